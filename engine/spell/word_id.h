@@ -1,0 +1,46 @@
+#pragma once
+// The case-insensitive identity of a word: letter case and typographic
+// dashes, apostrophes and double quotes are folded before hashing, so
+// "It’s", "it's" and "IT'S" share one identity.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+struct WordId {
+    std::uint64_t hash = 0;
+    friend constexpr bool operator==(WordId a, WordId b) { return a.hash == b.hash; }
+};
+
+template <>
+struct std::hash<WordId> {
+    std::size_t operator()(WordId id) const noexcept { return static_cast<std::size_t>(id.hash); }
+};
+
+// Identity of a sequence of Unicode scalar values.
+WordId word_id_of_chars(std::span<const char32_t> chars);
+// Identity of UTF-8 text (invalid sequences decode to U+FFFD).
+WordId word_id_of_str(std::string_view text);
+
+// True when every character already counts as lower case ("a"-"z", or from
+// U+00AA on with the Unicode Lowercase property), so no copy is needed.
+bool chars_are_lowercase(std::span<const char32_t> chars);
+// Full, context-free Unicode lower-case mapping of every character (may grow:
+// U+0130 becomes "i" U+0307). Callers that want to avoid the copy test
+// chars_are_lowercase first, as word_id_of_chars does.
+std::vector<char32_t> lowercase_chars_copy(std::span<const char32_t> chars);
+
+// Maps en/em dash, minus and fullwidth hyphen to "-", curly single quotes and
+// apostrophe variants to "'", curly and fullwidth double quotes to '"'.
+constexpr char32_t normalize_typographic_char(char32_t c) {
+    switch (c) {
+    case 0x2013: case 0x2014: case 0x2212: case 0xFF0D: return U'-';
+    case 0x2018: case 0x2019: case 0x02BC: case 0xFF07: return U'\'';
+    case 0x201C: case 0x201D: case 0xFF02: return U'"';
+    default: return c;
+    }
+}
+bool chars_need_normalizing(std::span<const char32_t> chars);
