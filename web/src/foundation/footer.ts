@@ -1,0 +1,110 @@
+/*
+ * Footer (the HUD): file name, writing modes, word count and the four goal squares.
+ *
+ * Exported API
+ *   refreshFooter()                  redraws every footer part that exists
+ *   flashFooter()                    adds .fade-in to .bottom-hud for 2500 ms (seen under
+ *                                    the "fade" footer preference)
+ *   activeModeLabels()               ["Focus", "Clean", "Review", "Typewriter Top", …, "Read"]
+ *   setDailyProgressSource(fn)       the progress module hands in {goal, today} (net words)
+ */
+import { activePane, appState, countWords } from '../state/app-state';
+import { renderAlerts } from './alerts';
+
+const FLASH_MS = 2500;
+let flashTimer: ReturnType<typeof setTimeout> | null = null;
+
+export interface DailyProgressView {
+  goal: number;
+  today: number;
+}
+let dailyProgress: (() => DailyProgressView) | null = null;
+
+export function setDailyProgressSource(source: (() => DailyProgressView) | null): void {
+  dailyProgress = source;
+}
+
+const TYPEWRITER_LABELS = ['', 'Typewriter Top', 'Typewriter Middle', 'Typewriter Bottom'];
+
+export function activeModeLabels(): string[] {
+  const labels: string[] = [];
+  if (appState.focusMode) labels.push('Focus');
+  if (appState.cleanMode) labels.push('Clean');
+  if (appState.localHighlighting) labels.push('Review');
+  const tw = TYPEWRITER_LABELS[appState.typewriterPosition];
+  if (tw) labels.push(tw);
+  if (activePane()?.preview) labels.push('Read');
+  return labels;
+}
+
+export function flashFooter(): void {
+  const hud = document.querySelector('.bottom-hud');
+  if (!hud) return;
+  hud.classList.add('fade-in');
+  if (flashTimer !== null) clearTimeout(flashTimer);
+  flashTimer = setTimeout(() => {
+    flashTimer = null;
+    document.querySelector('.bottom-hud')?.classList.remove('fade-in');
+  }, FLASH_MS);
+}
+
+export function refreshFooter(): void {
+  const pane = activePane();
+
+  const name = document.getElementById('footer-filename');
+  if (name && !name.querySelector('.footer-rename-input')) {
+    if (pane) name.textContent = pane.file ?? 'No file selected. Cmd+K to open.';
+    else name.textContent = 'No pane active.';
+  }
+
+  const modes = document.getElementById('footer-modes');
+  if (modes) {
+    const labels = activeModeLabels();
+    modes.textContent = labels.join(' · ');
+    modes.setAttribute(
+      'aria-label',
+      labels.length > 0 ? `Active modes: ${labels.join(', ')}` : 'No writing modes active',
+    );
+  }
+
+  const words = document.getElementById('footer-words');
+  if (words && pane) {
+    if (pane.file !== null) {
+      const text = pane.view ? pane.view.state.doc.toString() : pane.content;
+      pane.wordCount = countWords(text);
+      words.textContent = `${pane.wordCount} words`;
+    } else {
+      words.textContent = '';
+    }
+  }
+
+  flashFooter();
+  renderAlerts();
+  renderGoalSquares();
+}
+
+function renderGoalSquares(): void {
+  const squares = document.querySelectorAll<HTMLElement>('.goal-square');
+  if (squares.length !== 4 || !dailyProgress) return;
+  let view: DailyProgressView;
+  try {
+    view = dailyProgress();
+  } catch {
+    return;
+  }
+  const goal = view.goal;
+  const today = view.today;
+  const fraction = goal > 0 ? Math.min(Math.max(today, 0) / goal, 1) : 0;
+  const container = document.querySelector('.goal-grid-container');
+  if (container) {
+    const label = `Today: ${today.toLocaleString()} of ${goal.toLocaleString()} net words`;
+    container.setAttribute('title', label);
+    container.setAttribute('aria-label', label);
+  }
+  squares.forEach((sq, c) => {
+    const fill = Math.min(Math.max(4 * fraction - c, 0), 1);
+    sq.style.opacity = String(0.2 + 0.8 * fill);
+    sq.style.background = `rgba(255, 255, 255, ${0.08 + 0.92 * fill})`;
+    sq.classList.remove('active-pane-sq');
+  });
+}
