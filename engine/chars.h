@@ -1,0 +1,46 @@
+// Characters: Unicode scalar values in 32 bits, and conversions to and from
+// UTF-8. Every position in the engine is an index into such an array, never a
+// byte or UTF-16 offset.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+
+using Char = char32_t;
+using Chars = std::span<const char32_t>;  // a read-only view of characters
+
+// Decodes UTF-8; each ill-formed sequence becomes U+FFFD (one per maximal
+// invalid subpart), so nothing of the input is silently dropped.
+std::vector<char32_t> utf8_to_chars(std::string_view text);
+
+// Encodes characters one by one (surrogates and values above U+10FFFF become
+// U+FFFD).
+std::string chars_to_utf8(Chars chars);
+void append_utf8(std::string& out, char32_t c);
+
+// Dashes (U+2013, U+2014, U+2212, U+FF0D) become "-", apostrophe variants
+// (U+2018, U+2019, U+02BC, U+FF07) become "'", curly and full-width double
+// quotes (U+201C, U+201D, U+FF02) become '"'; everything else is copied.
+// Callers copy only after finding that at least one character changes.
+// (The one-character mapping is `normalize_typographic_char` and the test
+// `chars_need_normalizing`, both in engine/spell/word_id.h.)
+std::vector<char32_t> normalize_chars_copy(Chars chars);
+
+// ASCII-only case helpers (the engine folds only A-Z unless stated).
+inline char32_t ascii_lower(char32_t c) { return (c >= U'A' && c <= U'Z') ? c + 32 : c; }
+inline char32_t ascii_upper(char32_t c) { return (c >= U'a' && c <= U'z') ? c - 32 : c; }
+inline bool is_ascii_letter(char32_t c) { return (c | 32) >= U'a' && (c | 32) <= U'z'; }
+inline bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+// True when the characters equal the ASCII text with A-Z folded on both sides.
+bool chars_eq_ignore_ascii_case(Chars chars, std::string_view ascii);
+bool chars_eq_ignore_ascii_case(Chars a, Chars b);
+
+// When the characters begin with the prefix (ASCII letters compared without
+// case, everything else exactly), the rest after it; otherwise an empty
+// optional. Characters shorter than the prefix give none.
+std::optional<Chars> strip_prefix_ignore_ascii_case(Chars chars, Chars prefix);
+

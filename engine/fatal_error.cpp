@@ -1,0 +1,3 @@
+#include "engine/fatal_error.h"
+
+void fatal(const std::string& message) { throw FatalError(message); }

@@ -1,0 +1,15 @@
+#include "engine/span.h"
+
+#include <string>
+
+#include "engine/fatal_error.h"
+
+void span_order_failure(uint64_t start, uint64_t end) {
+  fatal(std::to_string(start) + " > " + std::to_string(end));
+}
+
+Chars span_content(Span span, Chars chars) {
+  if (span.start == span.end) return Chars();
+  if (span.end > chars.size() || span.end < span.start) fatal("Failed to get content for span.");
+  return chars.subspan(span.start, span.end - span.start);
+}
