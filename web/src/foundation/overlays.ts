@@ -16,6 +16,7 @@
  *   closeOverlay(overlay, handle?, fallback = focusActiveEditor)
  *       remove .active, aria-hidden "true", inert, updateInertState, then focus back to the
  *       remembered element if still usable, else run fallback (pass null for no fallback)
+ *   setInert(el, on)                 sets or clears the inert attribute
  *   isOverlayOpen(overlay)           has class .active
  *   focusableIn(box)                 displayed focusable controls of a dialog box
  *   installTabTrap(target = window)  the capturing Tab trap inside the active dialog
@@ -27,6 +28,11 @@ import { canTakeFocusBack, focusActiveEditor } from './focus';
 
 export interface OverlayHandle {
   returnFocus: Element | null;
+}
+
+/** The attribute form works in every engine (and in test documents without the property). */
+export function setInert(el: HTMLElement, inert: boolean): void {
+  el.toggleAttribute('inert', inert);
 }
 
 function app(): HTMLElement | null {
@@ -53,13 +59,13 @@ export function updateInertState(): void {
       inert = conflict || capture || !cl.contains('active');
     else if (el.id === 'review-panel') inert = modal || !cl.contains('active');
     else inert = modal;
-    el.inert = inert;
+    setInert(el, inert);
   }
 
   const pill = document.getElementById('action-pill');
-  if (pill) pill.inert = modal;
+  if (pill) setInert(pill, modal);
   const board = document.getElementById('sounding-board');
-  if (board) board.inert = modal || board.getAttribute('aria-hidden') === 'true';
+  if (board) setInert(board, modal || board.getAttribute('aria-hidden') === 'true');
 }
 
 const FOCUSABLE =
@@ -98,7 +104,7 @@ export function openOverlay(overlay: HTMLElement, focusTarget?: HTMLElement | nu
   const handle: OverlayHandle = { returnFocus: document.activeElement };
   overlay.classList.add('active');
   overlay.setAttribute('aria-hidden', 'false');
-  overlay.inert = false;
+  setInert(overlay, false);
   updateInertState();
   const target = focusTarget ?? focusableIn(dialogBox(overlay))[0];
   target?.focus();
@@ -112,7 +118,7 @@ export function closeOverlay(
 ): void {
   overlay.classList.remove('active');
   overlay.setAttribute('aria-hidden', 'true');
-  overlay.inert = true;
+  setInert(overlay, true);
   updateInertState();
   const back = handle?.returnFocus;
   if (canTakeFocusBack(back)) back.focus();

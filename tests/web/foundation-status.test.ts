@@ -1,0 +1,111 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import {
+  alertQueueForTests,
+  clearAlertsForTests,
+  dismissAlert,
+  removeAlert,
+  renderAlerts,
+  setAlert,
+} from '../../web/src/foundation/alerts';
+import { showStatus } from '../../web/src/foundation/status';
+import { setDailyProgressSource, refreshFooter } from '../../web/src/foundation/footer';
+import { shellMarkup } from '../../web/src/shell/markup';
+
+const el = (id: string) => document.getElementById(id)!;
+
+beforeEach(() => {
+  document.body.innerHTML = `<div id="app">${shellMarkup()}</div>`;
+  clearAlertsForTests();
+  vi.useFakeTimers();
+});
+afterEach(() => {
+  vi.useRealTimers();
+  setDailyProgressSource(null);
+});
+
+describe('status line', () => {
+  it('shows a transient text for 2000 ms, restarted by a new one', () => {
+    showStatus('Saved');
+    expect(el('footer-status').textContent).toBe('Saved');
+    vi.advanceTimersByTime(1500);
+    showStatus('Saved again');
+    vi.advanceTimersByTime(1500);
+    expect(el('footer-status').textContent).toBe('Saved again');
+    vi.advanceTimersByTime(500);
+    expect(el('footer-status').textContent).toBe('');
+    expect(el('footer-status').hidden).toBe(true);
+  });
+
+  it('drops transient texts while an alert is relevant and shows them after dismissal', () => {
+    setAlert('sprint-storage', 'Sprint could not be stored');
+    showStatus('Saved');
+    expect(el('footer-status').textContent).toBe('');
+    dismissAlert();
+    showStatus('Saved');
+    expect(el('footer-status').textContent).toBe('Saved');
+  });
+
+  it('queues one persistent message per distinct text', () => {
+    showStatus('Disk is full', true);
+    showStatus('Disk is full', true);
+    expect(el('footer-alert-dismiss').textContent).toBe('Dismiss');
+    showStatus('Another problem', true);
+    expect(el('footer-alert-dismiss').textContent).toBe('Dismiss (2 messages)');
+    expect(el('footer-alert-message').textContent).toBe('Disk is full');
+  });
+});
+
+describe('alert queue', () => {
+  it('hides entries whose test is false or throws, and shows them when it turns true', () => {
+    let relevant = false;
+    setAlert('a', 'first', () => relevant);
+    setAlert('b', 'second', () => {
+      throw new Error('x');
+    });
+    expect(el('footer-alert').hidden).toBe(true);
+    relevant = true;
+    renderAlerts();
+    expect(el('footer-alert').hidden).toBe(false);
+    expect(el('footer-alert-dismiss').textContent).toBe('Dismiss');
+    expect(alertQueueForTests()).toHaveLength(2);
+  });
+
+  it('replaces an entry with the same id and removes by id', () => {
+    setAlert('x', 'one');
+    setAlert('x', 'two');
+    expect(alertQueueForTests()).toHaveLength(1);
+    expect(el('footer-alert-message').textContent).toBe('two');
+    removeAlert('x');
+    expect(el('footer-alert').hidden).toBe(true);
+  });
+
+  it('places messages as text, never markup', () => {
+    setAlert('x', '<img src=x onerror=alert(1)>');
+    expect(el('footer-alert-message').querySelector('img')).toBeNull();
+    expect(el('footer-alert-message').textContent).toBe('<img src=x onerror=alert(1)>');
+  });
+});
+
+describe('footer', () => {
+  it('fills the goal squares from today over goal, negative counting as zero', () => {
+    const cases: Array<[number, string[]]> = [
+      [500, ['1', '1', '0.2', '0.2']],
+      [0, ['0.2', '0.2', '0.2', '0.2']],
+      [-40, ['0.2', '0.2', '0.2', '0.2']],
+      [5000, ['1', '1', '1', '1']],
+    ];
+    for (const [today, expected] of cases) {
+      setDailyProgressSource(() => ({ goal: 1000, today }));
+      refreshFooter();
+      const opacities = [0, 1, 2, 3].map((i) => el(`goal-sq-${i}`).style.opacity);
+      expect(opacities).toEqual(expected);
+    }
+    expect(document.querySelector('.goal-grid-container')!.getAttribute('aria-label')).toMatch(/^Today: 5,000 of 1,000 net words$/);
+  });
+
+  it('names the missing pane and the modes', () => {
+    refreshFooter();
+    expect(el('footer-filename').textContent).toBe('No pane active.');
+    expect(el('footer-modes').getAttribute('aria-label')).toBe('Active modes: Clean');
+  });
+});
