@@ -1,0 +1,160 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import {
+  CLOSE_REQUESTED_EVENT,
+  currentWindowLabel,
+  deliverEvent,
+  emitTo,
+  installBackend,
+  invoke,
+  listen,
+  onCloseRequested,
+  resetListeners,
+} from '../../web/src/bridge';
+
+type Posted = Record<string, unknown>;
+
+/** Stands in for WebKit's script message handler: answers like the native side. */
+function fakeNative(answer: (message: Posted) => unknown) {
+  const posted: Posted[] = [];
+  (window as any).webkit = {
+    messageHandlers: {
+      mossquill: {
+        postMessage: async (message: Posted) => {
+          posted.push(message);
+          return answer(message);
+        },
+      },
+    },
+  };
+  return posted;
+}
+
+const receive = (event: string, json: string) => (window as any).__mossquillReceive(event, json);
+
+beforeEach(() => {
+  installBackend(null);
+  resetListeners();
+  delete (window as any).webkit;
+});
+
+afterEach(() => {
+  delete (window as any).webkit;
+  installBackend(null);
+});
+
+describe('invoke over the script message handler', () => {
+  it('rejects plainly when there is no native side', async () => {
+    await expect(invoke('diagnostics_info')).rejects.toBe('The native bridge is unavailable');
+  });
+
+  it('sends JSON arguments as text and unwraps the reply envelope', async () => {
+    const posted = fakeNative(() => '{"ok":true,"value":{"appVersion":"0.2.0","os":"linux"}}');
+    await expect(invoke('load_file', { dir: '/w', name: 'a.md' })).resolves.toEqual({
+      appVersion: '0.2.0',
+      os: 'linux',
+    });
+    expect(posted).toEqual([{ cmd: 'load_file', args: '{"dir":"/w","name":"a.md"}' }]);
+  });
+
+  it.each([
+    ['a sentence', '{"ok":false,"error":"Command diagnostics_info not allowed by ACL"}', 'Command diagnostics_info not allowed by ACL'],
+    ['a record', '{"ok":false,"error":{"code":"not_found","message":"gone"}}', { code: 'not_found', message: 'gone' }],
+  ])('rejects with the rejection value itself (%s)', async (_name, reply, value) => {
+    fakeNative(() => reply);
+    await expect(invoke('read_asset', { relPath: 'x.png' })).rejects.toEqual(value);
+  });
+
+  it('passes binary replies through as bytes', async () => {
+    fakeNative(() => new Uint8Array([0, 0, 0, 2, 123, 125]));
+    const reply = await invoke<Uint8Array>('read_asset', { relPath: 'x.png' });
+    expect(reply).toBeInstanceOf(Uint8Array);
+    expect([...reply]).toEqual([0, 0, 0, 2, 123, 125]);
+  });
+
+  it('sends a raw body as bytes with its headers, never as JSON', async () => {
+    const posted = fakeNative(() => '{"ok":true,"value":"assets/a.png"}');
+    const bytes = new Uint8Array([137, 80, 78, 71]);
+    await invoke('save_asset', bytes, { headers: { 'x-mossquill-name': 'a.png' } });
+    await invoke('save_asset', bytes.buffer);
+    expect(posted[0]).toEqual({ cmd: 'save_asset', body: bytes, headers: { 'x-mossquill-name': 'a.png' } });
+    expect(posted[0].args).toBeUndefined();
+    expect(posted[1].body).toBeInstanceOf(Uint8Array);
+    expect(posted[1].headers).toEqual({});
+  });
+});
+
+describe('events', () => {
+  it('delivers native events as parsed data, separators and script tags intact', async () => {
+    fakeNative(() => '{"ok":true,"value":null}');
+    const seen: unknown[] = [];
+    await listen('mossquill:menu', (e) => seen.push(e.payload));
+    receive('mossquill:menu', '"history"');
+    receive('mossquill:menu', '"a\u2028b\u2029</script><script>x()</script>"');
+    receive('mossquill:other', '"ignored"');
+    expect(seen).toEqual(['history', 'a\u2028b\u2029</script><script>x()</script>']);
+  });
+
+  it('tells the native side once per event name and again when the last listener goes', async () => {
+    const posted = fakeNative(() => '{"ok":true,"value":null}');
+    const off1 = await listen('quick-capture-requested', () => undefined);
+    const off2 = await listen('quick-capture-requested', () => undefined);
+    off1();
+    off2();
+    off2();
+    await Promise.resolve();
+    expect(posted.map((m) => [m.cmd, m.args])).toEqual([
+      ['plugin:event|listen', '{"event":"quick-capture-requested"}'],
+      ['plugin:event|unlisten', '{"event":"quick-capture-requested"}'],
+    ]);
+  });
+
+  it('keeps delivering when one listener throws, and drops a payload that is not JSON', async () => {
+    const error = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const seen: unknown[] = [];
+    await listen('e', () => {
+      throw new Error('boom');
+    });
+    await listen('e', (e) => seen.push(e.payload));
+    receive('e', '{"n":1}');
+    receive('e', '{not json');
+    expect(seen).toEqual([{ n: 1 }]);
+    error.mockRestore();
+  });
+
+  it('emitTo addresses a window with the payload as data', async () => {
+    const calls: [string, unknown][] = [];
+    installBackend({ invoke: async (command, args) => void calls.push([command, args]) });
+    await emitTo('main', 'mossquill:sounding-board:prompt', { text: 'hi' });
+    await emitTo('main', 'mossquill:sounding-board:ready');
+    expect(calls).toEqual([
+      ['plugin:event|emit_to', { target: 'main', event: 'mossquill:sounding-board:prompt', payload: { text: 'hi' } }],
+      ['plugin:event|emit_to', { target: 'main', event: 'mossquill:sounding-board:ready', payload: null }],
+    ]);
+  });
+
+  it('an installed backend names the window and receives test events', async () => {
+    installBackend({ invoke: async () => null, windowLabel: 'sounding-board' });
+    expect(currentWindowLabel()).toBe('sounding-board');
+    const seen: unknown[] = [];
+    await listen('mossquill:sounding-board:state', (e) => seen.push(e.payload));
+    deliverEvent('mossquill:sounding-board:state', { messages: [] });
+    expect(seen).toEqual([{ messages: [] }]);
+  });
+});
+
+describe('close requests', () => {
+  it.each([
+    ['destroys the window after a handler that does not prevent it', false, ['plugin:window|destroy']],
+    ['leaves the window to a handler that prevents it', true, []],
+  ])('%s', async (_name, prevent, expected) => {
+    const calls: string[] = [];
+    installBackend({ invoke: async (command) => void calls.push(command) });
+    await onCloseRequested(async (event) => {
+      if (prevent) event.preventDefault();
+    });
+    calls.length = 0;
+    deliverEvent(CLOSE_REQUESTED_EVENT, null);
+    await new Promise((r) => setTimeout(r, 0));
+    expect(calls).toEqual(expected);
+  });
+});
