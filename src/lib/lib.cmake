@@ -1,0 +1,17 @@
+# Command layer build settings, included by src/CMakeLists.txt.
+
+# Each area's command table is a weak hook; naming the hooks on the link line
+# pulls the defining member out of the static library when it exists.
+foreach(area placeholders core storage grammar compilation ai intelligence replace)
+  target_link_options(mossquill_core INTERFACE "LINKER:-u,mq_command_table_${area}")
+endforeach()
+
+# Test seams (scripted dialogs, fixed clock, forced context failure) exist in
+# every build type but Release.
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
+  target_compile_definitions(mossquill_core PUBLIC MQ_TEST_SEAMS=1)
+endif()
+
+# The permission set is data.
+mq_embed(TARGET mossquill_core SYMBOL mq_capabilities_json FILE ${CMAKE_SOURCE_DIR}/config/capabilities.json)
+mq_embed(TARGET mossquill_core SYMBOL mq_app_config_json FILE ${CMAKE_SOURCE_DIR}/config/app.json)
