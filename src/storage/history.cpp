@@ -1,0 +1,318 @@
+#include "storage/history.h"
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <git2.h>
+#include <sys/stat.h>
+
+#include "storage/os_error.h"
+#include "storage/paths.h"
+#include "storage/utf8.h"
+
+namespace mq::storage {
+
+namespace {
+
+const char* error_class_name(int klass) {
+    static const char* const names[] = {
+        "None",     "NoMemory", "Os",        "Invalid",   "Reference", "Zlib",     "Repository", "Config",
+        "Regex",    "Odb",      "Index",     "Object",    "Net",       "Tag",      "Tree",       "Indexer",
+        "Ssl",      "Submodule", "Thread",   "Stash",     "Checkout",  "FetchHead", "Merge",     "Ssh",
+        "Filter",   "Revert",   "Callback",  "CherryPick", "Describe", "Rebase",   "Filesystem", "Patch",
+        "Worktree", "Sha1",     "Http"};
+    if (klass < 1 || klass > 34) return nullptr;
+    return names[klass];
+}
+
+const char* error_code_name(int code) {
+    switch (code) {
+        case GIT_ENOTFOUND: return "NotFound";
+        case GIT_EEXISTS: return "Exists";
+        case GIT_EAMBIGUOUS: return "Ambiguous";
+        case GIT_EBUFS: return "BufSize";
+        case GIT_EUSER: return "User";
+        case GIT_EBAREREPO: return "BareRepo";
+        case GIT_EUNBORNBRANCH: return "UnbornBranch";
+        case GIT_EUNMERGED: return "Unmerged";
+        case GIT_ENONFASTFORWARD: return "NotFastForward";
+        case GIT_EINVALIDSPEC: return "InvalidSpec";
+        case GIT_ECONFLICT: return "Conflict";
+        case GIT_ELOCKED: return "Locked";
+        case GIT_EMODIFIED: return "Modified";
+        case GIT_EAUTH: return "Auth";
+        case GIT_ECERTIFICATE: return "Certificate";
+        case GIT_EAPPLIED: return "Applied";
+        case GIT_EPEEL: return "Peel";
+        case GIT_EEOF: return "Eof";
+        case GIT_EINVALID: return "Invalid";
+        case GIT_EUNCOMMITTED: return "Uncommitted";
+        case GIT_EDIRECTORY: return "Directory";
+        case GIT_EMERGECONFLICT: return "MergeConflict";
+        case GIT_PASSTHROUGH: return "PassThrough";
+        case GIT_ITEROVER: return "IterOver";
+        case GIT_RETRY: return "Retry";
+        case GIT_EMISMATCH: return "HashsumMismatch";
+        case GIT_EINDEXDIRTY: return "IndexDirty";
+        case GIT_EAPPLYFAIL: return "ApplyFail";
+        case GIT_EOWNER: return "Owner";
+        default: return nullptr;
+    }
+}
+
+struct TreeCloser {
+    void operator()(git_tree* t) const { git_tree_free(t); }
+};
+struct ReferenceCloser {
+    void operator()(git_reference* r) const { git_reference_free(r); }
+};
+struct SignatureCloser {
+    void operator()(git_signature* s) const { git_signature_free(s); }
+};
+struct ObjectCloser {
+    void operator()(git_object* o) const { git_object_free(o); }
+};
+
+std::string join_paths(const std::vector<std::string>& paths) {
+    std::string out;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (i) out += ", ";
+        out += paths[i];
+    }
+    return out;
+}
+
+std::int64_t saturating_sub(std::int64_t a, std::int64_t b) {
+    std::int64_t r;
+    if (__builtin_sub_overflow(a, b, &r)) return b < 0 ? INT64_MAX : INT64_MIN;
+    return r;
+}
+
+}  // namespace
+
+void RepositoryCloser::operator()(git_repository* repo) const { git_repository_free(repo); }
+void IndexCloser::operator()(git_index* index) const { git_index_free(index); }
+void CommitCloser::operator()(git_commit* commit) const { git_commit_free(commit); }
+
+std::mutex& workspace_write_lock() {
+    static std::mutex lock;
+    return lock;
+}
+
+void ensure_libgit2() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        git_libgit2_init();
+        // A crash must never leave an empty object or ref behind.
+        git_libgit2_opts(GIT_OPT_ENABLE_FSYNC_GITDIR, 1);
+        // The history belongs to the application, not to the user's git set-up:
+        // no global, XDG, system or program-data configuration is read (so no
+        // init.defaultBranch, templates or other settings leak in).
+        for (int level : {GIT_CONFIG_LEVEL_PROGRAMDATA, GIT_CONFIG_LEVEL_SYSTEM, GIT_CONFIG_LEVEL_XDG,
+                          GIT_CONFIG_LEVEL_GLOBAL})
+            git_libgit2_opts(GIT_OPT_SET_SEARCH_PATH, level, "");
+        // The repository is opened by its exact path, never discovered, and
+        // libgit2 runs no hooks or helpers from it, so the ownership check
+        // would only refuse writing folders on shared or removable disks.
+        git_libgit2_opts(GIT_OPT_SET_OWNER_VALIDATION, 0);
+    });
+}
+
+std::string git_error_text(int code) {
+    const git_error* e = git_error_last();
+    std::string text = e && e->message ? utf8_lossy(e->message) : std::string("unknown libgit2 error");
+    if (e) {
+        if (const char* klass = error_class_name(e->klass))
+            text += "; class=" + std::string(klass) + " (" + std::to_string(e->klass) + ")";
+    }
+    if (code != GIT_ERROR) {
+        const char* name = error_code_name(code);
+        text += "; code=" + std::string(name ? name : "Unknown") + " (" + std::to_string(code) + ")";
+    }
+    return text;
+}
+
+void throw_git_error(int code) { throw StorageError(git_error_text(code)); }
+
+std::int64_t unix_now_secs() {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    const auto secs = std::chrono::duration_cast<std::chrono::seconds>(since).count();
+    return secs < 0 ? 0 : static_cast<std::int64_t>(secs);
+}
+
+fs::path history_repo_path(const fs::path& workspace, bool create) {
+    auto data = workspace_data_dir(workspace, create);
+    if (!data) return workspace / ".mossquill" / "history.git";
+    fs::path path = *data / "history.git";
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return path;
+    if (!S_ISDIR(st.st_mode)) fail("History repository must be a real directory");
+    return path;
+}
+
+Repository open_history_repo(const fs::path& workspace) {
+    ensure_libgit2();
+    const fs::path path = history_repo_path(workspace, true);
+    git_repository* repo = nullptr;
+    struct stat st;
+    if (::stat((path / "HEAD").c_str(), &st) != 0) {
+        git_repository_init_options options;
+        git_repository_init_options_init(&options, GIT_REPOSITORY_INIT_OPTIONS_VERSION);
+        // No external template and an explicit branch: a user's templates or
+        // init.defaultBranch never shape the application's repository.
+        options.flags = GIT_REPOSITORY_INIT_BARE | GIT_REPOSITORY_INIT_MKDIR | GIT_REPOSITORY_INIT_MKPATH;
+        options.initial_head = "main";
+        git_check(git_repository_init_ext(&repo, path.c_str(), &options));
+    } else {
+        git_check(git_repository_open_bare(&repo, path.c_str()));
+    }
+    return Repository(repo);
+}
+
+std::string normalise_history_path(std::string_view path) {
+    std::string out(path);
+    for (char& c : out)
+        if (c == '\\') c = '/';
+    return out;
+}
+
+std::optional<std::string_view> commit_message_text(const git_commit* commit) {
+    const char* message = git_commit_message(commit);
+    if (!message) return std::nullopt;
+    std::string_view text(message);
+    if (!is_valid_utf8(text)) return std::nullopt;
+    return text;
+}
+
+std::vector<std::string_view> message_lines(std::string_view message) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < message.size()) {
+        std::size_t end = message.find('\n', start);
+        const bool has_feed = end != std::string_view::npos;
+        if (!has_feed) end = message.size();
+        std::string_view line = message.substr(start, end - start);
+        if (has_feed && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::int64_t parse_burst_start(std::optional<std::string_view> message, std::int64_t fallback) {
+    if (!message) return fallback;
+    constexpr std::string_view key = "mossquill-Burst-Start: ";
+    for (std::string_view line : message_lines(*message)) {
+        if (line.size() < key.size() || line.substr(0, key.size()) != key) continue;
+        std::string_view rest = line.substr(key.size());
+        if (!rest.empty() && rest.front() == '+') {
+            rest.remove_prefix(1);
+            if (!rest.empty() && rest.front() == '-') continue;
+        }
+        if (rest.empty()) continue;
+        std::int64_t value = 0;
+        auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+        if (ec != std::errc() || end != rest.data() + rest.size()) continue;
+        return value;
+    }
+    return fallback;
+}
+
+bool is_amendable(std::optional<std::string_view> message) {
+    if (!message) return false;
+    for (std::string_view line : message_lines(*message))
+        if (line == "mossquill-Amendable: true") return true;
+    return false;
+}
+
+Snapshot load_head_snapshot(git_repository* repo) {
+    git_index* raw_index = nullptr;
+    git_check(git_index_new(&raw_index));
+    Snapshot snapshot{Index(raw_index), nullptr};
+
+    git_reference* raw_head = nullptr;
+    const int rc = git_repository_head(&raw_head, repo);
+    if (rc == GIT_ENOTFOUND || rc == GIT_EUNBORNBRANCH) return snapshot;
+    git_check(rc);
+    std::unique_ptr<git_reference, ReferenceCloser> head(raw_head);
+
+    git_object* peeled = nullptr;
+    git_check(git_reference_peel(&peeled, head.get(), GIT_OBJECT_COMMIT));
+    snapshot.parent.reset(reinterpret_cast<git_commit*>(peeled));
+
+    git_tree* raw_tree = nullptr;
+    git_check(git_commit_tree(&raw_tree, snapshot.parent.get()));
+    std::unique_ptr<git_tree, TreeCloser> tree(raw_tree);
+    git_check(git_index_read_tree(snapshot.index.get(), tree.get()));
+    return snapshot;
+}
+
+void add_blob_entry(git_repository* repo, git_index* index, const std::string& path, std::string_view bytes) {
+    git_oid blob;
+    git_check(git_blob_create_from_buffer(&blob, repo, bytes.data(), bytes.size()));
+    git_index_entry entry{};
+    entry.mode = GIT_FILEMODE_BLOB;
+    entry.file_size = static_cast<std::uint32_t>(bytes.size());
+    entry.id = blob;
+    entry.path = path.c_str();
+    git_check(git_index_add(index, &entry));
+}
+
+void commit_auto_save(const fs::path& workspace, const std::vector<HistoryChange>& changes, std::int64_t now) {
+    Repository repo = open_history_repo(workspace);
+    Snapshot snapshot = load_head_snapshot(repo.get());
+    git_index* index = snapshot.index.get();
+
+    std::vector<std::string> recorded;
+    bool no_remove = true;
+    for (const HistoryChange& change : changes) {
+        std::string path = normalise_history_path(change.path);
+        if (change.kind == HistoryChange::Kind::write) {
+            add_blob_entry(repo.get(), index, path, change.bytes);
+            recorded.push_back(std::move(path));
+        } else {
+            no_remove = false;
+            if (!git_index_get_bypath(index, path.c_str(), 0)) continue;
+            git_check(git_index_remove_bypath(index, path.c_str()));
+            recorded.push_back(std::move(path));
+        }
+    }
+    if (recorded.empty()) return;
+
+    git_oid tree_id;
+    git_check(git_index_write_tree_to(&tree_id, index, repo.get()));
+    git_commit* parent = snapshot.parent.get();
+    if (parent && git_oid_equal(git_commit_tree_id(parent), &tree_id)) return;
+
+    git_tree* raw_tree = nullptr;
+    git_check(git_tree_lookup(&raw_tree, repo.get(), &tree_id));
+    std::unique_ptr<git_tree, TreeCloser> tree(raw_tree);
+    git_signature* raw_sig = nullptr;
+    git_check(git_signature_new(&raw_sig, kAutoSaveName, kAutoSaveEmail, now, 0));
+    std::unique_ptr<git_signature, SignatureCloser> signature(raw_sig);
+
+    const std::string paths = join_paths(recorded);
+    git_oid commit_id;
+    if (parent) {
+        const git_signature* author = git_commit_author(parent);
+        const bool by_auto_save = author && author->name && std::string_view(author->name) == kAutoSaveName;
+        const auto parent_message = commit_message_text(parent);
+        const std::int64_t burst_start = parse_burst_start(parent_message, git_commit_time(parent));
+        const bool within_burst = saturating_sub(now, burst_start) <= kBurstSeconds;
+        if (by_auto_save && is_amendable(parent_message) && no_remove && within_burst) {
+            const std::string message = "Auto-save " + paths + "\n\nmossquill-Burst-Start: " +
+                                        std::to_string(burst_start) + "\nmossquill-Amendable: true";
+            git_check(git_commit_amend(&commit_id, parent, "HEAD", signature.get(), signature.get(), nullptr,
+                                       message.c_str(), tree.get()));
+            return;
+        }
+    }
+    const std::string subject = parent ? "Auto-save " : "Initial save ";
+    const std::string message = subject + paths + "\n\nmossquill-Burst-Start: " + std::to_string(now) +
+                                "\nmossquill-Amendable: " + (no_remove ? "true" : "false");
+    const git_commit* parents[1] = {parent};
+    git_check(git_commit_create(&commit_id, repo.get(), "HEAD", signature.get(), signature.get(), nullptr,
+                                message.c_str(), tree.get(), parent ? 1 : 0, parent ? parents : nullptr));
+}
+
+}  // namespace mq::storage

@@ -1,0 +1,98 @@
+#include "storage/quick_capture.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "storage/os_error.h"
+#include "storage/paths.h"
+#include "storage/utf8.h"
+#include "storage/writer_locks.h"
+
+namespace mq::storage {
+
+namespace {
+
+std::string limit_message() {
+    return "Quick Capture.md exceeds the " + std::to_string(kQuickCaptureLimit) + " byte limit";
+}
+
+// Reads at most limit + 1 bytes; none when the document does not exist yet.
+std::string read_previous(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno == ENOENT) return {};
+        throw_os_error(errno);
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        throw_os_error(err);
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > kQuickCaptureLimit) {
+        ::close(fd);
+        fail(limit_message());
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    while (bytes.size() <= kQuickCaptureLimit) {
+        const std::size_t want = std::min<std::size_t>(sizeof buffer, kQuickCaptureLimit + 1 - bytes.size());
+        const ssize_t n = ::read(fd, buffer, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            throw_os_error(err);
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (bytes.size() > kQuickCaptureLimit) fail(limit_message());
+    if (!is_valid_utf8(bytes)) fail("stream did not contain valid UTF-8");
+    return bytes;
+}
+
+}  // namespace
+
+std::string quick_capture_document(std::string_view previous, std::string_view captured_at,
+                                   std::string_view content) {
+    while (!previous.empty() && (previous.back() == '\n' || previous.back() == '\r')) previous.remove_suffix(1);
+    std::string out;
+    out.reserve(previous.size() + captured_at.size() + content.size() + 8);
+    if (!previous.empty()) {
+        out.append(previous);
+        out.append("\n\n");
+    }
+    out.append("## ");
+    out.append(captured_at);
+    out.append("\n\n");
+    out.append(content);
+    out.push_back('\n');
+    return out;
+}
+
+WriteOutcome append_quick_capture(const std::string& dir, const std::string& content,
+                                  const std::string& captured_at) {
+    const std::string_view note = trim_unicode_white_space(content);
+    const std::size_t note_chars = count_scalars(note);
+    if (note_chars < 1 || note_chars > 100000) fail("Quick capture content must contain 1 to 100000 characters");
+    const std::string_view stamp = trim_unicode_white_space(captured_at);
+    const std::size_t stamp_chars = count_scalars(stamp);
+    if (stamp_chars < 1 || stamp_chars > 100) fail("Capture timestamp must contain 1 to 100 characters");
+    for (std::size_t i = 0; i < stamp.size();) {
+        const char32_t c = next_scalar(stamp, i);
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) fail("Capture timestamp cannot contain control characters");
+    }
+    const ResolvedPath resolved = resolve_workspace_path(dir, "Quick Capture.md", false);
+    WriterLocks locks;
+    const std::string previous = read_previous(resolved.full);
+    std::string document = quick_capture_document(previous, stamp, note);
+    if (document.size() > kQuickCaptureLimit) fail(limit_message());
+    return *write_with_revision(resolved, document);
+}
+
+}  // namespace mq::storage
