@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/chars.h"
+
 struct WordId {
     std::uint64_t hash = 0;
     friend constexpr bool operator==(WordId a, WordId b) { return a.hash == b.hash; }
@@ -21,17 +23,19 @@ struct std::hash<WordId> {
 };
 
 // Identity of a sequence of Unicode scalar values.
-WordId word_id_of_chars(std::span<const char32_t> chars);
+WordId word_id_of_chars(Chars chars);
 // Identity of UTF-8 text (invalid sequences decode to U+FFFD).
 WordId word_id_of_str(std::string_view text);
+class CharString;
+WordId word_id_of_char_string(const CharString& word);
 
 // True when every character already counts as lower case ("a"-"z", or from
 // U+00AA on with the Unicode Lowercase property), so no copy is needed.
-bool chars_are_lowercase(std::span<const char32_t> chars);
+bool chars_are_lowercase(Chars chars);
 // Full, context-free Unicode lower-case mapping of every character (may grow:
 // U+0130 becomes "i" U+0307). Callers that want to avoid the copy test
 // chars_are_lowercase first, as word_id_of_chars does.
-std::vector<char32_t> lowercase_chars_copy(std::span<const char32_t> chars);
+std::vector<char32_t> lowercase_chars_copy(Chars chars);
 
 // Maps en/em dash, minus and fullwidth hyphen to "-", curly single quotes and
 // apostrophe variants to "'", curly and fullwidth double quotes to '"'.
@@ -43,4 +47,4 @@ constexpr char32_t normalize_typographic_char(char32_t c) {
     default: return c;
     }
 }
-bool chars_need_normalizing(std::span<const char32_t> chars);
+bool chars_need_normalizing(Chars chars);

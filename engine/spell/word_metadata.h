@@ -7,11 +7,7 @@
 #include <type_traits>
 
 #include "engine/spell/word_id.h"
-
-// The universal part-of-speech tags (ADJ = 0 ... VERB = 15) are defined by the
-// text model; an opaque declaration with the same underlying type is enough
-// to hold one in a record.
-enum class UPOS : std::uint8_t;
+#include "engine/upos.h"
 
 enum class Person : std::uint8_t { First, Second, Third };
 enum class Degree : std::uint8_t { Positive, Comparative, Superlative };

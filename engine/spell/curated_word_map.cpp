@@ -1,0 +1,47 @@
+#include "engine/spell/curated_word_map.h"
+
+#include "engine/fatal_error.h"
+#include "engine/once_value.h"
+#include "engine/spell/affix_expansion.h"
+#include "engine/spell/attribute_list.h"
+#include "engine/spell/word_list.h"
+
+extern "C" const unsigned char mq_dictionary_words[];
+extern "C" const unsigned long long mq_dictionary_words_size;
+extern "C" const unsigned char mq_dictionary_annotations[];
+extern "C" const unsigned long long mq_dictionary_annotations_size;
+
+std::string_view curated_word_list_text() {
+    return {reinterpret_cast<const char*>(mq_dictionary_words), static_cast<std::size_t>(mq_dictionary_words_size)};
+}
+
+std::string_view curated_annotations_text() {
+    return {reinterpret_cast<const char*>(mq_dictionary_annotations),
+            static_cast<std::size_t>(mq_dictionary_annotations_size)};
+}
+
+std::variant<MutableDictionary, DictionaryParseError> parse_dictionary(std::string_view word_list,
+                                                                       std::string_view annotations) {
+    auto entries = parse_word_list(word_list);
+    if (auto* error = std::get_if<DictionaryParseError>(&entries)) return *error;
+    auto attributes = attribute_list_from_json(annotations);
+    if (auto* error = std::get_if<DictionaryParseError>(&attributes)) return *error;
+    MutableDictionary words;
+    expand_dictionary_entries(std::get<AttributeList>(attributes),
+                              std::move(std::get<std::vector<WordListEntry>>(entries)), words);
+    return words;
+}
+
+std::shared_ptr<const MutableDictionary> dictionary_text_load() {
+    auto result = parse_dictionary(curated_word_list_text(), curated_annotations_text());
+    if (auto* error = std::get_if<DictionaryParseError>(&result))
+        fatal("Failed to load curated dictionary: " + error->text());
+    auto words = std::make_shared<MutableDictionary>(std::move(std::get<MutableDictionary>(result)));
+    words->sort_by_spelling();
+    return words;
+}
+
+std::shared_ptr<const MutableDictionary> curated_word_map() {
+    static OnceValue<MutableDictionary> slot;
+    return slot.get([] { return dictionary_text_load(); });
+}

@@ -1,0 +1,59 @@
+#pragma once
+// A strict JSON reader for the dictionary's embedded data. Unlike a general
+// parser it keeps repeated object keys (records must reject a field given
+// twice) and the position of every value (errors name line and column).
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct JsonError {
+    // Ends with " at line L column C" when a position is known.
+    std::string message;
+    unsigned line = 0;
+    unsigned column = 0;
+};
+
+struct JsonValue {
+    enum class Kind { Null, Bool, Number, String, Array, Object };
+    Kind kind = Kind::Null;
+    bool boolean = false;
+    std::string text;  // a string's content, or a number as written
+    std::vector<JsonValue> items;
+    std::vector<std::pair<std::string, JsonValue>> members;  // in document order, repeats kept
+    unsigned line = 1;
+    unsigned column = 1;
+
+    bool is(Kind k) const { return kind == k; }
+};
+
+// One JSON value (RFC 8259) followed only by white space; arrays and objects
+// nest at most 127 levels. Throws JsonError.
+JsonValue json_parse(std::string_view text);
+
+// Throws a JsonError at the value's position.
+[[noreturn]] void json_fail(const JsonValue& at, const std::string& what);
+
+std::string_view json_kind_name(JsonValue::Kind kind);
+bool json_read_bool(const JsonValue& v);
+const std::string& json_read_string(const JsonValue& v);
+std::uint64_t json_read_u64(const JsonValue& v);
+
+// Reads a record written as an object (fields by name, unknown keys skipped,
+// a repeated field is an error) or as an array of every field in declared
+// order. `read_field` receives the field's index and value. Fields listed in
+// `required` must appear in the object form. Returns which fields were seen.
+std::vector<bool> json_read_record(const JsonValue& v, std::string_view record,
+                                   std::span<const std::string_view> fields,
+                                   const std::function<void(std::size_t, const JsonValue&)>& read_field,
+                                   std::span<const std::size_t> required = {});
+
+// Reads an enumeration written as its variant name or as an object whose only
+// key is the name with a null value. Returns the variant's index.
+std::size_t json_read_variant(const JsonValue& v, std::string_view type, std::span<const std::string_view> names);

@@ -1,0 +1,63 @@
+#pragma once
+// The word map: one entry per word identity, holding the word's metadata and
+// its canonical spelling in the letter case in which it was stored.
+
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/char_string.h"
+#include "engine/chars.h"
+#include "engine/spell/word_id.h"
+#include "engine/spell/word_metadata.h"
+
+struct WordMapEntry {
+    DictWordMetadata metadata;
+    CharString spelling;
+};
+
+class MutableDictionary {
+public:
+    void reserve(std::size_t n);
+    std::size_t size() const { return entries_.size(); }
+    // Entries in the map's own order: insertion order, or spelling order
+    // after sort_by_spelling.
+    const std::vector<WordMapEntry>& entries() const { return entries_; }
+
+    const WordMapEntry* find(WordId id) const;
+    WordMapEntry* find(WordId id);
+
+    // `word_map_insert`: adds the entry, or replaces the entry of the same
+    // identity whole (spelling and metadata).
+    void insert(DictWordMetadata metadata, CharString spelling);
+
+    // Orders the entries by spelling (scalar value order), so that iteration
+    // never depends on hashing.
+    void sort_by_spelling();
+
+    bool contains_word(Chars word) const { return find(word_id_of_chars(word)) != nullptr; }
+    bool contains_word_str(std::string_view word) const;
+    bool contains_exact_word(Chars word) const;
+    bool contains_exact_word_str(std::string_view word) const;
+    const DictWordMetadata* word_metadata(Chars word) const;
+    const DictWordMetadata* word_metadata_str(std::string_view word) const;
+    std::vector<Chars> words_with_prefix(Chars prefix) const;
+    std::vector<Chars> words_that_are_prefixes_of(Chars word) const;
+
+private:
+    std::vector<WordMapEntry> entries_;
+    std::unordered_map<WordId, std::uint32_t> index_;
+};
+
+inline void word_map_insert(MutableDictionary& map, DictWordMetadata metadata, CharString spelling) {
+    map.insert(std::move(metadata), std::move(spelling));
+}
+inline bool mutable_dictionary_contains_word(const MutableDictionary& map, Chars word) {
+    return map.contains_word(word);
+}
+
+// Scalar-value order, a prefix first (equal to the UTF-8 byte order).
+inline bool chars_less(Chars a, Chars b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+}
