@@ -1,1 +1,51 @@
-export {};
+/// <reference types="vite/client" />
+/*
+ * The main window's page script. Runs top to bottom once: module initialisation (every
+ * area's register.ts hands its actions to the shell), the error listeners, the menu and
+ * key listeners, the start calls, then the empty state or the shell.
+ */
+import { installErrorListeners } from './foundation/diagnostics';
+import { installTabTrap } from './foundation/overlays';
+import { installWikiLinkNavigation } from './seams/intelligence';
+import { showEmbeddedSoundingBoard, soundingBoardController } from './seams/ai';
+import { scheduleAutoUpdateCheck } from './help/updates';
+import { listenForMenu } from './shell/menu-actions';
+import { installGlobalKeys } from './shell/keys';
+import { installWindowEvents } from './shell/window-events';
+import { installCloseHandler } from './shell/close-flow';
+import { startRepresentedFile } from './shell/represented-file';
+import { listenForOpenUrls } from './shell/open-urls';
+import { pageActions } from './shell/page-actions';
+import { bootPage } from './shell/boot';
+
+import.meta.glob('./*/register.ts', { eager: true });
+
+installErrorListeners();
+void listenForMenu().catch(() => console.warn('Could not listen for menu items'));
+installGlobalKeys();
+installWindowEvents();
+installWikiLinkNavigation();
+installTabTrap();
+installCloseHandler();
+
+Promise.resolve()
+  .then(() => pageActions.listenForQuickCapture?.())
+  .catch(() => console.warn('Could not listen for Quick Capture shortcut'));
+soundingBoardController
+  .initialize(() => showEmbeddedSoundingBoard())
+  .catch(() => console.warn('Could not initialize detached Sounding Board'));
+startRepresentedFile();
+try {
+  pageActions.startInboxPolling?.();
+} catch {
+  console.warn('Could not start the proposal inbox');
+}
+try {
+  pageActions.restoreSprint?.();
+} catch {
+  console.warn('Could not restore the writing sprint');
+}
+scheduleAutoUpdateCheck();
+listenForOpenUrls().catch(() => console.warn('Could not listen for mossquill links'));
+
+bootPage();

@@ -76,8 +76,6 @@ export interface PageActions {
   closeRecentlyDeleted(): void;
   listenForQuickCapture(): Promise<void>;
   startInboxPolling(): void;
-  // Replace in workspace
-  openReplaceInWorkspace(): void;
 }
 
 const registered: Partial<PageActions> = {};

@@ -1,0 +1,71 @@
+/*
+ * Switching the writing folder.
+ *
+ * Exported API
+ *   changeWritingFolder()   -> true when switched, false when not, undefined when a pending
+ *                              save-conflict decision stopped it (the conflict dialog speaks)
+ *   storedRecentFiles(dir)  the folder's stored recent list ([] when absent or unreadable)
+ *   setShellBuilder(fn)     boot.ts hands in buildShell (avoids an import cycle)
+ */
+import { appState, readStored, setDocumentList, setRecentFiles, setWorkspace, writeStored } from '../state/app-state';
+import { errorClassOf, recordDiagnostic } from '../foundation/diagnostics';
+import { showStatus } from '../foundation/status';
+import { resetStructuralReview } from '../seams/ai';
+import { errorMessage, pickFolder } from './native';
+import { isPendingConflictError, pageActions } from './page-actions';
+
+let buildShell: () => void = () => {};
+let switching = false;
+
+export function setShellBuilder(fn: () => void): void {
+  buildShell = fn;
+}
+
+export function storedRecentFiles(dir: string): string[] {
+  const raw = readStored(`recent_${dir}`);
+  if (raw === null) return [];
+  try {
+    const value: unknown = JSON.parse(raw);
+    if (Array.isArray(value) && value.every((v) => typeof v === 'string')) return value.slice(0, 10);
+  } catch {
+    // Not JSON: treated as no recent documents.
+  }
+  return [];
+}
+
+export async function changeWritingFolder(): Promise<boolean | undefined> {
+  // A second picker while one is open would race two switches.
+  if (switching) return false;
+  switching = true;
+  try {
+    let chosen: string | null;
+    try {
+      chosen = await pickFolder();
+    } catch (error) {
+      recordDiagnostic('workspace_failed', { errorClass: errorClassOf(error) });
+      showStatus(`Could not choose a writing folder: ${errorMessage(error)}`, true);
+      return false;
+    }
+    if (chosen === null || chosen === appState.workspaceDir) return false;
+
+    pageActions.cancelSessionRestore?.();
+    try {
+      await pageActions.closeAllPanes?.();
+    } catch (error) {
+      if (isPendingConflictError(error)) return undefined;
+      recordDiagnostic('save_failed', { errorClass: errorClassOf(error) });
+      showStatus(`Could not change workspace because saving failed: ${errorMessage(error)}`, true);
+      return false;
+    }
+
+    setWorkspace(chosen);
+    setDocumentList([]);
+    writeStored('workspace', chosen);
+    setRecentFiles(storedRecentFiles(chosen));
+    resetStructuralReview();
+    buildShell();
+    return true;
+  } finally {
+    switching = false;
+  }
+}

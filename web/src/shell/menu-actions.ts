@@ -1,0 +1,102 @@
+/*
+ * What each native menu item does ("mossquill:menu" carries the item id) and the actions
+ * shared with the global keys.
+ *
+ * Exported API
+ *   MENU_ACTIONS           id -> action (an unknown id is ignored)
+ *   runMenuAction(id)
+ *   listenForMenu()        registers the "mossquill:menu" listener (once)
+ *   toggleReadModeOfActivePane(), cycleTypewriter(), printPage()
+ */
+import { activePane, appState } from '../state/app-state';
+import { showStatus } from '../foundation/status';
+import { openPreferences } from '../prefs/preferences';
+import { openKeyboardReference } from '../help/keyboard-reference';
+import { openProblemReport } from '../help/problem-report';
+import { checkForUpdates } from '../help/updates';
+import { changeWritingFolder } from './folder';
+import { native } from './native';
+import { pageActions } from './page-actions';
+import { openReplaceInWorkspace } from '../seams/replace';
+
+export function toggleReadModeOfActivePane(): void {
+  const pane = activePane();
+  if (!pane) return;
+  if (pageActions.toggleReadMode) pageActions.toggleReadMode(pane);
+  else {
+    pane.preview = !pane.preview;
+    pageActions.renderPane?.(pane);
+  }
+  showStatus(pane.preview ? 'Read Mode: ON' : 'Read Mode: OFF');
+}
+
+export function cycleTypewriter(): void {
+  pageActions.setTypewriterPosition?.((appState.typewriterPosition + 1) % 4);
+}
+
+export function printPage(): void {
+  window.print();
+}
+
+function readAloud(): void {
+  const pane = activePane();
+  if (pageActions.isReadingAloud?.(pane)) pageActions.stopReadingAloud?.();
+  else if (pane) pageActions.startReadingAloud?.(pane);
+}
+
+function stopReading(): void {
+  const stopped = pageActions.stopReadingAloud?.();
+  if (stopped !== true) showStatus('Nothing is being read aloud.');
+}
+
+export const MENU_ACTIONS: ReadonlyMap<string, () => unknown> = new Map<string, () => unknown>([
+  ['new_file', () => pageActions.openNewDocumentDialog?.('active')],
+  ['rename_file', () => pageActions.openRenameDialog?.()],
+  ['open_file', () => pageActions.openPalette?.()],
+  ['open_file_alongside', () => pageActions.openPalette?.({ alongside: true })],
+  ['new_file_alongside', () => pageActions.openNewDocumentDialog?.('new')],
+  ['mirror', () => pageActions.mirrorActivePane?.()],
+  ['recently_deleted', () => pageActions.openRecentlyDeleted?.()],
+  ['change_workspace', () => changeWritingFolder()],
+  ['print', printPage],
+  ['palette', () => pageActions.openPalette?.()],
+  ['read_mode', toggleReadModeOfActivePane],
+  ['focus_mode', () => pageActions.toggleFocusMode?.()],
+  ['typewriter', cycleTypewriter],
+  ['history', () => pageActions.openVersionHistory?.()],
+  ['replace_in_workspace', () => openReplaceInWorkspace()],
+  ['preferences', () => openPreferences()],
+  ['keyboard_reference', openKeyboardReference],
+  ['read_aloud', readAloud],
+  ['stop_reading', stopReading],
+  ['report_problem', () => openProblemReport()],
+  ['check_updates', () => checkForUpdates(true)],
+]);
+
+/** Whether a modal layer above the page would swallow this menu item's action. */
+export type MenuGuard = (id: string) => boolean;
+let guard: MenuGuard = () => true;
+
+export function setMenuGuard(next: MenuGuard): void {
+  guard = next;
+}
+
+export function runMenuAction(id: unknown): void {
+  if (typeof id !== 'string') return;
+  const action = MENU_ACTIONS.get(id);
+  if (!action || !guard(id)) return;
+  try {
+    const result = action();
+    if (result instanceof Promise) result.catch(() => undefined);
+  } catch {
+    // The owning module reports its own failures.
+  }
+}
+
+let listening = false;
+
+export async function listenForMenu(): Promise<void> {
+  if (listening) return;
+  listening = true;
+  await native.listen('mossquill:menu', (payload) => runMenuAction(payload));
+}

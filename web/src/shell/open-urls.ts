@@ -1,0 +1,91 @@
+/*
+ * mossquill:// links that ask to open a document of the current folder.
+ *
+ * Exported API
+ *   parseOpenLink(text)    the "path" value of an acceptable link, else null
+ *   listenForOpenUrls()    once: "mossquill:open-url-available" drains the queue; drains now
+ *   drainOpenUrls()        one step of the draining chain (take_open_urls)
+ */
+import { activePane, appState } from '../state/app-state';
+import { showStatus } from '../foundation/status';
+import { native } from './native';
+import { pageActions } from './page-actions';
+import { waitForRestore } from './restore-record';
+
+const IGNORED = 'mossquill ignored a link it does not understand.';
+const FOLDER_CHANGED = 'Writing folder changed; link ignored.';
+const ONLY_HERE = 'mossquill can only open Markdown files in the current writing folder.';
+
+let listening = false;
+let chain: Promise<void> = Promise.resolve();
+
+export function parseOpenLink(text: string): string | null {
+  let url: URL;
+  try {
+    url = new URL(text);
+  } catch {
+    return null;
+  }
+  if (url.protocol !== 'mossquill:' && url.protocol !== 'mossquill-uitest:') return null;
+  if (url.host !== 'open' || url.username !== '' || url.password !== '' || url.port !== '') return null;
+  if (url.pathname !== '' && url.pathname !== '/') return null;
+  if (url.hash !== '' || text.includes('#')) return null;
+  const keys = [...url.searchParams.keys()];
+  if (keys.length !== 1 || keys[0] !== 'path') return null;
+  const path = url.searchParams.get('path') ?? '';
+  return path.startsWith('/') ? path : null;
+}
+
+async function openLink(text: string): Promise<void> {
+  const path = parseOpenLink(text);
+  if (path === null) {
+    showStatus(IGNORED);
+    return;
+  }
+  const dir = appState.workspaceDir;
+  const generation = appState.workspaceGeneration;
+  if (!(await waitForRestore(generation)) || appState.workspaceDir !== dir) {
+    showStatus(FOLDER_CHANGED);
+    return;
+  }
+  const pane = activePane();
+  if (!pane) {
+    showStatus(ONLY_HERE);
+    return;
+  }
+  const stillHere = () =>
+    appState.workspaceDir === dir &&
+    appState.workspaceGeneration === generation &&
+    activePane() === pane &&
+    !pane.closing &&
+    !pane.disposed;
+  const name = await native.invoke('resolve_workspace_file', { workspace: dir, path });
+  if (!stillHere()) return showStatus(FOLDER_CHANGED);
+  if (typeof name !== 'string') return showStatus(ONLY_HERE);
+  await pageActions.refreshDocumentList?.();
+  if (!stillHere()) return showStatus(FOLDER_CHANGED);
+  if (!appState.documentList.includes(name)) return showStatus(ONLY_HERE);
+  const opened = await pageActions.openDocumentInPane?.(name, pane, stillHere);
+  if (opened === true && stillHere()) await native.invoke('focus_main_window');
+}
+
+export function drainOpenUrls(): Promise<void> {
+  chain = chain.then(async () => {
+    if (appState.workspaceDir === '') return;
+    try {
+      const links = await native.invoke('take_open_urls');
+      if (!Array.isArray(links)) return;
+      for (const link of links) if (typeof link === 'string') await openLink(link);
+    } catch {
+      console.warn('Could not handle a mossquill link');
+    }
+  });
+  return chain;
+}
+
+export async function listenForOpenUrls(): Promise<void> {
+  if (listening) return;
+  listening = true;
+  await native.listen('mossquill:open-url-available', () => void drainOpenUrls());
+  await drainOpenUrls();
+}
