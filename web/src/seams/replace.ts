@@ -1,22 +1,67 @@
 /*
- * What the keys, menu and palette use of Replace in Workspace. The replace area installs
- * its dialog with provideReplaceServices.
+ * What the page core gives Replace in Workspace, and what it takes from it. The replace
+ * area installs its dialog with provideReplaceServices.
  *
  * Exported API
- *   openReplaceInWorkspace()   without a folder: status "Open a writing folder to replace text in it."
- *   provideReplaceServices({openReplaceInWorkspace})
+ *   openReplaceInWorkspace()   nothing while the dialog is open; without a folder: status
+ *                              "Open a writing folder to replace text in it."
+ *   flushAllPanes()            saves every open document before a plan is applied
+ *   reloadChangedDocuments(files)  after an apply or undo: each changed document a pane
+ *                              shows is read again (the editable pane preferred)
+ *   provideReplaceServices({openReplaceInWorkspace?, isReplaceDialogOpen?})
  */
-import { appState } from '../state/app-state';
+import { appState, rememberRevision, type Pane } from '../state/app-state';
+import { invoke } from '../bridge';
 import { showStatus } from '../foundation/status';
+import { applyLoadedVersion, flushPane, type LoadedFile } from '../panes/saving';
+import { reasonOf } from '../panes/failure';
 
-let impl: (() => void) | null = null;
+export interface ReplaceServices {
+  openReplaceInWorkspace(dir: string, generation: number): void;
+  isReplaceDialogOpen(): boolean;
+}
+let services: Partial<ReplaceServices> = {};
 
-export function provideReplaceServices(services: { openReplaceInWorkspace: () => void }): void {
-  impl = services.openReplaceInWorkspace;
+export function provideReplaceServices(parts: Partial<ReplaceServices>): void {
+  services = { ...services, ...parts };
 }
 
 export function openReplaceInWorkspace(): void {
-  if (appState.workspaceDir === '') return showStatus('Open a writing folder to replace text in it.');
-  if (impl) impl();
-  else showStatus("This command isn't available in this build.");
+  if (services.isReplaceDialogOpen?.()) return;
+  if (appState.workspaceDir === '') {
+    showStatus('Open a writing folder to replace text in it.');
+    return;
+  }
+  if (!services.openReplaceInWorkspace) {
+    showStatus("This command isn't available in this build.");
+    return;
+  }
+  services.openReplaceInWorkspace(appState.workspaceDir, appState.workspaceGeneration);
+}
+
+export async function flushAllPanes(): Promise<void> {
+  await Promise.all(appState.panes.filter((p) => !p.disposed && p.file !== null).map((p) => flushPane(p)));
+}
+
+function paneToReload(name: string): Pane | undefined {
+  const showing = appState.panes.filter((p) => !p.disposed && p.file === name);
+  return showing.find((p) => !p.preview) ?? showing[0];
+}
+
+export async function reloadChangedDocuments(files: readonly string[]): Promise<void> {
+  const dir = appState.workspaceDir;
+  const generation = appState.workspaceGeneration;
+  for (const name of files) {
+    if (!paneToReload(name)) continue;
+    try {
+      const loaded = (await invoke('load_file_with_revision', { dir, name })) as LoadedFile;
+      if (appState.workspaceDir !== dir || appState.workspaceGeneration !== generation) return;
+      const pane = paneToReload(name);
+      if (!pane) continue;
+      rememberRevision(name, loaded.revision);
+      applyLoadedVersion(pane, loaded);
+    } catch (failure) {
+      showStatus(`Could not reload a changed document: ${reasonOf(failure)}. Reopen it before editing.`, true);
+    }
+  }
 }

@@ -1,0 +1,83 @@
+import { Compartment, type Extension } from '@codemirror/state';
+import {
+  EditorView, highlightActiveLine, keymap, placeholder, tooltips,
+} from '@codemirror/view';
+import { history, historyKeymap, defaultKeymap } from '@codemirror/commands';
+import { closeBrackets, closeBracketsKeymap, autocompletion } from '@codemirror/autocomplete';
+import { search, searchKeymap } from '@codemirror/search';
+import { syntaxHighlighting } from '@codemirror/language';
+import { markdown, markdownKeymap, markdownLanguage } from '@codemirror/lang-markdown';
+import { Emoji, Subscript, Superscript } from '@lezer/markdown';
+import { vim } from '@replit/codemirror-vim';
+import { unifiedMergeView } from '@codemirror/merge';
+import { appState, readStored, type Pane } from '../state/app-state';
+import { mutationFilter } from '../foundation/gate';
+import { tableCellKeys } from '../aids/tables';
+import { smartPunctuation } from '../aids/smart-punctuation';
+import { wikiLinkCompletion } from '../aids/wiki-links';
+import { cleanModeMarks } from '../aids/clean-mode';
+import { imagePasteHandler, imagePreviewField } from '../read/editor-images';
+import { readAloudExtension } from '../progress/read-aloud';
+import { onEditorUpdate } from '../panes/editor-update';
+import { editorDomHandlers } from './dom-handlers';
+import { editorKeymap } from './keymap';
+import { highlightStyle } from './highlight';
+import { editorTheme } from './theme';
+import { codeLanguages } from './code-languages';
+import { footnoteSyntax } from './footnotes';
+import { proposalField, proposalKeymap, proposalTooltips } from './proposals';
+import { editorSeams } from './seams';
+
+const none: Extension = [];
+
+export function localChecksExtension(): Extension {
+  return appState.localHighlighting ? editorSeams.localChecks?.() ?? none : none;
+}
+
+// The ordered extension list of a pane's editor. Order matters for keys of
+// equal precedence and for input handlers.
+export function buildExtensions(pane: Pane): Extension[] {
+  const reviewCompartment = new Compartment();
+  pane.reviewCompartment = reviewCompartment;
+  const list: Extension[] = [
+    mutationFilter,
+    editorSeams.ghostTextField ?? none,
+    editorSeams.ghostTextTab ?? none,
+    tableCellKeys,
+    history(),
+    closeBrackets(),
+    smartPunctuation,
+    autocompletion({ override: [wikiLinkCompletion(() => appState.documentList)] }),
+    search({ top: true }),
+    syntaxHighlighting(highlightStyle, { fallback: true }),
+    cleanModeMarks,
+    imagePreviewField,
+    imagePasteHandler,
+    keymap.of([...editorKeymap, ...closeBracketsKeymap, ...defaultKeymap, ...searchKeymap, ...historyKeymap,
+      ...markdownKeymap]),
+    markdown({
+      base: markdownLanguage,
+      codeLanguages,
+      extensions: [Subscript, Superscript, Emoji, footnoteSyntax],
+    }),
+    placeholder('Moss quill.'),
+    highlightActiveLine(),
+    EditorView.updateListener.of((update) => onEditorUpdate(update, pane)),
+    editorDomHandlers(pane),
+    EditorView.lineWrapping,
+    editorTheme,
+    tooltips({ parent: document.body }),
+    proposalKeymap,
+    proposalField,
+    proposalTooltips,
+    editorSeams.inboxOutcomeListener ?? none,
+    readAloudExtension,
+  ];
+  if (readStored('pref-vim') === 'true') list.push(vim());
+  if (pane.diffMode && typeof pane.originalContent === 'string') {
+    list.push(unifiedMergeView({ original: pane.originalContent }));
+  }
+  list.push(editorSeams.critiqueExtensions ?? none);
+  list.push(reviewCompartment.of(localChecksExtension()));
+  return list;
+}

@@ -1,0 +1,125 @@
+import { EditorState } from '@codemirror/state';
+import { EditorView } from '@codemirror/view';
+import { appState, type Pane } from '../state/app-state';
+import { showStatus } from '../foundation/status';
+import { recordDiagnostic } from '../foundation/diagnostics';
+import { renderMarkdown } from '../read/markdown-render';
+import { sanitizeReadMode } from '../read/sanitize';
+import { handleReadModeClick } from '../read/link-policy';
+import { hydrateImages } from '../read/editor-images';
+import { isRestoringSession, scheduleSessionSave } from '../session/session';
+import { reasonOf } from '../panes/failure';
+import { buildExtensions } from './extensions';
+import { editorSeams } from './seams';
+
+interface RenderHooks {
+  setActivePane(id: string): void;
+  focusPane(pane: Pane): void;
+  openExternal(address: string): Promise<void>;
+}
+let hooks: RenderHooks | null = null;
+
+export function setRenderHooks(next: RenderHooks): void {
+  hooks = next;
+}
+
+function editableElsewhere(pane: Pane): boolean {
+  return appState.panes.some((p) => p !== pane && !p.preview && !p.disposed && p.file === pane.file);
+}
+
+function clearPaneElement(pane: Pane): void {
+  for (const child of Array.from(pane.el.children)) {
+    if (!child.classList.contains('pane-close')) child.remove();
+  }
+}
+
+function previewHooks(pane: Pane) {
+  return {
+    currentDocument: () => pane.file,
+    documentList: () => appState.documentList,
+    openWikiTarget: (target: string) => {
+      window.dispatchEvent(new CustomEvent('mossquill:open-wiki-link', { detail: { target } }));
+    },
+    openExternal: (address: string) => {
+      const open = hooks?.openExternal ?? (() => Promise.reject(new Error('No link opener is available')));
+      open(address).catch((failure: unknown) => {
+        recordDiagnostic('link_open_failed');
+        showStatus(`Could not open the link: ${reasonOf(failure)}`, true);
+      });
+    },
+    notify: (text: string) => showStatus(text),
+  };
+}
+
+function renderedView(pane: Pane): HTMLElement {
+  const existing = pane.el.querySelector<HTMLElement>('.markdown-preview');
+  if (existing) return existing;
+  const view = document.createElement('div');
+  view.className = 'markdown-preview';
+  view.tabIndex = 0;
+  view.addEventListener('scroll', () => scheduleSessionSave(), { passive: true });
+  view.addEventListener('focus', () => {
+    if (!isRestoringSession() && appState.activePaneId !== pane.id) hooks?.setActivePane(pane.id);
+  });
+  view.addEventListener('click', (event) => handleReadModeClick(event, view, previewHooks(pane)));
+  pane.el.appendChild(view);
+  return view;
+}
+
+function fillRenderedView(pane: Pane, view: HTMLElement): void {
+  const wrapper = document.createElement('div');
+  wrapper.className = 'preview-content';
+  try {
+    // Document text reaches the page only through the sanitiser.
+    const html = sanitizeReadMode(renderMarkdown(pane.content, 'anchor'));
+    wrapper.innerHTML = html;
+    view.replaceChildren(wrapper);
+    if (html.includes('data-asset-src') || html.includes('data-inline-src')) void hydrateImages(wrapper);
+  } catch (failure) {
+    console.error('Could not render the preview', failure);
+    wrapper.textContent = 'Error generating preview.';
+    view.replaceChildren(wrapper);
+  }
+}
+
+export function renderPane(pane: Pane, rebuild = false): void {
+  if (pane.disposed) return;
+  if (!pane.preview && pane.file !== null && editableElsewhere(pane)) {
+    pane.preview = true;
+    showStatus('This file is already editable in another pane; opened a read-only preview.');
+  }
+  if (pane.preview) {
+    editorSeams.closeReviewFor?.(pane, true);
+    pane.view?.destroy();
+    pane.view = null;
+    pane.el.classList.add('read-mode-active');
+    // A preview has no close-protected children besides the button and the view.
+    for (const child of Array.from(pane.el.children)) {
+      if (!child.classList.contains('pane-close') && !child.classList.contains('markdown-preview')) child.remove();
+    }
+    fillRenderedView(pane, renderedView(pane));
+    if (!isRestoringSession() && appState.activePaneId === pane.id) hooks?.focusPane(pane);
+    return;
+  }
+  pane.el.classList.remove('read-mode-active');
+  const rendered = pane.el.querySelector('.markdown-preview');
+  rendered?.remove();
+  if (pane.view) {
+    if (!rebuild) {
+      pane.view.focus();
+      return;
+    }
+    pane.view.destroy();
+    pane.view = null;
+  }
+  editorSeams.closeReviewFor?.(pane, false);
+  clearPaneElement(pane);
+  if (pane.file === null || pane.closing) return;
+  const state = EditorState.create({ doc: pane.content, extensions: buildExtensions(pane) });
+  pane.view = new EditorView({ state, parent: pane.el });
+  if (rendered && !isRestoringSession() && appState.activePaneId === pane.id) hooks?.focusPane(pane);
+}
+
+export function renderAll(rebuild: boolean): void {
+  for (const pane of appState.panes) if (!pane.disposed) renderPane(pane, rebuild);
+}

@@ -1,0 +1,41 @@
+import type { Extension } from '@codemirror/state';
+import type { EditorView, ViewUpdate } from '@codemirror/view';
+import type { Pane } from '../state/app-state';
+
+// What the editor takes from the writing checks, AI assistance, Structural
+// Review and the proposal inbox. Each of those areas registers its part when
+// its module is evaluated; a part nobody registered is simply left out.
+export interface EditorSeams {
+  // AI assistance: ghost text, the unblocker.
+  ghostTextField: Extension;
+  ghostTextTab: Extension;
+  clearGhostText(pane: Pane): void;
+  startUnblocker(pane: Pane, position: number): void;
+  // Structural Review.
+  critiqueExtensions: Extension;
+  critiqueMarksChanged(update: ViewUpdate): boolean;
+  refreshReviewList(pane: Pane): void;
+  refreshReviewScope(pane: Pane): void;
+  closeReviewFor(pane: Pane, close: boolean): void;
+  showReviewFor(pane: Pane): void;
+  hideReviewPanel(): void;
+  // Proposal inbox.
+  inboxOutcomeListener: Extension;
+  // Local writing checks.
+  localChecks(): Extension;
+  loadSpellingDictionary(): Promise<void>;
+  refreshSpelling(view: EditorView): void;
+  addWordAtCaret(view: EditorView): boolean;
+  setGrammarHooks(hooks: {
+    paneFor: (view: EditorView) => { id: string; file: string | null } | null;
+    notify: (text: string) => void;
+  }): void;
+}
+
+const registered: Partial<EditorSeams> = {};
+
+export const editorSeams: Readonly<Partial<EditorSeams>> = registered;
+
+export function registerEditorSeams(parts: Partial<EditorSeams>): void {
+  Object.assign(registered, parts);
+}

@@ -1,0 +1,48 @@
+import { EditorView } from '@codemirror/view';
+
+export const editorTheme = EditorView.theme({
+  '&': {
+    height: '100%',
+    color: 'var(--text)',
+    backgroundColor: 'var(--bg)',
+    fontSize: 'var(--font-size)',
+    fontFamily: 'var(--font-family)',
+  },
+  '.cm-content': { padding: '0', caretColor: 'var(--cursor-color)' },
+  '&.cm-focused .cm-cursor': { borderLeftColor: 'var(--cursor-color)' },
+  '&.cm-focused .cm-selectionBackground, .cm-selectionBackground, .cm-content ::selection': {
+    backgroundColor: 'var(--selection-bg) !important',
+  },
+  '.cm-panels': { backgroundColor: 'var(--palette-bg)', color: 'var(--text)' },
+  '.cm-button': {
+    backgroundImage: 'none',
+    backgroundColor: 'var(--bg)',
+    border: '1px solid var(--border)',
+    color: 'var(--text)',
+    cursor: 'pointer',
+    borderRadius: '4px',
+  },
+  '.cm-textfield': {
+    backgroundColor: 'var(--bg)',
+    border: '1px solid var(--border)',
+    color: 'var(--text)',
+    borderRadius: '4px',
+    padding: '2px 4px',
+  },
+  '.cm-searchMatch': { backgroundColor: 'rgba(255, 255, 0, 0.4)', outline: '1px solid rgba(255, 255, 0, 0.8)' },
+  '.cm-searchMatch.cm-searchMatch-selected': {
+    backgroundColor: 'rgba(255, 100, 0, 0.4)',
+    outline: '1px solid rgba(255, 100, 0, 0.8)',
+  },
+  '.cm-gutters': { backgroundColor: 'var(--bg)', color: 'var(--text-muted)', border: 'none' },
+  '.cm-activeLine, .cm-activeLineGutter': { backgroundColor: 'transparent' },
+  '.cm-scroller': {
+    fontFamily: 'var(--font-family)',
+    overflow: 'auto',
+    lineHeight: 'var(--line-height)',
+    padding: '40px 40px 20px 40px',
+    justifyContent: 'center',
+  },
+  '&.cm-focused': { outline: 'none' },
+  '.cm-line': { padding: '0' },
+}, { dark: true });

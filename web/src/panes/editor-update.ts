@@ -1,0 +1,77 @@
+import type { ViewUpdate } from '@codemirror/view';
+import { appState, type Pane } from '../state/app-state';
+import { refreshFooter } from '../foundation/footer';
+import { editorSeams } from '../editor/seams';
+import { aiInsertion } from '../editor/annotations';
+import { applyTypewriterScroll } from '../editor/typewriter';
+import { addNetWords } from '../progress/daily-progress';
+import { addSprintWords } from '../progress/writing-sprint';
+import { isRestoringSession, scheduleSessionSave } from '../session/session';
+import { announceContextChange } from './context';
+import { scheduleAutosave } from './saving';
+import { copyContentToPreviews } from './references';
+import { setPaneDocument } from './pane-record';
+import { wordCountDelta } from './word-delta';
+
+const GHOST_DELAY_MS = 10;
+// The footer recounts the active document; it follows the typing once the
+// writer pauses so that no keystroke pays for the whole text.
+const FOOTER_DELAY_MS = 250;
+let footerTimer: ReturnType<typeof setTimeout> | null = null;
+
+function refreshFooterSoon(): void {
+  if (footerTimer !== null) clearTimeout(footerTimer);
+  footerTimer = setTimeout(() => {
+    footerTimer = null;
+    refreshFooter();
+  }, FOOTER_DELAY_MS);
+}
+
+function later(pane: Pane, action: (pane: Pane) => void): void {
+  setTimeout(() => {
+    if (!pane.disposed) action(pane);
+  }, GHOST_DELAY_MS);
+}
+
+export function onEditorUpdate(update: ViewUpdate, pane: Pane): void {
+  const textChanged = update.docChanged;
+  const selectionChanged = update.selectionSet;
+  if (textChanged || selectionChanged) scheduleSessionSave();
+  if (!textChanged && selectionChanged) announceContextChange();
+  const aiInserted = update.transactions.some((tr) => tr.annotation(aiInsertion) === true);
+
+  if (pane.reviewOpen) {
+    if (editorSeams.critiqueMarksChanged?.(update)) editorSeams.refreshReviewList?.(pane);
+    if (textChanged || selectionChanged || update.viewportChanged) editorSeams.refreshReviewScope?.(pane);
+  }
+
+  if (textChanged) {
+    setPaneDocument(pane, update.state.doc);
+    announceContextChange();
+    const delta = wordCountDelta(update.startState.doc, update.state.doc, update.changes);
+    const now = Date.now();
+    addNetWords(delta, now);
+    addSprintWords(delta, now);
+    pane.wordCount += delta;
+    if (appState.activePaneId === pane.id) refreshFooterSoon();
+    scheduleAutosave(pane);
+    copyContentToPreviews(pane, 'soon');
+    if (!aiInserted) {
+      const typed = update.transactions.some((tr) => tr.isUserEvent('input'));
+      const head = update.state.selection.main.head;
+      if (typed && head >= 3 && update.state.sliceDoc(head - 3, head) === '+++') {
+        setTimeout(() => {
+          if (!pane.disposed) editorSeams.startUnblocker?.(pane, head);
+        }, GHOST_DELAY_MS);
+      } else {
+        later(pane, (p) => editorSeams.clearGhostText?.(p));
+      }
+    }
+  } else if (selectionChanged) {
+    later(pane, (p) => editorSeams.clearGhostText?.(p));
+  }
+
+  if (appState.typewriterPosition !== 0 && !isRestoringSession() && (textChanged || selectionChanged)) {
+    applyTypewriterScroll(update.view, textChanged);
+  }
+}

@@ -1,0 +1,253 @@
+import { appState, countWords, rememberRevision, type Pane } from '../state/app-state';
+import { invoke } from '../bridge';
+import { isMutationBlocked, runMutation, type UpdaterToken } from '../foundation/gate';
+import { errorClassOf, recordDiagnostic } from '../foundation/diagnostics';
+import { removeAlert, setAlert } from '../foundation/alerts';
+import { showStatus } from '../foundation/status';
+import { refreshFooter } from '../foundation/footer';
+import { renderPane } from '../editor/render-pane';
+import { askSaveConflict } from './save-conflict-dialog';
+import { copyContentToPreviews, copyRevisionToPreviews } from './references';
+import { paneContentIs } from './pane-record';
+import { reasonOf } from './failure';
+
+export interface LoadedFile {
+  content: string;
+  revision: string;
+}
+
+export interface SaveResult {
+  saved: boolean;
+  conflict: boolean;
+  revision: string | null;
+  historyWarning: string | null;
+}
+
+export const AUTOSAVE_DELAY_MS = 1000;
+
+export class SaveConflictPendingError extends Error {
+  constructor() {
+    super('The disk and editor versions still differ');
+    this.name = 'SaveConflictPendingError';
+  }
+}
+
+export class UpdateSaveConflictError extends Error {
+  constructor(name: string) {
+    super(`${name} changed on disk. Resolve it before updating.`);
+    this.name = 'UpdateSaveConflictError';
+  }
+}
+
+export function isSaveConflictPending(failure: unknown): boolean {
+  return failure instanceof SaveConflictPendingError;
+}
+
+function asLoadedFile(reply: unknown): LoadedFile {
+  const r = (reply ?? {}) as Partial<LoadedFile>;
+  return { content: typeof r.content === 'string' ? r.content : '', revision: String(r.revision ?? '') };
+}
+
+function asSaveResult(reply: unknown): SaveResult {
+  const r = (reply ?? {}) as Partial<SaveResult>;
+  return {
+    saved: r.saved === true,
+    conflict: r.conflict === true,
+    revision: typeof r.revision === 'string' ? r.revision : null,
+    historyWarning: typeof r.historyWarning === 'string' ? r.historyWarning : null,
+  };
+}
+
+export async function loadDocument(name: string, dir: string = appState.workspaceDir): Promise<LoadedFile> {
+  if (!dir) throw new Error('No workspace is open');
+  return asLoadedFile(await invoke('load_file_with_revision', { dir, name }));
+}
+
+export async function saveDocument(
+  name: string,
+  content: string,
+  expectedRevision: string | null,
+  force: boolean,
+  dir: string,
+  token?: UpdaterToken,
+): Promise<SaveResult> {
+  const result = asSaveResult(await runMutation(
+    () => invoke('save_file_with_revision', { dir, name, content, expectedRevision, force }),
+    token,
+  ));
+  if (result.historyWarning) {
+    recordDiagnostic('history_unavailable');
+    showStatus(`File saved, but version history is unavailable: ${result.historyWarning}`, true);
+  }
+  return result;
+}
+
+export async function createDocument(
+  name: string,
+  content = '',
+  dir: string = appState.workspaceDir,
+): Promise<SaveResult> {
+  if (!dir) throw new Error('No workspace is open');
+  const result = await saveDocument(name, content, null, false, dir);
+  if (!result.saved || result.conflict || !result.revision) {
+    throw new Error(`${name} already exists or changed on disk`);
+  }
+  return result;
+}
+
+function showsDocument(pane: Pane, dir: string, name: string): boolean {
+  return !pane.disposed && pane.file === name && appState.workspaceDir === dir;
+}
+
+export function applyLoadedVersion(pane: Pane, loaded: LoadedFile): void {
+  pane.saveGeneration += 1;
+  pane.content = loaded.content;
+  pane.revision = loaded.revision;
+  pane.wordCount = countWords(loaded.content);
+  pane.dirty = false;
+  pane.diffMode = false;
+  delete pane.originalContent;
+  if (pane.file) rememberRevision(pane.file, loaded.revision);
+  renderPane(pane, true);
+  copyRevisionToPreviews(pane, loaded.revision);
+  copyContentToPreviews(pane, 'now');
+  refreshFooter();
+}
+
+async function resolveSaveConflict(pane: Pane, dir: string, name: string, content: string): Promise<SaveResult> {
+  const generation = appState.workspaceGeneration;
+  const choice = await askSaveConflict(name);
+  const changed = () => !showsDocument(pane, dir, name) || appState.workspaceGeneration !== generation;
+  const changedError = () => new Error('The file or workspace changed while resolving the save conflict');
+  if (changed()) throw changedError();
+  const alertId = 'save-conflict:' + pane.id;
+  if (choice === 'overwrite') {
+    const result = await saveDocument(name, content, pane.revision, true, dir);
+    if (!result.saved || !result.revision) throw new Error('The forced save did not complete');
+    if (showsDocument(pane, dir, name)) pane.revision = result.revision;
+    removeAlert(alertId);
+    showStatus('Disk version overwritten.');
+    return result;
+  }
+  const disk = await loadDocument(name, dir);
+  if (changed()) throw changedError();
+  if (choice === 'reload') {
+    applyLoadedVersion(pane, disk);
+    removeAlert(alertId);
+    showStatus('Reloaded the disk version.');
+    return { saved: false, conflict: false, revision: disk.revision, historyWarning: null };
+  }
+  pane.originalContent = disk.content;
+  pane.diffMode = true;
+  pane.dirty = true;
+  renderPane(pane, true);
+  refreshFooter();
+  setAlert(
+    alertId,
+    'Comparing your edits with the disk version. Save again to choose Reload or Overwrite.',
+    () => appState.activePaneId === pane.id && appState.workspaceGeneration === generation
+      && showsDocument(pane, dir, name) && pane.diffMode,
+  );
+  throw new SaveConflictPendingError();
+}
+
+export function savePane(pane: Pane, token?: UpdaterToken): Promise<string | null> {
+  const dir = appState.workspaceDir;
+  if (pane.file === null || !dir) return Promise.reject(new Error('No file is open'));
+  if (pane.disposed) return Promise.reject(new Error('The editor pane is closed'));
+  const name = pane.file;
+  const content = pane.content;
+  const snapshotRevision = pane.revision;
+  const generation = pane.saveGeneration;
+
+  const previous = pane.savePromise ?? Promise.resolve(null);
+  const chain: Promise<string | null> = previous.then(async () => {
+    if (pane.saveGeneration !== generation) return null;
+    const expected = showsDocument(pane, dir, name) ? pane.revision : snapshotRevision;
+    let result = await saveDocument(name, content, expected, false, dir, token);
+    if (!result.saved && !result.conflict) throw new Error('The save did not complete');
+    if (result.conflict) {
+      recordDiagnostic('save_conflict');
+      if (token) throw new UpdateSaveConflictError(name);
+      result = await resolveSaveConflict(pane, dir, name, content);
+    }
+    if (result.saved && result.revision && showsDocument(pane, dir, name)) {
+      pane.revision = result.revision;
+      rememberRevision(name, result.revision);
+      copyRevisionToPreviews(pane, result.revision);
+    }
+    return result.historyWarning;
+  });
+  pane.savePromise = chain;
+  const settle = () => {
+    if (pane.savePromise === chain) pane.savePromise = undefined;
+  };
+  chain.then(
+    () => {
+      // A reply that arrives after more typing leaves the pane dirty: the newer
+      // text is still only in the editor and its own autosave is pending.
+      if (showsDocument(pane, dir, name) && pane.saveGeneration === generation && paneContentIs(pane, content)) {
+        pane.dirty = false;
+      }
+      settle();
+    },
+    settle,
+  );
+  return chain;
+}
+
+export function cancelAutosave(pane: Pane): void {
+  if (pane.saveTimeout !== undefined) clearTimeout(pane.saveTimeout);
+  pane.saveTimeout = undefined;
+}
+
+export function flushPaneWithToken(pane: Pane, token?: UpdaterToken): Promise<string | null> {
+  cancelAutosave(pane);
+  if (pane.dirty) return savePane(pane, token);
+  return (pane.savePromise as Promise<string | null> | undefined) ?? Promise.resolve(null);
+}
+
+export function flushPane(pane: Pane): Promise<string | null> {
+  return flushPaneWithToken(pane);
+}
+
+function runAutosave(pane: Pane): void {
+  pane.saveTimeout = undefined;
+  savePane(pane).catch((failure) => {
+    if (isSaveConflictPending(failure)) return;
+    if (isMutationBlocked(failure)) {
+      if (pane.dirty && !pane.closing && !pane.disposed && pane.saveTimeout === undefined) {
+        pane.saveTimeout = setTimeout(() => runAutosave(pane), AUTOSAVE_DELAY_MS);
+      }
+      return;
+    }
+    console.error('Failed to autosave file', failure);
+    recordDiagnostic('save_failed', { errorClass: errorClassOf(failure) });
+    showStatus(`Autosave failed: ${reasonOf(failure)}`, true);
+  });
+}
+
+// Every text change restarts the timer, so the save comes one second after
+// the last change.
+export function scheduleAutosave(pane: Pane): void {
+  pane.dirty = true;
+  cancelAutosave(pane);
+  if (pane.closing || pane.disposed) return;
+  pane.saveTimeout = setTimeout(() => runAutosave(pane), AUTOSAVE_DELAY_MS);
+}
+
+// Ctrl+S.
+export async function saveActivePane(pane: Pane | null): Promise<void> {
+  if (!pane || pane.file === null || !appState.workspaceDir) {
+    showStatus('Open a file to save.');
+    return;
+  }
+  try {
+    const warning = await flushPane(pane);
+    if (!warning) showStatus('Saved');
+  } catch (failure) {
+    if (isSaveConflictPending(failure)) return;
+    recordDiagnostic('save_failed', { errorClass: errorClassOf(failure) });
+    showStatus(`Save failed: ${reasonOf(failure)}`, true);
+  }
+}

@@ -1,0 +1,3 @@
+export function wordsText(n: number): string {
+  return `${n.toLocaleString()} ${Math.abs(n) === 1 ? 'word' : 'words'}`;
+}
