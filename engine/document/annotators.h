@@ -13,7 +13,8 @@
 // The grammar check assembles a `DocumentServices` of the three and keeps the
 // referenced objects alive while `document_new` runs. A null `ops` pointer
 // means "absent": no tags, no noun-phrase flags, no metadata.
-// Test doubles: tests/engine/support/fake_annotators.h.
+// Test doubles: tests/engine/support/fake_annotators.h (include
+// "engine/support/fake_annotators.h" from a test).
 #pragma once
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "support/fake_annotators.h"
+#include "engine/support/fake_annotators.h"
 
 #include "engine/chars.h"
 

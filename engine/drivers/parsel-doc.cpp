@@ -1,0 +1,80 @@
+// parsel-doc FILE [--plain]: builds the document of a Markdown file (or, with
+// --plain, of plain text) and prints one JSON line per token: its kind, its
+// character span, its text and, when known, its payload, part-of-speech tag
+// and noun-phrase flag. A tool for tests and reviewers.
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/document/document.h"
+#include "engine/fatal_error.h"
+#include "engine/upos.h"
+
+namespace {
+
+nlohmann::json token_json(const Token& t, Chars source) {
+  nlohmann::json j;
+  j["kind"] = std::string(token_kind_tag_name(t.kind.tag()));
+  j["span"] = {t.span.start, t.span.end};
+  j["text"] = token_text(t, source);
+  if (const Punctuation* p = t.kind.punctuation()) {
+    j["punctuation"] = std::string(punctuation_kind_name(p->kind));
+    if (p->kind == PunctuationKind::Currency) j["currency"] = std::string(currency_name(p->currency));
+    if (p->kind == PunctuationKind::Quote) j["twin"] = p->quote.twin ? nlohmann::json(*p->quote.twin) : nullptr;
+  }
+  if (const Number* n = t.kind.number()) {
+    j["value"] = n->value;
+    j["radix"] = n->radix;
+    j["precision"] = n->precision;
+    j["suffix"] = n->suffix ? nlohmann::json(std::string(ordinal_suffix_text(*n->suffix))) : nullptr;
+    j["display"] = number_display(*n);
+  }
+  if (t.kind.is_space() || t.kind.is_newline()) j["count"] = t.kind.count();
+  if (t.kind.is_word()) {
+    const DictWordMetadata* m = t.kind.word_metadata();
+    j["known"] = m != nullptr;
+    if (m) {
+      j["tag"] = m->pos_tag ? nlohmann::json(std::string(upos_name(*m->pos_tag))) : nullptr;
+      j["np"] = m->np_member ? nlohmann::json(*m->np_member) : nullptr;
+    }
+  }
+  return j;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string path;
+  bool plain = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--plain")
+      plain = true;
+    else
+      path = a;
+  }
+  if (path.empty()) {
+    std::cerr << "usage: parsel-doc FILE [--plain]\n";
+    return 2;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::cerr << "The file " << path << " could not be read.\n";
+    return 1;
+  }
+  std::stringstream buf;
+  buf << in.rdbuf();
+  const std::string text = buf.str();
+  try {
+    Document doc = plain ? document_from_plain_text(text) : document_new(text, MarkdownOptions{}, DocumentServices{});
+    const Chars source = doc.chars();
+    for (const Token& t : doc.tokens) std::cout << token_json(t, source).dump() << '\n';
+  } catch (const FatalError& e) {
+    std::cerr << e.what() << '\n';
+    return 1;
+  }
+  return 0;
+}

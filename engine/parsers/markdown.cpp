@@ -1,0 +1,466 @@
+#include "engine/parsers/markdown.h"
+
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <mutex>
+#include <unordered_map>
+
+#include "engine/fatal_error.h"
+#include "engine/lexing/lexer.h"
+#include "engine/parsers/markdown_align.h"
+#include "engine/parsers/markdown_masks.h"
+#include "engine/parsers/wiki_links.h"
+
+namespace {
+
+enum class El {
+  Document, Paragraph, Heading, BlockQuote, CodeBlock, HtmlBlock, List, Item, FootnoteDefinition, Table,
+  TableHead, TableRow, TableCell, Emphasis, Strong, Strikethrough, Link, Image, Other,
+};
+
+struct ParserDeleter {
+  void operator()(cmark_parser* p) const { cmark_parser_free(p); }
+};
+struct NodeDeleter {
+  void operator()(cmark_node* n) const { cmark_node_free(n); }
+};
+struct IterDeleter {
+  void operator()(cmark_iter* i) const { cmark_iter_free(i); }
+};
+
+std::unique_ptr<cmark_node, NodeDeleter> parse_with_extensions(std::string_view text) {
+  static std::once_flag registered;
+  std::call_once(registered, [] { cmark_gfm_core_extensions_ensure_registered(); });
+  std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_SOURCEPOS | CMARK_OPT_FOOTNOTES));
+  if (!parser) fatal("The Markdown parser could not be created.");
+  for (const char* name : {"table", "strikethrough", "tasklist", "autolink"}) {
+    cmark_syntax_extension* ext = cmark_find_syntax_extension(name);
+    if (!ext) fatal("The Markdown parser lacks an extension it needs.");
+    cmark_parser_attach_syntax_extension(parser.get(), ext);
+  }
+  cmark_parser_feed(parser.get(), text.data(), text.size());
+  std::unique_ptr<cmark_node, NodeDeleter> doc(cmark_parser_finish(parser.get()));
+  if (!doc) fatal("The Markdown parser returned no document.");
+  return doc;
+}
+
+class Walker {
+ public:
+  Walker(const MarkdownOptions& options, Chars chars, std::string_view src, const std::vector<uint64_t>& b2c,
+         const std::vector<ByteRange>& math, std::vector<Token>& out, std::vector<ByteRange>* code_ranges)
+      : opt_(options), chars_(chars), src_(src), b2c_(b2c), math_(math), out_(out), code_ranges_(code_ranges) {
+    line_starts_.push_back(0);
+    for (size_t i = 0; i < src.size(); ++i) {
+      if (src[i] == '\n' || (src[i] == '\r' && (i + 1 >= src.size() || src[i + 1] != '\n')))
+        line_starts_.push_back(i + 1);
+    }
+  }
+
+  void walk(cmark_node* doc) {
+    // Footnote definitions are moved to the end by the parser; walk the
+    // top-level blocks in source order so tokens stay in order.
+    std::vector<cmark_node*> blocks;
+    for (cmark_node* c = cmark_node_first_child(doc); c; c = cmark_node_next(c)) blocks.push_back(c);
+    std::stable_sort(blocks.begin(), blocks.end(), [](cmark_node* a, cmark_node* b) {
+      int la = cmark_node_get_start_line(a), lb = cmark_node_get_start_line(b);
+      if (la != lb) return la < lb;
+      return cmark_node_get_start_column(a) < cmark_node_get_start_column(b);
+    });
+    for (cmark_node* block : blocks) walk_block(block);
+  }
+
+ private:
+  El kind_of(cmark_node* n) {
+    switch (cmark_node_get_type(n)) {
+      case CMARK_NODE_DOCUMENT: return El::Document;
+      case CMARK_NODE_BLOCK_QUOTE: return El::BlockQuote;
+      case CMARK_NODE_LIST: return El::List;
+      case CMARK_NODE_ITEM: return El::Item;
+      case CMARK_NODE_CODE_BLOCK: return El::CodeBlock;
+      case CMARK_NODE_HTML_BLOCK: return El::HtmlBlock;
+      case CMARK_NODE_PARAGRAPH: return El::Paragraph;
+      case CMARK_NODE_HEADING: return El::Heading;
+      case CMARK_NODE_FOOTNOTE_DEFINITION: return El::FootnoteDefinition;
+      case CMARK_NODE_EMPH: return El::Emphasis;
+      case CMARK_NODE_STRONG: return El::Strong;
+      case CMARK_NODE_LINK: return El::Link;
+      case CMARK_NODE_IMAGE: return El::Image;
+      default: break;
+    }
+    int t = static_cast<int>(cmark_node_get_type(n));
+    auto it = ext_kinds_.find(t);
+    if (it != ext_kinds_.end()) return it->second;
+    std::string_view name = cmark_node_get_type_string(n);
+    El k = El::Other;
+    if (name == "table") k = El::Table;
+    else if (name == "table_header") k = El::TableHead;
+    else if (name == "table_row") k = El::TableRow;
+    else if (name == "table_cell") k = El::TableCell;
+    else if (name == "strikethrough") k = El::Strikethrough;
+    ext_kinds_.emplace(t, k);
+    return k;
+  }
+
+  uint64_t offset_of(int line, int col) const {
+    if (line <= 0) return cursor_;
+    size_t li = std::min<size_t>(static_cast<size_t>(line - 1), line_starts_.size() - 1);
+    uint64_t off = line_starts_[li] + static_cast<uint64_t>(std::max(col, 1) - 1);
+    return std::min<uint64_t>(off, src_.size());
+  }
+  // The end of the line (its line-ending byte or the text's end).
+  uint64_t line_end_of(int line) const {
+    if (line <= 0) return src_.size();
+    size_t li = static_cast<size_t>(line);
+    uint64_t e = li < line_starts_.size() ? line_starts_[li] : src_.size();
+    while (e > 0 && e > line_starts_[std::min<size_t>(li - 1, line_starts_.size() - 1)] &&
+           (src_[e - 1] == '\n' || src_[e - 1] == '\r'))
+      --e;
+    return e;
+  }
+  uint64_t ch(uint64_t byte) const {
+    if (byte >= b2c_.size()) fatal("A Markdown byte offset " + std::to_string(byte) + " lies outside a text of " +
+                                   std::to_string(b2c_.size() - 1) + " bytes.");
+    return b2c_[byte];
+  }
+  uint64_t last_end() const { return out_.empty() ? 0 : out_.back().span.end; }
+
+  // Appends a token, keeping tokens in order and never overlapping.
+  void push(TokenKind kind, uint64_t start, uint64_t end) {
+    uint64_t le = last_end();
+    if (start < le) {
+      if (end <= le && !(start == end && start == le)) return;
+      start = std::max(start, le);
+      if (end < start) end = start;
+    }
+    out_.push_back(Token{std::move(kind), span_new(start, end)});
+  }
+
+  void paragraph_break() {
+    uint64_t p = last_end();
+    out_.push_back(Token{TokenKind::paragraph_break(), Span{p, p}});
+  }
+
+  El innermost() const { return stack_.empty() ? El::Document : stack_.back(); }
+
+  bool is_transparent_paragraph(cmark_node* n) {
+    // Tight list items hold their text directly, as the writer sees them.
+    cmark_node* parent = cmark_node_parent(n);
+    if (!parent || cmark_node_get_type(parent) != CMARK_NODE_ITEM) return false;
+    cmark_node* list = cmark_node_parent(parent);
+    return list && cmark_node_get_list_tight(list);
+  }
+
+  void walk_block(cmark_node* root) {
+    std::unique_ptr<cmark_iter, IterDeleter> it(cmark_iter_new(root));
+    cmark_event_type ev;
+    while ((ev = cmark_iter_next(it.get())) != CMARK_EVENT_DONE) {
+      cmark_node* n = cmark_iter_get_node(it.get());
+      if (ev == CMARK_EVENT_ENTER)
+        enter(n);
+      else
+        exit(n);
+    }
+  }
+
+  void begin_inline_block(cmark_node* n) {
+    cursor_ = offset_of(cmark_node_get_start_line(n), cmark_node_get_start_column(n));
+    limit_ = line_end_of(cmark_node_get_end_line(n));
+    if (limit_ < cursor_) limit_ = src_.size();
+  }
+
+  void enter(cmark_node* n) {
+    switch (cmark_node_get_type(n)) {
+      case CMARK_NODE_TEXT: return text(n);
+      case CMARK_NODE_CODE: return inline_code(n);
+      case CMARK_NODE_HTML_INLINE: return inline_html(n);
+      case CMARK_NODE_SOFTBREAK: return line_break(false);
+      case CMARK_NODE_LINEBREAK: return line_break(true);
+      case CMARK_NODE_CODE_BLOCK: return code_block(n);
+      case CMARK_NODE_HTML_BLOCK: return html_block(n);
+      case CMARK_NODE_THEMATIC_BREAK:
+      case CMARK_NODE_FOOTNOTE_REFERENCE: return;
+      default: break;
+    }
+    El k = kind_of(n);
+    uint64_t j = ch(offset_of(cmark_node_get_start_line(n), cmark_node_get_start_column(n)));
+    if (k == El::Paragraph && is_transparent_paragraph(n)) {
+      begin_inline_block(n);
+      return;
+    }
+    if (k == El::List) push(TokenKind::newline(2), j, j);
+    if (k == El::Heading) push(TokenKind::heading_start(), j, j);
+    if (k == El::Paragraph || k == El::Heading || k == El::TableCell) begin_inline_block(n);
+    if (k == El::Document) return;
+    stack_.push_back(k);
+  }
+
+  void exit(cmark_node* n) {
+    El k = kind_of(n);
+    if (k == El::Document) return;
+    if (k == El::Paragraph && is_transparent_paragraph(n)) return;
+    if (k == El::Paragraph || k == El::Heading || k == El::Item || k == El::TableCell) paragraph_break();
+    if (!stack_.empty()) stack_.pop_back();
+  }
+
+  uint64_t hint_of(cmark_node* n) const {
+    int line = cmark_node_get_start_line(n);
+    return line > 0 ? offset_of(line, cmark_node_get_start_column(n)) : cursor_;
+  }
+
+  void text(cmark_node* n) {
+    const char* lit_c = cmark_node_get_literal(n);
+    std::string_view lit = lit_c ? lit_c : "";
+    if (lit.empty()) return;
+    uint64_t bs, be;
+    if (auto r = align_literal(src_, hint_of(n), cursor_, limit_, lit)) {
+      bs = r->start;
+      be = r->end;
+    } else {
+      bs = std::max(hint_of(n), cursor_);
+      bs = std::min<uint64_t>(bs, limit_);
+      be = std::min<uint64_t>(bs + lit.size(), limit_);
+    }
+    cursor_ = be;
+    emit_text(bs, be);
+  }
+
+  bool lexable(El k) const {
+    switch (k) {
+      case El::Paragraph:
+      case El::Heading:
+      case El::Item:
+      case El::TableCell:
+      case El::Emphasis:
+      case El::Strong:
+      case El::Strikethrough:
+      case El::Document:
+      case El::Link: return true;
+      default: return false;
+    }
+  }
+
+  void emit_plain(uint64_t bs, uint64_t be) {
+    if (bs >= be) return;
+    El k = innermost();
+    uint64_t j = ch(bs), kk = ch(be);
+    if (k == El::Link && opt_.link_text_unlintable) return push(TokenKind::unlintable(), j, kk);
+    if (!lexable(k)) return;
+    if (j < last_end()) j = last_end();
+    if (j >= kk) return;
+    // The parser hands brackets over as separate text, so a bracketed run in
+    // prose is punctuation and words, never a character class.
+    lex_append(chars_.subspan(j, kk - j), j, false, out_);
+  }
+
+  // Text with any math inside it: the math becomes one Unlintable per span.
+  void emit_text(uint64_t bs, uint64_t be) {
+    while (math_i_ < math_.size() && math_[math_i_].end <= bs) ++math_i_;
+    uint64_t pos = bs;
+    for (size_t m = math_i_; m < math_.size() && math_[m].start < be; ++m) {
+      emit_plain(pos, std::max(pos, math_[m].start));
+      if (math_done_ < math_[m].end) {
+        push(TokenKind::unlintable(), ch(math_[m].start), ch(math_[m].end));
+        math_done_ = math_[m].end;
+      }
+      pos = std::max(pos, std::min(be, math_[m].end));
+    }
+    emit_plain(pos, be);
+  }
+
+  bool inside_done_math(uint64_t b) const { return b < math_done_ && math_i_ < math_.size() && b >= math_[math_i_].start; }
+
+  void inline_code(cmark_node* n) {
+    uint64_t open = cursor_;
+    uint64_t hint = hint_of(n);
+    if (hint > cursor_ && hint <= limit_ && src_[hint - 1] == '`') {
+      open = hint - 1;
+      while (open > cursor_ && src_[open - 1] == '`') --open;
+    } else {
+      while (open < limit_ && src_[open] != '`') ++open;
+    }
+    uint64_t run_end = open;
+    while (run_end < limit_ && src_[run_end] == '`') ++run_end;
+    const uint64_t run = run_end - open;
+    uint64_t close_end = 0;
+    for (uint64_t p = run_end; p < limit_;) {
+      if (src_[p] != '`') {
+        ++p;
+        continue;
+      }
+      uint64_t q = p;
+      while (q < limit_ && src_[q] == '`') ++q;
+      if (q - p == run) {
+        close_end = q;
+        break;
+      }
+      p = q;
+    }
+    if (run == 0 || close_end == 0) {
+      const char* lit = cmark_node_get_literal(n);
+      close_end = std::min<uint64_t>(limit_, open + run * 2 + (lit ? std::char_traits<char>::length(lit) : 0));
+    }
+    cursor_ = close_end;
+    record_code(open, close_end);
+    push(TokenKind::unlintable(), ch(open), ch(close_end));
+  }
+
+  void inline_html(cmark_node* n) {
+    const char* lit_c = cmark_node_get_literal(n);
+    std::string_view lit = lit_c ? lit_c : "";
+    uint64_t bs = cursor_, be = cursor_;
+    if (auto r = align_literal(src_, hint_of(n), cursor_, limit_, lit)) {
+      bs = r->start;
+      be = r->end;
+    } else {
+      bs = std::min<uint64_t>(std::max(hint_of(n), cursor_), limit_);
+      be = std::min<uint64_t>(bs + lit.size(), limit_);
+    }
+    cursor_ = be;
+    record_code(bs, be);
+    if (be > bs) push(TokenKind::unlintable(), ch(bs), ch(be));
+  }
+
+  void line_break(bool hard) {
+    uint64_t e = cursor_;
+    while (e < src_.size() && src_[e] != '\n' && src_[e] != '\r') ++e;
+    uint64_t j = e;
+    if (hard) {
+      if (e > cursor_ && src_[e - 1] == '\\') {
+        j = e - 1;
+      } else {
+        while (j > cursor_ && (src_[j - 1] == ' ' || src_[j - 1] == '\t')) --j;
+      }
+    }
+    uint64_t next = e;
+    if (next < src_.size() && src_[next] == '\r') ++next;
+    if (next < src_.size() && src_[next] == '\n') ++next;
+    cursor_ = next;
+    if (j >= src_.size()) return;
+    if (inside_done_math(j)) return;
+    uint64_t cj = ch(j);
+    push(TokenKind::newline(hard ? 2 : 1), cj, cj + 1);
+  }
+
+  void code_block(cmark_node* n) {
+    const int start_line = cmark_node_get_start_line(n);
+    const int end_line = cmark_node_get_end_line(n);
+    uint64_t block_start = offset_of(start_line, cmark_node_get_start_column(n));
+    record_code(block_start, line_end_of(end_line));
+    int first = cmark_node_get_fenced(n, nullptr, nullptr, nullptr) ? start_line + 1 : start_line;
+    const char* lit_c = cmark_node_get_literal(n);
+    std::string_view lit = lit_c ? lit_c : "";
+    int line = first;
+    size_t pos = 0;
+    while (pos < lit.size() && line <= end_line && static_cast<size_t>(line) <= line_starts_.size()) {
+      size_t nl = lit.find('\n', pos);
+      std::string_view text = lit.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+      pos = nl == std::string_view::npos ? lit.size() : nl + 1;
+      uint64_t ls = line_starts_[line - 1];
+      uint64_t le = line_end_of(line);
+      uint64_t start = ls;
+      if (le - ls >= text.size() && src_.compare(le - text.size(), text.size(), text) == 0) start = le - text.size();
+      uint64_t end = le;
+      if (end < src_.size() && src_[end] == '\r') ++end;
+      if (end < src_.size() && src_[end] == '\n') ++end;
+      if (end > start) push(TokenKind::unlintable(), ch(start), ch(end));
+      ++line;
+    }
+    paragraph_break();
+  }
+
+  void html_block(cmark_node* n) {
+    uint64_t bs = offset_of(cmark_node_get_start_line(n), cmark_node_get_start_column(n));
+    uint64_t be = line_end_of(cmark_node_get_end_line(n));
+    if (be < bs) be = bs;
+    record_code(bs, be);
+    if (be > bs) push(TokenKind::unlintable(), ch(bs), ch(be));
+  }
+
+  void record_code(uint64_t bs, uint64_t be) {
+    if (code_ranges_ && be > bs) code_ranges_->push_back(ByteRange{bs, be});
+  }
+
+  const MarkdownOptions& opt_;
+  Chars chars_;
+  std::string_view src_;
+  const std::vector<uint64_t>& b2c_;
+  const std::vector<ByteRange>& math_;
+  std::vector<Token>& out_;
+  std::vector<ByteRange>* code_ranges_;
+  std::vector<uint64_t> line_starts_;
+  std::vector<El> stack_;
+  std::unordered_map<int, El> ext_kinds_;
+  uint64_t cursor_ = 0;
+  uint64_t limit_ = 0;
+  size_t math_i_ = 0;
+  uint64_t math_done_ = 0;
+};
+
+void run_walker(const MarkdownOptions& options, Chars chars, std::string_view src, const std::vector<uint64_t>& b2c,
+                const std::vector<ByteRange>& math, std::vector<Token>& out, std::vector<ByteRange>* code) {
+  auto doc = parse_with_extensions(src);
+  Walker w(options, chars, src, b2c, math, out, code);
+  w.walk(doc.get());
+}
+
+}  // namespace
+
+std::vector<uint64_t> byte_to_char_offsets(std::string_view utf8) {
+  std::vector<uint64_t> table(utf8.size() + 1);
+  uint64_t ci = 0;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    auto b = static_cast<unsigned char>(utf8[i]);
+    if (i > 0 && (b & 0xC0) != 0x80) ++ci;  // a lead byte starts the next character
+    table[i] = ci;
+  }
+  table[utf8.size()] = utf8.empty() ? 0 : ci + 1;
+  return table;
+}
+
+std::vector<Token> markdown_parse(const MarkdownOptions& options, Chars chars) {
+  const std::string utf8 = chars_to_utf8(chars);
+  const std::vector<uint64_t> b2c = byte_to_char_offsets(utf8);
+  if (b2c.back() != chars.size()) fatal("The Markdown offset table does not match the text length.");
+
+  const ByteRange fm = find_front_matter(utf8);
+  std::vector<ByteRange> math = find_math_candidates(utf8, fm.end);
+  std::string masked = mask_ranges(utf8, fm, {});
+
+  std::vector<Token> tokens;
+  tokens.reserve(chars.size() / 3 + 8);
+  if (math.empty()) {
+    run_walker(options, chars, masked, b2c, math, tokens, nullptr);
+  } else {
+    // Dollars inside code or HTML are not math: find those ranges with a
+    // first parse, then mask what is left and parse again.
+    std::vector<ByteRange> code;
+    run_walker(options, chars, masked, b2c, {}, tokens, &code);
+    std::sort(code.begin(), code.end(), [](const ByteRange& a, const ByteRange& b) { return a.start < b.start; });
+    std::vector<ByteRange> kept;
+    size_t ci = 0;
+    for (const ByteRange& m : math) {
+      while (ci < code.size() && code[ci].end <= m.start) ++ci;
+      bool hit = false;
+      for (size_t k = ci; k < code.size() && code[k].start < m.end; ++k)
+        if (code[k].end > m.start) hit = true;
+      if (!hit) kept.push_back(m);
+    }
+    if (!kept.empty()) {
+      tokens.clear();
+      masked = mask_ranges(utf8, fm, kept);
+      run_walker(options, chars, masked, b2c, kept, tokens, nullptr);
+    }
+  }
+
+  // A text without a final line feed does not end in a break.
+  if (!tokens.empty() && (tokens.back().kind.is_paragraph_break() || tokens.back().kind.is_newline()) &&
+      (chars.empty() || chars.back() != U'\n'))
+    tokens.pop_back();
+
+  strip_wiki_link_brackets(tokens);
+  return tokens;
+}

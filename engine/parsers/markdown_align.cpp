@@ -1,0 +1,93 @@
+#include "engine/parsers/markdown_align.h"
+
+namespace {
+
+bool is_ascii_punct(char c) {
+  return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) || (c >= 0x7B && c <= 0x7E);
+}
+bool is_alnum(char c) { return (c >= '0' && c <= '9') || ((c | 32) >= 'a' && (c | 32) <= 'z'); }
+bool is_hex(char c) { return (c >= '0' && c <= '9') || ((c | 32) >= 'a' && (c | 32) <= 'f'); }
+
+// Length of an entity or numeric reference at i ("&amp;", "&#38;", "&#x26;"), 0 if none.
+size_t reference_len(std::string_view s, size_t i, size_t limit) {
+  if (i >= limit || s[i] != '&') return 0;
+  size_t j = i + 1;
+  if (j < limit && s[j] == '#') {
+    ++j;
+    bool hex = j < limit && (s[j] == 'x' || s[j] == 'X');
+    if (hex) ++j;
+    size_t d = j;
+    while (j < limit && j - d < 8 && (hex ? is_hex(s[j]) : (s[j] >= '0' && s[j] <= '9'))) ++j;
+    if (j == d || j >= limit || s[j] != ';') return 0;
+    return j + 1 - i;
+  }
+  size_t d = j;
+  while (j < limit && j - d < 32 && is_alnum(s[j])) ++j;
+  if (j == d || j >= limit || s[j] != ';') return 0;
+  return j + 1 - i;
+}
+
+// Byte length of the UTF-8 character starting with b.
+size_t utf8_len(unsigned char b) {
+  if (b < 0x80) return 1;
+  if (b >= 0xF0) return 4;
+  if (b >= 0xE0) return 3;
+  if (b >= 0xC0) return 2;
+  return 1;
+}
+
+}  // namespace
+
+std::optional<uint64_t> align_literal_at(std::string_view src, uint64_t pos, uint64_t limit,
+                                         std::string_view lit) {
+  if (limit > src.size()) limit = src.size();
+  size_t s = pos, l = 0;
+  while (l < lit.size()) {
+    if (s >= limit) return std::nullopt;
+    char c = src[s];
+    if (c == '\\' && s + 1 < limit && is_ascii_punct(src[s + 1]) && src[s + 1] == lit[l]) {
+      s += 2;
+      l += 1;
+      continue;
+    }
+    if (c == '&') {
+      size_t k = reference_len(src, s, limit);
+      bool verbatim = k > 0 && lit.compare(l, k, src.substr(s, k)) == 0;
+      if (k > 0 && !verbatim) {
+        s += k;
+        l += utf8_len(static_cast<unsigned char>(lit[l]));
+        continue;
+      }
+    }
+    if (c == lit[l]) {
+      ++s;
+      ++l;
+      continue;
+    }
+    if (c == '\0' && lit.compare(l, 3, "\xEF\xBF\xBD") == 0) {
+      ++s;
+      l += 3;
+      continue;
+    }
+    return std::nullopt;
+  }
+  return s;
+}
+
+std::optional<AlignedRange> align_literal(std::string_view src, uint64_t hint, uint64_t from, uint64_t limit,
+                                          std::string_view lit, uint64_t window) {
+  if (limit > src.size()) limit = src.size();
+  if (hint >= from && hint < limit) {
+    if (auto e = align_literal_at(src, hint, limit, lit)) return AlignedRange{hint, *e};
+  }
+  if (lit.empty()) return AlignedRange{from, from};
+  uint64_t last = limit;
+  if (from + window < last) last = from + window;
+  for (uint64_t p = from; p < last; ++p) {
+    char c = src[p];
+    // A literal's first byte appears as itself, escaped, as a reference, or as NUL.
+    if (c != lit[0] && c != '\\' && c != '&' && c != '\0') continue;
+    if (auto e = align_literal_at(src, p, limit, lit)) return AlignedRange{p, *e};
+  }
+  return std::nullopt;
+}

@@ -1,0 +1,131 @@
+#include "engine/title_case.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/fatal_error.h"
+#include "engine/lexing/char_class.h"
+
+namespace {
+
+// A view of the source characters that becomes its own copy on the first
+// write that changes something.
+class CopyOnWriteChars {
+ public:
+  explicit CopyOnWriteChars(Chars view) : view_(view) {}
+  void set(size_t i, char32_t c) {
+    if (i >= view_.size()) fatal("A title-case write at " + std::to_string(i) + " lies outside " +
+                                 std::to_string(view_.size()) + " characters.");
+    if (get(i) == c) return;
+    if (!copied_) {
+      copy_.assign(view_.begin(), view_.end());
+      copied_ = true;
+    }
+    copy_[i] = c;
+  }
+  char32_t get(size_t i) const { return copied_ ? copy_[i] : view_[i]; }
+  bool changed() const { return copied_ && !std::equal(copy_.begin(), copy_.end(), view_.begin(), view_.end()); }
+  std::vector<char32_t> take() { return std::move(copy_); }
+
+ private:
+  Chars view_;
+  std::vector<char32_t> copy_;
+  bool copied_ = false;
+};
+
+bool has_letter(Chars w) {
+  for (char32_t c : w)
+    if (is_ascii_letter(c) || is_alphabetic(c)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool title_case_word_rule(const Token& token, Chars source) {
+  const DictWordMetadata* m = token.kind.word_metadata();
+  if (!m) return true;
+  Chars w = token_chars(token, source);
+  if (m->preposition) {
+    if (w.empty()) return false;
+    if (chars_eq_ignore_ascii_case(w, "all")) return true;
+    if (w.size() < 5) return false;
+  } else if (chars_eq_ignore_ascii_case(w, "all")) {
+    return true;
+  }
+  for (const char* small : {"and", "but", "for", "or", "nor", "as", "a", "an", "the"})
+    if (chars_eq_ignore_ascii_case(w, small)) return false;
+  if (w.size() == 1) return w[0] != U'x';
+  return true;
+}
+
+bool is_time_suffix_after_number(size_t i, Tokens tokens, Chars source) {
+  if (i == 0 || i >= tokens.size()) return false;
+  Chars w = token_chars(tokens[i], source);
+  if (!(chars_eq_ignore_ascii_case(w, "am") || chars_eq_ignore_ascii_case(w, "pm"))) return false;
+  size_t k = i - 1;
+  while (k > 0 && (tokens[k].kind.is_space() || tokens[k].kind.is_punctuation_kind(PunctuationKind::Colon))) --k;
+  return tokens[k].kind.is_number();
+}
+
+std::optional<std::vector<char32_t>> make_title_case(Tokens tokens, Chars source, const WordLookup& dictionary) {
+  if (tokens.empty()) return std::nullopt;
+  const Span cover = *token_span_bounds(tokens);
+  const uint64_t base = cover.start;
+  Chars original = span_content(span_new(cover.start, cover.end), source);
+  CopyOnWriteChars out(original);
+
+  // Index of the last word-like token: it is always raised.
+  size_t last_word_like = tokens.size();
+  for (size_t i = tokens.size(); i-- > 0;)
+    if (tokens[i].kind.is_word_like()) {
+      last_word_like = i;
+      break;
+    }
+
+  size_t prev = 0;
+  bool seen_alpha = false;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    if (!t.kind.is_word_like()) continue;
+    Chars w = token_chars(t, source);
+    const bool alpha = has_letter(w);
+    const size_t off = t.span.start - base;
+    if (is_time_suffix_after_number(i, tokens, source)) {
+      seen_alpha = seen_alpha || alpha;
+      continue;
+    }
+    bool keep_form = false;
+    const DictWordMetadata* m = t.kind.word_metadata();
+    if (m && m->noun && m->noun->is_proper == true) {
+      if (auto stored = lookup_correct_capitalization(dictionary, w)) {
+        size_t n = std::min(stored->size(), w.size());
+        for (size_t k = 0; k < n; ++k) {
+          char32_t c = (*stored)[k];
+          if (is_ascii_letter(c) || is_alphabetic(c)) out.set(off + k, c);
+        }
+        keep_form = has_flags(m->orth_info, OrthographyFlags::LOWER_CAMEL);
+      }
+    }
+    bool colon_before = false;
+    for (size_t k = prev; k < i; ++k)
+      if (tokens[k].kind.is_punctuation_kind(PunctuationKind::Colon)) colon_before = true;
+    bool capital;
+    if (colon_before)
+      capital = true;
+    else if (title_case_word_rule(t, source) || (alpha && !seen_alpha))
+      capital = true;
+    else
+      capital = i == last_word_like;
+    if (!keep_form && !w.empty()) {
+      if (capital) {
+        out.set(off, ascii_upper(w[0]));
+      } else {
+        for (size_t k = 0; k < w.size(); ++k) out.set(off + k, ascii_lower(w[k]));
+      }
+    }
+    prev = i;
+    seen_alpha = seen_alpha || alpha;
+  }
+  if (!out.changed()) return std::nullopt;
+  return out.take();
+}
