@@ -50,8 +50,24 @@ struct ThreadJob {
     std::string error;
 };
 
+#ifdef MQ_TEST_SEAMS
+std::atomic<std::size_t> observed_stack_size{0};
+
+void observe_stack_size() {
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
+    std::size_t size = 0;
+    pthread_attr_getstacksize(&attr, &size);
+    pthread_attr_destroy(&attr);
+    observed_stack_size = size;
+}
+#endif
+
 void* context_thread_main(void* raw) {
     auto* job = static_cast<ThreadJob*>(raw);
+#ifdef MQ_TEST_SEAMS
+    observe_stack_size();
+#endif
     try {
         job->context = generate_context(job->assets);
     } catch (const std::exception& e) {
@@ -111,6 +127,10 @@ std::variant<AppContext, std::string> build_app_context_on_own_thread(const Asse
     if (!job.context) return job.error.empty() ? "The generated application context failed during creation." : job.error;
     return std::move(*job.context);
 }
+
+#ifdef MQ_TEST_SEAMS
+std::size_t last_context_thread_stack_size() { return observed_stack_size; }
+#endif
 
 const AppContext* app_context() { return published.load(); }
 void publish_app_context(const AppContext* ctx) { published.store(ctx); }

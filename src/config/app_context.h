@@ -12,6 +12,7 @@
 // type but Release) setting MOSSQUILL_TEST_FAIL_CONTEXT=1 makes the builder
 // fail as an internal error would. Release builds ignore the variable.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -67,6 +68,11 @@ AppContext generate_context(const AssetTable* assets);
 // Runs `generate_context` on a named thread with an 8 MiB stack and joins it.
 // Gives the context, or the one-line sentence to print before exiting 101.
 std::variant<AppContext, std::string> build_app_context_on_own_thread(const AssetTable* assets);
+
+#ifdef MQ_TEST_SEAMS
+// The stack size of the thread the last context was built on, as that thread saw it.
+std::size_t last_context_thread_stack_size();
+#endif
 
 // The context of this process once built (the run routine and the driver
 // publish it); nullptr before.

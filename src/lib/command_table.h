@@ -15,8 +15,8 @@
 //
 // So an area replaces its placeholders by defining its table; nobody edits
 // another area's file. An area that is not linked in simply contributes
-// nothing (the hooks are weak, and the link line names each hook so that the
-// static library's member is pulled in when it exists).
+// nothing (the hooks are weak, and the link line names each area's anchor so
+// that the static library's member is pulled in when it exists).
 //
 // The table is built once, on first use, and never changes afterwards.
 
@@ -42,7 +42,10 @@ const CommandEntry* find_command(std::string_view name);
 
 #define MQ_COMMAND_TABLE_HOOK(area) mq_command_table_##area
 
+// The anchor is what the link line names (-u): an unresolved anchor is no
+// error, a defined one pulls the area's object out of the library.
 #define MQ_COMMAND_TABLE(area, entries)                                                     \
+    extern "C" const char mq_command_table_anchor_##area = 0;                               \
     extern "C" ::mq::CommandTableRef MQ_COMMAND_TABLE_HOOK(area)() {                        \
         return ::mq::CommandTableRef{entries, sizeof(entries) / sizeof((entries)[0])};       \
     }

@@ -69,6 +69,13 @@ CommandServices command_services() {
     return s;
 }
 
+Reply run_command_entry(const CommandEntry& entry, const Call& call, const CommandServices& services) {
+    CommandServices s = services;
+    if (!s.runtime) s.runtime = &Runtime::shared();
+    if (!s.shell) return Reply::reject("The application shell is not ready.");
+    return run_wrapper(entry, call, s);
+}
+
 bool dispatch_command(Call call) {
     const CommandEntry* entry = find_command(call.command);
     if (!entry) return false;

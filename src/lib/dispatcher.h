@@ -104,6 +104,11 @@ CommandServices command_services();
 // (sync) or will be sent (async).
 bool dispatch_command(Call call);
 
+// Runs one entry's wrapper at once on the calling thread, whatever its mode,
+// with the dispatcher's failure handling (exceptions become rejections).
+// For tests of one area's table.
+Reply run_command_entry(const CommandEntry& entry, const Call& call, const CommandServices& services);
+
 // The bridge's whole path: permission check for `call.window`, dispatch,
 // "Command {command} not found" when not handled. Always replies exactly once.
 void handle_page_call(Call call);

@@ -1,9 +1,9 @@
 # Command layer build settings, included by src/CMakeLists.txt.
 
-# Each area's command table is a weak hook; naming the hooks on the link line
+# Each area's command table is a weak hook; naming the areas' anchors on the link line
 # pulls the defining member out of the static library when it exists.
 foreach(area placeholders core storage grammar compilation ai intelligence replace)
-  target_link_options(mossquill_core INTERFACE "LINKER:-u,mq_command_table_${area}")
+  target_link_options(mossquill_core INTERFACE "LINKER:-u,mq_command_table_anchor_${area}")
 endforeach()
 
 # Test seams (scripted dialogs, fixed clock, forced context failure) exist in

@@ -3,11 +3,14 @@
 // GTK/WebKit shell fills it for the app (src/shell); `FakeShell` below fills it
 // for the command driver and the tests.
 //
-// Threads: every operation may be called from any thread. The GTK table must
-// run window work on the GTK main thread; when called ON the main thread
-// (synchronous commands) it runs it directly, otherwise it queues it and waits
-// for the result, holding no lock of its own while waiting. Blocking dialogs
-// are only ever called from the blocking pool, never on the main thread.
+// Threads: every operation may be called from any thread. The GTK table runs
+// window work on the GTK main thread: directly when called there
+// (synchronous commands), otherwise queued WITHOUT waiting for it (the
+// operation then answers from what it can know at once, e.g. that the label
+// exists). The window commands hold their window lock across these calls,
+// so an operation must never wait for the main thread. Blocking dialogs are
+// only ever called from the blocking pool, never on the main thread; they
+// may wait for the main thread (nothing is locked around them).
 //
 // Errors: an operation that can fail returns `ShellError`: empty on success,
 // otherwise the shell's one-line error text, which the command passes on as
@@ -81,7 +84,8 @@ struct ShellOps {
                              std::string_view payload_json)>
         emit_event;
 
-    // Blocking dialogs: the chosen path, or nothing when dismissed.
+    // Blocking dialogs: the chosen path, or nothing when dismissed. The save
+    // dialog itself asks before replacing an existing file of the chosen name.
     std::function<std::optional<std::string>(const SaveDialogOptions&)> save_dialog;
     std::function<std::optional<std::string>(const FolderDialogOptions&)> folder_dialog;
     // The index of the button chosen, or nothing when the box was dismissed.

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <future>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "lib/command_table.h"
+#include "lib/open_urls.h"
+#include "native/support/command_harness.h"
+
+namespace {
+
+// The whole contract: 53 names, 26 synchronous and 27 asynchronous.
+TEST(CommandTable, HoldsExactlyTheContractCommandsWithTheirModes) {
+    const std::set<std::string> sync = {
+        "take_open_urls", "focus_main_window", "focus_sounding_board_window", "close_sounding_board_window",
+        "diagnostics_info", "get_quick_capture_shortcut_status", "get_files", "load_file", "save_file",
+        "load_file_with_revision", "save_file_with_revision", "resolve_workspace_file", "rename_file",
+        "delete_file", "list_deleted_files", "restore_deleted_file", "append_quick_capture",
+        "create_history_checkpoint", "list_history", "read_version", "restore_version_as_copy",
+        "set_current_workspace", "read_workspace_data", "write_workspace_data", "delete_workspace_data",
+        "ai_cancel"};
+    const std::set<std::string> async = {
+        "open_sounding_board_window", "set_represented_file", "begin_update_lock", "end_update_lock",
+        "export_settings", "search_files", "read_asset", "save_asset", "sondrel_inbox_scan",
+        "sondrel_inbox_resolve", "sondrel_inbox_discard", "grammar_check", "read_compilation_manifest",
+        "prepare_compilation", "export_compilation", "compile_workspace", "ai_request", "get_ai_destination",
+        "set_ai_destination", "has_ai_credentials", "set_ai_credentials", "migrate_ai_config", "detect_local_ai",
+        "scan_workspace_intelligence", "plan_replace", "apply_replace", "undo_replace"};
+    ASSERT_EQ(sync.size(), 26u);
+    ASSERT_EQ(async.size(), 27u);
+
+    std::set<std::string> seen;
+    for (const mq::CommandEntry& e : mq::command_table()) {
+        EXPECT_TRUE(seen.insert(e.name).second) << "twice: " << e.name;
+        if (e.mode == mq::CommandMode::Sync) EXPECT_TRUE(sync.count(e.name)) << e.name << " should be async";
+        else EXPECT_TRUE(async.count(e.name)) << e.name << " should be sync";
+        EXPECT_NE(e.run, nullptr);
+    }
+    EXPECT_EQ(seen.size(), 53u);
+    for (const auto& name : sync) EXPECT_TRUE(seen.count(name)) << name;
+    for (const auto& name : async) EXPECT_TRUE(seen.count(name)) << name;
+}
+
+TEST(CommandTable, SelectionIsExactAndFollowsTheLengthRule) {
+    for (const mq::CommandEntry& e : mq::command_table()) {
+        const std::size_t n = std::strlen(e.name);
+        EXPECT_GE(n, 9u) << e.name;
+        EXPECT_LE(n, 33u) << e.name;
+        EXPECT_NE(n, 24u) << e.name;
+        EXPECT_TRUE(n < 28 || n > 32) << e.name;
+        EXPECT_EQ(mq::find_command(e.name), &e);
+    }
+    for (const char* miss : {"", "load", "Load_file", "load_file ", " load_file", "load_fil", "load_files",
+                             "LOAD_FILE"}) {
+        EXPECT_EQ(mq::find_command(miss), nullptr) << miss;
+    }
+    // At most seven names share a length.
+    std::map<std::size_t, int> per_length;
+    for (const mq::CommandEntry& e : mq::command_table()) ++per_length[std::strlen(e.name)];
+    for (auto [len, count] : per_length) EXPECT_LE(count, 7) << len;
+}
+
+TEST(Dispatcher, UnknownNamesAreNotHandled) {
+    mq::Call call;
+    call.command = "no_such_command";
+    bool replied = false;
+    call.resolver = [&](mq::Reply) { replied = true; };
+    mq::testing::CommandHarness h;  // services installed
+    EXPECT_FALSE(mq::dispatch_command(std::move(call)));
+    EXPECT_FALSE(replied);
+}
+
+TEST(Dispatcher, BridgeRefusesUnpermittedAndUnknownNames) {
+    mq::testing::CommandHarness h;
+    EXPECT_EQ(h.outcome("no_such_command"), "ERR \"Command no_such_command not allowed by ACL\"");
+    EXPECT_EQ(h.outcome("Diagnostics_info"), "ERR \"Command Diagnostics_info not allowed by ACL\"");
+    EXPECT_EQ(h.outcome("diagnostics_info", "{}", "sounding-board"),
+              "ERR \"Command diagnostics_info not allowed by ACL\"");
+    EXPECT_EQ(h.outcome("save_file", "{}", "sounding-board"), "ERR \"Command save_file not allowed by ACL\"");
+    EXPECT_EQ(h.outcome("diagnostics_info", "{}", "other"), "ERR \"Command diagnostics_info not allowed by ACL\"");
+    // A permitted plug-in key that no command handles reaches "not found".
+    EXPECT_EQ(h.outcome("plugin:event|listen"), "ERR \"Command plugin:event|listen not found\"");
+}
+
+TEST(Dispatcher, SynchronousCommandsReplyBeforeDispatchReturns) {
+    mq::testing::CommandHarness h;
+    mq::Call call;
+    call.command = "take_open_urls";
+    std::string reply;
+    call.resolver = [&](mq::Reply r) { reply = r.value_json; };
+    EXPECT_TRUE(mq::dispatch_command(std::move(call)));
+    EXPECT_EQ(reply, "[]");
+}
+
+TEST(Dispatcher, AsynchronousCommandsReplyFromATaskExactlyOnce) {
+    mq::testing::CommandHarness h;
+    constexpr int kCalls = 40;
+    std::atomic<int> replies{0};
+    std::promise<void> all;
+    const auto main_thread = std::this_thread::get_id();
+    std::atomic<bool> off_main{true};
+    for (int i = 0; i < kCalls; ++i) {
+        mq::Call call;
+        call.command = "sondrel_inbox_discard";
+        call.arguments = "{\"id\":\"x\",\"expectedRevision\":\"r\"}";
+        call.resolver = [&](mq::Reply r) {
+            if (std::this_thread::get_id() == main_thread) off_main = false;
+            EXPECT_EQ(r.value_json, "\"unsupported\"");
+            if (++replies == kCalls) all.set_value();
+        };
+        EXPECT_TRUE(mq::dispatch_command(std::move(call)));
+    }
+    ASSERT_EQ(all.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(off_main);
+    EXPECT_EQ(replies, kCalls);
+}
+
+TEST(Dispatcher, TakeOpenUrlsDrainsTheQueue) {
+    mq::testing::CommandHarness h;
+    EXPECT_EQ(h.outcome("take_open_urls"), "OK []");
+    mq::queue_open_url("https://a.example/");
+    mq::queue_open_url("mailto:b@example.org");
+    EXPECT_EQ(h.outcome("take_open_urls"), "OK [\"https://a.example/\",\"mailto:b@example.org\"]");
+    EXPECT_EQ(h.outcome("take_open_urls"), "OK []");
+}
+
+TEST(Dispatcher, ProposalInboxReadsArgumentsThenAnswersUnsupported) {
+    mq::testing::CommandHarness h;
+    EXPECT_EQ(h.outcome("sondrel_inbox_scan", "{\"registered\":[]}"), "ERR \"unsupported\"");
+    EXPECT_EQ(h.outcome("sondrel_inbox_scan", "{\"registered\":[\"a\",\"b\"]}"), "ERR \"unsupported\"");
+    EXPECT_EQ(h.outcome("sondrel_inbox_resolve", "{\"id\":\"a\",\"status\":\"done\",\"expectedRevision\":\"r\"}"),
+              "ERR \"unsupported\"");
+    EXPECT_EQ(h.outcome("sondrel_inbox_discard", "{\"id\":\"a\"}"),
+              "ERR \"invalid args `expectedRevision` for command `sondrel_inbox_discard`: command "
+              "sondrel_inbox_discard missing required key expectedRevision\"");
+}
+
+TEST(Dispatcher, QuickCaptureStatusComesFromTheShell) {
+    mq::testing::CommandHarness h;
+    h.shell.set_quick_capture_status({false, "Ctrl+Alt+Space", "Global shortcuts need an X11 display"});
+    EXPECT_EQ(h.outcome("get_quick_capture_shortcut_status"),
+              "OK {\"registered\":false,\"shortcut\":\"Ctrl+Alt+Space\",\"error\":\"Global shortcuts need an X11 "
+              "display\"}");
+}
+
+TEST(Dispatcher, PlaceholdersReadArgumentsFirst) {
+    mq::testing::CommandHarness h;
+    EXPECT_EQ(h.placeholder_outcome("grammar_check", "{\"text\":\"Hello\"}"),
+              "ERR \"invalid args `dialect` for command `grammar_check`: command grammar_check missing required "
+              "key dialect\"");
+    EXPECT_EQ(h.placeholder_outcome("grammar_check", "{\"text\":\"Hello\",\"dialect\":\"American\"}"),
+              "ERR \"This feature is not available yet.\"");
+    EXPECT_EQ(h.placeholder_outcome("detect_local_ai"), "ERR \"This feature is not available yet.\"");
+    EXPECT_EQ(h.placeholder_outcome("undo_replace", "{\"dir\":\"/d\",\"checkpointId\":\"c\",\"files\":[{\"file\":\"a.md\"}]}"),
+              "ERR \"invalid args `files` for command `undo_replace`: missing field `revision`\"");
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// Runs commands through the bridge path (permission check + dispatcher) with
+// the shell test double, and waits for the reply.
+
+#include <chrono>
+#include <string>
+
+#include "lib/command_table.h"
+#include "lib/dispatcher.h"
+#include "lib/shell_ops.h"
+
+namespace mq::testing {
+
+struct CommandHarness {
+    CommandHarness();  // installs `shell` and publishes the built-in context
+    FakeShell shell;
+
+    Reply call(const std::string& command, const std::string& args = "{}", const std::string& window = "main");
+    Reply call(Call call);
+    // "OK <json>" / "ERR <json>" / "OK BINARY <n>", like the driver prints.
+    std::string outcome(const std::string& command, const std::string& args = "{}",
+                        const std::string& window = "main");
+
+    // Runs the entry of that name from the placeholder or core table alone,
+    // on this thread: stable whatever the areas linked in replace.
+    std::string placeholder_outcome(const std::string& command, const std::string& args = "{}");
+    std::string core_outcome(const std::string& command, const std::string& args = "{}");
+};
+
+std::string outcome_text(const Reply& reply);
+
+}  // namespace mq::testing
