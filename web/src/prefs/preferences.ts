@@ -240,13 +240,13 @@ export async function savePreferences(): Promise<void> {
   if (!s || !isCurrentSettingsSession(s) || !s.localReady || s.busy !== null || operation !== null) return;
   clearMessage(s);
   try {
-    const vimBefore = globalThis.localStorage.getItem('pref-vim');
+    const vimBefore = globalThis.localStorage.getItem('pref-vim') || 'false';
     for (const row of PREFERENCES) globalThis.localStorage.setItem(row.storageKey, selectValue(s, row));
     const voice = document.getElementById('pref-read-voice') as HTMLSelectElement | null;
     globalThis.localStorage.setItem('pref-read-voice', voice?.value ?? '');
     applyAppearance();
     rescheduleGrammarChecks();
-    if (globalThis.localStorage.getItem('pref-vim') !== vimBefore) pageActions.rebuildEditors?.();
+    if ((globalThis.localStorage.getItem('pref-vim') || 'false') !== vimBefore) pageActions.rebuildEditors?.();
   } catch {
     setSettingsMessage(s, 'Some local settings could not be applied. Please try again. AI settings were not changed.', 'error');
     return;

@@ -1,0 +1,98 @@
+import { describe, expect, it } from 'vitest';
+import { buildProblemReport, type ProblemReportInput } from '../../web/src/help/problem-report';
+import { REFERENCE_SECTIONS, appReferenceText, referenceBody } from '../../web/src/help/reference-data';
+import type { DiagnosticEntry } from '../../web/src/foundation/diagnostics';
+
+const AT = Date.UTC(2026, 4, 6, 7, 8, 9);
+
+function input(over: Partial<ProblemReportInput> = {}): ProblemReportInput {
+  return {
+    info: { appVersion: '0.2.0', os: 'linux', osVersion: '6.1.0', arch: 'x86_64' },
+    theme: 'dark',
+    footer: 'always',
+    modes: ['Clean'],
+    vim: false,
+    paneCount: 1,
+    ai: { provider: 'disabled', destination: 'Off' },
+    entries: [],
+    ...over,
+  };
+}
+
+describe('problem report', () => {
+  it('lists the checked facts and ends with no errors', () => {
+    expect(buildProblemReport(input())).toBe(
+      [
+        'mossquill problem report',
+        '',
+        'What happened:',
+        '(Describe what you were doing and what went wrong.)',
+        '',
+        'App: mossquill 0.2.0',
+        'System: linux 6.1.0 (x86_64)',
+        'Theme: dark, footer: always',
+        'Modes: Clean',
+        'Vim keys: off',
+        'Panes: 1',
+        'AI: off',
+        '',
+        'Recent errors: none',
+      ].join('\n'),
+    );
+  });
+
+  it('replaces anything outside the allowed forms by unknown, so no name or path leaks', () => {
+    const text = buildProblemReport(
+      input({
+        info: { appVersion: '0.2.0 /home/me/novel', os: 'Linux Mint', osVersion: 'chapter-1.md', arch: 'x86_64' },
+        theme: '/home/me',
+        modes: ['Focus', 'secret.md'],
+        paneCount: 99,
+        ai: { provider: 'https://ai.example.com', destination: 'Remote' },
+      }),
+    );
+    expect(text).toContain('App: mossquill unknown');
+    expect(text).toContain('System: unknown unknown (x86_64)');
+    expect(text).toContain('Theme: unknown, footer: always');
+    expect(text).toContain('Modes: Focus\n');
+    expect(text).toContain('Panes: unknown');
+    expect(text).toContain('AI: unknown (Remote)');
+    expect(text).not.toMatch(/home|secret|chapter|example/);
+  });
+
+  it('writes unknown after System: when the info call failed, and for a failed AI load', () => {
+    const text = buildProblemReport(input({ info: null, ai: null }));
+    expect(text).toContain('System: unknown\n');
+    expect(text).toContain('App: mossquill unknown');
+    expect(text).toContain('AI: unknown (unknown)');
+  });
+
+  it('writes one line per entry with its details and count', () => {
+    const entries: DiagnosticEntry[] = [
+      { code: 'save_failed', at: AT, context: { errorClass: 'TypeError', count: 3 } },
+      { code: 'ai_http_error', at: AT, context: { httpStatus: 429, provider: 'openai', destination: 'Remote' } },
+      { code: 'bogus' as never, at: AT, context: {} },
+      { code: 'grammar_failed', at: Number.NaN, context: {} },
+    ];
+    const text = buildProblemReport(input({ entries }));
+    expect(text.split('\n').slice(-4)).toEqual([
+      'Recent errors (oldest first):',
+      '- 2026-05-06 07:08 UTC: Saving a document failed (TypeError), 3 times',
+      '- 2026-05-06 07:08 UTC: The AI endpoint returned an HTTP error (HTTP 429, openai, Remote)',
+      '- time unknown: The grammar checker failed',
+    ]);
+  });
+});
+
+describe('keyboard reference', () => {
+  it('holds 63 commands in seven sections with the fixed counts', () => {
+    expect(REFERENCE_SECTIONS.map((s) => s.entries.length)).toEqual([10, 6, 8, 22, 10, 2, 5]);
+  });
+
+  it('builds the app reference around the body', () => {
+    expect(referenceBody().startsWith('mossquill keyboard reference\n\nUse Cmd on macOS')).toBe(true);
+    expect(referenceBody()).toContain('- Cmd+K / Cmd+O — Open files and commands. An empty query lists all documents, recent first.');
+    expect(appReferenceText.startsWith('mossquill — APP REFERENCE (use this to answer questions about how the app works):\n\nmossquill keyboard reference')).toBe(true);
+    expect(appReferenceText.endsWith("say it isn't available rather than inventing it.")).toBe(true);
+  });
+});

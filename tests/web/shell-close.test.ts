@@ -1,0 +1,54 @@
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { installBackend } from '../../web/src/bridge';
+import { handleCloseRequest } from '../../web/src/shell/close-flow';
+import { registerPageActions } from '../../web/src/shell/page-actions';
+import { shellMarkup } from '../../web/src/shell/markup';
+import { clearAlertsForTests } from '../../web/src/foundation/alerts';
+import { clearDiagnosticsForTests, diagnosticsSnapshot } from '../../web/src/foundation/diagnostics';
+
+const calls: string[] = [];
+installBackend({
+  async invoke(command) {
+    calls.push(command);
+    if (command === 'close_sounding_board_window') return false;
+    return null;
+  },
+});
+const closeAllPanes = vi.fn(async () => {});
+registerPageActions({ closeAllPanes, isPendingConflictError: (e) => e === 'pending' });
+
+beforeEach(() => {
+  document.body.innerHTML = `<div id="app">${shellMarkup()}</div>`;
+  calls.length = 0;
+  closeAllPanes.mockReset();
+  closeAllPanes.mockImplementation(async () => {});
+  clearAlertsForTests();
+  clearDiagnosticsForTests();
+});
+
+describe('close request', () => {
+  it('closes the detached window, saves every pane, then destroys the window', async () => {
+    await handleCloseRequest();
+    expect(closeAllPanes).toHaveBeenCalledTimes(1);
+    expect(calls).toEqual(['close_sounding_board_window', 'plugin:window|destroy']);
+  });
+
+  it('keeps the window open with one alert when a save fails', async () => {
+    closeAllPanes.mockRejectedValueOnce('Permission denied (os error 13)');
+    await handleCloseRequest();
+    expect(calls).not.toContain('plugin:window|destroy');
+    expect(document.getElementById('footer-alert-message')!.textContent).toBe(
+      'Could not close mossquill: Permission denied (os error 13)',
+    );
+    expect(diagnosticsSnapshot().map((e) => e.code)).toEqual(['window_failed']);
+    await handleCloseRequest();
+    expect(calls.filter((c) => c === 'plugin:window|destroy')).toHaveLength(1);
+  });
+
+  it('says nothing more when a save-conflict decision is pending', async () => {
+    closeAllPanes.mockRejectedValueOnce('pending');
+    await handleCloseRequest();
+    expect(document.getElementById('footer-alert')!.hidden).toBe(true);
+    expect(diagnosticsSnapshot()).toEqual([]);
+  });
+});
