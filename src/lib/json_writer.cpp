@@ -8,55 +8,44 @@ namespace {
 constexpr char kHex[] = "0123456789abcdef";
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-// Length of the valid UTF-8 sequence starting at s[i], or 0 when invalid
-// (the caller then replaces one byte, the maximal invalid subpart rule
-// reduced to its common cases).
-std::size_t valid_sequence_length(std::string_view s, std::size_t i) {
+// At s[i] (a byte >= 0x80): the length of the valid UTF-8 sequence there,
+// or, with `valid` false, the length of the invalid part that one U+FFFD
+// replaces (the lead byte plus the continuation bytes that still fitted).
+std::size_t utf8_sequence(std::string_view s, std::size_t i, bool& valid) {
     const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) return 1;
     std::size_t need;
-    unsigned char lo = 0x80, hi = 0xBF;
+    unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
     if (b0 >= 0xC2 && b0 <= 0xDF) {
         need = 2;
     } else if (b0 >= 0xE0 && b0 <= 0xEF) {
         need = 3;
-        if (b0 == 0xE0) lo = 0xA0;
+        if (b0 == 0xE0) lo = 0xA0;  // no overlong forms
         if (b0 == 0xED) hi = 0x9F;  // no surrogates
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
         need = 4;
         if (b0 == 0xF0) lo = 0x90;
-        if (b0 == 0xF4) hi = 0x8F;
+        if (b0 == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
     } else {
-        return 0;
+        valid = false;
+        return 1;
     }
-    if (i + need > s.size()) {
-        return 0;
-    }
-    for (std::size_t k = 1; k < need; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        const unsigned char l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
-        if (b < l || b > h) return 0;
-    }
-    return need;
-}
-
-// Number of bytes of an invalid sequence to replace by one U+FFFD: the lead
-// byte plus the continuation bytes that were still acceptable.
-std::size_t invalid_subpart_length(std::string_view s, std::size_t i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    std::size_t need = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) need = 2;
-    else if (b0 >= 0xE0 && b0 <= 0xEF) { need = 3; if (b0 == 0xE0) lo = 0xA0; if (b0 == 0xED) hi = 0x9F; }
-    else if (b0 >= 0xF0 && b0 <= 0xF4) { need = 4; if (b0 == 0xF0) lo = 0x90; if (b0 == 0xF4) hi = 0x8F; }
-    else return 1;
     std::size_t k = 1;
     for (; k < need && i + k < s.size(); ++k) {
         const auto b = static_cast<unsigned char>(s[i + k]);
-        const unsigned char l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
-        if (b < l || b > h) break;
+        if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) break;
     }
+    valid = k == need;
     return k;
+}
+
+// Appends the sequence at s[i], or one U+FFFD for an invalid part; gives
+// the number of bytes consumed.
+std::size_t append_utf8_at(std::string& out, std::string_view s, std::size_t i) {
+    bool valid = false;
+    const std::size_t n = utf8_sequence(s, i, valid);
+    if (valid) out.append(s.substr(i, n));
+    else out.append(kReplacement);
+    return n;
 }
 
 }  // namespace
@@ -66,14 +55,8 @@ std::string sanitize_utf8(std::string_view text) {
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
-        std::size_t n = valid_sequence_length(text, i);
-        if (n) {
-            out.append(text.substr(i, n));
-            i += n;
-        } else {
-            out.append(kReplacement);
-            i += invalid_subpart_length(text, i);
-        }
+        if (static_cast<unsigned char>(text[i]) < 0x80) out.push_back(text[i++]);
+        else i += append_utf8_at(out, text, i);
     }
     return out;
 }
@@ -84,14 +67,7 @@ void write_json_string(std::string& out, std::string_view text) {
     while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
-            std::size_t n = valid_sequence_length(text, i);
-            if (n) {
-                out.append(text.substr(i, n));
-                i += n;
-            } else {
-                out.append(kReplacement);
-                i += invalid_subpart_length(text, i);
-            }
+            i += append_utf8_at(out, text, i);
             continue;
         }
         switch (c) {
