@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "lib/update_lock.h"
+#include "storage/documents.h"
+#include "storage/os_error.h"
+#include "storage/quick_capture.h"
+#include "storage/revisions.h"
+#include "native/support/storage_fixture.h"
+
+using namespace mq::storage;
+using storage_test::read_text;
+using storage_test::ScratchFolder;
+namespace fs = std::filesystem;
+using storage_test::write_text;
+
+namespace {
+
+std::string error_of(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+bool is_hex64(const std::string& s) {
+    return s.size() == 64 && s.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+}  // namespace
+
+TEST(StorageDocuments, ListingSkipsWhatTheWriterDoesNotOwn) {
+    ScratchFolder folder;
+    write_text(folder / "Target/in-target.md", "x");
+    write_text(folder / "target/skipped.md", "x");
+    write_text(folder / "node_modules/skipped.md", "x");
+    write_text(folder / "Node_Modules/kept.md", "x");
+    write_text(folder / ".git/skipped.md", "x");
+    write_text(folder / ".mossquill/skipped.md", "x");
+    write_text(folder / ".hidden.md", "x");
+    write_text(folder / "notes.MD", "x");
+    write_text(folder / "notes.txt", "x");
+    write_text(folder / "apple.md", "x");
+    write_text(folder / "Banana.md", "x");
+    write_text(folder / "cherry.md", "x");
+    ASSERT_EQ(::symlink((folder / "apple.md").c_str(), (folder / "link.md").c_str()), 0);
+    ASSERT_EQ(::symlink((folder / "Target").c_str(), (folder / "linked-folder").c_str()), 0);
+    fs::path deep = folder.path();
+    std::string deep_name;
+    for (int level = 1; level <= 21; ++level) {
+        deep /= "d" + std::to_string(level);
+        deep_name += "d" + std::to_string(level) + "/";
+        if (level == 20) write_text(deep / "level20.md", "x");
+        if (level == 21) write_text(deep / "level21.md", "x");
+    }
+    fs::path level20;
+    for (int level = 1; level <= 20; ++level) level20 /= "d" + std::to_string(level);
+
+    const std::vector<std::string> expected = {
+        "apple.md", "Banana.md", "cherry.md", level20.string() + "/level20.md", "Node_Modules/kept.md",
+        "notes.MD", "Target/in-target.md"};
+    EXPECT_EQ(get_files(folder.str()), expected);
+
+    ScratchFolder empty;
+    EXPECT_TRUE(get_files(empty.str()).empty());
+}
+
+TEST(StorageDocuments, NameSortIgnoresCaseAndKeepsEqualOrder) {
+    std::vector<std::string> names = {"b.md", "Zeta.md", "B.md", "alpha.md", "\xC3\x84pfel.md", "\xC3\xA4rger.md"};
+    sort_document_names(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"alpha.md", "b.md", "B.md", "Zeta.md", "\xC3\x84pfel.md",
+                                               "\xC3\xA4rger.md"}));
+}
+
+TEST(StorageDocuments, LoadReportsUndecodableText) {
+    ScratchFolder folder;
+    write_text(folder / "good.md", "caf\xC3\xA9");
+    write_text(folder / "bad.md", "ab\xFFz");
+    write_text(folder / "cut.md", "ab\xE2\x82");
+    EXPECT_EQ(load_file(folder.str(), "good.md"), "caf\xC3\xA9");
+    EXPECT_EQ(error_of([&] { load_file(folder.str(), "bad.md"); }), "stream did not contain valid UTF-8");
+    EXPECT_EQ(error_of([&] { load_file_with_revision(folder.str(), "bad.md"); }),
+              "invalid utf-8 sequence of 1 bytes from index 2");
+    EXPECT_EQ(error_of([&] { load_file_with_revision(folder.str(), "cut.md"); }),
+              "incomplete utf-8 byte sequence from index 2");
+    const LoadedFile loaded = load_file_with_revision(folder.str(), "good.md");
+    EXPECT_EQ(loaded.revision, file_revision(folder / "good.md", loaded.content));
+    EXPECT_EQ(error_of([&] { load_file(folder.str(), "missing.md"); }), "File does not exist");
+}
+
+TEST(StorageDocuments, SaveChecksTheRevision) {
+    ScratchFolder folder;
+    const SaveResult first = save_file_with_revision(folder.str(), "Part/New.md", "one", std::nullopt, false);
+    EXPECT_TRUE(first.saved);
+    EXPECT_FALSE(first.conflict);
+    ASSERT_TRUE(first.revision && is_hex64(*first.revision));
+    EXPECT_FALSE(first.historyWarning.has_value()) << *first.historyWarning;
+    EXPECT_EQ(load_file_with_revision(folder.str(), "Part/New.md").revision, *first.revision);
+
+    const SaveResult again = save_file_with_revision(folder.str(), "Part/New.md", "two", std::nullopt, false);
+    EXPECT_FALSE(again.saved);
+    EXPECT_TRUE(again.conflict);
+    EXPECT_EQ(again.revision, first.revision);
+    EXPECT_EQ(read_text(folder / "Part/New.md"), "one");
+
+    const SaveResult stale = save_file_with_revision(folder.str(), "Part/New.md", "two", std::string(64, 'a'), false);
+    EXPECT_TRUE(stale.conflict);
+    const SaveResult missing = save_file_with_revision(folder.str(), "other.md", "x", *first.revision, false);
+    EXPECT_TRUE(missing.conflict);
+    EXPECT_FALSE(missing.revision.has_value());
+    EXPECT_FALSE(fs::exists(folder / "other.md"));
+
+    const SaveResult next = save_file_with_revision(folder.str(), "Part/New.md", "two", first.revision, false);
+    EXPECT_TRUE(next.saved);
+    EXPECT_NE(next.revision, first.revision);
+    const SaveResult forced = save_file_with_revision(folder.str(), "Part/New.md", "three", std::nullopt, true);
+    EXPECT_TRUE(forced.saved);
+    EXPECT_EQ(read_text(folder / "Part/New.md"), "three");
+}
+
+TEST(StorageDocuments, SaveKeepsPermissionsAndSurvivesABrokenHistory) {
+    ScratchFolder folder;
+    write_text(folder / "private.md", "x");
+    ASSERT_EQ(::chmod((folder / "private.md").c_str(), 0600), 0);
+    save_file(folder.str(), "private.md", "y");
+    EXPECT_EQ(storage_test::file_mode(folder / "private.md"), 0600u);
+
+    ScratchFolder broken;
+    write_text(broken / ".mossquill/history.git", "not a folder");
+    const WriteOutcome outcome = save_file(broken.str(), "a.md", "text");
+    EXPECT_EQ(outcome.historyWarning, std::optional<std::string>("History repository must be a real directory"));
+    EXPECT_EQ(read_text(broken / "a.md"), "text");
+    const SaveResult result = save_file_with_revision(broken.str(), "b.md", "text", std::nullopt, false);
+    EXPECT_TRUE(result.saved);
+    EXPECT_EQ(result.historyWarning, std::optional<std::string>("History repository must be a real directory"));
+}
+
+TEST(StorageDocuments, SavesAreRefusedDuringAnUpdate) {
+    ScratchFolder folder;
+    mq::process_update_lock().set_installing(true);
+    EXPECT_EQ(error_of([&] { save_file(folder.str(), "a.md", "x"); }), "locked");
+    EXPECT_EQ(error_of([&] { save_file_with_revision(folder.str(), "a.md", "x", std::nullopt, false); }), "locked");
+    EXPECT_EQ(error_of([&] { append_quick_capture(folder.str(), "note", "now"); }), "locked");
+    mq::process_update_lock().set_installing(false);
+    EXPECT_FALSE(fs::exists(folder / "a.md"));
+    EXPECT_TRUE(save_file_with_revision(folder.str(), "a.md", "x", std::nullopt, false).saved);
+}
+
+TEST(StorageDocuments, SavingOntoAFolderFailsAndChangesNothing) {
+    ScratchFolder folder;
+    fs::create_directories(folder / "Folder.md/inner");
+    EXPECT_NE(error_of([&] { save_file_with_revision(folder.str(), "Folder.md", "x", std::nullopt, true); }), "");
+    EXPECT_TRUE(fs::is_directory(folder / "Folder.md/inner"));
+}
+
+TEST(StorageDocuments, ResolveWorkspaceFile) {
+    ScratchFolder folder;
+    write_text(folder / "Part/a.md", "x");
+    write_text(folder / ".mossquill/x.md", "x");
+    write_text(folder / "a.txt", "x");
+    ScratchFolder outside;
+    write_text(outside / "o.md", "x");
+    ASSERT_EQ(::symlink((folder / "Part").c_str(), (folder / "Via").c_str()), 0);
+    const std::string root = folder.str();
+    EXPECT_EQ(resolve_workspace_file(root, (folder / "Part/a.md").string()), std::optional<std::string>("Part/a.md"));
+    EXPECT_EQ(resolve_workspace_file(root, (folder / "Via/a.md").string()), std::optional<std::string>("Part/a.md"));
+    EXPECT_EQ(resolve_workspace_file(root, (folder / ".mossquill/x.md").string()), std::nullopt);
+    EXPECT_EQ(resolve_workspace_file(root, (folder / "a.txt").string()), std::nullopt);
+    EXPECT_EQ(resolve_workspace_file(root, (folder / "Part").string()), std::nullopt);
+    EXPECT_EQ(resolve_workspace_file(root, "Part/a.md"), std::nullopt);
+    EXPECT_EQ(resolve_workspace_file(root, (outside / "o.md").string()), std::nullopt);
+    EXPECT_EQ(resolve_workspace_file("", (folder / "Part/a.md").string()), std::nullopt);
+}
+
+TEST(StorageQuickCapture, AppendsUnderATimestampHeading) {
+    ScratchFolder folder;
+    const WriteOutcome first = append_quick_capture(folder.str(), "  \n first note \n", " 2026-12-15 10:00 ");
+    EXPECT_FALSE(first.historyWarning.has_value());
+    EXPECT_EQ(read_text(folder / "Quick Capture.md"), "## 2026-12-15 10:00\n\nfirst note\n");
+    append_quick_capture(folder.str(), "second\r\nline", "later");
+    EXPECT_EQ(read_text(folder / "Quick Capture.md"),
+              "## 2026-12-15 10:00\n\nfirst note\n\n## later\n\nsecond\r\nline\n");
+
+    EXPECT_EQ(quick_capture_document("text\n\n\n\n", "t", "n"), "text\n\n## t\n\nn\n");
+    EXPECT_EQ(quick_capture_document("text\r\n", "t", "n"), "text\n\n## t\n\nn\n");
+    EXPECT_EQ(quick_capture_document("\n\r\n", "t", "n"), "## t\n\nn\n");
+    EXPECT_EQ(quick_capture_document("text  ", "t", "n"), "text  \n\n## t\n\nn\n");
+}
+
+TEST(StorageQuickCapture, Limits) {
+    ScratchFolder folder;
+    struct Case {
+        std::string content;
+        std::string stamp;
+        const char* message;
+    } cases[] = {
+        {" \n\t ", "t", "Quick capture content must contain 1 to 100000 characters"},
+        {std::string(100001, 'x'), "t", "Quick capture content must contain 1 to 100000 characters"},
+        {"x", "  ", "Capture timestamp must contain 1 to 100 characters"},
+        {"x", std::string(101, 't'), "Capture timestamp must contain 1 to 100 characters"},
+        {"x", "a\tb", "Capture timestamp cannot contain control characters"},
+        {"x", "a\xC2\x85" "b", "Capture timestamp must contain 1 to 100 characters"},
+    };
+    // U+0085 is white space and a control character; inside the text it is refused.
+    cases[5].message = "Capture timestamp cannot contain control characters";
+    for (const Case& c : cases)
+        EXPECT_EQ(error_of([&] { append_quick_capture(folder.str(), c.content, c.stamp); }), c.message);
+    EXPECT_FALSE(fs::exists(folder / "Quick Capture.md"));
+    EXPECT_EQ(error_of([&] { append_quick_capture(folder.str(), std::string(100000, 'x'), std::string(100, 't')); }),
+              "");
+
+    write_text(folder / "Quick Capture.md", std::string("ok\xFF"));
+    EXPECT_EQ(error_of([&] { append_quick_capture(folder.str(), "x", "t"); }), "stream did not contain valid UTF-8");
+    EXPECT_EQ(read_text(folder / "Quick Capture.md"), std::string("ok\xFF"));
+
+    write_text(folder / "Quick Capture.md", std::string(16777216, 'x'));
+    EXPECT_EQ(error_of([&] { append_quick_capture(folder.str(), "x", "t"); }),
+              "Quick Capture.md exceeds the 16777216 byte limit");
+    EXPECT_EQ(fs::file_size(folder / "Quick Capture.md"), 16777216u);
+}

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include "storage/checkpoints.h"
+#include "storage/documents.h"
+#include "storage/history.h"
+#include "storage/history_versions.h"
+#include "storage/os_error.h"
+#include "native/support/storage_fixture.h"
+
+using namespace mq::storage;
+using storage_test::git;
+using storage_test::read_text;
+using storage_test::ScratchFolder;
+namespace fs = std::filesystem;
+using storage_test::write_text;
+
+namespace {
+
+std::string error_of(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+std::string git_out(const fs::path& ws, const std::string& args) {
+    auto result = git(ws, args);
+    EXPECT_EQ(result.status, 0) << args << ": " << result.output;
+    return result.output;
+}
+
+int commit_count(const fs::path& ws) { return std::stoi(git_out(ws, "rev-list --count HEAD")); }
+
+std::string head_message(const fs::path& ws) { return git_out(ws, "log -1 --format=%B HEAD"); }
+
+void save_at(const fs::path& ws, const std::string& path, const std::string& bytes, std::int64_t now) {
+    commit_auto_save(ws, {HistoryChange::write(path, bytes)}, now);
+}
+
+class History : public ::testing::Test {
+protected:
+    ScratchFolder folder;
+    fs::path ws = fs::canonical(folder.path());
+};
+
+}  // namespace
+
+TEST_F(History, FirstSaveCreatesABareRepositoryReadableByGit) {
+    const SaveResult saved = save_file_with_revision(folder.str(), "Chapter 1.md", "Once.", std::nullopt, false);
+    ASSERT_TRUE(saved.saved);
+    EXPECT_FALSE(saved.historyWarning.has_value());
+    EXPECT_TRUE(fs::is_directory(ws / ".mossquill/history.git"));
+    EXPECT_EQ(git_out(ws, "rev-parse --is-bare-repository"), "true\n");
+    EXPECT_EQ(git_out(ws, "symbolic-ref HEAD"), "refs/heads/main\n");
+    EXPECT_EQ(git_out(ws, "log -1 --format=%an%n%cn%n%s"), "mossquill Auto-Save\nmossquill Auto-Save\nInitial save Chapter 1.md\n");
+    const std::string message = head_message(ws);
+    EXPECT_NE(message.find("\n\nmossquill-Burst-Start: "), std::string::npos) << message;
+    EXPECT_NE(message.find("\nmossquill-Amendable: true"), std::string::npos) << message;
+    EXPECT_EQ(git_out(ws, "show HEAD:'Chapter 1.md'"), "Once.");
+    EXPECT_EQ(git_out(ws, "ls-tree HEAD").substr(0, 6), "100644");
+    auto fsck = git(ws, "fsck --strict --no-dangling");
+    EXPECT_EQ(fsck.status, 0) << fsck.output;
+}
+
+TEST_F(History, BurstsFoldSavesWithin44Seconds) {
+    const std::int64_t t = 1765700000;
+    save_at(ws, "a.md", "1", t);
+    save_at(ws, "a.md", "2", t + 30);
+    save_at(ws, "b.md", "3", t + 44);
+    EXPECT_EQ(commit_count(ws), 1);
+    EXPECT_EQ(head_message(ws), "Auto-save b.md\n\nmossquill-Burst-Start: " + std::to_string(t) +
+                                    "\nmossquill-Amendable: true\n");
+    EXPECT_EQ(git_out(ws, "log -1 --format=%at%n%ct"), std::to_string(t + 44) + "\n" + std::to_string(t + 44) + "\n");
+    EXPECT_EQ(git_out(ws, "show HEAD:a.md"), "2");
+    save_at(ws, "a.md", "4", t + 45);
+    EXPECT_EQ(commit_count(ws), 2);
+    EXPECT_NE(head_message(ws).find("mossquill-Burst-Start: " + std::to_string(t + 45)), std::string::npos);
+    // The same bytes again make no commit.
+    const std::string head = git_out(ws, "rev-parse HEAD");
+    save_at(ws, "a.md", "4", t + 46);
+    EXPECT_EQ(git_out(ws, "rev-parse HEAD"), head);
+    // A clock that went back counts as inside the burst.
+    save_at(ws, "a.md", "5", t - 100);
+    EXPECT_EQ(commit_count(ws), 2);
+}
+
+TEST_F(History, RemovesEndBurstsAndNameBothPaths) {
+    const std::int64_t t = 1765700000;
+    save_at(ws, "old.md", "text", t);
+    commit_auto_save(ws, {HistoryChange::remove("old.md"), HistoryChange::write("new.md", "text")}, t + 1);
+    EXPECT_EQ(commit_count(ws), 2);
+    EXPECT_EQ(git_out(ws, "log -1 --format=%s"), "Auto-save old.md, new.md\n");
+    EXPECT_NE(head_message(ws).find("mossquill-Amendable: false"), std::string::npos);
+    save_at(ws, "new.md", "more", t + 2);
+    EXPECT_EQ(commit_count(ws), 3);
+    // A Remove of something never recorded commits nothing.
+    commit_auto_save(ws, {HistoryChange::remove("never.md")}, t + 3);
+    EXPECT_EQ(commit_count(ws), 3);
+    // Backslashes are recorded as slashes.
+    save_at(ws, "Part\\One.md", "x", t + 4);
+    EXPECT_EQ(git_out(ws, "show HEAD:Part/One.md"), "x");
+}
+
+TEST_F(History, BurstStartFallsBackToTheCommitTime) {
+    EXPECT_EQ(parse_burst_start(std::string_view("s\n\nmossquill-Burst-Start: abc\nmossquill-Burst-Start: 42"), 7), 42);
+    EXPECT_EQ(parse_burst_start(std::string_view("s\n\nmossquill-Burst-Start: 12 "), 7), 7);
+    EXPECT_EQ(parse_burst_start(std::string_view("mossquill-Burst-Start: +5\r\n"), 7), 5);
+    EXPECT_EQ(parse_burst_start(std::string_view("mossquill-Burst-Start: -5"), 7), -5);
+    EXPECT_EQ(parse_burst_start(std::string_view("mossquill-Burst-Start: +-5"), 7), 7);
+    EXPECT_EQ(parse_burst_start(std::string_view("mossquill-Burst-Start: "), 7), 7);
+    EXPECT_EQ(parse_burst_start(std::nullopt, 7), 7);
+    EXPECT_TRUE(is_amendable(std::string_view("x\n\nmossquill-Amendable: true\r\n")));
+    EXPECT_FALSE(is_amendable(std::string_view("x\n\nmossquill-Amendable: true ")));
+    EXPECT_FALSE(is_amendable(std::string_view("mossquill-Amendable: True")));
+    EXPECT_FALSE(is_amendable(std::nullopt));
+}
+
+TEST_F(History, CheckpointsAreNeverAmended) {
+    const std::int64_t t = 1765700000;
+    save_at(ws, "a.md", "1", t);
+    const std::string id = commit_checkpoint(ws, {CheckpointFile{"a.md", "1"}}, "Draft one", t + 1);
+    EXPECT_EQ(id.size(), 40u);
+    EXPECT_EQ(head_message(ws), "Checkpoint: Draft one\n\nmossquill-Checkpoint-Name: Draft one\nmossquill-Amendable: false\n");
+    EXPECT_EQ(git_out(ws, "log -1 --format=%an"), "mossquill Checkpoint\n");
+    const std::string second = commit_checkpoint(ws, {CheckpointFile{"a.md", "1"}}, "Again", t + 2);
+    EXPECT_EQ(git_out(ws, "rev-parse " + id + "^{tree}"), git_out(ws, "rev-parse " + second + "^{tree}"));
+    save_at(ws, "a.md", "2", t + 3);
+    EXPECT_EQ(commit_count(ws), 4);
+    EXPECT_EQ(parse_checkpoint_name(std::string_view("x\n\nmossquill-Checkpoint-Name: ")), std::optional<std::string>(""));
+    EXPECT_EQ(parse_checkpoint_name(std::string_view("x")), std::nullopt);
+}
+
+TEST_F(History, CheckpointLabels) {
+    struct Case {
+        std::string label;
+        const char* message;
+        std::string stored;
+    } cases[] = {
+        {"   ", "Checkpoint name cannot be empty", ""},
+        {"  Draft  ", "", "Draft"},
+        {"\tDraft\t", "", "Draft"},
+        {"Dr\taft", "Checkpoint name cannot contain control characters", ""},
+        {std::string(100, 'x'), "", std::string(100, 'x')},
+        {std::string(101, 'x'), "Checkpoint name cannot exceed 100 characters", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(error_of([&] { validate_checkpoint_name(c.label); }), c.message) << c.label;
+        if (!*c.message) {
+            EXPECT_EQ(validate_checkpoint_name(c.label), c.stored);
+        }
+    }
+    std::string astral;
+    for (int i = 0; i < 100; ++i) astral += "\xF0\x9F\x98\x80";
+    EXPECT_EQ(validate_checkpoint_name(astral), astral);
+}
+
+TEST_F(History, CreateCheckpointCommand) {
+    write_text(ws / "a.md", "text");
+    const HistoryEntry entry = create_history_checkpoint(folder.str(), "a.md", "  First  ");
+    EXPECT_EQ(entry.kind, "named");
+    EXPECT_EQ(entry.name, std::optional<std::string>("First"));
+    EXPECT_EQ(entry.summary, "Checkpoint: First");
+    const auto listed = list_history(folder.str(), "a.md");
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].id, entry.id);
+    EXPECT_EQ(listed[0].timestamp, entry.timestamp);
+    EXPECT_EQ(error_of([&] { create_history_checkpoint(folder.str(), "missing.md", "x"); }), "File does not exist");
+}
+
+TEST_F(History, ListingPassesOverUnchangedVersions) {
+    EXPECT_TRUE(list_history(folder.str(), "a.md").empty());
+    EXPECT_FALSE(fs::exists(ws / ".mossquill"));
+    const std::int64_t t = 1765700000;
+    save_at(ws, "a.md", "v1", t);
+    save_at(ws, "b.md", "other", t + 100);        // same a.md: passed over, newer one listed
+    commit_checkpoint(ws, {CheckpointFile{"a.md", "v1"}}, "Mark", t + 200);
+    save_at(ws, "a.md", "v2", t + 300);
+    commit_auto_save(ws, {HistoryChange::remove("a.md")}, t + 400);
+    save_at(ws, "a.md", "v2", t + 500);            // after the gap, same as the last listed: passed over
+    save_at(ws, "c.md", "c", t + 600);
+
+    const auto entries = list_history(folder.str(), "a.md");
+    std::vector<std::string> summaries;
+    for (const auto& e : entries) summaries.push_back(e.summary);
+    // Newest first: c.md's snapshot holds v2 (the saves of v2 below it are
+    // passed over, the gap does not break the rule), the checkpoint is always
+    // listed, and the automatic entries of v1 right below it are passed over.
+    EXPECT_EQ(summaries, (std::vector<std::string>{"Auto-save c.md", "Checkpoint: Mark"}));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].kind, "auto");
+    EXPECT_FALSE(entries[0].name.has_value());
+    EXPECT_EQ(entries[0].timestamp, t + 600);
+    EXPECT_EQ(entries[1].kind, "named");
+    EXPECT_EQ(entries[1].name, std::optional<std::string>("Mark"));
+    EXPECT_EQ(read_version(folder.str(), "a.md", entries[1].id), "v1");
+    EXPECT_EQ(read_version(folder.str(), "a.md", entries[0].id), "v2");
+
+    // Another document saved after a.md: the newer commit is listed for a.md.
+    ScratchFolder other;
+    const fs::path ows = fs::canonical(other.path());
+    save_at(ows, "a.md", "v1", t);
+    save_at(ows, "b.md", "b", t + 100);
+    const auto two = list_history(other.str(), "a.md");
+    ASSERT_EQ(two.size(), 1u);
+    EXPECT_EQ(two[0].summary, "Auto-save b.md");
+    EXPECT_EQ(two[0].timestamp, t + 100);
+}
+
+TEST_F(History, ReadAndRestoreVersions) {
+    save_at(ws, "a.md", "old text", 1765700000);
+    save_at(ws, "bad.md", std::string("x\xFFy"), 1765700100);
+    const std::string id = git_out(ws, "rev-parse HEAD").substr(0, 40);
+    EXPECT_EQ(read_version(folder.str(), "a.md", id), "old text");
+    EXPECT_EQ(error_of([&] { read_version(folder.str(), "missing.md", id); }), "File not found in this version");
+    EXPECT_EQ(error_of([&] { read_version(folder.str(), "bad.md", id); }), "invalid utf-8 sequence of 1 bytes from index 1");
+    EXPECT_NE(error_of([&] { read_version(folder.str(), "a.md", id.substr(0, 39)); }), "");
+    EXPECT_NE(error_of([&] { read_version(folder.str(), "a.md", "zz"); }), "");
+
+    const WriteOutcome copy = restore_version_as_copy(folder.str(), "bad.md", id, "Restored/bad copy.md");
+    EXPECT_FALSE(copy.historyWarning.has_value());
+    EXPECT_EQ(read_text(ws / "Restored/bad copy.md"), std::string("x\xFFy"));
+    write_text(ws / "taken.md", "mine");
+    EXPECT_EQ(error_of([&] { restore_version_as_copy(folder.str(), "a.md", id, "taken.md"); }),
+              "A file with that name already exists");
+    EXPECT_EQ(read_text(ws / "taken.md"), "mine");
+
+    ScratchFolder empty;
+    EXPECT_NE(error_of([&] { read_version(empty.str(), "a.md", id); }), "");
+}
+
+TEST_F(History, LibgitErrorsCarryClassAndCode) {
+    save_at(ws, "a.md", "x", 1765700000);
+    const std::string message = error_of([&] { read_version(folder.str(), "a.md", std::string(40, '1')); });
+    EXPECT_NE(message.find("; class=Odb (9); code=NotFound (-3)"), std::string::npos) << message;
+}
+
+TEST_F(History, FileNamedHistoryGitFailsEveryCommit) {
+    write_text(ws / ".mossquill/history.git", "x");
+    EXPECT_EQ(error_of([&] { save_at(ws, "a.md", "x", 1); }), "History repository must be a real directory");
+}
+
+TEST_F(History, IgnoresTheUsersGitConfiguration) {
+    // A hostile global configuration must not shape our repository.
+    ScratchFolder home;
+    write_text(home / ".gitconfig", "[init]\n\tdefaultBranch = hostile\n\ttemplateDir = /nonexistent\n[core]\n\tbare = false\n");
+    const char* old_home = std::getenv("HOME");
+    std::string saved_home = old_home ? old_home : "";
+    ::setenv("HOME", home.str().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", home.str().c_str(), 1);
+    save_at(ws, "a.md", "x", 1765700000);
+    ::setenv("HOME", saved_home.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(git_out(ws, "symbolic-ref HEAD"), "refs/heads/main\n");
+}
