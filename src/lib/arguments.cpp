@@ -144,6 +144,7 @@ std::optional<bool> as_bool(const json& v, std::string& reason) {
 std::optional<std::uint64_t> as_u64(const json& v, std::string& reason) {
     if (v.is_number_unsigned()) return v.get<std::uint64_t>();
     if (v.is_number_integer()) {
+        if (v.get<std::int64_t>() >= 0) return static_cast<std::uint64_t>(v.get<std::int64_t>());  // "-0"
         reason = "invalid value: " + describe(v) + ", expected u64";
         return std::nullopt;
     }

@@ -138,6 +138,9 @@ TEST(Arguments, LargestU64IsAccepted) {
     args.command = "c";
     args.payload = &payload;
     EXPECT_EQ(mq::read_u64(args, "n"), 18446744073709551615ull);
+    const auto zero = nlohmann::json::parse("{\"n\":-0}");
+    args.payload = &zero;
+    EXPECT_EQ(mq::read_u64(args, "n"), 0u);
 }
 
 TEST(Arguments, BytesPayloadRefusesEveryKey) {
