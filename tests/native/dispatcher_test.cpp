@@ -139,6 +139,18 @@ TEST(Dispatcher, ProposalInboxReadsArgumentsThenAnswersUnsupported) {
               "sondrel_inbox_discard missing required key expectedRevision\"");
 }
 
+// A lone surrogate in a page string (or a stray byte) must not cost the
+// call its arguments: it reads as U+FFFD.
+TEST(Dispatcher, LoneSurrogatesAndBadBytesDoNotLoseTheArguments) {
+    mq::testing::CommandHarness h;
+    for (const char* args : {"{\"registered\":[\"a\\ud800\"]}", "{\"registered\":[\"\\udc00\\\\ud800\"]}",
+                             "{\"registered\":[\"\\ud83d\\ude00\"]}", "{\"registered\":[\"caf\xe9\"]}"}) {
+        EXPECT_EQ(h.outcome("sondrel_inbox_scan", args), "ERR \"unsupported\"") << args;
+    }
+    mq::queue_open_url("x");
+    EXPECT_EQ(h.outcome("take_open_urls", "{\"bad\":\"\\ud800\"}"), "OK [\"x\"]");
+}
+
 TEST(Dispatcher, QuickCaptureStatusComesFromTheShell) {
     mq::testing::CommandHarness h;
     h.shell.set_quick_capture_status({false, "Ctrl+Alt+Space", "Global shortcuts need an X11 display"});
