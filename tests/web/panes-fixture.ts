@@ -1,0 +1,105 @@
+// A writing folder in memory behind the page bridge, and a fresh shell for
+// each test of the page core.
+import './editor-dom-stubs';
+import { vi } from 'vitest';
+import { installBackend } from '../../web/src/bridge';
+import { shellMarkup } from '../../web/src/shell/markup';
+import { appState, setActivePaneId, setDocumentList, setPanes, setRecentFiles, setWorkspace } from '../../web/src/state/app-state';
+import { clearAlertsForTests, relevantAlerts } from '../../web/src/foundation/alerts';
+import { releaseMutationGate } from '../../web/src/foundation/gate';
+import '../../web/src/panes/register';
+
+export interface Call {
+  command: string;
+  args: unknown;
+}
+
+export const disk = new Map<string, { content: string; revision: string }>();
+export const calls: Call[] = [];
+let revisionCounter = 0;
+
+export function nextRevision(): string {
+  revisionCounter += 1;
+  return `rev-${revisionCounter}`;
+}
+
+export function writeOnDisk(name: string, content: string): string {
+  const revision = nextRevision();
+  disk.set(name, { content, revision });
+  return revision;
+}
+
+type Handler = (args: any) => unknown;
+export const overrides = new Map<string, Handler>();
+
+const commands: Record<string, Handler> = {
+  get_files: () => [...disk.keys()].sort(),
+  load_file_with_revision: ({ name }) => {
+    const file = disk.get(name);
+    if (!file) throw `The document ${name} was not found`;
+    return { content: file.content, revision: file.revision };
+  },
+  save_file_with_revision: ({ name, content, expectedRevision, force }) => {
+    const current = disk.get(name)?.revision ?? null;
+    if (!force && current !== expectedRevision) {
+      return { saved: false, conflict: true, revision: current, historyWarning: null };
+    }
+    const revision = writeOnDisk(name, content);
+    return { saved: true, conflict: false, revision, historyWarning: null };
+  },
+  rename_file: ({ oldName, newName }) => {
+    const file = disk.get(oldName);
+    if (!file) throw 'The document was not found';
+    disk.delete(oldName);
+    disk.set(newName, file);
+    return null;
+  },
+  set_current_workspace: () => null,
+  search_files: () => [],
+};
+
+installBackend({
+  async invoke(command, args) {
+    calls.push({ command, args });
+    const handler = overrides.get(command) ?? commands[command];
+    if (!handler) return null;
+    return handler(args);
+  },
+});
+
+export function callsOf(command: string): Call[] {
+  return calls.filter((c) => c.command === command);
+}
+
+export const FOLDER = '/home/writer/novel';
+
+export function freshShell(): void {
+  for (const p of appState.panes) p.view?.destroy();
+  setPanes([]);
+  setActivePaneId(null);
+  document.body.innerHTML = `<div id="app">${shellMarkup()}</div>`;
+  localStorage.clear();
+  clearAlertsForTests();
+  releaseMutationGate();
+  disk.clear();
+  calls.length = 0;
+  overrides.clear();
+  setWorkspace(FOLDER);
+  setDocumentList([]);
+  setRecentFiles([]);
+}
+
+export function alertTexts(): string[] {
+  return relevantAlerts().map((a) => a.message);
+}
+
+export function statusText(): string {
+  return document.getElementById('footer-status')?.textContent ?? '';
+}
+
+// Lets queued promise callbacks run (works with fake timers too).
+export async function settle(rounds = 10): Promise<void> {
+  for (let i = 0; i < rounds; i++) await Promise.resolve();
+}
+
+export { vi };

@@ -1,0 +1,119 @@
+import { beforeEach, describe, expect, it } from 'vitest';
+import { appState } from '../../web/src/state/app-state';
+import { closePane, createPane, mirrorActivePane, swapPanes, setActivePane } from '../../web/src/panes/panes';
+import { openDocumentInPane, renameDocument } from '../../web/src/panes/documents';
+import { checkDocumentName } from '../../web/src/panes/names';
+import { droppedDocumentName, uniqueDocumentName, importDroppedText, LARGEST_DROP } from '../../web/src/panes/drop-import';
+import { toggleReadMode } from '../../web/src/editor/modes';
+import { alertTexts, disk, freshShell, statusText, writeOnDisk, callsOf } from './panes-fixture';
+
+beforeEach(() => freshShell());
+
+describe('pane invariants', () => {
+  it('a document opened in a second pane becomes a read-only preview with the message', async () => {
+    writeOnDisk('a.md', '# Title\n\nText');
+    const first = createPane()!;
+    await openDocumentInPane('a.md', first);
+    const second = createPane()!;
+    expect(await openDocumentInPane('a.md', second)).toBe(true);
+    expect(first.preview).toBe(false);
+    expect(first.view).not.toBeNull();
+    expect(second.preview).toBe(true);
+    expect(second.view).toBeNull();
+    expect(second.el.querySelector('.markdown-preview h1')?.textContent).toBe('Title');
+    expect(statusText()).toBe('This file is already editable in another pane; opened a read-only preview.');
+    // Leaving Read mode on that preview keeps it read-only.
+    setActivePane(second.id);
+    toggleReadMode();
+    expect(second.preview).toBe(true);
+  });
+
+  it('refuses a fifth pane and never closes the last one', async () => {
+    const panes = [createPane(), createPane(), createPane(), createPane()];
+    expect(panes.every(Boolean)).toBe(true);
+    expect(createPane()).toBeUndefined();
+    expect(document.getElementById('editor-container')!.classList.contains('grid-4')).toBe(true);
+    writeOnDisk('a.md', 'x');
+    setActivePane(panes[0]!.id);
+    await openDocumentInPane('a.md', panes[0]!);
+    expect(mirrorActivePane()).toBeUndefined();
+    expect(statusText()).toBe('All four panes are open. Close a pane before creating a reference.');
+    for (const p of panes.slice(1)) await closePane(p!.id);
+    expect(appState.panes).toHaveLength(1);
+    await closePane(panes[0]!.id);
+    expect(appState.panes).toHaveLength(1);
+  });
+
+  it('closing the active pane makes the first pane active; swapping reorders the grid', async () => {
+    const a = createPane()!;
+    const b = createPane()!;
+    const c = createPane()!;
+    swapPanes(a.id, c.id);
+    expect(appState.panes.map((p) => p.id)).toEqual([c.id, b.id, a.id]);
+    const container = document.getElementById('editor-container')!;
+    expect(Array.from(container.children).filter((e) => e.classList.contains('editor-pane'))).toEqual([c.el, b.el, a.el]);
+    setActivePane(b.id);
+    await closePane(b.id);
+    expect(appState.activePaneId).toBe(c.id);
+  });
+
+  it('a mirror copies the document and follows the editor', async () => {
+    writeOnDisk('a.md', 'Original');
+    const pane = createPane()!;
+    await openDocumentInPane('a.md', pane);
+    const mirror = mirrorActivePane()!;
+    expect(mirror.preview).toBe(true);
+    expect(mirror.file).toBe('a.md');
+    expect(mirror.revision).toBe(pane.revision);
+    expect(statusText()).toBe('Opened a read-only reference. Edit the original document in its writing pane.');
+    pane.view!.dispatch({ changes: { from: 0, insert: 'New ' } });
+    expect(mirror.content).toBe('New Original');
+  });
+
+  it('renames a document and keeps its panes; an exact duplicate is refused', async () => {
+    writeOnDisk('a.md', 'x');
+    writeOnDisk('b.md', 'y');
+    const pane = createPane()!;
+    await openDocumentInPane('a.md', pane);
+    const { setDocumentList } = await import('../../web/src/state/app-state');
+    setDocumentList(['a.md', 'b.md']);
+    expect(await renameDocument('a.md', 'b')).toBe(false);
+    expect(statusText()).toBe('File already exists!');
+    expect(await renameDocument('a.md', 'Notes.MD')).toBe(true);
+    expect(disk.has('Notes.MD.md')).toBe(true);
+    expect(pane.file).toBe('Notes.MD.md');
+    expect(pane.view).not.toBeNull();
+    expect(appState.documentList).toEqual(['b.md', 'Notes.MD.md']);
+  });
+});
+
+describe('document names', () => {
+  it.each([
+    ['', { error: 'Enter a document name.' }],
+    ['  Chapter One ', { name: 'Chapter One.md' }],
+    ['Notes.MD', { name: 'Notes.MD' }],
+    ['drafts\\two', { name: 'drafts/two.md' }],
+    ['..\\x.md', { error: 'Use a name inside the current workspace.' }],
+    ['/x.md', { error: 'Use a name inside the current workspace.' }],
+    ['C:/x.md', { error: 'Use a name inside the current workspace.' }],
+    ['a//b.md', { error: 'Use a name inside the current workspace.' }],
+  ])('%j', (input, expected) => {
+    expect(checkDocumentName(input)).toEqual(expected);
+  });
+
+  it('names a dropped file after it and avoids existing names', () => {
+    expect(droppedDocumentName(new File(['x'], 'notes.txt'))).toBe('notes.md');
+    expect(droppedDocumentName(new File(['x'], '.markdown'))).toBe('untitled.md');
+    expect(uniqueDocumentName('notes.md', ['notes.md'], () => 1700000001234)).toBe('notes_1234.md');
+  });
+
+  it('imports a dropped file of exactly 2 MiB and refuses one byte more', async () => {
+    const pane = createPane()!;
+    await importDroppedText(pane, new File(['a'.repeat(LARGEST_DROP + 1)], 'big.md'));
+    expect(alertTexts()).toContain('Drop a Markdown or text file up to 2 MiB');
+    expect(callsOf('save_file_with_revision')).toHaveLength(0);
+    await importDroppedText(pane, new File(['a'.repeat(LARGEST_DROP)], 'big.md'));
+    expect(disk.get('big.md')!.content).toHaveLength(LARGEST_DROP);
+    expect(pane.file).toBe('big.md');
+  });
+});

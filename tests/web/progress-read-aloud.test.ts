@@ -1,0 +1,38 @@
+import { describe, expect, it } from 'vitest';
+import { EditorState } from '@codemirror/state';
+import { markdown, markdownLanguage } from '@codemirror/lang-markdown';
+import { readingUnits } from '../../web/src/progress/read-aloud';
+import { footnoteSyntax } from '../../web/src/editor/footnotes';
+
+function state(doc: string, anchor = 0, head = anchor): EditorState {
+  return EditorState.create({
+    doc,
+    selection: { anchor, head },
+    extensions: [markdown({ base: markdownLanguage, extensions: [footnoteSyntax] })],
+  });
+}
+
+const texts = (s: EditorState) => readingUnits(s).map((u) => u.text);
+
+describe('reading units', () => {
+  it('reads headings without marks, links as their text and code as "code block"', () => {
+    const doc = '---\ntitle: x\n---\n# The *Title*\n\nSee [the site](https://x.example) now.\n\n---\n\n```js\nlet a = 1;\n```\n';
+    expect(texts(state(doc))).toEqual(['The Title', 'See the site now.', 'code block']);
+  });
+
+  it('cuts a paragraph into sentences at every full stop followed by a space', () => {
+    expect(texts(state('Dr. Smith came. Did he stay?'))).toEqual(['Dr.', 'Smith came.', 'Did he stay?']);
+  });
+
+  it('keeps the document range of each sentence', () => {
+    const doc = 'One. **Two** three.';
+    const units = readingUnits(state(doc));
+    expect(units.map((u) => doc.slice(u.from, u.to))).toEqual(['One.', 'Two** three.']);
+  });
+
+  it('reads only the selection, or from the caret paragraph on', () => {
+    const doc = 'First para.\n\nSecond para. More.\n\nThird.';
+    expect(texts(state(doc, 15))).toEqual(['Second para.', 'More.', 'Third.']);
+    expect(texts(state(doc, 13, 25))).toEqual(['Second para.']);
+  });
+});

@@ -1,0 +1,90 @@
+import { beforeEach, describe, expect, it } from 'vitest';
+import { appState, setWorkspace } from '../../web/src/state/app-state';
+import { parseSession, restoreSession, saveSession, sessionKey } from '../../web/src/session/session';
+import { FOLDER, freshShell, writeOnDisk } from './panes-fixture';
+
+const entry = (file: string, extra: object = {}) => ({
+  file, preview: false, selection: { anchor: 0, head: 0 }, scrollTop: 0, scrollLeft: 0, ...extra,
+});
+
+beforeEach(() => freshShell());
+
+describe('reading a stored session', () => {
+  it('keeps the first four entries; an active index past them makes the first active', () => {
+    const panes = ['a', 'b', 'c', 'd', 'e', 'f'].map((n) => entry(`${n}.md`));
+    const parsed = parseSession(JSON.stringify({ version: 2, activeIndex: 4, panes }))!;
+    expect(parsed.panes.map((p) => p.file)).toEqual(['a.md', 'b.md', 'c.md', 'd.md']);
+    expect(parsed.activeIndex).toBe(0);
+  });
+
+  it('turns a second editable entry of one document into a preview and cleans positions', () => {
+    const parsed = parseSession(JSON.stringify({
+      version: 2,
+      activeIndex: 2,
+      panes: [
+        entry('a.md'),
+        'junk',
+        entry('a.md', { selection: { anchor: 3.7, head: -1 }, scrollTop: 'x', scrollLeft: 12.5 }),
+        { file: '' },
+      ],
+    }))!;
+    expect(parsed.activeIndex).toBe(1);
+    expect(parsed.panes[1]).toEqual({ file: 'a.md', preview: true, selection: { anchor: 3, head: 0 }, scrollTop: 0, scrollLeft: 12.5 });
+  });
+
+  it.each([
+    ['a bare array (older form)', JSON.stringify([entry('x.md')]), 1],
+    ['another version', JSON.stringify({ version: 3, panes: [entry('x.md')] }), null],
+    ['invalid JSON', '{', null],
+    ['nothing', null, null],
+  ])('%s', (_name, raw, count) => {
+    const parsed = parseSession(raw as string | null);
+    if (count === null) expect(parsed).toBeNull();
+    else expect(parsed!.panes).toHaveLength(count);
+  });
+});
+
+describe('restoring', () => {
+  it('brings back the documents, the active pane and the carets; a missing document is dropped', async () => {
+    writeOnDisk('one.md', 'First document');
+    writeOnDisk('two.md', 'Second');
+    localStorage.setItem(sessionKey(FOLDER), JSON.stringify({
+      version: 2,
+      activeIndex: 2,
+      panes: [entry('one.md', { selection: { anchor: 5, head: 99 } }), entry('gone.md'), entry('two.md'), entry('one.md')],
+    }));
+    await restoreSession();
+    expect(appState.panes.map((p) => [p.file, p.preview])).toEqual([['one.md', false], ['two.md', false], ['one.md', true]]);
+    expect(appState.activePaneId).toBe(appState.panes[1].id);
+    const sel = appState.panes[0].view!.state.selection.main;
+    expect([sel.anchor, sel.head]).toEqual([5, 'First document'.length]);
+    const stored = JSON.parse(localStorage.getItem(sessionKey(FOLDER))!);
+    expect(stored.activeIndex).toBe(1);
+    expect(stored.panes[0].selection).toEqual({ anchor: 5, head: 14 });
+  });
+
+  it('an unreadable session gives one empty pane', async () => {
+    localStorage.setItem(sessionKey(FOLDER), 'not json');
+    await restoreSession();
+    expect(appState.panes).toHaveLength(1);
+    expect(appState.panes[0].file).toBeNull();
+  });
+
+  it('a folder change during a restore stops it and leaves no pane of the old folder', async () => {
+    writeOnDisk('one.md', 'x');
+    writeOnDisk('two.md', 'y');
+    localStorage.setItem(sessionKey(FOLDER), JSON.stringify({ version: 2, activeIndex: 0, panes: [entry('one.md'), entry('two.md')] }));
+    const restoring = restoreSession();
+    setWorkspace('/elsewhere');
+    await restoring;
+    expect(appState.panes.filter((p) => p.file !== null && !p.disposed)).toHaveLength(0);
+  });
+
+  it('saving writes the current layout under the folder key', async () => {
+    writeOnDisk('one.md', 'abc');
+    await restoreSession();
+    saveSession();
+    const stored = JSON.parse(localStorage.getItem(sessionKey(FOLDER))!);
+    expect(stored).toEqual({ version: 2, activeIndex: 0, panes: [] });
+  });
+});
