@@ -1,5 +1,7 @@
 #include "config/app_context.h"
 
+#include "config/app_icon.h"
+
 #include <pthread.h>
 
 #include <atomic>
@@ -108,6 +110,7 @@ AppContext generate_context(const AssetTable* assets) {
     } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(std::string("the built-in configuration does not parse (") + e.what() + ")");
     }
+    ctx.default_icon_rgba = default_window_icon_rgba();
     ctx.permissions = builtin_permissions();
     ctx.assets = assets;
     return ctx;

@@ -58,6 +58,7 @@ struct AppContext {
     std::string dev_url;
     std::string frontend_dist;
     UpdaterConfig updater;
+    std::vector<std::uint8_t> default_icon_rgba;  // 32 x 32 RGBA, for windows without their own
     Permissions permissions;
     const AssetTable* assets = nullptr;
 };

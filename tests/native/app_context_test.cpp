@@ -35,6 +35,9 @@ TEST(AppContext, BuiltInValues) {
     EXPECT_TRUE(ctx.updater.endpoints[0].ends_with("/mossquill/latest.json"));
     EXPECT_EQ(ctx.updater.pubkey.size(), 152u);
     EXPECT_EQ(ctx.permissions.allowed.size(), 2u);
+    ASSERT_EQ(ctx.default_icon_rgba.size(), 4096u);
+    EXPECT_EQ(ctx.default_icon_rgba[3], 0) << "the corner lies outside the rounded tile";
+    EXPECT_EQ(ctx.default_icon_rgba[(16 * 32 + 16) * 4 + 3], 255);
 }
 
 #ifdef MQ_TEST_SEAMS
