@@ -11,6 +11,7 @@
 
 #include "config/app_context.h"
 #include "lib/dispatcher.h"
+#include "lib/json_writer.h"
 #include "lib/runtime.h"
 #include "lib/shell_ops.h"
 
@@ -26,6 +27,9 @@ constexpr const char* kUsage =
     "                                    and the AssetReply's JSON header\n"
     "  ERR <rejection JSON>              rejection (a JSON string or record)\n"
     "Asynchronous commands are waited for. Exit status: 0 OK, 1 ERR, 2 usage.\n"
+    "Commands given with --first run before COMMAND in the same process (so\n"
+    "state such as the current folder or the update lock carries over), each\n"
+    "printing its own line first.\n"
     "\n"
     "options:\n"
     "  --window main|sounding-board  the calling window (default main)\n"
@@ -35,6 +39,8 @@ constexpr const char* kUsage =
     "  --folder-dialog PATH|cancel   the answer of the next folder dialog (repeatable)\n"
     "  --message-box N|cancel        the button chosen in the next message box (repeatable)\n"
     "  --window-open LABEL           pretend a window of that label exists (repeatable)\n"
+    "  --first COMMAND JSON          run this call first (repeatable, in order)\n"
+    "  --workspace DIR               the same as --first set_current_workspace '{\"dir\":DIR}'\n"
     "  --shell-calls                 print the shell operations used to stderr\n"
     "Dialogs not scripted answer as dismissed. \"main\" always exists.\n";
 
@@ -62,20 +68,24 @@ int main(int argc, char** argv) {
     mq::Call call;
     bool print_calls = false;
     std::vector<std::string> positional;
+    std::vector<std::pair<std::string, std::string>> first_calls;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        auto value = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) return nullptr;
-            (void)name;
-            return argv[++i];
-        };
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (arg == "--help" || arg == "-h") return usage(nullptr);
         if (arg == "--shell-calls") {
             print_calls = true;
+        } else if (arg == "--first") {
+            if (i + 2 >= argc) return usage("--first needs a command and its JSON");
+            first_calls.emplace_back(argv[i + 1], argv[i + 2]);
+            i += 2;
+        } else if (arg == "--workspace") {
+            if (i + 1 >= argc) return usage("missing value for --workspace");
+            first_calls.emplace_back("set_current_workspace", "{\"dir\":" + mq::json_string(argv[++i]) + "}");
         } else if (arg == "--window" || arg == "--body" || arg == "--header" || arg == "--save-dialog" ||
                    arg == "--folder-dialog" || arg == "--message-box" || arg == "--window-open") {
-            const char* v = value(arg.c_str());
+            const char* v = value();
             if (!v) return usage(("missing value for " + arg).c_str());
             const std::string text = v;
             if (arg == "--window") {
@@ -117,24 +127,36 @@ int main(int argc, char** argv) {
     mq::publish_app_context(&context);
     mq::install_command_services({&shell.ops(), &mq::Runtime::shared()});
 
-    std::promise<mq::Reply> replied;
-    std::future<mq::Reply> reply_future = replied.get_future();
-    auto once = std::make_shared<std::once_flag>();
-    call.resolver = [&replied, once](mq::Reply reply) {
-        std::call_once(*once, [&] { replied.set_value(std::move(reply)); });
+    auto run = [](mq::Call c) {
+        std::promise<mq::Reply> replied;
+        std::future<mq::Reply> reply_future = replied.get_future();
+        auto once = std::make_shared<std::once_flag>();
+        c.resolver = [&replied, once](mq::Reply reply) {
+            std::call_once(*once, [&] { replied.set_value(std::move(reply)); });
+        };
+        mq::handle_page_call(std::move(c));
+        return reply_future.get();
     };
-    mq::handle_page_call(std::move(call));
-    const mq::Reply reply = reply_future.get();
+    auto print = [](const mq::Reply& reply) {
+        switch (reply.kind) {
+            case mq::Reply::Kind::Json: std::printf("OK %s\n", reply.value_json.c_str()); break;
+            case mq::Reply::Kind::Binary: std::printf("OK %s\n", binary_summary(reply.bytes).c_str()); break;
+            case mq::Reply::Kind::Rejection: std::printf("ERR %s\n", reply.value_json.c_str()); break;
+        }
+        std::fflush(stdout);
+    };
+    for (const auto& [command, arguments] : first_calls) {
+        mq::Call c;
+        c.command = command;
+        c.arguments = arguments;
+        c.window = call.window;
+        print(run(std::move(c)));
+    }
+    const mq::Reply reply = run(std::move(call));
 
     if (print_calls)
         for (const std::string& line : shell.calls()) std::fprintf(stderr, "shell: %s\n", line.c_str());
-
-    switch (reply.kind) {
-        case mq::Reply::Kind::Json: std::printf("OK %s\n", reply.value_json.c_str()); break;
-        case mq::Reply::Kind::Binary: std::printf("OK %s\n", binary_summary(reply.bytes).c_str()); break;
-        case mq::Reply::Kind::Rejection: std::printf("ERR %s\n", reply.value_json.c_str()); break;
-    }
-    std::fflush(stdout);
+    print(reply);
     // Tasks may still run on the shared runtime; leave without tearing it down.
     std::_Exit(reply.ok() ? 0 : 1);
 }
