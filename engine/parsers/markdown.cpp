@@ -4,6 +4,7 @@
 #include <cmark-gfm.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <mutex>
@@ -61,19 +62,48 @@ class Walker {
   }
 
   void walk(cmark_node* doc) {
-    // Footnote definitions are moved to the end by the parser; walk the
-    // top-level blocks in source order so tokens stay in order.
-    std::vector<cmark_node*> blocks;
-    for (cmark_node* c = cmark_node_first_child(doc); c; c = cmark_node_next(c)) blocks.push_back(c);
-    std::stable_sort(blocks.begin(), blocks.end(), [](cmark_node* a, cmark_node* b) {
-      int la = cmark_node_get_start_line(a), lb = cmark_node_get_start_line(b);
-      if (la != lb) return la < lb;
-      return cmark_node_get_start_column(a) < cmark_node_get_start_column(b);
+    // The parser moves footnote definitions to the end of the document; put
+    // them back by their start line so tokens stay in source order. Other
+    // blocks keep the parser's order (some report no position at all).
+    std::vector<cmark_node*> blocks, notes;
+    for (cmark_node* c = cmark_node_first_child(doc); c; c = cmark_node_next(c))
+      (cmark_node_get_type(c) == CMARK_NODE_FOOTNOTE_DEFINITION ? notes : blocks).push_back(c);
+    std::stable_sort(notes.begin(), notes.end(), [](cmark_node* a, cmark_node* b) {
+      return cmark_node_get_start_line(a) < cmark_node_get_start_line(b);
     });
-    for (cmark_node* block : blocks) walk_block(block);
+    // A paragraph split off before a table reports no position; it starts
+    // where the table claims to start.
+    std::vector<int> line(blocks.size(), 0);
+    int next = INT32_MAX;
+    for (size_t b = blocks.size(); b-- > 0;) {
+      int l = cmark_node_get_start_line(blocks[b]);
+      if (l > 0) next = l;
+      line[b] = l > 0 ? l : next;
+    }
+    notes_ = std::move(notes);
+    for (size_t b = 0; b < blocks.size(); ++b) {
+      walk_notes_before(line[b]);
+      walk_block(blocks[b]);
+    }
+    walk_notes_before(INT32_MAX);
   }
 
  private:
+  // Walks the footnote definitions that start before the line, each in a
+  // fresh top-level context (they may come from inside a list item).
+  void walk_notes_before(int line) {
+    while (next_note_ < notes_.size() && cmark_node_get_start_line(notes_[next_note_]) < line) {
+      cmark_node* note = notes_[next_note_++];
+      std::vector<El> saved = std::move(stack_);
+      stack_.clear();
+      uint64_t cursor = cursor_, limit = limit_;
+      walk_block(note);
+      stack_ = std::move(saved);
+      cursor_ = std::max(cursor, consumed_);
+      limit_ = std::max(limit, cursor_);
+    }
+  }
+
   El kind_of(cmark_node* n) {
     switch (cmark_node_get_type(n)) {
       case CMARK_NODE_DOCUMENT: return El::Document;
@@ -167,12 +197,26 @@ class Walker {
   }
 
   void begin_inline_block(cmark_node* n) {
-    cursor_ = offset_of(cmark_node_get_start_line(n), cmark_node_get_start_column(n));
-    limit_ = line_end_of(cmark_node_get_end_line(n));
-    if (limit_ < cursor_) limit_ = src_.size();
+    // Never move back over text already aligned: block positions from the
+    // table extension can start before the preceding paragraph's end.
+    // Table cells report columns that drift with the row's indentation, so
+    // their text is looked for from the end of the text before them.
+    cursor_ = kind_of(n) == El::TableCell
+                  ? consumed_
+                  : std::max(offset_of(cmark_node_get_start_line(n), cmark_node_get_start_column(n)), consumed_);
+    int end_line = cmark_node_get_end_line(n);
+    // Table cells may report only their first line; bound them by the table.
+    for (cmark_node* a = cmark_node_parent(n); a; a = cmark_node_parent(a))
+      if (kind_of(a) == El::Table) end_line = std::max(end_line, cmark_node_get_end_line(a));
+    limit_ = end_line > 0 ? line_end_of(end_line) : src_.size();
+    if (limit_ <= cursor_) limit_ = src_.size();
   }
 
   void enter(cmark_node* n) {
+    if ((cmark_node_get_type(n) & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_BLOCK && next_note_ < notes_.size()) {
+      int line = cmark_node_get_start_line(n);
+      if (line > 0) walk_notes_before(line);
+    }
     switch (cmark_node_get_type(n)) {
       case CMARK_NODE_TEXT: return text(n);
       case CMARK_NODE_CODE: return inline_code(n);
@@ -211,12 +255,20 @@ class Walker {
     return line > 0 ? offset_of(line, cmark_node_get_start_column(n)) : cursor_;
   }
 
+  // Aligns within the block, then (lazy continuation lines can lie past the
+  // block's reported end) anywhere after the cursor.
+  std::optional<AlignedRange> align(cmark_node* n, std::string_view lit) {
+    if (auto r = align_literal(src_, hint_of(n), cursor_, limit_, lit)) return r;
+    if (limit_ < src_.size()) return align_literal(src_, hint_of(n), cursor_, src_.size(), lit);
+    return std::nullopt;
+  }
+
   void text(cmark_node* n) {
     const char* lit_c = cmark_node_get_literal(n);
     std::string_view lit = lit_c ? lit_c : "";
     if (lit.empty()) return;
     uint64_t bs, be;
-    if (auto r = align_literal(src_, hint_of(n), cursor_, limit_, lit)) {
+    if (auto r = align(n, lit)) {
       bs = r->start;
       be = r->end;
     } else {
@@ -225,6 +277,7 @@ class Walker {
       be = std::min<uint64_t>(bs + lit.size(), limit_);
     }
     cursor_ = be;
+    consumed_ = std::max(consumed_, be);
     emit_text(bs, be);
   }
 
@@ -304,6 +357,7 @@ class Walker {
       close_end = std::min<uint64_t>(limit_, open + run * 2 + (lit ? std::char_traits<char>::length(lit) : 0));
     }
     cursor_ = close_end;
+    consumed_ = std::max(consumed_, close_end);
     record_code(open, close_end);
     push(TokenKind::unlintable(), ch(open), ch(close_end));
   }
@@ -312,7 +366,7 @@ class Walker {
     const char* lit_c = cmark_node_get_literal(n);
     std::string_view lit = lit_c ? lit_c : "";
     uint64_t bs = cursor_, be = cursor_;
-    if (auto r = align_literal(src_, hint_of(n), cursor_, limit_, lit)) {
+    if (auto r = align(n, lit)) {
       bs = r->start;
       be = r->end;
     } else {
@@ -320,6 +374,7 @@ class Walker {
       be = std::min<uint64_t>(bs + lit.size(), limit_);
     }
     cursor_ = be;
+    consumed_ = std::max(consumed_, be);
     record_code(bs, be);
     if (be > bs) push(TokenKind::unlintable(), ch(bs), ch(be));
   }
@@ -339,6 +394,7 @@ class Walker {
     if (next < src_.size() && src_[next] == '\r') ++next;
     if (next < src_.size() && src_[next] == '\n') ++next;
     cursor_ = next;
+    consumed_ = std::max(consumed_, next);
     if (j >= src_.size()) return;
     if (inside_done_math(j)) return;
     uint64_t cj = ch(j);
@@ -350,7 +406,9 @@ class Walker {
     const int end_line = cmark_node_get_end_line(n);
     uint64_t block_start = offset_of(start_line, cmark_node_get_start_column(n));
     record_code(block_start, line_end_of(end_line));
-    int first = cmark_node_get_fenced(n, nullptr, nullptr, nullptr) ? start_line + 1 : start_line;
+    int fence_length = 0, fence_offset = 0;
+    char fence_char = 0;
+    int first = cmark_node_get_fenced(n, &fence_length, &fence_offset, &fence_char) ? start_line + 1 : start_line;
     const char* lit_c = cmark_node_get_literal(n);
     std::string_view lit = lit_c ? lit_c : "";
     int line = first;
@@ -393,8 +451,11 @@ class Walker {
   std::vector<ByteRange>* code_ranges_;
   std::vector<uint64_t> line_starts_;
   std::vector<El> stack_;
+  std::vector<cmark_node*> notes_;
+  size_t next_note_ = 0;
   std::unordered_map<int, El> ext_kinds_;
   uint64_t cursor_ = 0;
+  uint64_t consumed_ = 0;  // byte high-water mark of aligned inline text
   uint64_t limit_ = 0;
   size_t math_i_ = 0;
   uint64_t math_done_ = 0;

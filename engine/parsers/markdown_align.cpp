@@ -38,28 +38,39 @@ size_t utf8_len(unsigned char b) {
 
 }  // namespace
 
-std::optional<uint64_t> align_literal_at(std::string_view src, uint64_t pos, uint64_t limit,
-                                         std::string_view lit) {
-  if (limit > src.size()) limit = src.size();
-  size_t s = pos, l = 0;
+namespace {
+
+// Reads the literal from src[s..] and lit[l..]; where a byte can be read two
+// ways (an escape or a reference, or itself), both are tried, within a budget.
+std::optional<uint64_t> align_from(std::string_view src, size_t s, size_t limit, std::string_view lit, size_t l,
+                                   int& budget) {
   while (l < lit.size()) {
     if (s >= limit) return std::nullopt;
-    char c = src[s];
+    const char c = src[s];
+    const bool direct = c == lit[l];
     if (c == '\\' && s + 1 < limit && is_ascii_punct(src[s + 1]) && src[s + 1] == lit[l]) {
-      s += 2;
-      l += 1;
-      continue;
+      if (!direct) {
+        s += 2;
+        l += 1;
+        continue;
+      }
+      if (--budget > 0)
+        if (auto e = align_from(src, s + 2, limit, lit, l + 1, budget)) return e;
     }
     if (c == '&') {
       size_t k = reference_len(src, s, limit);
-      bool verbatim = k > 0 && lit.compare(l, k, src.substr(s, k)) == 0;
-      if (k > 0 && !verbatim) {
-        s += k;
-        l += utf8_len(static_cast<unsigned char>(lit[l]));
-        continue;
+      if (k > 0) {
+        size_t width = utf8_len(static_cast<unsigned char>(lit[l]));
+        if (!direct) {
+          s += k;
+          l += width;
+          continue;
+        }
+        if (--budget > 0)
+          if (auto e = align_from(src, s + k, limit, lit, l + width, budget)) return e;
       }
     }
-    if (c == lit[l]) {
+    if (direct) {
       ++s;
       ++l;
       continue;
@@ -74,11 +85,25 @@ std::optional<uint64_t> align_literal_at(std::string_view src, uint64_t pos, uin
   return s;
 }
 
+}  // namespace
+
+std::optional<uint64_t> align_literal_at(std::string_view src, uint64_t pos, uint64_t limit,
+                                         std::string_view lit) {
+  if (limit > src.size()) limit = src.size();
+  int budget = 64;
+  return align_from(src, pos, limit, lit, 0, budget);
+}
+
 std::optional<AlignedRange> align_literal(std::string_view src, uint64_t hint, uint64_t from, uint64_t limit,
                                           std::string_view lit, uint64_t window) {
   if (limit > src.size()) limit = src.size();
-  if (hint >= from && hint < limit) {
-    if (auto e = align_literal_at(src, hint, limit, lit)) return AlignedRange{hint, *e};
+  // The hint first, then its close neighbours (positions drift by a column
+  // or two in some constructs), then a scan.
+  for (int64_t d : {0, -1, 1, -2, 2, -3, 3}) {
+    int64_t p = static_cast<int64_t>(hint) + d;
+    if (p < static_cast<int64_t>(from) || p >= static_cast<int64_t>(limit)) continue;
+    if (auto e = align_literal_at(src, static_cast<uint64_t>(p), limit, lit))
+      return AlignedRange{static_cast<uint64_t>(p), *e};
   }
   if (lit.empty()) return AlignedRange{from, from};
   uint64_t last = limit;

@@ -96,6 +96,10 @@ std::vector<ByteRange> find_math_candidates(std::string_view s, uint64_t from) {
 
 std::string mask_ranges(std::string_view s, ByteRange fm, const std::vector<ByteRange>& math) {
   std::string out(s);
+  // The parser widens NUL to U+FFFD, which would shift every later column on
+  // the line; a one-byte control character keeps the offsets.
+  for (char& c : out)
+    if (c == '\0') c = '\x1A';
   for (uint64_t k = fm.start; k < fm.end; ++k)
     if (out[k] != '\n' && out[k] != '\r') out[k] = ' ';
   for (const ByteRange& r : math)

@@ -3,7 +3,7 @@
 // offset: front matter becomes spaces (its line feeds kept), math content
 // becomes 'x' (delimiters and line feeds kept), so cmark sees plain text at
 // the same positions and the front end knows which byte ranges to treat as
-// metadata or math.
+// metadata or math. NUL bytes become U+001A, which the parser does not widen.
 #pragma once
 
 #include <cstdint>

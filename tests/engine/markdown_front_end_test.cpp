@@ -1,0 +1,154 @@
+// The Markdown front end: which text becomes tokens, with exact spans.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "engine/document/document.h"
+#include "engine/parsers/markdown.h"
+#include "engine/support/token_dump.h"
+
+namespace {
+
+std::vector<std::string> parse(const std::string& text, MarkdownOptions options = {}) {
+  auto chars = chars_of(text);
+  auto tokens = markdown_parse(options, chars);
+  EXPECT_EQ(span_invariant_fault(tokens, chars.size()), "") << text;
+  std::vector<std::string> out;
+  for (const Token& t : tokens)
+    if (!t.kind.is_space() && !(t.kind.is_newline() && t.kind.count() == 1)) out.push_back(token_summary(t, chars));
+  return out;
+}
+
+struct Case {
+  const char* name;
+  const char* text;
+  std::vector<std::string> tokens;  // without Space and soft-break Newline(1) tokens
+};
+
+TEST(MarkdownFrontEnd, Table) {
+  const std::vector<Case> cases = {
+      {"heading", "# Title\n", {"HeadingStart@0", "Word:Title", "ParagraphBreak@7"}},
+      {"setext heading", "Title\n=====\n", {"HeadingStart@0", "Word:Title", "ParagraphBreak@5"}},
+      {"two paragraphs", "One.\n\nTwo.\n",
+       {"Word:One", "Punctuation.Period:.", "ParagraphBreak@4", "Word:Two", "Punctuation.Period:.", "ParagraphBreak@10"}},
+      {"no final line feed", "Hello", {"Word:Hello"}},
+      {"final line feed", "Hello\n", {"Word:Hello", "ParagraphBreak@5"}},
+      {"fenced code", "```\nlet x;\ny\n```\n", {"Unlintable:let x;\n", "Unlintable:y\n", "ParagraphBreak@13"}},
+      {"inline code", "`x = 1`", {"Unlintable:`x = 1`"}},
+      {"double backtick code", "a ``b ` c`` d", {"Word:a", "Unlintable:``b ` c``", "Word:d"}},
+      {"link text is prose", "[see this](http://x.com/a) ok", {"Word:see", "Word:this", "Word:ok"}},
+      {"list", "- a\n- b\n", {"Newline(2)@0", "Word:a", "ParagraphBreak@3", "Word:b", "ParagraphBreak@7"}},
+      {"front matter", "---\ntitle: X\ntags: [a]\n---\nBody\n", {"Word:Body", "ParagraphBreak@31"}},
+      {"toml front matter", "+++\ntitle = 'X'\n+++\nBody\n", {"Word:Body", "ParagraphBreak@24"}},
+      {"unclosed front matter is a rule", "---\nBody\n", {"Word:Body", "ParagraphBreak@8"}},
+      {"wiki link with label", "[[Target|Label]]", {"Word:Label"}},
+      {"wiki link", "See [[Target]].", {"Word:See", "Word:Target", "Punctuation.Period:."}},
+      {"wiki link across a line feed", "[[Tar\nget]]",
+       {"Punctuation.OpenSquare:[", "Punctuation.OpenSquare:[", "Word:Tar", "Word:get", "Punctuation.CloseSquare:]",
+        "Punctuation.CloseSquare:]"}},
+      {"closed wiki link is not crossed", "[[a]] b|c]]",
+       {"Word:a", "Word:b", "Punctuation.Pipe:|", "Word:c", "Punctuation.CloseSquare:]", "Punctuation.CloseSquare:]"}},
+      {"inline math", "Let $x^2$ be.", {"Word:Let", "Unlintable:$x^2$", "Word:be", "Punctuation.Period:."}},
+      {"math with emphasis marks", "so $a*b*c$ ok", {"Word:so", "Unlintable:$a*b*c$", "Word:ok"}},
+      {"display math", "$$\na_1 + b_2\n$$\n", {"Unlintable:$$\na_1 + b_2\n$$", "ParagraphBreak@15"}},
+      {"money is not math", "$5 or $10",
+       {"Punctuation.Currency:$", "Number=5/r10/p0:5", "Word:or", "Punctuation.Currency:$", "Number=10/r10/p0:10"}},
+      {"dollars in code are code", "`$x$` and $y$", {"Unlintable:`$x$`", "Word:and", "Unlintable:$y$"}},
+      {"escape lexed as typed", "a \\* b", {"Word:a", "Punctuation.Backslash:\\", "Punctuation.Asterisk:*", "Word:b"}},
+      {"entity lexed as typed", "R &amp; D",
+       {"Word:R", "Punctuation.Ampersand:&", "Word:amp", "Punctuation.Semicolon:;", "Word:D"}},
+      {"block quote", "> quoted words\n> more\n",
+       {"Word:quoted", "Word:words", "Word:more", "ParagraphBreak@21"}},
+      {"table", "| a | b |\n|---|---|\n| c | d |\n",
+       {"Word:a", "ParagraphBreak@3", "Word:b", "ParagraphBreak@7", "Word:c", "ParagraphBreak@23", "Word:d",
+        "ParagraphBreak@27"}},
+      {"footnote definition in source order", "Text[^1] more.\n\n[^1]: Note.\n\nAfter.\n",
+       {"Word:Text", "Word:more", "Punctuation.Period:.", "ParagraphBreak@14", "Word:Note", "Punctuation.Period:.",
+        "ParagraphBreak@27", "Word:After", "Punctuation.Period:.", "ParagraphBreak@35"}},
+      {"inline html", "a <b>x</b> c", {"Word:a", "Unlintable:<b>", "Word:x", "Unlintable:</b>", "Word:c"}},
+      {"html block", "<div>\nhi\n</div>\n\nok\n", {"Unlintable:<div>\nhi\n</div>", "Word:ok", "ParagraphBreak@19"}},
+      {"image description dropped", "![alt text](x.png) after", {"Word:after"}},
+      {"emphasis", "*very* __good__ ~~bad~~", {"Word:very", "Word:good", "Word:bad"}},
+      {"autolink", "visit www.example.com now", {"Word:visit", "Hostname:www.example.com", "Word:now"}},
+      {"angle autolink", "<https://x.org/a>", {"Url:https://x.org/a"}},
+      {"hard break", "a  \nb\n", {"Word:a", "Newline(2)", "Word:b", "ParagraphBreak@5"}},
+      {"backslash hard break", "a\\\nb", {"Word:a", "Newline(2)", "Word:b"}},
+      {"task list", "- [ ] task\n", {"Newline(2)@0", "Word:task", "ParagraphBreak@10"}},
+      {"loose list item", "- a\n\n- b\n",
+       {"Newline(2)@0", "Word:a", "ParagraphBreak@3", "ParagraphBreak@3", "Word:b", "ParagraphBreak@8",
+        "ParagraphBreak@8"}},
+      {"non-ascii positions", "Caf\u00e9 \u2014 na\u00efve\n",
+       {"Word:Caf\u00e9", "Punctuation.EmDash:\u2014", "Word:na\u00efve", "ParagraphBreak@12"}},
+      {"brackets in prose are punctuation", "pick [a-z] now",
+       {"Word:pick", "Punctuation.OpenSquare:[", "Word:a", "Punctuation.Hyphen:-", "Word:z",
+        "Punctuation.CloseSquare:]", "Word:now"}},
+      {"thematic break", "a\n\n---\n\nb", {"Word:a", "ParagraphBreak@1", "Word:b"}},
+      {"crlf", "One\r\ntwo\r\n", {"Word:One", "Word:two", "ParagraphBreak@8"}},
+      {"nul byte", std::string("a\0b", 3).c_str(), {"Word:a"}},  // (a C string: only "a")
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse(c.text), c.tokens) << c.name;
+}
+
+TEST(MarkdownFrontEnd, SoftAndHardBreakSpans) {
+  auto chars = chars_of("one\ntwo  \nthree\r\nfour");
+  auto tokens = markdown_parse({}, chars);
+  std::vector<std::string> breaks;
+  for (const Token& t : tokens)
+    if (t.kind.is_newline())
+      breaks.push_back(std::to_string(t.kind.count()) + "@" + std::to_string(t.span.start) + "-" +
+                       std::to_string(t.span.end));
+  EXPECT_EQ(breaks, (std::vector<std::string>{"1@3-4", "2@7-8", "1@15-16"}));
+}
+
+TEST(MarkdownFrontEnd, LinkTextCanBeUnlintable) {
+  MarkdownOptions opt;
+  opt.link_text_unlintable = true;
+  EXPECT_EQ(parse("[see this](http://x.com) ok", opt), (std::vector<std::string>{"Unlintable:see this", "Word:ok"}));
+}
+
+TEST(MarkdownFrontEnd, NulBytesKeepPositions) {
+  std::string text("a\0b c", 5);
+  auto chars = chars_of(text);
+  auto tokens = markdown_parse({}, chars);
+  EXPECT_EQ(span_invariant_fault(tokens, chars.size()), "");
+  ASSERT_FALSE(tokens.empty());
+  EXPECT_EQ(token_text(tokens.back(), chars), "c");
+  EXPECT_EQ(tokens.back().span.start, 4u);
+}
+
+TEST(MarkdownFrontEnd, ByteToCharOffsets) {
+  EXPECT_EQ(byte_to_char_offsets("a\xC3\xA9z"), (std::vector<uint64_t>{0, 1, 1, 2, 3}));
+  EXPECT_EQ(byte_to_char_offsets(""), (std::vector<uint64_t>{0}));
+}
+
+// Random Markdown built from fragments that exercise every path of the front
+// end; every span must lie inside the source, in order, never overlapping,
+// before and after condensing.
+TEST(MarkdownFrontEnd, RandomMarkdownKeepsSpansExact) {
+  const std::vector<std::string> pieces = {
+      "word", " ", "  ", "\t", "\n", "\n\n", "# ", "## ", "> ", "- ", "1. ", "* ", "**", "_", "`", "``", "```\n",
+      "~~", "[", "]", "[[", "]]", "|", "(", ")", "](http://x.org/p)", "![", "<b>", "</b>", "<div>\n", "&amp;",
+      "&#x41;", "&bogus;", "\\", "\\*", "$", "$$", "x^2", "---\n", "+++\n", "| a | b |\n|---|---|\n", "[^1]",
+      "[^1]: ", "- [ ] ", "www.example.com", "http://a.b/c?d#e", "me@x.org", "1990s", "3.14", "2nd", "U.S.A.",
+      "...", "\u2026", "\u201c", "\u201d", "\"", "'", "caf\u00e9", "\u65e5", "\U0001F600", "e\u0301", "\r\n",
+      std::string(1, '\0'), "    code\n", ":", "etc.", "R&D", "n/a", "TL;DR", ".com", "(.md)", "=====\n"};
+  std::mt19937 rng(12345);
+  const char* env = std::getenv("MQ_FUZZ_ROUNDS");  // longer runs by hand
+  const int rounds = env ? std::atoi(env) : 1500;
+  for (int round = 0; round < rounds; ++round) {
+    std::string text;
+    int n = 1 + static_cast<int>(rng() % 40);
+    for (int k = 0; k < n; ++k) text += pieces[rng() % pieces.size()];
+    auto chars = chars_of(text);
+    std::vector<Token> tokens;
+    ASSERT_NO_THROW(tokens = markdown_parse({}, chars)) << text;
+    ASSERT_EQ(span_invariant_fault(tokens, chars.size()), "") << "text: " << testing::PrintToString(text);
+    Document doc;
+    ASSERT_NO_THROW(doc = document_new(text, {}, DocumentServices{})) << text;
+    ASSERT_EQ(span_invariant_fault(doc.tokens, doc.source->size()), "") << "text: " << testing::PrintToString(text);
+    for (const Token& t : doc.tokens) ASSERT_NO_THROW(token_text(t, doc.chars()));
+  }
+}
+
+}  // namespace
