@@ -1,0 +1,141 @@
+// The page shell against the real app: empty state, choosing a folder through the
+// folder dialog, the first-run card, restore after a reload, the sepia theme, the
+// modal routing of Ctrl+K and the problem report.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { startApp, waitFor, sleep } from './support/app.js';
+
+let app;
+let folder;
+
+const CTRL = '\uE009';
+
+async function pressCtrl(session, key) {
+  await session.command('POST', '/actions', {
+    actions: [
+      {
+        type: 'key',
+        id: 'keyboard',
+        actions: [
+          { type: 'keyDown', value: CTRL },
+          { type: 'keyDown', value: key },
+          { type: 'keyUp', value: key },
+          { type: 'keyUp', value: CTRL },
+        ],
+      },
+    ],
+  });
+  await session.command('DELETE', '/actions').catch(() => undefined);
+}
+
+async function pressKey(session, key) {
+  await session.command('POST', '/actions', {
+    actions: [{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: key }, { type: 'keyUp', value: key }] }],
+  });
+}
+
+const js = (script, ...args) => app.session.execute(script, ...args);
+const isActive = (id) => js('const e = document.getElementById(arguments[0]); return !!e && e.classList.contains("active");', id);
+
+let folderRoot;
+
+before(async () => {
+  folderRoot = mkdtempSync(join(tmpdir(), 'mossquill-e2e-folder-'));
+  folder = join(folderRoot, 'Secret Novel Folder');
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(join(folder, 'chapter-zebra-private.md'), '# The Zebra\n\nSome private writing.\n');
+  // The folder dialog answers with the folder once.
+  app = await startApp({ dialogs: { folder: [folder] } });
+});
+
+after(async () => {
+  await app?.close();
+  if (folderRoot) rmSync(folderRoot, { recursive: true, force: true });
+});
+
+test('a fresh profile shows only the empty state', async () => {
+  await waitFor('the empty state', () => js('return !!document.getElementById("pick-btn");'));
+  const state = await js(`return {
+    button: document.getElementById('pick-btn').textContent,
+    shell: !!document.getElementById('editor-container'),
+    children: Array.from(document.getElementById('app').children).map((e) => e.className),
+    stored: localStorage.getItem('workspace'),
+  };`);
+  assert.equal(state.button, 'Select Folder');
+  assert.equal(state.shell, false);
+  assert.deepEqual(state.children, ['titlebar', 'empty-state-container']);
+  assert.equal(state.stored, null);
+});
+
+test('choosing a folder builds the shell and stores "workspace"', async () => {
+  await js('document.getElementById("pick-btn").click(); return true;');
+  await waitFor('the shell', () => js('return !!document.getElementById("editor-container");'));
+  assert.equal(await js('return localStorage.getItem("workspace");'), folder);
+});
+
+test('Esc on the first-run card stores that it was seen', async () => {
+  await waitFor('the first-run card', () => isActive('onboarding-overlay'));
+  await pressKey(app.session, '\uE00C');
+  await waitFor('the card to close', async () => !(await isActive('onboarding-overlay')));
+  assert.equal(await js('return localStorage.getItem("mossquill_onboarding_seen_v1");'), 'true');
+});
+
+test('after a reload the folder and the shell come back without the card', async () => {
+  await js('location.reload(); return true;');
+  await sleep(300);
+  await app.waitForPage();
+  await waitFor('the shell after reload', () => js('return !!document.getElementById("editor-container");'));
+  await sleep(500);
+  assert.equal(await js('return localStorage.getItem("workspace");'), folder);
+  assert.equal(await isActive('onboarding-overlay'), false);
+  assert.equal(await js('return !!document.getElementById("pick-btn");'), false);
+});
+
+test('the sepia theme chosen in Preferences sets its page background', async () => {
+  await pressCtrl(app.session, ',');
+  await waitFor('Preferences', () => isActive('settings-overlay'));
+  await waitFor('the preferences to load', () => js('return !document.getElementById("settings-save").disabled;'));
+  await js(`
+    const theme = document.getElementById('pref-theme');
+    theme.value = 'sepia';
+    document.getElementById('settings-save').click();
+    return true;`);
+  await waitFor('Preferences to close', async () => !(await isActive('settings-overlay')));
+  const bg = await js("return getComputedStyle(document.body).getPropertyValue('--bg').trim();");
+  assert.equal(bg.toLowerCase(), '#f4ecd8');
+  assert.equal(await js("return localStorage.getItem('pref-theme');"), 'sepia');
+});
+
+test('with Preferences open, Ctrl+K does nothing, by key and through the menu', async () => {
+  await pressCtrl(app.session, ',');
+  await waitFor('Preferences', () => isActive('settings-overlay'));
+  await pressCtrl(app.session, 'k');
+  await sleep(300);
+  assert.equal(await isActive('palette-overlay'), false);
+  // The menu route: the item "palette" (the Ctrl+K accelerator) as the shell forwards it.
+  await js(`window.__mossquillReceive('mossquill:menu', JSON.stringify('palette')); return true;`);
+  await sleep(300);
+  assert.equal(await isActive('palette-overlay'), false);
+  // A real Ctrl+K from the X server, which GTK may hand to the menu accelerator.
+  execFileSync('xdotool', ['key', '--clearmodifiers', 'ctrl+k'], { stdio: 'ignore' });
+  await sleep(500);
+  assert.equal(await isActive('palette-overlay'), false);
+  assert.equal(await isActive('settings-overlay'), true);
+  await pressKey(app.session, '\uE00C');
+  await waitFor('Preferences to close', async () => !(await isActive('settings-overlay')));
+});
+
+test('the problem report names the system and none of the folder\'s file names', async () => {
+  await js(`window.__mossquillReceive('mossquill:menu', JSON.stringify('report_problem')); return true;`);
+  const text = await waitFor('the report', async () => {
+    const value = await js('const t = document.getElementById("report-text"); return t && !t.readOnly ? t.value : null;');
+    return value;
+  });
+  assert.match(text, /^System: linux /m);
+  assert.doesNotMatch(text, /zebra|Secret Novel|chapter/i);
+  assert.ok(!text.includes(folder));
+});
