@@ -1,0 +1,100 @@
+#include "engine/expr/combinators.h"
+
+#include <algorithm>
+
+MatchSpan run_sequence_steps(const ExprList& steps, size_t cursor, Tokens tokens, Chars source) {
+  uint64_t start = cursor, end = cursor, pos = cursor;
+  for (const ExprBox& step : steps) {
+    const MatchSpan m = step->run(pos, tokens, source);
+    if (!m) return std::nullopt;
+    if (m->start == m->end) continue;
+    start = std::min(start, m->start);
+    end = std::max(end, m->end);
+    if (m->end > pos)
+      pos = m->end;
+    else if (m->start < pos)
+      pos = m->start;
+  }
+  return TokenSpan{start, end};
+}
+
+MatchSpan OptionalExpr::run(size_t cursor, Tokens tokens, Chars source) const {
+  if (MatchSpan m = inner_->run(cursor, tokens, source)) return m;
+  return TokenSpan{cursor, cursor};
+}
+
+MatchSpan RepeatExpr::run(size_t cursor, Tokens tokens, Chars source) const {
+  uint64_t count = 0;
+  TokenSpan window{cursor, cursor};
+  uint64_t pos = cursor;
+  while (true) {
+    const MatchSpan m = inner_->run(pos, tokens, source);
+    if (!m) break;
+    if (m->start == m->end) return window;
+    const TokenSpan widened{std::min(window.start, m->start), std::max(window.end, m->end)};
+    if (count > 0 && widened == window) break;
+    window = widened;
+    pos = m->start < pos ? m->start : m->end;
+    ++count;
+  }
+  if (count < min_) return std::nullopt;
+  return window;
+}
+
+MatchSpan FirstOfExpr::run(size_t cursor, Tokens tokens, Chars source) const {
+  for (const ExprBox& m : members_)
+    if (MatchSpan s = m->run(cursor, tokens, source)) return s;
+  return std::nullopt;
+}
+
+MatchSpan LongestOfExpr::run(size_t cursor, Tokens tokens, Chars source) const {
+  MatchSpan best;
+  for (const ExprBox& m : members_) {
+    MatchSpan s = m->run(cursor, tokens, source);
+    if (!s) continue;
+    if (!best || match_len(*s) >= match_len(*best)) best = s;
+  }
+  return best;
+}
+
+MatchSpan AllOfExpr::run(size_t cursor, Tokens tokens, Chars source) const {
+  if (members_.empty()) return std::nullopt;
+  MatchSpan best;
+  for (const ExprBox& m : members_) {
+    MatchSpan s = m->run(cursor, tokens, source);
+    if (!s) return std::nullopt;
+    if (!best || match_len(*s) > match_len(*best)) best = s;
+  }
+  return best;
+}
+
+MatchSpan WithinExpr::run(size_t cursor, Tokens tokens, Chars source) const {
+  if (members_.empty()) return std::nullopt;
+  MatchSpan previous = members_.front()->run(cursor, tokens, source);
+  if (!previous) return std::nullopt;
+  for (size_t i = 1; i < members_.size(); ++i) {
+    if (previous->start == previous->end) return std::nullopt;
+    const Tokens inner = span_tokens(*previous, tokens);
+    MatchSpan found;
+    for (size_t at = 0; at < inner.size(); ++at) {
+      found = members_[i]->run(at, inner, source);
+      if (found) break;
+    }
+    if (!found) return std::nullopt;
+    previous = TokenSpan{found->start + previous->start, found->end + previous->start};
+  }
+  return previous;
+}
+
+MatchSpan NotExpr::run(size_t cursor, Tokens tokens, Chars source) const {
+  if (inner_->run(cursor, tokens, source)) return std::nullopt;
+  if (cursor >= tokens.size()) return std::nullopt;
+  return TokenSpan{cursor, cursor + 1};
+}
+
+MatchSpan AnyTokenStep::run(size_t cursor, Tokens tokens, Chars) const {
+  if (cursor >= tokens.size()) return std::nullopt;
+  return TokenSpan{cursor, cursor + 1};
+}
+
+ExprBox any_token_step() { return std::make_unique<AnyTokenStep>(); }

@@ -1,0 +1,102 @@
+// The combinators: sequence, optional, repeat, first-of, longest-of, all-of,
+// within, not, and the any-token step. Their tie rules:
+//   FirstOf    the first member that matches, whatever its width
+//   LongestOf  the longest match; of equally long ones the LAST member wins
+//   AllOf      every member must match; the longest wins, of equal ones the FIRST
+//   Within     each member must match inside the previous member's match
+//   Not        one token of any kind where the inner pattern does not match
+#pragma once
+
+#include "engine/expr/expr.h"
+
+// Runs steps one after another from the cursor. Each builder of the sequence
+// builder (sequence_expr.h) appends one step.
+class SequenceExpr;
+
+class OptionalExpr final : public Expr {
+ public:
+  explicit OptionalExpr(ExprBox inner) : inner_(std::move(inner)) {}
+  MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
+
+ private:
+  ExprBox inner_;
+};
+
+// Repeats the inner pattern after each non-empty match; at least `min`
+// non-empty matches. A zero-width inner match ends the repetition with
+// success; so does a match that no longer widens the result (it could
+// otherwise go back and forth forever).
+class RepeatExpr final : public Expr {
+ public:
+  RepeatExpr(ExprBox inner, uint64_t min) : inner_(std::move(inner)), min_(min) {}
+  MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
+
+ private:
+  ExprBox inner_;
+  uint64_t min_;
+};
+
+class FirstOfExpr final : public Expr {
+ public:
+  FirstOfExpr() = default;
+  explicit FirstOfExpr(ExprList members) : members_(std::move(members)) {}
+  MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
+  void push(ExprBox member) { members_.push_back(std::move(member)); }
+  size_t size() const { return members_.size(); }
+
+ private:
+  ExprList members_;
+};
+
+class LongestOfExpr final : public Expr {
+ public:
+  LongestOfExpr() = default;
+  explicit LongestOfExpr(ExprList members) : members_(std::move(members)) {}
+  MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
+  void push(ExprBox member) { members_.push_back(std::move(member)); }
+  size_t size() const { return members_.size(); }
+
+ private:
+  ExprList members_;
+};
+
+class AllOfExpr final : public Expr {
+ public:
+  AllOfExpr() = default;
+  explicit AllOfExpr(ExprList members) : members_(std::move(members)) {}
+  MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
+
+ private:
+  ExprList members_;
+};
+
+class WithinExpr final : public Expr {
+ public:
+  WithinExpr() = default;
+  explicit WithinExpr(ExprList members) : members_(std::move(members)) {}
+  MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
+
+ private:
+  ExprList members_;
+};
+
+// Over any inner pattern: a sequence, a word, a word set, a tag set, or a
+// list of alternatives (use FirstOfExpr for the list).
+class NotExpr final : public Expr {
+ public:
+  explicit NotExpr(ExprBox inner) : inner_(std::move(inner)) {}
+  MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
+
+ private:
+  ExprBox inner_;
+};
+
+class AnyTokenStep final : public Expr {
+ public:
+  MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
+};
+
+ExprBox any_token_step();
+
+// Runs `steps` by the sequence rules from the cursor.
+MatchSpan run_sequence_steps(const ExprList& steps, size_t cursor, Tokens tokens, Chars source);

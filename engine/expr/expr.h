@@ -1,0 +1,98 @@
+// `Expr`: the token-pattern interface. `run(cursor, tokens, source)` matches
+// at the cursor and yields a span of token indices into `tokens`, or nothing.
+//
+//   cursor  0 <= cursor <= tokens.size(); at the end every one-token matcher fails
+//   tokens  any contiguous slice of a document's tokens; indices are relative to it
+//   source  the document's whole characters (also when tokens is a sub-slice)
+//
+// A match normally starts at the cursor; start == end is a zero-width match
+// (a success that covers no token). Patterns are trees of owned boxes built
+// once and immutable afterwards: `run` keeps no state, takes no lock and
+// allocates nothing, so any number of threads may run one pattern.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/chars.h"
+#include "engine/span.h"
+#include "engine/token.h"
+
+using MatchSpan = std::optional<TokenSpan>;
+
+class Expr {
+ public:
+  virtual ~Expr() = default;
+  virtual MatchSpan run(size_t cursor, Tokens tokens, Chars source) const = 0;
+};
+
+using ExprBox = std::unique_ptr<Expr>;
+using ExprList = std::vector<ExprBox>;
+
+// A shared, reference-counted handle to one pattern: runs exactly as its
+// target. Copying the handle adds a reference (atomic count).
+template <class T = Expr>
+class SharedExpr final : public Expr {
+ public:
+  explicit SharedExpr(T value) : target_(std::make_shared<const T>(std::move(value))) {}
+  explicit SharedExpr(std::shared_ptr<const T> target) : target_(std::move(target)) {}
+  MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override {
+    return target_->run(cursor, tokens, source);
+  }
+  const T& target() const { return *target_; }
+  long use_count() const { return target_.use_count(); }
+  SharedExpr clone() const { return *this; }
+
+ private:
+  std::shared_ptr<const T> target_;
+};
+
+// A shared handle over a boxed pattern of any kind.
+template <>
+class SharedExpr<Expr> final : public Expr {
+ public:
+  explicit SharedExpr(ExprBox value) : target_(std::shared_ptr<const Expr>(value.release())) {}
+  explicit SharedExpr(std::shared_ptr<const Expr> target) : target_(std::move(target)) {}
+  MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override {
+    return target_->run(cursor, tokens, source);
+  }
+  const Expr& target() const { return *target_; }
+  long use_count() const { return target_.use_count(); }
+  SharedExpr clone() const { return *this; }
+
+ private:
+  std::shared_ptr<const Expr> target_;
+};
+
+template <class T>
+ExprBox box(T value) {
+  return std::make_unique<T>(std::move(value));
+}
+inline ExprBox box(ExprBox already_boxed) { return already_boxed; }
+
+// A one-token predicate: matches [cursor, cursor + 1) when the test holds on
+// the token at the cursor. `Test` is called as test(token, source).
+template <class Test>
+class PredicateStep final : public Expr {
+ public:
+  explicit PredicateStep(Test test) : test_(std::move(test)) {}
+  MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override {
+    if (cursor >= tokens.size()) return std::nullopt;
+    if (!test_(tokens[cursor], source)) return std::nullopt;
+    return TokenSpan{cursor, cursor + 1};
+  }
+
+ private:
+  Test test_;
+};
+
+template <class Test>
+ExprBox predicate_step(Test test) {
+  return std::make_unique<PredicateStep<Test>>(std::move(test));
+}
+
+// Length of a match (end - start).
+inline uint64_t match_len(const TokenSpan& s) { return s.end - s.start; }

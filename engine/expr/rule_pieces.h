@@ -1,0 +1,123 @@
+// Pattern pieces that single rules need and no builder offers: a few
+// one-token steps, small fixed pairs of alternatives, the there-be family,
+// and two table-driven rule records (closed compounds, phrase corrections).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/expr/expr_map.h"
+#include "engine/expr/fixed_phrase.h"
+#include "engine/expr/sequence_expr.h"
+#include "engine/linting/lint.h"
+
+struct Document;
+
+ExprBox tagged_pronoun_step();
+ExprBox number_22_step();
+// A proper noun whose folded text is `word` (lower case).
+ExprBox proper_noun_text_step(std::string_view word);
+ExprBox ordinal_number_step();
+ExprBox ordinal_or_plain_noun_step();
+ExprBox whitespace_or_hyphen_step();
+// Zero-width at the cursor when the cursor holds the slice's first word-like token.
+ExprBox first_word_like_step();
+
+ExprList first_word_and_seq_pair(SequenceExpr sequence);
+ExprList word_set_and_seq_pair(WordSet set, SequenceExpr sequence);
+
+// "that that" filed under "that" and "That", one shared sequence.
+WordExprMap word_expr_map_build();
+
+struct ThereBeEntry {
+  bool plural = false;
+  bool order = false;  // the verb comes before "there"
+  bool past = false;
+};
+void there_be_patterns(std::span<const ThereBeEntry> entries, const SharedExpr<Expr>& singular_tail,
+                       const SharedExpr<Expr>& plural_tail, ExprList& output);
+
+// The first token after the match is a hyphen.
+bool context_next_is_hyphen(const std::optional<LintContext>& context);
+
+using MatchToLint = std::function<std::optional<Lint>(Tokens matched, Chars source)>;
+// Every chunk's matches of `pattern` (a match starting inside the previous
+// accepted one is skipped), each handed to `to_lint`.
+std::vector<Lint> collect_lints_from_matches(const Expr& pattern, const Document& document, const MatchToLint& to_lint);
+
+// Matches, as every expression-rule runner walks them: each index from 0,
+// skipping a match that starts before the end of the last accepted one.
+template <class F>
+void for_each_match(const Expr& pattern, Tokens tokens, Chars source, F&& visit) {
+  uint64_t last_end = 0;
+  bool any = false;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const MatchSpan m = pattern.run(i, tokens, source);
+    if (!m) continue;
+    if (any && m->start < last_end) continue;
+    any = true;
+    last_end = m->end;
+    visit(*m);
+  }
+}
+
+// The closed-compound rules' record.
+class ReplacePatternLinter final : public ExprLinter {
+ public:
+  ReplacePatternLinter(ExprBox pattern, std::string correct, std::string message, std::string description,
+                       std::optional<LintKind> kind);
+  const Expr& expr() const override { return *pattern_; }
+  std::optional<Lint> match_to_lint(Tokens matched, Chars source) const override;
+  std::string_view description() const override { return description_; }
+  const std::vector<std::string>& replacements() const { return replacements_; }
+  LintKind lint_kind() const { return lint_kind_; }
+
+ private:
+  std::string description_;
+  std::vector<std::string> replacements_;
+  std::string message_;
+  ExprBox pattern_;
+  LintKind lint_kind_;
+};
+
+ReplacePatternLinter replace_pattern_linter_new(ExprBox pattern, std::string_view correct, std::string message,
+                                                std::string description, std::optional<LintKind> kind);
+
+struct PhrasePair {
+  std::string_view wrong;
+  std::string_view correct;
+};
+struct PhraseGroup {
+  std::span<const std::string_view> wrong;
+  std::span<const std::string_view> correct;
+};
+
+// The phrase-corrections record; its pair and group tables live for the
+// whole process and are referred to, not copied.
+class MapPhraseLinter final : public ExprLinter {
+ public:
+  MapPhraseLinter(std::span<const PhrasePair> pairs, std::span<const PhraseGroup> groups, std::string message,
+                  std::string description, std::optional<LintKind> kind);
+  const Expr& expr() const override { return patterns_; }
+  std::optional<Lint> match_to_lint(Tokens matched, Chars source) const override;
+  std::string_view description() const override { return description_; }
+  size_t pattern_count() const { return patterns_.size(); }
+
+ private:
+  std::string description_;
+  LongestOfExpr patterns_;
+  std::string message_;
+  std::span<const PhrasePair> pairs_;
+  std::span<const PhraseGroup> groups_;
+  LintKind lint_kind_;
+};
+
+MapPhraseLinter map_phrase_linter_from_pairs(std::span<const PhrasePair> pairs, std::string_view message,
+                                             std::string_view description, std::optional<LintKind> kind);
+MapPhraseLinter map_phrase_linter_from_groups(std::span<const PhraseGroup> groups, std::string_view message,
+                                              std::string_view description, std::optional<LintKind> kind);
