@@ -7,6 +7,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -26,12 +27,21 @@ public:
         std::unique_lock lock(mutex_);
         if (stopping_) return false;
         queue_.push_back(std::move(job));
-        if (idle_ == 0 && live_ < cap_) {
+        // Each idle thread takes one job; more jobs than that need a thread
+        // more, or a job waiting on another queued one could wait for ever.
+        if (queue_.size() > idle_ && live_ < cap_) {
             ++live_;
-            std::thread([this] { run(); }).detach();
-        } else {
-            wake_.notify_one();
+            try {
+                std::thread([this] { run(); }).detach();
+            } catch (const std::system_error&) {
+                --live_;  // out of threads: the ones there will get to it
+                if (live_ == 0) {
+                    queue_.pop_back();
+                    return false;
+                }
+            }
         }
+        wake_.notify_one();
         return true;
     }
 

@@ -10,8 +10,9 @@
 // to a cap) so a task that waits never starves the others; idle extra
 // threads retire. Created on first use by `Runtime::shared()`.
 //
-// After `shutdown()` begins, `spawn` drops the task and `run_blocking`
-// throws `RuntimeShutdown` with the runtime's one-line description.
+// After `shutdown()` begins (or when no thread can be started at all),
+// `spawn` drops the task and answers false, and `run_blocking` throws
+// `RuntimeShutdown` with the runtime's one-line description.
 
 #include <functional>
 #include <future>
