@@ -102,8 +102,9 @@ async function readInto(state: DictionaryState): Promise<void> {
   }
   if (!isCurrent(state)) return;
   if (!reply || reply.present !== true) {
+    // No file yet and nothing waiting to be written: the (empty) dictionary is as saved.
     state.status = 'ready';
-    state.saved = false;
+    state.saved = true;
     state.words = [];
     return;
   }

@@ -12,6 +12,10 @@
  *   destroyMainWindow()          ends the main window (the process ends with it)
  *   onCloseRequested(handler)    the main window's close request (default prevented)
  *   checkForUpdate()             null or a PlatformUpdate {version, body, download, install, close}
+ *       over the updater plug-in: "plugin:updater|check" {} replies null (no update) or
+ *       {rid, version, currentVersion, body}; "plugin:updater|download" {rid} fetches and
+ *       verifies the signed release; "plugin:updater|install" {rid} installs what was
+ *       verified; "plugin:resources|close" {rid} releases the offer.
  *   restartApp()                 the process plug-in's restart
  *   openExternalUrl(url)         the URL opener (http, https and mailto only)
  *   errorMessage(error)          the plain sentence of a rejection (native rejections are
