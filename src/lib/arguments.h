@@ -16,7 +16,7 @@
 // call. A payload that is not an object has no keys. Unread keys are ignored.
 //
 // Records: `read_record` gives a `RecordReader` over the object under a key;
-// its field readers fail with the same prefix for the outer key and serde-like
+// its field readers fail with the same prefix for the outer key and these
 // reasons ("missing field `role`", "unknown field `x`, expected one of ...").
 
 #include <cstdint>
