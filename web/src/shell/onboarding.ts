@@ -31,6 +31,7 @@ export function showOnboarding(): void {
 export function dismissOnboarding(): void {
   writeStored(ONBOARDING_SEEN_KEY, 'true');
   const card = overlay();
-  if (card && isOverlayOpen(card)) closeOverlay(card, null, null);
+  if (!card || !isOverlayOpen(card)) return;
+  closeOverlay(card, null, null);
   focusActiveEditor();
 }
