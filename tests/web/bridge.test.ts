@@ -38,6 +38,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
+  vi.unstubAllGlobals();
   delete (window as any).webkit;
   installBackend(null);
 });
@@ -64,22 +65,39 @@ describe('invoke over the script message handler', () => {
     await expect(invoke('read_asset', { relPath: 'x.png' })).rejects.toEqual(value);
   });
 
-  it('passes binary replies through as bytes', async () => {
-    fakeNative(() => new Uint8Array([0, 0, 0, 2, 123, 125]));
+  it('fetches a binary reply once by its id, as bytes', async () => {
+    fakeNative(() => '{"ok":true,"binary":"42"}');
+    const fetched: string[] = [];
+    vi.stubGlobal('fetch', async (url: string) => {
+      fetched.push(url);
+      return new Response(new Uint8Array([0, 0, 0, 2, 123, 125]), { status: 200 });
+    });
     const reply = await invoke<Uint8Array>('read_asset', { relPath: 'x.png' });
+    expect(fetched).toEqual(['/__ipc/reply/42']);
     expect(reply).toBeInstanceOf(Uint8Array);
     expect([...reply]).toEqual([0, 0, 0, 2, 123, 125]);
   });
 
-  it('sends a raw body as bytes with its headers, never as JSON', async () => {
-    const posted = fakeNative(() => '{"ok":true,"value":"assets/a.png"}');
+  it('posts a raw body as bytes with its headers, never as JSON', async () => {
+    const posted = fakeNative(() => '{"ok":true,"value":null}');
+    const requests: { url: string; init: RequestInit }[] = [];
+    const replies = [
+      new Response('{"ok":true,"value":"assets/a.png"}', { headers: { 'x-mossquill-reply': 'json' } }),
+      new Response('{"ok":false,"error":{"code":"too_large","message":"big"}}', { headers: { 'x-mossquill-reply': 'json' } }),
+    ];
+    vi.stubGlobal('fetch', async (url: string, init: RequestInit) => {
+      requests.push({ url, init });
+      return replies.shift();
+    });
     const bytes = new Uint8Array([137, 80, 78, 71]);
-    await invoke('save_asset', bytes, { headers: { 'x-mossquill-name': 'a.png' } });
-    await invoke('save_asset', bytes.buffer);
-    expect(posted[0]).toEqual({ cmd: 'save_asset', body: bytes, headers: { 'x-mossquill-name': 'a.png' } });
-    expect(posted[0].args).toBeUndefined();
-    expect(posted[1].body).toBeInstanceOf(Uint8Array);
-    expect(posted[1].headers).toEqual({});
+    await expect(invoke('save_asset', bytes, { headers: { 'x-mossquill-name': 'a.png' } })).resolves.toBe('assets/a.png');
+    await expect(invoke('save_asset', bytes.buffer)).rejects.toEqual({ code: 'too_large', message: 'big' });
+    expect(posted).toEqual([]);
+    expect(requests[0].url).toBe('/__ipc/save_asset');
+    expect(requests[0].init.method).toBe('POST');
+    expect(requests[0].init.body).toBe(bytes);
+    expect(requests[0].init.headers).toEqual({ 'x-mossquill-name': 'a.png' });
+    expect(requests[1].init.body).toBeInstanceOf(Uint8Array);
   });
 });
 

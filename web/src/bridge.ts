@@ -7,6 +7,10 @@
  * ArrayBuffer given as `args` travels as the raw body of the call, with
  * `options.headers` as its request headers (`save_asset`); no base64.
  *
+ * JSON calls go through WebKit's script message handler; bytes (raw bodies
+ * and binary replies) through the app's own scheme under /__ipc/, since
+ * typed arrays do not survive the message channel.
+ *
  * `listen(event, handler)` receives events sent by the native side or by the
  * other window; `emitTo(label, event, payload)` sends one to a window.
  *
@@ -67,6 +71,29 @@ interface Envelope {
   ok: boolean;
   value?: unknown;
   error?: unknown;
+  /** A binary reply: the id to fetch its bytes with. */
+  binary?: string;
+}
+
+/** The byte side of the bridge on the app's own scheme (typed arrays do not survive the message channel). */
+const IPC_PATH = '/__ipc/';
+
+async function settle(envelope: Envelope): Promise<unknown> {
+  if (!envelope.ok) throw envelope.error;
+  if (typeof envelope.binary === 'string') {
+    const response = await fetch(`${IPC_PATH}reply/${encodeURIComponent(envelope.binary)}`);
+    if (!response.ok) throw 'The reply could not be fetched';
+    return new Uint8Array(await response.arrayBuffer());
+  }
+  return envelope.value ?? null;
+}
+
+async function postBytes(command: string, body: Uint8Array, headers: Record<string, string>): Promise<unknown> {
+  const response = await fetch(IPC_PATH + encodeURIComponent(command), { method: 'POST', body, headers });
+  const kind = response.headers.get('x-mossquill-reply');
+  if (kind === 'binary') return new Uint8Array(await response.arrayBuffer());
+  if (kind !== 'json') throw 'The native side sent an unreadable reply';
+  return settle((await response.json()) as Envelope);
 }
 
 /** WebKit's script message handler, present only inside the app's web views. */
@@ -74,20 +101,13 @@ const nativeBackend: BridgeBackend = {
   async invoke(command, args, options) {
     const handler = nativeWindow()?.webkit?.messageHandlers?.[HANDLER_NAME];
     if (!handler) throw UNAVAILABLE;
-    const message: Record<string, unknown> = { cmd: command };
     if (isBinary(args)) {
-      message.body = args instanceof Uint8Array ? args : new Uint8Array(args);
-      message.headers = { ...(options?.headers ?? {}) };
-    } else {
-      message.args = JSON.stringify(args ?? {});
+      const body = args instanceof Uint8Array ? args : new Uint8Array(args);
+      return postBytes(command, body, { ...(options?.headers ?? {}) });
     }
-    const reply = await handler.postMessage(message);
-    if (reply instanceof Uint8Array) return reply;
-    if (reply instanceof ArrayBuffer) return new Uint8Array(reply);
+    const reply = await handler.postMessage({ cmd: command, args: JSON.stringify(args ?? {}) });
     if (typeof reply !== 'string') throw 'The native side sent an unreadable reply';
-    const envelope = JSON.parse(reply) as Envelope;
-    if (envelope.ok) return envelope.value ?? null;
-    throw envelope.error;
+    return settle(JSON.parse(reply) as Envelope);
   },
 };
 

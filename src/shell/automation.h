@@ -1,0 +1,24 @@
+// The automation mode (`--automation`, for WebDriver) and its test seams.
+// Nothing here is active in a normal start.
+//
+// MOSSQUILL_TEST_DIALOGS=<file>  scripted answers of the folder, save and
+//                                message dialogs (see lib/shell_ops.h)
+// MOSSQUILL_TEST_LOG=<file>      one JSON object per line for each thing the
+//                                shell did that a test cannot see in the page:
+//                                {"action":"save_dialog","title":…}, "folder_dialog",
+//                                "message_box", "open_url" (the address is logged
+//                                instead of opened), "restart"
+// Both are honoured only with --automation (and only in builds with test seams).
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mq::shell {
+
+void enable_automation_seams();
+bool automation_log_enabled();
+void automation_log(const std::string& action, const std::vector<std::pair<std::string, std::string>>& fields);
+
+}  // namespace mq::shell

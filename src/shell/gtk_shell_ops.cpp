@@ -1,0 +1,130 @@
+#include "shell/gtk_shell_ops.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "lib/json_writer.h"
+#include "shell/automation.h"
+#include "shell/dialogs.h"
+#include "shell/main_thread.h"
+#include "shell/opener.h"
+#include "shell/quick_capture.h"
+#include "shell/shell_state.h"
+
+namespace mq::shell {
+namespace {
+
+std::string unavailable(std::string_view label) {
+  return label == "main" ? "The main window is unavailable"
+                         : "The window " + sanitize_utf8(label) + " is unavailable";
+}
+
+// A window step: done at once on the main thread, queued from elsewhere
+// (queued steps keep their order; nobody waits for them).
+ShellError window_step(std::string_view label, void (*step)(ShellWindow&)) {
+  if (!window_label_taken(label)) return unavailable(label);
+  run_on_main([label = std::string(label), step] {
+    if (ShellWindow* w = find_window(label)) step(*w);
+  });
+  return std::nullopt;
+}
+
+ShellError restart_now() {
+  const std::vector<std::string>& saved = shell_state().argv;
+  if (automation_log_enabled()) {
+    automation_log("restart", {});
+    return std::nullopt;
+  }
+  std::vector<char*> argv;
+  for (const std::string& a : saved) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv("/proc/self/exe", argv.data());
+  return std::string("The program could not restart: ") + std::strerror(errno);
+}
+
+std::string filters_text(const std::vector<FileFilter>& filters) {
+  std::string out;
+  for (const FileFilter& f : filters) {
+    if (!out.empty()) out += ";";
+    out += f.name + ":";
+    for (size_t i = 0; i < f.extensions.size(); ++i) out += (i ? "," : "") + f.extensions[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+ShellOps make_gtk_shell_ops() {
+  ShellOps ops;
+  ops.window_exists = [](std::string_view label) { return window_label_taken(label); };
+  ops.show_window = [](std::string_view label) {
+    return window_step(label, [](ShellWindow& w) { gtk_widget_show(GTK_WIDGET(w.window)); });
+  };
+  ops.unminimize_window = [](std::string_view label) {
+    return window_step(label, [](ShellWindow& w) { gtk_window_deiconify(w.window); });
+  };
+  ops.focus_window = [](std::string_view label) {
+    return window_step(label, [](ShellWindow& w) {
+      gtk_window_present_with_time(w.window, gtk_get_current_event_time());
+      gtk_widget_grab_focus(GTK_WIDGET(w.view));
+    });
+  };
+  ops.open_window = [](const WindowSpec& spec, std::function<void()> on_destroyed) -> ShellError {
+    if (!claim_window_label(spec.label)) return "A window labelled " + sanitize_utf8(spec.label) + " already exists";
+    run_on_main([spec, on_destroyed = std::move(on_destroyed)]() mutable {
+      create_shell_window(spec, std::move(on_destroyed));
+    });
+    return std::nullopt;
+  };
+  ops.close_window = [](std::string_view label) {
+    return window_step(label, [](ShellWindow& w) { request_window_close(w); });
+  };
+  ops.emit_event = [](std::string_view label, std::string_view name, std::string_view payload) -> ShellError {
+    if (!window_label_taken(label)) return unavailable(label);
+    run_on_main([label = std::string(label), name = std::string(name), payload = std::string(payload)] {
+      if (ShellWindow* w = find_window(label)) deliver_event(*w, name, payload);
+    });
+    return std::nullopt;
+  };
+  ops.save_dialog = run_save_dialog;
+  ops.folder_dialog = run_folder_dialog;
+  ops.message_box = run_message_box;
+  ops.open_url = [](std::string_view url) { return open_with_system_handler(url, {"http", "https", "mailto"}); };
+  ops.quick_capture_status = quick_capture_status;
+  ops.restart_process = [] {
+    ShellError result;
+    // exec from the main thread, between two events.
+    if (on_main_thread()) return restart_now();
+    run_on_main_and_wait([&result] { result = restart_now(); });
+    return result;
+  };
+  return ops;
+}
+
+void apply_automation_seams(ShellOps& ops) {
+  apply_dialog_test_seam(ops);
+  if (!automation_log_enabled()) return;
+  auto save = ops.save_dialog;
+  ops.save_dialog = [save](const SaveDialogOptions& o) {
+    automation_log("save_dialog", {{"title", o.title}, {"defaultName", o.default_name}, {"filters", filters_text(o.filters)}});
+    return save(o);
+  };
+  auto folder = ops.folder_dialog;
+  ops.folder_dialog = [folder](const FolderDialogOptions& o) {
+    automation_log("folder_dialog", {{"title", o.title}});
+    return folder(o);
+  };
+  auto message = ops.message_box;
+  ops.message_box = [message](const MessageBoxOptions& o) {
+    std::string buttons;
+    for (const std::string& b : o.buttons) buttons += (buttons.empty() ? "" : "|") + b;
+    automation_log("message_box", {{"title", o.title}, {"message", o.message}, {"buttons", buttons}});
+    return message(o);
+  };
+}
+
+}  // namespace mq::shell

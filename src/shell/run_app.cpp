@@ -1,0 +1,101 @@
+#include "shell/run_app.h"
+
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <future>
+#include <thread>
+
+#include "lib/dispatcher.h"
+#include "lib/runtime.h"
+#include "page_assets/asset_table.h"
+#include "shell/automation.h"
+#include "shell/gtk_shell_ops.h"
+#include "shell/main_thread.h"
+#include "shell/quick_capture.h"
+#include "shell/shell_state.h"
+#include "shell/web_view.h"
+
+namespace mq::shell {
+namespace {
+
+WindowSpec spec_of(const WindowConfig& config) {
+  WindowSpec spec;
+  spec.label = config.label;
+  spec.page = config.url;
+  spec.title = config.title;
+  spec.width = config.width;
+  spec.height = config.height;
+  spec.min_width = config.min_width;
+  spec.min_height = config.min_height;
+  return spec;
+}
+
+// Work still running on the runtime (an export, a dialog nobody answers)
+// gets a moment to finish; the process does not wait for it forever.
+[[noreturn]] void end_process(int code) {
+  std::fflush(nullptr);
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> finished = done->get_future();
+  std::thread([done] {
+    try {
+      Runtime::shared().shutdown();
+    } catch (...) {
+    }
+    done->set_value();
+  }).detach();
+  finished.wait_for(std::chrono::seconds(5));
+  std::fflush(nullptr);
+  _exit(code);
+}
+
+}  // namespace
+
+int run_app(int argc, char** argv) {
+  ShellState& state = shell_state();
+  for (int i = 0; i < argc; ++i) state.argv.emplace_back(argv[i]);
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--automation") == 0) state.automation = true;
+
+  // The context is built on a thread of its own with an 8 MiB stack.
+  auto built = build_app_context_on_own_thread(&page_assets::embedded_asset_table());
+  if (const std::string* failure = std::get_if<std::string>(&built)) {
+    std::fprintf(stderr, "%s\n", failure->c_str());
+    std::fflush(stderr);
+    _exit(101);
+  }
+  static AppContext context = std::move(std::get<AppContext>(built));
+  publish_app_context(&context);
+  state.context = &context;
+
+  adopt_main_thread();
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "mossquill: running the application failed: the display could not be opened\n");
+    return 101;
+  }
+  state.ops = make_gtk_shell_ops();
+  if (state.automation) {
+    enable_automation_seams();
+    try {
+      apply_automation_seams(state.ops);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "mossquill: running the application failed: %s\n", error.what());
+      return 101;
+    }
+  }
+  install_command_services(CommandServices{&state.ops, &Runtime::shared()});
+
+  state.web_context = create_web_context(state.automation);
+  for (const WindowConfig& config : context.windows) {
+    if (!claim_window_label(config.label)) continue;
+    create_shell_window(spec_of(config), nullptr);
+  }
+  setup_app();
+  gtk_main();
+  end_process(0);
+}
+
+}  // namespace mq::shell

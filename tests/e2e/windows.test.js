@@ -1,0 +1,110 @@
+// The Sounding Board window: opened once, its narrow permissions, events
+// between the two windows, closing and the closed event; the main window's
+// close request going to its page.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { sleep, startApp, waitFor } from './support/app.js';
+
+let app;
+let mainHandle;
+before(async () => {
+  app = await startApp();
+  mainHandle = await app.session.windowHandle();
+  await app.watchEvents({ swallow: ['mossquill:close-requested'] });
+});
+after(async () => app?.close());
+
+const toMain = () => app.session.switchToWindow(mainHandle);
+const reply = async (promise) => {
+  const { ok, value, error } = await promise;
+  return ok ? { ok, value } : { ok, error };
+};
+
+describe('the Sounding Board window', () => {
+  it('opens once: two quick opens answer true and false', async () => {
+    const answers = await app.session.executeAsync(`const done = arguments[0];
+      const call = () => window.webkit.messageHandlers.mossquill
+        .postMessage({ cmd: 'open_sounding_board_window', args: '{}' }).then((r) => JSON.parse(r).value);
+      Promise.all([call(), call()]).then(done, (e) => done(String(e)));`);
+    assert.deepEqual([...answers].sort(), [false, true]);
+    await app.switchToPage('sounding-board.html');
+    assert.equal((await app.session.windowHandles()).length, 2);
+    await toMain();
+  });
+
+  it('has the label, title and page of the Sounding Board', async () => {
+    await app.switchToPage('sounding-board.html');
+    assert.equal(await app.session.execute('return window.__mossquillWindowLabel;'), 'sounding-board');
+    await toMain();
+    assert.equal(await app.session.execute('return window.__mossquillWindowLabel;'), 'main');
+  });
+
+  for (const [command, args] of [
+    ['diagnostics_info', {}],
+    ['save_file', { dir: '/tmp', name: 'a.md', content: 'x' }],
+    ['plugin:event|emit', { event: 'x', payload: null }],
+    ['plugin:window|destroy', {}],
+    ['plugin:opener|open_url', { url: 'https://example.com/' }],
+  ]) {
+    it(`refuses ${command} from the Sounding Board window`, async () => {
+      await app.switchToPage('sounding-board.html');
+      const answer = await reply(app.invoke(command, args));
+      await toMain();
+      assert.deepEqual(answer, { ok: false, error: `Command ${command} not allowed by ACL` });
+    });
+  }
+
+  it('lets the Sounding Board window send events to the main window', async () => {
+    await app.switchToPage('sounding-board.html');
+    const sent = await reply(
+      app.invoke('plugin:event|emit_to', { target: 'main', event: 'e2e:from-board', payload: { n: 1 } }),
+    );
+    assert.deepEqual(sent, { ok: true, value: null });
+    await toMain();
+    const seen = await app.waitForEvent('e2e:from-board');
+    assert.deepEqual(seen.payload, { n: 1 });
+  });
+
+  it('brings an open window forward', async () => {
+    assert.deepEqual(await reply(app.invoke('focus_sounding_board_window')), { ok: true, value: true });
+    assert.deepEqual(await reply(app.invoke('focus_main_window')), { ok: true, value: null });
+  });
+
+  it('closes, and the main page hears that it is gone', async () => {
+    assert.deepEqual(await reply(app.invoke('close_sounding_board_window')), { ok: true, value: true });
+    const seen = await app.waitForEvent('mossquill:sounding-board:closed');
+    assert.equal(seen.payload, null);
+    await waitFor('one window', async () => (await app.session.windowHandles()).length === 1);
+  });
+
+  it('answers false with no window and sends no second closed event', async () => {
+    assert.deepEqual(await reply(app.invoke('close_sounding_board_window')), { ok: true, value: false });
+    assert.deepEqual(await reply(app.invoke('focus_sounding_board_window')), { ok: true, value: false });
+    await sleep(300);
+    const closed = (await app.events()).filter((e) => e.name === 'mossquill:sounding-board:closed');
+    assert.equal(closed.length, 1);
+  });
+
+  it('opens a fresh window after the old one has gone', async () => {
+    assert.deepEqual(await reply(app.invoke('open_sounding_board_window')), { ok: true, value: true });
+    await app.switchToPage('sounding-board.html');
+    await toMain();
+    assert.deepEqual(await reply(app.invoke('close_sounding_board_window')), { ok: true, value: true });
+    await waitFor('one window', async () => (await app.session.windowHandles()).length === 1);
+  });
+});
+
+describe('closing the main window', () => {
+  it('hands Quit from the menu to the page as a close request while the page listens', async () => {
+    assert.equal((await app.invoke('plugin:event|listen', { event: 'mossquill:close-requested' })).ok, true);
+    // F10 opens the first menu ("mossquill"); Up wraps to its last item, Quit.
+    app.pressKeys(['F10']);
+    await sleep(300);
+    app.pressKeys(['Up']);
+    await sleep(100);
+    app.pressKeys(['Return']);
+    const seen = await app.waitForEvent('mossquill:close-requested');
+    assert.equal(seen.payload, null);
+    assert.equal((await app.session.windowHandles()).length, 1, 'the window stays until the page destroys it');
+  });
+});
