@@ -1,0 +1,88 @@
+// The part-of-speech tagger: a lexicon of lower-cased words with their most
+// frequent tag, then an ordered list of transformation rules ("patches": change
+// tag X to Y where a context holds) run over each sentence.
+//
+// One `BrillTagger` per process, read from the embedded model on first use
+// (`shared_tagger`) and read-only afterwards, so any thread may tag at once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/upos.h"
+
+struct StringHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+struct FreqDict {
+  // Lower-cased word -> its tag.
+  std::unordered_map<std::string, UPOS, StringHash, std::equal_to<>> mapping;
+};
+
+enum class CriteriaKind : std::uint8_t {
+  WordIsTaggedWith,
+  AnyWordIsTaggedWith,
+  SandwichTaggedWith,
+  WordIs,
+  NounPhraseAt,
+  Combined,
+};
+
+// One record for the six variants; each uses the fields named beside it.
+struct PatchCriteria {
+  CriteriaKind kind = CriteriaKind::WordIsTaggedWith;
+  std::int64_t relative = 0;  // WordIsTaggedWith, WordIs, NounPhraseAt; AnyWordIsTaggedWith: max_relative
+  UPOS is_tagged = UPOS::ADJ;          // WordIsTaggedWith, AnyWordIsTaggedWith
+  UPOS prev_word_tagged = UPOS::ADJ;   // SandwichTaggedWith
+  UPOS post_word_tagged = UPOS::ADJ;   // SandwichTaggedWith
+  std::string word;                    // WordIs (UTF-8)
+  bool is_np = false;                  // NounPhraseAt
+  std::unique_ptr<PatchCriteria> a, b;  // Combined
+};
+
+struct Patch {
+  UPOS from = UPOS::ADJ;
+  UPOS to = UPOS::ADJ;
+  PatchCriteria criteria;
+};
+
+struct BrillTagger {
+  FreqDict base;
+  std::vector<Patch> patches;
+};
+
+using TagVector = std::vector<std::optional<UPOS>>;
+
+// The Unicode default lower-case mapping of a UTF-8 text (full mappings, final sigma).
+std::string lowercase_word(std::string_view word);
+
+std::optional<UPOS> dictionary_tag_of(const FreqDict& lexicon, std::string_view word);
+TagVector dictionary_tags_for_sentence(const FreqDict& lexicon, const std::vector<std::string>& words);
+
+// Whether the criterion holds at `index`. `np` holds noun-phrase flags by
+// position; the tagger passes none.
+bool criteria_holds_at(const PatchCriteria& c, const std::vector<std::string>& words, const TagVector& tags,
+                       const std::vector<bool>& np, std::size_t index);
+
+// The tags of one sentence: one entry per text (texts of all tokens but
+// spaces and line breaks, in order).
+TagVector brill_tag_sentence(const BrillTagger& tagger, const std::vector<std::string>& words);
+
+// WordIs's comparison: the texts agree over the shorter one's characters,
+// ASCII capitals folded; an empty text agrees with everything.
+bool word_prefix_agrees(std::string_view text, std::string_view word);
+
+// Reads a tagger model document; throws std::runtime_error with the reader's message.
+BrillTagger read_tagger_model(std::string_view json);
+
+// The process-wide tagger, read from the embedded model on first use. A model
+// that fails to read raises FatalError now and on every later call.
+std::shared_ptr<const BrillTagger> shared_tagger();
+BrillTagger init_shared_tagger();

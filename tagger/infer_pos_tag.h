@@ -1,0 +1,11 @@
+// A word's tag derived from its dictionary metadata alone, for the words the
+// tagger leaves untagged: the one kind of data the record has, or none when
+// it has no kind or several.
+#pragma once
+
+#include <optional>
+
+#include "engine/spell/word_metadata.h"
+#include "engine/upos.h"
+
+std::optional<UPOS> infer_pos_tag(const DictWordMetadata& metadata);
