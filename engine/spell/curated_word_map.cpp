@@ -27,6 +27,9 @@ std::variant<MutableDictionary, DictionaryParseError> parse_dictionary(std::stri
     auto attributes = attribute_list_from_json(annotations);
     if (auto* error = std::get_if<DictionaryParseError>(&attributes)) return *error;
     MutableDictionary words;
+    // Expansion yields about two and a half words per entry; sizing once
+    // avoids moving the growing map again and again.
+    words.reserve(std::get<std::vector<WordListEntry>>(entries).size() * 5 / 2);
     expand_dictionary_entries(std::get<AttributeList>(attributes),
                               std::move(std::get<std::vector<WordListEntry>>(entries)), words);
     return words;

@@ -80,8 +80,8 @@ std::size_t FstDictionary::memory_bytes() const {
         bytes += sizeof(WordMapEntry);
         if (!e.spelling.is_inline()) bytes += e.spelling.size() * sizeof(char32_t);
     }
-    // The identity index: one node of key, value and link per entry plus buckets.
-    bytes += words_->size() * (sizeof(WordId) + sizeof(std::uint32_t) + 2 * sizeof(void*));
+    // The identity index: two slots of hash and entry number per entry.
+    bytes += words_->size() * 2 * 16;
     return bytes;
 }
 
@@ -101,8 +101,9 @@ std::shared_ptr<FstDictionary> fst_dictionary_build(std::vector<std::pair<CharSt
     return std::make_shared<FstDictionary>(std::move(index), std::move(map));
 }
 
-std::shared_ptr<const FstDictionary> curated_fst_dictionary_init() {
-    std::shared_ptr<const MutableDictionary> words = curated_word_map();
+std::shared_ptr<const FstDictionary> curated_fst_dictionary_init() { return fst_dictionary_over(curated_word_map()); }
+
+std::shared_ptr<const FstDictionary> fst_dictionary_over(std::shared_ptr<const MutableDictionary> words) {
     std::vector<Chars> keys;
     keys.reserve(words->size());
     for (const WordMapEntry& e : words->entries()) keys.push_back(e.spelling.view());

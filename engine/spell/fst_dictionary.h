@@ -46,5 +46,9 @@ private:
 
 std::shared_ptr<FstDictionary> fst_dictionary_build(std::vector<std::pair<CharString, DictWordMetadata>> words);
 
+// Builds the index over a word map whose spellings are sorted and distinct,
+// sharing that map rather than copying it.
+std::shared_ptr<const FstDictionary> fst_dictionary_over(std::shared_ptr<const MutableDictionary> words);
+
 // Builds the index over the curated word map, sharing that map (one copy).
 std::shared_ptr<const FstDictionary> curated_fst_dictionary_init();

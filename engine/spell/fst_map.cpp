@@ -27,22 +27,35 @@ std::size_t FstMap::memory_bytes() const {
            values_.capacity() * sizeof(std::uint64_t);
 }
 
-FstMap::Builder::Builder() { path_.push_back(new_node()); }
-
-std::uint32_t FstMap::Builder::new_node() {
-    nodes_.emplace_back();
-    return static_cast<std::uint32_t>(nodes_.size() - 1);
+std::size_t FstMap::Builder::SignatureHash::operator()(std::uint32_t id) const {
+    const Node& n = (*nodes)[id];
+    std::uint64_t h = n.final ? 0x9E3779B97F4A7C15ULL : 0;
+    for (auto [label, target] : n.edges) {
+        h ^= (static_cast<std::uint64_t>(target) << 8 | label) + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+    }
+    return static_cast<std::size_t>(h);
 }
 
-std::string FstMap::Builder::signature(const Node& n) const {
-    std::string sig;
-    sig.reserve(1 + n.edges.size() * 5);
-    sig.push_back(n.final ? '\1' : '\0');
-    for (auto [label, target] : n.edges) {
-        sig.push_back(static_cast<char>(label));
-        sig.append(reinterpret_cast<const char*>(&target), sizeof target);
+bool FstMap::Builder::SignatureEqual::operator()(std::uint32_t a, std::uint32_t b) const {
+    const Node& x = (*nodes)[a];
+    const Node& y = (*nodes)[b];
+    return x.final == y.final && x.edges == y.edges;
+}
+
+FstMap::Builder::Builder() : register_(1024, SignatureHash{&nodes_}, SignatureEqual{&nodes_}) {
+    path_.push_back(new_node());
+}
+
+std::uint32_t FstMap::Builder::new_node() {
+    if (!free_.empty()) {
+        std::uint32_t id = free_.back();
+        free_.pop_back();
+        nodes_[id].final = false;
+        nodes_[id].edges.clear();
+        return id;
     }
-    return sig;
+    nodes_.emplace_back();
+    return static_cast<std::uint32_t>(nodes_.size() - 1);
 }
 
 // Replaces the nodes of the previous key below `depth` by equivalent
@@ -51,11 +64,10 @@ void FstMap::Builder::minimize_down_to(std::size_t depth) {
     while (path_.size() > depth + 1) {
         std::uint32_t child = path_.back();
         path_.pop_back();
-        Node& parent = nodes_[path_.back()];
-        auto [it, added] = register_.try_emplace(signature(nodes_[child]), child);
+        auto [it, added] = register_.insert(child);
         if (!added) {
-            parent.edges.back().second = it->second;
-            nodes_[child] = Node{};  // unreachable from now on
+            nodes_[path_.back()].edges.back().second = *it;
+            free_.push_back(child);
         }
     }
 }
@@ -96,7 +108,7 @@ FstMap FstMap::Builder::finish() {
                 id[target] = static_cast<std::uint32_t>(order.size());
                 order.push_back(target);
             }
-    std::vector<std::uint32_t> below(nodes_.size(), UINT32_MAX);
+    std::vector<std::uint32_t> below(nodes_.size(), UINT32_MAX);  // keys below each node
     std::function<std::uint32_t(std::uint32_t)> count = [&](std::uint32_t n) -> std::uint32_t {
         if (below[n] != UINT32_MAX) return below[n];
         std::uint32_t c = nodes_[n].final ? 1 : 0;
@@ -117,7 +129,8 @@ FstMap FstMap::Builder::finish() {
     }
     fst.values_ = std::move(values_);
     fst.max_key_bytes_ = max_key_bytes_;
-    nodes_.clear();
     register_.clear();
+    nodes_.clear();
+    free_.clear();
     return fst;
 }

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class FstMap {
@@ -60,12 +60,22 @@ private:
         bool final = false;
         std::vector<std::pair<std::uint8_t, std::uint32_t>> edges;
     };
+    struct SignatureHash {
+        const std::vector<Node>* nodes;
+        std::size_t operator()(std::uint32_t id) const;
+    };
+    struct SignatureEqual {
+        const std::vector<Node>* nodes;
+        bool operator()(std::uint32_t a, std::uint32_t b) const;
+    };
+
     std::uint32_t new_node();
     void minimize_down_to(std::size_t depth);
-    std::string signature(const Node& n) const;
 
     std::vector<Node> nodes_;
-    std::unordered_map<std::string, std::uint32_t> register_;
+    std::vector<std::uint32_t> free_;  // nodes replaced by equivalent ones, for reuse
+    // Registered nodes, found by their finality and transitions.
+    std::unordered_set<std::uint32_t, SignatureHash, SignatureEqual> register_;
     std::vector<std::uint32_t> path_;  // nodes along the previous key, path_[0] is the root
     std::string previous_;
     bool any_ = false;

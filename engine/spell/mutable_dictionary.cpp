@@ -2,38 +2,78 @@
 
 #include <algorithm>
 
+namespace {
+// Spreads the bits so that nearby identities do not cluster.
+inline std::uint64_t mix(std::uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    return h;
+}
+}  // namespace
+
+std::size_t MutableDictionary::probe(WordId id) const {
+    std::size_t mask = slots_.size() - 1;
+    std::size_t i = static_cast<std::size_t>(mix(id.hash)) & mask;
+    while (slots_[i].entry != 0 && slots_[i].hash != id.hash) i = (i + 1) & mask;
+    return i;
+}
+
+void MutableDictionary::grow_index(std::size_t entries) {
+    std::size_t want = 16;
+    while (want < entries * 2) want *= 2;
+    if (want <= slots_.size()) return;
+    slots_.assign(want, Slot{});
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) slots_[probe(entries_[i].id)] = {entries_[i].id.hash, i + 1};
+}
+
+void MutableDictionary::rebuild_index() {
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) slots_[probe(entries_[i].id)] = {entries_[i].id.hash, i + 1};
+}
+
 void MutableDictionary::reserve(std::size_t n) {
     if (n <= entries_.capacity()) return;
     n = std::max(n, entries_.capacity() * 2);  // grow geometrically: callers reserve per entry
     entries_.reserve(n);
-    index_.reserve(n);
+    grow_index(n);
 }
 
 const WordMapEntry* MutableDictionary::find(WordId id) const {
-    auto it = index_.find(id);
-    return it == index_.end() ? nullptr : &entries_[it->second];
+    if (slots_.empty()) return nullptr;
+    const Slot& s = slots_[probe(id)];
+    return s.entry ? &entries_[s.entry - 1] : nullptr;
 }
 
 WordMapEntry* MutableDictionary::find(WordId id) {
-    auto it = index_.find(id);
-    return it == index_.end() ? nullptr : &entries_[it->second];
+    if (slots_.empty()) return nullptr;
+    const Slot& s = slots_[probe(id)];
+    return s.entry ? &entries_[s.entry - 1] : nullptr;
 }
 
 void MutableDictionary::insert(DictWordMetadata metadata, CharString spelling) {
     WordId id = word_id_of_chars(spelling.view());
-    auto [it, added] = index_.try_emplace(id, static_cast<std::uint32_t>(entries_.size()));
-    if (added) {
-        entries_.push_back(WordMapEntry{std::move(metadata), std::move(spelling)});
-    } else {
-        entries_[it->second] = WordMapEntry{std::move(metadata), std::move(spelling)};
+    if (slots_.size() < (entries_.size() + 1) * 2) grow_index(std::max<std::size_t>(entries_.size() + 1, entries_.size() * 2));
+    Slot& s = slots_[probe(id)];
+    if (s.entry) {
+        entries_[s.entry - 1] = WordMapEntry{std::move(metadata), std::move(spelling), id};
+        return;
     }
+    entries_.push_back(WordMapEntry{std::move(metadata), std::move(spelling), id});
+    s = {id.hash, static_cast<std::uint32_t>(entries_.size())};
 }
 
 void MutableDictionary::sort_by_spelling() {
-    std::stable_sort(entries_.begin(), entries_.end(), [](const WordMapEntry& a, const WordMapEntry& b) {
-        return chars_less(a.spelling.view(), b.spelling.view());
+    std::vector<std::uint32_t> order(entries_.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return chars_less(entries_[a].spelling.view(), entries_[b].spelling.view());
     });
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) index_[word_id_of_chars(entries_[i].spelling.view())] = i;
+    std::vector<WordMapEntry> sorted;
+    sorted.reserve(entries_.size());
+    for (std::uint32_t i : order) sorted.push_back(std::move(entries_[i]));
+    entries_ = std::move(sorted);
+    rebuild_index();
 }
 
 bool MutableDictionary::contains_word_str(std::string_view word) const {

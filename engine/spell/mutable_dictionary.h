@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/char_string.h"
@@ -15,6 +14,7 @@
 struct WordMapEntry {
     DictWordMetadata metadata;
     CharString spelling;
+    WordId id;  // the identity of the spelling, kept so it is hashed once
 };
 
 class MutableDictionary {
@@ -46,8 +46,18 @@ public:
     std::vector<Chars> words_that_are_prefixes_of(Chars word) const;
 
 private:
+    // Open addressing with linear probing over the identities' own hash
+    // bits; a slot holds an entry index plus one, 0 when empty.
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t entry = 0;
+    };
+    std::size_t probe(WordId id) const;
+    void grow_index(std::size_t entries);
+    void rebuild_index();
+
     std::vector<WordMapEntry> entries_;
-    std::unordered_map<WordId, std::uint32_t> index_;
+    std::vector<Slot> slots_;
 };
 
 inline void word_map_insert(MutableDictionary& map, DictWordMetadata metadata, CharString spelling) {

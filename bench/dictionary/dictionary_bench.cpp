@@ -1,0 +1,119 @@
+// Dictionary benchmark: first-use build (parse, expand, index), exact
+// metadata lookups, and fuzzy lookups at distances 1 to 4 over 1,000 real
+// misspellings. The misspelling list (npm @cspell/dict-en-common-misspellings)
+// is installed into a temporary folder when the benchmark runs, unless
+// MQ_MISSPELLINGS names its dict-en.json already.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/spell/curated_word_map.h"
+#include "engine/spell/fst_dictionary.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    std::size_t i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+std::string misspellings_file() {
+    if (const char* given = std::getenv("MQ_MISSPELLINGS")) return given;
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "mq-bench-misspellings";
+    std::filesystem::path file = dir / "node_modules/@cspell/dict-en-common-misspellings/dict/dict-en.json";
+    if (!std::filesystem::exists(file)) {
+        std::filesystem::create_directories(dir);
+        std::string command = "npm install --no-save --ignore-scripts --no-audit --no-fund --silent --prefix '" +
+                              dir.string() + "' @cspell/dict-en-common-misspellings@2.2.7 >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0 || !std::filesystem::exists(file)) return {};
+    }
+    return file.string();
+}
+
+// The wrong words of the "wrong->right" pairs, 1,000 spread evenly over the list.
+std::vector<std::string> load_misspellings() {
+    std::string path = misspellings_file();
+    std::ifstream in(path);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string text = buffer.str();
+    std::vector<std::string> all;
+    for (std::size_t pos = 0; (pos = text.find("->", pos)) != std::string::npos; pos += 2) {
+        std::size_t quote = text.rfind('"', pos);
+        if (quote == std::string::npos) continue;
+        std::string word = text.substr(quote + 1, pos - quote - 1);
+        if (!word.empty() && word.find(' ') == std::string::npos) all.push_back(word);
+    }
+    std::vector<std::string> picked;
+    if (all.empty()) return picked;
+    for (std::size_t i = 0; i < 1000; ++i) picked.push_back(all[i * all.size() / 1000]);
+    return picked;
+}
+
+}  // namespace
+
+int main() {
+    // First use: parse, expand and index, measured as fresh builds.
+    std::vector<double> builds;
+    std::shared_ptr<const FstDictionary> dictionary;
+    for (int run = 0; run < 5; ++run) {
+        auto start = Clock::now();
+        dictionary = fst_dictionary_over(dictionary_text_load());
+        builds.push_back(ms_since(start));
+    }
+    std::printf("dictionary_build_median: %.1f ms\n", percentile(builds, 0.5));
+    std::printf("dictionary_build_first: %.1f ms\n", builds.front());
+    std::printf("dictionary_words: %zu words\n", dictionary->word_count());
+    std::printf("dictionary_index_states: %zu states\n", dictionary->index().state_count());
+    std::printf("dictionary_memory: %.1f MiB\n", static_cast<double>(dictionary->memory_bytes()) / (1024.0 * 1024.0));
+
+    std::vector<std::vector<char32_t>> lookups;
+    for (const WordMapEntry& e : dictionary->word_map().entries())
+        if (lookups.size() < 20000) lookups.emplace_back(e.spelling.begin(), e.spelling.end());
+    std::vector<std::string> misspellings = load_misspellings();
+    for (const std::string& m : misspellings) lookups.push_back(utf8_to_chars(m));
+    std::size_t found = 0;
+    auto start = Clock::now();
+    const int rounds = 20;
+    for (int r = 0; r < rounds; ++r)
+        for (const auto& w : lookups) found += dictionary->word_metadata(w) != nullptr;
+    double ns = ms_since(start) * 1e6 / static_cast<double>(rounds * lookups.size());
+    std::printf("word_metadata_lookup: %.0f ns\n", ns);
+    if (found == 0) std::printf("word_metadata_found: 0 words\n");
+
+    if (misspellings.empty()) {
+        std::printf("fuzzy_match_skipped: 0 queries (misspelling list unavailable)\n");
+        return 0;
+    }
+    std::vector<std::vector<char32_t>> queries;
+    for (const std::string& m : misspellings) queries.push_back(utf8_to_chars(m));
+    for (int distance = 1; distance <= 4; ++distance) {
+        std::vector<double> times;
+        std::size_t results = 0;
+        for (const auto& q : queries) {
+            auto t = Clock::now();
+            results += dictionary->fuzzy_match(q, static_cast<std::uint8_t>(distance), 200).size();
+            times.push_back(ms_since(t));
+        }
+        std::printf("fuzzy_match_d%d_median: %.3f ms\n", distance, percentile(times, 0.5));
+        std::printf("fuzzy_match_d%d_p95: %.3f ms\n", distance, percentile(times, 0.95));
+        std::printf("fuzzy_match_d%d_results: %.1f words\n", distance,
+                    static_cast<double>(results) / static_cast<double>(queries.size()));
+    }
+    return 0;
+}
