@@ -23,8 +23,10 @@ std::string validate_checkpoint_name(std::string_view label) {
     return std::string(trimmed);
 }
 
-std::string commit_checkpoint(const std::filesystem::path& workspace, const std::vector<CheckpointFile>& files,
-                              const std::string& label, std::int64_t now) {
+namespace {
+
+std::string commit_checkpoint_once(const std::filesystem::path& workspace, const std::vector<CheckpointFile>& files,
+                                   const std::string& label, std::int64_t now) {
     Repository repo = open_history_repo(workspace);
     Snapshot snapshot = load_head_snapshot(repo.get());
     for (const CheckpointFile& file : files)
@@ -53,6 +55,13 @@ std::string commit_checkpoint(const std::filesystem::path& workspace, const std:
     char hex[GIT_OID_HEXSZ + 1];
     git_oid_tostr(hex, sizeof hex, &commit_id);
     return hex;
+}
+
+}  // namespace
+
+std::string commit_checkpoint(const std::filesystem::path& workspace, const std::vector<CheckpointFile>& files,
+                              const std::string& label, std::int64_t now) {
+    return with_stale_lock_recovery(workspace, [&] { return commit_checkpoint_once(workspace, files, label, now); });
 }
 
 std::optional<std::string> parse_checkpoint_name(std::optional<std::string_view> message) {

@@ -132,7 +132,25 @@ std::string git_error_text(int code) {
     return text;
 }
 
-void throw_git_error(int code) { throw StorageError(git_error_text(code)); }
+void throw_git_error(int code) { throw GitError(git_error_text(code), code); }
+
+bool remove_stale_locks(const fs::path& repo_path) {
+    std::vector<fs::path> candidates = {repo_path / "HEAD.lock", repo_path / "packed-refs.lock"};
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(repo_path / "refs", ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (it->path().extension() == ".lock") candidates.push_back(it->path());
+    }
+    const std::int64_t now = unix_now_secs();
+    bool removed = false;
+    for (const fs::path& lock : candidates) {
+        struct stat st;
+        if (::lstat(lock.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (now - static_cast<std::int64_t>(st.st_mtim.tv_sec) < kStaleLockSeconds) continue;
+        if (::unlink(lock.c_str()) == 0) removed = true;
+    }
+    return removed;
+}
 
 std::int64_t unix_now_secs() {
     const auto since = std::chrono::system_clock::now().time_since_epoch();
@@ -258,7 +276,9 @@ void add_blob_entry(git_repository* repo, git_index* index, const std::string& p
     git_check(git_index_add(index, &entry));
 }
 
-void commit_auto_save(const fs::path& workspace, const std::vector<HistoryChange>& changes, std::int64_t now) {
+namespace {
+
+void commit_auto_save_once(const fs::path& workspace, const std::vector<HistoryChange>& changes, std::int64_t now) {
     Repository repo = open_history_repo(workspace);
     Snapshot snapshot = load_head_snapshot(repo.get());
     git_index* index = snapshot.index.get();
@@ -313,6 +333,12 @@ void commit_auto_save(const fs::path& workspace, const std::vector<HistoryChange
     const git_commit* parents[1] = {parent};
     git_check(git_commit_create(&commit_id, repo.get(), "HEAD", signature.get(), signature.get(), nullptr,
                                 message.c_str(), tree.get(), parent ? 1 : 0, parent ? parents : nullptr));
+}
+
+}  // namespace
+
+void commit_auto_save(const fs::path& workspace, const std::vector<HistoryChange>& changes, std::int64_t now) {
+    with_stale_lock_recovery(workspace, [&] { commit_auto_save_once(workspace, changes, now); });
 }
 
 }  // namespace mq::storage

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "storage/os_error.h"
+
 struct git_repository;
 struct git_index;
 struct git_commit;
@@ -59,6 +61,22 @@ void commit_auto_save(const fs::path& workspace, const std::vector<HistoryChange
 std::int64_t parse_burst_start(std::optional<std::string_view> message, std::int64_t fallback);
 bool is_amendable(std::optional<std::string_view> message);
 
+// A libgit2 failure; the code lets callers recognise a lock left by a crash.
+struct GitError : StorageError {
+    GitError(const std::string& message, int code) : StorageError(message), code(code) {}
+    int code;
+};
+
+// Lock files of the refs older than this are left over from a crash: a live
+// writer holds them for milliseconds.
+inline constexpr int kStaleLockSeconds = 10;
+// Removes stale lock files of the repository; true when one was removed.
+bool remove_stale_locks(const fs::path& repo_path);
+// Runs a commit, and once more after removing stale locks when it was refused
+// by a lock that a crashed writer left behind.
+template <class F>
+auto with_stale_lock_recovery(const fs::path& workspace, F&& commit) -> decltype(commit());
+
 // libgit2's last error with its class and code, as the page is shown it.
 std::string git_error_text(int code);
 [[noreturn]] void throw_git_error(int code);
@@ -88,5 +106,16 @@ std::string normalise_history_path(std::string_view path);
 std::optional<std::string_view> commit_message_text(const git_commit* commit);
 // Splits at line feeds, dropping a carriage return before each.
 std::vector<std::string_view> message_lines(std::string_view message);
+
+template <class F>
+auto with_stale_lock_recovery(const fs::path& workspace, F&& commit) -> decltype(commit()) {
+    try {
+        return commit();
+    } catch (const GitError& e) {
+        if (e.code != -14 /* GIT_ELOCKED */) throw;
+        if (!remove_stale_locks(workspace / ".mossquill" / "history.git")) throw;
+    }
+    return commit();
+}
 
 }  // namespace mq::storage

@@ -1,0 +1,241 @@
+// Storage benchmark on a real disk: one save with its history commit, the
+// folder listing, the history listing and a search that never matches, on a
+// generated folder of 2,000 documents of 50 KB; and the same change committed
+// with the git command line for comparison. Prints "name: value unit" lines.
+//
+// usage: bench-storage [folder-parent]   (default /var/tmp; not tmpfs)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "storage/documents.h"
+#include "storage/history.h"
+#include "storage/history_versions.h"
+#include "storage/search.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kDocuments = 2000;
+constexpr std::size_t kDocumentBytes = 50 * 1024;
+constexpr int kSaves = 200;
+constexpr int kHistoryCommits = 5000;
+constexpr int kGitRounds = 100;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    const std::size_t index = std::min(values.size() - 1, static_cast<std::size_t>(p * (values.size() - 1) + 0.5));
+    return values[index];
+}
+
+void report(const char* name, double value, const char* unit) {
+    std::printf("%s: %.3f %s\n", name, value, unit);
+    std::fflush(stdout);
+}
+
+std::string document_text(int doc, int revision) {
+    std::string text = "# Chapter " + std::to_string(doc) + " (revision " + std::to_string(revision) + ")\n\n";
+    static const char* words[] = {"the", "quiet", "river", "carried", "lantern", "light", "across", "stones",
+                                  "while", "she", "wrote", "letters", "to", "nobody", "in", "particular"};
+    unsigned state = static_cast<unsigned>(doc * 2654435761u + revision);
+    while (text.size() < kDocumentBytes) {
+        state = state * 1103515245u + 12345u;
+        text += words[(state >> 16) % 16];
+        text += (state >> 8) % 13 == 0 ? ".\n" : " ";
+    }
+    text.resize(kDocumentBytes);
+    return text;
+}
+
+std::string doc_name(int doc) { return "Part " + std::to_string(doc / 100) + "/chapter-" + std::to_string(doc) + ".md"; }
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Runs a program without a shell; stdin from `input`, stdout returned.
+std::string run(const std::vector<std::string>& argv, const std::string& input = "") {
+    int in_pipe[2], out_pipe[2];
+    if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0) std::exit(2);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+    posix_spawn_file_actions_addclose(&actions, in_pipe[1]);
+    posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) std::exit(2);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in_pipe[0]);
+    ::close(out_pipe[1]);
+    if (!input.empty() && ::write(in_pipe[1], input.data(), input.size()) != static_cast<ssize_t>(input.size()))
+        std::exit(2);
+    ::close(in_pipe[1]);
+    std::string output;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(out_pipe[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(n));
+    ::close(out_pipe[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "command failed: %s\n", argv[0].c_str());
+        std::exit(2);
+    }
+    while (!output.empty() && output.back() == '\n') output.pop_back();
+    return output;
+}
+
+// A history of kHistoryCommits commits, each changing the listed document.
+void build_long_history(const fs::path& ws) {
+    fs::create_directories(ws / ".mossquill");
+    run({"git", "init", "--quiet", "--bare", "--initial-branch=main", (ws / ".mossquill/history.git").string()});
+    std::string stream;
+    for (int i = 1; i <= kHistoryCommits; ++i) {
+        const std::string content = "version " + std::to_string(i) + "\n";
+        const std::string message = "Auto-save long.md\n\nmossquill-Burst-Start: " + std::to_string(1700000000 + i * 100) +
+                                    "\nmossquill-Amendable: true";
+        stream += "commit refs/heads/main\ncommitter mossquill Auto-Save <autosave@mossquill.app> " +
+                  std::to_string(1700000000 + i * 100) + " +0000\ndata " + std::to_string(message.size()) + "\n" +
+                  message + "\n";
+        stream += "M 100644 inline long.md\ndata " + std::to_string(content.size()) + "\n" + content + "\n";
+    }
+    run({"git", "--git-dir", (ws / ".mossquill/history.git").string(), "fast-import", "--quiet"}, stream);
+    write_file(ws / "long.md", "version 5000\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path parent = argc > 1 ? fs::path(argv[1]) : fs::path("/var/tmp");
+    std::string pattern = (parent / "mossquill-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        return 2;
+    }
+    const fs::path root = pattern;
+    const fs::path ws = root / "folder";
+    // Keep the user's git configuration out of the git command-line timings.
+    ::setenv("HOME", root.c_str(), 1);
+    ::setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
+
+    // The folder and a first history commit of all documents.
+    std::vector<mq::storage::HistoryChange> initial;
+    for (int doc = 0; doc < kDocuments; ++doc) {
+        const std::string text = document_text(doc, 0);
+        write_file(ws / doc_name(doc), text);
+        initial.push_back(mq::storage::HistoryChange::write(doc_name(doc), text));
+    }
+    const fs::path canonical = fs::canonical(ws);
+    mq::storage::commit_auto_save(canonical, initial, mq::storage::unix_now_secs() - 1000);
+    initial.clear();
+
+    // One save with its history commit.
+    std::vector<double> save_ms;
+    for (int i = 0; i < kSaves; ++i) {
+        const int doc = (i * 37) % kDocuments;
+        const std::string name = doc_name(doc);
+        const auto loaded = mq::storage::load_file_with_revision(ws.string(), name);
+        const std::string text = document_text(doc, i + 1);
+        const auto start = Clock::now();
+        const auto result = mq::storage::save_file_with_revision(ws.string(), name, text, loaded.revision, false);
+        save_ms.push_back(ms_since(start));
+        if (!result.saved || result.historyWarning) {
+            std::fprintf(stderr, "save failed: %s\n", result.historyWarning.value_or("conflict").c_str());
+            return 1;
+        }
+    }
+    const double save_median = percentile(save_ms, 0.5);
+    report("save_file_with_revision_median", save_median, "ms");
+    report("save_file_with_revision_p95", percentile(save_ms, 0.95), "ms");
+
+    // The same kind of change through the git command line.
+    const std::string git_dir = (canonical / ".mossquill/history.git").string();
+    const std::string index = (root / "git-cli.index").string();
+    ::setenv("GIT_INDEX_FILE", index.c_str(), 1);
+    run({"git", "--git-dir", git_dir, "read-tree", "HEAD"});
+    ::setenv("GIT_AUTHOR_NAME", "mossquill Auto-Save", 1);
+    ::setenv("GIT_AUTHOR_EMAIL", "autosave@mossquill.app", 1);
+    ::setenv("GIT_COMMITTER_NAME", "mossquill Auto-Save", 1);
+    ::setenv("GIT_COMMITTER_EMAIL", "autosave@mossquill.app", 1);
+    std::vector<double> git_ms;
+    for (int i = 0; i < kGitRounds; ++i) {
+        const int doc = (i * 53 + 11) % kDocuments;
+        const fs::path file = canonical / doc_name(doc);
+        write_file(file, document_text(doc, 1000 + i));
+        const auto start = Clock::now();
+        const std::string blob = run({"git", "--git-dir", git_dir, "hash-object", "-w", file.string()});
+        run({"git", "--git-dir", git_dir, "update-index", "--add", "--cacheinfo", "100644," + blob + "," + doc_name(doc)});
+        const std::string tree = run({"git", "--git-dir", git_dir, "write-tree"});
+        const std::string commit = run({"git", "--git-dir", git_dir, "commit-tree", tree, "-p", "HEAD", "-m",
+                                        "Auto-save " + doc_name(doc)});
+        run({"git", "--git-dir", git_dir, "update-ref", "HEAD", commit});
+        git_ms.push_back(ms_since(start));
+    }
+    ::unsetenv("GIT_INDEX_FILE");
+    const double git_median = percentile(git_ms, 0.5);
+    report("git_cli_commit_median", git_median, "ms");
+    report("git_cli_commit_p95", percentile(git_ms, 0.95), "ms");
+    report("save_vs_git_cli_ratio", save_median / git_median, "x");
+
+    // Listing the folder.
+    std::vector<double> list_ms;
+    for (int i = 0; i < 20; ++i) {
+        const auto start = Clock::now();
+        const auto names = mq::storage::get_files(ws.string());
+        list_ms.push_back(ms_since(start));
+        if (names.size() != kDocuments) return 1;
+    }
+    report("get_files_median", percentile(list_ms, 0.5), "ms");
+
+    // A search that never matches reads and folds every document.
+    std::vector<double> search_ms;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = Clock::now();
+        const auto hits = mq::storage::search_files(ws.string(), "zebra-never-here", static_cast<std::uint64_t>(i + 1));
+        search_ms.push_back(ms_since(start));
+        if (!hits.empty()) return 1;
+    }
+    report("search_files_no_match_median", percentile(search_ms, 0.5), "ms");
+
+    // Listing a document's versions in a 5,000-commit history.
+    const fs::path long_ws = root / "long-history";
+    build_long_history(long_ws);
+    std::vector<double> history_ms;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = Clock::now();
+        const auto entries = mq::storage::list_history(long_ws.string(), "long.md");
+        history_ms.push_back(ms_since(start));
+        if (entries.size() != kHistoryCommits) {
+            std::fprintf(stderr, "list_history gave %zu entries\n", entries.size());
+            return 1;
+        }
+    }
+    report("list_history_5000_commits_median", percentile(history_ms, 0.5), "ms");
+
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+    return 0;
+}
