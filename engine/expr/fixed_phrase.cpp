@@ -11,7 +11,9 @@ FixedPhrase fixed_phrase_from_tokens(const Document& document) {
       seq = std::move(seq).then_word_expr(WordExpr(CharString(token_chars(t, source)), WordCaseMode::IgnoreAsciiCase));
     } else if (const Punctuation* p = t.kind.punctuation()) {
       seq = std::move(seq).then_punctuation(*p);
-    } else if (t.kind.is_space()) {
+    } else if (t.kind.is_number()) {
+      seq = std::move(seq).then(number_step());
+    } else if (t.kind.is_space() || t.kind.is_paragraph_break()) {
       seq = std::move(seq).then_whitespace();
     } else {
       fatal("Fell out of expected document formats.");

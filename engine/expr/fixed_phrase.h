@@ -1,7 +1,7 @@
 // `FixedPhrase`: a pattern made from a phrase text. The text is lexed as
 // plain text; each word becomes a word step (A-Z compared without case),
-// each punctuation mark a punctuation step, each space run the whitespace
-// step.
+// each punctuation mark a punctuation step, a number any number, each space
+// run (or paragraph break) the whitespace step.
 #pragma once
 
 #include <string_view>

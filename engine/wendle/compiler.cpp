@@ -1,0 +1,165 @@
+#include "engine/wendle/compiler.h"
+
+#include "engine/expr/sequence_expr.h"
+#include "engine/linting/case_copy.h"
+#include "engine/wendle/parser.h"
+
+namespace {
+
+ExprList compile_children(const WendleExprNode& node, const CompileTable& table) {
+  ExprList out;
+  out.reserve(node.children.size());
+  for (const WendleExprNode& c : node.children) out.push_back(wendle_expr_to_pattern(c, table));
+  return out;
+}
+
+[[noreturn]] void fail(WendleErrorKind kind) { throw WendleError{kind, {}}; }
+
+const WendleValue* variable(const WendleStatements& statements, std::string_view name) {
+  for (auto it = statements.rbegin(); it != statements.rend(); ++it)
+    if (it->kind == WendleStatement::Kind::Let && it->name == name) return &it->value;
+  return nullptr;
+}
+
+std::string required_text(const WendleStatements& statements, std::string_view name) {
+  const WendleValue* v = variable(statements, name);
+  if (!v) fail(WendleErrorKind::ExpectedVariableUndefined);
+  if (v->is_list) fail(WendleErrorKind::ExpectedDifferentVariableType);
+  return v->text;
+}
+
+std::optional<std::string> optional_text(const WendleStatements& statements, std::string_view name) {
+  const WendleValue* v = variable(statements, name);
+  if (!v) return std::nullopt;
+  if (v->is_list) fail(WendleErrorKind::ExpectedDifferentVariableType);
+  return v->text;
+}
+
+}  // namespace
+
+ExprBox wendle_expr_to_pattern(const WendleExprNode& node, const CompileTable& table) {
+  using K = WendleExprNode::Kind;
+  switch (node.kind) {
+    case K::Whitespace:
+      return whitespace_step();
+    case K::Progressive:
+      return progressive_verb_step();
+    case K::PosTags:
+      return box(UposSet(node.tags));
+    case K::Literal:
+      return box(WordExpr(node.text, WordCaseMode::IgnoreAsciiCase));
+    case K::DerivedFrom:
+      return box(DerivedFromExpr(word_id_of_char_string(node.text)));
+    case K::Punct:
+      return box(PunctuationExpr(node.punct));
+    case K::Not:
+      return box(NotExpr(wendle_expr_to_pattern(node.children.at(0), table)));
+    case K::Sequence: {
+      SequenceExpr seq;
+      for (ExprBox& step : compile_children(node, table)) seq = std::move(seq).then(std::move(step));
+      return box(std::move(seq));
+    }
+    case K::LongestOf:
+      return box(LongestOfExpr(compile_children(node, table)));
+    case K::Within:
+      return box(WithinExpr(compile_children(node, table)));
+    case K::Reference: {
+      const std::string name = node.text.to_utf8();
+      auto it = table.find(name);
+      if (it == table.end()) throw WendleError{WendleErrorKind::UnableToResolveExpr, name};
+      return box(SharedExpr<Expr>(it->second));
+    }
+    case K::AnyToken:
+      return any_token_step();
+  }
+  return any_token_step();
+}
+
+WendleResult<ExprBox> wendle_expr_from_str(std::string_view text) {
+  auto parsed = wendle_parse_expr_str(text, true);
+  if (const WendleError* e = wendle_error_of(parsed)) return *e;
+  try {
+    return wendle_expr_to_pattern(std::get<WendleExprNode>(parsed), CompileTable{});
+  } catch (const WendleError& e) {
+    return e;
+  }
+}
+
+WendleLinter::WendleLinter(std::string description, std::string message, std::vector<std::string> becomes,
+                           std::shared_ptr<const Expr> main, ReplacementStrategy strategy, RuleScope scope,
+                           LintKind kind, SharedStatements statements)
+    : description_(std::move(description)),
+      message_(std::move(message)),
+      becomes_(std::move(becomes)),
+      main_(std::move(main)),
+      strategy_(strategy),
+      scope_(scope),
+      kind_(kind),
+      statements_(std::move(statements)) {}
+
+std::optional<Lint> WendleLinter::match_to_lint(Tokens matched, Chars source) const {
+  const auto span = token_span_bounds(matched);
+  if (!span) return std::nullopt;
+  const Chars text = span_content(*span, source);
+  Lint lint;
+  lint.span = *span;
+  lint.lint_kind = kind_;
+  lint.message = message_;
+  lint.priority = 31;
+  for (const std::string& b : becomes_) {
+    std::vector<char32_t> chars = utf8_to_chars(b);
+    if (strategy_ == ReplacementStrategy::MatchCase) chars = copy_letter_case(Chars(chars.data(), chars.size()), text);
+    lint.suggestions.push_back(Suggestion::replace_with(std::move(chars)));
+  }
+  return lint;
+}
+
+WendleResult<std::shared_ptr<const WendleLinter>> wendle_compile_rule(std::string_view source) {
+  auto parsed = wendle_parse_statements(source, true);
+  if (const WendleError* e = wendle_error_of(parsed)) return *e;
+  SharedStatements statements = std::get<SharedStatements>(parsed);
+  try {
+    CompileTable table;
+    for (const WendleStatement& st : *statements)
+      if (st.kind == WendleStatement::Kind::DefineExpr)
+        table[st.name] = std::shared_ptr<const Expr>(wendle_expr_to_pattern(st.expr, table).release());
+    auto main = table.find("main");
+    if (main == table.end()) fail(WendleErrorKind::ExpectedVariableUndefined);
+
+    std::string description = required_text(*statements, "description");
+    std::string message = required_text(*statements, "message");
+    const WendleValue* becomes_value = variable(*statements, "becomes");
+    if (!becomes_value) fail(WendleErrorKind::ExpectedVariableUndefined);
+    std::vector<std::string> becomes;
+    if (becomes_value->is_list) {
+      for (const WendleValue& item : becomes_value->items) {
+        if (item.is_list) fail(WendleErrorKind::ExpectedDifferentVariableType);
+        becomes.push_back(item.text);
+      }
+    } else {
+      becomes.push_back(becomes_value->text);
+    }
+    ReplacementStrategy strategy = ReplacementStrategy::MatchCase;
+    if (auto s = optional_text(*statements, "strategy")) {
+      if (*s == "MatchCase") strategy = ReplacementStrategy::MatchCase;
+      else if (*s == "Exact") strategy = ReplacementStrategy::Exact;
+      else fail(WendleErrorKind::InvalidReplacementStrategy);
+    }
+    LintKind kind = LintKind::Miscellaneous;
+    if (auto k = optional_text(*statements, "kind")) {
+      auto parsed_kind = lint_kind_from_name(*k);
+      if (!parsed_kind) fail(WendleErrorKind::InvalidLintKind);
+      kind = *parsed_kind;
+    }
+    RuleScope scope = RuleScope::Chunk;
+    if (auto s = optional_text(*statements, "scope")) {
+      if (*s == "Chunk") scope = RuleScope::Chunk;
+      else if (*s == "Sentence") scope = RuleScope::Sentence;
+      else fail(WendleErrorKind::InvalidScope);
+    }
+    return std::make_shared<const WendleLinter>(std::move(description), std::move(message), std::move(becomes),
+                                                main->second, strategy, scope, kind, statements);
+  } catch (const WendleError& e) {
+    return e;
+  }
+}

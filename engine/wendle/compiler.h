@@ -1,0 +1,51 @@
+// Turning rule-language syntax into patterns, and a source into a rule.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/expr/combinators.h"
+#include "engine/linting/lint.h"
+#include "engine/wendle/syntax.h"
+
+using CompileTable = std::map<std::string, std::shared_ptr<const Expr>>;
+
+// Throws WendleError (UnableToResolveExpr only).
+ExprBox wendle_expr_to_pattern(const WendleExprNode& node, const CompileTable& table);
+// One expression text, optimised, compiled with an empty table.
+WendleResult<ExprBox> wendle_expr_from_str(std::string_view text);
+
+enum class ReplacementStrategy : uint8_t { MatchCase = 0, Exact = 1 };
+enum class RuleScope : uint8_t { Chunk = 0, Sentence = 1 };
+
+class WendleLinter final : public ExprLinter {
+ public:
+  WendleLinter(std::string description, std::string message, std::vector<std::string> becomes,
+               std::shared_ptr<const Expr> main, ReplacementStrategy strategy, RuleScope scope, LintKind kind,
+               SharedStatements statements);
+  const Expr& expr() const override { return *main_; }
+  std::optional<Lint> match_to_lint(Tokens matched, Chars source) const override;
+  std::string_view description() const override { return description_; }
+
+  const std::string& message() const { return message_; }
+  const std::vector<std::string>& becomes() const { return becomes_; }
+  ReplacementStrategy strategy() const { return strategy_; }
+  RuleScope scope() const { return scope_; }
+  LintKind kind() const { return kind_; }
+  const WendleStatements& statements() const { return *statements_; }
+
+ private:
+  std::string description_;
+  std::string message_;
+  std::vector<std::string> becomes_;
+  std::shared_ptr<const Expr> main_;
+  ReplacementStrategy strategy_;
+  RuleScope scope_;
+  LintKind kind_;
+  SharedStatements statements_;
+};
+
+WendleResult<std::shared_ptr<const WendleLinter>> wendle_compile_rule(std::string_view source);

@@ -1,0 +1,75 @@
+// The rule language `wendle`: its syntax tree, statements, values and error.
+//
+// A source is lines of statements:
+//   expr NAME EXPRESSION      a named pattern; `main` is the rule's pattern
+//   let NAME "TEXT" | ["A", "B"]
+//   test "INPUT" "EXPECTED"   examples kept with the rule (not evaluated here)
+//   allows "TEXT"
+//   # comment
+// Expressions: words, UPOS names, PROG, $word (derived from), punctuation,
+// !x, (a b) sequences (blanks are significant), [a, b] longest-of,
+// <a, b> within, @name references, * any token.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/char_string.h"
+#include "engine/punctuation.h"
+#include "engine/upos.h"
+
+enum class WendleErrorKind : uint8_t {
+  UnsupportedToken, EndOfInput, UnmatchedBrace, ExpectedComma, UnexpectedToken, ExpectedVariableUndefined,
+  InvalidLintKind, InvalidReplacementStrategy, InvalidScope, ExpectedDifferentVariableType, UnableToResolveExpr,
+};
+
+struct WendleError {
+  WendleErrorKind kind = WendleErrorKind::EndOfInput;
+  std::string text;  // UnsupportedToken, UnexpectedToken, UnableToResolveExpr
+  friend bool operator==(const WendleError&, const WendleError&) = default;
+};
+
+// `UnexpectedToken("x")`: the variant name, and the carried text in quotes.
+std::string wendle_error_debug(const WendleError& error);
+
+struct WendleExprNode {
+  enum class Kind : uint8_t {
+    Whitespace, Progressive, PosTags, Literal, DerivedFrom, Punct, Not, Sequence, LongestOf, Within, Reference, AnyToken,
+  };
+  Kind kind = Kind::Sequence;
+  std::vector<UPOS> tags;                 // PosTags
+  CharString text;                        // Literal, DerivedFrom, Reference
+  Punctuation punct;                      // Punct
+  std::vector<WendleExprNode> children;   // Not (one), Sequence, LongestOf, Within
+};
+
+struct WendleValue {
+  bool is_list = false;
+  std::string text;
+  std::vector<WendleValue> items;
+};
+
+struct WendleStatement {
+  enum class Kind : uint8_t { Let, DefineExpr, Comment, Test, Allows };
+  Kind kind = Kind::Comment;
+  std::string name;        // Let, DefineExpr
+  WendleValue value;       // Let
+  WendleExprNode expr;     // DefineExpr
+  std::string text;        // Comment line, Test input, Allows text
+  std::string expected;    // Test
+};
+
+using WendleStatements = std::vector<WendleStatement>;
+using SharedStatements = std::shared_ptr<const WendleStatements>;
+
+template <class T>
+using WendleResult = std::variant<T, WendleError>;
+
+template <class T>
+const WendleError* wendle_error_of(const WendleResult<T>& r) {
+  return std::get_if<WendleError>(&r);
+}

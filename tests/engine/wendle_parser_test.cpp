@@ -1,0 +1,208 @@
+// The rule language: a golden table of sources and their parse or error,
+// the optimiser, the compiler, the compiled rule and the parse cache.
+#include <gtest/gtest.h>
+
+#include "engine/document/document.h"
+#include "engine/expr/rule_pieces.h"
+#include "engine/wendle/compiler.h"
+#include "engine/wendle/parser.h"
+
+namespace {
+
+std::string show(const WendleExprNode& n) {
+  using K = WendleExprNode::Kind;
+  const auto list = [&](const char* name) {
+    std::string s = std::string(name) + "[";
+    for (size_t i = 0; i < n.children.size(); ++i) s += (i ? "," : "") + show(n.children[i]);
+    return s + "]";
+  };
+  switch (n.kind) {
+    case K::Whitespace: return "_";
+    case K::Progressive: return "PROG";
+    case K::PosTags: {
+      std::string s = "Tags(";
+      for (size_t i = 0; i < n.tags.size(); ++i) s += (i ? " " : "") + std::to_string(int(n.tags[i]));
+      return s + ")";
+    }
+    case K::Literal: return n.text.to_utf8();
+    case K::DerivedFrom: return "$" + n.text.to_utf8();
+    case K::Punct: return "P" + std::to_string(int(n.punct.kind));
+    case K::Not: return "!" + show(n.children.at(0));
+    case K::Sequence: return list("Seq");
+    case K::LongestOf: return list("Longest");
+    case K::Within: return list("Within");
+    case K::Reference: return "@" + n.text.to_utf8();
+    case K::AnyToken: return "*";
+  }
+  return "?";
+}
+
+std::string parse_main(const std::string& source, bool optimize) {
+  auto r = wendle_parse_statements(source, optimize);
+  if (const WendleError* e = wendle_error_of(r)) return "ERR " + wendle_error_debug(*e);
+  for (const WendleStatement& st : *std::get<SharedStatements>(r))
+    if (st.kind == WendleStatement::Kind::DefineExpr && st.name == "main") return show(st.expr);
+  return "no main";
+}
+
+std::string expr_text(const std::string& text, bool optimize) {
+  auto r = wendle_parse_expr_str(text, optimize);
+  if (const WendleError* e = wendle_error_of(r)) return "ERR " + wendle_error_debug(*e);
+  return show(std::get<WendleExprNode>(r));
+}
+
+const int kHyphen = int(PunctuationKind::Hyphen);
+const int kComma = int(PunctuationKind::Comma);
+
+TEST(WendleParser, GoldenSources) {
+  struct Case {
+    std::string source;
+    bool optimize;
+    std::string expected;
+  } cases[] = {
+      {"expr main a [ok, okay]", false, "Seq[a,_,Longest[ok,okay]]"},
+      {"expr main (a couple of more)", true, "Seq[a,_,couple,_,of,_,more]"},
+      {"expr main [NOUN, PROPN, ADJ, DET]", true, "Tags(7 11 0 5)"},
+      {"expr main [NOUN, (ADJ NOUN)]", true, "Longest[Tags(7),Seq[Tags(0),_,Tags(7)]]"},
+      {"expr main [PROPN]", true, "Tags(11)"},
+      {"expr main ([on])", true, "on"},
+      {"expr main ![PRON, INTJ]", true, "!Tags(10 6)"},
+      {"expr main <([(at leas)]), leas>", true, "Within[Seq[Longest[Seq[at,_,leas]]],leas]"},
+      {"expr main low[-, ( )]hanging", false, "Seq[low,Longest[P" + std::to_string(kHyphen) + ",Seq[_]],hanging]"},
+      {"expr main low[-, ( )]hanging", true, "Seq[low,Longest[P" + std::to_string(kHyphen) + ",_],hanging]"},
+      {"expr main []", false, "Seq[Longest[]]"},
+      {"expr main [a,]", false, "Seq[Longest[a]]"},
+      {"expr main (,)", true, "P" + std::to_string(kComma)},
+      {"expr main )", false, "Seq[P" + std::to_string(int(PunctuationKind::CloseRound)) + "]"},
+      {"expr main VBN vbn PROG * $run", false, "Seq[VBN,_,vbn,_,PROG,_,*,_,$run]"},
+      {"expr main (a b", false, "ERR UnmatchedBrace"},
+      {"expr main [a b]", false, "ERR ExpectedComma"},
+      {"expr main x 5", false, "ERR UnsupportedToken(\"5\")"},
+      {"expr main a @", false, "ERR EndOfInput"},
+      {"expr main a $", false, "ERR EndOfInput"},
+      {"Expr main a", false, "ERR UnexpectedToken(\"Expr\")"},
+      {"@x", false, "ERR UnsupportedToken(\"@\")"},
+      {"expr", false, "ERR EndOfInput"},
+      {"let", false, "ERR EndOfInput"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_main(c.source, c.optimize), c.expected) << c.source;
+}
+
+TEST(WendleParser, LetTestAndAllowsForms) {
+  const auto first = [](const std::string& source) -> std::string {
+    auto r = wendle_parse_statements(source, false);
+    if (const WendleError* e = wendle_error_of(r)) return "ERR " + wendle_error_debug(*e);
+    const WendleStatement& st = std::get<SharedStatements>(r)->front();
+    if (st.kind == WendleStatement::Kind::Let) {
+      if (!st.value.is_list) return "Text(" + st.value.text + ")";
+      std::string s = "List(";
+      for (const WendleValue& v : st.value.items) s += v.text + ";";
+      return s + ")";
+    }
+    if (st.kind == WendleStatement::Kind::Test) return "Test(" + st.text + "|" + st.expected + ")";
+    if (st.kind == WendleStatement::Kind::Allows) return "Allows(" + st.text + ")";
+    return "Comment(" + st.text + ")";
+  };
+  EXPECT_EQ(first("let becomes [\"a\"]"), "List(a;)");
+  EXPECT_EQ(first("let becomes \"x y\"   "), "Text(x y)");
+  EXPECT_EQ(first("let becomes \"x\" word"), "ERR UnexpectedToken(\" \")");
+  EXPECT_EQ(first("let becomes [\"a\", \"b\"] ignored"), "List(a;b;)");
+  EXPECT_EQ(first("let message \"say \\\"hi\\\" now\""), "Text(say \\\"hi\\\" now)");
+  EXPECT_EQ(first("let message \"open"), "ERR UnexpectedToken(\"\\\"\")");
+  EXPECT_EQ(first("test \"a b\" \"c\""), "Test(a b|c)");
+  EXPECT_EQ(first("test \"a\"\"c\""), "ERR UnexpectedToken(\"\\\"\")");
+  EXPECT_EQ(first("allows \"fine\""), "Allows(fine)");
+  EXPECT_EQ(first("allows \"fine\" "), "ERR UnexpectedToken(\" \")");
+  EXPECT_EQ(first("# a comment\nexpr main a"), "Comment(# a comment)");
+}
+
+TEST(WendleParser, CacheSharesParsesAndKeepsFlagsApart) {
+  const std::string source = "expr main (cache probe)\nlet message \"m\"";
+  const size_t before = wendle_parse_cache_size();
+  auto a = wendle_parse_statements(source, true);
+  auto b = wendle_parse_statements(source, true);
+  auto c = wendle_parse_statements(source, false);
+  EXPECT_EQ(std::get<SharedStatements>(a).get(), std::get<SharedStatements>(b).get());
+  EXPECT_NE(std::get<SharedStatements>(a).get(), std::get<SharedStatements>(c).get());
+  EXPECT_EQ(wendle_parse_cache_size(), before + 2);
+  (void)wendle_parse_statements("expr main (", true);
+  EXPECT_EQ(wendle_parse_cache_size(), before + 2);  // failures are not cached
+}
+
+TEST(WendleCompiler, ReferencesResolveOnlyEarlierNames) {
+  const auto compile_error = [](const std::string& source) -> std::string {
+    auto r = wendle_compile_rule(source);
+    if (const WendleError* e = wendle_error_of(r)) return wendle_error_debug(*e);
+    return "ok";
+  };
+  const std::string vars = "\nlet message \"m\"\nlet description \"d\"\nlet becomes \"b\"";
+  EXPECT_EQ(compile_error("expr main @x\nexpr x a" + vars), "UnableToResolveExpr(\"x\")");
+  EXPECT_EQ(compile_error("expr x a\nexpr main @x" + vars), "ok");
+  EXPECT_EQ(compile_error("expr other a" + vars), "ExpectedVariableUndefined");
+  EXPECT_EQ(compile_error("expr main a\nlet message \"m\"\nlet becomes \"b\""), "ExpectedVariableUndefined");
+  EXPECT_EQ(compile_error("expr main a" + vars + "\nlet kind \"usage\""), "InvalidLintKind");
+  EXPECT_EQ(compile_error("expr main a" + vars + "\nlet strategy \"exact\""), "InvalidReplacementStrategy");
+  EXPECT_EQ(compile_error("expr main a" + vars + "\nlet scope \"Paragraph\""), "InvalidScope");
+  EXPECT_EQ(compile_error("expr main a" + vars + "\nlet message [\"a\"]"), "ExpectedDifferentVariableType");
+  EXPECT_EQ(compile_error("expr main a\nlet message \"m\"\nlet description \"d\"\nlet becomes []"), "ok");
+
+  auto from_str = wendle_expr_from_str("[chalk, choke, chocked, chucked, choked][( ), -]full");
+  ASSERT_FALSE(wendle_error_of(from_str));
+  const Document doc = document_from_plain_text("choke-full");
+  EXPECT_EQ(std::get<ExprBox>(from_str)->run(0, doc.token_slice(), doc.chars()), (TokenSpan{0, 3}));
+  auto with_ref = wendle_expr_from_str("a @b");
+  ASSERT_TRUE(wendle_error_of(with_ref));
+  EXPECT_EQ(wendle_error_debug(*wendle_error_of(with_ref)), "UnableToResolveExpr(\"b\")");
+}
+
+std::string apply_first(const WendleLinter& rule, const std::string& text, size_t suggestion = 0) {
+  const Document doc = document_from_plain_text(text);
+  std::vector<Lint> lints;
+  for (Tokens chunk : doc.chunks())
+    for_each_match(rule.expr(), chunk, doc.chars(), [&](const TokenSpan& m) {
+      if (auto l = rule.match_to_lint(span_tokens(m, chunk), doc.chars())) lints.push_back(*l);
+    });
+  if (lints.empty()) return "no lint";
+  std::vector<char32_t> chars(doc.chars().begin(), doc.chars().end());
+  const Lint& l = lints.front();
+  const auto& s = l.suggestions.at(suggestion).text;
+  chars.erase(chars.begin() + l.span.start, chars.begin() + l.span.end);
+  chars.insert(chars.begin() + l.span.start, s.begin(), s.end());
+  return chars_to_utf8(Chars(chars.data(), chars.size()));
+}
+
+TEST(WendleRule, LetterCaseStrategiesAndNarrowing) {
+  auto aok = wendle_compile_rule("expr main a [ok, okay]\nlet message \"m\"\nlet description \"d\"\nlet becomes \"A-OK\"\nlet kind \"Style\"");
+  ASSERT_FALSE(wendle_error_of(aok));
+  const auto& rule = *std::get<std::shared_ptr<const WendleLinter>>(aok);
+  EXPECT_EQ(rule.kind(), LintKind::Style);
+  EXPECT_EQ(rule.scope(), RuleScope::Chunk);
+  EXPECT_EQ(apply_first(rule, "it is a ok now"), "it is a-ok now");
+
+  auto exact = wendle_compile_rule(
+      "expr main a [ok, okay]\nlet message \"m\"\nlet description \"d\"\nlet becomes \"A-OK\"\nlet strategy \"Exact\"");
+  EXPECT_EQ(apply_first(*std::get<std::shared_ptr<const WendleLinter>>(exact), "it is a ok now"), "it is A-OK now");
+
+  auto eagle = wendle_compile_rule("expr main (eagle eyed)\nlet message \"m\"\nlet description \"d\"\nlet becomes \"eagle-eyed\"");
+  EXPECT_EQ(apply_first(*std::get<std::shared_ptr<const WendleLinter>>(eagle), "Eagle Eyed reader"), "Eagle-Eyed reader");
+
+  const char* advantage =
+      "expr verbs [take, takes, took, taken, taking]\n"
+      "expr adverbials [lot, couple, few, bit]\n"
+      "expr main <(@verbs advantage [a, an, the] !@adverbials), (advantage [a, an, the]), ( )>\n"
+      "let message \"m\"\nlet description \"d\"\nlet kind \"Usage\"\nlet becomes \" of \"\n";
+  auto adv = wendle_compile_rule(advantage);
+  ASSERT_FALSE(wendle_error_of(adv));
+  const auto& adv_rule = *std::get<std::shared_ptr<const WendleLinter>>(adv);
+  const Document doc = document_from_plain_text("taking advantage a bug");
+  std::optional<Lint> found;
+  for_each_match(adv_rule.expr(), doc.token_slice(), doc.chars(), [&](const TokenSpan& m) {
+    if (!found) found = adv_rule.match_to_lint(span_tokens(m, doc.token_slice()), doc.chars());
+  });
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->span, (Span{16, 17}));  // the blank after "advantage"
+  EXPECT_EQ(chars_to_utf8(Chars(found->suggestions.at(0).text.data(), found->suggestions.at(0).text.size())), " of ");
+  EXPECT_EQ(apply_first(adv_rule, "He took advantage a lot."), "no lint");
+}
+
+}  // namespace
