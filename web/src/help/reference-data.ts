@@ -51,7 +51,7 @@ export const REFERENCE_SECTIONS: ReferenceSection[] = [
       c('@', 'Jump to a heading of the current document.'),
       c('> search <text>', 'Search the text of every document in the writing folder.'),
       c('> rename <newname>', 'Rename the current document.'),
-      c('> delete', 'Move the current document to Recently Deleted, after you confirm.'),
+      c('> delete', 'Move the current document to Recently Deleted, where it can be restored.'),
       c('? <question>', 'Ask the configured AI a question about your writing or about mossquill.'),
     ],
   },
