@@ -96,3 +96,27 @@ describe('keyboard reference', () => {
     expect(appReferenceText.endsWith("say it isn't available rather than inventing it.")).toBe(true);
   });
 });
+
+describe('keyboard reference dialog', () => {
+  it('renders seven captioned tables with key caps only for key combinations', async () => {
+    const { shellMarkup } = await import('../../web/src/shell/markup');
+    const { openKeyboardReference, closeKeyboardReference, isKeyboardReferenceOpen } = await import(
+      '../../web/src/help/keyboard-reference'
+    );
+    document.body.innerHTML = `<div id="app">${shellMarkup()}</div>`;
+    openKeyboardReference();
+    const region = document.getElementById('help-reference')!;
+    expect(isKeyboardReferenceOpen()).toBe(true);
+    expect(document.activeElement?.id).toBe('help-close');
+    expect([...region.querySelectorAll('caption')].map((c) => c.textContent)).toEqual(REFERENCE_SECTIONS.map((s) => s.title));
+    expect(region.querySelectorAll('tbody tr')).toHaveLength(63);
+    expect(region.querySelectorAll('kbd.key-cap')).toHaveLength(
+      REFERENCE_SECTIONS.flatMap((s) => s.entries).filter((e) => e.keys).length,
+    );
+    expect(region.querySelector('.help-intro')!.textContent).toMatch(/^Use Cmd on macOS/);
+    // "<text>" and "<newname>" stay text.
+    expect(region.textContent).toContain('> rename <newname>');
+    closeKeyboardReference();
+    expect(isKeyboardReferenceOpen()).toBe(false);
+  });
+});
