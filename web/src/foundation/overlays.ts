@@ -22,7 +22,7 @@
  *   installTabTrap(target = window)  the capturing Tab trap inside the active dialog
  *
  * A dialog that keeps the focus itself (Compile, Replace) carries the class
- * compile-overlay or replace-overlay, or the attribute data-keeps-focus.
+ * compilation-overlay or replace-overlay, or the attribute data-keeps-focus.
  */
 import { canTakeFocusBack, focusActiveEditor } from './focus';
 
@@ -129,7 +129,7 @@ function trapApplies(): Element | null {
   const root = app();
   if (!root) return null;
   if (root.querySelector('.save-conflict-overlay')) return null;
-  if (root.querySelector('.compile-overlay.active, .replace-overlay.active, [data-keeps-focus].active')) return null;
+  if (root.querySelector('.compilation-overlay.active, .replace-overlay.active, [data-keeps-focus].active')) return null;
   const overlay = root.querySelector('.settings-overlay.active, .palette-overlay.active');
   if (!overlay) return null;
   return overlay.querySelector('.settings-modal, .palette') ?? null;
