@@ -12,6 +12,9 @@ const closePalette = vi.fn();
 const openNewDocumentDialog = vi.fn();
 const closePane = vi.fn();
 const flushPane = vi.fn();
+const setActivePane = vi.fn();
+const focusPane = vi.fn();
+const swapPanes = vi.fn();
 let paletteOpen = false;
 
 registerPageActions({
@@ -21,6 +24,9 @@ registerPageActions({
   openNewDocumentDialog,
   closePane,
   flushPane,
+  setActivePane,
+  focusPane,
+  swapPanes,
 });
 setMenuGuard(menuItemAllowed);
 
@@ -138,5 +144,28 @@ describe('global keys', () => {
   it('ignores unknown menu ids', () => {
     expect(() => runMenuAction('format_disk')).not.toThrow();
     expect(() => runMenuAction(42)).not.toThrow();
+  });
+
+  it.each([
+    ['Mod+Alt+ArrowDown from pane 1 of 3', 3, 1, 'ArrowDown', { altKey: true }, 'p2'],
+    ['Mod+Alt+ArrowUp from pane 0 of 3', 3, 0, 'ArrowUp', { altKey: true }, null],
+    ['Mod+2', 2, 0, '2', {}, 'p1'],
+    ['Mod+3 with two panes', 2, 0, '3', {}, null],
+    ['Mod+Shift+{ wraps to the last pane', 3, 0, '{', { shiftKey: true }, 'p2'],
+    ['Mod+Shift+} moves on', 3, 0, '}', { shiftKey: true }, 'p1'],
+  ])('%s', (_label, count, from, key, mods, expected) => {
+    setPanes(Array.from({ length: count as number }, (_v, i) => pane(`p${i}`)));
+    setActivePaneId(`p${from}`);
+    press(key as string, { ctrlKey: true, ...(mods as object) });
+    if (expected === null) expect(setActivePane).not.toHaveBeenCalled();
+    else expect(setActivePane).toHaveBeenCalledWith(expected);
+  });
+
+  it('Mod+Alt+Shift+arrow swaps with the neighbour', () => {
+    setPanes([pane('p0'), pane('p1')]);
+    setActivePaneId('p0');
+    press('ArrowRight', { ctrlKey: true, altKey: true, shiftKey: true });
+    expect(swapPanes).toHaveBeenCalledWith('p0', 'p1');
+    expect(setActivePane).not.toHaveBeenCalled();
   });
 });
