@@ -16,14 +16,14 @@
 
 #include "engine/upos.h"
 
-struct StringHash {
+struct TransparentStringHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
 struct FreqDict {
   // Lower-cased word -> its tag.
-  std::unordered_map<std::string, UPOS, StringHash, std::equal_to<>> mapping;
+  std::unordered_map<std::string, UPOS, TransparentStringHash, std::equal_to<>> mapping;
 };
 
 enum class CriteriaKind : std::uint8_t {

@@ -8,23 +8,23 @@
 #include <string>
 
 #include "tagger/brill_tagger.h"
-#include "tagger/json_tree.h"
+#include "tagger/model_json.h"
 
 namespace {
 
 [[noreturn]] void reader_error(const std::string& message) { throw std::runtime_error(message); }
 
-std::string invalid_type(const JsonValue& v, const char* expected) {
-  return std::string("invalid type: ") + json_kind_name(v.kind) + ", expected " + expected;
+std::string invalid_type(const ModelJsonValue& v, const char* expected) {
+  return std::string("invalid type: ") + model_json_kind_name(v.kind) + ", expected " + expected;
 }
 
 // The members of a record by field name, refusing repeats and reporting
 // missing fields by name.
 class RecordFields {
  public:
-  RecordFields(const JsonValue& v, const char* record, std::initializer_list<const char*> fields)
+  RecordFields(const ModelJsonValue& v, const char* record, std::initializer_list<const char*> fields)
       : record_(record) {
-    if (v.kind != JsonKind::Object) reader_error(invalid_type(v, (std::string("struct ") + record).c_str()));
+    if (v.kind != ModelJsonKind::Object) reader_error(invalid_type(v, (std::string("struct ") + record).c_str()));
     for (const char* f : fields) names_.push_back(f);
     found_.assign(names_.size(), nullptr);
     for (const auto& [key, value] : v.members) {
@@ -36,7 +36,7 @@ class RecordFields {
       }
     }
   }
-  const JsonValue& get(const char* field) const {
+  const ModelJsonValue& get(const char* field) const {
     for (std::size_t k = 0; k < names_.size(); ++k) {
       if (names_[k] == field) {
         if (!found_[k]) reader_error(std::string("missing field `") + field + "`");
@@ -49,11 +49,11 @@ class RecordFields {
  private:
   const char* record_;
   std::vector<std::string> names_;
-  std::vector<const JsonValue*> found_;
+  std::vector<const ModelJsonValue*> found_;
 };
 
-UPOS read_tag(const JsonValue& v) {
-  if (v.kind != JsonKind::String) reader_error(invalid_type(v, "a part-of-speech tag"));
+UPOS read_tag(const ModelJsonValue& v) {
+  if (v.kind != ModelJsonKind::String) reader_error(invalid_type(v, "a part-of-speech tag"));
   auto tag = upos_from_name(v.text);
   if (!tag) {
     reader_error("unknown variant `" + v.text +
@@ -63,33 +63,33 @@ UPOS read_tag(const JsonValue& v) {
   return *tag;
 }
 
-std::int64_t read_i64(const JsonValue& v) {
-  if (v.kind == JsonKind::Integer) return v.integer;
-  if (v.kind == JsonKind::Unsigned) {
+std::int64_t read_i64(const ModelJsonValue& v) {
+  if (v.kind == ModelJsonKind::Integer) return v.integer;
+  if (v.kind == ModelJsonKind::Unsigned) {
     if (v.unsigned_ > static_cast<std::uint64_t>(INT64_MAX)) {
       reader_error("invalid value: integer `" + std::to_string(v.unsigned_) + "`, expected i64");
     }
     return static_cast<std::int64_t>(v.unsigned_);
   }
-  if (v.kind == JsonKind::Float) reader_error("invalid type: floating point `" + v.text + "`, expected i64");
+  if (v.kind == ModelJsonKind::Float) reader_error("invalid type: floating point `" + v.text + "`, expected i64");
   reader_error(invalid_type(v, "i64"));
 }
 
-bool read_bool(const JsonValue& v) {
-  if (v.kind != JsonKind::Bool) reader_error(invalid_type(v, "a boolean"));
+bool read_bool(const ModelJsonValue& v) {
+  if (v.kind != ModelJsonKind::Bool) reader_error(invalid_type(v, "a boolean"));
   return v.boolean;
 }
 
-const std::string& read_string(const JsonValue& v) {
-  if (v.kind != JsonKind::String) reader_error(invalid_type(v, "a string"));
+const std::string& read_string(const ModelJsonValue& v) {
+  if (v.kind != ModelJsonKind::String) reader_error(invalid_type(v, "a string"));
   return v.text;
 }
 
-PatchCriteria read_criteria(const JsonValue& v) {
-  if (v.kind == JsonKind::String) {
+PatchCriteria read_criteria(const ModelJsonValue& v) {
+  if (v.kind == ModelJsonKind::String) {
     reader_error("invalid type: unit variant `" + v.text + "`, expected a criterion object");
   }
-  if (v.kind != JsonKind::Object) reader_error(invalid_type(v, "enum PatchCriteria"));
+  if (v.kind != ModelJsonKind::Object) reader_error(invalid_type(v, "enum PatchCriteria"));
   if (v.members.size() != 1) reader_error("a criterion must be an object with exactly one variant key");
   const auto& [name, body] = v.members.front();
   PatchCriteria c;
@@ -131,7 +131,7 @@ PatchCriteria read_criteria(const JsonValue& v) {
   return c;
 }
 
-Patch read_patch(const JsonValue& v) {
+Patch read_patch(const ModelJsonValue& v) {
   RecordFields f(v, "Patch", {"from", "to", "criteria"});
   Patch p;
   p.from = read_tag(f.get("from"));
@@ -140,10 +140,10 @@ Patch read_patch(const JsonValue& v) {
   return p;
 }
 
-FreqDict read_freq_dict(const JsonValue& v) {
+FreqDict read_freq_dict(const ModelJsonValue& v) {
   RecordFields f(v, "FreqDict", {"mapping"});
-  const JsonValue& mapping = f.get("mapping");
-  if (mapping.kind != JsonKind::Object) reader_error(invalid_type(mapping, "a map"));
+  const ModelJsonValue& mapping = f.get("mapping");
+  if (mapping.kind != ModelJsonKind::Object) reader_error(invalid_type(mapping, "a map"));
   FreqDict dict;
   dict.mapping.reserve(mapping.members.size());
   for (const auto& [word, tag] : mapping.members) {
@@ -155,13 +155,13 @@ FreqDict read_freq_dict(const JsonValue& v) {
 }  // namespace
 
 BrillTagger read_tagger_model(std::string_view json) {
-  JsonValue root = parse_json_tree(json);
+  ModelJsonValue root = parse_model_json(json);
   RecordFields f(root, "BrillTagger", {"base", "patches"});
   BrillTagger tagger;
   tagger.base = read_freq_dict(f.get("base"));
-  const JsonValue& patches = f.get("patches");
-  if (patches.kind != JsonKind::Array) reader_error(invalid_type(patches, "a sequence"));
+  const ModelJsonValue& patches = f.get("patches");
+  if (patches.kind != ModelJsonKind::Array) reader_error(invalid_type(patches, "a sequence"));
   tagger.patches.reserve(patches.items.size());
-  for (const JsonValue& p : patches.items) tagger.patches.push_back(read_patch(p));
+  for (const ModelJsonValue& p : patches.items) tagger.patches.push_back(read_patch(p));
   return tagger;
 }

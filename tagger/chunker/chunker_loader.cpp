@@ -244,8 +244,8 @@ void expect_shape(const Tensor& t, const char* name, std::vector<std::size_t> sh
         ".");
 }
 
-Matrix to_matrix(Tensor t) {
-  Matrix m;
+ChunkerMatrix to_matrix(Tensor t) {
+  ChunkerMatrix m;
   m.rows = t.shape.size() > 0 ? t.shape[0] : 0;
   m.cols = t.shape.size() > 1 ? t.shape[1] : 1;
   m.values = std::move(t.values);

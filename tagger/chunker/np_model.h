@@ -22,7 +22,7 @@ inline constexpr std::size_t kChunkerTagRows = 20;
 inline constexpr std::uint32_t kChunkerUnknownWord = 1;  // the row of "<UNK>"
 inline constexpr std::uint32_t kChunkerNoTag = 1;
 
-struct Matrix {
+struct ChunkerMatrix {
   std::size_t rows = 0, cols = 0;
   std::vector<float> values;  // row-major
   float at(std::size_t i, std::size_t j) const { return values[i * cols + j]; }
@@ -31,15 +31,15 @@ struct Matrix {
 enum LstmGate : std::size_t { kInputGate, kForgetGate, kOutputGate, kCellGate, kGateCount };
 
 struct LstmDirection {
-  std::array<Matrix, kGateCount> input;   // input_transform of each gate, hidden x hidden
-  std::array<Matrix, kGateCount> hidden;  // hidden_transform of each gate
+  std::array<ChunkerMatrix, kGateCount> input;   // input_transform of each gate, hidden x hidden
+  std::array<ChunkerMatrix, kGateCount> hidden;  // hidden_transform of each gate
 };
 
 struct NpModel {
-  Matrix embedding_words;  // vocabulary entries x word_dim
-  Matrix embedding_upos;   // 20 x 8
+  ChunkerMatrix embedding_words;  // vocabulary entries x word_dim
+  ChunkerMatrix embedding_upos;   // 20 x 8
   LstmDirection forward, reverse;
-  Matrix linear_out;       // 2*hidden x 1
+  ChunkerMatrix linear_out;       // 2*hidden x 1
   float linear_bias = 0;
   double dropout = 0;      // never applied when labelling
 };
@@ -47,7 +47,7 @@ struct NpModel {
 struct NpChunker {
   NpModel model;
   std::size_t word_dim = 0;
-  std::unordered_map<std::string, std::uint32_t, StringHash, std::equal_to<>> vocabulary;
+  std::unordered_map<std::string, std::uint32_t, TransparentStringHash, std::equal_to<>> vocabulary;
   // Gate matrices rearranged for labelling: per direction, the four gates'
   // columns side by side (unit j of gate g at column g*hidden + j).
   std::vector<float> packed_input[2];   // (word_dim + 8) x 4*hidden

@@ -4,7 +4,7 @@
 // order, repeated names included, so the record readers can refuse a field
 // given twice. Numbers keep their JSON form (signed, unsigned or with a
 // fraction or exponent) so an integer field can refuse 1.0. Objects and
-// arrays may nest at most `kJsonDepthLimit` deep; only whitespace may follow
+// arrays may nest at most `kModelJsonDepthLimit` deep; only whitespace may follow
 // the document. Failures throw std::runtime_error with the reader's message.
 #pragma once
 
@@ -15,21 +15,21 @@
 #include <utility>
 #include <vector>
 
-inline constexpr int kJsonDepthLimit = 128;
+inline constexpr int kModelJsonDepthLimit = 128;
 
-enum class JsonKind : std::uint8_t { Null, Bool, Integer, Unsigned, Float, String, Array, Object };
+enum class ModelJsonKind : std::uint8_t { Null, Bool, Integer, Unsigned, Float, String, Array, Object };
 
-struct JsonValue {
-  JsonKind kind = JsonKind::Null;
+struct ModelJsonValue {
+  ModelJsonKind kind = ModelJsonKind::Null;
   bool boolean = false;
   std::int64_t integer = 0;     // Integer: a negative whole number
   std::uint64_t unsigned_ = 0;  // Unsigned: a non-negative whole number
   std::string text;             // String
-  std::vector<JsonValue> items;                              // Array
-  std::vector<std::pair<std::string, JsonValue>> members;    // Object, in order
+  std::vector<ModelJsonValue> items;                              // Array
+  std::vector<std::pair<std::string, ModelJsonValue>> members;    // Object, in order
 };
 
-JsonValue parse_json_tree(std::string_view text);
+ModelJsonValue parse_model_json(std::string_view text);
 
 // "a string", "an object", ...: for messages.
-const char* json_kind_name(JsonKind kind);
+const char* model_json_kind_name(ModelJsonKind kind);

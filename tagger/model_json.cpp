@@ -1,4 +1,4 @@
-#include "tagger/json_tree.h"
+#include "tagger/model_json.h"
 
 #include <nlohmann/json.hpp>
 
@@ -7,52 +7,52 @@ namespace {
 // Builds the tree from the reader's events; nlohmann does the lexing.
 class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
  public:
-  JsonValue root;
+  ModelJsonValue root;
 
-  bool null() override { return put(JsonValue{}); }
+  bool null() override { return put(ModelJsonValue{}); }
   bool boolean(bool v) override {
-    JsonValue j;
-    j.kind = JsonKind::Bool;
+    ModelJsonValue j;
+    j.kind = ModelJsonKind::Bool;
     j.boolean = v;
     return put(std::move(j));
   }
   bool number_integer(number_integer_t v) override {
-    JsonValue j;
+    ModelJsonValue j;
     if (v < 0) {
-      j.kind = JsonKind::Integer;
+      j.kind = ModelJsonKind::Integer;
       j.integer = v;
     } else {
-      j.kind = JsonKind::Unsigned;
+      j.kind = ModelJsonKind::Unsigned;
       j.unsigned_ = static_cast<std::uint64_t>(v);
     }
     return put(std::move(j));
   }
   bool number_unsigned(number_unsigned_t v) override {
-    JsonValue j;
-    j.kind = JsonKind::Unsigned;
+    ModelJsonValue j;
+    j.kind = ModelJsonKind::Unsigned;
     j.unsigned_ = v;
     return put(std::move(j));
   }
   bool number_float(number_float_t, const string_t& raw) override {
-    JsonValue j;
-    j.kind = JsonKind::Float;
+    ModelJsonValue j;
+    j.kind = ModelJsonKind::Float;
     j.text = raw;
     return put(std::move(j));
   }
   bool string(string_t& v) override {
-    JsonValue j;
-    j.kind = JsonKind::String;
+    ModelJsonValue j;
+    j.kind = ModelJsonKind::String;
     j.text = std::move(v);
     return put(std::move(j));
   }
   bool binary(binary_t&) override { return fail("binary values are not JSON"); }
-  bool start_object(std::size_t) override { return open(JsonKind::Object); }
+  bool start_object(std::size_t) override { return open(ModelJsonKind::Object); }
   bool key(string_t& k) override {
-    stack_.back()->members.emplace_back(std::move(k), JsonValue{});
+    stack_.back()->members.emplace_back(std::move(k), ModelJsonValue{});
     return true;
   }
   bool end_object() override { return close(); }
-  bool start_array(std::size_t) override { return open(JsonKind::Array); }
+  bool start_array(std::size_t) override { return open(ModelJsonKind::Array); }
   bool end_array() override { return close(); }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
     return fail(ex.what());
@@ -61,35 +61,35 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
   std::string error;
 
  private:
-  std::vector<JsonValue*> stack_;
+  std::vector<ModelJsonValue*> stack_;
   bool started_ = false;
 
   bool fail(std::string message) {
     if (error.empty()) error = std::move(message);
     return false;
   }
-  JsonValue* slot() {
+  ModelJsonValue* slot() {
     if (stack_.empty()) {
       started_ = true;
       return &root;
     }
-    JsonValue* top = stack_.back();
-    if (top->kind == JsonKind::Array) {
+    ModelJsonValue* top = stack_.back();
+    if (top->kind == ModelJsonKind::Array) {
       top->items.emplace_back();
       return &top->items.back();
     }
     return &top->members.back().second;
   }
-  bool put(JsonValue v) {
+  bool put(ModelJsonValue v) {
     *slot() = std::move(v);
     return true;
   }
-  bool open(JsonKind kind) {
-    if (static_cast<int>(stack_.size()) >= kJsonDepthLimit) {
-      return fail("recursion limit exceeded: more than " + std::to_string(kJsonDepthLimit) +
+  bool open(ModelJsonKind kind) {
+    if (static_cast<int>(stack_.size()) >= kModelJsonDepthLimit) {
+      return fail("recursion limit exceeded: more than " + std::to_string(kModelJsonDepthLimit) +
                   " nested objects and arrays");
     }
-    JsonValue* s = slot();
+    ModelJsonValue* s = slot();
     s->kind = kind;
     stack_.push_back(s);
     return true;
@@ -102,7 +102,7 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
 
 }  // namespace
 
-JsonValue parse_json_tree(std::string_view text) {
+ModelJsonValue parse_model_json(std::string_view text) {
   TreeBuilder builder;
   bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json,
                                       /*strict=*/true);
@@ -112,16 +112,16 @@ JsonValue parse_json_tree(std::string_view text) {
   return std::move(builder.root);
 }
 
-const char* json_kind_name(JsonKind kind) {
+const char* model_json_kind_name(ModelJsonKind kind) {
   switch (kind) {
-    case JsonKind::Null: return "null";
-    case JsonKind::Bool: return "a boolean";
-    case JsonKind::Integer: return "a negative integer";
-    case JsonKind::Unsigned: return "an unsigned integer";
-    case JsonKind::Float: return "a floating-point number";
-    case JsonKind::String: return "a string";
-    case JsonKind::Array: return "an array";
-    case JsonKind::Object: return "an object";
+    case ModelJsonKind::Null: return "null";
+    case ModelJsonKind::Bool: return "a boolean";
+    case ModelJsonKind::Integer: return "a negative integer";
+    case ModelJsonKind::Unsigned: return "an unsigned integer";
+    case ModelJsonKind::Float: return "a floating-point number";
+    case ModelJsonKind::String: return "a string";
+    case ModelJsonKind::Array: return "an array";
+    case ModelJsonKind::Object: return "an object";
   }
   return "a value";
 }
