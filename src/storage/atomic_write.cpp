@@ -94,7 +94,7 @@ std::optional<FileStamp> write_atomically_with(const std::filesystem::path& targ
         // A private document must stay private: the replacement takes the
         // old file's permission bits before any byte is written.
         struct stat old_st;
-        if (options.replace && ::stat(target.c_str(), &old_st) == 0 && S_ISREG(old_st.st_mode)) {
+        if (options.replace && ::lstat(target.c_str(), &old_st) == 0 && S_ISREG(old_st.st_mode)) {
             if (::fchmod(fd, old_st.st_mode & 0777) != 0) abandon(errno);
         }
         int err = 0;

@@ -116,6 +116,8 @@ void make_parent_dirs(const fs::path& file) {
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         if (::mkdir(it->c_str(), 0777) != 0 && errno != EEXIST) throw_os_error(errno);
+        // The new folder's entry must survive a power cut with the file in it.
+        sync_directory(it->parent_path());
     }
 }
 

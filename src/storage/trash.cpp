@@ -163,6 +163,7 @@ void delete_file(const std::string& dir, const std::string& name) {
         fail(std::string("Delete cancelled because version history failed: ") + commit_error.what());
     }
     sync_directory(item);
+    sync_directory(trash);
     sync_directory(resolved.full.parent_path());
 }
 
