@@ -76,7 +76,7 @@ std::optional<FileStamp> write_atomically_with(const std::filesystem::path& targ
     const std::filesystem::path parent = target.parent_path();
     if (parent.empty() || !target.has_filename()) fail("File has no parent directory");
     const std::string name = target.filename().string();
-    const unsigned long long now = unix_now_nanos();
+    const unsigned long long now = options.now_ns ? options.now_ns : unix_now_nanos();
     const long pid = static_cast<long>(::getpid());
 
     for (int attempt = 0; attempt < 10; ++attempt) {

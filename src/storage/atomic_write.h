@@ -32,6 +32,7 @@ std::string temporary_name(std::string_view target_name, long pid, unsigned long
 struct AtomicWriteOptions {
     bool replace = true;
     const char* names_exhausted = "Could not allocate a temporary save file";
+    unsigned long long now_ns = 0;  // the time in the temporary name; 0: the clock's
 };
 std::optional<FileStamp> write_atomically_with(const std::filesystem::path& target, std::string_view bytes,
                                                const AtomicWriteOptions& options);

@@ -115,3 +115,25 @@ TEST(StorageAtomicWrite, CreateOnlyNeverReplaces) {
     EXPECT_TRUE(rename_no_replace(folder / "b.md", folder / "c.md"));
     EXPECT_EQ(read_text(folder / "c.md"), "b");
 }
+
+TEST(StorageAtomicWrite, TakenTemporaryNamesAreSkippedTenAtMost) {
+    ScratchFolder folder;
+    const fs::path file = folder / "Chapter 1.md";
+    const long pid = static_cast<long>(::getpid());
+    AtomicWriteOptions options;
+    options.now_ns = 1765700000123456700ull;
+    write_text(folder / temporary_name("Chapter 1.md", pid, options.now_ns, 0), "leftover");
+    ASSERT_TRUE(write_atomically_with(file, "saved", options).has_value());
+    EXPECT_EQ(read_text(file), "saved");
+    EXPECT_FALSE(fs::exists(folder / temporary_name("Chapter 1.md", pid, options.now_ns, 1)));
+    for (int attempt = 1; attempt < 10; ++attempt)
+        write_text(folder / temporary_name("Chapter 1.md", pid, options.now_ns, attempt), "leftover");
+    std::string message;
+    try {
+        write_atomically_with(file, "lost?", options);
+    } catch (const StorageError& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, "Could not allocate a temporary save file");
+    EXPECT_EQ(read_text(file), "saved");
+}

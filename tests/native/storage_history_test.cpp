@@ -1,3 +1,4 @@
+#include <git2.h>
 #include <gtest/gtest.h>
 
 #include "storage/checkpoints.h"
@@ -253,4 +254,13 @@ TEST_F(History, IgnoresTheUsersGitConfiguration) {
     ::setenv("HOME", saved_home.c_str(), 1);
     ::unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(git_out(ws, "symbolic-ref HEAD"), "refs/heads/main\n");
+    // No level of user or system configuration is searched at all.
+    for (int level : {GIT_CONFIG_LEVEL_SYSTEM, GIT_CONFIG_LEVEL_XDG, GIT_CONFIG_LEVEL_GLOBAL}) {
+        git_buf path = GIT_BUF_INIT;
+        ASSERT_EQ(git_libgit2_opts(GIT_OPT_GET_SEARCH_PATH, level, &path), 0);
+        EXPECT_STREQ(path.ptr ? path.ptr : "", "") << level;
+        git_buf_dispose(&path);
+    }
+    // Our repository carries no hooks or templates from outside.
+    EXPECT_FALSE(fs::exists(ws / ".mossquill/history.git/hooks/pre-commit"));
 }
