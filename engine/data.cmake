@@ -12,3 +12,16 @@ mq_embed(TARGET parsel SYMBOL parsel_tagger_model FILE ${CMAKE_SOURCE_DIR}/data/
 mq_embed(TARGET parsel SYMBOL parsel_chunker_weights FILE ${CMAKE_SOURCE_DIR}/data/tagger/chunker-weights.msgpack)
 mq_embed(TARGET parsel SYMBOL parsel_chunker_vocabulary FILE ${CMAKE_SOURCE_DIR}/data/tagger/chunker-vocabulary.json)
 # --- end tagger ---
+
+# --- rule-language sources (engine/wendle) ---
+file(GLOB_RECURSE MQ_WENDLE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/wendle/*.wendle)
+set(MQ_WENDLE_PACK ${CMAKE_BINARY_DIR}/engine/wendle_sources.pack)
+add_custom_command(OUTPUT ${MQ_WENDLE_PACK}
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}/data/wendle -DOUTPUT=${MQ_WENDLE_PACK}
+          -P ${CMAKE_SOURCE_DIR}/cmake/pack_wendle.cmake
+  DEPENDS ${MQ_WENDLE_FILES} ${CMAKE_SOURCE_DIR}/cmake/pack_wendle.cmake
+  COMMENT "Packing the rule-language sources")
+add_custom_target(wendle_sources_pack DEPENDS ${MQ_WENDLE_PACK})
+add_dependencies(parsel wendle_sources_pack)
+mq_embed(TARGET parsel SYMBOL mq_wendle_sources FILE ${MQ_WENDLE_PACK})
+# --- end rule-language sources ---
