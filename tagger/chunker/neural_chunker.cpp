@@ -4,8 +4,9 @@
 
 namespace {
 
-// The logistic function as e^(-ln(1 + e^-v)), in 32-bit floats.
-inline float logistic(float v) { return std::exp(-std::log1p(std::exp(-v))); }
+// The logistic function in 32-bit floats. 1 / (1 + e^-v) equals
+// e^(-ln(1 + e^-v)) up to the last bits and costs one exponential, not three.
+inline float logistic(float v) { return 1.0f / (1.0f + std::exp(-v)); }
 
 }  // namespace
 
