@@ -40,6 +40,10 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
     return put(std::move(j));
   }
   bool string(string_t& v) override {
+    if (in_compact()) {
+      stack_.back()->string_members.back().second = std::move(v);
+      return true;
+    }
     ModelJsonValue j;
     j.kind = ModelJsonKind::String;
     j.text = std::move(v);
@@ -48,6 +52,10 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
   bool binary(binary_t&) override { return fail("binary values are not JSON"); }
   bool start_object(std::size_t) override { return open(ModelJsonKind::Object); }
   bool key(string_t& k) override {
+    if (in_compact()) {
+      stack_.back()->string_members.emplace_back(std::move(k), std::string());
+      return true;
+    }
     stack_.back()->members.emplace_back(std::move(k), ModelJsonValue{});
     return true;
   }
@@ -80,7 +88,12 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
     }
     return &top->members.back().second;
   }
+  bool in_compact() const { return !stack_.empty() && stack_.back()->compact; }
+  bool not_a_tag(ModelJsonKind kind) {
+    return fail(std::string("invalid type: ") + model_json_kind_name(kind) + ", expected a part-of-speech tag");
+  }
   bool put(ModelJsonValue v) {
+    if (in_compact()) return not_a_tag(v.kind);
     *slot() = std::move(v);
     return true;
   }
@@ -89,8 +102,14 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
       return fail("recursion limit exceeded: more than " + std::to_string(kModelJsonDepthLimit) +
                   " nested objects and arrays");
     }
+    if (in_compact()) return not_a_tag(kind);
+    // The lexicon: the object under "mapping" inside the root's "base".
+    const bool lexicon = kind == ModelJsonKind::Object && stack_.size() == 2 &&
+                         stack_[0]->kind == ModelJsonKind::Object && stack_[0]->members.back().first == "base" &&
+                         stack_[1]->kind == ModelJsonKind::Object && stack_[1]->members.back().first == "mapping";
     ModelJsonValue* s = slot();
     s->kind = kind;
+    s->compact = lexicon;
     stack_.push_back(s);
     return true;
   }

@@ -27,6 +27,10 @@ struct ModelJsonValue {
   std::string text;             // String
   std::vector<ModelJsonValue> items;                              // Array
   std::vector<std::pair<std::string, ModelJsonValue>> members;    // Object, in order
+  // The lexicon object (base.mapping) is kept compactly as name/string pairs,
+  // since every value there must be a tag name; any other value fails the read.
+  bool compact = false;
+  std::vector<std::pair<std::string, std::string>> string_members;
 };
 
 ModelJsonValue parse_model_json(std::string_view text);

@@ -145,6 +145,15 @@ FreqDict read_freq_dict(const ModelJsonValue& v) {
   const ModelJsonValue& mapping = f.get("mapping");
   if (mapping.kind != ModelJsonKind::Object) reader_error(invalid_type(mapping, "a map"));
   FreqDict dict;
+  if (mapping.compact) {
+    dict.mapping.reserve(mapping.string_members.size());
+    for (const auto& [word, tag] : mapping.string_members) {
+      auto t = upos_from_name(tag);
+      if (!t) read_tag(ModelJsonValue{ModelJsonKind::String, false, 0, 0, tag, {}, {}, false, {}});
+      dict.mapping.insert_or_assign(word, *t);
+    }
+    return dict;
+  }
   dict.mapping.reserve(mapping.members.size());
   for (const auto& [word, tag] : mapping.members) {
     dict.mapping.insert_or_assign(word, read_tag(tag));  // a repeated word replaces the earlier
