@@ -1,0 +1,287 @@
+#include "engine/linting/default_settings.h"
+
+#include <map>
+
+#include "engine/fatal_error.h"
+#include "engine/spell/json_reader.h"
+
+// ---- labels and the document writer ----
+
+std::string setting_label_from_name(std::string_view name) {
+  auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::string out;
+  out.reserve(name.size() + 8);
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (i > 0 && upper(c)) {
+      const char p = name[i - 1];
+      if (lower(p) || digit(p) || (upper(p) && i + 1 < name.size() && lower(name[i + 1]))) out.push_back(' ');
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+namespace {
+
+std::vector<std::string_view> split_bar(std::string_view text) {
+  std::vector<std::string_view> out;
+  size_t at = 0;
+  while (true) {
+    const size_t bar = text.find('|', at);
+    out.push_back(text.substr(at, bar == std::string_view::npos ? std::string_view::npos : bar - at));
+    if (bar == std::string_view::npos) break;
+    at = bar + 1;
+  }
+  return out;
+}
+
+void quoted(std::string& out, std::string_view text) {
+  out.push_back('"');
+  for (const char c : text) {
+    if (c == '"' || c == '\\') out.push_back('\\');
+    out.push_back(c);
+  }
+  out.push_back('"');
+}
+
+void indent(std::string& out, int level) { out.append(static_cast<size_t>(level), '\t'); }
+
+void write_string_list(std::string& out, const std::vector<std::string_view>& items, int level) {
+  out += "[\n";
+  for (size_t i = 0; i < items.size(); ++i) {
+    indent(out, level + 1);
+    quoted(out, items[i]);
+    out += i + 1 < items.size() ? ",\n" : "\n";
+  }
+  indent(out, level);
+  out += "]";
+}
+
+void write_entry(std::string& out, const DefaultSettingRow& row, int level) {
+  indent(out, level);
+  out += "{\n";
+  const std::vector<std::string_view> names = split_bar(row.names);
+  if (names.size() == 1) {
+    indent(out, level + 1);
+    out += "\"Bool\": {\n";
+    indent(out, level + 2);
+    out += "\"name\": ";
+    quoted(out, row.names);
+    out += ",\n";
+    indent(out, level + 2);
+    out += row.state ? "\"state\": true,\n" : "\"state\": false,\n";
+    indent(out, level + 2);
+    out += "\"label\": ";
+    quoted(out, row.labels.empty() ? setting_label_from_name(row.names) : std::string(row.labels));
+    out += "\n";
+  } else {
+    indent(out, level + 1);
+    out += "\"OneOfMany\": {\n";
+    indent(out, level + 2);
+    out += "\"names\": ";
+    write_string_list(out, names, level + 2);
+    out += ",\n";
+    indent(out, level + 2);
+    out += "\"name\": ";
+    quoted(out, names.front());
+    out += ",\n";
+    indent(out, level + 2);
+    out += "\"labels\": ";
+    write_string_list(out, split_bar(row.labels), level + 2);
+    out += "\n";
+  }
+  indent(out, level + 1);
+  out += "}\n";
+  indent(out, level);
+  out += "}";
+}
+
+std::string write_document() {
+  std::string out;
+  out.reserve(128 * 1024);
+  out += "{\n\t\"settings\": [\n";
+  const auto groups = default_setting_groups();
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const DefaultSettingGroup& group = groups[g];
+    out += "\t\t{\n\t\t\t\"Group\": {\n\t\t\t\t\"label\": ";
+    quoted(out, group.label);
+    out += ",\n\t\t\t\t\"description\": ";
+    quoted(out, group.description);
+    out += ",\n\t\t\t\t\"child\": {\n\t\t\t\t\t\"settings\": [\n";
+    for (size_t e = 0; e < group.entries.size(); ++e) {
+      write_entry(out, group.entries[e], 6);
+      out += e + 1 < group.entries.size() ? ",\n" : "\n";
+    }
+    out += "\t\t\t\t\t]\n\t\t\t\t}\n\t\t\t}\n\t\t}";
+    out += g + 1 < groups.size() ? ",\n" : "\n";
+  }
+  out += "\t]\n}\n";
+  return out;
+}
+
+// ---- strict reading ----
+
+[[noreturn]] void reading_error(const JsonValue& at, const std::string& what) {
+  fatal("The rule settings do not read: " + what + " at line " + std::to_string(at.line) + " column " +
+        std::to_string(at.column) + ".");
+}
+
+// The members of an object by key; a key given twice is an error. Keys the
+// record does not define are skipped.
+std::map<std::string_view, const JsonValue*> fields_of(const JsonValue& v, std::string_view record,
+                                                       std::initializer_list<std::string_view> known) {
+  if (!v.is(JsonValue::Kind::Object)) reading_error(v, "expected " + std::string(record) + " as an object");
+  std::map<std::string_view, const JsonValue*> out;
+  for (const auto& [key, value] : v.members) {
+    bool is_known = false;
+    for (std::string_view k : known) is_known = is_known || k == key;
+    if (!is_known) continue;
+    if (!out.emplace(key, &value).second) reading_error(value, "duplicate field `" + key + "`");
+  }
+  return out;
+}
+
+const JsonValue& required(const std::map<std::string_view, const JsonValue*>& fields, std::string_view key,
+                          const JsonValue& record) {
+  const auto it = fields.find(key);
+  if (it == fields.end()) reading_error(record, "missing field `" + std::string(key) + "`");
+  return *it->second;
+}
+
+const JsonValue* optional_field(const std::map<std::string_view, const JsonValue*>& fields, std::string_view key) {
+  const auto it = fields.find(key);
+  return it == fields.end() ? nullptr : it->second;
+}
+
+std::string read_text(const JsonValue& v) {
+  if (!v.is(JsonValue::Kind::String)) reading_error(v, "expected a string");
+  return v.text;
+}
+
+std::vector<std::string> read_texts(const JsonValue& v) {
+  if (!v.is(JsonValue::Kind::Array)) reading_error(v, "expected a list of strings");
+  std::vector<std::string> out;
+  out.reserve(v.items.size());
+  for (const JsonValue& item : v.items) out.push_back(read_text(item));
+  return out;
+}
+
+HumanReadableStructuredConfig read_config(const JsonValue& v);
+
+HumanReadableSetting read_setting(const JsonValue& v) {
+  if (!v.is(JsonValue::Kind::Object)) reading_error(v, "expected a setting as an object");
+  if (v.members.size() != 1) reading_error(v, "expected a setting with exactly one variant key");
+  const auto& [variant, body] = v.members.front();
+  if (variant == "Bool") {
+    const auto f = fields_of(body, "Bool", {"name", "state", "label"});
+    HumanReadableBool out;
+    out.name = read_text(required(f, "name", body));
+    const JsonValue& state = required(f, "state", body);
+    if (!state.is(JsonValue::Kind::Bool)) reading_error(state, "expected a boolean");
+    out.state = state.boolean;
+    if (const JsonValue* label = optional_field(f, "label")) out.label = read_text(*label);
+    return {std::move(out)};
+  }
+  if (variant == "OneOfMany") {
+    const auto f = fields_of(body, "OneOfMany", {"names", "name", "labels"});
+    HumanReadableOneOfMany out;
+    out.names = read_texts(required(f, "names", body));
+    if (const JsonValue* name = optional_field(f, "name")) out.name = read_text(*name);
+    if (const JsonValue* labels = optional_field(f, "labels")) out.labels = read_texts(*labels);
+    return {std::move(out)};
+  }
+  if (variant == "Group") {
+    const auto f = fields_of(body, "Group", {"label", "description", "child"});
+    HumanReadableGroup out;
+    if (const JsonValue* label = optional_field(f, "label")) out.label = read_text(*label);
+    out.description = read_text(required(f, "description", body));
+    out.child = read_config(required(f, "child", body));
+    return {std::move(out)};
+  }
+  reading_error(v, "unknown variant `" + variant + "`, expected one of `Bool`, `OneOfMany`, `Group`");
+}
+
+std::vector<HumanReadableSetting> deserialize_setting_list(const JsonValue& v) {
+  if (!v.is(JsonValue::Kind::Array)) reading_error(v, "expected a list of settings");
+  std::vector<HumanReadableSetting> out;
+  out.reserve(v.items.size());
+  for (const JsonValue& item : v.items) out.push_back(read_setting(item));
+  return out;
+}
+
+HumanReadableStructuredConfig read_config(const JsonValue& v) {
+  const auto f = fields_of(v, "HumanReadableStructuredConfig", {"settings"});
+  return {deserialize_setting_list(required(f, "settings", v))};
+}
+
+bool config_valid(const StructuredConfig& config) {
+  for (const Setting& s : config.settings) {
+    if (const auto* choice = std::get_if<OneOfManySetting>(&s.value)) {
+      if (choice->labels.size() != choice->names.size()) return false;
+      if (choice->chosen && *choice->chosen >= choice->names.size()) return false;
+    } else if (const auto* group = std::get_if<GroupSetting>(&s.value)) {
+      if (!config_valid(group->child)) return false;
+    }
+  }
+  return true;
+}
+
+void apply_into(const StructuredConfig& config, LintGroupConfig& out) {
+  for (const Setting& s : config.settings) {
+    if (const auto* b = std::get_if<BoolSetting>(&s.value)) {
+      lint_config_set_display(out, b->name, b->state ? RuleState::On : RuleState::Off);
+    } else if (const auto* choice = std::get_if<OneOfManySetting>(&s.value)) {
+      for (size_t i = 0; i < choice->names.size(); ++i)
+        lint_config_set_display(out, choice->names[i],
+                                choice->chosen && *choice->chosen == i ? RuleState::On : RuleState::Off);
+    } else {
+      LintGroupConfig child;
+      apply_into(std::get<GroupSetting>(s.value).child, child);
+      lint_config_merge(out, child);
+    }
+  }
+}
+
+}  // namespace
+
+const std::string& default_rule_settings() {
+  static const std::string document = write_document();
+  return document;
+}
+
+HumanReadableStructuredConfig deserialize_structured_config(std::string_view json_text) {
+  JsonValue root;
+  try {
+    root = json_parse(json_text);
+  } catch (const JsonError& e) {
+    fatal("The rule settings do not read: " + e.message + ".");
+  }
+  return read_config(root);
+}
+
+bool settings_tree_is_valid(const HumanReadableStructuredConfig& tree) { return structured_settings_check(tree); }
+
+bool structured_config_is_valid(const StructuredConfig& config) { return config_valid(config); }
+
+StructuredConfig structured_settings_parse(std::string_view json_text) {
+  const HumanReadableStructuredConfig tree = deserialize_structured_config(json_text);
+  if (!settings_tree_is_valid(tree)) fatal("The rule settings name a choice that is not among its names.");
+  StructuredConfig out;
+  out.settings.reserve(tree.settings.size());
+  for (const HumanReadableSetting& node : tree.settings) {
+    std::optional<Setting> settled = setting_from_human_readable(node);
+    if (!settled) fatal("The rule settings name a choice that is not among its names.");
+    out.settings.push_back(std::move(*settled));
+  }
+  return out;
+}
+
+std::optional<LintGroupConfig> structured_settings_apply(const StructuredConfig& config) {
+  if (!structured_config_is_valid(config)) return std::nullopt;
+  LintGroupConfig out;
+  apply_into(config, out);
+  return out;
+}

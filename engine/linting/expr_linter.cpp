@@ -1,0 +1,72 @@
+#include "engine/linting/expr_linter.h"
+
+#include <string>
+
+#include "engine/document/document.h"
+#include "engine/expr/sequence_expr.h"
+#include "engine/fatal_error.h"
+
+ExprMatches::ExprMatches(const Expr& expr, Tokens tokens, Chars source) {
+  state_.expr = &expr;
+  state_.tokens = tokens;
+  state_.source = source;
+  state_.end = tokens.size();
+}
+
+std::optional<TokenSpan> ExprMatches::next() {
+  while (state_.cursor < state_.end) {
+    const uint64_t p = state_.cursor;
+    state_.cursor = p + 1;
+    const MatchSpan m = state_.expr->run(p, state_.tokens, state_.source);
+    if (m && m->start >= state_.accepted_end) {
+      state_.accepted_end = m->end;
+      return *m;
+    }
+  }
+  return std::nullopt;
+}
+
+std::pair<uint64_t, uint64_t> ExprMatches::size_hint() const {
+  return {0, state_.end > state_.cursor ? state_.end - state_.cursor : 0};
+}
+
+uint64_t ExprMatches::skip(uint64_t n) {
+  for (uint64_t i = 0; i < n; ++i)
+    if (!next()) return n - i;
+  return 0;
+}
+
+std::optional<TokenSpan> ExprMatches::nth(uint64_t n) {
+  if (skip(n) != 0) return std::nullopt;
+  return next();
+}
+
+ExprMatches expr_matches(const Expr& expr, Tokens tokens, Chars source) { return ExprMatches(expr, tokens, source); }
+
+std::unique_ptr<ExprMatches> matches_iter_boxed(const SequenceExpr& sequence, const Document& document) {
+  return std::make_unique<ExprMatches>(sequence, document.token_slice(), document.chars());
+}
+
+void expr_rule_collect_lints(std::vector<Lint>& lints, ExprMatches& matches, const ExprLinter& rule, Tokens unit,
+                             Chars source) {
+  while (const std::optional<TokenSpan> m = matches.next()) {
+    if (m->start > m->end || m->end > unit.size())
+      fatal("A pattern matched tokens " + std::to_string(m->start) + ".." + std::to_string(m->end) +
+            " outside its unit of " + std::to_string(unit.size()) + " tokens.");
+    LintContext context{unit.subspan(0, m->start), unit.subspan(m->end)};
+    if (std::optional<Lint> lint =
+            rule.match_to_lint_with_context(unit.subspan(m->start, m->end - m->start), source, std::move(context)))
+      lints.push_back(std::move(*lint));
+  }
+}
+
+std::vector<Lint> expr_rule_lint(const ExprLinter& rule, RuleUnit unit, const Document& document) {
+  std::vector<Lint> lints;
+  const Chars source = document.chars();
+  const PieceRange units = unit == RuleUnit::Sentence ? document.sentences() : document.chunks();
+  for (Tokens piece : units) {
+    ExprMatches matches(rule.expr(), piece, source);
+    expr_rule_collect_lints(lints, matches, rule, piece, source);
+  }
+  return lints;
+}

@@ -1,0 +1,269 @@
+#include "engine/linting/lint_group.h"
+
+#include <algorithm>
+
+#include "engine/document/document.h"
+#include "engine/expr/rule_pieces.h"
+#include "engine/wendle/compiler.h"
+
+// ---- configuration ----
+
+bool LintGroupConfig::is_enabled(std::string_view name) const {
+  const auto it = entries_.find(name);
+  return it != entries_.end() && it->second == RuleState::On;
+}
+
+std::optional<RuleState> LintGroupConfig::state_of(std::string_view name) const {
+  const auto it = entries_.find(name);
+  if (it == entries_.end()) return std::nullopt;
+  return it->second;
+}
+
+void LintGroupConfig::set(std::string_view name, RuleState state) {
+  const auto it = entries_.find(name);
+  if (it != entries_.end()) {
+    it->second = state;
+    return;
+  }
+  entries_.emplace(std::string(name), state);
+}
+
+void LintGroupConfig::remove(std::string_view name) {
+  const auto it = entries_.find(name);
+  if (it != entries_.end()) entries_.erase(it);
+}
+
+bool lint_config_is_enabled(const LintGroupConfig& config, std::string_view name) { return config.is_enabled(name); }
+
+void lint_config_set(LintGroupConfig& config, std::string_view name, RuleState state) { config.set(name, state); }
+
+void lint_config_merge(LintGroupConfig& target, const LintGroupConfig& source) {
+  for (const auto& [name, state] : source.entries())
+    if (state != RuleState::Unset) target.set(name, state);
+}
+
+uint64_t lint_config_hash(const LintGroupConfig& config, uint64_t group_seed) {
+  // The map's own walk order depends on its history; sorting makes equal
+  // configurations hash alike however they were built.
+  std::vector<const LintGroupConfig::Map::value_type*> entries;
+  entries.reserve(config.size());
+  for (const auto& entry : config.entries()) entries.push_back(&entry);
+  std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+  KeyedHasher hasher(group_seed, lint_cache_process_seed());
+  hasher.write_u64(entries.size());
+  for (const auto* entry : entries) {
+    hasher.write_bytes(entry->first);
+    hasher.write_u64(static_cast<uint64_t>(entry->second));
+  }
+  return hasher.finish();
+}
+
+// ---- the group ----
+
+LintGroup::LintGroup()
+    : chunk_cache_(std::make_unique<UnitCache>(kCacheCapacity)),
+      sentence_cache_(std::make_unique<UnitCache>(kCacheCapacity)),
+      seed_(lint_cache_random_seed()) {}
+
+LintGroup::LintGroup(LintGroup&&) noexcept = default;
+LintGroup& LintGroup::operator=(LintGroup&&) noexcept = default;
+LintGroup::~LintGroup() = default;
+
+size_t LintGroup::chunk_cache_size() const { return chunk_cache_->size(); }
+size_t LintGroup::sentence_cache_size() const { return sentence_cache_->size(); }
+
+bool LintGroup::holds(std::string_view name) const {
+  return plain_.find(name) != plain_.end() || chunk_.find(name) != chunk_.end() ||
+         sentence_.find(name) != sentence_.end();
+}
+
+bool LintGroup::contains(std::string_view name) const { return holds(name); }
+
+bool LintGroup::add_plain_rule(std::string_view name, std::unique_ptr<Linter> rule) {
+  if (holds(name)) {
+    duplicates_.emplace_back(name);
+    return false;
+  }
+  plain_.emplace(std::string(name), std::move(rule));
+  return true;
+}
+
+bool LintGroup::add_chunk_rule(std::string_view name, std::shared_ptr<const ExprLinter> rule) {
+  if (holds(name)) {
+    duplicates_.emplace_back(name);
+    return false;
+  }
+  chunk_.emplace(std::string(name), std::move(rule));
+  return true;
+}
+
+bool LintGroup::add_sentence_rule(std::string_view name, std::shared_ptr<const ExprLinter> rule) {
+  if (holds(name)) {
+    duplicates_.emplace_back(name);
+    return false;
+  }
+  sentence_.emplace(std::string(name), std::move(rule));
+  return true;
+}
+
+void LintGroup::merge(LintGroup&& other) {
+  lint_config_merge(config_, other.config_);
+  for (auto& [name, rule] : other.plain_) plain_.insert_or_assign(name, std::move(rule));
+  for (auto& [name, rule] : other.chunk_) chunk_.insert_or_assign(name, std::move(rule));
+  for (auto& [name, rule] : other.sentence_) sentence_.insert_or_assign(name, std::move(rule));
+  other.plain_.clear();
+  other.chunk_.clear();
+  other.sentence_.clear();
+}
+
+void LintGroup::set_all(RuleState state) {
+  auto apply = [&](const std::string& name) {
+    if (state == RuleState::Unset)
+      config_.remove(name);
+    else
+      config_.set(name, state);
+  };
+  for (const auto& entry : plain_) apply(entry.first);
+  for (const auto& entry : chunk_) apply(entry.first);
+  for (const auto& entry : sentence_) apply(entry.first);
+}
+
+namespace {
+
+void append_rebased(std::vector<Lint>& out, const std::vector<Lint>& lints, uint64_t unit_start,
+                    uint64_t& dropped) {
+  for (const Lint& lint : lints) {
+    uint64_t start = 0, end = 0;
+    if (__builtin_add_overflow(lint.span.start, unit_start, &start) ||
+        __builtin_add_overflow(lint.span.end, unit_start, &end) || start > end) {
+      ++dropped;
+      continue;
+    }
+    Lint copy = lint;
+    copy.span = Span{start, end};
+    out.push_back(std::move(copy));
+  }
+}
+
+}  // namespace
+
+void LintGroup::run_pass(const Document& document, RuleUnit unit, const ExprRules& rules, UnitCache& cache,
+                         uint64_t config_hash, PerRuleLints& result) {
+  const Chars source = document.chars();
+  std::vector<std::pair<const std::string*, const ExprLinter*>> enabled;
+  for (const auto& [name, rule] : rules)
+    if (config_.is_enabled(name)) enabled.emplace_back(&name, rule.get());
+
+  uint64_t& hits = unit == RuleUnit::Chunk ? stats_.chunk_hits : stats_.sentence_hits;
+  uint64_t& misses = unit == RuleUnit::Chunk ? stats_.chunk_misses : stats_.sentence_misses;
+  bool seeded = false;
+  std::vector<Lint> found;
+  const PieceRange units = unit == RuleUnit::Sentence ? document.sentences() : document.chunks();
+  for (Tokens piece : units) {
+    const std::optional<Span> bounds = token_span_bounds(piece);
+    if (!bounds) continue;
+    const Chars text = span_content(*bounds, source);
+    if (!seeded) {
+      // Every rule that ran has its list, empty or not.
+      for (const auto& [name, rule] : enabled) result.try_emplace(*name);
+      seeded = true;
+    }
+    KeyedHasher content(seed_, lint_cache_process_seed());
+    content.write_u64(text.size());
+    content.write_chars(text);
+    const UnitCacheKey key{content.finish(), config_hash};
+
+    if (const CachedUnit* cached = cache.find(key, text)) {
+      ++hits;
+      for (const auto& [name, lints] : cached->lints)
+        append_rebased(result[name], lints, bounds->start, stats_.dropped_lints);
+      continue;
+    }
+    ++misses;
+    CachedUnit fresh;
+    fresh.text.assign(text.begin(), text.end());
+    for (const auto& [name, rule] : enabled) {
+      ++stats_.expr_rule_runs;
+      found.clear();
+      ExprMatches matches(rule->expr(), piece, source);
+      expr_rule_collect_lints(found, matches, *rule, piece, source);
+      if (found.empty()) continue;
+      std::vector<Lint> relative;
+      relative.reserve(found.size());
+      for (Lint& lint : found) {
+        // A finding outside its own unit cannot be stored relative to it.
+        if (lint.span.start < bounds->start || lint.span.end > bounds->end || lint.span.start > lint.span.end) {
+          ++stats_.dropped_lints;
+          continue;
+        }
+        lint.span = Span{lint.span.start - bounds->start, lint.span.end - bounds->start};
+        relative.push_back(std::move(lint));
+      }
+      if (!relative.empty()) fresh.lints.emplace_back(*name, std::move(relative));
+    }
+    for (const auto& [name, lints] : fresh.lints)
+      append_rebased(result[name], lints, bounds->start, stats_.dropped_lints);
+    cache.insert(key, std::move(fresh));
+  }
+}
+
+PerRuleLints LintGroup::lint_by_rule(const Document& document) {
+  PerRuleLints result;
+  for (const auto& [name, rule] : plain_) {
+    if (!config_.is_enabled(name)) continue;
+    std::vector<Lint> lints = rule->lint(document);
+    std::vector<Lint>& slot = result[name];
+    slot.insert(slot.end(), std::make_move_iterator(lints.begin()), std::make_move_iterator(lints.end()));
+  }
+  if (chunk_.empty() && sentence_.empty()) return result;
+  const uint64_t config_hash = lint_config_hash(config_, seed_);
+  run_pass(document, RuleUnit::Chunk, chunk_, *chunk_cache_, config_hash, result);
+  run_pass(document, RuleUnit::Sentence, sentence_, *sentence_cache_, config_hash, result);
+  return result;
+}
+
+std::vector<Lint> LintGroup::lint(const Document& document) {
+  PerRuleLints by_rule = lint_by_rule(document);
+  std::vector<Lint> out;
+  size_t total = 0;
+  for (const auto& entry : by_rule) total += entry.second.size();
+  out.reserve(total);
+  for (auto& entry : by_rule)
+    out.insert(out.end(), std::make_move_iterator(entry.second.begin()), std::make_move_iterator(entry.second.end()));
+  return out;
+}
+
+// ---- the operations by their names ----
+
+LintGroup lint_group_new() { return LintGroup(); }
+
+bool lint_group_add_group(LintGroup& group, std::string_view name, LintGroup nested) {
+  return group.add_plain_rule(name, std::make_unique<LintGroup>(std::move(nested)));
+}
+
+bool lint_group_add_wendle_chunk_rule(LintGroup& group, std::string_view name,
+                                      std::shared_ptr<const WendleLinter> rule) {
+  return group.add_chunk_rule(name, std::move(rule));
+}
+
+bool lint_group_add_wendle_sentence_rule(LintGroup& group, std::string_view name,
+                                         std::shared_ptr<const WendleLinter> rule) {
+  return group.add_sentence_rule(name, std::move(rule));
+}
+
+bool lint_group_add_phrase_rule(LintGroup& group, std::string_view name, std::shared_ptr<const MapPhraseLinter> rule) {
+  return group.add_chunk_rule(name, std::move(rule));
+}
+
+void lint_group_merge(LintGroup& group, LintGroup other) { group.merge(std::move(other)); }
+
+void lint_group_set_all(LintGroup& group, RuleState state) { group.set_all(state); }
+
+LintGroup lint_group_with_config(LintGroup group, LintGroupConfig config) {
+  group.replace_config(std::move(config));
+  return group;
+}
+
+PerRuleLints lint_group_lint(LintGroup& group, const Document& document) { return group.lint_by_rule(document); }
+
+std::vector<Lint> lint_group_lint_entry(LintGroup& group, const Document& document) { return group.lint(document); }

@@ -1,0 +1,152 @@
+// `LintGroup`: the rule registry and runner. It owns named rules in three
+// maps (plain rules that see the whole document, expression rules run on each
+// chunk, expression rules run on each sentence), a configuration that lets a
+// rule run only when its name is explicitly on, and two result caches.
+//
+//   LintGroup group = lint_group_new();
+//   lint_group_add_wendle_chunk_rule(group, "ToDoHyphen", rule);
+//   lint_group_set_all(group, RuleState::On);
+//   std::vector<Lint> lints = group.lint(document);   // rules in name order
+//
+// Names are compared byte for byte and walked in byte order. The caches key a
+// chunk's or sentence's findings by its text and by the configuration, not by
+// its position, so an unchanged paragraph costs a lookup on the next check.
+// A group is not synchronised; the caller gives it exclusive access.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/linting/expr_linter.h"
+#include "engine/linting/lint.h"
+#include "engine/linting/lint_group_cache.h"
+
+class MapPhraseLinter;
+class WendleLinter;
+
+enum class RuleState : uint8_t { Unset = 0, On = 1, Off = 2 };
+
+struct StringKeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// Rule name -> state. Only an entry that is On lets its rule run.
+class LintGroupConfig {
+ public:
+  using Map = std::unordered_map<std::string, RuleState, StringKeyHash, std::equal_to<>>;
+
+  bool is_enabled(std::string_view name) const;
+  std::optional<RuleState> state_of(std::string_view name) const;
+  void set(std::string_view name, RuleState state);
+  void remove(std::string_view name);
+  size_t size() const { return entries_.size(); }
+  const Map& entries() const { return entries_; }
+  friend bool operator==(const LintGroupConfig&, const LintGroupConfig&) = default;
+
+ private:
+  Map entries_;
+};
+
+bool lint_config_is_enabled(const LintGroupConfig& config, std::string_view name);
+void lint_config_set(LintGroupConfig& config, std::string_view name, RuleState state);
+inline void lint_config_set_str(LintGroupConfig& config, std::string_view name, RuleState state) {
+  lint_config_set(config, name, state);
+}
+template <class T>
+void lint_config_set_display(LintGroupConfig& config, const T& name, RuleState state) {
+  lint_config_set(config, std::string_view(name), state);
+}
+// Copies every On or Off entry of the source, replacing same-named entries.
+void lint_config_merge(LintGroupConfig& target, const LintGroupConfig& source);
+
+// Findings per rule name, names in byte order.
+using PerRuleLints = std::map<std::string, std::vector<Lint>, std::less<>>;
+
+// Counters of the cache passes, for tests and benchmarks.
+struct LintGroupStats {
+  uint64_t chunk_hits = 0;
+  uint64_t chunk_misses = 0;
+  uint64_t sentence_hits = 0;
+  uint64_t sentence_misses = 0;
+  uint64_t expr_rule_runs = 0;  // one rule over one unit
+  uint64_t dropped_lints = 0;   // findings that lay outside their unit
+};
+
+class LintGroup final : public Linter {
+ public:
+  using PlainRules = std::map<std::string, std::unique_ptr<Linter>, std::less<>>;
+  using ExprRules = std::map<std::string, std::shared_ptr<const ExprLinter>, std::less<>>;
+  static constexpr size_t kCacheCapacity = 1000;
+
+  LintGroup();
+  LintGroup(LintGroup&&) noexcept;
+  LintGroup& operator=(LintGroup&&) noexcept;
+  ~LintGroup() override;
+
+  // Flattened: the lists of `lint_by_rule`, in rule-name order.
+  std::vector<Lint> lint(const Document& document) override;
+  std::string_view description() const override { return "A collection of linters that can be run as one."; }
+  PerRuleLints lint_by_rule(const Document& document);
+
+  // False (rule dropped, name recorded as a duplicate) when any of the three
+  // maps already holds the name.
+  bool add_plain_rule(std::string_view name, std::unique_ptr<Linter> rule);
+  bool add_chunk_rule(std::string_view name, std::shared_ptr<const ExprLinter> rule);
+  bool add_sentence_rule(std::string_view name, std::shared_ptr<const ExprLinter> rule);
+  bool contains(std::string_view name) const;
+
+  // Moves the other group's configuration (On/Off entries) and rules in; a
+  // rule replaces one of the same name in the map of its own kind only.
+  void merge(LintGroup&& other);
+  void set_all(RuleState state);
+  void replace_config(LintGroupConfig config) { config_ = std::move(config); }
+
+  LintGroupConfig& config() { return config_; }
+  const LintGroupConfig& config() const { return config_; }
+  const PlainRules& plain_rules() const { return plain_; }
+  const ExprRules& chunk_rules() const { return chunk_; }
+  const ExprRules& sentence_rules() const { return sentence_; }
+  const std::vector<std::string>& duplicate_names() const { return duplicates_; }
+  const LintGroupStats& stats() const { return stats_; }
+  size_t chunk_cache_size() const;
+  size_t sentence_cache_size() const;
+
+ private:
+  bool holds(std::string_view name) const;
+  void run_pass(const Document& document, RuleUnit unit, const ExprRules& rules, UnitCache& cache,
+                uint64_t config_hash, PerRuleLints& result);
+
+  LintGroupConfig config_;
+  std::unique_ptr<UnitCache> chunk_cache_;
+  std::unique_ptr<UnitCache> sentence_cache_;
+  PlainRules plain_;
+  ExprRules chunk_;
+  ExprRules sentence_;
+  std::vector<std::string> duplicates_;
+  uint64_t seed_ = 0;
+  LintGroupStats stats_;
+};
+
+LintGroup lint_group_new();
+bool lint_group_add_group(LintGroup& group, std::string_view name, LintGroup nested);
+bool lint_group_add_wendle_chunk_rule(LintGroup& group, std::string_view name,
+                                      std::shared_ptr<const WendleLinter> rule);
+bool lint_group_add_wendle_sentence_rule(LintGroup& group, std::string_view name,
+                                         std::shared_ptr<const WendleLinter> rule);
+bool lint_group_add_phrase_rule(LintGroup& group, std::string_view name, std::shared_ptr<const MapPhraseLinter> rule);
+void lint_group_merge(LintGroup& group, LintGroup other);
+void lint_group_set_all(LintGroup& group, RuleState state);
+LintGroup lint_group_with_config(LintGroup group, LintGroupConfig config);
+PerRuleLints lint_group_lint(LintGroup& group, const Document& document);
+std::vector<Lint> lint_group_lint_entry(LintGroup& group, const Document& document);
+
+// The key half that depends on the configuration: entries in name order, each
+// name and state, through the group's keyed hasher.
+uint64_t lint_config_hash(const LintGroupConfig& config, uint64_t group_seed);

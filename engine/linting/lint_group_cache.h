@@ -1,0 +1,75 @@
+// The rule group's result caches: a keyed 64-bit hasher and an LRU map of
+// fixed capacity from (unit text hash, configuration hash) to the unit's
+// findings, spans relative to the unit start.
+//
+// An entry keeps the unit's characters too: a hit is only a hit when the text
+// is the same, so two texts that share a hash never share findings.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/chars.h"
+#include "engine/linting/lint.h"
+
+// Seeded with a per-group and a per-process value; hashes never leave the process.
+class KeyedHasher {
+ public:
+  KeyedHasher(uint64_t group_seed, uint64_t process_seed) : k0_(group_seed), k1_(process_seed), h_(group_seed) {}
+  void write_u64(uint64_t v) { h_ = mix(h_ ^ v ^ k0_, k1_ ^ 0x9E3779B97F4A7C15ull); }
+  void write_chars(Chars chars) {
+    size_t i = 0;
+    for (; i + 1 < chars.size(); i += 2) write_u64(uint64_t(chars[i]) | (uint64_t(chars[i + 1]) << 32));
+    if (i < chars.size()) write_u64(uint64_t(chars[i]) | (uint64_t(0xFFFFFFFFu) << 32));
+  }
+  void write_bytes(std::string_view bytes);
+  uint64_t finish() const { return mix(h_ ^ k1_, k0_ ^ 0xC2B2AE3D27D4EB4Full); }
+
+ private:
+  static uint64_t mix(uint64_t a, uint64_t b) {
+    const __uint128_t r = static_cast<__uint128_t>(a) * b;
+    return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
+  }
+  uint64_t k0_, k1_, h_;
+};
+
+// Drawn once per process.
+uint64_t lint_cache_process_seed();
+// A fresh random value (per group).
+uint64_t lint_cache_random_seed();
+
+struct UnitCacheKey {
+  uint64_t content = 0;
+  uint64_t config = 0;
+  friend bool operator==(const UnitCacheKey&, const UnitCacheKey&) = default;
+};
+
+// Findings of one unit; only rules that found something have an entry.
+struct CachedUnit {
+  std::vector<char32_t> text;
+  std::vector<std::pair<std::string, std::vector<Lint>>> lints;
+};
+
+class UnitCache {
+ public:
+  explicit UnitCache(size_t capacity) : capacity_(capacity) {}
+  // The entry when its key and text match; refreshes it.
+  const CachedUnit* find(const UnitCacheKey& key, Chars text);
+  // Inserts or replaces; evicts the least recently used entry when full.
+  void insert(const UnitCacheKey& key, CachedUnit value);
+  size_t size() const { return index_.size(); }
+  size_t capacity() const { return capacity_; }
+
+ private:
+  struct KeyHash {
+    size_t operator()(const UnitCacheKey& k) const { return k.content ^ (k.config * 0x9E3779B97F4A7C15ull); }
+  };
+  using Order = std::list<std::pair<UnitCacheKey, CachedUnit>>;
+  size_t capacity_;
+  Order order_;  // most recent first
+  std::unordered_map<UnitCacheKey, Order::iterator, KeyHash> index_;
+};

@@ -1,0 +1,94 @@
+// The shared last steps of many rules: candidates turned into suggestions
+// that follow the flagged text's letter case, candidates narrowed by their
+// dictionary verb forms or dialects, article pairs and the phrases built from
+// them, and the variants of a word with another negative prefix.
+//
+// Every builder keeps its input's order. Candidates come in as character
+// vectors or UTF-8 texts; a template is given as characters or read from the
+// source through a span (FatalError "Failed to get content for span." when a
+// non-empty span lies outside it).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "engine/char_string.h"
+#include "engine/linting/lint.h"
+#include "engine/spell/dictionary.h"
+
+using CharVec = std::vector<char32_t>;
+
+struct CharVecHash {
+  size_t operator()(const CharVec& v) const;
+};
+using CharVecSet = std::unordered_set<CharVec, CharVecHash>;
+
+// One ReplaceWith per candidate, with the template's letter case copied on.
+// Variant a: a set of character sequences, template from a span.
+std::vector<Suggestion> candidate_suggestions_match_case(const CharVecSet& candidates, Span template_span,
+                                                         Chars source);
+// Variant b: a set of texts, template given.
+std::vector<Suggestion> candidate_suggestions_match_case(const std::unordered_set<std::string>& candidates,
+                                                         Chars template_chars);
+// Variant c: borrowed character sequences, template given.
+std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<CharVec>& candidates,
+                                                         Chars template_chars);
+// Variant d: borrowed texts, template from a span.
+std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<std::string>& candidates,
+                                                         Span template_span, Chars source);
+// Variant e: borrowed text views, template from a span.
+std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<std::string_view>& candidates,
+                                                         Span template_span, Chars source);
+// Variant f: character sequences by value, template given.
+std::vector<Suggestion> candidate_suggestions_match_case(std::vector<CharVec>&& candidates, Chars template_chars);
+// Variant g: character sequences by value, template from a span.
+std::vector<Suggestion> candidate_suggestions_match_case(std::vector<CharVec>&& candidates, Span template_span,
+                                                         Chars source);
+// Variant h: texts by value, template given.
+std::vector<Suggestion> candidate_suggestions_match_case(std::vector<std::string>&& candidates,
+                                                         Chars template_chars);
+
+// Candidates the dictionary knows as a verb in the third person singular.
+std::vector<CharVec> filter_verb_forms_third_person(const std::vector<CharVec>& candidates,
+                                                    const Dictionary& dictionary);
+// Candidates the dictionary knows as a verb whose form is unset, empty or
+// includes the lemma.
+std::vector<CharVec> filter_verb_forms_lemma(const std::vector<CharVec>& candidates, const Dictionary& dictionary);
+
+// The answer of the article chooser: 0 means "an"; any other answer means "a".
+using IndefiniteArticleFor = std::function<uint8_t(Chars word, bool flag)>;
+struct ArticlePair {
+  CharVec word;
+  std::u32string_view article;  // U"a" or U"an"
+};
+std::vector<ArticlePair> pair_with_indefinite_article(std::vector<CharVec>&& candidates,
+                                                      const IndefiniteArticleFor& article_for);
+
+// prefix, space, article, space, word.
+std::vector<CharVec> phrase_variants_joined(const std::vector<ArticlePair>& pairs, Chars prefix);
+// prefix, space, "there", (unless the flag) space and article, space, word.
+std::vector<CharVec> phrase_variants_optional_space(const std::vector<ArticlePair>& pairs, Chars prefix,
+                                                    bool without_article);
+// prefix, (unless the flag) space and article, space, word.
+std::vector<CharVec> phrase_variants_three(const std::vector<ArticlePair>& pairs, Chars prefix,
+                                           bool without_article);
+
+// The first `limit` candidates whose dictionary dialects are unmarked or
+// share a bit with `dialect`; later candidates are not examined.
+std::vector<CharString> spelling_candidates_for_dialect(const std::vector<CharVec>& candidates,
+                                                        const Dictionary& dictionary, DialectFlags dialect,
+                                                        size_t limit);
+// One ReplaceWith per value, characters unchanged.
+std::vector<Suggestion> spelling_suggestions_from_candidates(const std::vector<CharString>& candidates);
+
+// "anti", "de", "dis", "dys", "il", "im", "in", "non", "un".
+std::span<const std::u32string_view> negative_prefixes();
+// The variants of `word` with another negative prefix that the dictionary
+// holds, grouped by the prefix that applies, in list order.
+std::vector<CharVec> wrong_negative_check(Chars word, const Dictionary& dictionary);

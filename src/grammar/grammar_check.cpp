@@ -1,0 +1,206 @@
+#include "grammar/grammar_check.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+#include "engine/document/engine_services.h"
+#include "engine/linting/default_settings.h"
+#include "engine/fatal_error.h"
+#include "engine/spell/dictionary.h"
+#include "engine/wendle/rule_list.h"
+#include "lib/json_writer.h"
+
+namespace mq {
+namespace {
+
+struct CachedGroup {
+    std::uint8_t dialect;
+    std::unique_ptr<LintGroup> group;
+};
+
+// One lock over both dialects' groups: rule runs never overlap, and a group's
+// caches are only touched under it.
+struct RuleGroupCache {
+    std::mutex lock;
+    std::vector<CachedGroup> entries;
+    std::uint64_t builds = 0;
+    std::function<LintGroup(std::uint8_t)> builder;
+};
+
+RuleGroupCache& rule_group_cache() {
+    static RuleGroupCache cache;
+    return cache;
+}
+
+void drop_entry(RuleGroupCache& cache, std::uint8_t dialect) {
+    std::erase_if(cache.entries, [&](const CachedGroup& e) { return e.dialect == dialect; });
+}
+
+}  // namespace
+
+std::optional<std::uint8_t> grammar_dialect_value(std::string_view dialect) {
+    if (dialect == "American") return 1;
+    if (dialect == "British") return 8;
+    return std::nullopt;
+}
+
+std::uint64_t utf16_length(std::string_view utf8) {
+    // Counting lead bytes: continuation bytes add nothing, a four-byte lead
+    // stands for a character above U+FFFF.
+    std::uint64_t units = 0;
+    for (const char c : utf8) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b & 0xC0) == 0x80) continue;
+        units += (b >= 0xF0 && b <= 0xF4) ? 2 : 1;
+    }
+    return units;
+}
+
+std::vector<std::uint64_t> utf16_prefix_table(Chars chars) {
+    std::vector<std::uint64_t> table(chars.size() + 1);
+    table[0] = 0;
+    for (std::size_t i = 0; i < chars.size(); ++i) table[i + 1] = table[i] + (chars[i] > 0xFFFF ? 2 : 1);
+    return table;
+}
+
+bool keep_reportable_lint(const Lint& lint, std::uint64_t char_count) {
+    if (lint.lint_kind == LintKind::Spelling) return false;
+    return lint.span.start < lint.span.end && lint.span.end <= char_count;
+}
+
+GrammarIssue lint_to_issue(const Lint& lint, Chars chars, const std::vector<std::uint64_t>& utf16) {
+    GrammarIssue issue;
+    issue.from = utf16[lint.span.start];
+    issue.to = utf16[lint.span.end];
+    issue.message = lint.message;
+    issue.kind = lint_kind_name(lint.lint_kind);
+    issue.suggestions.reserve(lint.suggestions.size());
+    const Chars covered = chars.subspan(lint.span.start, lint.span.end - lint.span.start);
+    for (const Suggestion& s : lint.suggestions) {
+        std::string text;
+        switch (s.tag) {
+            case SuggestionTag::ReplaceWith:
+                text = chars_to_utf8(Chars(s.text.data(), s.text.size()));
+                break;
+            case SuggestionTag::InsertAfter:
+                text = chars_to_utf8(covered) + chars_to_utf8(Chars(s.text.data(), s.text.size()));
+                break;
+            case SuggestionTag::Remove:
+                break;
+        }
+        if (std::find(issue.suggestions.begin(), issue.suggestions.end(), text) == issue.suggestions.end())
+            issue.suggestions.push_back(std::move(text));
+    }
+    return issue;
+}
+
+std::vector<GrammarIssue> collect_grammar_issues(const std::vector<Lint>& lints, Chars chars) {
+    const std::vector<std::uint64_t> utf16 = utf16_prefix_table(chars);
+    std::vector<GrammarIssue> issues;
+    issues.reserve(4);
+    for (const Lint& lint : lints)
+        if (keep_reportable_lint(lint, chars.size())) issues.push_back(lint_to_issue(lint, chars, utf16));
+    std::stable_sort(issues.begin(), issues.end(), [](const GrammarIssue& a, const GrammarIssue& b) {
+        return a.from != b.from ? a.from < b.from : a.to < b.to;
+    });
+    return issues;
+}
+
+LintGroup grammar_rule_group_new(std::uint8_t dialect) {
+    (void)dialect;  // no rule of the current set depends on the dialect yet
+    LintGroup group = lint_group_new();
+    LintGroup rule_language = wendle_rule_list();
+    lint_group_set_all(rule_language, RuleState::On);
+    lint_group_merge(group, std::move(rule_language));
+    const StructuredConfig settings = structured_settings_parse(default_rule_settings());
+    std::optional<LintGroupConfig> config = structured_settings_apply(settings);
+    if (!config) fatal("The default rule settings are inconsistent.");
+    group = lint_group_with_config(std::move(group), std::move(*config));
+    lint_config_set(group.config(), "SpellCheck", RuleState::Off);
+    return group;
+}
+
+GrammarCheckOutcome check_grammar(std::string_view text, std::string_view dialect) {
+    GrammarCheckOutcome out;
+    const std::optional<std::uint8_t> value = grammar_dialect_value(dialect);
+    if (!value) {
+        out.error = "Unknown English dialect";
+        return out;
+    }
+    if (utf16_length(text) > kGrammarCheckMaxUtf16Units) {
+        out.error = "Text is too long for a grammar check";
+        return out;
+    }
+
+    Document document;
+    {
+        const DictionaryHandle dictionary = curated_dictionary();
+        document = engine_document_with(text, *dictionary);
+    }
+
+    std::vector<Lint> lints;
+    {
+        RuleGroupCache& cache = rule_group_cache();
+        std::lock_guard guard(cache.lock);
+        try {
+            LintGroup* group = nullptr;
+            for (CachedGroup& entry : cache.entries)
+                if (entry.dialect == *value) group = entry.group.get();
+            if (!group) {
+                LintGroup built = cache.builder ? cache.builder(*value) : grammar_rule_group_new(*value);
+                ++cache.builds;
+                cache.entries.push_back({*value, std::make_unique<LintGroup>(std::move(built))});
+                group = cache.entries.back().group.get();
+            }
+            lints = lint_group_lint_entry(*group, document);
+        } catch (...) {
+            // A group whose run failed may hold half-updated caches; the next
+            // check of this dialect builds a fresh one.
+            drop_entry(cache, *value);
+            throw;
+        }
+    }
+
+    out.issues = collect_grammar_issues(lints, document.chars());
+    return out;
+}
+
+std::string serialize_grammar_issues_reply(const std::vector<GrammarIssue>& issues) {
+    std::string out;
+    JsonArray array(out);
+    for (const GrammarIssue& issue : issues) {
+        JsonObject row(array.item().buffer());
+        row.key("from").u64(issue.from);
+        row.key("to").u64(issue.to);
+        row.key("message").string(issue.message);
+        row.key("kind").string(issue.kind);
+        row.key("suggestions").string_list(issue.suggestions);
+        row.close();
+    }
+    array.close();
+    return out;
+}
+
+std::uint64_t grammar_rule_group_builds() {
+    RuleGroupCache& cache = rule_group_cache();
+    std::lock_guard guard(cache.lock);
+    return cache.builds;
+}
+
+std::optional<LintGroupStats> grammar_rule_group_stats(std::uint8_t dialect) {
+    RuleGroupCache& cache = rule_group_cache();
+    std::lock_guard guard(cache.lock);
+    for (const CachedGroup& entry : cache.entries)
+        if (entry.dialect == dialect) return entry.group->stats();
+    return std::nullopt;
+}
+
+void set_grammar_rule_group_builder(std::function<LintGroup(std::uint8_t)> builder) {
+    RuleGroupCache& cache = rule_group_cache();
+    std::lock_guard guard(cache.lock);
+    cache.builder = std::move(builder);
+    cache.entries.clear();
+}
+
+}  // namespace mq

@@ -1,0 +1,4 @@
+// A document as the grammar check builds it (engine/document/engine_services.h).
+#pragma once
+
+#include "engine/document/engine_services.h"
