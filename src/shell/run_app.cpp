@@ -34,6 +34,29 @@ WindowSpec spec_of(const WindowConfig& config) {
   return spec;
 }
 
+// Every window shows the app's logo, when the page build has one.
+void set_default_window_icon() {
+  std::optional<std::string> logo;
+  try {
+    logo = page_assets::get_asset(page_assets::embedded_asset_table(), "/logo.png");
+  } catch (...) {
+    return;
+  }
+  if (!logo) return;
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  const bool written =
+      gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(logo->data()), logo->size(), nullptr);
+  const bool read = gdk_pixbuf_loader_close(loader, nullptr) && written;
+  if (GdkPixbuf* image = read ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr) {
+    GList* icons = nullptr;
+    for (int size : {32, 128})
+      icons = g_list_append(icons, gdk_pixbuf_scale_simple(image, size, size, GDK_INTERP_BILINEAR));
+    gtk_window_set_default_icon_list(icons);
+    g_list_free_full(icons, g_object_unref);
+  }
+  g_object_unref(loader);
+}
+
 // Work still running on the runtime (an export, a dialog nobody answers)
 // gets a moment to finish; the process does not wait for it forever.
 [[noreturn]] void end_process(int code) {
@@ -88,6 +111,7 @@ int run_app(int argc, char** argv) {
   }
   install_command_services(CommandServices{&state.ops, &Runtime::shared()});
 
+  set_default_window_icon();
   state.web_context = create_web_context(state.automation);
   for (const WindowConfig& config : context.windows) {
     if (!claim_window_label(config.label)) continue;

@@ -32,11 +32,27 @@ describe('the Sounding Board window', () => {
     await toMain();
   });
 
-  it('has the label, title and page of the Sounding Board', async () => {
+  it('has the label, size and page of the Sounding Board', async () => {
     await app.switchToPage('sounding-board.html');
     assert.equal(await app.session.execute('return window.__mossquillWindowLabel;'), 'sounding-board');
+    assert.deepEqual(await app.session.execute('return [innerWidth, innerHeight];'), [440, 640]);
     await toMain();
     assert.equal(await app.session.execute('return window.__mossquillWindowLabel;'), 'main');
+    // 800 x 600 with the menu bar above the page.
+    const [width, height] = await app.session.execute('return [innerWidth, innerHeight];');
+    assert.equal(width, 800);
+    assert.ok(height > 500 && height < 600, String(height));
+  });
+
+  it('shares local storage with the main window (one web context)', async () => {
+    await app.session.execute("localStorage.setItem('e2e-shared', 'from main'); return true;");
+    await app.switchToPage('sounding-board.html');
+    // The two pages run in separate web processes; the storage reaches the other one shortly.
+    const seen = await waitFor('the shared item', () =>
+      app.session.execute("return localStorage.getItem('e2e-shared');"),
+    ).catch(() => null);
+    await toMain();
+    assert.equal(seen, 'from main');
   });
 
   for (const [command, args] of [
