@@ -214,11 +214,15 @@ export function closePalette(): void {
   }
   if (!wasOpen) return;
   if (document.querySelector('.settings-overlay.active, .quick-capture-overlay.active, .save-conflict-overlay')) return;
-  if (canTakeFocusBack(state.returnFocus)) {
-    state.returnFocus.focus();
+  const pane = activePane();
+  // A document opened alongside made another pane active: the focus goes
+  // there rather than back into the pane the palette was opened from.
+  const back = state.returnFocus;
+  const backPane = back instanceof Element ? back.closest('.editor-pane') : null;
+  if (canTakeFocusBack(back) && (!backPane || backPane === pane?.el)) {
+    back.focus();
     return;
   }
-  const pane = activePane();
   if (pane && !pane.preview) pane.view?.focus();
 }
 

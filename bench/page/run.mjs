@@ -1,0 +1,131 @@
+// The page benchmark in the real app, through WebKitWebDriver:
+//   page_keystroke_to_paint_median / _p95: typing in a 100,000-word document
+//     with a read-only mirror of it open and every local check switched on;
+//     from the key event to the frame after it was drawn (performance marks).
+//   page_start_to_first_painted_shell: from starting the program to the first
+//     painted frame of the full shell, on a profile that has a folder open.
+// Run: make the app (build/mossquill, or BUILD=<dir>), then
+//   xvfb-run -a node bench/page/run.mjs        (or: npm run bench-page)
+// Prints `name: value unit` lines.
+import { spawn } from 'node:child_process';
+import { createServer } from 'node:net';
+import { rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { App, appBinary, freshProfile } from '../../tests/e2e/support/app.js';
+import { newSession, request } from '../../tests/e2e/support/webdriver.js';
+import * as h from './app-helpers.mjs';
+
+const KEYSTROKES = Number(process.env.PAGE_BENCH_KEYS ?? 200);
+const WORDS = 100_000;
+const driverBinary = process.env.WEBKIT_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
+
+async function freePort() {
+  return new Promise((done, fail) => {
+    const server = createServer();
+    server.once('error', fail);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => done(port));
+    });
+  });
+}
+
+// Like the end-to-end harness, but on a given profile so that a second start
+// finds the folder and session the first one left.
+async function launch(profile) {
+  const port = await freePort();
+  const base = `http://127.0.0.1:${port}`;
+  const env = { ...process.env, ...profile.env, MOSSQUILL_TEST_DIALOGS: join(profile.dir, 'dialogs.json') };
+  writeFileSync(env.MOSSQUILL_TEST_DIALOGS, '{}');
+  const driver = spawn(driverBinary, [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: 'ignore' });
+  await h.waitFor('WebKitWebDriver', () => request(base, 'GET', '/status').then((v) => v?.ready));
+  const started = Date.now();
+  const session = await newSession(base, { 'webkitgtk:browserOptions': { binary: appBinary, args: ['--automation'] } });
+  await session.setTimeouts({ script: 60000, pageLoad: 10000 });
+  const app = new App(profile, driver, session, base);
+  await app.waitForPage();
+  return { app, started };
+}
+
+async function stop(app) {
+  await app.session.delete().catch(() => undefined);
+  app.driver.kill('SIGTERM');
+  await h.sleep(500);
+}
+
+function manuscript(words) {
+  const vocabulary = ('the river ran quietly past the mill while she counted lanterns along the far bank and '
+    + 'wondered whether anyone remembered how the winter had begun so early that year').split(' ');
+  const paragraphs = [];
+  let count = 0;
+  let chapter = 1;
+  while (count < words) {
+    if (count % 5000 === 0) paragraphs.push(`## Chapter ${chapter++}`);
+    const sentence = [];
+    for (let i = 0; i < 120 && count < words; i++, count++) sentence.push(vocabulary[(count * 7 + i) % vocabulary.length]);
+    paragraphs.push(sentence.join(' ') + '.');
+  }
+  return paragraphs.join('\n\n') + '\n';
+}
+
+const LATENCY_PROBE = `
+window.__benchLatencies = [];
+window.addEventListener('keydown', (event) => {
+  const start = event.timeStamp || performance.now();
+  performance.mark('key-start');
+  requestAnimationFrame(() => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      performance.mark('key-painted');
+      window.__benchLatencies.push(performance.now() - start);
+    };
+    channel.port2.postMessage(null);
+  });
+}, true);
+return true;`;
+
+function percentile(values, p) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor((sorted.length - 1) * p))];
+}
+
+const profile = freshProfile();
+try {
+  const folder = join(profile.dir, 'Long Novel');
+  let { app } = await launch(profile);
+  h.makeFolder(app, 'Long Novel', { 'novel.md': manuscript(WORDS) });
+  await h.js(app, 'localStorage.setItem("mossquill_review", "true"); return true;');
+  await h.openFolder(app, folder);
+  await h.openDocument(app, 'novel.md');
+  await h.menu(app, 'mirror');
+  await h.waitFor('the mirror', () => h.js(app, 'return !!document.querySelector(".editor-pane.active .markdown-preview .preview-content");'), 60000);
+  // Type into the editable pane, in the middle of the text.
+  await h.js(app, 'document.querySelector("#editor-container .editor-pane .cm-content").focus(); return true;');
+  await h.keys(app, ['\uE00F']);
+  await h.sleep(500);
+  await h.js(app, LATENCY_PROBE);
+  const sequence = [];
+  for (let i = 0; i < KEYSTROKES; i++) sequence.push(i % 6 === 5 ? ' ' : 'e', 60);
+  await h.keys(app, sequence);
+  await h.sleep(500);
+  const latencies = await h.js(app, 'return window.__benchLatencies;');
+  if (latencies.length < KEYSTROKES * 0.9) throw new Error(`only ${latencies.length} of ${KEYSTROKES} keystrokes were measured`);
+  console.log(`page_keystroke_to_paint_median: ${percentile(latencies, 0.5).toFixed(2)} ms`);
+  console.log(`page_keystroke_to_paint_p95: ${percentile(latencies, 0.95).toFixed(2)} ms`);
+  console.log(`page_keystrokes_measured: ${latencies.length} count`);
+  await h.sleep(1500);
+  await stop(app);
+
+  // Second start: the stored folder and session open the full shell at once.
+  let started;
+  ({ app, started } = await launch(profile));
+  const paint = await h.waitFor('the first paint', () => h.js(app, `
+    if (!document.getElementById('editor-container')) return null;
+    const entry = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint')
+      || performance.getEntriesByType('paint')[0];
+    return entry ? { at: performance.timeOrigin + entry.startTime, how: entry.name } : { at: Date.now(), how: 'poll' };`), 30000);
+  console.log(`page_start_to_first_painted_shell: ${Math.max(0, paint.at - started).toFixed(0)} ms`);
+  await stop(app);
+} finally {
+  rmSync(profile.dir, { recursive: true, force: true });
+}

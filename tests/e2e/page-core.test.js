@@ -1,0 +1,199 @@
+// The page core in the real app: pane rules, autosave timing, conflicts,
+// the session across a reload, Read mode images, palette search and smart
+// quotes.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { appendFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { deflateSync } from 'node:zlib';
+import { startApp } from './support/app.js';
+import * as h from '../../bench/page/app-helpers.mjs';
+
+let app;
+let folder;
+const js = (script, ...args) => h.js(app, script, ...args);
+const status = () => js('return document.getElementById("footer-status").textContent;');
+// The active editor's text: from the editor's state where the component lets
+// us reach it (Clean mode hides marks on screen), else as shown.
+const activeText = () => js(`
+  const c = document.querySelector('.editor-pane.active .cm-content');
+  if (!c) return null;
+  const view = c.cmTile && c.cmTile.root && c.cmTile.root.view;
+  return view ? view.state.doc.toString() : c.innerText.replace(/\\u00a0/g, ' ').replace(/\\n$/, '');`);
+
+function crc32(bytes) {
+  let c = ~0;
+  for (const b of bytes) {
+    c ^= b;
+    for (let k = 0; k < 8; k++) c = (c >>> 1) ^ (0xedb88320 & -(c & 1));
+  }
+  return ~c >>> 0;
+}
+
+function png(width, height) {
+  const chunk = (type, data) => {
+    const out = Buffer.alloc(12 + data.length);
+    out.writeUInt32BE(data.length, 0);
+    out.write(type, 4, 'ascii');
+    data.copy(out, 8);
+    out.writeUInt32BE(crc32(out.subarray(4, 8 + data.length)), 8 + data.length);
+    return out;
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8;
+  header[9] = 6;
+  const rows = Buffer.alloc(height * (1 + width * 4), 0x80);
+  for (let y = 0; y < height; y++) rows[y * (1 + width * 4)] = 0;
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', header), chunk('IDAT', deflateSync(rows)), chunk('IEND', Buffer.alloc(0)),
+  ]);
+}
+
+async function markLastKey() {
+  await js(`
+    if (!window.__e2eLastKey) {
+      window.__e2eLastKey = 0;
+      window.addEventListener('keydown', () => { window.__e2eLastKey = performance.now(); }, true);
+    }
+    return true;`);
+}
+
+before(async () => {
+  app = await startApp();
+  folder = h.makeFolder(app, 'Novel', {
+    'a.md': '# Alpha\n\nThe first chapter.\n',
+    'b.md': 'Second document.\n',
+    'c.md': '![c](images/cover%20art.png)\n\n![r](https://example.com/r.png)\n',
+    'quotes.md': '',
+    'search.md': 'Find the word abcdef here.\n',
+  });
+  mkdirSync(join(folder, 'images'), { recursive: true });
+  writeFileSync(join(folder, 'images', 'cover art.png'), png(2, 2));
+  await h.openFolder(app, folder);
+  await h.recordCalls(app);
+  await markLastKey();
+});
+
+after(async () => {
+  await app?.close();
+});
+
+test('a document opened in a second pane is a read-only preview; a fifth pane is refused', async () => {
+  await h.openDocument(app, 'a.md');
+  await h.openDocument(app, 'a.md', { split: true });
+  const panes = await js(`return Array.from(document.querySelectorAll('#editor-container .editor-pane')).map((p) => ({
+    editor: !!p.querySelector('.cm-editor'), preview: !!p.querySelector('.markdown-preview'), active: p.classList.contains('active') }));`);
+  assert.deepEqual(panes.map((p) => [p.editor, p.preview]), [[true, false], [false, true]]);
+  assert.equal(await status(), 'This file is already editable in another pane; opened a read-only preview.');
+  await h.openDocument(app, 'b.md', { split: true });
+  await h.openDocument(app, 'c.md', { split: true });
+  await h.openPaletteByKey(app);
+  await js(`const i = document.getElementById('palette-input'); i.value = 'search.md'; i.dispatchEvent(new Event('input')); return true;`);
+  await h.sleep(200);
+  await h.keys(app, [{ down: h.KEYS.shift }, h.KEYS.enter, { up: h.KEYS.shift }]);
+  await h.waitFor('the four-pane message', async () => (await status()) === 'All four panes are open. Close a pane before opening a document alongside.');
+  assert.equal(await js('return document.querySelectorAll("#editor-container .editor-pane").length;'), 4);
+  await h.keys(app, [h.KEYS.escape]);
+});
+
+test('three panes come back after a reload with the active pane and carets', async () => {
+  // Close the fourth pane (c.md) with Ctrl+W; pane three (b.md) is then the one to check.
+  await h.ctrl(app, 'w');
+  await h.waitFor('three panes', () => js('return document.querySelectorAll("#editor-container .editor-pane").length === 3;'));
+  await js(`document.querySelectorAll('#editor-container .editor-pane')[2].querySelector('.cm-content').focus(); return true;`);
+  await h.ctrl(app, h.KEYS.end);
+  await h.keys(app, ['\uE012', '\uE012']);
+  await h.sleep(600);
+  const before = JSON.parse(await js('return localStorage.getItem("session_" + arguments[0]);', folder));
+  await h.reloadPage(app);
+  await h.waitFor('three panes after the reload', () => js('return document.querySelectorAll("#editor-container .editor-pane").length === 3;'));
+  await h.sleep(800);
+  const after = JSON.parse(await js('return localStorage.getItem("session_" + arguments[0]);', folder));
+  assert.deepEqual(after.panes.map((p) => [p.file, p.preview]), [['a.md', false], ['a.md', true], ['b.md', false]]);
+  assert.equal(after.activeIndex, 2);
+  assert.equal(before.activeIndex, 2);
+  const length = 'Second document.\n'.length;
+  assert.deepEqual(after.panes[2].selection, { anchor: length - 2, head: length - 2 });
+  assert.equal(await js('return document.getElementById("footer-filename").textContent;'), 'b.md');
+  await h.recordCalls(app);
+  await markLastKey();
+});
+
+test('typing every 100 ms for 5 s saves nothing; one save follows about 1 s after the last key', async () => {
+  await h.focusEditorEnd(app);
+  await h.clearCalls(app);
+  const sequence = [];
+  for (let i = 0; i < 50; i++) sequence.push('x', 100);
+  await h.keys(app, sequence);
+  const typedUntil = await js('return window.__e2eLastKey;');
+  assert.equal((await h.calls(app, 'save_file_with_revision')).length, 0);
+  await h.waitFor('the save', async () => (await h.calls(app, 'save_file_with_revision')).length > 0, 4000);
+  await h.sleep(1000);
+  const saves = await h.calls(app, 'save_file_with_revision');
+  assert.equal(saves.length, 1);
+  const delay = saves[0].at - typedUntil;
+  assert.ok(delay >= 950 && delay < 1600, `saved ${Math.round(delay)} ms after the last key`);
+  assert.equal(readFileSync(join(folder, 'b.md'), 'utf8'), 'Second document.\n' + 'x'.repeat(50));
+});
+
+test('a change on disk leads to the conflict dialog; Reload shows the disk text, Overwrite writes the editor text', async () => {
+  const path = join(folder, 'b.md');
+  appendFileSync(path, 'x\n');
+  await h.keys(app, ['y']);
+  await h.waitFor('the conflict dialog', () => js('return !!document.querySelector(".save-conflict-overlay");'), 5000);
+  assert.equal(await js('return document.getElementById("save-conflict-title").textContent;'), 'This file changed on disk');
+  await js('document.querySelector(\'.save-conflict-overlay [data-resolution="reload"]\').click(); return true;');
+  const flat = (text) => (text ?? '').replace(/\n/g, '');
+  await h.waitFor('the disk text', async () => flat(await activeText()) === flat(readFileSync(path, 'utf8')));
+  appendFileSync(path, 'z\n');
+  await h.focusEditorEnd(app);
+  await h.keys(app, ['w']);
+  await h.waitFor('the conflict dialog again', () => js('return !!document.querySelector(".save-conflict-overlay");'), 5000);
+  await js('document.querySelector(\'.save-conflict-overlay [data-resolution="overwrite"]\').click(); return true;');
+  await h.waitFor('the editor text on disk', () => readFileSync(path, 'utf8').endsWith('x\nw'));
+  assert.ok(!readFileSync(path, 'utf8').includes('z'));
+});
+
+test('Read mode shows a folder image from a data address and a remote image as a link', async () => {
+  await h.openDocument(app, 'c.md');
+  await h.menu(app, 'read_mode');
+  const src = await h.waitFor('the image', () => js(`
+    const img = document.querySelector('.editor-pane.active .markdown-preview img.asset-image');
+    return img && img.getAttribute('src');`));
+  assert.match(src, /^data:image\/png;base64,/);
+  assert.equal(await js('return document.querySelector(".editor-pane.active .markdown-preview img.asset-image").alt;'), 'c');
+  assert.equal(await js('return document.querySelector(".editor-pane.active a.remote-image").textContent;'), 'Remote image: example.com');
+  await h.menu(app, 'read_mode');
+});
+
+test('">" lists the catalogue; a search after it calls search_files once, 200 ms after the last key', async () => {
+  await h.openPaletteByKey(app);
+  await h.keys(app, ['>']);
+  await h.waitFor('the catalogue', () => js('return document.querySelectorAll("#palette-results .palette-item").length === 56;'));
+  await h.clearCalls(app);
+  await h.keys(app, ['search', 30, ' ', 30, 'a', 50, 'b', 50, 'c', 50, 'd']);
+  const lastKey = await js('return window.__e2eLastKey;');
+  await h.waitFor('the result', () => js('return !!document.querySelector(".search-result-location");'), 5000);
+  const searches = await h.calls(app, 'search_files');
+  assert.equal(searches.length, 1);
+  assert.equal(searches[0].args.query, 'abcd');
+  assert.ok(searches[0].at - lastKey >= 195, `sent ${Math.round(searches[0].at - lastKey)} ms after the last key`);
+  assert.equal(await js('return document.querySelector(".search-result-location").textContent;'), 'search.md:1');
+  await h.keys(app, [h.KEYS.escape]);
+});
+
+test('smart quotes: “ at a line start, ” after a letter, plain inside code; one undo gives the plain quote', async () => {
+  await h.openDocument(app, 'quotes.md');
+  await h.focusEditorEnd(app);
+  await h.keys(app, ['"', 'H', 'i', '"', ' ', '`', 'c', '"', '`']);
+  await h.waitFor('the typed line', async () => (await activeText()) === '“Hi” `c"`', 5000)
+    .catch(async (error) => { error.message += ' ' + JSON.stringify(await activeText()); throw error; });
+  await h.ctrl(app, h.KEYS.end);
+  await h.keys(app, [' ', '"']);
+  assert.equal(await activeText(), '“Hi” `c"` “');
+  await h.ctrl(app, 'z');
+  assert.equal(await activeText(), '“Hi” `c"` "');
+});
