@@ -32,16 +32,18 @@ struct Quote {
   friend bool operator==(const Quote&, const Quote&) = default;
 };
 
+// Build values with the factories (the payload fields come first so tokens
+// stay small).
 struct Punctuation {
+  Quote quote;                           // meaningful only for kind == Quote
   PunctuationKind kind = PunctuationKind::Period;
-  Quote quote;                         // meaningful only for kind == Quote
   Currency currency = Currency::Dollar;  // meaningful only for kind == Currency
 
-  static Punctuation of(PunctuationKind k) { return Punctuation{k, {}, Currency::Dollar}; }
+  static Punctuation of(PunctuationKind k) { return Punctuation{{}, k, Currency::Dollar}; }
   static Punctuation quote_mark(std::optional<uint64_t> twin = std::nullopt) {
-    return Punctuation{PunctuationKind::Quote, Quote{twin}, Currency::Dollar};
+    return Punctuation{Quote{twin}, PunctuationKind::Quote, Currency::Dollar};
   }
-  static Punctuation currency_sign(Currency c) { return Punctuation{PunctuationKind::Currency, {}, c}; }
+  static Punctuation currency_sign(Currency c) { return Punctuation{{}, PunctuationKind::Currency, c}; }
 
   bool same_kind(PunctuationKind k) const { return kind == k; }
   friend bool operator==(const Punctuation& a, const Punctuation& b) {

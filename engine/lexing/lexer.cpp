@@ -396,12 +396,14 @@ void lex_append(Chars chars, uint64_t offset, bool character_classes, std::vecto
 
 std::vector<Token> lex_to_end(Chars chars) {
   std::vector<Token> out;
+  out.reserve(chars.size() / 2 + 4);
   lex_append(chars, 0, true, out);
   return out;
 }
 
 std::vector<Token> lex_tokens(Chars chars) {
   std::vector<Token> out;
+  out.reserve(chars.size() / 2 + 4);
   lex_append(chars, 0, false, out);
   return out;
 }

@@ -49,9 +49,42 @@ std::unique_ptr<cmark_node, NodeDeleter> parse_with_extensions(std::string_view 
   return doc;
 }
 
+// Byte offset -> character index, as `byte_to_char_offsets` would give, from
+// a checkpoint every 64 bytes (a full table would cost eight bytes per byte).
+class ByteToChar {
+ public:
+  explicit ByteToChar(std::string_view utf8) : s_(utf8) {
+    checkpoints_.reserve(utf8.size() / kStep + 2);
+    uint64_t chars = 0;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+      if (i % kStep == 0) checkpoints_.push_back(chars);
+      if (!is_continuation(utf8[i])) ++chars;
+    }
+    checkpoints_.push_back(chars);
+    total_ = chars;
+  }
+  uint64_t size() const { return s_.size(); }
+  uint64_t total() const { return total_; }
+  uint64_t operator[](uint64_t b) const {
+    if (b >= s_.size()) return total_;
+    uint64_t base = (b / kStep) * kStep;
+    uint64_t before = checkpoints_[b / kStep];
+    for (uint64_t k = base; k < b; ++k)
+      if (!is_continuation(s_[k])) ++before;
+    return is_continuation(s_[b]) ? before - 1 : before;
+  }
+
+ private:
+  static constexpr uint64_t kStep = 64;
+  static bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+  std::string_view s_;
+  std::vector<uint64_t> checkpoints_;
+  uint64_t total_ = 0;
+};
+
 class Walker {
  public:
-  Walker(const MarkdownOptions& options, Chars chars, std::string_view src, const std::vector<uint64_t>& b2c,
+  Walker(const MarkdownOptions& options, Chars chars, std::string_view src, const ByteToChar& b2c,
          const std::vector<ByteRange>& math, std::vector<Token>& out, std::vector<ByteRange>* code_ranges)
       : opt_(options), chars_(chars), src_(src), b2c_(b2c), math_(math), out_(out), code_ranges_(code_ranges) {
     line_starts_.push_back(0);
@@ -152,8 +185,8 @@ class Walker {
     return e;
   }
   uint64_t ch(uint64_t byte) const {
-    if (byte >= b2c_.size()) fatal("A Markdown byte offset " + std::to_string(byte) + " lies outside a text of " +
-                                   std::to_string(b2c_.size() - 1) + " bytes.");
+    if (byte > b2c_.size()) fatal("A Markdown byte offset " + std::to_string(byte) + " lies outside a text of " +
+                                  std::to_string(b2c_.size()) + " bytes.");
     return b2c_[byte];
   }
   uint64_t last_end() const { return out_.empty() ? 0 : out_.back().span.end; }
@@ -445,7 +478,7 @@ class Walker {
   const MarkdownOptions& opt_;
   Chars chars_;
   std::string_view src_;
-  const std::vector<uint64_t>& b2c_;
+  const ByteToChar& b2c_;
   const std::vector<ByteRange>& math_;
   std::vector<Token>& out_;
   std::vector<ByteRange>* code_ranges_;
@@ -461,7 +494,7 @@ class Walker {
   uint64_t math_done_ = 0;
 };
 
-void run_walker(const MarkdownOptions& options, Chars chars, std::string_view src, const std::vector<uint64_t>& b2c,
+void run_walker(const MarkdownOptions& options, Chars chars, std::string_view src, const ByteToChar& b2c,
                 const std::vector<ByteRange>& math, std::vector<Token>& out, std::vector<ByteRange>* code) {
   auto doc = parse_with_extensions(src);
   Walker w(options, chars, src, b2c, math, out, code);
@@ -484,15 +517,15 @@ std::vector<uint64_t> byte_to_char_offsets(std::string_view utf8) {
 
 std::vector<Token> markdown_parse(const MarkdownOptions& options, Chars chars) {
   const std::string utf8 = chars_to_utf8(chars);
-  const std::vector<uint64_t> b2c = byte_to_char_offsets(utf8);
-  if (b2c.back() != chars.size()) fatal("The Markdown offset table does not match the text length.");
+  const ByteToChar b2c(utf8);
+  if (b2c.total() != chars.size()) fatal("The Markdown offset table does not match the text length.");
 
   const ByteRange fm = find_front_matter(utf8);
   std::vector<ByteRange> math = find_math_candidates(utf8, fm.end);
   std::string masked = mask_ranges(utf8, fm, {});
 
   std::vector<Token> tokens;
-  tokens.reserve(chars.size() / 3 + 8);
+  tokens.reserve(chars.size() / 2 + 64);  // prose runs at about one token per three characters
   if (math.empty()) {
     run_walker(options, chars, masked, b2c, math, tokens, nullptr);
   } else {

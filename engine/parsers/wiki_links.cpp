@@ -81,6 +81,9 @@ void strip_unlabelled(std::vector<Token>& tokens) {
 }  // namespace
 
 void strip_wiki_link_brackets(std::vector<Token>& tokens) {
+  bool any_open = false;
+  for (size_t i = 0; i + 1 < tokens.size() && !any_open; ++i) any_open = is_open(tokens[i]) && is_open(tokens[i + 1]);
+  if (!any_open) return;
   strip_labelled(tokens);
   strip_unlabelled(tokens);
 }

@@ -1,0 +1,142 @@
+// Document construction (Markdown front end, lexer, condense passes) over a
+// generated Markdown manuscript of 10,000, 50,000 and 100,000 words, and over
+// four adversarial inputs. Prints "name: value unit" lines.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "engine/document/document.h"
+
+namespace {
+
+// A deterministic manuscript: chapters with headings, paragraphs of varied
+// sentences, dialogue in quotes, emphasis, links, numbers, lists and the odd
+// code span, so every path of the front end and the lexer is exercised.
+std::string manuscript(size_t words) {
+  static const char* vocab[] = {
+      "the", "a", "of", "and", "to", "in", "was", "she", "he", "it", "that", "with", "for", "on", "as", "his",
+      "her", "at", "by", "from", "they", "we", "said", "had", "not", "but", "what", "all", "were", "when",
+      "there", "been", "one", "would", "their", "could", "some", "into", "time", "very", "little", "house",
+      "morning", "letter", "sister", "garden", "window", "evening", "carriage", "fortune", "gentleman", "lady",
+      "walked", "looked", "thought", "believed", "replied", "answered", "wondered", "remembered", "quietly",
+      "suddenly", "certainly", "perhaps", "entirely", "country", "village", "Elinor", "Marianne", "Darcy",
+      "Bennet", "Emma", "Knightley", "Bath", "London", "Pemberley", "don't", "couldn't", "it's", "o'clock",
+      "naïve", "café", "well-known", "twenty", "Mr.", "Mrs.", "etc.", "U.S.A.", "e.g."};
+  const size_t nv = sizeof(vocab) / sizeof(vocab[0]);
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  std::string out = "---\ntitle: A Generated Manuscript\nauthor: Bench\n---\n\n";
+  size_t written = 0, chapter = 0;
+  while (written < words) {
+    out += "# Chapter " + std::to_string(++chapter) + "\n\n";
+    for (int para = 0; para < 12 && written < words; ++para) {
+      uint64_t kind = next() % 20;
+      if (kind == 0) {
+        for (int item = 0; item < 3; ++item) {
+          out += "- ";
+          for (int w = 0; w < 5; ++w) out += std::string(vocab[next() % nv]) + (w < 4 ? " " : "\n");
+          written += 5;
+        }
+        out += "\n";
+        continue;
+      }
+      const int sentences = 3 + static_cast<int>(next() % 4);
+      for (int s = 0; s < sentences && written < words; ++s) {
+        const bool dialogue = next() % 4 == 0;
+        if (dialogue) out += "\u201c";
+        const int len = 6 + static_cast<int>(next() % 14);
+        for (int w = 0; w < len; ++w) {
+          std::string word = vocab[next() % nv];
+          if (w == 0) word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+          uint64_t deco = next() % 60;
+          if (deco == 0) word = "*" + word + "*";
+          else if (deco == 1) word = "[" + word + "](https://example.com/" + word + ")";
+          else if (deco == 2) word = std::to_string(next() % 2000);
+          else if (deco == 3) word = "`" + word + "`";
+          else if (deco == 4) word = "[[" + word + "]]";
+          out += word;
+          if (w + 1 < len) out += (next() % 9 == 0) ? ", " : " ";
+        }
+        written += len;
+        out += dialogue ? ",\u201d she said. " : (next() % 7 == 0 ? "? " : ". ");
+        if (next() % 5 == 0) out += "\n";
+      }
+      out += "\n\n";
+    }
+  }
+  return out;
+}
+
+struct Timing {
+  double wall_ms;
+  double cpu_ms;  // this thread's CPU time: steadier on a loaded machine
+};
+
+double thread_cpu_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+Timing time_doc(const std::string& text, int runs) {
+  std::vector<double> wall, cpu;
+  size_t sink = 0;
+  for (int r = 0; r < runs; ++r) {
+    double c0 = thread_cpu_ms();
+    auto t0 = std::chrono::steady_clock::now();
+    Document doc = document_new(text, MarkdownOptions{}, DocumentServices{});
+    auto t1 = std::chrono::steady_clock::now();
+    double c1 = thread_cpu_ms();
+    sink += doc.tokens.size();
+    wall.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    cpu.push_back(c1 - c0);
+  }
+  std::sort(wall.begin(), wall.end());
+  std::sort(cpu.begin(), cpu.end());
+  if (sink == 0) std::fprintf(stderr, "no tokens\n");
+  return Timing{wall[wall.size() / 2], cpu[cpu.size() / 2]};
+}
+
+void report(const char* name, const Timing& t) {
+  std::printf("%s: %.2f ms\n", name, t.wall_ms);
+  std::printf("%s_cpu: %.2f ms\n", name, t.cpu_ms);
+}
+
+}  // namespace
+
+int main() {
+  const std::string m10 = manuscript(10000), m50 = manuscript(50000), m100 = manuscript(100000);
+  document_new("warm up the character tables", MarkdownOptions{}, DocumentServices{});
+  const Timing t10 = time_doc(m10, 15), t50 = time_doc(m50, 7), t100 = time_doc(m100, 7);
+  report("document_10k_words", t10);
+  report("document_50k_words", t50);
+  report("document_100k_words", t100);
+  std::printf("document_100k_bytes: %zu bytes\n", m100.size());
+  std::printf("growth_100k_over_10k: %.2f x\n", t100.wall_ms / t10.wall_ms);
+  std::printf("growth_100k_over_10k_cpu: %.2f x\n", t100.cpu_ms / t10.cpu_ms);
+
+  std::string ones;
+  while (ones.size() < 200000) ones += "1a";
+  report("adversarial_1a1a_200k_chars", time_doc(ones, 5));
+
+  std::string pipes = "a";
+  for (int i = 0; i < 100000; ++i) pipes += "|a";
+  report("adversarial_100k_pipes", time_doc(pipes, 5));
+
+  std::string url = "See http://example.com/path " + std::string(100000, 'x') + "@";
+  report("adversarial_url_at_100k_later", time_doc(url, 5));
+
+  std::string no_end;
+  for (int i = 0; i < 25000; ++i) no_end += "word ";  // 50,000 tokens, no sentence end
+  report("adversarial_50k_tokens_no_sentence_end", time_doc(no_end, 5));
+  return 0;
+}
