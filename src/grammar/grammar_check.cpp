@@ -9,7 +9,6 @@
 #include "engine/fatal_error.h"
 #include "engine/spell/dictionary.h"
 #include "engine/wendle/rule_list.h"
-#include "lib/json_writer.h"
 
 namespace mq {
 namespace {
@@ -166,21 +165,7 @@ GrammarCheckOutcome check_grammar(std::string_view text, std::string_view dialec
     return out;
 }
 
-std::string serialize_grammar_issues_reply(const std::vector<GrammarIssue>& issues) {
-    std::string out;
-    JsonArray array(out);
-    for (const GrammarIssue& issue : issues) {
-        JsonObject row(array.item().buffer());
-        row.key("from").u64(issue.from);
-        row.key("to").u64(issue.to);
-        row.key("message").string(issue.message);
-        row.key("kind").string(issue.kind);
-        row.key("suggestions").string_list(issue.suggestions);
-        row.close();
-    }
-    array.close();
-    return out;
-}
+std::string serialize_grammar_issues_reply(const std::vector<GrammarIssue>& issues) { return to_json(issues); }
 
 std::uint64_t grammar_rule_group_builds() {
     RuleGroupCache& cache = rule_group_cache();

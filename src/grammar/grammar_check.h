@@ -18,21 +18,13 @@
 #include <vector>
 
 #include "engine/linting/lint_group.h"
+#include "lib/reply_records.h"  // GrammarIssue, the reply row
 
 struct Document;
 
 namespace mq {
 
 inline constexpr std::uint64_t kGrammarCheckMaxUtf16Units = 200000;
-
-struct GrammarIssue {
-    std::uint64_t from = 0;  // UTF-16 code units
-    std::uint64_t to = 0;
-    std::string message;
-    std::string kind;
-    std::vector<std::string> suggestions;
-    friend bool operator==(const GrammarIssue&, const GrammarIssue&) = default;
-};
 
 struct GrammarCheckOutcome {
     std::vector<GrammarIssue> issues;
