@@ -44,6 +44,11 @@ private:
     std::shared_ptr<const MutableDictionary> words_;
 };
 
+// Every stored spelling once, in the word map's order; the `words_iter` slot.
+inline std::unique_ptr<DictionaryWordsIter> dictionary_words_iter(const FstDictionary& dictionary) {
+    return dictionary.words_iter();
+}
+
 std::shared_ptr<FstDictionary> fst_dictionary_build(std::vector<std::pair<CharString, DictWordMetadata>> words);
 
 // Builds the index over a word map whose spellings are sorted and distinct,

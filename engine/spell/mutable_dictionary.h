@@ -63,6 +63,7 @@ private:
 inline void word_map_insert(MutableDictionary& map, DictWordMetadata metadata, CharString spelling) {
     map.insert(std::move(metadata), std::move(spelling));
 }
+inline bool word_map_contains_id(const MutableDictionary& map, WordId id) { return map.find(id) != nullptr; }
 inline bool mutable_dictionary_contains_word(const MutableDictionary& map, Chars word) {
     return map.contains_word(word);
 }

@@ -37,6 +37,19 @@ bool chars_are_lowercase(Chars chars);
 // chars_are_lowercase first, as word_id_of_chars does.
 std::vector<char32_t> lowercase_chars_copy(Chars chars);
 
+// The lower-case form of characters: a view of the input itself when it is
+// already lower case (no copy), else an owned copy.
+struct LowercaseChars {
+    Chars chars;
+    std::vector<char32_t> owned;  // empty unless a copy was needed; `chars` views it then
+};
+inline LowercaseChars lowercase_chars(Chars chars) {
+    if (chars_are_lowercase(chars)) return {chars, {}};
+    LowercaseChars out{{}, lowercase_chars_copy(chars)};
+    out.chars = out.owned;
+    return out;
+}
+
 // Maps en/em dash, minus and fullwidth hyphen to "-", curly single quotes and
 // apostrophe variants to "'", curly and fullwidth double quotes to '"'.
 constexpr char32_t normalize_typographic_char(char32_t c) {

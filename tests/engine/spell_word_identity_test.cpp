@@ -136,3 +136,15 @@ TEST(FlagText, NameLookups) {
 }
 
 }  // namespace
+
+namespace {
+TEST(WordId, LowercaseCharsCopiesOnlyWhenNeeded) {
+    std::vector<char32_t> lower = utf8_to_chars("caf\u00e9");
+    LowercaseChars same = lowercase_chars(lower);
+    EXPECT_EQ(same.chars.data(), lower.data());
+    std::vector<char32_t> mixed = utf8_to_chars("Caf\u00c9-1");
+    LowercaseChars copy = lowercase_chars(mixed);
+    EXPECT_EQ(chars_to_utf8(copy.chars), "caf\u00e9-1");
+    EXPECT_EQ(copy.chars.data(), copy.owned.data());
+}
+}  // namespace
