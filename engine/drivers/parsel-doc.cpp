@@ -1,7 +1,9 @@
-// parsel-doc FILE [--plain]: builds the document of a Markdown file (or, with
-// --plain, of plain text) and prints one JSON line per token: its kind, its
-// character span, its text and, when known, its payload, part-of-speech tag
-// and noun-phrase flag. A tool for tests and reviewers.
+// parsel-doc FILE [--plain] [--bare]: builds the document of a Markdown file
+// (or, with --plain, of plain text) and prints one JSON line per token: its
+// kind, its character span, its text and, when known, its payload,
+// part-of-speech tag and noun-phrase flag. The Markdown document is annotated
+// with the curated dictionary, the tagger and the chunker unless --bare is
+// given. A tool for tests and reviewers.
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -9,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/document/dictionary_lookup.h"
 #include "engine/document/document.h"
 #include "engine/fatal_error.h"
 #include "engine/upos.h"
@@ -48,16 +51,18 @@ nlohmann::json token_json(const Token& t, Chars source) {
 
 int main(int argc, char** argv) {
   std::string path;
-  bool plain = false;
+  bool plain = false, bare = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--plain")
       plain = true;
+    else if (a == "--bare")
+      bare = true;
     else
       path = a;
   }
   if (path.empty()) {
-    std::cerr << "usage: parsel-doc FILE [--plain]\n";
+    std::cerr << "usage: parsel-doc FILE [--plain] [--bare]\n";
     return 2;
   }
   std::ifstream in(path, std::ios::binary);
@@ -69,7 +74,15 @@ int main(int argc, char** argv) {
   buf << in.rdbuf();
   const std::string text = buf.str();
   try {
-    Document doc = plain ? document_from_plain_text(text) : document_new(text, MarkdownOptions{}, DocumentServices{});
+    Document doc;
+    if (plain) {
+      doc = document_from_plain_text(text);
+    } else if (bare) {
+      doc = document_new(text, MarkdownOptions{}, DocumentServices{});
+    } else {
+      const FullDocumentServices services = full_document_services(curated_dictionary());
+      doc = document_new(text, MarkdownOptions{}, services);
+    }
     const Chars source = doc.chars();
     for (const Token& t : doc.tokens) std::cout << token_json(t, source).dump() << '\n';
   } catch (const FatalError& e) {
