@@ -123,4 +123,19 @@ describe('closing the main window', () => {
     assert.equal(seen.payload, null);
     assert.equal((await app.session.windowHandles()).length, 1, 'the window stays until the page destroys it');
   });
+
+  it('ends when the page destroys the main window', async () => {
+    // The page does not wait for the answer: it goes with its window.
+    await app.session
+      .execute("window.webkit.messageHandlers.mossquill.postMessage({ cmd: 'plugin:window|destroy', args: '{}' }); return true;")
+      .catch(() => undefined); // the window may be gone before the script's answer
+
+    await waitFor('the app to end', async () => {
+      try {
+        return (await app.session.windowHandles()).length === 0;
+      } catch {
+        return true;
+      }
+    });
+  });
 });
