@@ -1,0 +1,224 @@
+// The rule group's lint loop and caches, and the expression-rule drivers:
+// which units exist, which matches are accepted, what context a rule sees,
+// and when a unit is served from a cache.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/document/document.h"
+#include "engine/expr/combinators.h"
+#include "engine/expr/sequence_expr.h"
+#include "engine/expr/word_matchers.h"
+#include "engine/linting/expr_linter.h"
+#include "engine/linting/lint_group.h"
+
+namespace {
+
+// Reports every match of its pattern over the matched tokens and records the
+// context it was given.
+class RecordingRule final : public ExprLinter {
+ public:
+  explicit RecordingRule(ExprBox pattern, std::string message = "found") : pattern_(std::move(pattern)),
+                                                                           message_(std::move(message)) {}
+  const Expr& expr() const override { return *pattern_; }
+  std::optional<Lint> match_to_lint_with_context(Tokens matched, Chars, std::optional<LintContext> context) const override {
+    ++calls;
+    contexts.push_back({context ? context->before.size() : 99, context ? context->after.size() : 99});
+    if (decline) return std::nullopt;
+    Lint l;
+    l.span = matched.empty() ? Span{0, 0} : Span{matched.front().span.start, matched.back().span.end};
+    l.message = message_;
+    return l;
+  }
+  std::string_view description() const override { return "Records its matches."; }
+
+  mutable int calls = 0;
+  mutable std::vector<std::pair<size_t, size_t>> contexts;
+  bool decline = false;
+
+ private:
+  ExprBox pattern_;
+  std::string message_;
+};
+
+std::shared_ptr<RecordingRule> word_rule(std::string_view word, std::string message = "found") {
+  return std::make_shared<RecordingRule>(box(WordExpr(word)), std::move(message));
+}
+
+// A rule that reports a span far outside the unit it ran on.
+class StrayRule final : public ExprLinter {
+ public:
+  const Expr& expr() const override { return pattern_; }
+  std::optional<Lint> match_to_lint(Tokens, Chars) const override {
+    Lint l;
+    l.span = Span{1000000, 1000001};
+    return l;
+  }
+  std::string_view description() const override { return "Reports outside its unit."; }
+
+ private:
+  WordExpr pattern_{"stray"};
+};
+
+std::vector<Span> spans_of(const std::vector<Lint>& lints) {
+  std::vector<Span> out;
+  for (const Lint& l : lints) out.push_back(l.span);
+  return out;
+}
+
+TEST(LintLoop, ChunksEndAfterCommasAndSentencesAfterFullStops) {
+  const Document doc = document_from_plain_text("word, word.");
+  LintGroup group = lint_group_new();
+  group.add_chunk_rule("Chunky", word_rule("word"));
+  group.add_sentence_rule("Sentency", std::make_shared<RecordingRule>(box(SequenceExpr().then_word("word").then_punctuation(Punctuation::of(PunctuationKind::Comma)).then_whitespace().then_word("word"))));
+  lint_group_set_all(group, RuleState::On);
+  const PerRuleLints by_rule = lint_group_lint(group, doc);
+  EXPECT_EQ(group.stats().chunk_misses, 2u);
+  EXPECT_EQ(group.stats().sentence_misses, 1u);
+  EXPECT_EQ(spans_of(by_rule.at("Chunky")), (std::vector<Span>{{0, 4}, {6, 10}}));
+  // A pattern across the comma is found by a sentence rule only.
+  EXPECT_EQ(spans_of(by_rule.at("Sentency")), (std::vector<Span>{{0, 10}}));
+}
+
+TEST(LintLoop, ADocumentWithoutTokensRunsOnlyThePlainRules) {
+  const Document doc = document_from_plain_text("");
+  LintGroup inner = lint_group_new();
+  LintGroup group = lint_group_new();
+  group.add_chunk_rule("Chunky", word_rule("word"));
+  lint_group_add_group(group, "Nested", std::move(inner));
+  lint_group_set_all(group, RuleState::On);
+  const PerRuleLints by_rule = lint_group_lint(group, doc);
+  EXPECT_EQ(by_rule.size(), 1u);
+  EXPECT_TRUE(by_rule.count("Nested"));
+  EXPECT_EQ(group.chunk_cache_size(), 0u);
+}
+
+TEST(LintLoop, RepeatedUnitsAreServedFromTheCacheAtTheirOwnPosition) {
+  const Document doc = document_from_plain_text("A word here.\n\nA word here.");
+  LintGroup group = lint_group_new();
+  auto rule = word_rule("word");
+  group.add_sentence_rule("Words", rule);
+  lint_group_set_all(group, RuleState::On);
+  const std::vector<Lint> lints = group.lint(doc);
+  EXPECT_EQ(spans_of(lints), (std::vector<Span>{{2, 6}, {16, 20}}));
+  EXPECT_EQ(group.stats().sentence_hits, 1u);
+  EXPECT_EQ(rule->calls, 1);  // the second sentence never reached the rule
+}
+
+TEST(LintLoop, CheckingTwiceRunsNoExpressionRuleTheSecondTime) {
+  const Document doc = document_from_plain_text("One word, two words. Three word!");
+  LintGroup group = lint_group_new();
+  auto rule = word_rule("word");
+  group.add_chunk_rule("Words", rule);
+  lint_group_set_all(group, RuleState::On);
+  const std::vector<Lint> first = group.lint(doc);
+  const uint64_t runs = group.stats().expr_rule_runs;
+  const std::vector<Lint> second = group.lint(doc);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(group.stats().expr_rule_runs, runs);
+  EXPECT_EQ(rule->calls, 2);
+
+  // Switching the rule off changes the key: every unit misses once; back on,
+  // the earlier entries serve again.
+  lint_config_set(group.config(), "Words", RuleState::Off);
+  EXPECT_TRUE(group.lint(doc).empty());
+  lint_config_set(group.config(), "Words", RuleState::On);
+  const uint64_t misses = group.stats().chunk_misses;
+  EXPECT_EQ(group.lint(doc), first);
+  EXPECT_EQ(group.stats().chunk_misses, misses);
+}
+
+TEST(LintLoop, TheLeastRecentlyUsedUnitsAreEvictedBeyondTheCapacity) {
+  std::string text;
+  for (int i = 0; i < 1100; ++i) text += "w" + std::to_string(i) + ", ";
+  const Document doc = document_from_plain_text(text);
+  LintGroup group = lint_group_new();
+  group.add_chunk_rule("Words", word_rule("w5"));
+  lint_group_set_all(group, RuleState::On);
+  group.lint(doc);
+  EXPECT_EQ(group.chunk_cache_size(), LintGroup::kCacheCapacity);
+  const uint64_t misses = group.stats().chunk_misses;
+  group.lint(doc);
+  EXPECT_GT(group.stats().chunk_misses, misses);
+}
+
+TEST(LintLoop, ALintOutsideItsUnitIsDropped) {
+  const Document doc = document_from_plain_text("A stray word.");
+  LintGroup group = lint_group_new();
+  group.add_chunk_rule("Stray", std::make_shared<StrayRule>());
+  lint_group_set_all(group, RuleState::On);
+  EXPECT_TRUE(group.lint(doc).empty());
+  EXPECT_EQ(group.stats().dropped_lints, 1u);
+}
+
+TEST(LintLoop, AHashMatchWithAnotherTextIsNoHit) {
+  UnitCache cache(2);
+  const std::vector<char32_t> a = utf8_to_chars("alpha"), b = utf8_to_chars("bravo");
+  cache.insert({1, 2}, CachedUnit{a, {}});
+  EXPECT_NE(cache.find({1, 2}, Chars(a.data(), a.size())), nullptr);
+  EXPECT_EQ(cache.find({1, 2}, Chars(b.data(), b.size())), nullptr);
+}
+
+TEST(LintLoop, OutputIsGroupedByRuleNameInByteOrder) {
+  const Document doc = document_from_plain_text("b a! a b!");
+  LintGroup group = lint_group_new();
+  group.add_chunk_rule("b", word_rule("b", "b"));
+  group.add_chunk_rule("B", word_rule("a", "a"));  // "B" sorts before "b"
+  lint_group_set_all(group, RuleState::On);
+  std::vector<std::string> messages;
+  for (const Lint& l : group.lint(doc)) messages.push_back(l.message + std::to_string(l.span.start));
+  EXPECT_EQ(messages, (std::vector<std::string>{"a2", "a5", "b0", "b7"}));
+}
+
+TEST(ExprMatches, AcceptsMatchesThatStartAtOrAfterTheLastAcceptedEnd) {
+  const Document doc = document_from_plain_text("w w w w");  // 7 tokens
+  const SequenceExpr pair = SequenceExpr().then_any_token().then_whitespace().then_any_token();
+  ExprMatches it = expr_matches(pair, doc.token_slice(), doc.chars());
+  EXPECT_EQ(it.size_hint(), (std::pair<uint64_t, uint64_t>{0, 7}));
+  EXPECT_EQ(it.next(), (TokenSpan{0, 3}));
+  EXPECT_EQ(it.next(), (TokenSpan{4, 7}));  // [2, 5) was dropped
+  EXPECT_EQ(it.next(), std::nullopt);
+  EXPECT_EQ(it.next(), std::nullopt);
+  ExprMatches again = expr_matches(pair, doc.token_slice(), doc.chars());
+  EXPECT_EQ(again.nth(1), (TokenSpan{4, 7}));
+  ExprMatches skipping = expr_matches(pair, doc.token_slice(), doc.chars());
+  EXPECT_EQ(skipping.skip(5), 3u);
+}
+
+TEST(ExprMatches, AnEmptySequenceMatchesWithZeroWidthAtEveryTokenButNotAtTheEnd) {
+  const Document three = document_from_plain_text("a b");
+  const SequenceExpr empty;
+  auto it = matches_iter_boxed(empty, three);
+  EXPECT_EQ(it->next(), (TokenSpan{0, 0}));
+  EXPECT_EQ(it->next(), (TokenSpan{1, 1}));
+  EXPECT_EQ(it->next(), (TokenSpan{2, 2}));
+  EXPECT_EQ(it->next(), std::nullopt);
+  const Document none = document_from_plain_text("");
+  EXPECT_EQ(matches_iter_boxed(empty, none)->next(), std::nullopt);
+  // Not bounded by chunks.
+  const Document comma = document_from_plain_text("a,b");
+  const SequenceExpr across = SequenceExpr().then_any_token().then_punctuation(Punctuation::of(PunctuationKind::Comma)).then_any_token();
+  EXPECT_EQ(matches_iter_boxed(across, comma)->next(), (TokenSpan{0, 3}));
+}
+
+TEST(ExprRuleLint, EachMatchGetsTheTokensOfItsOwnUnitAsContext) {
+  const Document doc = document_from_plain_text("a a a! b a");
+  RecordingRule rule(box(WordExpr("a")));
+  const std::vector<Lint> lints = expr_rule_lint(rule, RuleUnit::Sentence, doc);
+  EXPECT_EQ(lints.size(), 4u);
+  // Sentence one: a _ a _ a . (6 tokens); sentence two: _ b _ a (4 tokens).
+  EXPECT_EQ(rule.contexts, (std::vector<std::pair<size_t, size_t>>{{0, 5}, {2, 3}, {4, 1}, {3, 0}}));
+
+  RecordingRule declining(box(WordExpr("a")));
+  declining.decline = true;
+  EXPECT_TRUE(expr_rule_lint(declining, RuleUnit::Chunk, doc).empty());
+  EXPECT_EQ(declining.calls, 4);
+  EXPECT_TRUE(expr_rule_lint(rule, RuleUnit::Chunk, document_from_plain_text("")).empty());
+
+  // A zero-width match at the start: no matched tokens, all of the unit after.
+  RecordingRule zero(box(SequenceExpr()));
+  expr_rule_lint(zero, RuleUnit::Chunk, document_from_plain_text("a b"));
+  EXPECT_EQ(zero.contexts.front(), (std::pair<size_t, size_t>{0, 3}));
+}
+
+}  // namespace
