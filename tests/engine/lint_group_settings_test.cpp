@@ -1,0 +1,152 @@
+// The embedded default rule settings: the document's shape, the selection it
+// gives, and the strict reading of settings documents.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/fatal_error.h"
+#include "engine/linting/default_settings.h"
+#include "engine/wendle/rule_list.h"
+
+namespace {
+
+struct Counts {
+  size_t groups = 0, bools = 0, choices = 0;
+  std::set<std::string> names;
+  std::vector<std::string> off_bools;
+  std::vector<std::vector<std::string>> choice_names;
+  std::vector<std::vector<std::string>> choice_labels;
+};
+
+Counts count(const StructuredConfig& config) {
+  Counts c;
+  for (const Setting& top : config.settings) {
+    const auto* group = std::get_if<GroupSetting>(&top.value);
+    if (!group) continue;
+    ++c.groups;
+    for (const Setting& s : group->child.settings) {
+      if (const auto* b = std::get_if<BoolSetting>(&s.value)) {
+        ++c.bools;
+        c.names.insert(b->name);
+        if (!b->state) c.off_bools.push_back(b->name);
+      } else if (const auto* o = std::get_if<OneOfManySetting>(&s.value)) {
+        ++c.choices;
+        c.names.insert(o->names.begin(), o->names.end());
+        EXPECT_EQ(o->chosen, std::optional<size_t>(0));
+        c.choice_names.push_back(o->names);
+        c.choice_labels.push_back(o->labels);
+      } else {
+        ADD_FAILURE() << "a group inside a group";
+      }
+    }
+  }
+  return c;
+}
+
+TEST(DefaultSettings, FifteenGroupsOf887EntriesNaming892Rules) {
+  const std::string& document = default_rule_settings();
+  EXPECT_EQ(document.back(), '\n');
+  EXPECT_EQ(document.substr(0, 3), "{\n\t");
+  const StructuredConfig config = structured_settings_parse(document);
+  ASSERT_EQ(config.settings.size(), 15u);
+  const Counts c = count(config);
+  EXPECT_EQ(c.groups, 15u);
+  EXPECT_EQ(c.bools, 883u);
+  EXPECT_EQ(c.choices, 4u);
+  EXPECT_EQ(c.names.size(), 892u);
+  EXPECT_EQ(c.off_bools, (std::vector<std::string>{"SpelledNumbers", "PossessiveNoun", "AvoidContractions",
+                                                   "BoringWords", "MoreAdjective", "AnalogAcousticBike",
+                                                   "AnotherThinkComing"}));
+  EXPECT_EQ(c.choice_names, (std::vector<std::vector<std::string>>{{"OxfordComma", "NoOxfordComma"},
+                                                                     {"PreferPleaded", "PreferPled"},
+                                                                     {"PreferSneaked", "PreferSnuck"},
+                                                                     {"ViciousCircle", "ViciousCircleOrCycle", "ViciousCycle"}}));
+  EXPECT_EQ(c.choice_labels[1], (std::vector<std::string>{"Prefer \u2018Pleaded\u2019", "Prefer \u2018Pled\u2019"}));
+
+  const std::vector<size_t> sizes = {26, 25, 65, 90, 11, 39, 28, 38, 18, 68, 55, 108, 266, 3, 47};
+  for (size_t g = 0; g < 15; ++g) {
+    const auto& group = std::get<GroupSetting>(config.settings[g].value);
+    EXPECT_EQ(group.child.settings.size(), sizes[g]) << group.label;
+    EXPECT_FALSE(group.description.empty());
+  }
+  EXPECT_EQ(std::get<GroupSetting>(config.settings[0].value).label, "Proper Nouns");
+  EXPECT_EQ(std::get<GroupSetting>(config.settings[14].value).label, "Miscellaneous");
+}
+
+TEST(DefaultSettings, ApplyingThemGives880RulesOnAnd12Off) {
+  const std::optional<LintGroupConfig> config = structured_settings_apply(structured_settings_parse(default_rule_settings()));
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->size(), 892u);
+  size_t on = 0;
+  for (const auto& [name, state] : config->entries()) on += state == RuleState::On;
+  EXPECT_EQ(on, 880u);
+  for (const char* off : {"NoOxfordComma", "PreferPled", "PreferSnuck", "ViciousCircleOrCycle", "ViciousCycle",
+                          "PossessiveNoun", "MoreAdjective", "AnalogAcousticBike", "AvoidContractions"})
+    EXPECT_EQ(config->state_of(off), RuleState::Off) << off;
+  EXPECT_TRUE(config->is_enabled("SpellCheck"));
+  EXPECT_TRUE(config->is_enabled("Lots"));      // a family, by its name
+  EXPECT_FALSE(config->state_of("LotsOf"));     // its members have no entry
+}
+
+TEST(DefaultSettings, NameEveryRuleOfTheRuleLanguageList) {
+  const std::optional<LintGroupConfig> config = structured_settings_apply(structured_settings_parse(default_rule_settings()));
+  LintGroup list = wendle_rule_list();
+  for (const auto& rules : {list.chunk_rules(), list.sentence_rules()})
+    for (const auto& entry : rules) EXPECT_TRUE(config->state_of(entry.first)) << entry.first;
+  for (const auto& entry : list.plain_rules()) EXPECT_TRUE(config->state_of(entry.first)) << entry.first;
+}
+
+TEST(DefaultSettings, LabelsSplitNamesAtCapitals) {
+  EXPECT_EQ(setting_label_from_name("USUniversities"), "US Universities");
+  EXPECT_EQ(setting_label_from_name("SpelledNumbers"), "Spelled Numbers");
+  EXPECT_EQ(setting_label_from_name("Catch22Test"), "Catch22 Test");
+  EXPECT_EQ(default_rule_settings().find("\"label\": \"US Universities\"") != std::string::npos, true);
+  EXPECT_EQ(default_rule_settings().find("\"label\": \"On the Other Hand\"") != std::string::npos, true);
+}
+
+std::string wrap(const std::string& entries) {
+  return R"({"settings": [{"Group": {"label": "G", "description": "D", "child": {"settings": [)" + entries +
+         "]}}}]}";
+}
+
+TEST(SettingsReading, AcceptsWhatTheFormatAllows) {
+  struct Case {
+    const char* entries;
+    std::vector<std::pair<std::string, RuleState>> expected;
+  } cases[] = {
+      {R"({"Bool": {"name": "A", "state": true}})", {{"A", RuleState::On}}},
+      {R"({"Bool": {"name": "A", "state": false, "extra": [1, {"x": 2}]}})", {{"A", RuleState::Off}}},
+      {R"({"OneOfMany": {"names": ["A", "B"]}})", {{"A", RuleState::Off}, {"B", RuleState::Off}}},
+      {R"({"OneOfMany": {"names": ["A", "B"], "name": "B"}})", {{"A", RuleState::Off}, {"B", RuleState::On}}},
+      {R"({"Bool": {"name": "A", "state": true}}, {"Bool": {"name": "A", "state": false}})", {{"A", RuleState::Off}}},
+  };
+  for (const Case& c : cases) {
+    const auto config = structured_settings_apply(structured_settings_parse(wrap(c.entries)));
+    ASSERT_TRUE(config) << c.entries;
+    EXPECT_EQ(config->size(), c.expected.size()) << c.entries;
+    for (const auto& [name, state] : c.expected) EXPECT_EQ(config->state_of(name), state) << c.entries;
+  }
+}
+
+TEST(SettingsReading, RefusesEverythingElseAsAFault) {
+  const std::string refused[] = {
+      wrap(R"({"OneOfMany": {"names": ["A", "B"], "name": "C"}})"),
+      wrap(R"({"OneOfMany": {"names": ["A", "B"], "labels": ["a"]}})"),
+      wrap(R"({"OneOfMany": {"names": [], "name": "A"}})"),
+      wrap(R"({"Bool": {"name": "A", "name": "B", "state": true}})"),
+      wrap(R"({"Bool": {"state": true}})"),
+      wrap(R"({"Bool": {"name": "A", "state": "yes"}})"),
+      wrap(R"({"Switch": {"name": "A"}})"),
+      wrap(R"({"Bool": {"name": "A", "state": true}, "Group": {}})"),
+      wrap("") + " trailing",
+      R"({"settings": [{"Group": {"label": "G", "child": {"settings": []}}}]})",  // no description
+      "",
+  };
+  for (const std::string& text : refused) EXPECT_THROW(structured_settings_parse(text), FatalError) << text;
+
+  StructuredConfig bad;
+  bad.settings.push_back(Setting{OneOfManySetting{{"A"}, 3, {"A"}}});
+  EXPECT_FALSE(structured_settings_apply(bad));
+}
+
+}  // namespace
