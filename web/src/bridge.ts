@@ -89,7 +89,8 @@ async function settle(envelope: Envelope): Promise<unknown> {
 }
 
 async function postBytes(command: string, body: Uint8Array, headers: Record<string, string>): Promise<unknown> {
-  const response = await fetch(IPC_PATH + encodeURIComponent(command), { method: 'POST', body, headers });
+  // TypeScript admits shared buffers in Uint8Array; the page's bodies are plain ArrayBuffers.
+  const response = await fetch(IPC_PATH + encodeURIComponent(command), { method: 'POST', body: body as BodyInit, headers });
   const kind = response.headers.get('x-mossquill-reply');
   if (kind === 'binary') return new Uint8Array(await response.arrayBuffer());
   if (kind !== 'json') throw 'The native side sent an unreadable reply';
