@@ -1,0 +1,410 @@
+/*
+ * Grammar underlines: the visible lines of each pane go to the native
+ * `grammar_check` 500 ms after a pause; the issues come back as underlines
+ * with a tooltip (hover) or a panel (Mod-Alt-.), F8 / Shift-F8 walk them,
+ * a suggestion replaces the text, Ignore hides an issue page-wide until reload.
+ *
+ * Exported API
+ *   grammarExtensions()                 the extensions, in order
+ *   configureGrammarChecks(hooks)       pane-for(view) and notify(text)
+ *   recheckAllGrammar()                 every live view checks now
+ *   applySuggestion(view, id, text), ignoreIssue(view, id)
+ *   showIssueAtCursor(view), goToIssue(view, direction)
+ *   issueFromReply(row, chunkStart, chunkLength, doc)  (for tests)
+ *   mergeVisibleLines(view)             the chunks a check sends
+ */
+import { StateEffect, StateField, type Extension, type Text, Transaction } from '@codemirror/state';
+import {
+  Decoration,
+  type DecorationSet,
+  EditorView,
+  hoverTooltip,
+  keymap,
+  showTooltip,
+  type Tooltip,
+  ViewPlugin,
+  type ViewUpdate,
+} from '@codemirror/view';
+import { recordDiagnostic } from '../foundation/diagnostics';
+import { readStored } from '../state/app-state';
+import { native } from '../shell/native';
+
+export interface PlacedGrammarIssue {
+  id: number;
+  from: number;
+  to: number;
+  message: string;
+  kind: string;
+  suggestions: string[];
+  text: string;
+}
+
+const MAX_UNITS = 200_000;
+const MAX_SUGGESTIONS = 5;
+const PAUSE_MS = 500;
+
+let nextIssueId = 1;
+const ignoredIssueKeys = new Set<string>();
+
+export function issueKey(issue: Pick<PlacedGrammarIssue, 'kind' | 'message' | 'text'>): string {
+  return `${issue.kind}\u0000${issue.message}\u0000${issue.text}`;
+}
+
+interface GrammarHooks {
+  paneFor(view: EditorView): { id: string; file: string | null } | null;
+  notify(text: string): void;
+}
+let hooks: GrammarHooks = { paneFor: () => null, notify: () => undefined };
+
+export function configureGrammarChecks(next: GrammarHooks): void {
+  hooks = next;
+}
+
+const setIssues = StateEffect.define<PlacedGrammarIssue[]>();
+const removeIssues = StateEffect.define<number[]>();
+const openIssueEffect = StateEffect.define<number | null>();
+const recheck = StateEffect.define<null>();
+
+export const grammarIssues = StateField.define<PlacedGrammarIssue[]>({
+  create: () => [],
+  update(issues, tr) {
+    let next = issues;
+    if (tr.docChanged) {
+      next = [];
+      for (const issue of issues) {
+        const from = tr.changes.mapPos(issue.from, 1);
+        const to = tr.changes.mapPos(issue.to, -1);
+        if (from < to) next.push({ ...issue, from, to });
+      }
+    }
+    for (const e of tr.effects) {
+      if (e.is(setIssues)) next = e.value;
+      else if (e.is(removeIssues)) next = next.filter((i) => !e.value.includes(i.id));
+    }
+    return next;
+  },
+  provide: (field) =>
+    EditorView.decorations.from(field, (issues): DecorationSet =>
+      Decoration.set(
+        issues.map((i) => Decoration.mark({ class: 'cm-grammar' }).range(i.from, i.to)),
+        true,
+      ),
+    ),
+});
+
+export const openIssue = StateField.define<number | null>({
+  create: () => null,
+  update(open, tr) {
+    let next = open;
+    if (tr.docChanged || tr.selection) next = null;
+    const before = tr.startState.field(grammarIssues, false) ?? [];
+    const after = tr.state.field(grammarIssues, false) ?? [];
+    if (next !== null && !after.some((i) => i.id === next)) {
+      const old = before.find((i) => i.id === next);
+      const same = old && after.find((i) => i.from === old.from && i.to === old.to && i.message === old.message && i.text === old.text);
+      next = same ? same.id : null;
+    }
+    for (const e of tr.effects) if (e.is(openIssueEffect)) next = e.value;
+    return next;
+  },
+  provide: (field) =>
+    showTooltip.compute([field, grammarIssues], (state): Tooltip | null => {
+      const id = state.field(field);
+      const issue = id === null ? undefined : state.field(grammarIssues).find((i) => i.id === id);
+      if (!issue) return null;
+      return { pos: issue.from, end: issue.to, above: true, create: (view) => ({ dom: issueTooltip(view, issue, true) }) };
+    }),
+});
+
+function inRange(value: unknown, max: number): value is number {
+  return typeof value === 'number' && Number.isInteger(value) && value >= 0 && value <= max;
+}
+
+/** Accepts one reply row of a chunk, or null when it is malformed. */
+export function issueFromReply(row: unknown, chunkStart: number, chunkLength: number, doc: Text): PlacedGrammarIssue | null {
+  if (!row || typeof row !== 'object') return null;
+  const r = row as Record<string, unknown>;
+  if (!inRange(r.from, chunkLength) || !inRange(r.to, chunkLength) || !(r.from < r.to)) return null;
+  if (typeof r.message !== 'string' || typeof r.kind !== 'string' || !Array.isArray(r.suggestions)) return null;
+  const from = chunkStart + r.from;
+  const to = chunkStart + r.to;
+  const suggestions = (r.suggestions as unknown[])
+    .filter((s): s is string => typeof s === 'string' && s.length <= 500)
+    .slice(0, MAX_SUGGESTIONS);
+  return {
+    id: nextIssueId++,
+    from,
+    to,
+    message: r.message.slice(0, 500),
+    kind: r.kind.slice(0, 40),
+    suggestions,
+    text: doc.sliceString(from, to),
+  };
+}
+
+export function mergeVisibleLines(view: EditorView): { from: number; to: number }[] {
+  const chunks: { from: number; to: number }[] = [];
+  for (const range of view.visibleRanges) {
+    const from = view.state.doc.lineAt(range.from).from;
+    const to = view.state.doc.lineAt(range.to).to;
+    const last = chunks[chunks.length - 1];
+    if (last && from <= last.to + 1) last.to = Math.max(last.to, to);
+    else chunks.push({ from, to });
+  }
+  return chunks;
+}
+
+function grammarEnabled(): boolean {
+  return readStored('pref-grammar') !== 'false';
+}
+
+function dialect(): 'American' | 'British' {
+  return readStored('pref-dialect') === 'British' ? 'British' : 'American';
+}
+
+const watchers = new Set<GrammarWatcher>();
+
+class GrammarWatcher {
+  generation = 0;
+  private timer: ReturnType<typeof setTimeout> | null = null;
+  private destroyed = false;
+  // A newer check supersedes an older one still in flight, even without an edit.
+  private checkSerial = 0;
+
+  constructor(readonly view: EditorView) {
+    watchers.add(this);
+    this.schedule(PAUSE_MS);
+  }
+
+  update(docChanged: boolean, viewportChanged: boolean, recheckNow: boolean): void {
+    if (docChanged) this.generation += 1;
+    if (recheckNow) this.schedule(0);
+    else if (docChanged || viewportChanged) this.schedule(PAUSE_MS);
+  }
+
+  schedule(delay: number): void {
+    if (this.destroyed) return;
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.timer = setTimeout(() => {
+      this.timer = null;
+      void this.check();
+    }, delay);
+  }
+
+  destroy(): void {
+    this.destroyed = true;
+    this.generation += 1;
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.timer = null;
+    watchers.delete(this);
+  }
+
+  private async check(): Promise<void> {
+    if (this.destroyed) return;
+    if (!grammarEnabled()) {
+      if (this.view.state.field(grammarIssues, false)?.length) this.view.dispatch({ effects: setIssues.of([]) });
+      return;
+    }
+    const pane = hooks.paneFor(this.view);
+    if (!pane) return;
+    const serial = ++this.checkSerial;
+    const snapshot = { paneId: pane.id, file: pane.file, generation: this.generation, doc: this.view.state.doc };
+    const current = (): boolean => {
+      if (this.destroyed || serial !== this.checkSerial || this.generation !== snapshot.generation) return false;
+      if (this.view.state.doc !== snapshot.doc) return false;
+      const now = hooks.paneFor(this.view);
+      return !!now && now.id === snapshot.paneId && now.file === snapshot.file;
+    };
+    const language = dialect();
+    const collected: PlacedGrammarIssue[] = [];
+    for (const chunk of mergeVisibleLines(this.view)) {
+      const text = snapshot.doc.sliceString(chunk.from, chunk.to);
+      if (text.trim() === '' || text.length > MAX_UNITS) continue;
+      let reply: unknown;
+      try {
+        reply = await native.invoke('grammar_check', { text, dialect: language });
+      } catch {
+        recordDiagnostic('grammar_failed');
+        return;
+      }
+      if (!current()) return;
+      const rows = Array.isArray(reply) ? reply : [];
+      for (const row of rows) {
+        const issue = issueFromReply(row, chunk.from, text.length, snapshot.doc);
+        if (issue && !ignoredIssueKeys.has(issueKey(issue))) collected.push(issue);
+      }
+    }
+    if (current()) this.view.dispatch({ effects: setIssues.of(collected) });
+  }
+}
+
+const watcherPlugin = ViewPlugin.fromClass(
+  class {
+    private readonly watcher: GrammarWatcher;
+    constructor(view: EditorView) {
+      this.watcher = new GrammarWatcher(view);
+    }
+    update(update: ViewUpdate): void {
+      const recheckNow = update.transactions.some((tr) => tr.effects.some((e) => e.is(recheck)));
+      this.watcher.update(update.docChanged, update.viewportChanged, recheckNow);
+    }
+    destroy(): void {
+      this.watcher.destroy();
+    }
+  },
+);
+
+export function recheckAllGrammar(): void {
+  for (const w of watchers) w.schedule(0);
+}
+
+function issuesOf(view: EditorView): PlacedGrammarIssue[] | undefined {
+  return view.state.field(grammarIssues, false);
+}
+
+export function applySuggestion(view: EditorView, id: number, suggestion: string): boolean {
+  const issue = issuesOf(view)?.find((i) => i.id === id);
+  if (!issue || !issue.suggestions.includes(suggestion)) return false;
+  if (view.state.doc.sliceString(issue.from, issue.to) !== issue.text) {
+    view.dispatch({ effects: [removeIssues.of([id]), recheck.of(null)] });
+    hooks.notify('The text changed since it was checked. Checking again.');
+    return true;
+  }
+  view.dispatch({
+    changes: { from: issue.from, to: issue.to, insert: suggestion },
+    effects: removeIssues.of([id]),
+    annotations: Transaction.userEvent.of('input.grammar'),
+  });
+  return true;
+}
+
+export function ignoreIssue(view: EditorView, id: number): boolean {
+  const issue = issuesOf(view)?.find((i) => i.id === id);
+  if (!issue) return false;
+  const key = issueKey(issue);
+  ignoredIssueKeys.add(key);
+  const views = new Set<EditorView>([view, ...[...watchers].map((w) => w.view)]);
+  for (const v of views) {
+    const matching = (issuesOf(v) ?? []).filter((i) => issueKey(i) === key).map((i) => i.id);
+    if (matching.length) v.dispatch({ effects: removeIssues.of(matching) });
+  }
+  return true;
+}
+
+const NO_HIGHLIGHTING = 'Turn on local highlighting (Cmd+Shift+E) to see writing issues.';
+
+export function showIssueAtCursor(view: EditorView): boolean {
+  const issues = issuesOf(view);
+  if (!issues) {
+    hooks.notify(NO_HIGHLIGHTING);
+    return true;
+  }
+  const head = view.state.selection.main.head;
+  const issue = issues.find((i) => i.from <= head && head <= i.to);
+  if (!issue) hooks.notify('No writing issue at the cursor. Use F8 to go to the next one.');
+  else view.dispatch({ effects: openIssueEffect.of(issue.id) });
+  return true;
+}
+
+export function goToIssue(view: EditorView, direction: 1 | -1): boolean {
+  const issues = issuesOf(view);
+  if (!issues) {
+    hooks.notify(NO_HIGHLIGHTING);
+    return true;
+  }
+  if (issues.length === 0) {
+    hooks.notify('No writing issues in view.');
+    return true;
+  }
+  const sorted = [...issues].sort((a, b) => a.from - b.from || a.to - b.to);
+  const head = view.state.selection.main.head;
+  const target =
+    direction > 0
+      ? sorted.find((i) => i.from > head) ?? sorted[0]
+      : [...sorted].reverse().find((i) => i.from < head) ?? sorted[sorted.length - 1];
+  view.dispatch({ selection: { anchor: target.from }, scrollIntoView: true });
+  return true;
+}
+
+function closeAndFocus(view: EditorView): void {
+  view.dispatch({ effects: openIssueEffect.of(null) });
+  view.focus();
+}
+
+/** The tooltip or panel of an issue; all text goes in as text, never markup. */
+export function issueTooltip(view: EditorView, issue: PlacedGrammarIssue, panel: boolean): HTMLElement {
+  const root = document.createElement('div');
+  root.className = panel ? 'grammar-tooltip grammar-panel' : 'grammar-tooltip';
+  root.setAttribute('role', panel ? 'dialog' : 'group');
+  root.setAttribute('aria-label', `Writing issue: ${issue.message}`);
+  const message = document.createElement('p');
+  message.className = 'grammar-message';
+  message.textContent = issue.message;
+  root.appendChild(message);
+  const actions = document.createElement('div');
+  actions.className = 'grammar-actions';
+  const button = (label: string, className: string, aria: string | null, run: () => void): HTMLButtonElement => {
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.className = className;
+    b.textContent = label;
+    if (aria) b.setAttribute('aria-label', aria);
+    b.addEventListener('mousedown', (e) => e.preventDefault());
+    b.addEventListener('click', () => {
+      run();
+      closeAndFocus(view);
+    });
+    return b;
+  };
+  for (const s of issue.suggestions) {
+    const label = s === '' ? 'Remove' : s;
+    const aria = s === '' ? `Remove "${issue.text}"` : `Replace with "${s}"`;
+    actions.appendChild(button(label, 'grammar-suggestion', aria, () => applySuggestion(view, issue.id, s)));
+  }
+  actions.appendChild(button('Ignore', 'grammar-ignore', null, () => ignoreIssue(view, issue.id)));
+  root.appendChild(actions);
+  if (panel) {
+    root.addEventListener('keydown', (e) => {
+      if (e.key === 'Escape') {
+        e.preventDefault();
+        e.stopPropagation();
+        closeAndFocus(view);
+      }
+    });
+    root.addEventListener('focusout', (e) => {
+      const next = e.relatedTarget as Node | null;
+      if (next && !root.contains(next)) view.dispatch({ effects: openIssueEffect.of(null) });
+    });
+    queueMicrotask(() => (root.querySelector('button') as HTMLButtonElement | null)?.focus({ preventScroll: true }));
+  }
+  return root;
+}
+
+const hover = hoverTooltip(
+  (view, pos, side) => {
+    const issue = (issuesOf(view) ?? []).find((i) => {
+      if (pos < i.from || pos > i.to) return false;
+      if (pos === i.from && side < 0) return false;
+      if (pos === i.to && side > 0) return false;
+      return true;
+    });
+    if (!issue) return null;
+    return { pos: issue.from, end: issue.to, above: true, create: () => ({ dom: issueTooltip(view, issue, false) }) };
+  },
+  { hideOnChange: true },
+);
+
+const grammarKeymap = keymap.of([
+  { key: 'Mod-Alt-.', run: showIssueAtCursor },
+  { key: 'F8', run: (view) => goToIssue(view, 1) },
+  { key: 'Shift-F8', run: (view) => goToIssue(view, -1) },
+]);
+
+export function grammarExtensions(): Extension {
+  return [grammarIssues, openIssue, watcherPlugin, hover, grammarKeymap];
+}
+
+/** For tests: forget ignored issues. */
+export function resetIgnoredIssuesForTests(): void {
+  ignoredIssueKeys.clear();
+}
