@@ -52,6 +52,7 @@ Document document_new(std::string_view text, const MarkdownOptions& options, con
   doc.source = std::make_shared<const std::vector<char32_t>>(utf8_to_chars(text));
   doc.tokens = markdown_parse(options, doc.chars());
   document_condense(doc);
+  if (!services.tagger.ops && !services.chunker.ops && !services.dictionary.ops) return doc;  // nothing to annotate
   const Chars source = doc.chars();
   std::vector<std::string> texts;
   size_t start = 0;
