@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "engine/lexing/char_class.h"
 #include "engine/lexing/lexer.h"
@@ -123,6 +124,28 @@ TEST(LexerTokens, HugeNumbersStayDisplayable) {
 TEST(LexerTokens, HexOverflowIsNoHexNumber) {
   EXPECT_TRUE(lex_hex_number(chars_of("0xFFFFFFFFFFFFFFFF")));
   EXPECT_FALSE(lex_hex_number(chars_of("0x1FFFFFFFFFFFFFFFF")));
+}
+
+// Random runs of characters drawn from every class the recognisers care
+// about: the tokens always cover the run exactly, in order.
+TEST(LexerTokens, RandomRunsAreCoveredExactly) {
+  const std::u32string alphabet =
+      U"aZs'\u2019 \t\n\r0123x.,:;@/\\?#&=+-_%~()[]{}\"\u201c\u201d$\u20ac|*^!<>`\u00e9\u0301\u03b1\u65e5\U0001F600\u00bd";
+  std::mt19937 rng(7);
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<char32_t> chars(1 + rng() % 60);
+    for (char32_t& c : chars) c = alphabet[rng() % alphabet.size()];
+    for (bool rule_language : {false, true}) {
+      auto tokens = rule_language ? lex_tokens(chars) : lex_to_end(chars);
+      uint64_t pos = 0;
+      for (const Token& t : tokens) {
+        ASSERT_EQ(t.span.start, pos);
+        ASSERT_GT(t.span.end, t.span.start);
+        pos = t.span.end;
+      }
+      ASSERT_EQ(pos, chars.size());
+    }
+  }
 }
 
 TEST(CharClass, WordCharacters) {
