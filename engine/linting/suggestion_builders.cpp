@@ -1,5 +1,6 @@
 #include "engine/linting/suggestion_builders.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/linting/case_copy.h"
@@ -42,14 +43,27 @@ size_t CharVecHash::operator()(const CharVec& v) const {
   return std::hash<std::u32string_view>()(std::u32string_view(v.data(), v.size()));
 }
 
+// A hash set's iteration order depends on its history; the suggestions of
+// one finding must not change order from one check to the next, so set
+// candidates are taken in sorted order.
 std::vector<Suggestion> candidate_suggestions_match_case(const CharVecSet& candidates, Span template_span,
                                                          Chars source) {
-  return build(candidates, span_content(template_span, source), from_chars);
+  const Chars template_chars = span_content(template_span, source);
+  std::vector<const CharVec*> sorted;
+  sorted.reserve(candidates.size());
+  for (const CharVec& c : candidates) sorted.push_back(&c);
+  std::sort(sorted.begin(), sorted.end(), [](const CharVec* a, const CharVec* b) { return *a < *b; });
+  std::vector<Suggestion> out;
+  out.reserve(sorted.size());
+  for (const CharVec* c : sorted) out.push_back(cased(view(*c), template_chars));
+  return out;
 }
 
 std::vector<Suggestion> candidate_suggestions_match_case(const std::unordered_set<std::string>& candidates,
                                                          Chars template_chars) {
-  return build(candidates, template_chars, [](const std::string& s) { return from_text(s); });
+  std::vector<std::string_view> sorted(candidates.begin(), candidates.end());
+  std::sort(sorted.begin(), sorted.end());
+  return build(sorted, template_chars, from_text);
 }
 
 std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<CharVec>& candidates,

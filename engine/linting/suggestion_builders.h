@@ -30,7 +30,8 @@ struct CharVecHash {
 using CharVecSet = std::unordered_set<CharVec, CharVecHash>;
 
 // One ReplaceWith per candidate, with the template's letter case copied on.
-// Variant a: a set of character sequences, template from a span.
+// Variant a: a set of character sequences, template from a span. Set
+// candidates (variants a and b) are taken in sorted order.
 std::vector<Suggestion> candidate_suggestions_match_case(const CharVecSet& candidates, Span template_span,
                                                          Chars source);
 // Variant b: a set of texts, template given.
