@@ -7,6 +7,7 @@
 
 #include "assets/asset_error.h"
 #include "lib/json_writer.h"
+#include "storage/file_read.h"
 #include "storage/os_error.h"
 #include "storage/paths.h"
 #include "storage/utf8.h"
@@ -69,19 +70,11 @@ AssetFile resolve_asset_path(const std::filesystem::path& workspace, std::string
     const int fd = ::open(canonical.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) fail_asset(io_error(storage::os_error_text(errno)));
     AssetFile file;
-    file.bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    while (file.bytes.size() <= kMaxImageBytes) {
-        const std::size_t want = std::min<std::size_t>(sizeof buffer, kMaxImageBytes + 1 - file.bytes.size());
-        const ssize_t n = ::read(fd, buffer, want);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            fail_asset(io_error(storage::os_error_text(err)));
-        }
-        if (n == 0) break;
-        file.bytes.append(buffer, static_cast<std::size_t>(n));
+    try {
+        file.bytes = storage::read_to_end(fd, kMaxImageBytes + 1, static_cast<std::size_t>(st.st_size));
+    } catch (const storage::StorageError& e) {
+        ::close(fd);
+        fail_asset(io_error(e.what()));
     }
     ::close(fd);
     file.info = inspect_image(file.bytes);

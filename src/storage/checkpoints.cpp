@@ -3,6 +3,7 @@
 #include <git2.h>
 
 #include "storage/documents.h"
+#include "storage/git_handles.h"
 #include "storage/history.h"
 #include "storage/os_error.h"
 #include "storage/paths.h"
@@ -34,24 +35,19 @@ std::string commit_checkpoint_once(const std::filesystem::path& workspace, const
 
     git_oid tree_id;
     git_check(git_index_write_tree_to(&tree_id, snapshot.index.get(), repo.get()));
-    git_tree* tree = nullptr;
-    git_check(git_tree_lookup(&tree, repo.get(), &tree_id));
-    git_signature* signature = nullptr;
-    int rc = git_signature_new(&signature, kCheckpointName, kCheckpointEmail, now, 0);
-    if (rc < 0) {
-        git_tree_free(tree);
-        throw_git_error(rc);
-    }
+    git_tree* raw_tree = nullptr;
+    git_check(git_tree_lookup(&raw_tree, repo.get(), &tree_id));
+    git::Tree tree(raw_tree);
+    git_signature* raw_signature = nullptr;
+    git_check(git_signature_new(&raw_signature, kCheckpointName, kCheckpointEmail, now, 0));
+    git::Signature signature(raw_signature);
     const std::string message = "Checkpoint: " + label + "\n\nmossquill-Checkpoint-Name: " + label +
                                 "\nmossquill-Amendable: false";
     git_commit* parent = snapshot.parent.get();
     const git_commit* parents[1] = {parent};
     git_oid commit_id;
-    rc = git_commit_create(&commit_id, repo.get(), "HEAD", signature, signature, nullptr, message.c_str(), tree,
-                           parent ? 1 : 0, parent ? parents : nullptr);
-    git_signature_free(signature);
-    git_tree_free(tree);
-    git_check(rc);
+    git_check(git_commit_create(&commit_id, repo.get(), "HEAD", signature.get(), signature.get(), nullptr,
+                                message.c_str(), tree.get(), parent ? 1 : 0, parent ? parents : nullptr));
     char hex[GIT_OID_HEXSZ + 1];
     git_oid_tostr(hex, sizeof hex, &commit_id);
     return hex;

@@ -8,6 +8,7 @@
 #include "lib/json_writer.h"
 #include "lib/update_lock.h"
 #include "storage/atomic_write.h"
+#include "storage/file_read.h"
 #include "storage/os_error.h"
 #include "storage/paths.h"
 #include "storage/revisions.h"
@@ -67,21 +68,7 @@ Probe probe_data_file(const fs::path& data_dir, const std::string& name) {
     return probe;
 }
 
-std::string read_data_limited(int fd) {
-    std::string bytes;
-    char buffer[65536];
-    while (bytes.size() <= kDataFileLimit) {
-        const std::size_t want = std::min<std::size_t>(sizeof buffer, kDataFileLimit + 1 - bytes.size());
-        const ssize_t n = ::read(fd, buffer, want);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw_os_error(errno);
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    return bytes;
-}
+std::string read_data_limited(int fd) { return read_to_end(fd, kDataFileLimit + 1); }
 
 void require_real_data_dir(const fs::path& data_dir) {
     struct stat st;

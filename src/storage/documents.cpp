@@ -9,6 +9,7 @@
 
 #include "storage/atomic_write.h"
 #include "storage/case_mapping.h"
+#include "storage/file_read.h"
 #include "storage/history.h"
 #include "storage/os_error.h"
 #include "storage/revisions.h"
@@ -40,18 +41,12 @@ std::optional<ReadResult> read_whole(const fs::path& path, bool missing_is_none)
         throw_os_error(err);
     }
     ReadResult result;
-    if (S_ISREG(st.st_mode)) result.bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            throw_os_error(err);
-        }
-        if (n == 0) break;
-        result.bytes.append(buffer, static_cast<std::size_t>(n));
+    try {
+        result.bytes = read_to_end(fd, static_cast<std::size_t>(-1),
+                                   S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0);
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
     // Taken after the read so a write that raced the read changes the stamp too.
     if (::fstat(fd, &st) != 0) {

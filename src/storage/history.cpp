@@ -6,6 +6,7 @@
 #include <git2.h>
 #include <sys/stat.h>
 
+#include "storage/git_handles.h"
 #include "storage/os_error.h"
 #include "storage/paths.h"
 #include "storage/utf8.h"
@@ -59,19 +60,6 @@ const char* error_code_name(int code) {
         default: return nullptr;
     }
 }
-
-struct TreeCloser {
-    void operator()(git_tree* t) const { git_tree_free(t); }
-};
-struct ReferenceCloser {
-    void operator()(git_reference* r) const { git_reference_free(r); }
-};
-struct SignatureCloser {
-    void operator()(git_signature* s) const { git_signature_free(s); }
-};
-struct ObjectCloser {
-    void operator()(git_object* o) const { git_object_free(o); }
-};
 
 std::string join_paths(const std::vector<std::string>& paths) {
     std::string out;
@@ -252,7 +240,7 @@ Snapshot load_head_snapshot(git_repository* repo) {
     const int rc = git_repository_head(&raw_head, repo);
     if (rc == GIT_ENOTFOUND || rc == GIT_EUNBORNBRANCH) return snapshot;
     git_check(rc);
-    std::unique_ptr<git_reference, ReferenceCloser> head(raw_head);
+    git::Reference head(raw_head);
 
     git_object* peeled = nullptr;
     git_check(git_reference_peel(&peeled, head.get(), GIT_OBJECT_COMMIT));
@@ -260,7 +248,7 @@ Snapshot load_head_snapshot(git_repository* repo) {
 
     git_tree* raw_tree = nullptr;
     git_check(git_commit_tree(&raw_tree, snapshot.parent.get()));
-    std::unique_ptr<git_tree, TreeCloser> tree(raw_tree);
+    git::Tree tree(raw_tree);
     git_check(git_index_read_tree(snapshot.index.get(), tree.get()));
     return snapshot;
 }
@@ -306,10 +294,10 @@ void commit_auto_save_once(const fs::path& workspace, const std::vector<HistoryC
 
     git_tree* raw_tree = nullptr;
     git_check(git_tree_lookup(&raw_tree, repo.get(), &tree_id));
-    std::unique_ptr<git_tree, TreeCloser> tree(raw_tree);
+    git::Tree tree(raw_tree);
     git_signature* raw_sig = nullptr;
     git_check(git_signature_new(&raw_sig, kAutoSaveName, kAutoSaveEmail, now, 0));
-    std::unique_ptr<git_signature, SignatureCloser> signature(raw_sig);
+    git::Signature signature(raw_sig);
 
     const std::string paths = join_paths(recorded);
     git_oid commit_id;

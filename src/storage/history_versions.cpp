@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "storage/checkpoints.h"
+#include "storage/git_handles.h"
 #include "storage/history.h"
 #include "storage/os_error.h"
 #include "storage/utf8.h"
@@ -12,19 +13,6 @@
 namespace mq::storage {
 
 namespace {
-
-struct RevwalkCloser {
-    void operator()(git_revwalk* w) const { git_revwalk_free(w); }
-};
-struct TreeCloser {
-    void operator()(git_tree* t) const { git_tree_free(t); }
-};
-struct EntryCloser {
-    void operator()(git_tree_entry* e) const { git_tree_entry_free(e); }
-};
-struct BlobCloser {
-    void operator()(git_blob* b) const { git_blob_free(b); }
-};
 
 std::string first_line(std::optional<std::string_view> message) {
     if (!message || message->empty()) return "";
@@ -49,7 +37,7 @@ std::vector<HistoryEntry> list_history(const std::string& dir, const std::string
     Repository repo = open_bare(repo_path);
     git_revwalk* raw_walk = nullptr;
     git_check(git_revwalk_new(&raw_walk, repo.get()));
-    std::unique_ptr<git_revwalk, RevwalkCloser> walk(raw_walk);
+    git::Revwalk walk(raw_walk);
     if (git_revwalk_push_head(walk.get()) < 0) return {};
     (void)git_revwalk_sorting(walk.get(), GIT_SORT_TIME);
 
@@ -68,10 +56,10 @@ std::vector<HistoryEntry> list_history(const std::string& dir, const std::string
         std::optional<std::string> label = parse_checkpoint_name(message);
         git_tree* raw_tree = nullptr;
         if (git_commit_tree(&raw_tree, commit.get()) < 0) continue;
-        std::unique_ptr<git_tree, TreeCloser> tree(raw_tree);
+        git::Tree tree(raw_tree);
         git_tree_entry* raw_entry = nullptr;
         if (git_tree_entry_bypath(&raw_entry, tree.get(), resolved.relative.c_str()) < 0) continue;
-        std::unique_ptr<git_tree_entry, EntryCloser> entry(raw_entry);
+        git::TreeEntry entry(raw_entry);
         const git_oid blob = *git_tree_entry_id(entry.get());
         if (!label && last_blob && git_oid_equal(&blob, &*last_blob)) continue;
         char hex[GIT_OID_HEXSZ + 1];
@@ -93,14 +81,14 @@ std::string read_blob_at_commit(const ResolvedPath& path, const std::string& com
     Commit commit(raw_commit);
     git_tree* raw_tree = nullptr;
     git_check(git_commit_tree(&raw_tree, commit.get()));
-    std::unique_ptr<git_tree, TreeCloser> tree(raw_tree);
+    git::Tree tree(raw_tree);
     git_tree_entry* raw_entry = nullptr;
     if (git_tree_entry_bypath(&raw_entry, tree.get(), path.relative.c_str()) < 0)
         fail("File not found in this version");
-    std::unique_ptr<git_tree_entry, EntryCloser> entry(raw_entry);
+    git::TreeEntry entry(raw_entry);
     git_blob* raw_blob = nullptr;
     git_check(git_blob_lookup(&raw_blob, repo.get(), git_tree_entry_id(entry.get())));
-    std::unique_ptr<git_blob, BlobCloser> blob(raw_blob);
+    git::Blob blob(raw_blob);
     const auto* data = static_cast<const char*>(git_blob_rawcontent(blob.get()));
     return std::string(data, static_cast<std::size_t>(git_blob_rawsize(blob.get())));
 }

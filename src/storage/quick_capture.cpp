@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "storage/file_read.h"
 #include "storage/os_error.h"
 #include "storage/paths.h"
 #include "storage/utf8.h"
@@ -36,19 +37,11 @@ std::string read_previous(const fs::path& path) {
         fail(limit_message());
     }
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    while (bytes.size() <= kQuickCaptureLimit) {
-        const std::size_t want = std::min<std::size_t>(sizeof buffer, kQuickCaptureLimit + 1 - bytes.size());
-        const ssize_t n = ::read(fd, buffer, want);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            throw_os_error(err);
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+    try {
+        bytes = read_to_end(fd, kQuickCaptureLimit + 1, static_cast<std::size_t>(st.st_size));
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
     ::close(fd);
     if (bytes.size() > kQuickCaptureLimit) fail(limit_message());
