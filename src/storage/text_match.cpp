@@ -45,19 +45,19 @@ FoldedText fold_case_with_offsets(std::string_view text) {
     }
     std::uint32_t utf16 = 0;
     std::uint32_t byte = 0;
-    std::string piece;
+    std::string lowered;
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t before = i;
         const char32_t c = next_scalar(text, i);
         const auto length = static_cast<std::uint32_t>(i - before);
         const std::uint32_t units = c >= 0x10000 ? 2 : 1;
-        piece.clear();
-        append_full_lowercase(piece, c);
-        for (std::size_t k = 0; k < piece.size();) {
+        lowered.clear();
+        append_full_lowercase(lowered, c);
+        for (std::size_t k = 0; k < lowered.size();) {
             std::size_t next = k + 1;
-            while (next < piece.size() && is_continuation(piece[next])) ++next;
+            while (next < lowered.size() && is_continuation(lowered[next])) ++next;
             const std::size_t n = result.folded.size();
-            result.folded.append(piece, k, next - k);
+            result.folded.append(lowered, k, next - k);
             const std::size_t e = result.folded.size();
             for (auto* map : {&result.utf16_start, &result.utf16_end, &result.byte_start, &result.byte_end})
                 map->resize(e + 1, kNoBoundary);
