@@ -29,6 +29,8 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
     // page that does not listen (not loaded, crashed) cannot, so the window
     // closes as usual then.
     if (!window->listening.contains(std::string_view("mossquill:close-requested"))) return FALSE;
+    // A page that no longer answers at all would keep the window forever.
+    if (!webkit_web_view_get_is_web_process_responsive(window->view)) return FALSE;
     deliver_event(*window, "mossquill:close-requested", "null");
     return TRUE;
   } catch (...) {
