@@ -99,10 +99,14 @@ try {
   await h.openDocument(app, 'novel.md');
   await h.menu(app, 'mirror');
   await h.waitFor('the mirror', () => h.js(app, 'return !!document.querySelector(".editor-pane.active .markdown-preview .preview-content");'), 60000);
-  // Type into the editable pane, in the middle of the text.
+  // Type into the editable pane, a page down from the top. The first keys
+  // warm the editor and the web view up and are not counted.
   await h.js(app, 'document.querySelector("#editor-container .editor-pane .cm-content").focus(); return true;');
   await h.keys(app, ['\uE00F']);
-  await h.sleep(500);
+  const warmUp = [];
+  for (let i = 0; i < 30; i++) warmUp.push('a', 60);
+  await h.keys(app, warmUp);
+  await h.sleep(3000);
   await h.js(app, LATENCY_PROBE);
   const sequence = [];
   for (let i = 0; i < KEYSTROKES; i++) sequence.push(i % 6 === 5 ? ' ' : 'e', 60);
@@ -127,5 +131,13 @@ try {
   console.log(`page_start_to_first_painted_shell: ${Math.max(0, paint.at - started).toFixed(0)} ms`);
   await stop(app);
 } finally {
-  rmSync(profile.dir, { recursive: true, force: true });
+  // The web view may still be writing its caches for a moment.
+  for (let attempt = 0; attempt < 30; attempt++) {
+    try {
+      rmSync(profile.dir, { recursive: true, force: true });
+      break;
+    } catch {
+      await h.sleep(200);
+    }
+  }
 }

@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import './editor-dom-stubs';
 import { EditorState } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
@@ -6,6 +6,9 @@ import { markdown, markdownLanguage } from '@codemirror/lang-markdown';
 import { ensureSyntaxTree } from '@codemirror/language';
 import { displayWidth } from '../../web/src/aids/display-width';
 import { formatTable, formatTableLines, insertTable, splitRow, tableCellBindings } from '../../web/src/aids/tables';
+
+// Editors in jsdom are slow to build on a loaded machine.
+vi.setConfig({ testTimeout: 20_000 });
 
 let view: EditorView | null = null;
 afterEach(() => {

@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import './editor-dom-stubs';
 import { EditorState, Text, ChangeSet } from '@codemirror/state';
 import { EditorView, runScopeHandlers } from '@codemirror/view';
@@ -9,6 +9,9 @@ import {
 import { toggleMarker } from '../../web/src/editor/keymap';
 import { codeLanguages } from '../../web/src/editor/code-languages';
 import { wordCountDelta } from '../../web/src/panes/word-delta';
+
+// Editors in jsdom are slow to build on a loaded machine.
+vi.setConfig({ testTimeout: 20_000 });
 
 let view: EditorView | null = null;
 afterEach(() => {

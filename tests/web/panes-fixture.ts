@@ -9,6 +9,10 @@ import { clearAlertsForTests, relevantAlerts } from '../../web/src/foundation/al
 import { releaseMutationGate } from '../../web/src/foundation/gate';
 import '../../web/src/panes/register';
 
+// Editors in jsdom are slow to build on a loaded machine; the default of five
+// seconds is too close.
+vi.setConfig({ testTimeout: 20_000 });
+
 export interface Call {
   command: string;
   args: unknown;

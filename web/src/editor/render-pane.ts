@@ -4,7 +4,7 @@ import { appState, type Pane } from '../state/app-state';
 import { showStatus } from '../foundation/status';
 import { recordDiagnostic } from '../foundation/diagnostics';
 import { renderMarkdown } from '../read/markdown-render';
-import { sanitizeReadMode } from '../read/sanitize';
+import { sanitizeReadModeFragment } from '../read/sanitize';
 import { handleReadModeClick } from '../read/link-policy';
 import { hydrateImages } from '../read/editor-images';
 import { isRestoringSession, scheduleSessionSave } from '../session/session';
@@ -66,19 +66,28 @@ function renderedView(pane: Pane): HTMLElement {
   return view;
 }
 
+// The text each rendered view shows, so that a render of unchanged text is
+// skipped: a long document takes far longer to render than to type in.
+const renderedText = new WeakMap<HTMLElement, string>();
+
 function fillRenderedView(pane: Pane, view: HTMLElement): void {
+  const content = pane.content;
+  if (renderedText.get(view) === content && view.firstElementChild) return;
   const wrapper = document.createElement('div');
   wrapper.className = 'preview-content';
   try {
     // Document text reaches the page only through the sanitiser.
-    const html = sanitizeReadMode(renderMarkdown(pane.content, 'anchor'));
-    wrapper.innerHTML = html;
+    const fragment = sanitizeReadModeFragment(renderMarkdown(content, 'anchor'));
+    const hasImages = fragment.querySelector('[data-asset-src], [data-inline-src]') !== null;
+    wrapper.appendChild(fragment);
     view.replaceChildren(wrapper);
-    if (html.includes('data-asset-src') || html.includes('data-inline-src')) void hydrateImages(wrapper);
+    renderedText.set(view, content);
+    if (hasImages) void hydrateImages(wrapper);
   } catch (failure) {
     console.error('Could not render the preview', failure);
     wrapper.textContent = 'Error generating preview.';
     view.replaceChildren(wrapper);
+    renderedText.delete(view);
   }
 }
 

@@ -14,7 +14,7 @@ export function copyRevisionToPreviews(pane: Pane, revision: string): void {
 
 // Rendering a long document takes far longer than a keystroke, so references
 // follow the editor once the writer pauses rather than on every key.
-const REFERENCE_RENDER_DELAY_MS = 300;
+const REFERENCE_RENDER_DELAY_MS = 1000;
 const pendingRenders = new Map<Pane, ReturnType<typeof setTimeout>>();
 
 export function refreshPreviewsSoon(pane: Pane): void {
