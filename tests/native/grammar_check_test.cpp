@@ -55,6 +55,17 @@ TEST(GrammarCheck, AcceptsExactlyTheLimitInUtf16Units) {
     }
 }
 
+TEST(GrammarCheck, IllFormedBytesCountAsTheReplacementCharactersTheyBecome) {
+    // Lone continuation bytes carry no lead byte but each reads as U+FFFD.
+    EXPECT_EQ(mq::check_grammar(repeat("\x80", 200001), "American").error,
+              std::optional<std::string>("Text is too long for a grammar check"));
+    const mq::GrammarCheckOutcome ok = mq::check_grammar("\x80 He was taking advantage a bug.", "American");
+    ASSERT_EQ(ok.issues.size(), 1u);
+    EXPECT_EQ(ok.issues[0].from, 25u);
+    EXPECT_FALSE(mq::is_valid_utf8("\xED\xA0\x80"));  // a surrogate
+    EXPECT_TRUE(mq::is_valid_utf8("caf\xC3\xA9 \xF0\x9F\x98\x80"));
+}
+
 TEST(GrammarCheck, ReportsARuleLanguageFindingWithItsSuggestionInUtf16Offsets) {
     const std::string plain = "He was taking advantage a bug.";
     const std::string emoji = "\xF0\x9F\x98\x80 He was taking advantage a bug.";  // one character, two units
