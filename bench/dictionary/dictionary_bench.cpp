@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -69,14 +70,19 @@ std::vector<std::string> load_misspellings() {
 
 int main() {
     // First use: parse, expand and index, measured as fresh builds.
-    std::vector<double> builds;
+    std::vector<double> builds, cpu;
     std::shared_ptr<const FstDictionary> dictionary;
     for (int run = 0; run < 5; ++run) {
+        dictionary.reset();
         auto start = Clock::now();
+        std::clock_t cpu_start = std::clock();
         dictionary = fst_dictionary_over(dictionary_text_load());
         builds.push_back(ms_since(start));
+        cpu.push_back(static_cast<double>(std::clock() - cpu_start) * 1000.0 / CLOCKS_PER_SEC);
     }
     std::printf("dictionary_build_median: %.1f ms\n", percentile(builds, 0.5));
+    // Processor time of the same builds: less sensitive to a busy machine.
+    std::printf("dictionary_build_cpu_median: %.1f ms\n", percentile(cpu, 0.5));
     std::printf("dictionary_build_first: %.1f ms\n", builds.front());
     std::printf("dictionary_words: %zu words\n", dictionary->word_count());
     std::printf("dictionary_index_states: %zu states\n", dictionary->index().state_count());

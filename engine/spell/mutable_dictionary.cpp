@@ -69,10 +69,21 @@ void MutableDictionary::sort_by_spelling() {
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         return chars_less(entries_[a].spelling.view(), entries_[b].spelling.view());
     });
-    std::vector<WordMapEntry> sorted;
-    sorted.reserve(entries_.size());
-    for (std::uint32_t i : order) sorted.push_back(std::move(entries_[i]));
-    entries_ = std::move(sorted);
+    // Apply the permutation in place, cycle by cycle, so the entries are
+    // moved once and no second copy of the map is ever allocated.
+    for (std::uint32_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) continue;
+        WordMapEntry held = std::move(entries_[start]);
+        std::uint32_t at = start;
+        while (order[at] != start) {
+            std::uint32_t from = order[at];
+            entries_[at] = std::move(entries_[from]);
+            order[at] = at;
+            at = from;
+        }
+        entries_[at] = std::move(held);
+        order[at] = at;
+    }
     rebuild_index();
 }
 
