@@ -36,6 +36,17 @@ const registered: Partial<EditorSeams> = {};
 
 export const editorSeams: Readonly<Partial<EditorSeams>> = registered;
 
+type GrammarHooks = Parameters<EditorSeams['setGrammarHooks']>[0];
+let grammarHooks: GrammarHooks | null = null;
+
 export function registerEditorSeams(parts: Partial<EditorSeams>): void {
   Object.assign(registered, parts);
+  if (parts.setGrammarHooks && grammarHooks) parts.setGrammarHooks(grammarHooks);
+}
+
+// The pane module's hooks for the grammar session, handed over whenever the
+// checks register, before or after the panes.
+export function provideGrammarHooks(hooks: GrammarHooks): void {
+  grammarHooks = hooks;
+  registered.setGrammarHooks?.(hooks);
 }

@@ -5,6 +5,7 @@ import { removeAlert } from '../foundation/alerts';
 import { recordDiagnostic } from '../foundation/diagnostics';
 import { renderPane } from '../editor/render-pane';
 import { editorSeams } from '../editor/seams';
+import { applyTypewriterClass } from '../editor/modes';
 import { stopReadingOtherPane } from '../progress/read-aloud';
 import {
   cancelSessionRestore, isRestoringSession, saveSession, setRestoringSession, userScrolled,
@@ -127,6 +128,8 @@ export function updatePaneGrid(): void {
   el.classList.add('editor-wrapper', 'visible');
   const count = Math.min(Math.max(appState.panes.length, 1), MAX_PANES);
   el.classList.add(`grid-${count}`);
+  // A stored typewriter position takes effect in a freshly built shell.
+  applyTypewriterClass();
 }
 
 export function swapPanes(idA: string, idB: string): void {

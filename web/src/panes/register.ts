@@ -17,7 +17,7 @@ import { toggleSoundingBoard, toggleStructuralReview } from '../seams/ai';
 import { renderAll, renderPane, setRenderHooks } from '../editor/render-pane';
 import { setEditorPaneHooks } from '../editor/dom-handlers';
 import { setMirrorAction } from '../editor/keymap';
-import { editorSeams } from '../editor/seams';
+import { provideGrammarHooks } from '../editor/seams';
 import {
   flipReadMode, initLocalHighlighting, setTypewriterPosition, toggleFocusMode, toggleLocalHighlighting,
 } from '../editor/modes';
@@ -50,7 +50,7 @@ setRenderHooks({ setActivePane, focusPane, openExternal: (address) => openUrl(ad
 setMirrorAction(() => void mirrorActivePane());
 setDailyProgressSource(() => ({ goal: getDailyGoal(), today: todayNetWords() }));
 
-editorSeams.setGrammarHooks?.({
+provideGrammarHooks({
   paneFor: (view) => {
     const pane = appState.panes.find((p) => p.view === view);
     return pane && !pane.disposed && !pane.closing ? { id: pane.id, file: pane.file } : null;
