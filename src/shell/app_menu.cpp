@@ -74,35 +74,36 @@ StandardLook look_of(Standard kind) {
   }
 }
 
-WebKitWebView* focused_view() {
+ShellWindow* owner_of(GtkMenuItem* item) {
+  auto* window = static_cast<GtkWindow*>(g_object_get_data(G_OBJECT(item), "mossquill-window"));
   for (ShellWindow* w : shell_state().windows)
-    if (gtk_window_is_active(w->window)) return w->view;
-  ShellWindow* main = find_window("main");
-  return main ? main->view : nullptr;
+    if (w->window == window) return w;
+  return nullptr;
 }
 
-void on_standard_item(GtkMenuItem*, gpointer data) {
+void on_standard_item(GtkMenuItem* item, gpointer data) {
   try {
     const auto kind = static_cast<Standard>(GPOINTER_TO_INT(data));
-    ShellWindow* main = find_window("main");
+    ShellWindow* owner = owner_of(item);
     switch (kind) {
       case Standard::About: return;  // no native dialog
       case Standard::Quit:
+        // Through the page's close flow, which saves first.
+        if (ShellWindow* main = find_window("main")) request_window_close(*main);
+        return;
       case Standard::CloseWindow:
-        // Both go through the page's close flow, which saves first.
-        if (main) request_window_close(*main);
+        if (owner) request_window_close(*owner);
         return;
       default: break;
     }
-    WebKitWebView* view = focused_view();
-    if (!view) return;
+    if (!owner || !owner->view) return;
     const char* command = kind == Standard::Undo    ? WEBKIT_EDITING_COMMAND_UNDO
                           : kind == Standard::Redo  ? WEBKIT_EDITING_COMMAND_REDO
                           : kind == Standard::Cut   ? WEBKIT_EDITING_COMMAND_CUT
                           : kind == Standard::Copy  ? WEBKIT_EDITING_COMMAND_COPY
                           : kind == Standard::Paste ? WEBKIT_EDITING_COMMAND_PASTE
                                                     : WEBKIT_EDITING_COMMAND_SELECT_ALL;
-    webkit_web_view_execute_editing_command(view, command);
+    webkit_web_view_execute_editing_command(owner->view, command);
   } catch (...) {
   }
 }
@@ -115,7 +116,7 @@ void on_app_item(GtkMenuItem* item, gpointer) {
   }
 }
 
-GtkWidget* make_standard_item(Standard kind) {
+GtkWidget* make_standard_item(Standard kind, GtkWindow* owner) {
   const StandardLook look = look_of(kind);
   GtkWidget* item = gtk_menu_item_new_with_mnemonic(look.label);
   if (look.shown_accelerator) {
@@ -124,6 +125,7 @@ GtkWidget* make_standard_item(Standard kind) {
     gtk_accelerator_parse(look.shown_accelerator, &key, &mods);
     gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(item))), key, mods);
   }
+  g_object_set_data(G_OBJECT(item), "mossquill-window", owner);
   g_signal_connect(item, "activate", G_CALLBACK(on_standard_item), GINT_TO_POINTER(static_cast<int>(kind)));
   return item;
 }
@@ -183,7 +185,7 @@ GtkWidget* build_app_menu(GtkWindow* window) {
     for (const Entry& e : sub.entries) {
       GtkWidget* item = e.standard == Standard::Separator ? gtk_separator_menu_item_new()
                         : e.standard == Standard::None    ? make_app_item(e.item, accelerators)
-                                                          : make_standard_item(e.standard);
+                                                          : make_standard_item(e.standard, window);
       gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
     }
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), menu);

@@ -15,7 +15,7 @@ struct MenuItemSpec {
 };
 
 // Builds the menu bar for `window`, whose accelerator group gets the items'
-// accelerators.
+// accelerators. Close Window and the Edit items act on that window.
 GtkWidget* build_app_menu(GtkWindow* window);
 
 // Sends "mossquill:menu" with the item's id (a JSON string) to the window "main".

@@ -99,10 +99,8 @@ ShellWindow* create_shell_window(const WindowSpec& spec, std::function<void()> o
 
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_container_add(GTK_CONTAINER(window->window), box);
-  if (spec.label == "main") {
-    GtkWidget* menu = build_app_menu(window->window);
-    gtk_box_pack_start(GTK_BOX(box), menu, FALSE, FALSE, 0);
-  }
+  // Every window shows the menu; its items always speak to "main".
+  gtk_box_pack_start(GTK_BOX(box), build_app_menu(window->window), FALSE, FALSE, 0);
   window->view = create_page_view(*window, spec.page);
   gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(window->view), TRUE, TRUE, 0);
 

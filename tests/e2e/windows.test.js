@@ -35,7 +35,10 @@ describe('the Sounding Board window', () => {
   it('has the label, size and page of the Sounding Board', async () => {
     await app.switchToPage('sounding-board.html');
     assert.equal(await app.session.execute('return window.__mossquillWindowLabel;'), 'sounding-board');
-    assert.deepEqual(await app.session.execute('return [innerWidth, innerHeight];'), [440, 640]);
+    // 440 x 640 with the menu bar above the page.
+    const [boardWidth, boardHeight] = await app.session.execute('return [innerWidth, innerHeight];');
+    assert.equal(boardWidth, 440);
+    assert.ok(boardHeight > 540 && boardHeight < 640, String(boardHeight));
     await toMain();
     assert.equal(await app.session.execute('return window.__mossquillWindowLabel;'), 'main');
     // 800 x 600 with the menu bar above the page.
