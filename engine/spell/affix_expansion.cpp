@@ -24,18 +24,19 @@ DictWordMetadata& derived_record(DerivedWords& derived, CharString word) {
 
 }  // namespace
 
-void affix_attribute_expand(const AttributeList& attributes, WordListEntry entry, MutableDictionary& words) {
-    words.reserve(words.size() + entry.flags.size() + 1);
-    const Chars word = entry.word.view();
+// The expansion of one word with its flags; cross-product words recurse.
+static void expand_word(const AttributeList& attributes, Chars flags, CharString spelling, MutableDictionary& words) {
+    words.reserve(words.size() + flags.size() + 1);
+    const Chars word = spelling.view();
     const WordId word_id = word_id_of_chars(word);
 
     DictWordMetadata base;
     base.orth_info = orthography_flags_of(word);
-    for (char32_t flag : entry.flags)
+    for (char32_t flag : flags)
         if (const Property* p = attributes.property(flag)) affix_metadata_merge(base, p->metadata);
 
     std::vector<DeferredGrant> deferred;
-    for (char32_t flag : entry.flags) {
+    for (char32_t flag : flags) {
         const Expansion* affix = attributes.affix(flag);
         if (!affix) continue;
         affix_metadata_merge(base, affix->base_metadata);
@@ -62,16 +63,24 @@ void affix_attribute_expand(const AttributeList& attributes, WordListEntry entry
             continue;
         }
 
-        std::vector<char32_t> hand_on;
-        for (char32_t f : entry.flags)
+        // At most one hand-on flag per flag of the entry.
+        char32_t inline_flags[32];
+        std::vector<char32_t> heap_flags;
+        char32_t* hand_on = inline_flags;
+        if (flags.size() > std::size(inline_flags)) {
+            heap_flags.resize(flags.size());
+            hand_on = heap_flags.data();
+        }
+        std::size_t handed = 0;
+        for (char32_t f : flags)
             if (const Property* p = attributes.property(f))
-                if (affix->kind == AffixKind::Prefix || p->propagate) hand_on.push_back(f);
-        for (char32_t f : entry.flags)
+                if (affix->kind == AffixKind::Prefix || p->propagate) hand_on[handed++] = f;
+        for (char32_t f : flags)
             if (const Expansion* other = attributes.affix(f))
-                if (other->kind != affix->kind) hand_on.push_back(f);
+                if (other->kind != affix->kind) hand_on[handed++] = f;
         for (auto& [w, m] : derived) {
             WordId id = word_id_of_chars(w.view());
-            affix_attribute_expand(attributes, WordListEntry{hand_on, w}, words);
+            expand_word(attributes, Chars(hand_on, handed), w, words);
             WordMapEntry* e = words.find(id);
             affix_metadata_merge(e->metadata, m);
             e->metadata.derived_from = word_id;
@@ -80,7 +89,7 @@ void affix_attribute_expand(const AttributeList& attributes, WordListEntry entry
 
     DictWordMetadata final_metadata = base;
     if (const WordMapEntry* existing = words.find(word_id)) affix_metadata_merge(final_metadata, existing->metadata);
-    words.insert(final_metadata, std::move(entry.word));
+    words.insert(final_metadata, std::move(spelling));
 
     for (const DeferredGrant& g : deferred) {
         DictWordMetadata t = final_metadata;
@@ -88,6 +97,10 @@ void affix_attribute_expand(const AttributeList& attributes, WordListEntry entry
         if (dict_word_metadata_eq(t, final_metadata))
             affix_metadata_merge(words.find(word_id_of_chars(g.word.view()))->metadata, *g.grant);
     }
+}
+
+void affix_attribute_expand(const AttributeList& attributes, WordListEntry entry, MutableDictionary& words) {
+    expand_word(attributes, entry.flags, std::move(entry.word), words);
 }
 
 void expand_dictionary_entries(const AttributeList& attributes, std::vector<WordListEntry> entries,
