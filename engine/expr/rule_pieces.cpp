@@ -125,19 +125,7 @@ ReplacePatternLinter::ReplacePatternLinter(ExprBox pattern, std::string correct,
       lint_kind_(kind.value_or(LintKind::Miscellaneous)) {}
 
 std::optional<Lint> ReplacePatternLinter::match_to_lint(Tokens matched, Chars source) const {
-  const auto span = token_span_bounds(matched);
-  if (!span) return std::nullopt;
-  const Chars text = span_content(*span, source);
-  Lint lint;
-  lint.span = *span;
-  for (const std::string& r : replacements_) {
-    const std::vector<char32_t> chars = utf8_to_chars(r);
-    lint.suggestions.push_back(Suggestion::replace_with(copy_letter_case(Chars(chars.data(), chars.size()), text)));
-  }
-  lint.message = message_;
-  lint.lint_kind = lint_kind_;
-  lint.priority = 31;
-  return lint;
+  return replacement_lint(matched, source, replacements_, true, message_, lint_kind_);
 }
 
 ReplacePatternLinter replace_pattern_linter_new(ExprBox pattern, std::string_view correct, std::string message,

@@ -28,3 +28,21 @@ std::vector<char32_t> copy_letter_case(Chars replacement, Chars matched) {
   }
   return out;
 }
+
+std::optional<Lint> replacement_lint(Tokens matched, Chars source, const std::vector<std::string>& replacements,
+                                     bool match_case, const std::string& message, LintKind kind) {
+  const auto span = token_span_bounds(matched);
+  if (!span) return std::nullopt;
+  const Chars text = span_content(*span, source);
+  Lint lint;
+  lint.span = *span;
+  lint.lint_kind = kind;
+  lint.message = message;
+  lint.priority = 31;
+  for (const std::string& r : replacements) {
+    std::vector<char32_t> chars = utf8_to_chars(r);
+    if (match_case) chars = copy_letter_case(Chars(chars.data(), chars.size()), text);
+    lint.suggestions.push_back(Suggestion::replace_with(std::move(chars)));
+  }
+  return lint;
+}

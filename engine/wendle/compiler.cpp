@@ -98,20 +98,7 @@ WendleLinter::WendleLinter(std::string description, std::string message, std::ve
       statements_(std::move(statements)) {}
 
 std::optional<Lint> WendleLinter::match_to_lint(Tokens matched, Chars source) const {
-  const auto span = token_span_bounds(matched);
-  if (!span) return std::nullopt;
-  const Chars text = span_content(*span, source);
-  Lint lint;
-  lint.span = *span;
-  lint.lint_kind = kind_;
-  lint.message = message_;
-  lint.priority = 31;
-  for (const std::string& b : becomes_) {
-    std::vector<char32_t> chars = utf8_to_chars(b);
-    if (strategy_ == ReplacementStrategy::MatchCase) chars = copy_letter_case(Chars(chars.data(), chars.size()), text);
-    lint.suggestions.push_back(Suggestion::replace_with(std::move(chars)));
-  }
-  return lint;
+  return replacement_lint(matched, source, becomes_, strategy_ == ReplacementStrategy::MatchCase, message_, kind_);
 }
 
 WendleResult<std::shared_ptr<const WendleLinter>> wendle_compile_rule(std::string_view source) {
