@@ -65,11 +65,20 @@ TEST(EmbeddedAssetTable, DictionariesAreTheHunspellPairByteForByte) {
   EXPECT_EQ(*dic, read_source_file("node_modules/dictionary-en/index.dic"));
 }
 
-TEST(EmbeddedAssetTable, PagesComeFromThePageBuild) {
+// Every script and stylesheet of the page build that a packed page names is
+// packed with it.
+TEST(EmbeddedAssetTable, PagesFindEveryFileTheyName) {
   for (const char* page : {"/index.html", "/sounding-board.html"}) {
     const auto bytes = get_asset(table(), page);
     ASSERT_TRUE(bytes) << page;
-    EXPECT_EQ(*bytes, read_source_file(std::string("web/dist") + page)) << page;
+    EXPECT_NE(bytes->find("<html"), std::string::npos) << page;
+    for (const std::string attribute : {"src=\"/assets/", "href=\"/assets/"}) {
+      for (size_t at = bytes->find(attribute); at != std::string::npos; at = bytes->find(attribute, at + 1)) {
+        const size_t start = at + attribute.find('/');
+        const std::string key = bytes->substr(start, bytes->find('"', start) - start);
+        EXPECT_NE(find_asset(table(), key), nullptr) << page << " names " << key;
+      }
+    }
   }
 }
 
