@@ -52,16 +52,26 @@ private:
     std::uint8_t* row(std::size_t depth) { return rows_ + depth * width_; }
 
     // Fills the row for key character `depth` (1-based); true when some cell
-    // is still within the distance.
+    // is still within the distance. Only the band of cells with
+    // |depth - j| <= distance can be within it; the cells bordering the band
+    // are set to the cap so the next row reads no stale value.
     bool step(std::size_t depth, char32_t c) {
         key_[depth] = c;
         const std::uint8_t cap = static_cast<std::uint8_t>(d_ + 1);
         const std::uint8_t* prev = row(depth - 1);
         const std::uint8_t* prev2 = depth >= 2 ? row(depth - 2) : nullptr;
         std::uint8_t* cur = row(depth);
-        cur[0] = static_cast<std::uint8_t>(std::min<std::size_t>(depth, cap));
-        std::uint8_t best = cur[0];
-        for (std::size_t j = 1; j < width_; ++j) {
+        const std::size_t n = width_ - 1;
+        const std::size_t lo = depth > d_ ? depth - d_ : 1;
+        const std::size_t hi = std::min(n, depth + d_);
+        std::uint8_t best = cap;
+        if (lo == 1) {
+            cur[0] = static_cast<std::uint8_t>(std::min<std::size_t>(depth, cap));
+            best = cur[0];
+        } else if (lo - 1 <= n) {
+            cur[lo - 1] = cap;
+        }
+        for (std::size_t j = lo; j <= hi; ++j) {
             unsigned v = std::min<unsigned>(prev[j] + 1u, cur[j - 1] + 1u);
             v = std::min<unsigned>(v, prev[j - 1] + (query_[j - 1] != c ? 1u : 0u));
             if (prev2 && j >= 2 && c == query_[j - 2] && key_[depth - 1] == query_[j - 1])
@@ -69,13 +79,15 @@ private:
             cur[j] = static_cast<std::uint8_t>(std::min<unsigned>(v, cap));
             best = std::min(best, cur[j]);
         }
+        if (hi + 1 <= n) cur[hi + 1] = cap;
         return best <= d_;
     }
 
     void walk(std::uint32_t s, std::uint32_t ordinal, std::size_t depth, char32_t partial, int need) {
         const FstMap::State& st = index_.state(s);
-        if (need == 0 && st.final) {
-            std::uint8_t distance = row(depth)[width_ - 1];
+        const std::size_t n = width_ - 1;
+        if (need == 0 && st.final && (depth > n ? depth - n : n - depth) <= d_) {
+            std::uint8_t distance = row(depth)[n];
             if (distance <= d_) out_.push_back({index_.value_at(ordinal), distance});
         }
         const FstMap::Transition* t = index_.transitions(st);
