@@ -153,3 +153,36 @@ TEST(Builder, PronounExceptAndWordText) {
 }
 
 }  // namespace
+
+#include "engine/expr/metadata_steps.h"
+
+namespace {
+
+TEST(MetadataSteps, ClassAndCombinedTests) {
+  DictWordMetadata the = determiner_meta();
+  DictWordMetadata running = verb_meta(VerbFormFlags::PROGRESSIVE);
+  running.noun = NounData{};
+  DictWordMetadata we = pronoun_meta();
+  we.pronoun->person = Person::First;
+  we.pronoun->is_plural = true;
+  DictWordMetadata dog = noun_meta();
+  const Document doc = document_with_words("the running we dog go , x",
+                                           {{"the", the}, {"running", running}, {"we", we}, {"dog", dog}, {"go", adjective_meta()}});
+  struct Case {
+    const char* name;
+    ExprBox step;
+    std::vector<bool> at;  // the, running, we, dog, go, comma, bare x
+  };
+  std::vector<Case> cases;
+  cases.push_back({"single-class nominal", single_class_nominal_step(), {false, false, true, true, false, false, false}});
+  cases.push_back({"progressive noun", progressive_noun_step(), {false, true, false, false, false, false, false}});
+  cases.push_back({"first plural pronoun", first_plural_pronoun_step(), {false, false, true, false, false, false, false}});
+  cases.push_back({"determiner or adjective not go", determiner_or_adjective_not_go_step(), {true, false, false, false, false, false, false}});
+  cases.push_back({"not noun, progressive or bare", not_noun_progressive_or_bare_step(), {true, false, true, false, true, true, false}});
+  cases.push_back({"comma or period", punctuation_kinds_step({PunctuationKind::Period, PunctuationKind::Comma}), {false, false, false, false, false, true, false}});
+  for (const Case& c : cases)
+    for (size_t w = 0; w < c.at.size(); ++w)
+      EXPECT_EQ(matches_at(c.step, doc, w * 2), c.at[w]) << c.name << " at word " << w;
+}
+
+}  // namespace
