@@ -218,7 +218,9 @@ test('Ctrl+Alt+Space opens Quick Capture focused; Ctrl+Enter appends the note un
   assert.ok((await activeText()).includes(heading), heading);
 });
 
-test('the proposal inbox scans once at start, is refused as unsupported and then stays silent', async () => {
+// The scan made at start-up happens before a test can watch the page's calls
+// (the unit tests count it); what shows here is that none follows and nothing is said.
+test('the native inbox answers "unsupported"; after start the page scans no more and shows nothing', async () => {
   const answer = await app.invoke('sondrel_inbox_scan', { registered: [] });
   assert.deepEqual([answer.ok, answer.error], [false, 'unsupported']);
   await reloadPage();
