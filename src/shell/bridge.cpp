@@ -40,10 +40,7 @@ void send_reply(PendingReply& pending, const Reply& answer) {
     const std::string envelope = "{\"ok\":true,\"binary\":" + json_string(id) + "}";
     value = jsc_value_new_string(pending.context, envelope.c_str());
   } else {
-    std::string envelope = answer.ok() ? "{\"ok\":true,\"value\":" : "{\"ok\":false,\"error\":";
-    envelope += answer.value_json.empty() ? "null" : answer.value_json;
-    envelope += "}";
-    value = jsc_value_new_string(pending.context, sanitize_utf8(envelope).c_str());
+    value = jsc_value_new_string(pending.context, reply_envelope(answer).c_str());
   }
   webkit_script_message_reply_return_value(pending.reply, value);
   g_object_unref(value);
@@ -74,7 +71,11 @@ std::string string_property(JSCValue* object, const char* name, bool* present = 
 
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                            gpointer data) {
-  auto pending = std::make_shared<PendingReply>();
+  // The last holder may be a worker thread; WebKit's objects go on the main one.
+  std::shared_ptr<PendingReply> pending(new PendingReply, [](PendingReply* p) {
+    if (on_main_thread()) delete p;
+    else run_on_main([p] { delete p; });
+  });
   pending->reply = webkit_script_message_reply_ref(reply);
   pending->context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
   try {
@@ -114,6 +115,13 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
 }
 
 }  // namespace
+
+std::string reply_envelope(const Reply& reply) {
+  std::string envelope = reply.ok() ? "{\"ok\":true,\"value\":" : "{\"ok\":false,\"error\":";
+  envelope += reply.value_json.empty() ? "null" : reply.value_json;
+  envelope += "}";
+  return sanitize_utf8(envelope);
+}
 
 void route_page_call(ShellWindow& window, Call call) {
   if (!call.command.starts_with("plugin:")) {

@@ -11,6 +11,10 @@ namespace mq::shell {
 // Main thread: registers the handler on the window's content manager.
 void attach_bridge(ShellWindow& window);
 
+// The JSON text a page receives for a reply that is not bytes:
+// {"ok":true,"value":V} or {"ok":false,"error":E}.
+std::string reply_envelope(const Reply& reply);
+
 // Main thread: the permission check and then the shell's plug-in commands
 // or the dispatcher. Replies exactly once through `call.resolver`.
 void route_page_call(ShellWindow& window, Call call);

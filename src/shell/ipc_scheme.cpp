@@ -58,10 +58,7 @@ void finish_reply(WebKitURISchemeRequest* request, const Reply& reply) {
            std::string_view(reinterpret_cast<const char*>(reply.bytes.data()), reply.bytes.size()));
     return;
   }
-  std::string envelope = reply.ok() ? "{\"ok\":true,\"value\":" : "{\"ok\":false,\"error\":";
-  envelope += reply.value_json.empty() ? "null" : reply.value_json;
-  envelope += "}";
-  finish(request, 200, "json", "application/json", sanitize_utf8(envelope));
+  finish(request, 200, "json", "application/json", reply_envelope(reply));
 }
 
 void finish_refusal(WebKitURISchemeRequest* request, std::string_view sentence) {
@@ -160,7 +157,11 @@ void handle_ipc_request(WebKitURISchemeRequest* request, std::string_view path) 
   }
   call.headers = read_headers(request);
   g_object_ref(request);
-  auto owner = std::shared_ptr<WebKitURISchemeRequest>(request, [](WebKitURISchemeRequest* r) { g_object_unref(r); });
+  // Released on the main thread, whichever thread drops it last.
+  auto owner = std::shared_ptr<WebKitURISchemeRequest>(request, [](WebKitURISchemeRequest* r) {
+    if (on_main_thread()) g_object_unref(r);
+    else run_on_main([r] { g_object_unref(r); });
+  });
   auto answered = std::make_shared<bool>(false);
   call.resolver = [owner, answered](Reply reply) {
     run_on_main([owner, answered, reply = std::move(reply)] {
