@@ -73,6 +73,8 @@ TEST(CuratedDictionary, CondensedTokensAndTypography) {
     EXPECT_TRUE(d->contains_word_str("TL;DR"));
     EXPECT_TRUE(d->contains_word_str("don\u2019t"));
     EXPECT_TRUE(d->contains_exact_word_str("don\u2019t"));
+    // One spelling per identity: the usual one is kept.
+    for (const char* w : {"I", "he", "a", "it", "bill", "John"}) EXPECT_TRUE(d->contains_exact_word_str(w)) << w;
     auto apple = d->correct_capitalization_of(std::vector<char32_t>{U'A', U'P', U'P', U'L', U'E'});
     ASSERT_TRUE(apple.has_value());
     EXPECT_EQ(chars_to_utf8(*apple), "apple");

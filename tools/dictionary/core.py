@@ -125,7 +125,7 @@ MASS_AND_COUNTABLE_NOUNS = [
 # written in the word list, whose first "/" starts the flags.
 CONDENSED = [
     ("etc.", "~4"), ("et al.", "4"), ("e.g.", "~4"), ("i.e.", "~4"), ("U.S.", "4O"), ("U.K.", "4O"),
-    ("U.S.A.", "4O"), ("a.m.", "4"), ("p.m.", "4"), ("A.M.", "4"), ("P.M.", "4"), ("vs.", "4P"),
+    ("U.S.A.", "4O"), ("a.m.", "4"), ("p.m.", "4"), ("vs.", "4P"),
     ("Mr.", "4"), ("Mrs.", "4"), ("Ms.", "4"), ("Dr.", "4"), ("Jr.", "4"), ("Sr.", "4"), ("St.", "4"),
     ("Prof.", "4"), ("approx.", "4"), ("cf.", "4"), ("viz.", "4"), ("ca.", "4"), ("Ph.D.", "4"),
     ("tl;dr", "4†"), ("TL;DR", "4†"), ("R&D", "4N"), ("Q&A", "4N"), ("AT&T", "4O"), ("B&B", "4N"),

@@ -122,6 +122,21 @@ def read_wordnet_index(pos):
     return lemmas
 
 
+PARTICLES = {"up", "down", "out", "off", "in", "on", "over", "away", "back", "through", "about", "around"}
+
+
+def read_phrasal_verbs():
+    phrases = set()
+    with open(os.path.join(WORDNET, "index.verb"), encoding="utf-8", errors="replace") as f:
+        for line in f:
+            if line.startswith(" "):
+                continue
+            parts = line.split(" ", 1)[0].split("_")
+            if len(parts) == 2 and parts[1] in PARTICLES and parts[0].isalpha():
+                phrases.add(" ".join(parts))
+    return phrases
+
+
 def read_wordnet_exceptions(pos):
     pairs = []
     with open(os.path.join(WORDNET, pos + ".exc"), encoding="utf-8", errors="replace") as f:
@@ -153,6 +168,7 @@ def build_entries():
         dics[code] = read_hunspell_dic(os.path.join(npm_package_dir(name, NPM_PINNED[name]), "index.dic"))
 
     nouns, verbs = read_wordnet_index("noun"), read_wordnet_index("verb")
+    phrasal_verbs = read_phrasal_verbs()
     adjectives, adverbs = read_wordnet_index("adj"), read_wordnet_index("adv")
     common = read_scowl({"english-words", "american-words", "british-words", "canadian-words",
                          "australian-words", "english-contractions"}, COMMON_LEVEL)
@@ -251,6 +267,36 @@ def build_entries():
         sections["condensed"].append((word, set(flags)))
     for word, flags in core.swear_entries():
         sections["swear"].append((word, set(flags) | general.pop(word, set())))
+
+    # The word map keeps one spelling per word identity, and case is part of
+    # no identity: "He" (helium) would take over "he", "Bill" would make
+    # "bill" a proper noun. Of a word listed in several letter cases one
+    # spelling stays: the lower-case one when it is a core word or common
+    # ("bill"), else the capitalised one ("John" rather than "john").
+    core_lower = {w.lower() for name in ("core", "condensed", "swear") for w, _ in sections[name]}
+    for word in [w for w in general if w.lower() in core_lower]:
+        del general[word]
+    capitalised = sorted(w for w in general if w != w.lower())
+    for word in capitalised:
+        lower = word.lower()
+        if lower in general:
+            if lower in common:
+                del general[word]
+            else:
+                general.pop(lower)
+    # Several capitalised spellings of one word ("AM", "Am"): keep the last.
+    by_lower = {}
+    for word in sorted(general):
+        by_lower.setdefault(word.lower(), []).append(word)
+    for spellings in by_lower.values():
+        for word in spellings[:-1]:
+            del general[word]
+
+    # Phrasal verbs from WordNet: a verb and one particle.
+    for phrase in sorted(phrasal_verbs):
+        verb, particle = phrase.split(" ")
+        if verb in general and phrase not in general:
+            general[phrase] = {"V", "/"}
     sections["general"] = sorted(general.items())
     return sections
 
