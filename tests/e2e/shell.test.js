@@ -3,8 +3,10 @@
 // opener, menu accelerators and the quick-capture shortcut.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { crc32, deflateSync } from 'node:zlib';
 import { repoRoot, sleep, startApp, waitFor } from './support/app.js';
 
 const POLICY_TAIL = "style-src 'self' 'unsafe-inline'; img-src 'self' data:; connect-src 'self' ipc: http://ipc.localhost;";
@@ -109,6 +111,62 @@ describe('the command bridge', () => {
   it('refuses event names outside the allowed characters', async () => {
     const reply = await app.invoke('plugin:event|emit_to', { target: 'main', event: 'bad name', payload: null });
     assert.equal(reply.ok, false);
+  });
+});
+
+// A valid 1 x 1 RGBA PNG.
+function tinyPng() {
+  const chunk = (type, data) => {
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const body = Buffer.concat([Buffer.from(type, 'ascii'), data]);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(crc32(body));
+    return Buffer.concat([length, body, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(1, 0);
+  header.writeUInt32BE(1, 4);
+  header.set([8, 6, 0, 0, 0], 8);
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', header),
+    chunk('IDAT', deflateSync(Buffer.from([0, 255, 0, 0, 255]))),
+    chunk('IEND', Buffer.alloc(0)),
+  ]);
+}
+
+describe('bytes both ways', () => {
+  let folder;
+  before(() => {
+    folder = mkdtempSync(join(tmpdir(), 'mossquill-folder-'));
+    mkdirSync(join(folder, 'assets'));
+    writeFileSync(join(folder, 'assets', 'dot.png'), tinyPng());
+  });
+  after(() => rmSync(folder, { recursive: true, force: true }));
+
+  it('gives a binary reply as bytes, fetched once from the app scheme', async () => {
+    assert.equal((await app.invoke('set_current_workspace', { dir: folder })).ok, true);
+    const reply = await app.invoke('read_asset', { relPath: 'assets/dot.png' });
+    assert.equal(reply.ok, true, JSON.stringify(reply.error));
+    assert.match(reply.raw, /^\{"ok":true,"binary":"[0-9]+"\}$/);
+    const bytes = Buffer.from(reply.bytes);
+    const headerLength = bytes.readUInt32BE(0);
+    const header = JSON.parse(bytes.subarray(4, 4 + headerLength).toString('utf8'));
+    assert.equal(header.mime, 'image/png');
+    assert.deepEqual(bytes.subarray(4 + headerLength), tinyPng());
+    const again = await app.session.executeAsync(
+      "const [id, done] = arguments; fetch('/__ipc/reply/' + id).then((r) => done(r.status));",
+      JSON.parse(reply.raw).binary,
+    );
+    assert.equal(again, 404);
+  });
+
+  it('sends the image of save_asset as its raw body', async () => {
+    const reply = await app.invokeBytes('save_asset', [...tinyPng()], { 'x-mossquill-name': 'pasted.png' });
+    assert.equal(reply.ok, true, JSON.stringify(reply.error));
+    assert.equal(typeof reply.value, 'string');
+    assert.deepEqual(readFileSync(join(folder, reply.value)), tinyPng());
   });
 });
 
