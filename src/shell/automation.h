@@ -2,7 +2,8 @@
 // Nothing here is active in a normal start.
 //
 // MOSSQUILL_TEST_DIALOGS=<file>  scripted answers of the folder, save and
-//                                message dialogs (see lib/shell_ops.h)
+//                                message dialogs, read once at start-up and
+//                                taken in order (see lib/shell_ops.h)
 // MOSSQUILL_TEST_LOG=<file>      one JSON object per line for each thing the
 //                                shell did that a test cannot see in the page:
 //                                {"action":"save_dialog","title":…}, "folder_dialog",
