@@ -14,6 +14,7 @@
 #include "engine/expr/expr_map.h"
 #include "engine/expr/fixed_phrase.h"
 #include "engine/expr/sequence_expr.h"
+#include "engine/linting/expr_linter.h"
 #include "engine/linting/lint.h"
 
 struct Document;
@@ -54,16 +55,8 @@ std::vector<Lint> collect_lints_from_matches(const Expr& pattern, const Document
 // skipping a match that starts before the end of the last accepted one.
 template <class F>
 void for_each_match(const Expr& pattern, Tokens tokens, Chars source, F&& visit) {
-  uint64_t last_end = 0;
-  bool any = false;
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    const MatchSpan m = pattern.run(i, tokens, source);
-    if (!m) continue;
-    if (any && m->start < last_end) continue;
-    any = true;
-    last_end = m->end;
-    visit(*m);
-  }
+  ExprMatches matches = expr_matches(pattern, tokens, source);
+  while (const std::optional<TokenSpan> m = matches.next()) visit(*m);
 }
 
 // The closed-compound rules' record.
