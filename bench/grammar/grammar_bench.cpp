@@ -2,7 +2,10 @@
 // extracted at run time by prose.sh): the first check (cold: dictionary,
 // models and rule group built), a repeated identical check, and a check after
 // a one-word edit, with words per second; then proselint on the same text as
-// a peer reference (`/usr/bin/python3 -m proselint FILE`).
+// a peer reference (`/usr/bin/python3 -m proselint FILE`). The rule group
+// caches 1,000 chunks and 1,000 sentences, far fewer than a whole novel
+// holds, so a full re-check recomputes; a re-check of the visible lines (the
+// page's case) is measured as well.
 //
 //   build/bench/bench-grammar
 #include <algorithm>
@@ -119,6 +122,17 @@ int main() {
   std::printf("check_after_one_word_edit: %.1f ms\n", edit_ms);
   std::printf("check_after_one_word_edit_words_per_second: %.0f words/s\n", words / (edit_ms / 1000.0));
 
+  // What the page sends after a pause in typing: the lines it shows, about
+  // 6,000 characters, which fit the rule group's caches.
+  const std::string visible = take_units(text.substr(text.size() / 2, 6000), 6000);
+  check_ms(visible);
+  std::vector<double> visible_warm, visible_edit;
+  for (int i = 0; i < 5; ++i) visible_warm.push_back(check_ms(visible));
+  for (int i = 1; i <= 5; ++i) visible_edit.push_back(check_ms(edit_one_word(visible, visible.size() * i / 6)));
+  std::printf("visible_lines_units: %llu units\n", static_cast<unsigned long long>(mq::utf16_length(visible)));
+  std::printf("visible_lines_repeated_check: %.2f ms\n", median(visible_warm));
+  std::printf("visible_lines_after_one_word_edit: %.2f ms\n", median(visible_edit));
+
   // Where the time of a warm check goes: the document alone.
   std::vector<double> doc_times;
   for (int i = 0; i < 3; ++i) {
@@ -130,9 +144,16 @@ int main() {
 
   const std::string sample_path = "/tmp/mossquill-bench-grammar-sample.txt";
   std::ofstream(sample_path, std::ios::binary) << text;
+  // proselint memoises every check's results under its cache folder; a fresh
+  // one makes each run do the whole work.
+  const std::string proselint_cache = "/tmp/mossquill-bench-grammar-proselint-cache";
+  std::system(("rm -rf '" + proselint_cache + "'").c_str());
   const auto start = Clock::now();
-  const int rc = std::system(("/usr/bin/python3 -m proselint '" + sample_path + "' > /dev/null 2>&1").c_str());
+  const int rc = std::system(("XDG_CACHE_HOME='" + proselint_cache + "' /usr/bin/python3 -m proselint '" + sample_path +
+                              "' > /dev/null 2>&1")
+                                 .c_str());
   const double proselint_ms = ms_since(start);
+  std::system(("rm -rf '" + proselint_cache + "'").c_str());
   // proselint exits 1 when it has findings.
   if (rc == -1 || (WIFEXITED(rc) && WEXITSTATUS(rc) > 1)) {
     std::printf("proselint_check: unavailable\n");
