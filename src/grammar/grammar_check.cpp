@@ -28,9 +28,11 @@ struct RuleGroupCache {
     std::function<LintGroup(std::uint8_t)> builder;
 };
 
+// Never destroyed: a check still running on the blocking pool while the
+// process exits must not find its lock gone.
 RuleGroupCache& rule_group_cache() {
-    static RuleGroupCache cache;
-    return cache;
+    static RuleGroupCache* const cache = new RuleGroupCache;
+    return *cache;
 }
 
 void drop_entry(RuleGroupCache& cache, std::uint8_t dialect) {
@@ -137,9 +139,7 @@ std::vector<GrammarIssue> collect_grammar_issues(const std::vector<Lint>& lints,
 LintGroup grammar_rule_group_new(std::uint8_t dialect) {
     (void)dialect;  // no rule of the current set depends on the dialect yet
     LintGroup group = lint_group_new();
-    LintGroup rule_language = wendle_rule_list();
-    lint_group_set_all(rule_language, RuleState::On);
-    lint_group_merge(group, std::move(rule_language));
+    lint_group_merge(group, wendle_rule_list());
     const StructuredConfig settings = structured_settings_parse(default_rule_settings());
     std::optional<LintGroupConfig> config = structured_settings_apply(settings);
     if (!config) fatal("The default rule settings are inconsistent.");
