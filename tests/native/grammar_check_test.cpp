@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <thread>
+
 #include "engine/expr/combinators.h"
 #include "engine/fatal_error.h"
 #include "grammar/grammar_check.h"
@@ -104,6 +106,20 @@ TEST(GrammarCheck, ASecondCheckOfTheSameTextIsServedFromTheCaches) {
     EXPECT_EQ(after->chunk_misses, before->chunk_misses);
     EXPECT_GT(after->chunk_hits, before->chunk_hits);
     EXPECT_GT(after->sentence_hits, before->sentence_hits);
+}
+
+TEST(GrammarCheck, ConcurrentChecksOfBothDialectsAgree) {
+    const std::string text = "They took advantage a vulnerability. It was a todo item.";
+    const std::string expected = mq::to_json(mq::check_grammar(text, "American").issues);
+    std::vector<std::string> results(8);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < results.size(); ++i)
+        threads.emplace_back([&, i] {
+            for (int k = 0; k < 3; ++k)
+                results[i] = mq::to_json(mq::check_grammar(text, i % 2 ? "British" : "American").issues);
+        });
+    for (std::thread& t : threads) t.join();
+    for (const std::string& r : results) EXPECT_EQ(r, expected);
 }
 
 // A rule that fails the way an engine fault does.
