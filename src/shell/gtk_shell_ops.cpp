@@ -1,3 +1,4 @@
+#include "update/updater_plugin.h"
 #include "shell/gtk_shell_ops.h"
 
 #include <unistd.h>
@@ -42,7 +43,10 @@ ShellError restart_now() {
   std::vector<char*> argv;
   for (const std::string& a : saved) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  execv("/proc/self/exe", argv.data());
+  // After an update the running image's own link names the replaced (deleted)
+  // file, so exec the installed program by the path captured at start-up.
+  const std::string& installed = update::installed_program_path();
+  execv(installed.empty() ? "/proc/self/exe" : installed.c_str(), argv.data());
   return std::string("The program could not restart: ") + std::strerror(errno);
 }
 

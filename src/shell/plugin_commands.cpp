@@ -11,13 +11,13 @@
 #include "lib/runtime.h"
 #include "shell/bridge.h"
 #include "shell/main_thread.h"
+#include "update/updater_plugin.h"
 
 namespace mq::shell {
 namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view kNotAvailable = "This feature is not available yet.";
 
 // Event names as the page may use them: letters, digits, "-", "/", ":" and "_".
 bool valid_event_name(std::string_view name) {
@@ -186,7 +186,30 @@ Reply run_plugin(ShellWindow& window, Call& call, const json& payload, bool& rep
                                    std::to_string(webkit_get_minor_version()) + "." +
                                    std::to_string(webkit_get_micro_version())));
   }
-  if (key.starts_with("plugin:updater|")) throw std::runtime_error(std::string(kNotAvailable));
+  if (key == "plugin:updater|check") {
+    replied = true;
+    answer_from_blocking_pool(call, [] {
+      return Reply::json(update::plugin_check(update::build_updater_settings(), MQ_APP_VERSION));
+    });
+    return Reply::null();
+  }
+  if (key == "plugin:updater|download" || key == "plugin:updater|install" ||
+      key == "plugin:updater|download_and_install") {
+    const std::uint64_t rid = read_u64(args, "rid");
+    const bool download = key != "plugin:updater|install";
+    const bool install = key != "plugin:updater|download";
+    replied = true;
+    answer_from_blocking_pool(call, [rid, download, install] {
+      const update::UpdaterSettings settings = update::build_updater_settings();
+      if (download) update::plugin_download(settings, rid);
+      if (install) update::plugin_install(settings, rid, update::installed_program_path());
+      return Reply::null();
+    });
+    return Reply::null();
+  }
+  if (key == "plugin:resources|close") {
+    return Reply::json(json_bool(update::plugin_close(read_u64(args, "rid"))));
+  }
   throw std::runtime_error("Command " + call.command + " not found");
 }
 

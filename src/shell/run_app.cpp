@@ -1,5 +1,7 @@
 #include "shell/run_app.h"
 
+#include "update/updater_plugin.h"
+
 #include <gtk/gtk.h>
 #include <unistd.h>
 
@@ -82,6 +84,8 @@ int run_app(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) state.argv.emplace_back(argv[i]);
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--automation") == 0) state.automation = true;
+  // Where the program is installed, read before an update can replace it.
+  (void)update::installed_program_path();
 
   // The context is built on a thread of its own with an 8 MiB stack.
   auto built = build_app_context_on_own_thread(&page_assets::embedded_asset_table());
