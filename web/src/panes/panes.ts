@@ -50,6 +50,9 @@ export function createPane(): Pane | undefined {
   if (appState.panes.length >= MAX_PANES) return undefined;
   const el = document.createElement('div');
   el.className = 'editor-pane pane-wrapper';
+  // Each pane lays itself out alone: typing in one editor does not make the
+  // web view lay out a long rendered reference in the next pane again.
+  el.style.contain = 'content';
   const pane = createPaneRecord(el);
   const close = document.createElement('button');
   close.type = 'button';
