@@ -15,6 +15,7 @@
  */
 import { StateEffect, StateField, type Extension, type Text, Transaction } from '@codemirror/state';
 import {
+  closeHoverTooltips,
   Decoration,
   type DecorationSet,
   EditorView,
@@ -326,8 +327,10 @@ export function goToIssue(view: EditorView, direction: 1 | -1): boolean {
   return true;
 }
 
+// A hover tooltip outlives actions that leave the text as it is (Ignore), so
+// it is closed explicitly along with the panel.
 function closeAndFocus(view: EditorView): void {
-  view.dispatch({ effects: openIssueEffect.of(null) });
+  view.dispatch({ effects: [openIssueEffect.of(null), closeHoverTooltips] });
   view.focus();
 }
 

@@ -1,0 +1,208 @@
+// The writing checks in the real app: spelling marks once local highlighting
+// is on, a grammar finding of the rule language with its tooltip and panel,
+// applying a suggestion, adding a word with Mod-. to the folder's
+// personal dictionary, and the alert for a dictionary file that cannot be read.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { startApp } from './support/app.js';
+import * as h from '../../bench/page/app-helpers.mjs';
+
+let app;
+let folder;
+const js = (script, ...args) => h.js(app, script, ...args);
+const dictionaryPath = () => join(folder, '.mossquill', 'dictionary.json');
+
+// The emoji (two UTF-16 units, one character) checks that the native offsets
+// land on the page's text; the second "on route to" is there to be ignored.
+const DRAFT = '\u{1F600} We are on route to the airport.\n\nThe wrod is here and zorbly too.\n\n'
+  + 'He was taking advantage a bug.\n\nThey were on route to the sea.\n';
+
+// The active editor's view, reached through the editor component's DOM.
+const VIEW = `const c = document.querySelector('.editor-pane.active .cm-content');
+  const view = c && c.cmTile && c.cmTile.root && c.cmTile.root.view;`;
+const docText = () => js(`${VIEW} return view ? view.state.doc.toString() : null;`);
+const status = () => js('return document.getElementById("footer-status").textContent;');
+const marked = (cls) => js(
+  'return Array.from(document.querySelectorAll(".editor-pane.active ." + arguments[0])).map((e) => e.textContent);', cls);
+
+async function caretAt(text, offset = 1) {
+  const ok = await js(`${VIEW}
+    if (!view) return false;
+    const at = view.state.doc.toString().indexOf(arguments[0]);
+    if (at < 0) return false;
+    view.focus();
+    view.dispatch({ selection: { anchor: at + arguments[1] } });
+    return true;`, text, offset);
+  assert.ok(ok, `caret into "${text}"`);
+}
+
+async function hover(element) {
+  await app.session.command('POST', '/actions', {
+    actions: [{
+      type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' },
+      actions: [
+        { type: 'pointerMove', duration: 0, origin: element, x: 0, y: 0 },
+        { type: 'pointerMove', duration: 50, origin: element, x: 1, y: 0 },
+      ],
+    }],
+  });
+}
+
+async function click(element) {
+  const id = Object.values(element)[0];
+  await app.session.command('POST', `/element/${id}/click`, {});
+}
+
+before(async () => {
+  app = await startApp();
+  folder = h.makeFolder(app, 'Checks', { 'draft.md': DRAFT });
+  await h.openFolder(app, folder);
+  await h.openDocument(app, 'draft.md');
+  await h.recordCalls(app);
+});
+
+after(async () => {
+  await app?.close();
+});
+
+test('spelling marks appear soon after local highlighting is on and after typing, and go with it', async () => {
+  assert.deepEqual(await marked('cm-misspelled'), []);
+  await caretAt('We are', 0);
+  // The first time includes fetching and building the dictionary.
+  let start = Date.now();
+  await h.ctrl(app, 'e', true);
+  await h.waitFor('the spelling marks', async () => (await marked('cm-misspelled')).includes('wrod'), 5000, 20);
+  let elapsed = Date.now() - start;
+  assert.ok(elapsed < 1500, `marked ${elapsed} ms after the first toggle`);
+  assert.equal(await js('return localStorage.getItem("mossquill_review");'), 'true');
+  assert.deepEqual((await marked('cm-misspelled')).sort(), ['wrod', 'zorbly']);
+
+  // Off removes every mark; on again marks at once with the dictionary already built.
+  await h.ctrl(app, 'e', true);
+  await h.waitFor('the marks removed', async () => (await marked('cm-misspelled')).length === 0, 2000, 20);
+  start = Date.now();
+  await h.ctrl(app, 'e', true);
+  await h.waitFor('the marks again', async () => (await marked('cm-misspelled')).includes('wrod'), 2000, 20);
+  elapsed = Date.now() - start;
+  assert.ok(elapsed < 500, `marked ${elapsed} ms after turning on again`);
+
+  // A new misspelling typed at the end is marked after the pause in typing.
+  await js(`${VIEW} view.focus(); view.dispatch({ selection: { anchor: view.state.doc.length } }); return true;`);
+  await h.keys(app, ['Qwibble ']);
+  const typed = Date.now();
+  await h.waitFor('the typed word marked', async () => (await marked('cm-misspelled')).includes('Qwibble'), 5000, 20);
+  elapsed = Date.now() - typed;
+  assert.ok(elapsed < 1000, `typed word marked after ${elapsed} ms`);
+});
+
+test('a rule-language finding shows its tooltip; applying the suggestion changes the text and checks again', async () => {
+  await h.waitFor('the grammar underline', async () => (await marked('cm-grammar')).includes('on route to'), 5000);
+  const underline = await js(`return Array.from(document.querySelectorAll('.editor-pane.active .cm-grammar'))
+    .find((e) => e.textContent === 'on route to');`);
+  await hover(underline);
+  const tooltip = await h.waitFor('the hover tooltip', () => js(`
+    const t = document.querySelector('.cm-tooltip-hover .grammar-tooltip');
+    return t && {
+      role: t.getAttribute('role'),
+      label: t.getAttribute('aria-label'),
+      message: t.querySelector('.grammar-message').textContent,
+      buttons: Array.from(t.querySelectorAll('button')).map((b) => [b.className, b.textContent, b.getAttribute('aria-label')]),
+    };`), 5000);
+  assert.equal(tooltip.role, 'group');
+  assert.equal(tooltip.message, 'The phrase is `en route to`.');
+  assert.equal(tooltip.label, 'Writing issue: The phrase is `en route to`.');
+  assert.deepEqual(tooltip.buttons, [
+    ['grammar-suggestion', 'en route to', 'Replace with "en route to"'],
+    ['grammar-suggestion', 'en-route to', 'Replace with "en-route to"'],
+    ['grammar-ignore', 'Ignore', null],
+  ]);
+
+  await h.clearCalls(app);
+  await click(await js('return document.querySelector(".cm-tooltip-hover .grammar-suggestion");'));
+  await h.waitFor('the replaced text', async () => (await docText()).startsWith('\u{1F600} We are en route to the airport.\n'), 3000);
+  assert.equal(await js('return !!document.querySelector(".cm-tooltip-hover .grammar-tooltip");'), false);
+  // The edit is checked again after the pause, and the finding does not come back.
+  const rechecked = await h.waitFor('a check of the new text', async () =>
+    (await h.calls(app, 'grammar_check')).find((c) => c.args.text.includes('en route to the airport')), 5000);
+  assert.equal(rechecked.args.dialect, 'American');
+  await h.waitFor('one "on route to" left after the check', async () => {
+    const found = await marked('cm-grammar');
+    return found.filter((t) => t === 'on route to').length === 1 && !found.some((t) => t.includes('en route'));
+  }, 3000);
+
+  // Ignore on the other, identical finding hides it and keeps it hidden after a new check.
+  const second = await js(`return Array.from(document.querySelectorAll('.editor-pane.active .cm-grammar'))
+    .find((e) => e.textContent === 'on route to');`);
+  assert.ok(second, 'the second "on route to" is underlined');
+  await hover(second);
+  await h.waitFor('its tooltip', () => js('return !!document.querySelector(".cm-tooltip-hover .grammar-ignore");'), 5000);
+  await click(await js('return document.querySelector(".cm-tooltip-hover .grammar-ignore");'));
+  await h.waitFor('the ignored underline gone', async () => !(await marked('cm-grammar')).includes('on route to'), 2000);
+  assert.equal(await js('return !!document.querySelector(".cm-tooltip-hover .grammar-tooltip");'), false,
+    'the hover tooltip closes after Ignore');
+  await h.clearCalls(app);
+  await js(`${VIEW} view.dispatch({ changes: { from: view.state.doc.length, insert: 'More. ' } }); return true;`);
+  await h.waitFor('a check after the edit', async () => (await h.calls(app, 'grammar_check')).length > 0, 5000);
+  await h.sleep(200);
+  assert.ok(!(await marked('cm-grammar')).includes('on route to'));
+
+  // A finding over a space, reached from the keyboard: the panel and its suggestion.
+  assert.ok((await docText()).includes('taking advantage a bug'));
+  await h.waitFor('the second finding', async () => (await marked('cm-grammar')).includes(' '), 5000);
+  await caretAt('advantage a', 'advantage'.length);
+  await h.keys(app, [{ down: h.KEYS.ctrl }, { down: '\uE00A' }, '.', { up: '\uE00A' }, { up: h.KEYS.ctrl }]);
+  const panel = await h.waitFor('the panel', () => js(`
+    const p = document.querySelector('.grammar-panel');
+    return p && { role: p.getAttribute('role'), message: p.querySelector('.grammar-message').textContent,
+      focused: document.activeElement === p.querySelector('button'), first: p.querySelector('button').textContent };`), 3000);
+  assert.deepEqual(panel, {
+    role: 'dialog', message: 'The idiom is `take advantage of`. Did you drop the `of`?', focused: true, first: ' of ',
+  });
+  await h.keys(app, [h.KEYS.enter]);
+  await h.waitFor('the inserted "of"', async () => (await docText()).includes('taking advantage of a bug.'), 3000);
+  assert.equal(await js('return !!document.querySelector(".grammar-panel");'), false);
+  assert.equal(await js('return document.activeElement && document.activeElement.classList.contains("cm-content");'), true);
+});
+
+test('Mod-. adds the word at the cursor to the folder dictionary, sorted, and its marks go away', async () => {
+  assert.equal(existsSync(dictionaryPath()), false);
+  await caretAt('zorbly', 3);
+  await h.ctrl(app, '.');
+  await h.waitFor('the first word saved', () => existsSync(dictionaryPath()), 3000);
+  await h.waitFor('the status', async () => (await status()) === 'Added to personal dictionary', 3000);
+  await caretAt('wrod', 4);
+  await h.ctrl(app, '.');
+  await h.waitFor('the second word saved', () =>
+    readFileSync(dictionaryPath(), 'utf8') === '{"version":1,"words":["wrod","zorbly"]}', 3000);
+  await h.waitFor('the marks gone', async () => {
+    const words = await marked('cm-misspelled');
+    return !words.includes('wrod') && !words.includes('zorbly');
+  }, 2000);
+  assert.deepEqual(await marked('cm-misspelled'), ['Qwibble']);
+  // The key did not type a full stop into the text.
+  assert.ok(!(await docText()).includes('wr.od') && !(await docText()).includes('zor.bly'));
+});
+
+test('a dictionary file that is not a mossquill dictionary shows the alert and is never overwritten', async () => {
+  const broken = '{"version":1,"words":["zorbly","wrod"]}';
+  mkdirSync(join(folder, '.mossquill'), { recursive: true });
+  writeFileSync(dictionaryPath(), broken);
+  await h.reloadPage(app);
+  const expected = `Personal dictionary at ${folder}/.mossquill/dictionary.json could not be read `
+    + '(the file is not a mossquill dictionary); words will not be saved until it is fixed or removed.';
+  await h.waitFor('the alert', () => js(`
+    const box = document.getElementById('footer-alert');
+    return !!box && !box.hidden && document.getElementById('footer-alert-message').textContent === arguments[0];`, expected), 5000);
+  // With nothing accepted, the words are marked again; Mod-. on one leaves the file alone.
+  await h.waitFor('the draft in the editor', async () => ((await docText()) ?? '').includes('wrod'), 5000);
+  await h.waitFor('the marks back', async () => (await marked('cm-misspelled')).includes('wrod'), 5000);
+  await caretAt('wrod', 2);
+  await h.ctrl(app, '.');
+  await h.sleep(300);
+  assert.equal(readFileSync(dictionaryPath(), 'utf8'), broken);
+  assert.ok(!(await docText()).includes('wr.od'));
+  // With local highlighting stored as on, the grammar check runs without an edit.
+  await h.waitFor('a grammar underline after the reload', async () => (await marked('cm-grammar')).includes(' '), 5000);
+});
