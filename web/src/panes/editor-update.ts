@@ -23,7 +23,9 @@ function refreshFooterSoon(): void {
   if (footerTimer !== null) clearTimeout(footerTimer);
   footerTimer = setTimeout(() => {
     footerTimer = null;
-    refreshFooter();
+    // The page may be gone by the time the pause ends (a closing window, a
+    // finished test environment).
+    if (typeof document !== 'undefined') refreshFooter();
   }, FOOTER_DELAY_MS);
 }
 
