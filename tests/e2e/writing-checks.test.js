@@ -206,3 +206,17 @@ test('a dictionary file that is not a mossquill dictionary shows the alert and i
   // With local highlighting stored as on, the grammar check runs without an edit.
   await h.waitFor('a grammar underline after the reload', async () => (await marked('cm-grammar')).includes(' '), 5000);
 });
+
+test('a folder without a dictionary file receives the earlier page-wide words, and the dropped ones are counted', async () => {
+  const other = h.makeFolder(app, 'Second', { 'notes.md': 'Frobnicate the wrod.\n' });
+  await js('localStorage.setItem("personal-dictionary", JSON.stringify(["Frobnicate", "x", 5, "frobnicate"])); return true;');
+  await h.openFolder(app, other);
+  const file = join(other, '.mossquill', 'dictionary.json');
+  await h.waitFor('the seeded file', () => existsSync(file) && readFileSync(file, 'utf8') === '{"version":1,"words":["frobnicate"]}', 5000);
+  await h.waitFor('the dropped-entries alert', () => js(`
+    const box = document.getElementById('footer-alert');
+    return !!box && !box.hidden
+      && document.getElementById('footer-alert-message').textContent === '2 earlier dictionary entries were not valid words and were not copied.';`), 5000);
+  // The list stays where it was, for the next new folder.
+  assert.equal(await js('return localStorage.getItem("personal-dictionary");'), '["Frobnicate","x",5,"frobnicate"]');
+});
