@@ -119,7 +119,7 @@ private:
             advance();
             skip_ws();
             JsonValue member = parse_value(depth + 1);
-            v.members.emplace_back(std::move(key), std::move(member));
+            v.members.push_back(JsonMember{std::move(key), std::move(member)});
             skip_ws();
             if (peek() == ',') {
                 advance();

@@ -20,17 +20,26 @@ struct JsonError {
     unsigned column = 0;
 };
 
+struct JsonMember;
+
 struct JsonValue {
     enum class Kind { Null, Bool, Number, String, Array, Object };
     Kind kind = Kind::Null;
     bool boolean = false;
     std::string text;  // a string's content, or a number as written
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;  // in document order, repeats kept
+    std::vector<JsonMember> members;  // in document order, repeats kept
     unsigned line = 1;
     unsigned column = 1;
 
     bool is(Kind k) const { return kind == k; }
+};
+
+// A key and its value; a named record rather than std::pair so the recursive
+// type stays valid for every standard library (a pair needs both halves complete).
+struct JsonMember {
+    std::string first;
+    JsonValue second;
 };
 
 // One JSON value (RFC 8259) followed only by white space; arrays and objects
