@@ -258,6 +258,9 @@ export function loadPersonalDictionary(): Promise<void> {
     .then(() => {
       if (isCurrent(state) && state.pendingSeed.length > 0) void enqueueWrite(state, []);
     });
+  // Writes start after the load, so a word added meanwhile is merged into the
+  // file that was found instead of being refused as if no folder were open.
+  state.queue = state.loaded;
   return state.loaded;
 }
 
