@@ -203,8 +203,18 @@ test('a dictionary file that is not a mossquill dictionary shows the alert and i
   await h.sleep(300);
   assert.equal(readFileSync(dictionaryPath(), 'utf8'), broken);
   assert.ok(!(await docText()).includes('wr.od'));
-  // With local highlighting stored as on, the grammar check runs without an edit.
-  await h.waitFor('a grammar underline after the reload', async () => (await marked('cm-grammar')).includes(' '), 5000);
+  // With local highlighting stored as on, the grammar check runs without an edit,
+  // and what was ignored before the reload is shown again.
+  await h.waitFor('a grammar underline after the reload', async () => (await marked('cm-grammar')).includes('on route to'), 5000);
+  // F8 walks forward from the cursor and wraps; Shift-F8 before the first wraps to the last.
+  const starts = await js(`${VIEW}
+    return Array.from(document.querySelectorAll('.editor-pane.active .cm-grammar')).map((e) => view.posAtDOM(e, 0)).sort((a, b) => a - b);`);
+  const head = () => js(`${VIEW} return view.state.selection.main.head;`);
+  await js(`${VIEW} view.focus(); view.dispatch({ selection: { anchor: 0 } }); return true;`);
+  await h.keys(app, [{ down: h.KEYS.shift }, '\uE038', { up: h.KEYS.shift }]);
+  assert.equal(await head(), starts[starts.length - 1]);
+  await h.keys(app, ['\uE038']);
+  assert.equal(await head(), starts[0]);
 });
 
 test('a folder without a dictionary file receives the earlier page-wide words, and the dropped ones are counted', async () => {
