@@ -56,7 +56,7 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
       stack_.back()->string_members.emplace_back(std::move(k), std::string());
       return true;
     }
-    stack_.back()->members.emplace_back(std::move(k), ModelJsonValue{});
+    stack_.back()->members.push_back(ModelJsonMember{std::move(k), ModelJsonValue{}});
     return true;
   }
   bool end_object() override { return close(); }

@@ -19,6 +19,8 @@ inline constexpr int kModelJsonDepthLimit = 128;
 
 enum class ModelJsonKind : std::uint8_t { Null, Bool, Integer, Unsigned, Float, String, Array, Object };
 
+struct ModelJsonMember;
+
 struct ModelJsonValue {
   ModelJsonKind kind = ModelJsonKind::Null;
   bool boolean = false;
@@ -26,11 +28,18 @@ struct ModelJsonValue {
   std::uint64_t unsigned_ = 0;  // Unsigned: a non-negative whole number
   std::string text;             // String
   std::vector<ModelJsonValue> items;                              // Array
-  std::vector<std::pair<std::string, ModelJsonValue>> members;    // Object, in order
+  std::vector<ModelJsonMember> members;                           // Object, in order
   // The lexicon object (base.mapping) is kept compactly as name/string pairs,
   // since every value there must be a tag name; any other value fails the read.
   bool compact = false;
   std::vector<std::pair<std::string, std::string>> string_members;
+};
+
+// A named record rather than std::pair: a pair needs both halves complete,
+// which a recursive value is not yet where its member list is declared.
+struct ModelJsonMember {
+  std::string first;
+  ModelJsonValue second;
 };
 
 ModelJsonValue parse_model_json(std::string_view text);
