@@ -1,7 +1,7 @@
 // A writing folder in memory behind the page bridge, and a fresh shell for
 // each test of the page core.
 import './editor-dom-stubs';
-import { vi } from 'vitest';
+import { afterAll, vi } from 'vitest';
 import { installBackend } from '../../web/src/bridge';
 import { shellMarkup } from '../../web/src/shell/markup';
 import { appState, setActivePaneId, setDocumentList, setPanes, setRecentFiles, setWorkspace } from '../../web/src/state/app-state';
@@ -77,9 +77,21 @@ export function callsOf(command: string): Call[] {
 
 export const FOLDER = '/home/writer/novel';
 
-export function freshShell(): void {
-  for (const p of appState.panes) p.view?.destroy();
+// The last test's panes are retired too, before the file's page goes away.
+afterAll(() => retirePanes());
+
+function retirePanes(): void {
+  for (const p of appState.panes) {
+    if (p.saveTimeout) clearTimeout(p.saveTimeout);
+    p.disposed = true;
+    p.view?.destroy();
+  }
   setPanes([]);
+}
+
+export function freshShell(): void {
+  // Panes of the previous test must not save or report after it ended.
+  retirePanes();
   setActivePaneId(null);
   document.body.innerHTML = `<div id="app">${shellMarkup()}</div>`;
   localStorage.clear();
