@@ -159,7 +159,8 @@ async function restoreCheckpoint(expectedName) {
 test('restore as copy makes chapter-restored.md, then chapter-restored-2.md; the copy opens with the checkpoint text', async () => {
   await restoreCheckpoint('chapter-restored.md');
   await restoreCheckpoint('chapter-restored-2.md');
-  assert.equal(readFileSync(join(folder, 'chapter.md'), 'utf8').includes('Epilogue'), true);
+  // The original keeps the writer's edit (saved by autosave, which may still be due).
+  await waitFor('the edited chapter on disk', () => readFileSync(join(folder, 'chapter.md'), 'utf8').includes('Epilogue'));
   await openDocument('chapter-restored.md');
   assert.equal((await activeText()).trim(), CHECKPOINT_TEXT);
 });
