@@ -12,8 +12,7 @@
 #include "engine/document/document.h"
 #include "engine/spell/dictionary.h"
 
-// A word-lookup seam over a dictionary the caller keeps alive.
-WordLookup dictionary_word_lookup(const Dictionary& dictionary);
+// The word-lookup seam over a dictionary is `word_lookup_of` (dictionary_lookup.h).
 
 // Link text is checked like other text.
 Document engine_document_with(std::string_view text, const Dictionary& dictionary);
