@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { installBackend } from '../../web/src/bridge';
+import { dataFileStore, settle } from './checks-data-store';
 import { appState, setWorkspace } from '../../web/src/state/app-state';
 import {
   addPersonalWord,
@@ -10,39 +10,7 @@ import {
 } from '../../web/src/checks/personal-dictionary';
 import { alertQueueForTests, clearAlertsForTests } from '../../web/src/foundation/alerts';
 
-// A data-file store with revisions, as the native commands answer.
-function fakeStore(initial: string | null) {
-  const store = { content: initial, revision: initial === null ? null : 'r0', writes: 0, meddle: null as null | (() => void) };
-  installBackend({
-    async invoke(command, args) {
-      const a = args as Record<string, unknown>;
-      if (command === 'read_workspace_data') {
-        return store.content === null
-          ? { present: false, content: null, revision: null, problem: null }
-          : { present: true, content: store.content, revision: store.revision, problem: null };
-      }
-      if (command === 'write_workspace_data') {
-        if (store.meddle) {
-          const m = store.meddle;
-          store.meddle = null;
-          m();
-        }
-        if ((a.expectedRevision ?? null) !== store.revision) return { conflict: true, revision: store.revision };
-        store.writes += 1;
-        store.content = a.content as string;
-        store.revision = `r${store.writes}`;
-        return { conflict: false, revision: store.revision };
-      }
-      throw new Error(`unexpected ${command}`);
-    },
-  });
-  return store;
-}
-
-async function settle(): Promise<void> {
-  for (let i = 0; i < 20; i += 1) await Promise.resolve();
-  await new Promise((r) => setTimeout(r, 0));
-}
+const fakeStore = (initial: string | null) => dataFileStore(initial);
 
 describe('personal dictionary', () => {
   beforeEach(() => {
