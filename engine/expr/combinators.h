@@ -36,48 +36,40 @@ class RepeatExpr final : public Expr {
   uint64_t min_;
 };
 
-class FirstOfExpr final : public Expr {
+// The member list the list combinators share; an empty list never matches.
+class ListExpr : public Expr {
  public:
-  FirstOfExpr() = default;
-  explicit FirstOfExpr(ExprList members) : members_(std::move(members)) {}
-  MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
+  ListExpr() = default;
+  explicit ListExpr(ExprList members) : members_(std::move(members)) {}
   void push(ExprBox member) { members_.push_back(std::move(member)); }
   size_t size() const { return members_.size(); }
 
- private:
+ protected:
   ExprList members_;
 };
 
-class LongestOfExpr final : public Expr {
+class FirstOfExpr final : public ListExpr {
  public:
-  LongestOfExpr() = default;
-  explicit LongestOfExpr(ExprList members) : members_(std::move(members)) {}
+  using ListExpr::ListExpr;
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
-  void push(ExprBox member) { members_.push_back(std::move(member)); }
-  size_t size() const { return members_.size(); }
-
- private:
-  ExprList members_;
 };
 
-class AllOfExpr final : public Expr {
+class LongestOfExpr final : public ListExpr {
  public:
-  AllOfExpr() = default;
-  explicit AllOfExpr(ExprList members) : members_(std::move(members)) {}
+  using ListExpr::ListExpr;
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
-
- private:
-  ExprList members_;
 };
 
-class WithinExpr final : public Expr {
+class AllOfExpr final : public ListExpr {
  public:
-  WithinExpr() = default;
-  explicit WithinExpr(ExprList members) : members_(std::move(members)) {}
+  using ListExpr::ListExpr;
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
+};
 
- private:
-  ExprList members_;
+class WithinExpr final : public ListExpr {
+ public:
+  using ListExpr::ListExpr;
+  MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
 };
 
 // Over any inner pattern: a sequence, a word, a word set, a tag set, or a

@@ -8,22 +8,10 @@
 
 using namespace mq::storage;
 using storage_test::read_text;
+using storage_test::error_of;
 using storage_test::ScratchFolder;
 namespace fs = std::filesystem;
 using storage_test::write_text;
-
-namespace {
-
-std::string error_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
-
-}  // namespace
 
 TEST(StorageDataFiles, RevisionsGuardEveryChange) {
     ScratchFolder folder;

@@ -11,20 +11,12 @@
 
 using namespace mq::storage;
 using storage_test::read_text;
+using storage_test::error_of;
 using storage_test::ScratchFolder;
 namespace fs = std::filesystem;
 using storage_test::write_text;
 
 namespace {
-
-std::string error_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
 
 bool is_hex64(const std::string& s) {
     return s.size() == 64 && s.find_first_not_of("0123456789abcdef") == std::string::npos;

@@ -11,20 +11,12 @@
 using namespace mq::storage;
 using storage_test::git;
 using storage_test::read_text;
+using storage_test::error_of;
 using storage_test::ScratchFolder;
 namespace fs = std::filesystem;
 using storage_test::write_text;
 
 namespace {
-
-std::string error_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
 
 std::string git_out(const fs::path& ws, const std::string& args) {
     auto result = git(ws, args);

@@ -9,20 +9,12 @@
 #include "native/support/storage_fixture.h"
 
 using namespace mq::storage;
+using storage_test::error_of;
 using storage_test::ScratchFolder;
 namespace fs = std::filesystem;
 using storage_test::write_text;
 
 namespace {
-
-std::string error_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
 
 std::uint64_t next_request() {
     static std::uint64_t id = 1000;

@@ -11,20 +11,12 @@
 using namespace mq::storage;
 using storage_test::git;
 using storage_test::read_text;
+using storage_test::error_of;
 using storage_test::ScratchFolder;
 namespace fs = std::filesystem;
 using storage_test::write_text;
 
 namespace {
-
-std::string error_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
 
 // Makes every later commit fail: the history folder is replaced by a file.
 void break_history(const fs::path& ws) {

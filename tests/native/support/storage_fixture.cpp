@@ -16,6 +16,16 @@
 
 namespace storage_test {
 
+std::string error_of(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+
 ScratchFolder::ScratchFolder() {
     std::string pattern = "/var/tmp/mossquill-storage-XXXXXX";
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");

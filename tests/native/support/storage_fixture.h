@@ -2,6 +2,7 @@
 // Helpers for the storage tests: a scratch writing folder on a real disk,
 // file helpers, the git command line, and small image encoders.
 #include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ public:
 private:
     fs::path path_;
 };
+
+// The message an action throws, or "" when it does not throw.
+std::string error_of(const std::function<void()>& action);
 
 void write_text(const fs::path& path, const std::string& bytes);  // creates parent folders
 std::string read_text(const fs::path& path);
