@@ -112,6 +112,14 @@ Reply run_plugin(ShellWindow& window, Call& call, const json& payload, bool& rep
     });
     return Reply::null();
   }
+  if (key == "plugin:window|is_always_on_top") return Reply::json(window.keep_above ? "true" : "false");
+  if (key == "plugin:window|set_always_on_top") {
+    if (!payload.is_object() || !payload.contains("value") || !payload["value"].is_boolean())
+      throw std::runtime_error("Always on Top needs a value of true or false.");
+    window.keep_above = payload["value"].get<bool>();
+    gtk_window_set_keep_above(window.window, window.keep_above ? TRUE : FALSE);
+    return Reply::null();
+  }
   if (key == "plugin:window|start_dragging") {
     start_dragging(window);
     return Reply::null();

@@ -30,6 +30,7 @@ struct ShellWindow {
   std::set<std::string, std::less<>> listening;  // events the page has listeners for
   std::function<void()> on_destroyed;
   bool close_pending = false;  // a close asked before the window was built
+  bool keep_above = false;     // what the page last asked; window managers don't report it reliably
 };
 
 struct ShellState {

@@ -107,6 +107,12 @@ ShellWindow* create_shell_window(const WindowSpec& spec, std::function<void()> o
   shell_state().windows.push_back(window);
   g_signal_connect(window->window, "delete-event", G_CALLBACK(on_delete_event), window);
   g_signal_connect(window->window, "destroy", G_CALLBACK(on_destroy), window);
+  // A window manager that reports its "above" state (e.g. from its own window menu) wins.
+  g_signal_connect(window->window, "window-state-event", G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* event, gpointer data) -> gboolean {
+    if (event->changed_mask & GDK_WINDOW_STATE_ABOVE)
+      static_cast<ShellWindow*>(data)->keep_above = (event->new_window_state & GDK_WINDOW_STATE_ABOVE) != 0;
+    return FALSE;
+  }), window);
   gtk_widget_show_all(GTK_WIDGET(window->window));
   gtk_widget_grab_focus(GTK_WIDGET(window->view));
   if (window->close_pending) request_window_close(*window);

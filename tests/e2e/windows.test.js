@@ -113,6 +113,20 @@ describe('the Sounding Board window', () => {
   });
 });
 
+describe('Always on Top', () => {
+  it('answers what the page last set, and refuses a value that is not true or false', async () => {
+    assert.deepEqual(await reply(app.invoke('plugin:window|is_always_on_top', {})), { ok: true, value: false });
+    assert.deepEqual(await reply(app.invoke('plugin:window|set_always_on_top', { value: true })), { ok: true, value: null });
+    assert.deepEqual(await reply(app.invoke('plugin:window|is_always_on_top', {})), { ok: true, value: true });
+    assert.deepEqual(await reply(app.invoke('plugin:window|set_always_on_top', { value: 'yes' })), {
+      ok: false,
+      error: 'Always on Top needs a value of true or false.',
+    });
+    assert.deepEqual(await reply(app.invoke('plugin:window|set_always_on_top', { value: false })), { ok: true, value: null });
+    assert.deepEqual(await reply(app.invoke('plugin:window|is_always_on_top', {})), { ok: true, value: false });
+  });
+});
+
 describe('closing the main window', () => {
   it('hands Quit from the menu to the page as a close request while the page listens', async () => {
     assert.equal((await app.invoke('plugin:event|listen', { event: 'mossquill:close-requested' })).ok, true);

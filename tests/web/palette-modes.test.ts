@@ -2,7 +2,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { closePalette, commandCatalogue, initPalette, openPalette, SEARCH_DELAY_MS } from '../../web/src/palette/palette';
 import { findSearchMatch, orderedDocuments, outlineOf } from '../../web/src/palette/ordering';
 import { setDocumentList, setRecentFiles } from '../../web/src/state/app-state';
-import { callsOf, freshShell, overrides, settle } from './panes-fixture';
+import { callsOf, freshShell, overrides, settle, statusText } from './panes-fixture';
+import '../../web/src/shell/register';
 
 const input = () => document.getElementById('palette-input') as HTMLInputElement;
 const labels = () => [...document.querySelectorAll('#palette-results .palette-item')].map((e) => e.textContent);
@@ -120,6 +121,30 @@ describe('global search', () => {
     const error = document.querySelector('#palette-results .palette-item.error')!;
     expect(error.textContent).toBe('Search failed: The folder cannot be read');
     expect(error.getAttribute('role')).toBe('alert');
+  });
+});
+
+describe('Toggle Always on Top', () => {
+  it.each([
+    [false, true, 'Always on Top: ON'],
+    [true, false, 'Always on Top: OFF'],
+  ])('asks the window (on: %s), sets the opposite and says so', async (on, set, status) => {
+    overrides.set('plugin:window|is_always_on_top', () => on);
+    overrides.set('plugin:window|set_always_on_top', () => null);
+    commandCatalogue().find((c) => c.name === 'Toggle Always on Top')!.action();
+    await settle();
+    expect(callsOf('plugin:window|set_always_on_top').map((c) => c.args)).toEqual([{ value: set }]);
+    expect(statusText()).toBe(status);
+  });
+
+  it('reports a refusal', async () => {
+    overrides.set('plugin:window|is_always_on_top', () => false);
+    overrides.set('plugin:window|set_always_on_top', () => {
+      throw 'The window is gone';
+    });
+    commandCatalogue().find((c) => c.name === 'Toggle Always on Top')!.action();
+    await settle();
+    expect(statusText()).toBe('Could not change Always on Top: The window is gone');
   });
 });
 

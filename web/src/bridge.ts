@@ -244,6 +244,16 @@ export async function startDragging(): Promise<void> {
   await invoke('plugin:window|start_dragging', {});
 }
 
+/** Whether the calling window stays above other windows. */
+export async function isAlwaysOnTop(): Promise<boolean> {
+  return (await invoke<boolean>('plugin:window|is_always_on_top', {})) === true;
+}
+
+/** Keeps the calling window above other windows, or lets it go behind them again. */
+export async function setAlwaysOnTop(on: boolean): Promise<void> {
+  await invoke('plugin:window|set_always_on_top', { value: on });
+}
+
 export interface FileFilter {
   name: string;
   extensions: string[];
