@@ -36,17 +36,19 @@ ShellError window_step(std::string_view label, void (*step)(ShellWindow&)) {
 
 ShellError restart_now() {
   const std::vector<std::string>& saved = shell_state().argv;
+  // After an update the running image's own link names the replaced (deleted)
+  // file, so exec the installed program by the path captured at start-up.
+  const std::string& installed = update::installed_program_path();
+  const char* program = installed.empty() ? "/proc/self/exe" : installed.c_str();
+  // Under test the restart is logged with the program it would exec.
   if (automation_log_enabled()) {
-    automation_log("restart", {});
+    automation_log("restart", {{"program", program}});
     return std::nullopt;
   }
   std::vector<char*> argv;
   for (const std::string& a : saved) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  // After an update the running image's own link names the replaced (deleted)
-  // file, so exec the installed program by the path captured at start-up.
-  const std::string& installed = update::installed_program_path();
-  execv(installed.empty() ? "/proc/self/exe" : installed.c_str(), argv.data());
+  execv(program, argv.data());
   return std::string("The program could not restart: ") + std::strerror(errno);
 }
 
@@ -111,6 +113,7 @@ ShellOps make_gtk_shell_ops() {
 
 void apply_automation_seams(ShellOps& ops) {
   apply_dialog_test_seam(ops);
+  update::apply_updater_test_seam();
   if (!automation_log_enabled()) return;
   auto save = ops.save_dialog;
   ops.save_dialog = [save](const SaveDialogOptions& o) {

@@ -1,5 +1,6 @@
 #include "update/updater_plugin.h"
 
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -20,6 +21,14 @@ std::mutex held_lock;
 std::map<std::uint64_t, Held> held;
 std::uint64_t next_rid = 1;
 
+#ifdef MQ_TEST_SEAMS
+struct TestFeed {
+    std::string endpoint, pubkey, ca_file;
+};
+// Written once at start-up, before any update call runs.
+std::optional<TestFeed> test_feed;
+#endif
+
 Held take_copy(std::uint64_t rid) {
     std::lock_guard guard(held_lock);
     auto it = held.find(rid);
@@ -35,7 +44,27 @@ UpdaterSettings build_updater_settings() {
         if (!ctx->updater.endpoints.empty()) settings.endpoint = ctx->updater.endpoints.front();
         settings.pubkey = ctx->updater.pubkey;
     }
+#ifdef MQ_TEST_SEAMS
+    if (test_feed) {
+        settings.endpoint = test_feed->endpoint;
+        settings.pubkey = test_feed->pubkey;
+        settings.manifest_fetch.extra_ca_file = test_feed->ca_file;
+        settings.download_fetch.extra_ca_file = test_feed->ca_file;
+    }
+#endif
     return settings;
+}
+
+void apply_updater_test_seam() {
+#ifdef MQ_TEST_SEAMS
+    auto text = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    TestFeed feed{text("MOSSQUILL_TEST_UPDATER_ENDPOINT"), text("MOSSQUILL_TEST_UPDATER_PUBKEY"),
+                  text("MOSSQUILL_TEST_UPDATER_CA")};
+    if (!feed.endpoint.empty()) test_feed = std::move(feed);
+#endif
 }
 
 std::string plugin_check(const UpdaterSettings& settings, const std::string& running_version) {

@@ -17,6 +17,13 @@ namespace mq::update {
 // Settings of this build: the compiled-in endpoint and public key.
 UpdaterSettings build_updater_settings();
 
+// Test builds only (MQ_TEST_SEAMS; the shell calls it under --automation):
+// MOSSQUILL_TEST_UPDATER_ENDPOINT, MOSSQUILL_TEST_UPDATER_PUBKEY (Base64 of a
+// minisign public-key file, the configured form) and MOSSQUILL_TEST_UPDATER_CA
+// (a PEM file with the certificate authority of that test feed) take the
+// place of the build's settings. Read once; does nothing in other builds.
+void apply_updater_test_seam();
+
 std::string plugin_check(const UpdaterSettings& settings, const std::string& running_version);
 void plugin_download(const UpdaterSettings& settings, std::uint64_t rid);
 void plugin_install(const UpdaterSettings& settings, std::uint64_t rid, const std::string& installed_path);

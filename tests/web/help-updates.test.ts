@@ -129,6 +129,20 @@ describe('installation', () => {
     await stuck;
   });
 
+  it('puts a refusal in the native side\'s own sentence into the alert with one full stop', async () => {
+    const refused = update({
+      version: '0.2.4',
+      download: vi.fn(async () => {
+        throw "The update's signature does not match its contents.";
+      }),
+    });
+    await installUpdate(refused);
+    expect(alertText()).toBe(
+      "The update was not installed: The update's signature does not match its contents. Your documents are unchanged and editing is back on.",
+    );
+    expect(calls).not.toContain('install');
+  });
+
   it('says the update is installed when only the restart failed', async () => {
     installBackend({
       async invoke(command) {

@@ -9,6 +9,9 @@
 //                           of answers, read at start-up and taken in order
 //                           (null = dismissed); give them to startApp({dialogs})
 //   MOSSQUILL_TEST_LOG      JSON lines of dialogs shown, addresses opened, restarts
+//   MOSSQUILL_TEST_UPDATER_ENDPOINT, _PUBKEY, _CA
+//                           a test update feed, its minisign public key (Base64
+//                           of the key file) and the authority of its certificate
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
 import { createServer } from 'node:net';
@@ -224,8 +227,11 @@ async function removeProfile(dir) {
   }
 }
 
-/** Starts WebKitWebDriver and, through it, the app with a fresh profile. */
-export async function startApp({ dialogs = {} } = {}) {
+/**
+ * Starts WebKitWebDriver and, through it, the app with a fresh profile.
+ * `binary` runs another copy of the program; `env` adds variables (test seams).
+ */
+export async function startApp({ dialogs = {}, binary = appBinary, env: extraEnv = {} } = {}) {
   const profile = freshProfile();
   const port = await freePort();
   const base = `http://127.0.0.1:${port}`;
@@ -234,6 +240,7 @@ export async function startApp({ dialogs = {} } = {}) {
     ...profile.env,
     MOSSQUILL_TEST_LOG: join(profile.dir, 'native-log.jsonl'),
     MOSSQUILL_TEST_DIALOGS: join(profile.dir, 'dialogs.json'),
+    ...extraEnv,
   };
   writeFileSync(env.MOSSQUILL_TEST_DIALOGS, JSON.stringify(dialogs));
   const driver = spawn(driverBinary, [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: ['ignore', 'pipe', 'pipe'] });
@@ -243,7 +250,7 @@ export async function startApp({ dialogs = {} } = {}) {
   try {
     await waitFor('WebKitWebDriver', () => request(base, 'GET', '/status').then((v) => v?.ready));
     const session = await newSession(base, {
-      'webkitgtk:browserOptions': { binary: appBinary, args: ['--automation'] },
+      'webkitgtk:browserOptions': { binary, args: ['--automation'] },
     });
     await session.setTimeouts({ script: 15000, pageLoad: 3000 });
     const app = new App(profile, driver, session, base);

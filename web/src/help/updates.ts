@@ -139,6 +139,11 @@ export async function saveAllForUpdate(token: UpdaterToken): Promise<void> {
   if (document.querySelector('.save-conflict-overlay')) throw new Error('A save conflict is waiting for a decision');
 }
 
+// The native side answers in whole sentences; the alert's own full stop follows.
+function asClause(message: string): string {
+  return message.endsWith('.') && !message.endsWith('..') ? message.slice(0, -1) : message;
+}
+
 function setUpdating(on: boolean): void {
   const badge = document.getElementById('footer-updating');
   if (badge) badge.hidden = !on;
@@ -170,7 +175,7 @@ export async function installUpdate(update: PlatformUpdate | null): Promise<void
     setUpdating(false);
     installing = false;
     recordDiagnostic('update_failed', { errorClass: errorClassOf(error) });
-    const message = errorMessage(error);
+    const message = asClause(errorMessage(error));
     showStatus(
       installed
         ? `The update is installed but mossquill could not restart: ${message}. Quit and reopen mossquill to finish.`
