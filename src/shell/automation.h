@@ -8,7 +8,7 @@
 //                                shell did that a test cannot see in the page:
 //                                {"action":"save_dialog","title":…}, "folder_dialog",
 //                                "message_box", "open_url" (the address is logged
-//                                instead of opened), "restart"
+//                                instead of opened), "restart", "exit" (its code)
 // Both are honoured only with --automation (and only in builds with test seams).
 #pragma once
 

@@ -62,6 +62,7 @@ void set_default_window_icon() {
 // Work still running on the runtime (an export, a dialog nobody answers)
 // gets a moment to finish; the process does not wait for it forever.
 [[noreturn]] void end_process(int code) {
+  if (automation_log_enabled()) automation_log("exit", {{"code", std::to_string(code)}});
   std::fflush(nullptr);
   auto done = std::make_shared<std::promise<void>>();
   std::future<void> finished = done->get_future();

@@ -3,7 +3,8 @@
 // quotes.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { appendFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { appendFileSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { deflateSync } from 'node:zlib';
 import { startApp } from './support/app.js';
@@ -196,4 +197,50 @@ test('smart quotes: “ at a line start, ” after a letter, plain inside code; 
   assert.equal(await activeText(), '“Hi” `c"` “');
   await h.ctrl(app, 'z');
   assert.equal(await activeText(), '“Hi” `c"` "');
+});
+
+// Root writes through permission bits, so the folder is made immutable instead
+// (where the file system has the attribute); the atomic save can then create
+// no temporary file in it.
+function lockFolder(path) {
+  try {
+    execFileSync('chattr', ['+i', path], { stdio: 'ignore' });
+  } catch {
+    return false;
+  }
+  try {
+    writeFileSync(join(path, '.probe'), 'x');
+    rmSync(join(path, '.probe'));
+    execFileSync('chattr', ['-i', path], { stdio: 'ignore' });
+    return false;
+  } catch {
+    return true;
+  }
+}
+
+// Quit and the window's close button reach the page as this event (the
+// windows test follows the menu's Quit to it).
+const quit = () => js("window.__mossquillReceive('mossquill:close-requested', 'null'); return true;").catch(() => undefined);
+
+test('closing with a save that fails keeps the window open; after the fix it saves and exits 0', async (t) => {
+  await h.openDocument(app, 'b.md');
+  await h.focusEditorEnd(app);
+  if (!lockFolder(folder)) {
+    t.skip('this file system cannot make the folder unwritable for this user');
+    return;
+  }
+  const saved = readFileSync(join(folder, 'b.md'), 'utf8');
+  try {
+    await h.keys(app, [' ', 'm', 'o', 'r', 'e']);
+    await quit();
+    await h.waitFor('the close failure', async () => (await js('return document.body.innerText;')).includes('Could not close mossquill: '), 10000);
+    assert.equal((await app.session.windowHandles()).length, 1);
+    assert.equal(readFileSync(join(folder, 'b.md'), 'utf8'), saved);
+  } finally {
+    execFileSync('chattr', ['-i', folder], { stdio: 'ignore' });
+  }
+  await quit();
+  await h.waitFor('the exit', () => app.nativeLog().find((l) => l.action === 'exit'), 15000);
+  assert.deepEqual(app.nativeLog().filter((l) => l.action === 'exit'), [{ action: 'exit', code: '0' }]);
+  assert.equal(readFileSync(join(folder, 'b.md'), 'utf8'), saved + ' more');
 });
