@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -48,6 +49,7 @@ ShellError restart_now() {
   std::vector<char*> argv;
   for (const std::string& a : saved) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::fflush(nullptr);  // exec drops what stdio still buffers
   execv(program, argv.data());
   return std::string("The program could not restart: ") + std::strerror(errno);
 }
