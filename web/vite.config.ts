@@ -8,6 +8,8 @@ const here = import.meta.dirname;
 export default defineConfig({
   root: here,
   base: '/',
+  // The spelling checker's module worker (web/src/checks/spelling-worker.ts).
+  worker: { format: 'es' },
   build: {
     outDir: resolve(here, 'dist'),
     emptyOutDir: true,

@@ -2,31 +2,96 @@
  * Adverb marks of the visible lines, found by an English part-of-speech
  * library, recomputed 300 ms after changes.
  *
+ * The library takes tens of milliseconds for a screenful of prose, so it runs
+ * in a module worker shared by all panes (in the page where there are no
+ * workers); a result that arrives after a newer change is not applied.
+ *
  * Exported API
  *   findAdverbs(text)       [start, end) ranges in UTF-16 units of the text
  *   adverbExtensions()      state field + plugin
+ *   setAdverbWorkerForTests(start)   how the worker starts; null finds them in the page
  */
-import nlp from 'compromise';
 import { StateEffect, StateField, type Extension } from '@codemirror/state';
 import { Decoration, type DecorationSet, EditorView, ViewPlugin, type ViewUpdate } from '@codemirror/view';
+import { findAdverbs } from './adverb-finder';
+import type { AdverbReply, AdverbRequest } from './adverb-worker';
 
-interface OffsetRow {
-  offset?: { start?: unknown; length?: unknown };
+export { findAdverbs };
+
+type Ranges = [number, number][][];
+
+/** Where the adverbs of texts are found: at once in the page, or later in the worker. */
+interface AdverbFinder {
+  find(texts: string[]): Ranges | Promise<Ranges | null>;
 }
 
-export function findAdverbs(text: string): [number, number][] {
-  const rows = nlp(text).adverbs().json({ offset: true }) as OffsetRow[];
-  const out: [number, number][] = [];
-  for (const row of rows) {
-    const start = row.offset?.start;
-    const length = row.offset?.length;
-    if (typeof start !== 'number' || typeof length !== 'number') continue;
-    let end = start + length;
-    // The library's span may carry the punctuation after the word.
-    while (end > start && !/[\p{L}\p{N}]/u.test(text[end - 1])) end -= 1;
-    if (end > start) out.push([start, end]);
+const inPage: AdverbFinder = { find: (texts) => texts.map(findAdverbs) };
+
+/** What the page needs of a worker. */
+export interface AdverbWorkerPort {
+  postMessage(request: AdverbRequest): void;
+  addEventListener(type: 'message', listener: (event: MessageEvent<AdverbReply>) => void): void;
+  addEventListener(type: 'error', listener: (event: Event) => void): void;
+}
+
+function startAdverbWorker(): AdverbWorkerPort {
+  return new Worker(new URL('./adverb-worker.ts', import.meta.url), { type: 'module', name: 'adverbs' });
+}
+
+let startWorker: (() => AdverbWorkerPort) | null = startAdverbWorker;
+let finder: AdverbFinder | null = null;
+
+export function setAdverbWorkerForTests(start: (() => AdverbWorkerPort) | null): void {
+  startWorker = start;
+  finder = null;
+}
+
+// A worker that cannot start or fails hands its requests, and all later
+// ones, to the page.
+function workerFinder(port: AdverbWorkerPort): AdverbFinder {
+  const pending = new Map<number, { texts: string[]; resolve(ranges: Ranges | null): void }>();
+  let nextId = 1;
+  let failed = false;
+  const fallBack = () => {
+    if (failed) return;
+    failed = true;
+    if (finder === workerBacked) finder = inPage;
+    for (const request of pending.values()) request.resolve(inPage.find(request.texts) as Ranges);
+    pending.clear();
+  };
+  port.addEventListener('message', (event) => {
+    const request = pending.get(event.data.id);
+    if (!request) return;
+    pending.delete(event.data.id);
+    request.resolve(event.data.ranges);
+  });
+  port.addEventListener('error', (event) => {
+    event.preventDefault();
+    fallBack();
+  });
+  const workerBacked: AdverbFinder = {
+    find(texts) {
+      if (failed) return inPage.find(texts);
+      const id = nextId++;
+      return new Promise((resolve) => {
+        pending.set(id, { texts, resolve });
+        port.postMessage({ id, texts });
+      });
+    },
+  };
+  return workerBacked;
+}
+
+function currentFinder(): AdverbFinder {
+  if (finder) return finder;
+  const start = startWorker;
+  if (!start || (start === startAdverbWorker && typeof Worker !== 'function')) return (finder = inPage);
+  try {
+    finder = workerFinder(start());
+  } catch {
+    finder = inPage;
   }
-  return out;
+  return finder;
 }
 
 const adverbMark = Decoration.mark({ class: 'cm-adverb' });
@@ -42,13 +107,20 @@ export const adverbMarks = StateField.define<DecorationSet>({
   provide: (field) => EditorView.decorations.from(field),
 });
 
-function computeAdverbs(view: EditorView): DecorationSet {
-  const ranges: [number, number][] = [];
-  for (const { from, to } of view.visibleRanges) {
+// The visible ranges widened to whole lines.
+function visibleLines(view: EditorView): { start: number; text: string }[] {
+  return view.visibleRanges.map(({ from, to }) => {
     const start = view.state.doc.lineAt(from).from;
     const end = view.state.doc.lineAt(to).to;
-    for (const [s, e] of findAdverbs(view.state.doc.sliceString(start, end))) ranges.push([start + s, start + e]);
-  }
+    return { start, text: view.state.doc.sliceString(start, end) };
+  });
+}
+
+function adverbDecorations(chunks: { start: number }[], found: Ranges): DecorationSet {
+  const ranges: [number, number][] = [];
+  chunks.forEach((chunk, i) => {
+    for (const [s, e] of found[i] ?? []) ranges.push([chunk.start + s, chunk.start + e]);
+  });
   ranges.sort((a, b) => a[0] - b[0] || a[1] - b[1]);
   return Decoration.set(ranges.map(([s, e]) => adverbMark.range(s, e)), true);
 }
@@ -56,6 +128,8 @@ function computeAdverbs(view: EditorView): DecorationSet {
 const adverbPlugin = ViewPlugin.fromClass(
   class {
     private timer: ReturnType<typeof setTimeout> | null = null;
+    private generation = 0;
+    private destroyed = false;
     constructor(private readonly view: EditorView) {
       this.schedule(0);
     }
@@ -63,13 +137,26 @@ const adverbPlugin = ViewPlugin.fromClass(
       if (update.docChanged || update.viewportChanged) this.schedule(300);
     }
     private schedule(delay: number): void {
+      this.generation += 1;
       if (this.timer !== null) clearTimeout(this.timer);
       this.timer = setTimeout(() => {
         this.timer = null;
-        this.view.dispatch({ effects: setAdverbMarks.of(computeAdverbs(this.view)) });
+        this.compute();
       }, delay);
     }
+    private compute(): void {
+      const generation = this.generation;
+      const chunks = visibleLines(this.view);
+      const apply = (found: Ranges | null) => {
+        if (!found || this.destroyed || generation !== this.generation) return;
+        this.view.dispatch({ effects: setAdverbMarks.of(adverbDecorations(chunks, found)) });
+      };
+      const found = currentFinder().find(chunks.map((chunk) => chunk.text));
+      if (found instanceof Promise) found.then(apply);
+      else apply(found);
+    }
     destroy(): void {
+      this.destroyed = true;
       if (this.timer !== null) clearTimeout(this.timer);
       this.timer = null;
     }

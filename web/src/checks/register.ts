@@ -29,7 +29,7 @@ function refreshAllSpelling(): void {
     if (pane.view && !pane.disposed) pane.view.dispatch({ effects: refreshSpelling.of(null) });
 }
 
-setWritingCheckHooks(isPersonalWord, (word) => addPersonalWord(word, (text) => showStatus(text)));
+setWritingCheckHooks(isPersonalWord, (word) => addPersonalWord(word, (text) => showStatus(text)), (text) => showStatus(text));
 setSpellingRefresher(refreshAllSpelling);
 
 registerEditorSeams({

@@ -6,95 +6,184 @@
  * lookup), so "café" and "isn’t" are checked whole; outer apostrophes are not
  * part of the word. Code, links, URLs and HTML are skipped.
  *
+ * The checker is built and asked off the page's main thread (spelling-checker.ts):
+ * the marks use the verdicts the page already has and ask for the others, and
+ * a reply that arrives after a newer change of the editor is not applied.
+ *
  * Exported API
  *   loadSpellingDictionary()   fetch and build the checker once (throws the load message)
- *   isMisspelled(word)
- *   findMisspellings(view)     marks of the visible text
+ *   isMisspelled(word)         from the verdicts the page has (a word not looked up yet is not marked)
+ *   findMisspellings(view)     marks of the visible text, from the verdicts the page has
+ *   wordsToLookUp(view)        the visible words findMisspellings has no verdict for yet
  *   spellingExtensions()       state field + plugin (300 ms after changes)
  *   refreshSpelling            the effect that recomputes at once
  *   addWordAtCursor(view)      the Mod-. command
  *   setWritingCheckHooks(isPersonal, addPersonal)
  *   wordsIn(text)              the word runs of a text (start, word), for tests
+ *   setSpellCheckerForTests(checker), setSpellingPartsForTests(start)
  */
 import nspell from 'nspell';
 import { syntaxTree } from '@codemirror/language';
 import { StateEffect, StateField, type Extension, type Range } from '@codemirror/state';
 import { Decoration, type DecorationSet, EditorView, ViewPlugin, type ViewUpdate } from '@codemirror/view';
+import {
+  inPageChecker,
+  type PartPort,
+  type SpellingChecker,
+  startWorkerPart,
+  wantedParts,
+  workerChecker,
+  WorkersUnavailable,
+} from './spelling-checker';
 
 export const SPELLING_LOAD_FAILED = 'Local spelling dictionary could not load.';
+const CHECKER_STOPPED = 'Local spelling dictionary could not load. Toggle local highlighting to retry.';
 
-interface SpellChecker {
-  correct(word: string): boolean;
-}
-
-let checker: SpellChecker | null = null;
+let checker: SpellingChecker | null = null;
+let loading: Promise<void> | null = null;
 let isPersonalWord: (word: string) => boolean = () => false;
 let addPersonalWord: (word: string) => boolean = () => false;
+let notifyStopped: (text: string) => void = () => undefined;
 
-export function setWritingCheckHooks(isPersonal: (word: string) => boolean, addPersonal: (word: string) => boolean): void {
+export function setWritingCheckHooks(
+  isPersonal: (word: string) => boolean,
+  addPersonal: (word: string) => boolean,
+  notify?: (text: string) => void,
+): void {
   isPersonalWord = isPersonal;
   addPersonalWord = addPersonal;
+  if (notify) notifyStopped = notify;
 }
 
-/** For tests: install a checker directly (null removes it). */
-export function setSpellCheckerForTests(value: SpellChecker | null): void {
-  checker = value;
+/** For tests: install a synchronous checker directly (null removes it). */
+export function setSpellCheckerForTests(value: { correct(word: string): boolean } | null): void {
+  checker = value ? inPageChecker(value) : null;
+  loading = null;
 }
 
-export async function loadSpellingDictionary(): Promise<void> {
-  if (checker) return;
+type StartPart = () => PartPort;
+let startPart: StartPart | null = startWorkerPart;
+
+/** For tests: how a part of the checker is started; null builds in the page. */
+export function setSpellingPartsForTests(start: StartPart | null | 'workers'): void {
+  startPart = start === 'workers' ? startWorkerPart : start;
+}
+
+// At start the load waits for the page's own files (its load event), so that
+// the dictionary and the workers do not hold up the first paint.
+function afterPageLoad(): Promise<void> {
+  if (typeof document === 'undefined' || document.readyState === 'complete') return Promise.resolve();
+  return new Promise((resolve) => {
+    window.addEventListener('load', () => setTimeout(resolve, 0), { once: true });
+  });
+}
+
+// A checker that stops working after its build (a worker died) is dropped, so
+// that turning local highlighting on again builds a new one.
+function dropWhenStopped(stopped: SpellingChecker): void {
+  if (checker !== stopped) return;
+  checker = null;
+  notifyStopped(CHECKER_STOPPED);
+}
+
+// The parts start before the dictionary is fetched, so that loading their
+// code overlaps the fetch; none where the page has no workers.
+function startParts(): PartPort[] {
+  const start = startPart;
+  if (!start || (start === startWorkerPart && typeof Worker !== 'function')) return [];
+  const ports: PartPort[] = [];
   try {
-    const [aff, dic] = await Promise.all([fetch('/dictionaries/en_US.aff'), fetch('/dictionaries/en_US.dic')]);
-    if (!aff.ok || !dic.ok) throw new Error(SPELLING_LOAD_FAILED);
-    const [affText, dicText] = await Promise.all([aff.text(), dic.text()]);
-    if (checker) return;
-    checker = nspell(affText, dicText);
+    for (let i = wantedParts(); i > 0; i -= 1) ports.push(start());
   } catch {
-    throw new Error(SPELLING_LOAD_FAILED);
+    for (const port of ports) port.stop();
+    return [];
+  }
+  return ports;
+}
+
+async function buildInWorkers(aff: string, dic: string, ports: PartPort[]): Promise<SpellingChecker | null> {
+  try {
+    return await workerChecker(aff, dic, ports, dropWhenStopped);
+  } catch (error) {
+    if (error instanceof WorkersUnavailable) return null;
+    throw error;
   }
 }
 
-const LETTER = /\p{L}/u;
-function isWordChar(ch: string): boolean {
-  return ch === "'" || ch === '\u2019' || LETTER.test(ch);
+export function loadSpellingDictionary(): Promise<void> {
+  if (checker) return Promise.resolve();
+  if (loading) return loading;
+  const run = (async () => {
+    await afterPageLoad();
+    const ports = startParts();
+    let texts: [string, string];
+    try {
+      const [aff, dic] = await Promise.all([fetch('/dictionaries/en_US.aff'), fetch('/dictionaries/en_US.dic')]);
+      if (!aff.ok || !dic.ok) throw new Error(SPELLING_LOAD_FAILED);
+      texts = await Promise.all([aff.text(), dic.text()]);
+    } catch {
+      for (const port of ports) port.stop();
+      throw new Error(SPELLING_LOAD_FAILED);
+    }
+    try {
+      const [aff, dic] = texts;
+      // Without workers the page builds it itself, as it always could.
+      const next = (ports.length > 0 ? await buildInWorkers(aff, dic, ports) : null) ?? inPageChecker(nspell(aff, dic));
+      if (!checker) checker = next;
+    } catch {
+      throw new Error(SPELLING_LOAD_FAILED);
+    }
+  })();
+  const settled = run.finally(() => {
+    if (loading === settled) loading = null;
+  });
+  loading = settled;
+  return settled;
 }
+
 function isApostrophe(ch: string): boolean {
   return ch === "'" || ch === '\u2019';
+}
+
+// Runs of letters and apostrophes; with the u flag an astral letter is one
+// unit of the run and a lone surrogate is none.
+const WORD_RUN = /[\p{L}'\u2019]+/gu;
+const WORD_CHAR = /^[\p{L}'\u2019]$/u;
+
+function isWordChar(ch: string): boolean {
+  return WORD_CHAR.test(ch);
 }
 
 /** The word runs of a text: offsets in UTF-16 units, outer apostrophes removed. */
 export function wordsIn(text: string): { start: number; word: string }[] {
   const out: { start: number; word: string }[] = [];
-  let i = 0;
-  while (i < text.length) {
-    const cp = text.codePointAt(i) as number;
-    const ch = String.fromCodePoint(cp);
-    if (!isWordChar(ch)) {
-      i += ch.length;
-      continue;
-    }
-    let end = i;
-    while (end < text.length) {
-      const c = String.fromCodePoint(text.codePointAt(end) as number);
-      if (!isWordChar(c)) break;
-      end += c.length;
-    }
-    let s = i;
-    let e = end;
-    while (s < e && isApostrophe(text[s])) s += 1;
-    while (e > s && isApostrophe(text[e - 1])) e -= 1;
-    if (e > s) out.push({ start: s, word: text.slice(s, e) });
-    i = end;
+  for (const match of text.matchAll(WORD_RUN)) {
+    const run = match[0];
+    let s = 0;
+    let e = run.length;
+    while (s < e && isApostrophe(run[s])) s += 1;
+    while (e > s && isApostrophe(run[e - 1])) e -= 1;
+    if (e > s) out.push({ start: (match.index as number) + s, word: run.slice(s, e) });
   }
   return out;
 }
 
+function normalise(word: string): string {
+  return word.replace(/\u2019/g, "'");
+}
+
+// The normalised form of a word the checker must decide, or null when the
+// word is never marked whatever the checker says.
+function wordToCheck(word: string): string | null {
+  if (word.length <= 1 || /^[0-9]+$/.test(word)) return null;
+  const normal = normalise(word);
+  return isPersonalWord(normal) ? null : normal;
+}
+
 export function isMisspelled(word: string): boolean {
   if (!checker) return false;
-  if (word.length <= 1 || /^[0-9]+$/.test(word)) return false;
-  const normal = word.replace(/\u2019/g, "'");
-  if (isPersonalWord(normal)) return false;
-  return !checker.correct(normal);
+  const normal = wordToCheck(word);
+  return normal !== null && checker.known(normal) === false;
 }
 
 const SKIPPED_NODES = ['Code', 'Link', 'URL', 'Mark', 'HTML'];
@@ -109,19 +198,33 @@ function skippedAt(view: EditorView, pos: number): boolean {
 
 const misspelledMark = Decoration.mark({ class: 'cm-misspelled' });
 
+function visibleWords(view: EditorView, each: (pos: number, word: string) => void): void {
+  for (const { from, to } of view.visibleRanges) {
+    const text = view.state.doc.sliceString(from, to);
+    for (const { start, word } of wordsIn(text)) each(from + start, word);
+  }
+}
+
 export function findMisspellings(view: EditorView): Range<Decoration>[] {
   if (!checker) return [];
   const marks: Range<Decoration>[] = [];
-  for (const { from, to } of view.visibleRanges) {
-    const text = view.state.doc.sliceString(from, to);
-    for (const { start, word } of wordsIn(text)) {
-      if (word.length <= 1 || !isMisspelled(word)) continue;
-      const pos = from + start;
-      if (skippedAt(view, pos)) continue;
-      marks.push(misspelledMark.range(pos, pos + word.length));
-    }
-  }
+  visibleWords(view, (pos, word) => {
+    if (!isMisspelled(word) || skippedAt(view, pos)) return;
+    marks.push(misspelledMark.range(pos, pos + word.length));
+  });
   return marks;
+}
+
+/** The normalised visible words the page has no verdict for yet; findMisspellings needs them looked up. */
+export function wordsToLookUp(view: EditorView): string[] {
+  const current = checker;
+  if (!current) return [];
+  const unknown = new Set<string>();
+  visibleWords(view, (_pos, word) => {
+    const normal = wordToCheck(word);
+    if (normal !== null && current.known(normal) === undefined) unknown.add(normal);
+  });
+  return [...unknown];
 }
 
 export const refreshSpelling = StateEffect.define<null>();
@@ -137,26 +240,48 @@ export const spellingMarks = StateField.define<DecorationSet>({
   provide: (field) => EditorView.decorations.from(field),
 });
 
+const PAUSE_MS = 300;
+
 const spellingPlugin = ViewPlugin.fromClass(
   class {
     private timer: ReturnType<typeof setTimeout> | null = null;
+    // Raised by every change that asks for new marks; a lookup started for
+    // an older one is not applied.
+    private generation = 0;
+    private destroyed = false;
     constructor(private readonly view: EditorView) {
       this.schedule(0);
     }
     update(update: ViewUpdate): void {
       const refresh = update.transactions.some((tr) => tr.effects.some((e) => e.is(refreshSpelling)));
       if (refresh) this.schedule(0);
-      else if (update.docChanged || update.viewportChanged) this.schedule(300);
+      else if (update.docChanged || update.viewportChanged) this.schedule(PAUSE_MS);
     }
     private schedule(delay: number): void {
+      this.generation += 1;
       if (this.timer !== null) clearTimeout(this.timer);
       this.timer = setTimeout(() => {
         this.timer = null;
-        const marks = Decoration.set(findMisspellings(this.view), true);
-        this.view.dispatch({ effects: setSpellingMarks.of(marks) });
+        this.compute();
       }, delay);
     }
+    private compute(): void {
+      const generation = this.generation;
+      const apply = () => {
+        if (this.destroyed || generation !== this.generation) return;
+        const marks = Decoration.set(findMisspellings(this.view), true);
+        this.view.dispatch({ effects: setSpellingMarks.of(marks) });
+      };
+      const missing = wordsToLookUp(this.view);
+      if (missing.length === 0 || !checker) {
+        apply();
+        return;
+      }
+      // A checker that stopped leaves the marks as they are.
+      checker.lookUp(missing).then(apply, () => undefined);
+    }
     destroy(): void {
+      this.destroyed = true;
       if (this.timer !== null) clearTimeout(this.timer);
       this.timer = null;
     }
@@ -167,7 +292,11 @@ export function spellingExtensions(): Extension {
   return [spellingMarks, spellingPlugin];
 }
 
-/** Mod-. : adds the misspelled word at the cursor; false lets the key through. */
+/**
+ * Mod-. : adds the misspelled word at the cursor; false lets the key through.
+ * A word the page has no verdict for yet (typed a moment ago) is looked up
+ * first and added when it is misspelled.
+ */
 export function addWordAtCursor(view: EditorView): boolean {
   const head = view.state.selection.main.head;
   const line = view.state.doc.lineAt(head);
@@ -180,6 +309,15 @@ export function addWordAtCursor(view: EditorView): boolean {
   const runs = wordsIn(text.slice(start, end));
   if (runs.length !== 1) return false;
   const word = runs[0].word;
-  if (word.length <= 1 || !isMisspelled(word)) return false;
-  return addPersonalWord(word.replace(/\u2019/g, "'"));
+  const current = checker;
+  const normal = current ? wordToCheck(word) : null;
+  if (!current || normal === null) return false;
+  const verdict = current.known(normal);
+  if (verdict === undefined) {
+    current.lookUp([normal]).then(() => {
+      if (isMisspelled(word)) addPersonalWord(normal);
+    }, () => undefined);
+    return true;
+  }
+  return verdict === false && addPersonalWord(normal);
 }

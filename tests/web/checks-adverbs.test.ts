@@ -1,0 +1,91 @@
+// Adverb marks found by a worker: the marks of its answer, an answer that
+// comes after a newer change is dropped, and a worker that fails hands the
+// work to the page.
+import { afterEach, describe, expect, it } from 'vitest';
+import { EditorState } from '@codemirror/state';
+import { EditorView } from '@codemirror/view';
+import { adverbExtensions, adverbMarks, type AdverbWorkerPort, findAdverbs, setAdverbWorkerForTests } from '../../web/src/checks/adverbs';
+import type { AdverbReply, AdverbRequest } from '../../web/src/checks/adverb-worker';
+
+// A worker in this thread that answers with the real finder when released.
+function heldWorker() {
+  const requests: AdverbRequest[] = [];
+  let onMessage: (event: MessageEvent<AdverbReply>) => void = () => undefined;
+  let onError: (event: Event) => void = () => undefined;
+  const port: AdverbWorkerPort = {
+    postMessage: (request) => requests.push(request),
+    addEventListener(type: 'message' | 'error', listener: (event: MessageEvent<AdverbReply>) => void) {
+      if (type === 'message') onMessage = listener;
+      else onError = listener as (event: Event) => void;
+    },
+  };
+  return {
+    port,
+    requests,
+    release() {
+      for (const { id, texts } of requests.splice(0)) {
+        onMessage({ data: { id, ranges: texts.map(findAdverbs) } } as MessageEvent<AdverbReply>);
+      }
+    },
+    fail() {
+      onError(new Event('error'));
+    },
+  };
+}
+
+let views: EditorView[] = [];
+function view(doc: string): EditorView {
+  const parent = document.createElement('div');
+  document.body.appendChild(parent);
+  const v = new EditorView({ state: EditorState.create({ doc, extensions: [adverbExtensions()] }), parent });
+  views.push(v);
+  return v;
+}
+
+function marked(v: EditorView): string[] {
+  const out: string[] = [];
+  v.state.field(adverbMarks).between(0, v.state.doc.length, (from, to) => {
+    out.push(v.state.doc.sliceString(from, to));
+  });
+  return out;
+}
+
+const tick = (ms = 0) => new Promise((resolve) => setTimeout(resolve, ms));
+
+afterEach(() => {
+  for (const v of views) v.destroy();
+  views = [];
+  setAdverbWorkerForTests(null);
+});
+
+describe('adverb marks from a worker', () => {
+  it('mark what the worker found and drop an answer to an older text', async () => {
+    const worker = heldWorker();
+    setAdverbWorkerForTests(() => worker.port);
+    const v = view('She walked quickly.');
+    await tick();
+    expect(worker.requests.map((r) => r.texts)).toEqual([['She walked quickly.']]);
+    v.dispatch({ changes: { from: 0, insert: 'Really? ' } });
+    worker.release();
+    await tick();
+    expect(marked(v)).toEqual([]);
+    await tick(320);
+    worker.release();
+    await tick();
+    expect(marked(v)).toEqual(['Really', 'quickly']);
+  });
+
+  it('find them in the page once the worker fails, for the waiting request too', async () => {
+    const worker = heldWorker();
+    setAdverbWorkerForTests(() => worker.port);
+    const v = view('He slowly smiled.');
+    await tick();
+    worker.fail();
+    await tick();
+    expect(marked(v)).toEqual(['slowly']);
+    const w = view('They ran quickly.');
+    await tick();
+    expect(marked(w)).toEqual(['quickly']);
+    expect(worker.requests).toHaveLength(1);
+  });
+});

@@ -1,0 +1,27 @@
+/*
+ * Adverbs of a text, found by an English part-of-speech library. Run in the
+ * adverb worker, and in the page where it has no workers.
+ *
+ * Exported API
+ *   findAdverbs(text)       [start, end) ranges in UTF-16 units of the text
+ */
+import nlp from 'compromise';
+
+interface OffsetRow {
+  offset?: { start?: unknown; length?: unknown };
+}
+
+export function findAdverbs(text: string): [number, number][] {
+  const rows = nlp(text).adverbs().json({ offset: true }) as OffsetRow[];
+  const out: [number, number][] = [];
+  for (const row of rows) {
+    const start = row.offset?.start;
+    const length = row.offset?.length;
+    if (typeof start !== 'number' || typeof length !== 'number') continue;
+    let end = start + length;
+    // The library's span may carry the punctuation after the word.
+    while (end > start && !/[\p{L}\p{N}]/u.test(text[end - 1])) end -= 1;
+    if (end > start) out.push([start, end]);
+  }
+  return out;
+}
