@@ -13,6 +13,7 @@
 #include "engine/fatal_error.h"
 #include "engine/lexing/lexer.h"
 #include "engine/parsers/markdown_align.h"
+#include "engine/parsers/markdown_arena.h"
 #include "engine/parsers/markdown_masks.h"
 #include "engine/parsers/wiki_links.h"
 
@@ -33,10 +34,11 @@ struct IterDeleter {
   void operator()(cmark_iter* i) const { cmark_iter_free(i); }
 };
 
-std::unique_ptr<cmark_node, NodeDeleter> parse_with_extensions(std::string_view text) {
+std::unique_ptr<cmark_node, NodeDeleter> parse_with_extensions(std::string_view text, MarkdownArena& arena) {
   static std::once_flag registered;
   std::call_once(registered, [] { cmark_gfm_core_extensions_ensure_registered(); });
-  std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_SOURCEPOS | CMARK_OPT_FOOTNOTES));
+  std::unique_ptr<cmark_parser, ParserDeleter> parser(
+      cmark_parser_new_with_mem(CMARK_OPT_SOURCEPOS | CMARK_OPT_FOOTNOTES, arena.mem()));
   if (!parser) fatal("The Markdown parser could not be created.");
   for (const char* name : {"table", "strikethrough", "tasklist", "autolink"}) {
     cmark_syntax_extension* ext = cmark_find_syntax_extension(name);
@@ -94,7 +96,16 @@ class Walker {
     }
   }
 
-  void walk(cmark_node* doc) {
+  // Walks the tree of the text, or of one piece of it that starts on line
+  // `line_base` + 1 (the tree's line numbers count from the piece).
+  // The number of lines before the one starting at byte `line_start`.
+  int line_index_of(uint64_t line_start) const {
+    auto it = std::lower_bound(line_starts_.begin(), line_starts_.end(), line_start);
+    return static_cast<int>(it - line_starts_.begin());
+  }
+
+  void walk(cmark_node* doc, int line_base) {
+    line_base_ = line_base;
     // The parser moves footnote definitions to the end of the document; put
     // them back by their start line so tokens stay in source order. Other
     // blocks keep the parser's order (some report no position at all).
@@ -109,11 +120,12 @@ class Walker {
     std::vector<int> line(blocks.size(), 0);
     int next = INT32_MAX;
     for (size_t b = blocks.size(); b-- > 0;) {
-      int l = cmark_node_get_start_line(blocks[b]);
+      int l = start_line(blocks[b]);
       if (l > 0) next = l;
       line[b] = l > 0 ? l : next;
     }
     notes_ = std::move(notes);
+    next_note_ = 0;
     for (size_t b = 0; b < blocks.size(); ++b) {
       walk_notes_before(line[b]);
       walk_block(blocks[b]);
@@ -125,7 +137,7 @@ class Walker {
   // Walks the footnote definitions that start before the line, each in a
   // fresh top-level context (they may come from inside a list item).
   void walk_notes_before(int line) {
-    while (next_note_ < notes_.size() && cmark_node_get_start_line(notes_[next_note_]) < line) {
+    while (next_note_ < notes_.size() && start_line(notes_[next_note_]) < line) {
       cmark_node* note = notes_[next_note_++];
       std::vector<El> saved = std::move(stack_);
       stack_.clear();
@@ -166,6 +178,16 @@ class Walker {
     else if (name == "strikethrough") k = El::Strikethrough;
     ext_kinds_.emplace(t, k);
     return k;
+  }
+
+  // Line numbers in the whole text; 0 (no position) stays 0.
+  int start_line(cmark_node* n) const {
+    int l = cmark_node_get_start_line(n);
+    return l > 0 ? l + line_base_ : l;
+  }
+  int end_line(cmark_node* n) const {
+    int l = cmark_node_get_end_line(n);
+    return l > 0 ? l + line_base_ : l;
   }
 
   uint64_t offset_of(int line, int col) const {
@@ -236,18 +258,18 @@ class Walker {
     // their text is looked for from the end of the text before them.
     cursor_ = kind_of(n) == El::TableCell
                   ? consumed_
-                  : std::max(offset_of(cmark_node_get_start_line(n), cmark_node_get_start_column(n)), consumed_);
-    int end_line = cmark_node_get_end_line(n);
+                  : std::max(offset_of(start_line(n), cmark_node_get_start_column(n)), consumed_);
+    int last_line = end_line(n);
     // Table cells may report only their first line; bound them by the table.
     for (cmark_node* a = cmark_node_parent(n); a; a = cmark_node_parent(a))
-      if (kind_of(a) == El::Table) end_line = std::max(end_line, cmark_node_get_end_line(a));
-    limit_ = end_line > 0 ? line_end_of(end_line) : src_.size();
+      if (kind_of(a) == El::Table) last_line = std::max(last_line, end_line(a));
+    limit_ = last_line > 0 ? line_end_of(last_line) : src_.size();
     if (limit_ <= cursor_) limit_ = src_.size();
   }
 
   void enter(cmark_node* n) {
     if ((cmark_node_get_type(n) & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_BLOCK && next_note_ < notes_.size()) {
-      int line = cmark_node_get_start_line(n);
+      int line = start_line(n);
       if (line > 0) walk_notes_before(line);
     }
     switch (cmark_node_get_type(n)) {
@@ -263,7 +285,7 @@ class Walker {
       default: break;
     }
     El k = kind_of(n);
-    uint64_t j = ch(offset_of(cmark_node_get_start_line(n), cmark_node_get_start_column(n)));
+    uint64_t j = ch(offset_of(start_line(n), cmark_node_get_start_column(n)));
     if (k == El::Paragraph && is_transparent_paragraph(n)) {
       begin_inline_block(n);
       return;
@@ -284,7 +306,7 @@ class Walker {
   }
 
   uint64_t hint_of(cmark_node* n) const {
-    int line = cmark_node_get_start_line(n);
+    int line = start_line(n);
     return line > 0 ? offset_of(line, cmark_node_get_start_column(n)) : cursor_;
   }
 
@@ -435,18 +457,18 @@ class Walker {
   }
 
   void code_block(cmark_node* n) {
-    const int start_line = cmark_node_get_start_line(n);
-    const int end_line = cmark_node_get_end_line(n);
-    uint64_t block_start = offset_of(start_line, cmark_node_get_start_column(n));
-    record_code(block_start, line_end_of(end_line));
+    const int first_line = start_line(n);
+    const int last_line = end_line(n);
+    uint64_t block_start = offset_of(first_line, cmark_node_get_start_column(n));
+    record_code(block_start, line_end_of(last_line));
     int fence_length = 0, fence_offset = 0;
     char fence_char = 0;
-    int first = cmark_node_get_fenced(n, &fence_length, &fence_offset, &fence_char) ? start_line + 1 : start_line;
+    int first = cmark_node_get_fenced(n, &fence_length, &fence_offset, &fence_char) ? first_line + 1 : first_line;
     const char* lit_c = cmark_node_get_literal(n);
     std::string_view lit = lit_c ? lit_c : "";
     int line = first;
     size_t pos = 0;
-    while (pos < lit.size() && line <= end_line && static_cast<size_t>(line) <= line_starts_.size()) {
+    while (pos < lit.size() && line <= last_line && static_cast<size_t>(line) <= line_starts_.size()) {
       size_t nl = lit.find('\n', pos);
       std::string_view text = lit.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
       pos = nl == std::string_view::npos ? lit.size() : nl + 1;
@@ -464,8 +486,8 @@ class Walker {
   }
 
   void html_block(cmark_node* n) {
-    uint64_t bs = offset_of(cmark_node_get_start_line(n), cmark_node_get_start_column(n));
-    uint64_t be = line_end_of(cmark_node_get_end_line(n));
+    uint64_t bs = offset_of(start_line(n), cmark_node_get_start_column(n));
+    uint64_t be = line_end_of(end_line(n));
     if (be < bs) be = bs;
     record_code(bs, be);
     if (be > bs) push(TokenKind::unlintable(), ch(bs), ch(be));
@@ -483,6 +505,7 @@ class Walker {
   std::vector<Token>& out_;
   std::vector<ByteRange>* code_ranges_;
   std::vector<uint64_t> line_starts_;
+  int line_base_ = 0;
   std::vector<El> stack_;
   std::vector<cmark_node*> notes_;
   size_t next_note_ = 0;
@@ -494,11 +517,82 @@ class Walker {
   uint64_t math_done_ = 0;
 };
 
+// The parser's tree is many times the size of its text. Built for a whole
+// manuscript and walked afterwards it no longer fits in the cache, and every
+// step through it waits on memory, so the time per word grows with the text.
+// A long text is therefore parsed and walked piece by piece, each piece of
+// about this many bytes, while its tree is still in the cache.
+constexpr size_t kPieceBytes = 16 * 1024;
+
+// Pieces parse as the whole text does only when nothing in one piece refers
+// to another: link reference and footnote definitions ("[x]: ...") apply to
+// the whole text, so a text holding "]:" anywhere is parsed in one go.
+bool parses_in_pieces(std::string_view src) {
+  return src.size() > kPieceBytes && src.find("]:") == std::string_view::npos;
+}
+
+// The first place at or after `from` where a piece may end: the start of a
+// line that begins with an ASCII letter right after an empty line. Such a line
+// continues no paragraph, block quote, list item, table or indented code; the
+// blocks it could still continue (fenced code, HTML) are checked for by
+// `ends_cleanly` once the piece is parsed.
+size_t next_cut(std::string_view src, size_t from) {
+  for (size_t p = src.find('\n', from); p != std::string_view::npos; p = src.find('\n', p + 1)) {
+    const size_t e = p + 1;
+    if (e >= src.size()) break;
+    const char c = src[e];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) continue;
+    if (p >= 1 && src[p - 1] == '\n') return e;
+    if (p >= 3 && src.compare(p - 3, 4, "\r\n\r\n") == 0) return e;
+  }
+  return src.size();
+}
+
+// True when the blocks still open at the piece's end (its last child, that
+// one's last child, ...) are of kinds that the empty line before the cut
+// closes or that end the same way at the end of the input as at the next
+// line. A fenced code block, an HTML block or a table there may run on into
+// the next piece, or end on a different line, so the cut is not taken.
+bool ends_cleanly(cmark_node* doc) {
+  for (cmark_node* n = cmark_node_last_child(doc); n; n = cmark_node_last_child(n)) {
+    switch (cmark_node_get_type(n)) {
+      case CMARK_NODE_PARAGRAPH:
+      case CMARK_NODE_HEADING:
+      case CMARK_NODE_LIST:
+      case CMARK_NODE_ITEM:
+      case CMARK_NODE_BLOCK_QUOTE:
+      case CMARK_NODE_THEMATIC_BREAK: break;
+      default:
+        // Inline children of a paragraph or heading end with their block.
+        if ((cmark_node_get_type(n) & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_INLINE) return true;
+        return false;
+    }
+  }
+  return true;
+}
+
 void run_walker(const MarkdownOptions& options, Chars chars, std::string_view src, const ByteToChar& b2c,
                 const std::vector<ByteRange>& math, std::vector<Token>& out, std::vector<ByteRange>* code) {
-  auto doc = parse_with_extensions(src);
   Walker w(options, chars, src, b2c, math, out, code);
-  w.walk(doc.get());
+  if (!parses_in_pieces(src)) {
+    MarkdownArena arena;  // outlives the tree, which is freed first
+    auto doc = parse_with_extensions(src, arena);
+    w.walk(doc.get(), 0);
+    return;
+  }
+  size_t start = 0, reach = kPieceBytes;
+  while (start < src.size()) {
+    const size_t cut = reach < src.size() - start ? next_cut(src, start + reach) : src.size();
+    MarkdownArena arena;  // each piece reuses the memory of the one before
+    auto doc = parse_with_extensions(src.substr(start, cut - start), arena);
+    if (cut < src.size() && !ends_cleanly(doc.get())) {
+      reach *= 2;  // the next try reaches twice as far, so retries stay linear
+      continue;
+    }
+    w.walk(doc.get(), w.line_index_of(start));
+    start = cut;
+    reach = kPieceBytes;
+  }
 }
 
 }  // namespace

@@ -122,6 +122,39 @@ TEST(MarkdownFrontEnd, ByteToCharOffsets) {
   EXPECT_EQ(byte_to_char_offsets(""), (std::vector<uint64_t>{0}));
 }
 
+// A long text is parsed piece by piece; blocks that run past the places where
+// a piece may end, and definitions used far from where they stand, must read
+// as in one parse of the whole text.
+TEST(MarkdownFrontEnd, LongTextReadsAsOneParse) {
+  std::string prose;
+  for (int i = 0; i < 1200; ++i) prose += "Plain words here.\n\n";  // well past one piece
+  struct LongCase {
+    const char* name;
+    std::string text;
+    size_t unlintable, words;
+  };
+  const std::vector<LongCase> cases = {
+      {"fenced code across pieces", "```\n" + prose + "```\n\nAfter.\n", 2400, 1},
+      {"html block across pieces", "<pre>\n" + prose + "</pre>\n\nAfter.\n", 1, 1},
+      {"reference defined far below its use", "See [the note][n].\n\n" + prose + "[n]: http://x.org\n", 0,
+       3 + 3 * 1200},
+  };
+  for (const LongCase& c : cases) {
+    auto chars = chars_of(c.text);
+    auto tokens = markdown_parse({}, chars);
+    EXPECT_EQ(span_invariant_fault(tokens, chars.size()), "") << c.name;
+    size_t unlintable = 0, words = 0, brackets = 0;
+    for (const Token& t : tokens) {
+      unlintable += t.kind.is_unlintable();
+      words += t.kind.is_word();
+      brackets += t.kind.is_punctuation_kind(PunctuationKind::OpenSquare);
+    }
+    EXPECT_EQ(unlintable, c.unlintable) << c.name;
+    EXPECT_EQ(words, c.words) << c.name;
+    EXPECT_EQ(brackets, 0u) << c.name;
+  }
+}
+
 // Random Markdown built from fragments that exercise every path of the front
 // end; every span must lie inside the source, in order, never overlapping,
 // before and after condensing.
