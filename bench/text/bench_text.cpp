@@ -87,23 +87,46 @@ double thread_cpu_ms() {
   return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-Timing time_doc(const std::string& text, int runs) {
-  std::vector<double> wall, cpu;
-  size_t sink = 0;
-  for (int r = 0; r < runs; ++r) {
-    double c0 = thread_cpu_ms();
-    auto t0 = std::chrono::steady_clock::now();
-    Document doc = document_new(text, MarkdownOptions{}, DocumentServices{});
-    auto t1 = std::chrono::steady_clock::now();
-    double c1 = thread_cpu_ms();
-    sink += doc.tokens.size();
-    wall.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    cpu.push_back(c1 - c0);
+size_t sink = 0;
+
+Timing time_once(const std::string& text) {
+  double c0 = thread_cpu_ms();
+  auto t0 = std::chrono::steady_clock::now();
+  Document doc = document_new(text, MarkdownOptions{}, DocumentServices{});
+  auto t1 = std::chrono::steady_clock::now();
+  double c1 = thread_cpu_ms();
+  sink += doc.tokens.size();
+  return Timing{std::chrono::duration<double, std::milli>(t1 - t0).count(), c1 - c0};
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Every input gets the same treatment: untimed warm-up builds first (the
+// first build of a size pays for fresh memory from the system, which a
+// writer's repeated checks do not), then the same number of timed builds,
+// taken in rounds that visit every input once, so a burst of load on the
+// machine falls on all sizes alike. Within a round each input is built once
+// untimed right before its timed build, as a repeated check of the same text
+// would find it, so no size is timed in the caches another size left behind.
+// Each figure is the median of its builds.
+std::vector<Timing> time_in_rounds(const std::vector<const std::string*>& texts, int warm_up, int rounds) {
+  for (int w = 0; w < warm_up; ++w)
+    for (const std::string* t : texts) time_once(*t);
+  std::vector<std::vector<double>> wall(texts.size()), cpu(texts.size());
+  for (int r = 0; r < rounds; ++r) {
+    for (size_t k = 0; k < texts.size(); ++k) {
+      time_once(*texts[k]);
+      Timing t = time_once(*texts[k]);
+      wall[k].push_back(t.wall_ms);
+      cpu[k].push_back(t.cpu_ms);
+    }
   }
-  std::sort(wall.begin(), wall.end());
-  std::sort(cpu.begin(), cpu.end());
-  if (sink == 0) std::fprintf(stderr, "no tokens\n");
-  return Timing{wall[wall.size() / 2], cpu[cpu.size() / 2]};
+  std::vector<Timing> out;
+  for (size_t k = 0; k < texts.size(); ++k) out.push_back(Timing{median(wall[k]), median(cpu[k])});
+  return out;
 }
 
 void report(const char* name, const Timing& t) {
@@ -116,27 +139,26 @@ void report(const char* name, const Timing& t) {
 int main() {
   const std::string m10 = manuscript(10000), m50 = manuscript(50000), m100 = manuscript(100000);
   document_new("warm up the character tables", MarkdownOptions{}, DocumentServices{});
-  const Timing t10 = time_doc(m10, 15), t50 = time_doc(m50, 7), t100 = time_doc(m100, 7);
-  report("document_10k_words", t10);
-  report("document_50k_words", t50);
-  report("document_100k_words", t100);
+  const auto t = time_in_rounds({&m10, &m50, &m100}, 2, 15);
+  report("document_10k_words", t[0]);
+  report("document_50k_words", t[1]);
+  report("document_100k_words", t[2]);
   std::printf("document_100k_bytes: %zu bytes\n", m100.size());
-  std::printf("growth_100k_over_10k: %.2f x\n", t100.wall_ms / t10.wall_ms);
-  std::printf("growth_100k_over_10k_cpu: %.2f x\n", t100.cpu_ms / t10.cpu_ms);
+  std::printf("growth_100k_over_10k: %.2f x\n", t[2].wall_ms / t[0].wall_ms);
+  std::printf("growth_100k_over_10k_cpu: %.2f x\n", t[2].cpu_ms / t[0].cpu_ms);
 
   std::string ones;
   while (ones.size() < 200000) ones += "1a";
-  report("adversarial_1a1a_200k_chars", time_doc(ones, 5));
-
   std::string pipes = "a";
   for (int i = 0; i < 100000; ++i) pipes += "|a";
-  report("adversarial_100k_pipes", time_doc(pipes, 5));
-
-  std::string url = "See http://example.com/path " + std::string(100000, 'x') + "@";
-  report("adversarial_url_at_100k_later", time_doc(url, 5));
-
+  const std::string url = "See http://example.com/path " + std::string(100000, 'x') + "@";
   std::string no_end;
   for (int i = 0; i < 25000; ++i) no_end += "word ";  // 50,000 tokens, no sentence end
-  report("adversarial_50k_tokens_no_sentence_end", time_doc(no_end, 5));
+  const auto a = time_in_rounds({&ones, &pipes, &url, &no_end}, 1, 5);
+  report("adversarial_1a1a_200k_chars", a[0]);
+  report("adversarial_100k_pipes", a[1]);
+  report("adversarial_url_at_100k_later", a[2]);
+  report("adversarial_50k_tokens_no_sentence_end", a[3]);
+  if (sink == 0) std::fprintf(stderr, "no tokens\n");
   return 0;
 }
