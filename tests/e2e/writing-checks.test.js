@@ -71,11 +71,24 @@ after(async () => {
 test('spelling marks appear after local highlighting is on and after typing, and go with it', async (t) => {
   assert.deepEqual(await marked('cm-misspelled'), []);
   await caretAt('We are', 0);
-  // The first time includes fetching and building the dictionary.
+  // The first time includes fetching and building the dictionary, which
+  // happens off the page's main thread: the longest pause of a 5 ms timer
+  // in the page tells how long that thread was held meanwhile.
+  await js(`const watch = { longest: 0, last: performance.now(), on: true };
+    window.__mainThreadWatch = watch;
+    (function tick() {
+      const now = performance.now();
+      watch.longest = Math.max(watch.longest, now - watch.last);
+      watch.last = now;
+      if (watch.on) setTimeout(tick, 5);
+    })();
+    return true;`);
   let start = Date.now();
   await h.ctrl(app, 'e', true);
   await h.waitFor('the spelling marks', async () => (await marked('cm-misspelled')).includes('wrod'), 15000, 20);
   t.diagnostic(`marked ${Date.now() - start} ms after the first toggle`);
+  const longest = await js('const w = window.__mainThreadWatch; w.on = false; return Math.round(w.longest);');
+  t.diagnostic(`longest main-thread pause until then: ${longest} ms`);
   assert.equal(await js('return localStorage.getItem("mossquill_review");'), 'true');
   assert.deepEqual((await marked('cm-misspelled')).sort(), ['wrod', 'zorbly']);
 
@@ -93,6 +106,12 @@ test('spelling marks appear after local highlighting is on and after typing, and
   const typed = Date.now();
   await h.waitFor('the typed word marked', async () => (await marked('cm-misspelled')).includes('Qwibble'), 10000, 20);
   t.diagnostic(`typed word marked after ${Date.now() - typed} ms`);
+
+  // Adverbs are found off the main thread too, and marked after the pause.
+  await h.keys(app, ['She smiled warmly. ']);
+  const adverbTyped = Date.now();
+  await h.waitFor('the adverb marked', async () => (await marked('cm-adverb')).includes('warmly'), 10000, 20);
+  t.diagnostic(`typed adverb marked after ${Date.now() - adverbTyped} ms`);
 });
 
 test('a rule-language finding shows its tooltip; applying the suggestion changes the text and checks again', async () => {
@@ -183,10 +202,11 @@ test('Mod-. adds the word at the cursor to the folder dictionary, sorted, and it
   assert.ok(!(await docText()).includes('wr.od') && !(await docText()).includes('zor.bly'));
 });
 
-test('a dictionary file that is not a mossquill dictionary shows the alert and is never overwritten', async () => {
+test('a dictionary file that is not a mossquill dictionary shows the alert and is never overwritten', async (t) => {
   const broken = '{"version":1,"words":["zorbly","wrod"]}';
   mkdirSync(join(folder, '.mossquill'), { recursive: true });
   writeFileSync(dictionaryPath(), broken);
+  const reloaded = Date.now();
   await h.reloadPage(app);
   const expected = `Personal dictionary at ${folder}/.mossquill/dictionary.json could not be read `
     + '(the file is not a mossquill dictionary); words will not be saved until it is fixed or removed.';
@@ -195,7 +215,9 @@ test('a dictionary file that is not a mossquill dictionary shows the alert and i
     return !!box && !box.hidden && document.getElementById('footer-alert-message').textContent === arguments[0];`, expected), 5000);
   // With nothing accepted, the words are marked again; Mod-. on one leaves the file alone.
   await h.waitFor('the draft in the editor', async () => ((await docText()) ?? '').includes('wrod'), 5000);
-  await h.waitFor('the marks back', async () => (await marked('cm-misspelled')).includes('wrod'), 5000);
+  await h.waitFor('the marks back', async () => (await marked('cm-misspelled')).includes('wrod'), 5000, 20);
+  // Local highlighting was on, so the dictionary was built while the folder opened.
+  t.diagnostic(`marked ${Date.now() - reloaded} ms after the reload began`);
   await caretAt('wrod', 2);
   await h.ctrl(app, '.');
   await h.sleep(300);
