@@ -4,8 +4,12 @@
 // a one-word edit, with words per second; then proselint on the same text as
 // a peer reference (`/usr/bin/python3 -m proselint FILE`). The rule group
 // caches 1,000 chunks and 1,000 sentences, far fewer than a whole novel
-// holds, so a full re-check recomputes; a re-check of the visible lines (the
-// page's case) is measured as well.
+// holds; what makes a re-check cheap is the reuse of every unchanged
+// paragraph segment (its annotations and its findings). A full check with
+// nothing reused (warm dictionary and models, fresh rule group and memos) is
+// measured as well, and so is a re-check of the visible lines (the page's
+// case). Every figure is the median of several runs; the findings after each
+// edit are compared with a cold check of the same text.
 //
 //   build/bench/bench-grammar
 #include <algorithm>
@@ -64,17 +68,25 @@ uint64_t count_words(const std::string& text) {
   return words;
 }
 
-double check_ms(const std::string& text, size_t* issues = nullptr) {
+double check_ms(const std::string& text, size_t* issues = nullptr, std::vector<std::string>* replies = nullptr) {
   const auto start = Clock::now();
   const mq::GrammarCheckOutcome outcome = mq::check_grammar(text, "American");
-  const std::string reply = mq::serialize_grammar_issues_reply(outcome.issues);
+  std::string reply = mq::serialize_grammar_issues_reply(outcome.issues);
   const double ms = ms_since(start);
   if (outcome.error) {
     std::cerr << "grammar check refused: " << *outcome.error << "\n";
     std::exit(1);
   }
   if (issues) *issues = outcome.issues.size();
-  return ms + 0.0 * static_cast<double>(reply.size());
+  if (replies) replies->push_back(std::move(reply));
+  return ms;
+}
+
+// Drops the cached rule groups (with their caches and remembered segments)
+// and the document annotation memo; the dictionary and models stay loaded.
+void forget_everything() {
+  mq::set_grammar_rule_group_builder({});
+  engine_document_memo_clear();
 }
 
 double median(std::vector<double> v) {
@@ -110,17 +122,48 @@ int main() {
   std::printf("cold_first_check: %.1f ms\n", cold);
   std::printf("issues_reported: %zu issues\n", issues);
 
+  std::vector<double> fresh;
+  for (int i = 0; i < 5; ++i) {
+    forget_everything();
+    fresh.push_back(check_ms(text));
+  }
+  const double fresh_ms = median(fresh);
+  std::printf("full_check_nothing_reused: %.1f ms\n", fresh_ms);
+  std::printf("full_check_nothing_reused_words_per_second: %.0f words/s\n", words / (fresh_ms / 1000.0));
+
   std::vector<double> warm;
   for (int i = 0; i < 5; ++i) warm.push_back(check_ms(text));
   const double warm_ms = median(warm);
   std::printf("repeated_check: %.1f ms\n", warm_ms);
   std::printf("repeated_check_words_per_second: %.0f words/s\n", words / (warm_ms / 1000.0));
 
+  // Each edit is checked right after the check before it, as the page does
+  // after a pause in typing.
+  constexpr int kEdits = 9;
   std::vector<double> edited;
-  for (int i = 1; i <= 5; ++i) edited.push_back(check_ms(edit_one_word(text, text.size() * i / 6)));
+  std::vector<std::string> edited_replies;
+  for (int i = 1; i <= kEdits; ++i)
+    edited.push_back(check_ms(edit_one_word(text, text.size() * i / (kEdits + 1)), nullptr, &edited_replies));
   const double edit_ms = median(edited);
   std::printf("check_after_one_word_edit: %.1f ms\n", edit_ms);
   std::printf("check_after_one_word_edit_words_per_second: %.0f words/s\n", words / (edit_ms / 1000.0));
+  std::vector<double> document_after_edit;
+  for (int i = 1; i <= kEdits; ++i) {
+    const std::string changed = edit_one_word(text, text.size() * i / (kEdits + 1) + 1);
+    const auto start = Clock::now();
+    const Document doc = engine_document(changed);
+    document_after_edit.push_back(ms_since(start));
+  }
+  std::printf("document_build_after_one_word_edit: %.1f ms\n", median(document_after_edit));
+
+  int matching = 0;
+  for (int i = 1; i <= kEdits; ++i) {
+    forget_everything();
+    std::vector<std::string> cold_reply;
+    check_ms(edit_one_word(text, text.size() * i / (kEdits + 1)), nullptr, &cold_reply);
+    if (cold_reply.front() == edited_replies[i - 1]) ++matching;
+  }
+  std::printf("edits_matching_a_cold_check: %d of %d edits\n", matching, kEdits);
 
   // What the page sends after a pause in typing: the lines it shows, about
   // 6,000 characters, which fit the rule group's caches.
@@ -140,7 +183,7 @@ int main() {
     const Document doc = engine_document(text);
     doc_times.push_back(ms_since(start));
   }
-  std::printf("document_build_only: %.1f ms\n", median(doc_times));
+  std::printf("document_build_repeated: %.1f ms\n", median(doc_times));
 
   const std::string sample_path = "/tmp/mossquill-bench-grammar-sample.txt";
   std::ofstream(sample_path, std::ios::binary) << text;

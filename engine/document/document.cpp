@@ -52,19 +52,21 @@ Document document_new(std::string_view text, const MarkdownOptions& options, con
   doc.source = std::make_shared<const std::vector<char32_t>>(utf8_to_chars(text));
   doc.tokens = markdown_parse(options, doc.chars());
   document_condense(doc);
-  if (!services.tagger.ops && !services.chunker.ops && !services.dictionary.ops) return doc;  // nothing to annotate
-  const Chars source = doc.chars();
+  annotate_sentences(doc.tokens.data(), doc.tokens.size(), doc.chars(), services);
+  return doc;
+}
+
+void annotate_sentences(Token* tokens, size_t count, Chars source, const DocumentServices& services) {
+  if (!services.tagger.ops && !services.chunker.ops && !services.dictionary.ops) return;  // nothing to annotate
   std::vector<std::string> texts;
   size_t start = 0;
-  const size_t n = doc.tokens.size();
-  while (start < n) {
+  while (start < count) {
     size_t end = start;
-    while (end < n && !is_sentence_terminator(doc.tokens[end])) ++end;
-    if (end < n) ++end;
-    annotate_sentence(doc.tokens.data() + start, end - start, source, services, texts);
+    while (end < count && !is_sentence_terminator(tokens[end])) ++end;
+    if (end < count) ++end;
+    annotate_sentence(tokens + start, end - start, source, services, texts);
     start = end;
   }
-  return doc;
 }
 
 Document document_from_plain_chars(std::vector<char32_t> chars) {

@@ -38,6 +38,13 @@ struct Document {
 // with this occurrence's pos_tag and np_member.
 Document document_new(std::string_view text, const MarkdownOptions& options, const DocumentServices& services);
 
+// Tags, noun-phrase flags and metadata for tokens[0, count) of a document
+// whose characters are `source`, sentence by sentence as `document_new` does
+// it. A sentence never reaches past a ParagraphBreak, so a run of tokens that
+// ends with one (or at the document's end) is annotated as it would be in
+// the whole document.
+void annotate_sentences(Token* tokens, size_t count, Chars source, const DocumentServices& services);
+
 // A document of a text without Markdown: lexed whole with `lex_to_end` and
 // condensed; nothing is tagged or looked up, so no word carries metadata.
 Document document_from_plain_text(std::string_view text);

@@ -1,7 +1,150 @@
 #include "engine/document/engine_services.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/document/condense.h"
 #include "engine/document/dictionary_lookup.h"
+#include "engine/parsers/markdown.h"
 #include "tagger/tagging_services.h"
+
+namespace {
+
+// About three full checks' worth of text; a 200,000-unit text fits whole.
+constexpr uint64_t kMemoCharBudget = 600000;
+
+// What the annotation of one segment read and what it wrote: the exact
+// encoding of its tokens (kind tag and span relative to the segment) and of
+// its characters, and the payload every Word token received, in order.
+struct SegmentNotes {
+  std::vector<uint64_t> key;
+  uint64_t hash = 0;
+  std::vector<WordMetadataBox> words;
+  uint64_t chars = 0;
+};
+
+struct MemoSlot {
+  std::shared_ptr<const SegmentNotes> notes;
+  uint64_t used = 0;  // generation of the build that used it last
+};
+
+struct AnnotationMemo {
+  std::mutex lock;
+  DictionaryHandle dictionary;  // held, so its address cannot be reused by another
+  std::unordered_multimap<uint64_t, MemoSlot> slots;
+  uint64_t generation = 0;
+  uint64_t held_chars = 0;
+  uint64_t hits = 0;
+  uint64_t misses = 0;
+};
+
+// Never destroyed: a build still running while the process exits must not
+// find its lock gone.
+AnnotationMemo& annotation_memo() {
+  static AnnotationMemo* const memo = new AnnotationMemo;
+  return *memo;
+}
+
+uint64_t mix(uint64_t h, uint64_t v) {
+  const __uint128_t r = static_cast<__uint128_t>(h ^ v) * 0x9E3779B97F4A7C15ull;
+  return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
+}
+
+uint64_t hash_key(const std::vector<uint64_t>& key) {
+  uint64_t h = 0x243F6A8885A308D3ull;
+  for (const uint64_t v : key) h = mix(h, v);
+  return mix(h, key.size());
+}
+
+// Tokens [first, last) of the document; `last` ends a segment.
+void encode_segment(const std::vector<Token>& tokens, size_t first, size_t last, Chars source,
+                    std::vector<uint64_t>& key, uint64_t& char_count) {
+  key.clear();
+  uint64_t start = tokens[first].span.start, end = tokens[first].span.end;
+  for (size_t i = first; i < last; ++i) {
+    start = std::min(start, tokens[i].span.start);
+    end = std::max(end, tokens[i].span.end);
+  }
+  key.push_back(last - first);
+  for (size_t i = first; i < last; ++i) {
+    const Token& t = tokens[i];
+    key.push_back(static_cast<uint64_t>(t.kind.tag()));
+    key.push_back(t.span.start - start);
+    key.push_back(t.span.end - start);
+  }
+  const Chars chars = span_content(Span{start, end}, source);
+  char_count = chars.size();
+  key.push_back(chars.size());
+  size_t i = 0;
+  for (; i + 1 < chars.size(); i += 2) key.push_back(uint64_t(chars[i]) | (uint64_t(chars[i + 1]) << 32));
+  if (i < chars.size()) key.push_back(uint64_t(chars[i]) | (uint64_t(0xFFFFFFFFu) << 32));
+}
+
+struct Segment {
+  size_t first = 0;
+  size_t last = 0;
+  uint64_t hash = 0;
+  uint64_t chars = 0;
+  std::vector<uint64_t> key;
+  std::shared_ptr<const SegmentNotes> found;
+};
+
+MemoSlot* find_slot(AnnotationMemo& memo, uint64_t hash, const std::vector<uint64_t>& key) {
+  const auto [from, to] = memo.slots.equal_range(hash);
+  for (auto it = from; it != to; ++it)
+    if (it->second.notes->key == key) return &it->second;
+  return nullptr;
+}
+
+// Drops the segments used longest ago until the memo fits its budget; the
+// segments of the build in progress (and of later ones) are kept.
+void evict(AnnotationMemo& memo, uint64_t generation) {
+  while (memo.held_chars > kMemoCharBudget) {
+    uint64_t oldest = generation;
+    for (const auto& entry : memo.slots) oldest = std::min(oldest, entry.second.used);
+    if (oldest >= generation) return;
+    for (auto it = memo.slots.begin(); it != memo.slots.end();) {
+      if (it->second.used == oldest) {
+        memo.held_chars -= it->second.notes->chars;
+        it = memo.slots.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+}
+
+void apply_notes(std::vector<Token>& tokens, const Segment& s, const SegmentNotes& notes) {
+  size_t w = 0;
+  for (size_t i = s.first; i < s.last; ++i) {
+    Token& t = tokens[i];
+    if (!t.kind.is_word()) continue;
+    const WordMetadataBox& box = notes.words[w++];
+    t.kind = box ? TokenKind::word(DictWordMetadata(*box)) : TokenKind::word();
+  }
+}
+
+std::shared_ptr<const SegmentNotes> take_notes(const std::vector<Token>& tokens, Segment& s) {
+  auto notes = std::make_shared<SegmentNotes>();
+  notes->key = std::move(s.key);
+  notes->hash = s.hash;
+  notes->chars = s.chars;
+  for (size_t i = s.first; i < s.last; ++i)
+    if (const WordMetadataBox* box = tokens[i].kind.word_payload()) notes->words.push_back(*box);
+  return notes;
+}
+
+MarkdownOptions grammar_markdown_options() {
+  MarkdownOptions options;
+  options.link_text_unlintable = false;
+  return options;
+}
+
+}  // namespace
 
 Document engine_document_with(std::string_view text, const Dictionary& dictionary) {
   const TaggingServices tagging = engine_tagging_services();
@@ -9,12 +152,93 @@ Document engine_document_with(std::string_view text, const Dictionary& dictionar
   services.tagger = tagging.tagger_seam();
   services.chunker = tagging.chunker_seam();
   services.dictionary = word_lookup_of(dictionary);
-  MarkdownOptions options;
-  options.link_text_unlintable = false;
-  return document_new(text, options, services);
+  return document_new(text, grammar_markdown_options(), services);
 }
 
-Document engine_document(std::string_view text) {
-  const DictionaryHandle dictionary = curated_dictionary();
-  return engine_document_with(text, *dictionary);
+Document engine_document_with(std::string_view text, const DictionaryHandle& dictionary) {
+  Document doc;
+  doc.source = std::make_shared<const std::vector<char32_t>>(utf8_to_chars(text));
+  doc.tokens = markdown_parse(grammar_markdown_options(), doc.chars());
+  document_condense(doc);
+  const Chars source = doc.chars();
+
+  std::vector<Segment> segments;
+  for (size_t first = 0; first < doc.tokens.size();) {
+    size_t last = first;
+    while (last < doc.tokens.size() && !doc.tokens[last].kind.is_paragraph_break()) ++last;
+    if (last < doc.tokens.size()) ++last;
+    Segment s;
+    s.first = first;
+    s.last = last;
+    encode_segment(doc.tokens, first, last, source, s.key, s.chars);
+    s.hash = hash_key(s.key);
+    segments.push_back(std::move(s));
+    first = last;
+  }
+
+  AnnotationMemo& memo = annotation_memo();
+  uint64_t generation = 0;
+  {
+    std::lock_guard guard(memo.lock);
+    if (memo.dictionary != dictionary) {
+      memo.slots.clear();
+      memo.held_chars = 0;
+      memo.dictionary = dictionary;
+    }
+    generation = ++memo.generation;
+    for (Segment& s : segments) {
+      if (MemoSlot* slot = find_slot(memo, s.hash, s.key)) {
+        slot->used = generation;
+        s.found = slot->notes;
+        ++memo.hits;
+      } else {
+        ++memo.misses;
+      }
+    }
+  }
+
+  // The annotation itself runs without the lock, so concurrent builds overlap.
+  const TaggingServices tagging = engine_tagging_services();
+  DocumentServices services;
+  services.tagger = tagging.tagger_seam();
+  services.chunker = tagging.chunker_seam();
+  services.dictionary = word_lookup_of(*dictionary);
+  std::vector<std::shared_ptr<const SegmentNotes>> fresh;
+  for (Segment& s : segments) {
+    if (s.found) {
+      apply_notes(doc.tokens, s, *s.found);
+      continue;
+    }
+    annotate_sentences(doc.tokens.data() + s.first, s.last - s.first, source, services);
+    fresh.push_back(take_notes(doc.tokens, s));
+  }
+
+  std::lock_guard guard(memo.lock);
+  if (memo.dictionary != dictionary) return doc;  // another dictionary took the memo meanwhile
+  for (std::shared_ptr<const SegmentNotes>& notes : fresh) {
+    if (MemoSlot* slot = find_slot(memo, notes->hash, notes->key)) {  // a concurrent build stored it
+      slot->used = std::max(slot->used, generation);
+      continue;
+    }
+    memo.held_chars += notes->chars;
+    const uint64_t hash = notes->hash;
+    memo.slots.emplace(hash, MemoSlot{std::move(notes), generation});
+  }
+  evict(memo, generation);
+  return doc;
+}
+
+Document engine_document(std::string_view text) { return engine_document_with(text, curated_dictionary()); }
+
+EngineDocumentMemoStats engine_document_memo_stats() {
+  AnnotationMemo& memo = annotation_memo();
+  std::lock_guard guard(memo.lock);
+  return EngineDocumentMemoStats{memo.hits, memo.misses, memo.held_chars};
+}
+
+void engine_document_memo_clear() {
+  AnnotationMemo& memo = annotation_memo();
+  std::lock_guard guard(memo.lock);
+  memo.slots.clear();
+  memo.held_chars = 0;
 }

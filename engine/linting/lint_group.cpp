@@ -147,46 +147,63 @@ void append_rebased(std::vector<Lint>& out, const std::vector<Lint>& lints, uint
 
 }  // namespace
 
-void LintGroup::run_pass(const Document& document, RuleUnit unit, const ExprRules& rules, UnitCache& cache,
-                         uint64_t config_hash, PerRuleLints& result) {
-  const Chars source = document.chars();
-  std::vector<std::pair<const std::string*, const ExprLinter*>> enabled;
-  for (const auto& [name, rule] : rules)
-    if (config_.is_enabled(name)) enabled.emplace_back(&name, rule.get());
+ExprPassPlan LintGroup::expr_pass_plan() const {
+  ExprPassPlan plan;
+  for (const auto& [name, rule] : chunk_)
+    if (config_.is_enabled(name)) plan.chunk.push_back(ExprPassRule{&name, rule.get()});
+  for (const auto& [name, rule] : sentence_)
+    if (config_.is_enabled(name)) plan.sentence.push_back(ExprPassRule{&name, rule.get()});
+  plan.config_hash = lint_config_hash(config_, seed_);
+  return plan;
+}
 
+bool LintGroup::run_pass(Tokens tokens, Chars source, size_t first_index, RuleUnit unit,
+                         const std::vector<ExprPassRule>& enabled, UnitCache& cache, uint64_t config_hash,
+                         std::vector<std::vector<Lint>>& per_rule) {
+  per_rule.resize(enabled.size());
   uint64_t& hits = unit == RuleUnit::Chunk ? stats_.chunk_hits : stats_.sentence_hits;
   uint64_t& misses = unit == RuleUnit::Chunk ? stats_.chunk_misses : stats_.sentence_misses;
-  bool seeded = false;
+  bool any_unit = false;
   std::vector<Lint> found;
-  const PieceRange units = unit == RuleUnit::Sentence ? document.sentences() : document.chunks();
+  std::vector<uint64_t> shape;
+  const PieceRange units = unit == RuleUnit::Sentence ? sentences_of(tokens) : chunks_of(tokens);
   for (Tokens piece : units) {
     const std::optional<Span> bounds = token_span_bounds(piece);
     if (!bounds) continue;
+    any_unit = true;
     const Chars text = span_content(*bounds, source);
-    if (!seeded) {
-      // Every rule that ran has its list, empty or not.
-      for (const auto& [name, rule] : enabled) result.try_emplace(*name);
-      seeded = true;
-    }
+    shape.clear();
+    unit_shape_append(piece, bounds->start, first_index + static_cast<size_t>(piece.data() - tokens.data()), shape);
     KeyedHasher content(seed_, lint_cache_process_seed());
     content.write_u64(text.size());
     content.write_chars(text);
+    for (const uint64_t v : shape) content.write_u64(v);
     const UnitCacheKey key{content.finish(), config_hash};
 
-    if (const CachedUnit* cached = cache.find(key, text)) {
+    if (const CachedUnit* cached = cache.find(key, text, shape)) {
       ++hits;
-      for (const auto& [name, lints] : cached->lints)
-        append_rebased(result[name], lints, bounds->start, stats_.dropped_lints);
+      for (const auto& [name, lints] : cached->lints) {
+        // Entries are stored in rule-name order, like the enabled list.
+        const auto it = std::lower_bound(enabled.begin(), enabled.end(), name,
+                                         [](const ExprPassRule& r, const std::string& n) { return *r.name < n; });
+        if (it == enabled.end() || *it->name != name) {
+          stats_.dropped_lints += lints.size();
+          continue;
+        }
+        append_rebased(per_rule[static_cast<size_t>(it - enabled.begin())], lints, bounds->start, stats_.dropped_lints);
+      }
       continue;
     }
     ++misses;
     CachedUnit fresh;
     fresh.text.assign(text.begin(), text.end());
-    for (const auto& [name, rule] : enabled) {
+    fresh.shape = shape;
+    for (size_t r = 0; r < enabled.size(); ++r) {
+      const ExprLinter& rule = *enabled[r].rule;
       ++stats_.expr_rule_runs;
       found.clear();
-      ExprMatches matches(rule->expr(), piece, source);
-      expr_rule_collect_lints(found, matches, *rule, piece, source);
+      ExprMatches matches(rule.expr(), piece, source);
+      expr_rule_collect_lints(found, matches, rule, piece, source);
       if (found.empty()) continue;
       std::vector<Lint> relative;
       relative.reserve(found.size());
@@ -199,12 +216,21 @@ void LintGroup::run_pass(const Document& document, RuleUnit unit, const ExprRule
         lint.span = Span{lint.span.start - bounds->start, lint.span.end - bounds->start};
         relative.push_back(std::move(lint));
       }
-      if (!relative.empty()) fresh.lints.emplace_back(*name, std::move(relative));
+      if (relative.empty()) continue;
+      append_rebased(per_rule[r], relative, bounds->start, stats_.dropped_lints);
+      fresh.lints.emplace_back(*enabled[r].name, std::move(relative));
     }
-    for (const auto& [name, lints] : fresh.lints)
-      append_rebased(result[name], lints, bounds->start, stats_.dropped_lints);
     cache.insert(key, std::move(fresh));
   }
+  return any_unit;
+}
+
+void LintGroup::lint_expr_passes(const ExprPassPlan& plan, Tokens tokens, Chars source, size_t first_index,
+                                 std::vector<std::vector<Lint>>& chunk_result,
+                                 std::vector<std::vector<Lint>>& sentence_result) {
+  run_pass(tokens, source, first_index, RuleUnit::Chunk, plan.chunk, *chunk_cache_, plan.config_hash, chunk_result);
+  run_pass(tokens, source, first_index, RuleUnit::Sentence, plan.sentence, *sentence_cache_, plan.config_hash,
+           sentence_result);
 }
 
 PerRuleLints LintGroup::lint_by_rule(const Document& document) {
@@ -216,9 +242,22 @@ PerRuleLints LintGroup::lint_by_rule(const Document& document) {
     slot.insert(slot.end(), std::make_move_iterator(lints.begin()), std::make_move_iterator(lints.end()));
   }
   if (chunk_.empty() && sentence_.empty()) return result;
-  const uint64_t config_hash = lint_config_hash(config_, seed_);
-  run_pass(document, RuleUnit::Chunk, chunk_, *chunk_cache_, config_hash, result);
-  run_pass(document, RuleUnit::Sentence, sentence_, *sentence_cache_, config_hash, result);
+  const ExprPassPlan plan = expr_pass_plan();
+  const Tokens tokens = document.token_slice();
+  std::vector<std::vector<Lint>> found;
+  for (const RuleUnit unit : {RuleUnit::Chunk, RuleUnit::Sentence}) {
+    const bool chunks = unit == RuleUnit::Chunk;
+    const std::vector<ExprPassRule>& enabled = chunks ? plan.chunk : plan.sentence;
+    found.clear();
+    if (!run_pass(tokens, document.chars(), 0, unit, enabled, chunks ? *chunk_cache_ : *sentence_cache_,
+                  plan.config_hash, found))
+      continue;
+    // Every rule that ran has its list, empty or not.
+    for (size_t r = 0; r < enabled.size(); ++r) {
+      std::vector<Lint>& slot = result[*enabled[r].name];
+      slot.insert(slot.end(), std::make_move_iterator(found[r].begin()), std::make_move_iterator(found[r].end()));
+    }
+  }
   return result;
 }
 

@@ -9,8 +9,10 @@
 //   std::vector<Lint> lints = group.lint(document);   // rules in name order
 //
 // Names are compared byte for byte and walked in byte order. The caches key a
-// chunk's or sentence's findings by its text and by the configuration, not by
-// its position, so an unchanged paragraph costs a lookup on the next check.
+// chunk's or sentence's findings by its text, the shape of its tokens (kinds,
+// tags, noun-phrase flags, spans relative to the unit) and the configuration,
+// not by its position, so an unchanged paragraph costs a lookup on the next
+// check and a hit gives exactly what the rules would find afresh.
 // A group is not synchronised; the caller gives it exclusive access.
 #pragma once
 
@@ -77,6 +79,24 @@ struct LintGroupStats {
   uint64_t sentence_misses = 0;
   uint64_t expr_rule_runs = 0;  // one rule over one unit
   uint64_t dropped_lints = 0;   // findings that lay outside their unit
+  // `lint_reusing` only: paragraph segments served whole from its cache
+  // (their units count as chunk and sentence hits too) or computed.
+  uint64_t segment_hits = 0;
+  uint64_t segment_misses = 0;
+};
+
+class SegmentLintCache;
+
+// The switched-on expression rules of a group's two passes, in rule-name
+// order, and its configuration hash: taken once per call.
+struct ExprPassRule {
+  const std::string* name = nullptr;
+  const ExprLinter* rule = nullptr;
+};
+struct ExprPassPlan {
+  std::vector<ExprPassRule> chunk;
+  std::vector<ExprPassRule> sentence;
+  uint64_t config_hash = 0;
 };
 
 class LintGroup final : public Linter {
@@ -94,6 +114,16 @@ class LintGroup final : public Linter {
   std::vector<Lint> lint(const Document& document) override;
   std::string_view description() const override { return "A collection of linters that can be run as one."; }
   PerRuleLints lint_by_rule(const Document& document);
+  // The same list as `lint`, reusing the findings of every paragraph segment
+  // that the cache holds from an earlier call (segment_reuse.h).
+  std::vector<Lint> lint_reusing(const Document& document, SegmentLintCache& cache);
+  ExprPassPlan expr_pass_plan() const;
+  // The chunk and sentence passes over a run of whole paragraph segments,
+  // tokens[0] being the document's token number `first_index`: this group's
+  // own expression rules only, with its caches and counters. Appends each
+  // rule's findings (document spans) at its position in the plan's lists.
+  void lint_expr_passes(const ExprPassPlan& plan, Tokens tokens, Chars source, size_t first_index,
+                        std::vector<std::vector<Lint>>& chunk_result, std::vector<std::vector<Lint>>& sentence_result);
 
   // False (rule dropped, name recorded as a duplicate) when any of the three
   // maps already holds the name.
@@ -120,8 +150,10 @@ class LintGroup final : public Linter {
 
  private:
   bool holds(std::string_view name) const;
-  void run_pass(const Document& document, RuleUnit unit, const ExprRules& rules, UnitCache& cache,
-                uint64_t config_hash, PerRuleLints& result);
+  // False when the tokens hold no unit.
+  bool run_pass(Tokens tokens, Chars source, size_t first_index, RuleUnit unit,
+                const std::vector<ExprPassRule>& enabled, UnitCache& cache, uint64_t config_hash,
+                std::vector<std::vector<Lint>>& per_rule);
 
   LintGroupConfig config_;
   std::unique_ptr<UnitCache> chunk_cache_;

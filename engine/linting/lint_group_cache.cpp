@@ -1,6 +1,7 @@
 #include "engine/linting/lint_group_cache.h"
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 void KeyedHasher::write_bytes(std::string_view bytes) {
@@ -29,11 +30,45 @@ uint64_t lint_cache_process_seed() {
   return seed;
 }
 
-const CachedUnit* UnitCache::find(const UnitCacheKey& key, Chars text) {
+void unit_shape_append(Tokens tokens, uint64_t unit_start, size_t first_index, std::vector<uint64_t>& shape) {
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    uint64_t head = static_cast<uint64_t>(t.kind.tag());
+    uint64_t payload = 0;
+    if (const WordMetadataBox* word = t.kind.word_payload()) {
+      if (*word) {
+        head |= 1u << 8;
+        if ((*word)->pos_tag) head |= (static_cast<uint64_t>(*(*word)->pos_tag) + 1) << 16;
+        if ((*word)->np_member) head |= (*(*word)->np_member ? 2ull : 1ull) << 32;
+      }
+    } else if (const Punctuation* p = t.kind.punctuation()) {
+      head |= static_cast<uint64_t>(p->kind) << 8 | static_cast<uint64_t>(p->currency) << 16;
+      if (p->kind == PunctuationKind::Quote && p->quote.twin) {
+        head |= 1ull << 32;
+        payload = *p->quote.twin - (first_index + i);  // wraps for a twin before it; equal offsets stay equal
+      }
+    } else if (const Number* n = t.kind.number()) {
+      uint64_t bits = 0;
+      std::memcpy(&bits, &n->value, sizeof bits);
+      payload = bits;
+      head |= (n->suffix ? static_cast<uint64_t>(*n->suffix) + 1 : 0) << 8 | static_cast<uint64_t>(n->radix) << 16 |
+              n->precision << 32;
+    } else {
+      payload = t.kind.count();
+    }
+    shape.push_back(head);
+    shape.push_back(payload);
+    shape.push_back(t.span.start - unit_start);
+    shape.push_back(t.span.end - unit_start);
+  }
+}
+
+const CachedUnit* UnitCache::find(const UnitCacheKey& key, Chars text, const std::vector<uint64_t>& shape) {
   const auto it = index_.find(key);
   if (it == index_.end()) return nullptr;
   const CachedUnit& unit = it->second->second;
   if (unit.text.size() != text.size() || !std::equal(text.begin(), text.end(), unit.text.begin())) return nullptr;
+  if (unit.shape != shape) return nullptr;
   order_.splice(order_.begin(), order_, it->second);
   return &unit;
 }

@@ -2,8 +2,10 @@
 // fixed capacity from (unit text hash, configuration hash) to the unit's
 // findings, spans relative to the unit start.
 //
-// An entry keeps the unit's characters too: a hit is only a hit when the text
-// is the same, so two texts that share a hash never share findings.
+// An entry keeps the unit's characters and the shape of its tokens too: a hit
+// is only a hit when both are the same, so two units that share a hash never
+// share findings, and neither do two equal texts whose tokens differ (a word
+// tagged differently in another sentence, text inside code).
 #pragma once
 
 #include <cstdint>
@@ -52,13 +54,21 @@ struct UnitCacheKey {
 struct CachedUnit {
   std::vector<char32_t> text;
   std::vector<std::pair<std::string, std::vector<Lint>>> lints;
+  std::vector<uint64_t> shape;  // `unit_shape_append` of the unit's tokens
 };
+
+// Appends what a rule can see of each token besides its characters: kind and
+// payload (a word's presence in the dictionary, tag and noun-phrase flag; a
+// quote's twin relative to the first token), span relative to `unit_start`.
+// A word's dictionary record follows from its characters, which the text
+// already holds.
+void unit_shape_append(Tokens tokens, uint64_t unit_start, size_t first_index, std::vector<uint64_t>& shape);
 
 class UnitCache {
  public:
   explicit UnitCache(size_t capacity) : capacity_(capacity) {}
-  // The entry when its key and text match; refreshes it.
-  const CachedUnit* find(const UnitCacheKey& key, Chars text);
+  // The entry when its key, text and shape match; refreshes it.
+  const CachedUnit* find(const UnitCacheKey& key, Chars text, const std::vector<uint64_t>& shape = {});
   // Inserts or replaces; evicts the least recently used entry when full.
   void insert(const UnitCacheKey& key, CachedUnit value);
   size_t size() const { return index_.size(); }

@@ -6,6 +6,7 @@
 
 #include "engine/document/engine_services.h"
 #include "engine/linting/default_settings.h"
+#include "engine/linting/segment_reuse.h"
 #include "engine/fatal_error.h"
 #include "engine/spell/dictionary.h"
 #include "engine/wendle/rule_list.h"
@@ -14,9 +15,13 @@
 namespace mq {
 namespace {
 
+// A dialect's rule group and, beside it, the findings of the paragraph
+// segments of its recent checks, so a check after a small edit runs the rules
+// only over the segments that changed.
 struct CachedGroup {
     std::uint8_t dialect;
     std::unique_ptr<LintGroup> group;
+    std::unique_ptr<SegmentLintCache> segments;
 };
 
 // One lock over both dialects' groups: rule runs never overlap, and a group's
@@ -171,30 +176,28 @@ GrammarCheckOutcome check_grammar(std::string_view text, std::string_view dialec
         return out;
     }
 
-    Document document;
-    {
-        const DictionaryHandle dictionary = curated_dictionary();
-        document = engine_document_with(text, *dictionary);
-    }
+    Document document = engine_document_with(text, curated_dictionary());
 
     std::vector<Lint> lints;
     {
         RuleGroupCache& cache = rule_group_cache();
         std::lock_guard guard(cache.lock);
         try {
-            LintGroup* group = nullptr;
+            CachedGroup* found = nullptr;
             for (CachedGroup& entry : cache.entries)
-                if (entry.dialect == *value) group = entry.group.get();
-            if (!group) {
+                if (entry.dialect == *value) found = &entry;
+            if (!found) {
                 LintGroup built = cache.builder ? cache.builder(*value) : grammar_rule_group_new(*value);
                 ++cache.builds;
-                cache.entries.push_back({*value, std::make_unique<LintGroup>(std::move(built))});
-                group = cache.entries.back().group.get();
+                cache.entries.push_back({*value, std::make_unique<LintGroup>(std::move(built)),
+                                         std::make_unique<SegmentLintCache>()});
+                found = &cache.entries.back();
             }
-            lints = lint_group_lint_entry(*group, document);
+            lints = found->group->lint_reusing(document, *found->segments);
         } catch (...) {
             // A group whose run failed may hold half-updated caches; the next
-            // check of this dialect builds a fresh one.
+            // check of this dialect builds a fresh one, with no remembered
+            // segments.
             drop_entry(cache, *value);
             throw;
         }

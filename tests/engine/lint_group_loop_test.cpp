@@ -11,6 +11,7 @@
 #include "engine/expr/word_matchers.h"
 #include "engine/linting/expr_linter.h"
 #include "engine/linting/lint_group.h"
+#include "engine/linting/segment_reuse.h"
 
 namespace {
 
@@ -168,6 +169,106 @@ TEST(LintLoop, OutputIsGroupedByRuleNameInByteOrder) {
   std::vector<std::string> messages;
   for (const Lint& l : group.lint(doc)) messages.push_back(l.message + std::to_string(l.span.start));
   EXPECT_EQ(messages, (std::vector<std::string>{"a2", "a5", "b0", "b7"}));
+}
+
+TEST(LintLoop, TheSameTextWithOtherTokenAnnotationsIsNoHit) {
+  Document doc = document_from_plain_text("A word here.");
+  LintGroup group = lint_group_new();
+  auto rule = word_rule("word");
+  group.add_sentence_rule("Words", rule);
+  lint_group_set_all(group, RuleState::On);
+  group.lint(doc);
+  DictWordMetadata noun;
+  noun.pos_tag = UPOS::NOUN;
+  doc.tokens[2].kind = TokenKind::word(std::move(noun));  // "word", now tagged
+  group.lint(doc);
+  EXPECT_EQ(rule->calls, 2);
+  EXPECT_EQ(group.stats().sentence_hits, 0u);
+  group.lint(doc);
+  EXPECT_EQ(rule->calls, 2);
+  EXPECT_EQ(group.stats().sentence_hits, 1u);
+}
+
+// A plain rule over the whole document: the first word, and how often it ran.
+class FirstWordRule final : public Linter {
+ public:
+  explicit FirstWordRule(int* runs) : runs_(runs) {}
+  std::vector<Lint> lint(const Document& document) override {
+    ++*runs_;
+    for (const Token& t : document.tokens) {
+      if (!t.kind.is_word()) continue;
+      Lint l;
+      l.span = t.span;
+      l.message = "first";
+      return {l};
+    }
+    return {};
+  }
+  std::string_view description() const override { return "Finds the first word."; }
+
+ private:
+  int* runs_;
+};
+
+// Names interleave the kinds: "A" is a chunk and a sentence rule, "M" a
+// nested group, "P" a whole-document rule, "Z" a sentence rule.
+LintGroup mixed_group(int* plain_runs) {
+  LintGroup nested = lint_group_new();
+  nested.add_chunk_rule("Inner", word_rule("word", "inner"));
+  nested.add_sentence_rule("Pair", std::make_shared<RecordingRule>(
+                                       box(SequenceExpr().then_word("two").then_whitespace().then_word("words")), "pair"));
+  lint_group_set_all(nested, RuleState::On);
+  LintGroup group = lint_group_new();
+  group.add_chunk_rule("A", word_rule("word", "a"));
+  lint_group_add_group(group, "M", std::move(nested));
+  group.add_plain_rule("P", std::make_unique<FirstWordRule>(plain_runs));
+  group.add_sentence_rule("Z", word_rule("two", "z"));
+  LintGroup more = lint_group_new();
+  more.add_sentence_rule("A", word_rule("word", "a in a sentence"));
+  group.merge(std::move(more));
+  lint_group_set_all(group, RuleState::On);
+  return group;
+}
+
+TEST(SegmentReuse, EveryEditGivesTheListOfAFreshGroup) {
+  const std::string base = "One word, two words.\n\nword word. Two words!\n\nNothing here.\n\nA word.";
+  const std::string texts[] = {
+      base,
+      "One word, two words.\n\nword word. Two words!\n\nNothing here.\n\nA word.",  // unchanged
+      "One word, two words.\n\nword word. Two words!\n\nNothing word here.\n\nA word.",
+      "One word, two words. word word. Two words!\n\nNothing here.\n\nA word.",     // joined
+      "One word,\n\ntwo words.\n\nword word. Two words!\n\nNothing here.\n\nA word.",  // split
+      "Start two words.\n\n" + base,
+      base + " two words",
+      "",
+      base,
+  };
+  int runs = 0, fresh_runs = 0;
+  LintGroup group = mixed_group(&runs);
+  SegmentLintCache cache;
+  for (const std::string& text : texts) {
+    const Document doc = document_from_plain_text(text);
+    LintGroup fresh = mixed_group(&fresh_runs);
+    EXPECT_EQ(group.lint_reusing(doc, cache), fresh.lint(doc)) << text;
+  }
+  EXPECT_EQ(runs, 9);  // the whole-document rule runs on every call
+
+  // The same document again: every segment is served whole, no rule runs.
+  const Document doc = document_from_plain_text(base);
+  const LintGroupStats before = group.stats();
+  const std::vector<Lint> again = group.lint_reusing(doc, cache);
+  EXPECT_EQ(group.stats().segment_hits, before.segment_hits + 4);
+  EXPECT_EQ(group.stats().expr_rule_runs, before.expr_rule_runs);
+  EXPECT_GT(group.stats().chunk_hits, before.chunk_hits);
+
+  // A rule switched off: nothing remembered applies, and its findings go.
+  lint_config_set(group.config(), "A", RuleState::Off);
+  LintGroup fresh = mixed_group(&fresh_runs);
+  lint_config_set(fresh.config(), "A", RuleState::Off);
+  const std::vector<Lint> without = group.lint_reusing(doc, cache);
+  EXPECT_EQ(without, fresh.lint(doc));
+  EXPECT_LT(without.size(), again.size());
+  EXPECT_EQ(group.stats().segment_hits, before.segment_hits + 4);
 }
 
 TEST(ExprMatches, AcceptsMatchesThatStartAtOrAfterTheLastAcceptedEnd) {

@@ -7,6 +7,7 @@
 
 #include <thread>
 
+#include "engine/document/engine_services.h"
 #include "engine/expr/combinators.h"
 #include "engine/fatal_error.h"
 #include "grammar/grammar_check.h"
@@ -156,6 +157,68 @@ TEST(GrammarCheck, AnInternalFailureRejectsThatCallOnlyAndTheGroupIsRebuilt) {
     EXPECT_EQ(mq::grammar_rule_group_builds(), builds + 3);  // failed, rebuilt, the other dialect
     mq::set_grammar_rule_group_builder({});
     EXPECT_EQ(mq::check_grammar("He was taking advantage a bug.", "American").issues.size(), 1u);
+}
+
+// Forgets every cached rule group, remembered segment and annotation: the
+// next check is as cold as a new process's (the dictionary aside).
+void forget_everything() {
+    mq::set_grammar_rule_group_builder({});
+    engine_document_memo_clear();
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(GrammarCheck, ACheckAfterAnEditFindsExactlyWhatAColdCheckFinds) {
+    const std::string base =
+        "# Taking stock\n\n"
+        "He was taking advantage a bug. The plan was a todo item.\n\n"
+        "She said \"we take advantage the discount\" and left, twice.\n\n"
+        "- First item takes advantage a loophole.\n"
+        "- Second item is fine.\n\n"
+        "    code taking advantage a bug\n\n"
+        "```\nfenced taking advantage a bug\n\nstill fenced\n```\n\n"
+        "The last paragraph takes advantage an opportunity.\n";
+    struct Case {
+        const char* what;
+        std::string edited;
+        bool reuses;  // some segment is unchanged and must be served whole
+    } cases[] = {
+        {"a word in a paragraph", replaced(base, "The plan was", "The plans were"), true},
+        {"two paragraphs joined", replaced(base, "todo item.\n\nShe said", "todo item. She said"), true},
+        {"one paragraph split", replaced(base, "bug. The plan", "bug.\n\nThe plan"), true},
+        {"inside a list item", replaced(base, "is fine.", "takes advantage a gap."), true},
+        {"list turned loose", replaced(base, "loophole.\n- Second", "loophole.\n\n- Second"), true},
+        {"inside an indented code block", replaced(base, "code taking", "code still taking"), true},
+        {"a fence left open", replaced(base, "still fenced\n```\n", "still fenced\n"), true},
+        {"a quote opened earlier", replaced(base, "He was", "\"He was"), true},
+        {"at the start", "Fresh words take advantage a start.\n\n" + base, true},
+        {"an emoji at the start", "\xF0\x9F\x98\x80 " + base, true},
+        {"at the end", base + "One more taking advantage a thing.", true},
+        {"the last line feed removed", base.substr(0, base.size() - 1), true},
+        {"everything replaced", "Nothing of the old text takes advantage a bug.", false},
+        {"emptied", "", false},
+    };
+    for (const Case& c : cases) {
+        forget_everything();
+        ASSERT_FALSE(mq::check_grammar(base, "American").error);
+        const LintGroupStats before = *mq::grammar_rule_group_stats(1);
+        const mq::GrammarCheckOutcome incremental = mq::check_grammar(c.edited, "American");
+        const LintGroupStats after = *mq::grammar_rule_group_stats(1);
+        forget_everything();
+        const mq::GrammarCheckOutcome cold = mq::check_grammar(c.edited, "American");
+        ASSERT_FALSE(incremental.error) << c.what;
+        EXPECT_EQ(mq::to_json(incremental.issues), mq::to_json(cold.issues)) << c.what;
+        if (c.reuses) {
+            EXPECT_GT(after.segment_hits, before.segment_hits) << c.what;
+            EXPECT_FALSE(cold.issues.empty()) << c.what;
+        }
+    }
+    forget_everything();
 }
 
 TEST(GrammarCheck, MissingOrMistypedArgumentsAreRefusedByTheCommandLayer) {

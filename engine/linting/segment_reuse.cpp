@@ -1,0 +1,277 @@
+#include "engine/linting/segment_reuse.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/document/document.h"
+#include "engine/fatal_error.h"
+#include "engine/linting/lint_group.h"
+
+namespace {
+
+void append_slots(LintGroup& group, std::vector<LintSlot>& out) {
+  std::vector<std::string_view> names;
+  for (const auto& entry : group.plain_rules()) names.push_back(entry.first);
+  for (const auto& entry : group.chunk_rules()) names.push_back(entry.first);
+  for (const auto& entry : group.sentence_rules()) names.push_back(entry.first);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  for (const std::string_view name : names) {
+    if (!group.config().is_enabled(name)) continue;
+    if (const auto it = group.plain_rules().find(name); it != group.plain_rules().end()) {
+      if (auto* nested = dynamic_cast<LintGroup*>(it->second.get()))
+        append_slots(*nested, out);
+      else
+        out.push_back(LintSlot{LintSlot::Kind::WholeDocument, it->second.get(), nullptr, nullptr, std::string(name)});
+    }
+    if (const auto it = group.chunk_rules().find(name); it != group.chunk_rules().end())
+      out.push_back(LintSlot{LintSlot::Kind::Chunk, nullptr, &group, it->second.get(), std::string(name)});
+    if (const auto it = group.sentence_rules().find(name); it != group.sentence_rules().end())
+      out.push_back(LintSlot{LintSlot::Kind::Sentence, nullptr, &group, it->second.get(), std::string(name)});
+  }
+}
+
+uint64_t mix(uint64_t h, uint64_t v) {
+  const __uint128_t r = static_cast<__uint128_t>(h ^ v) * 0x9E3779B97F4A7C15ull;
+  return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
+}
+
+struct Segment {
+  size_t first = 0;  // token indices [first, last)
+  size_t last = 0;
+  Span span;         // from the least start to the greatest end of its tokens
+  uint64_t hash = 0;
+  SegmentFindings* found = nullptr;
+};
+
+uint64_t segment_hash(Tokens tokens, Span span, Chars source) {
+  uint64_t h = 0x452821E638D01377ull;
+  for (const Token& t : tokens) {
+    uint64_t head = static_cast<uint64_t>(t.kind.tag());
+    if (const DictWordMetadata* m = t.kind.word_metadata()) {
+      head |= 1u << 8;
+      if (m->pos_tag) head |= (static_cast<uint64_t>(*m->pos_tag) + 1) << 16;
+      if (m->np_member) head |= (*m->np_member ? 2ull : 1ull) << 32;
+    }
+    h = mix(h, head);
+    h = mix(h, (t.span.start - span.start) | ((t.span.end - span.start) << 32));
+  }
+  const Chars text = span_content(span, source);
+  size_t i = 0;
+  for (; i + 1 < text.size(); i += 2) h = mix(h, uint64_t(text[i]) | (uint64_t(text[i + 1]) << 32));
+  if (i < text.size()) h = mix(h, uint64_t(text[i]) | (uint64_t(0xFFFFFFFFu) << 32));
+  return mix(h, tokens.size() ^ (text.size() << 32));
+}
+
+// A quote's twin is a token index of the document; kept relative to the
+// segment's first token so a segment that moved still compares equal.
+std::optional<uint64_t> relative_twin(const Token& t, size_t first) {
+  const Punctuation* p = t.kind.punctuation();
+  if (!p || p->kind != PunctuationKind::Quote || !p->quote.twin) return std::nullopt;
+  return *p->quote.twin - first;  // wraps for a twin before the segment; equal offsets stay equal
+}
+
+bool same_token(const Token& stored, const Token& t, uint64_t start, size_t first) {
+  if (stored.span.start != t.span.start - start || stored.span.end != t.span.end - start) return false;
+  if (stored.kind.tag() != t.kind.tag()) return false;
+  if (t.kind.is_word()) {
+    const DictWordMetadata* a = stored.kind.word_metadata();
+    const DictWordMetadata* b = t.kind.word_metadata();
+    return (!a && !b) || (a && b && dict_word_metadata_eq(*a, *b));
+  }
+  if (const Punctuation* b = t.kind.punctuation()) {
+    const Punctuation* a = stored.kind.punctuation();
+    if (a->kind != b->kind || a->currency != b->currency) return false;
+    const std::optional<uint64_t> twin = a->quote.twin;  // stored relative already
+    return twin == relative_twin(t, first);
+  }
+  if (const Number* b = t.kind.number()) return *stored.kind.number() == *b;
+  return stored.kind.count() == t.kind.count();
+}
+
+bool same_segment(const SegmentFindings& stored, Tokens tokens, Span span, Chars source, size_t first) {
+  if (stored.tokens.size() != tokens.size()) return false;
+  const Chars text = span_content(span, source);
+  if (stored.text.size() != text.size() || !std::equal(text.begin(), text.end(), stored.text.begin())) return false;
+  for (size_t i = 0; i < tokens.size(); ++i)
+    if (!same_token(stored.tokens[i], tokens[i], span.start, first)) return false;
+  return true;
+}
+
+uint64_t count_units(Tokens tokens, bool (*terminator)(const Token&)) {
+  uint64_t units = 0;
+  for (const Token& t : tokens) units += terminator(t) ? 1 : 0;
+  if (!tokens.empty() && !terminator(tokens.back())) ++units;
+  return units;
+}
+
+}  // namespace
+
+std::vector<LintSlot> lint_group_slots(LintGroup& group) {
+  std::vector<LintSlot> out;
+  append_slots(group, out);
+  return out;
+}
+
+void SegmentLintCache::clear() {
+  entries_.clear();
+  held_chars_ = 0;
+}
+
+std::vector<Lint> LintGroup::lint_reusing(const Document& document, SegmentLintCache& cache) {
+  std::vector<LintSlot> slots = lint_group_slots(*this);
+  if (slots != cache.slots_) {
+    // Other rules on or off: nothing remembered applies.
+    cache.clear();
+    cache.slots_ = std::move(slots);
+  }
+  const std::vector<LintSlot>& plan = cache.slots_;
+  const uint64_t generation = ++cache.generation_;
+  const Tokens tokens = document.token_slice();
+  const Chars source = document.chars();
+
+  std::vector<Segment> segments;
+  for (size_t first = 0; first < tokens.size();) {
+    size_t last = first;
+    while (last < tokens.size() && !tokens[last].kind.is_paragraph_break()) ++last;
+    if (last < tokens.size()) ++last;
+    const Tokens piece = tokens.subspan(first, last - first);
+    Segment s;
+    s.first = first;
+    s.last = last;
+    s.span = *token_span_bounds(piece);
+    s.hash = segment_hash(piece, s.span, source);
+    const auto [from, to] = cache.entries_.equal_range(s.hash);
+    for (auto it = from; it != to; ++it)
+      if (same_segment(*it->second, piece, s.span, source, first)) s.found = it->second.get();
+    segments.push_back(s);
+    first = last;
+  }
+
+  // The groups whose expression rules have slots, with each slot's group;
+  // the groups' pass plans are taken once per call, at the first segment
+  // that has to be computed.
+  struct GroupRun {
+    LintGroup* group;
+    ExprPassPlan plan;
+    std::vector<std::vector<Lint>> chunk, sentence;
+  };
+  std::vector<GroupRun> groups;
+  std::vector<uint32_t> slot_group(plan.size(), 0);
+  std::vector<uint32_t> slot_rule(plan.size(), 0);
+  for (size_t k = 0; k < plan.size(); ++k) {
+    if (plan[k].kind == LintSlot::Kind::WholeDocument) continue;
+    size_t g = 0;
+    while (g < groups.size() && groups[g].group != plan[k].group) ++g;
+    if (g == groups.size()) groups.push_back(GroupRun{plan[k].group, {}, {}, {}});
+    slot_group[k] = static_cast<uint32_t>(g);
+  }
+  bool planned = false;
+  auto plan_groups = [&] {
+    for (GroupRun& run : groups) run.plan = run.group->expr_pass_plan();
+    for (size_t k = 0; k < plan.size(); ++k) {
+      if (plan[k].kind == LintSlot::Kind::WholeDocument) continue;
+      const ExprPassPlan& p = groups[slot_group[k]].plan;
+      const std::vector<ExprPassRule>& rules = plan[k].kind == LintSlot::Kind::Chunk ? p.chunk : p.sentence;
+      const auto it = std::lower_bound(rules.begin(), rules.end(), plan[k].name,
+                                       [](const ExprPassRule& r, const std::string& n) { return *r.name < n; });
+      if (it == rules.end() || *it->name != plan[k].name) fatal("A rule group's pass plan lacks one of its rules.");
+      slot_rule[k] = static_cast<uint32_t>(it - rules.begin());
+    }
+    planned = true;
+  };
+  const bool counts_units = !chunk_.empty() || !sentence_.empty();
+
+  std::vector<std::vector<Lint>> by_slot(plan.size());
+  for (Segment& s : segments) {
+    const Tokens piece = tokens.subspan(s.first, s.last - s.first);
+    if (s.found) {
+      ++stats_.segment_hits;
+      if (counts_units) {
+        stats_.chunk_hits += s.found->chunk_units;
+        stats_.sentence_hits += s.found->sentence_units;
+      }
+    } else {
+      ++stats_.segment_misses;
+      if (!planned) plan_groups();
+      auto fresh = std::make_unique<SegmentFindings>();
+      for (GroupRun& run : groups) {
+        for (auto& list : run.chunk) list.clear();
+        for (auto& list : run.sentence) list.clear();
+        run.group->lint_expr_passes(run.plan, piece, source, s.first, run.chunk, run.sentence);
+      }
+      for (size_t k = 0; k < plan.size(); ++k) {
+        if (plan[k].kind == LintSlot::Kind::WholeDocument) continue;
+        GroupRun& run = groups[slot_group[k]];
+        const std::vector<Lint>& lints = (plan[k].kind == LintSlot::Kind::Chunk ? run.chunk : run.sentence)[slot_rule[k]];
+        if (lints.empty()) continue;
+        std::vector<Lint> relative;
+        relative.reserve(lints.size());
+        for (const Lint& lint : lints) {
+          if (lint.span.start < s.span.start || lint.span.end < lint.span.start) {
+            ++stats_.dropped_lints;
+            continue;
+          }
+          Lint copy = lint;
+          copy.span = Span{lint.span.start - s.span.start, lint.span.end - s.span.start};
+          relative.push_back(std::move(copy));
+        }
+        if (!relative.empty()) fresh->lints.emplace_back(static_cast<uint32_t>(k), std::move(relative));
+      }
+      fresh->tokens.reserve(piece.size());
+      for (const Token& t : piece) {
+        Token copy = t;
+        copy.span = Span{t.span.start - s.span.start, t.span.end - s.span.start};
+        if (Punctuation* p = copy.kind.punctuation()) p->quote.twin = relative_twin(t, s.first);
+        fresh->tokens.push_back(std::move(copy));
+      }
+      const Chars text = span_content(s.span, source);
+      fresh->text.assign(text.begin(), text.end());
+      fresh->chunk_units = count_units(piece, is_chunk_terminator);
+      fresh->sentence_units = count_units(piece, is_sentence_terminator);
+      cache.held_chars_ += fresh->text.size();
+      s.found = fresh.get();
+      cache.entries_.emplace(s.hash, std::move(fresh));
+    }
+    s.found->used = generation;
+    for (const auto& [k, lints] : s.found->lints) {
+      std::vector<Lint>& out = by_slot[k];
+      for (const Lint& lint : lints) {
+        uint64_t start = 0, end = 0;
+        if (__builtin_add_overflow(lint.span.start, s.span.start, &start) ||
+            __builtin_add_overflow(lint.span.end, s.span.start, &end)) {
+          ++stats_.dropped_lints;
+          continue;
+        }
+        Lint copy = lint;
+        copy.span = Span{start, end};
+        out.push_back(std::move(copy));
+      }
+    }
+  }
+
+  for (size_t k = 0; k < plan.size(); ++k)
+    if (plan[k].kind == LintSlot::Kind::WholeDocument) by_slot[k] = plan[k].whole->lint(document);
+
+  // Forget the segments used longest ago; this call's stay.
+  while (cache.held_chars_ > SegmentLintCache::kCharBudget) {
+    uint64_t oldest = generation;
+    for (const auto& entry : cache.entries_) oldest = std::min(oldest, entry.second->used);
+    if (oldest >= generation) break;
+    for (auto it = cache.entries_.begin(); it != cache.entries_.end();) {
+      if (it->second->used == oldest) {
+        cache.held_chars_ -= it->second->text.size();
+        it = cache.entries_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  std::vector<Lint> out;
+  size_t total = 0;
+  for (const auto& list : by_slot) total += list.size();
+  out.reserve(total);
+  for (auto& list : by_slot) out.insert(out.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
+  return out;
+}

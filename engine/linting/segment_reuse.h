@@ -1,0 +1,75 @@
+// Reuse of a rule group's findings per paragraph segment from one check to
+// the next (`LintGroup::lint_reusing`).
+//
+// A segment is a run of a document's tokens up to and including a
+// ParagraphBreak (or the last token). Chunks and sentences both end at a
+// ParagraphBreak, so every unit of every expression rule lies inside one
+// segment, and an expression rule sees nothing of its unit but the unit's
+// tokens and their characters. A segment whose tokens (kinds with their
+// annotations, spans relative to the segment) and characters equal those of a
+// segment checked before therefore has exactly the findings it had then,
+// relative to its start, for every expression rule of the group and of its
+// nested groups. Plain rules that are not groups see the whole document and
+// run on every call.
+//
+//   SegmentLintCache cache;                        // kept beside the group
+//   std::vector<Lint> lints = group.lint_reusing(document, cache);
+//
+// The result is the list `group.lint(document)` gives. The cache is bounded
+// by the characters it holds and keeps the segments used most recently; it
+// forgets everything when the group's enabled rules change. It belongs to one
+// group and is used under the same exclusive access as the group.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/linting/lint.h"
+
+class LintGroup;
+
+// One finding position of the flattened output: a plain rule that sees the
+// whole document, or one expression rule of one group in one pass.
+struct LintSlot {
+  enum class Kind : uint8_t { WholeDocument, Chunk, Sentence };
+  Kind kind = Kind::WholeDocument;
+  Linter* whole = nullptr;
+  LintGroup* group = nullptr;
+  const ExprLinter* rule = nullptr;
+  std::string name;
+  friend bool operator==(const LintSlot&, const LintSlot&) = default;
+};
+
+// The slots of a group in the order of `lint`'s output: names in byte order;
+// for each name the plain rule (a nested group contributes its own slots),
+// then the chunk rule, then the sentence rule; only rules switched on.
+std::vector<LintSlot> lint_group_slots(LintGroup& group);
+
+// A remembered segment.
+struct SegmentFindings {
+  std::vector<Token> tokens;   // spans relative to the segment start, quote twins to its first token
+  std::vector<char32_t> text;  // the characters the segment's tokens span
+  std::vector<std::pair<uint32_t, std::vector<Lint>>> lints;  // by slot, spans relative to the start
+  uint64_t chunk_units = 0;
+  uint64_t sentence_units = 0;
+  uint64_t used = 0;
+};
+
+class SegmentLintCache {
+ public:
+  static constexpr uint64_t kCharBudget = 600000;  // about three full checks
+
+  size_t size() const { return entries_.size(); }
+  uint64_t held_chars() const { return held_chars_; }
+  void clear();
+
+ private:
+  friend class LintGroup;
+  std::vector<LintSlot> slots_;
+  std::unordered_multimap<uint64_t, std::unique_ptr<SegmentFindings>> entries_;
+  uint64_t generation_ = 0;
+  uint64_t held_chars_ = 0;
+};
