@@ -2,10 +2,10 @@
 // comes after a newer change is dropped, and a worker that fails hands the
 // work to the page.
 import { afterEach, describe, expect, it } from 'vitest';
-import { EditorState } from '@codemirror/state';
-import { EditorView } from '@codemirror/view';
+import type { EditorView } from '@codemirror/view';
 import { adverbExtensions, adverbMarks, type AdverbWorkerPort, findAdverbs, setAdverbWorkerForTests } from '../../web/src/checks/adverbs';
 import type { AdverbReply, AdverbRequest } from '../../web/src/checks/adverb-worker';
+import { destroyViews, markedTexts, mountView, tick } from './checks-views';
 
 // A worker in this thread that answers with the real finder when released.
 function heldWorker() {
@@ -33,28 +33,11 @@ function heldWorker() {
   };
 }
 
-let views: EditorView[] = [];
-function view(doc: string): EditorView {
-  const parent = document.createElement('div');
-  document.body.appendChild(parent);
-  const v = new EditorView({ state: EditorState.create({ doc, extensions: [adverbExtensions()] }), parent });
-  views.push(v);
-  return v;
-}
-
-function marked(v: EditorView): string[] {
-  const out: string[] = [];
-  v.state.field(adverbMarks).between(0, v.state.doc.length, (from, to) => {
-    out.push(v.state.doc.sliceString(from, to));
-  });
-  return out;
-}
-
-const tick = (ms = 0) => new Promise((resolve) => setTimeout(resolve, ms));
+const view = (doc: string) => mountView(doc, [adverbExtensions()]);
+const marked = (v: EditorView) => markedTexts(v, adverbMarks);
 
 afterEach(() => {
-  for (const v of views) v.destroy();
-  views = [];
+  destroyViews();
   setAdverbWorkerForTests(null);
 });
 

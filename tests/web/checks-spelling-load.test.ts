@@ -4,8 +4,8 @@
 // replies that come after a newer change, Mod-. before the verdict is known,
 // and a checker whose part dies.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { EditorSelection, EditorState } from '@codemirror/state';
-import { EditorView } from '@codemirror/view';
+import { EditorSelection } from '@codemirror/state';
+import type { EditorView } from '@codemirror/view';
 import { markdown } from '@codemirror/lang-markdown';
 import {
   addWordAtCursor,
@@ -19,33 +19,18 @@ import {
   spellingMarks,
 } from '../../web/src/checks/spelling';
 import { SMALL_AFF, SMALL_DIC, type Threadless, threadless } from './checks-spelling-fixture';
+import { destroyViews, markedTexts, mountView, tick } from './checks-views';
 
 let fetched: string[] = [];
 let answer: (url: string) => { ok: boolean; text: () => Promise<string> } = () => ({ ok: false, text: async () => '' });
 let ports: Threadless[] = [];
-let views: EditorView[] = [];
 
 function serveDictionary(ok = true) {
   answer = (url) => ({ ok, text: async () => (url.endsWith('.aff') ? SMALL_AFF : SMALL_DIC) });
 }
 
-function view(doc: string): EditorView {
-  const parent = document.createElement('div');
-  document.body.appendChild(parent);
-  const v = new EditorView({ state: EditorState.create({ doc, extensions: [markdown(), spellingExtensions()] }), parent });
-  views.push(v);
-  return v;
-}
-
-function marked(v: EditorView): string[] {
-  const out: string[] = [];
-  v.state.field(spellingMarks).between(0, v.state.doc.length, (from, to) => {
-    out.push(v.state.doc.sliceString(from, to));
-  });
-  return out;
-}
-
-const tick = (ms = 0) => new Promise((resolve) => setTimeout(resolve, ms));
+const view = (doc: string) => mountView(doc, [markdown(), spellingExtensions()]);
+const marked = (v: EditorView) => markedTexts(v, spellingMarks);
 
 beforeEach(() => {
   setSpellCheckerForTests(null);
@@ -64,8 +49,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
-  for (const v of views) v.destroy();
-  views = [];
+  destroyViews();
   vi.unstubAllGlobals();
   setSpellingPartsForTests('workers');
   setSpellCheckerForTests(null);
