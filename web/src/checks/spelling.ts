@@ -18,7 +18,7 @@
  *   spellingExtensions()       state field + plugin (300 ms after changes)
  *   refreshSpelling            the effect that recomputes at once
  *   addWordAtCursor(view)      the Mod-. command
- *   setWritingCheckHooks(isPersonal, addPersonal)
+ *   setWritingCheckHooks(isPersonal, addPersonal, notify)   notify shows that a built checker stopped
  *   wordsIn(text)              the word runs of a text (start, word), for tests
  *   setSpellCheckerForTests(checker), setSpellingPartsForTests(start)
  */
