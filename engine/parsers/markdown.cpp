@@ -410,6 +410,10 @@ class Walker {
     if (run == 0 || close_end == 0) {
       const char* lit = cmark_node_get_literal(n);
       close_end = std::min<uint64_t>(limit_, open + run * 2 + (lit ? std::char_traits<char>::length(lit) : 0));
+      // Drifting columns on lazy quote lines can leave the cursor past the
+      // block's end; the span then shrinks to nothing instead of running
+      // backwards.
+      close_end = std::max(close_end, open);
     }
     cursor_ = close_end;
     consumed_ = std::max(consumed_, close_end);

@@ -155,6 +155,18 @@ TEST(MarkdownFrontEnd, LongTextReadsAsOneParse) {
   }
 }
 
+// Code spans on lazy lines of a block quote get columns that drift by the
+// quote marker; the document must still build with ordered spans.
+TEST(MarkdownFrontEnd, CodeOnLazyQuoteLinesBuilds) {
+  for (const char* text : {"> s\n`b`\n`e`\n", "> s\n``b``\n`e`\n", "> d\n``a`b``*``b``\n*"}) {
+    auto chars = chars_of(text);
+    std::vector<Token> tokens;
+    ASSERT_NO_THROW(tokens = markdown_parse({}, chars)) << text;
+    EXPECT_EQ(span_invariant_fault(tokens, chars.size()), "") << text;
+    EXPECT_NO_THROW(document_new(text, {}, DocumentServices{})) << text;
+  }
+}
+
 // Random Markdown built from fragments that exercise every path of the front
 // end; every span must lie inside the source, in order, never overlapping,
 // before and after condensing.
