@@ -164,8 +164,8 @@ bool LintGroup::run_pass(Tokens tokens, Chars source, size_t first_index, RuleUn
   uint64_t& hits = unit == RuleUnit::Chunk ? stats_.chunk_hits : stats_.sentence_hits;
   uint64_t& misses = unit == RuleUnit::Chunk ? stats_.chunk_misses : stats_.sentence_misses;
   bool any_unit = false;
-  std::vector<Lint> found;
-  std::vector<uint64_t> shape;
+  std::vector<Lint>& found = found_scratch_;
+  std::vector<uint64_t>& shape = shape_scratch_;
   const PieceRange units = unit == RuleUnit::Sentence ? sentences_of(tokens) : chunks_of(tokens);
   for (Tokens piece : units) {
     const std::optional<Span> bounds = token_span_bounds(piece);

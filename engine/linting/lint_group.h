@@ -164,6 +164,9 @@ class LintGroup final : public Linter {
   std::vector<std::string> duplicates_;
   uint64_t seed_ = 0;
   LintGroupStats stats_;
+  // Reused by every pass, so a pass over one segment allocates no buffers.
+  std::vector<Lint> found_scratch_;
+  std::vector<uint64_t> shape_scratch_;
 };
 
 LintGroup lint_group_new();

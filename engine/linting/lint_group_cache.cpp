@@ -63,27 +63,94 @@ void unit_shape_append(Tokens tokens, uint64_t unit_start, size_t first_index, s
   }
 }
 
+UnitCache::UnitCache(size_t capacity) : capacity_(std::min<size_t>(capacity, kNone - 1)) {
+  if (capacity_ == 0) return;
+  size_t slots = 4;
+  while (slots < capacity_ * 2) slots *= 2;  // at most half full
+  index_.assign(slots, Slot{});
+  entries_.reserve(capacity_);
+}
+
+size_t UnitCache::home(const UnitCacheKey& key) const {
+  const uint64_t h = key.content ^ (key.config * 0x9E3779B97F4A7C15ull);
+  return static_cast<size_t>(h ^ (h >> 29)) & (index_.size() - 1);
+}
+
+size_t UnitCache::probe(const UnitCacheKey& key) const {
+  const size_t mask = index_.size() - 1;
+  size_t slot = home(key);
+  while (index_[slot].entry != kNone && !(index_[slot].key == key)) slot = (slot + 1) & mask;
+  return slot;
+}
+
+void UnitCache::erase_slot(size_t slot) {
+  // Backward-shift deletion keeps every remaining key reachable from its home.
+  const size_t mask = index_.size() - 1;
+  size_t hole = slot, next = slot;
+  while (true) {
+    index_[hole] = Slot{};
+    while (true) {
+      next = (next + 1) & mask;
+      if (index_[next].entry == kNone) return;
+      const size_t h = home(index_[next].key);
+      const bool stays = hole <= next ? (hole < h && h <= next) : (hole < h || h <= next);
+      if (!stays) break;
+    }
+    index_[hole] = index_[next];
+    hole = next;
+  }
+}
+
+void UnitCache::unlink(uint32_t e) {
+  Entry& entry = entries_[e];
+  if (entry.newer != kNone) entries_[entry.newer].older = entry.older; else newest_ = entry.older;
+  if (entry.older != kNone) entries_[entry.older].newer = entry.newer; else oldest_ = entry.newer;
+  entry.newer = entry.older = kNone;
+}
+
+void UnitCache::push_newest(uint32_t e) {
+  Entry& entry = entries_[e];
+  entry.newer = kNone;
+  entry.older = newest_;
+  if (newest_ != kNone) entries_[newest_].newer = e;
+  newest_ = e;
+  if (oldest_ == kNone) oldest_ = e;
+}
+
 const CachedUnit* UnitCache::find(const UnitCacheKey& key, Chars text, const std::vector<uint64_t>& shape) {
-  const auto it = index_.find(key);
-  if (it == index_.end()) return nullptr;
-  const CachedUnit& unit = it->second->second;
+  if (index_.empty()) return nullptr;
+  const uint32_t e = index_[probe(key)].entry;
+  if (e == kNone) return nullptr;
+  const CachedUnit& unit = entries_[e].value;
   if (unit.text.size() != text.size() || !std::equal(text.begin(), text.end(), unit.text.begin())) return nullptr;
   if (unit.shape != shape) return nullptr;
-  order_.splice(order_.begin(), order_, it->second);
+  unlink(e);
+  push_newest(e);
   return &unit;
 }
 
 void UnitCache::insert(const UnitCacheKey& key, CachedUnit value) {
   if (capacity_ == 0) return;
-  if (const auto it = index_.find(key); it != index_.end()) {
-    it->second->second = std::move(value);
-    order_.splice(order_.begin(), order_, it->second);
+  const size_t slot = probe(key);
+  if (index_[slot].entry != kNone) {
+    const uint32_t e = index_[slot].entry;
+    entries_[e].value = std::move(value);
+    unlink(e);
+    push_newest(e);
     return;
   }
-  if (index_.size() >= capacity_) {
-    index_.erase(order_.back().first);
-    order_.pop_back();
+  uint32_t e = 0;
+  if (size_ < capacity_) {
+    e = static_cast<uint32_t>(entries_.size());
+    entries_.push_back(Entry{key, std::move(value), kNone, kNone});
+    ++size_;
+  } else {
+    e = oldest_;
+    erase_slot(probe(entries_[e].key));
+    unlink(e);
+    entries_[e].key = key;
+    entries_[e].value = std::move(value);
   }
-  order_.emplace_front(key, std::move(value));
-  index_.emplace(key, order_.begin());
+  index_[probe(key)] = Slot{key, e};
+  push_newest(e);
 }

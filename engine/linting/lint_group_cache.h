@@ -64,22 +64,42 @@ struct CachedUnit {
 // already holds.
 void unit_shape_append(Tokens tokens, uint64_t unit_start, size_t first_index, std::vector<uint64_t>& shape);
 
+// A flat table: the entries sit in one array linked in recency order, and an
+// open-addressed index (linear probing) finds them, so lookups and evictions
+// allocate nothing of their own.
 class UnitCache {
  public:
-  explicit UnitCache(size_t capacity) : capacity_(capacity) {}
+  explicit UnitCache(size_t capacity);
   // The entry when its key, text and shape match; refreshes it.
   const CachedUnit* find(const UnitCacheKey& key, Chars text, const std::vector<uint64_t>& shape = {});
   // Inserts or replaces; evicts the least recently used entry when full.
   void insert(const UnitCacheKey& key, CachedUnit value);
-  size_t size() const { return index_.size(); }
+  size_t size() const { return size_; }
   size_t capacity() const { return capacity_; }
 
  private:
-  struct KeyHash {
-    size_t operator()(const UnitCacheKey& k) const { return k.content ^ (k.config * 0x9E3779B97F4A7C15ull); }
+  static constexpr uint32_t kNone = UINT32_MAX;
+  struct Entry {
+    UnitCacheKey key;
+    CachedUnit value;
+    uint32_t newer = kNone;
+    uint32_t older = kNone;
   };
-  using Order = std::list<std::pair<UnitCacheKey, CachedUnit>>;
+  size_t home(const UnitCacheKey& key) const;
+  // The index slot holding the key, or the empty slot where it would go.
+  size_t probe(const UnitCacheKey& key) const;
+  void erase_slot(size_t slot);
+  void unlink(uint32_t e);
+  void push_newest(uint32_t e);
+
   size_t capacity_;
-  Order order_;  // most recent first
-  std::unordered_map<UnitCacheKey, Order::iterator, KeyHash> index_;
+  std::vector<Entry> entries_;   // at most capacity_
+  struct Slot {
+    UnitCacheKey key;  // a copy, so probing never touches the entries
+    uint32_t entry = kNone;  // kNone marks an empty slot
+  };
+  std::vector<Slot> index_;
+  uint32_t newest_ = kNone;
+  uint32_t oldest_ = kNone;
+  size_t size_ = 0;
 };

@@ -3,6 +3,7 @@
 // and when a unit is served from a cache.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/document/document.h"
@@ -158,6 +159,32 @@ TEST(LintLoop, AHashMatchWithAnotherTextIsNoHit) {
   cache.insert({1, 2}, CachedUnit{a, {}});
   EXPECT_NE(cache.find({1, 2}, Chars(a.data(), a.size())), nullptr);
   EXPECT_EQ(cache.find({1, 2}, Chars(b.data(), b.size())), nullptr);
+}
+
+TEST(LintLoop, TheUnitCacheKeepsExactlyTheMostRecentlyUsedEntries) {
+  // Against a plain list as the model: inserts, refreshing lookups, evictions.
+  constexpr size_t kCapacity = 37;
+  UnitCache cache(kCapacity);
+  std::vector<uint64_t> model;  // most recent first
+  const std::vector<char32_t> text = utf8_to_chars("unit");
+  const Chars chars(text.data(), text.size());
+  uint64_t state = 12345;
+  for (int step = 0; step < 5000; ++step) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const uint64_t k = (state >> 33) % 120;
+    const UnitCacheKey key{k * 0x100000001ull, 7};
+    const auto at = std::find(model.begin(), model.end(), k);
+    if ((state >> 20) & 1) {
+      EXPECT_EQ(cache.find(key, chars) != nullptr, at != model.end()) << step;
+      if (at != model.end()) model.erase(at), model.insert(model.begin(), k);
+    } else {
+      cache.insert(key, CachedUnit{text, {}});
+      if (at != model.end()) model.erase(at);
+      model.insert(model.begin(), k);
+      if (model.size() > kCapacity) model.pop_back();
+    }
+    ASSERT_EQ(cache.size(), model.size());
+  }
 }
 
 TEST(LintLoop, OutputIsGroupedByRuleNameInByteOrder) {
