@@ -177,7 +177,8 @@ bool LintGroup::run_pass(Tokens tokens, Chars source, size_t first_index, RuleUn
     KeyedHasher content(seed_, lint_cache_process_seed());
     content.write_u64(text.size());
     content.write_chars(text);
-    for (const uint64_t v : shape) content.write_u64(v);
+    // The shape is compared on a hit, not hashed: units of equal text and
+    // another shape are rare, and then one entry replaces the other.
     const UnitCacheKey key{content.finish(), config_hash};
 
     if (const CachedUnit* cached = cache.find(key, text, shape)) {

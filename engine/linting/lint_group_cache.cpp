@@ -58,8 +58,16 @@ void unit_shape_append(Tokens tokens, uint64_t unit_start, size_t first_index, s
     }
     shape.push_back(head);
     shape.push_back(payload);
-    shape.push_back(t.span.start - unit_start);
-    shape.push_back(t.span.end - unit_start);
+    // The span in one word when it is short, as nearly every span is; a
+    // marker word then the two ends otherwise.
+    const uint64_t start = t.span.start - unit_start, length = t.span.end - t.span.start;
+    if (start < (1ull << 32) && length < (1ull << 31)) {
+      shape.push_back(start | (length << 32));
+    } else {
+      shape.push_back(UINT64_MAX);
+      shape.push_back(start);
+      shape.push_back(length);
+    }
   }
 }
 
