@@ -8,8 +8,8 @@
 // paragraph segment (its annotations and its findings). A full check with
 // nothing reused (warm dictionary and models, fresh rule group and memos) is
 // measured as well, and so is a re-check of the visible lines (the page's
-// case). Every figure is the median of several runs; the findings after each
-// edit are compared with a cold check of the same text.
+// case). Figures after the first check are medians of three to nine runs;
+// the findings after each edit are compared with a cold check of the text.
 //
 //   build/bench/bench-grammar
 #include <algorithm>
