@@ -72,7 +72,9 @@ TEST(DocumentReuse, EveryEditGivesTheDocumentOfAFreshBuild) {
     const Document reused = engine_document(text);
     const EngineDocumentMemoStats after = engine_document_memo_stats();
     EXPECT_EQ(document_fault(reused, engine_document_with(text, *dictionary)), "") << text;
-    if (!text.empty()) EXPECT_GT(after.segment_hits, before.segment_hits) << text;
+    if (!text.empty()) {
+      EXPECT_GT(after.segment_hits, before.segment_hits) << text;
+    }
   }
   engine_document_memo_clear();
   EXPECT_EQ(engine_document_memo_stats().held_chars, 0u);

@@ -156,7 +156,7 @@ TEST(LintLoop, ALintOutsideItsUnitIsDropped) {
 TEST(LintLoop, AHashMatchWithAnotherTextIsNoHit) {
   UnitCache cache(2);
   const std::vector<char32_t> a = utf8_to_chars("alpha"), b = utf8_to_chars("bravo");
-  cache.insert({1, 2}, CachedUnit{a, {}});
+  cache.insert({1, 2}, CachedUnit{a, {}, {}});
   EXPECT_NE(cache.find({1, 2}, Chars(a.data(), a.size())), nullptr);
   EXPECT_EQ(cache.find({1, 2}, Chars(b.data(), b.size())), nullptr);
 }
@@ -178,7 +178,7 @@ TEST(LintLoop, TheUnitCacheKeepsExactlyTheMostRecentlyUsedEntries) {
       EXPECT_EQ(cache.find(key, chars) != nullptr, at != model.end()) << step;
       if (at != model.end()) model.erase(at), model.insert(model.begin(), k);
     } else {
-      cache.insert(key, CachedUnit{text, {}});
+      cache.insert(key, CachedUnit{text, {}, {}});
       if (at != model.end()) model.erase(at);
       model.insert(model.begin(), k);
       if (model.size() > kCapacity) model.pop_back();
