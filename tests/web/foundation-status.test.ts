@@ -10,6 +10,8 @@ import {
 import { showStatus } from '../../web/src/foundation/status';
 import { setDailyProgressSource, refreshFooter } from '../../web/src/foundation/footer';
 import { shellMarkup } from '../../web/src/shell/markup';
+import { appState, type Pane } from '../../web/src/state/app-state';
+import { createPaneRecord } from '../../web/src/panes/pane-record';
 
 const el = (id: string) => document.getElementById(id)!;
 
@@ -101,6 +103,30 @@ describe('footer', () => {
       expect(opacities).toEqual(expected);
     }
     expect(document.querySelector('.goal-grid-container')!.getAttribute('aria-label')).toMatch(/^Today: 5,000 of 1,000 net words$/);
+  });
+
+  it('shows the word count the pane keeps instead of counting the text again', () => {
+    const pane = createPaneRecord(document.createElement('div')) as Pane;
+    pane.file = 'novel.md';
+    pane.content = 'one two three';
+    pane.wordCount = 3;
+    appState.panes = [pane];
+    appState.activePaneId = pane.id;
+    try {
+      refreshFooter();
+      expect(el('footer-words').textContent).toBe('3 words');
+      // A long text the footer would be slow to count: the kept count is used.
+      pane.content = 'word '.repeat(200_000);
+      pane.wordCount = 200_000;
+      const read = vi.spyOn(String.prototype, 'split');
+      refreshFooter();
+      expect(el('footer-words').textContent).toBe('200000 words');
+      expect(read).not.toHaveBeenCalledWith(/\s+/);
+      read.mockRestore();
+    } finally {
+      appState.panes = [];
+      appState.activePaneId = null;
+    }
   });
 
   it('names the missing pane and the modes', () => {

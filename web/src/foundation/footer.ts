@@ -8,7 +8,7 @@
  *   activeModeLabels()               ["Focus", "Clean", "Review", "Typewriter Top", …, "Read"]
  *   setDailyProgressSource(fn)       the progress module hands in {goal, today} (net words)
  */
-import { activePane, appState, countWords } from '../state/app-state';
+import { activePane, appState } from '../state/app-state';
 import { renderAlerts } from './alerts';
 
 const FLASH_MS = 2500;
@@ -70,8 +70,8 @@ export function refreshFooter(): void {
   const words = document.getElementById('footer-words');
   if (words && pane) {
     if (pane.file !== null) {
-      const text = pane.view ? pane.view.state.doc.toString() : pane.content;
-      pane.wordCount = countWords(text);
+      // The pane keeps its count exact (counted on load, then changed by each
+      // edit's difference), so the footer never counts a long text again.
       words.textContent = `${pane.wordCount} words`;
     } else {
       words.textContent = '';
