@@ -7,6 +7,11 @@
 // Run: make the app (build/mossquill, or BUILD=<dir>), then
 //   xvfb-run -a node bench/page/run.mjs        (or: npm run bench-page)
 // Prints `name: value unit` lines.
+// Knobs for finding where the time goes (the printed targets use none):
+//   PAGE_BENCH_PROFILE=1      a per-keystroke breakdown on stderr (profile-probe.mjs)
+//   PAGE_BENCH_FIRST_PAINT=0  skip the second start
+//   PAGE_BENCH_MIRROR=0, PAGE_BENCH_CHECKS=0, PAGE_BENCH_WORDS=N
+//   PAGE_BENCH_KEYS=N, PAGE_BENCH_HOLD_MS=N
 import { spawn } from 'node:child_process';
 import { createServer } from 'node:net';
 import { rmSync, writeFileSync } from 'node:fs';
@@ -14,9 +19,15 @@ import { join } from 'node:path';
 import { App, appBinary, freshProfile } from '../../tests/e2e/support/app.js';
 import { newSession, request } from '../../tests/e2e/support/webdriver.js';
 import * as h from './app-helpers.mjs';
+import { PROFILE_PROBE, profileReport } from './profile-probe.mjs';
 
 const KEYSTROKES = Number(process.env.PAGE_BENCH_KEYS ?? 200);
-const WORDS = 100_000;
+const WORDS = Number(process.env.PAGE_BENCH_WORDS ?? 100_000);
+// PAGE_BENCH_PROFILE=1: also a breakdown of the keystrokes on stderr.
+const PROFILE = process.env.PAGE_BENCH_PROFILE === '1';
+const FIRST_PAINT = process.env.PAGE_BENCH_FIRST_PAINT !== '0';
+const MIRROR = process.env.PAGE_BENCH_MIRROR !== '0';
+const CHECKS = process.env.PAGE_BENCH_CHECKS !== '0';
 const driverBinary = process.env.WEBKIT_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
 
 async function freePort() {
@@ -84,6 +95,16 @@ window.addEventListener('keydown', (event) => {
 }, true);
 return true;`;
 
+// One key every 60 ms and a bit (WebDriver waits until the page has handled
+// each key, which is not tied to the frames). A key is released at once, so
+// its release is handled before the frame after the press; holding it
+// (PAGE_BENCH_HOLD_MS=30, as a writer would) measured the same.
+const KEY_HOLD_MS = Number(process.env.PAGE_BENCH_HOLD_MS ?? 0);
+const KEY_GAP_MS = 60 - KEY_HOLD_MS;
+function keystroke(key) {
+  return KEY_HOLD_MS > 0 ? [{ down: key }, KEY_HOLD_MS, { up: key }, KEY_GAP_MS] : [key, KEY_GAP_MS];
+}
+
 function percentile(values, p) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.floor((sorted.length - 1) * p))];
@@ -94,22 +115,23 @@ try {
   const folder = join(profile.dir, 'Long Novel');
   let { app } = await launch(profile);
   h.makeFolder(app, 'Long Novel', { 'novel.md': manuscript(WORDS) });
-  await h.js(app, 'localStorage.setItem("mossquill_review", "true"); return true;');
+  await h.js(app, `localStorage.setItem("mossquill_review", "${CHECKS}"); return true;`);
   await h.openFolder(app, folder);
   await h.openDocument(app, 'novel.md');
-  await h.menu(app, 'mirror');
-  await h.waitFor('the mirror', () => h.js(app, 'return !!document.querySelector(".editor-pane.active .markdown-preview .preview-content");'), 60000);
+  if (MIRROR) await h.menu(app, 'mirror');
+  if (MIRROR) await h.waitFor('the mirror', () => h.js(app, 'return !!document.querySelector(".editor-pane.active .markdown-preview .preview-content");'), 60000);
   // Type into the editable pane, a page down from the top. The first keys
   // warm the editor and the web view up and are not counted.
   await h.js(app, 'document.querySelector("#editor-container .editor-pane .cm-content").focus(); return true;');
   await h.keys(app, ['\uE00F']);
   const warmUp = [];
-  for (let i = 0; i < 30; i++) warmUp.push('a', 60);
+  for (let i = 0; i < 30; i++) warmUp.push(...keystroke('a'));
   await h.keys(app, warmUp);
   await h.sleep(3000);
   await h.js(app, LATENCY_PROBE);
+  if (PROFILE) console.error('profiled plugins:', JSON.stringify(await h.js(app, PROFILE_PROBE)));
   const sequence = [];
-  for (let i = 0; i < KEYSTROKES; i++) sequence.push(i % 6 === 5 ? ' ' : 'e', 60);
+  for (let i = 0; i < KEYSTROKES; i++) sequence.push(...keystroke(i % 6 === 5 ? ' ' : 'e'));
   await h.keys(app, sequence);
   await h.sleep(500);
   const latencies = await h.js(app, 'return window.__benchLatencies;');
@@ -117,19 +139,21 @@ try {
   console.log(`page_keystroke_to_paint_median: ${percentile(latencies, 0.5).toFixed(2)} ms`);
   console.log(`page_keystroke_to_paint_p95: ${percentile(latencies, 0.95).toFixed(2)} ms`);
   console.log(`page_keystrokes_measured: ${latencies.length} count`);
+  if (PROFILE) for (const line of profileReport(await h.js(app, 'return window.__benchProfile;'))) console.error(line);
   await h.sleep(1500);
   await stop(app);
-
-  // Second start: the stored folder and session open the full shell at once.
-  let started;
-  ({ app, started } = await launch(profile));
-  const paint = await h.waitFor('the first paint', () => h.js(app, `
-    if (!document.getElementById('editor-container')) return null;
-    const entry = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint')
-      || performance.getEntriesByType('paint')[0];
-    return entry ? { at: performance.timeOrigin + entry.startTime, how: entry.name } : { at: Date.now(), how: 'poll' };`), 30000);
-  console.log(`page_start_to_first_painted_shell: ${Math.max(0, paint.at - started).toFixed(0)} ms`);
-  await stop(app);
+  if (FIRST_PAINT) {
+    // Second start: the stored folder and session open the full shell at once.
+    let started;
+    ({ app, started } = await launch(profile));
+    const paint = await h.waitFor('the first paint', () => h.js(app, `
+      if (!document.getElementById('editor-container')) return null;
+      const entry = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint')
+        || performance.getEntriesByType('paint')[0];
+      return entry ? { at: performance.timeOrigin + entry.startTime, how: entry.name } : { at: Date.now(), how: 'poll' };`), 30000);
+    console.log(`page_start_to_first_painted_shell: ${Math.max(0, paint.at - started).toFixed(0)} ms`);
+    await stop(app);
+  }
 } finally {
   // The web view may still be writing its caches for a moment.
   for (let attempt = 0; attempt < 30; attempt++) {
