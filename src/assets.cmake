@@ -6,7 +6,9 @@ target_include_directories(asset-pack PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(asset-pack PRIVATE PkgConfig::BROTLI OpenSSL::Crypto)
 set_target_properties(asset-pack PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 
-set(MQ_PAGE_DIST ${CMAKE_SOURCE_DIR}/web/dist)
+# A build dir may pack its own page build (vite build --outDir DIR) so that
+# page builds of several checkouts or developers do not overwrite each other.
+set(MQ_PAGE_DIST ${CMAKE_SOURCE_DIR}/web/dist CACHE PATH "Vite output packed into the asset table")
 set(MQ_DICTIONARY_DIR ${CMAKE_SOURCE_DIR}/node_modules/dictionary-en)
 # CONFIGURE_DEPENDS: a page build with new hashed file names re-globs.
 file(GLOB_RECURSE MQ_PAGE_FILES CONFIGURE_DEPENDS ${MQ_PAGE_DIST}/*)
