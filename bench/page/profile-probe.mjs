@@ -1,7 +1,9 @@
 // A per-keystroke breakdown for the page benchmark (PAGE_BENCH_PROFILE=1):
 // where the time between the key event and the frame after it goes. It
 // wraps the editor view's own methods from outside, so the app is measured
-// as it ships; the wrappers add well under a millisecond per key.
+// as it ships. The wrappers themselves slow each key down (a quiet run read
+// a 25 ms median with them against 18 ms without), so read the parts as
+// shares of a keystroke, not as the benchmark's figures.
 export const PROFILE_PROBE = `
 const content = document.querySelector('#editor-container .editor-pane .cm-content');
 const view = content && content.cmTile && content.cmTile.root && content.cmTile.root.view;
