@@ -13,10 +13,9 @@
 //   PAGE_BENCH_MIRROR=0, PAGE_BENCH_CHECKS=0, PAGE_BENCH_WORDS=N
 //   PAGE_BENCH_KEYS=N, PAGE_BENCH_HOLD_MS=N
 import { spawn } from 'node:child_process';
-import { createServer } from 'node:net';
 import { rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { App, appBinary, freshProfile } from '../../tests/e2e/support/app.js';
+import { App, appBinary, freePort, freshProfile } from '../../tests/e2e/support/app.js';
 import { newSession, request } from '../../tests/e2e/support/webdriver.js';
 import * as h from './app-helpers.mjs';
 import { PROFILE_PROBE, profileReport } from './profile-probe.mjs';
@@ -29,17 +28,6 @@ const FIRST_PAINT = process.env.PAGE_BENCH_FIRST_PAINT !== '0';
 const MIRROR = process.env.PAGE_BENCH_MIRROR !== '0';
 const CHECKS = process.env.PAGE_BENCH_CHECKS !== '0';
 const driverBinary = process.env.WEBKIT_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
-
-async function freePort() {
-  return new Promise((done, fail) => {
-    const server = createServer();
-    server.once('error', fail);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => done(port));
-    });
-  });
-}
 
 // Like the end-to-end harness, but on a given profile so that a second start
 // finds the folder and session the first one left.

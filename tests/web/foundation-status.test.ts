@@ -10,7 +10,7 @@ import {
 import { showStatus } from '../../web/src/foundation/status';
 import { setDailyProgressSource, refreshFooter } from '../../web/src/foundation/footer';
 import { shellMarkup } from '../../web/src/shell/markup';
-import { appState, type Pane } from '../../web/src/state/app-state';
+import { setActivePaneId, setPanes, type Pane } from '../../web/src/state/app-state';
 import { createPaneRecord } from '../../web/src/panes/pane-record';
 
 const el = (id: string) => document.getElementById(id)!;
@@ -110,8 +110,8 @@ describe('footer', () => {
     pane.file = 'novel.md';
     pane.content = 'one two three';
     pane.wordCount = 3;
-    appState.panes = [pane];
-    appState.activePaneId = pane.id;
+    setPanes([pane]);
+    setActivePaneId(pane.id);
     try {
       refreshFooter();
       expect(el('footer-words').textContent).toBe('3 words');
@@ -124,8 +124,8 @@ describe('footer', () => {
       expect(read).not.toHaveBeenCalledWith(/\s+/);
       read.mockRestore();
     } finally {
-      appState.panes = [];
-      appState.activePaneId = null;
+      setPanes([]);
+      setActivePaneId(null);
     }
   });
 

@@ -24,7 +24,7 @@ export const repoRoot = resolve(import.meta.dirname, '../../..');
 export const appBinary = process.env.MOSSQUILL_BINARY ?? join(repoRoot, process.env.BUILD ?? 'build', 'mossquill');
 const driverBinary = process.env.WEBKIT_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
 
-async function freePort() {
+export async function freePort() {
   return new Promise((done, fail) => {
     const server = createServer();
     server.once('error', fail);

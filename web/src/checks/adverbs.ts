@@ -11,8 +11,9 @@
  *   adverbExtensions()      state field + plugin
  *   setAdverbWorkerForTests(start)   how the worker starts; null finds them in the page
  */
-import { StateEffect, StateField, type Extension } from '@codemirror/state';
-import { Decoration, type DecorationSet, EditorView, ViewPlugin, type ViewUpdate } from '@codemirror/view';
+import type { Extension } from '@codemirror/state';
+import { Decoration, type DecorationSet, type EditorView } from '@codemirror/view';
+import { pausedMarks } from './paused-marks';
 import { findAdverbs } from './adverb-finder';
 import type { AdverbReply, AdverbRequest } from './adverb-worker';
 
@@ -95,17 +96,6 @@ function currentFinder(): AdverbFinder {
 }
 
 const adverbMark = Decoration.mark({ class: 'cm-adverb' });
-const setAdverbMarks = StateEffect.define<DecorationSet>();
-
-export const adverbMarks = StateField.define<DecorationSet>({
-  create: () => Decoration.none,
-  update(marks, tr) {
-    let next = marks.map(tr.changes);
-    for (const e of tr.effects) if (e.is(setAdverbMarks)) next = e.value;
-    return next;
-  },
-  provide: (field) => EditorView.decorations.from(field),
-});
 
 // The visible ranges widened to whole lines.
 function visibleLines(view: EditorView): { start: number; text: string }[] {
@@ -125,44 +115,18 @@ function adverbDecorations(chunks: { start: number }[], found: Ranges): Decorati
   return Decoration.set(ranges.map(([s, e]) => adverbMark.range(s, e)), true);
 }
 
-const adverbPlugin = ViewPlugin.fromClass(
-  class {
-    private timer: ReturnType<typeof setTimeout> | null = null;
-    private generation = 0;
-    private destroyed = false;
-    constructor(private readonly view: EditorView) {
-      this.schedule(0);
-    }
-    update(update: ViewUpdate): void {
-      if (update.docChanged || update.viewportChanged) this.schedule(300);
-    }
-    private schedule(delay: number): void {
-      this.generation += 1;
-      if (this.timer !== null) clearTimeout(this.timer);
-      this.timer = setTimeout(() => {
-        this.timer = null;
-        this.compute();
-      }, delay);
-    }
-    private compute(): void {
-      const generation = this.generation;
-      const chunks = visibleLines(this.view);
-      const apply = (found: Ranges | null) => {
-        if (!found || this.destroyed || generation !== this.generation) return;
-        this.view.dispatch({ effects: setAdverbMarks.of(adverbDecorations(chunks, found)) });
-      };
-      const found = currentFinder().find(chunks.map((chunk) => chunk.text));
-      if (found instanceof Promise) found.then(apply);
-      else apply(found);
-    }
-    destroy(): void {
-      this.destroyed = true;
-      if (this.timer !== null) clearTimeout(this.timer);
-      this.timer = null;
-    }
+const adverbs = pausedMarks({
+  pauseMs: 300,
+  compute(view) {
+    const chunks = visibleLines(view);
+    const found = currentFinder().find(chunks.map((chunk) => chunk.text));
+    if (found instanceof Promise) return found.then((ranges) => (ranges ? adverbDecorations(chunks, ranges) : null));
+    return adverbDecorations(chunks, found);
   },
-);
+});
+
+export const adverbMarks = adverbs.field;
 
 export function adverbExtensions(): Extension {
-  return [adverbMarks, adverbPlugin];
+  return adverbs.extension;
 }

@@ -24,8 +24,9 @@
  */
 import nspell from 'nspell';
 import { syntaxTree } from '@codemirror/language';
-import { StateEffect, StateField, type Extension, type Range } from '@codemirror/state';
-import { Decoration, type DecorationSet, EditorView, ViewPlugin, type ViewUpdate } from '@codemirror/view';
+import { StateEffect, type Extension, type Range } from '@codemirror/state';
+import { Decoration, type EditorView } from '@codemirror/view';
+import { pausedMarks } from './paused-marks';
 import {
   inPageChecker,
   type PartPort,
@@ -228,68 +229,23 @@ export function wordsToLookUp(view: EditorView): string[] {
 }
 
 export const refreshSpelling = StateEffect.define<null>();
-const setSpellingMarks = StateEffect.define<DecorationSet>();
 
-export const spellingMarks = StateField.define<DecorationSet>({
-  create: () => Decoration.none,
-  update(marks, tr) {
-    let next = marks.map(tr.changes);
-    for (const e of tr.effects) if (e.is(setSpellingMarks)) next = e.value;
-    return next;
+const spelling = pausedMarks({
+  pauseMs: 300,
+  refreshNow: (update) => update.transactions.some((tr) => tr.effects.some((e) => e.is(refreshSpelling))),
+  compute(view) {
+    const marks = () => Decoration.set(findMisspellings(view), true);
+    const missing = wordsToLookUp(view);
+    if (missing.length === 0 || !checker) return marks();
+    // A checker that stopped leaves the marks as they are.
+    return checker.lookUp(missing).then(marks);
   },
-  provide: (field) => EditorView.decorations.from(field),
 });
 
-const PAUSE_MS = 300;
-
-const spellingPlugin = ViewPlugin.fromClass(
-  class {
-    private timer: ReturnType<typeof setTimeout> | null = null;
-    // Raised by every change that asks for new marks; a lookup started for
-    // an older one is not applied.
-    private generation = 0;
-    private destroyed = false;
-    constructor(private readonly view: EditorView) {
-      this.schedule(0);
-    }
-    update(update: ViewUpdate): void {
-      const refresh = update.transactions.some((tr) => tr.effects.some((e) => e.is(refreshSpelling)));
-      if (refresh) this.schedule(0);
-      else if (update.docChanged || update.viewportChanged) this.schedule(PAUSE_MS);
-    }
-    private schedule(delay: number): void {
-      this.generation += 1;
-      if (this.timer !== null) clearTimeout(this.timer);
-      this.timer = setTimeout(() => {
-        this.timer = null;
-        this.compute();
-      }, delay);
-    }
-    private compute(): void {
-      const generation = this.generation;
-      const apply = () => {
-        if (this.destroyed || generation !== this.generation) return;
-        const marks = Decoration.set(findMisspellings(this.view), true);
-        this.view.dispatch({ effects: setSpellingMarks.of(marks) });
-      };
-      const missing = wordsToLookUp(this.view);
-      if (missing.length === 0 || !checker) {
-        apply();
-        return;
-      }
-      // A checker that stopped leaves the marks as they are.
-      checker.lookUp(missing).then(apply, () => undefined);
-    }
-    destroy(): void {
-      this.destroyed = true;
-      if (this.timer !== null) clearTimeout(this.timer);
-      this.timer = null;
-    }
-  },
-);
+export const spellingMarks = spelling.field;
 
 export function spellingExtensions(): Extension {
-  return [spellingMarks, spellingPlugin];
+  return spelling.extension;
 }
 
 /**
