@@ -2,6 +2,10 @@
 //   page_keystroke_to_paint_median / _p95: typing in a 100,000-word document
 //     with a read-only mirror of it open and every local check switched on;
 //     from the key event to the frame after it was drawn (performance marks).
+//   page_keystroke_to_paint_bare_median / _p95: the same keys, measured the
+//     same way, typed into a plain contenteditable on the emptied page of the
+//     same web view: what this WebKit and display need for a key at least,
+//     with no editor at all (the 60 Hz frame clock alone waits 8 ms on average).
 //   page_start_to_first_painted_shell: from starting the program to the first
 //     painted frame of the full shell, on a profile that has a folder open.
 // Run: make the app (build/mossquill, or BUILD=<dir>), then
@@ -10,6 +14,7 @@
 // Knobs for finding where the time goes (the printed targets use none):
 //   PAGE_BENCH_PROFILE=1      a per-keystroke breakdown on stderr (profile-probe.mjs)
 //   PAGE_BENCH_FIRST_PAINT=0  skip the second start
+//   PAGE_BENCH_BARE=0         skip the plain-contenteditable figures
 //   PAGE_BENCH_MIRROR=0, PAGE_BENCH_CHECKS=0, PAGE_BENCH_WORDS=N
 //   PAGE_BENCH_KEYS=N, PAGE_BENCH_HOLD_MS=N
 import { spawn } from 'node:child_process';
@@ -27,6 +32,7 @@ const PROFILE = process.env.PAGE_BENCH_PROFILE === '1';
 const FIRST_PAINT = process.env.PAGE_BENCH_FIRST_PAINT !== '0';
 const MIRROR = process.env.PAGE_BENCH_MIRROR !== '0';
 const CHECKS = process.env.PAGE_BENCH_CHECKS !== '0';
+const BARE = process.env.PAGE_BENCH_BARE !== '0';
 const driverBinary = process.env.WEBKIT_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
 
 // Like the end-to-end harness, but on a given profile so that a second start
@@ -83,6 +89,31 @@ window.addEventListener('keydown', (event) => {
 }, true);
 return true;`;
 
+// The page's own content gives way to one plain editable region the size of
+// the editor pane, in the editor's font, holding the same kind of paragraphs
+// with the caret inside one. The stylesheets stay, so the font is the same.
+const BARE_EDITABLE = `
+const pane = document.querySelector('#editor-container .editor-pane .cm-content').getBoundingClientRect();
+const region = document.createElement('div');
+region.contentEditable = 'true';
+region.spellcheck = false;
+region.style.cssText = 'position:fixed;left:' + pane.left + 'px;top:0;width:' + pane.width + 'px;height:100vh;overflow:auto;'
+  + 'font:16px Lora,serif;line-height:1.6;white-space:break-spaces;overflow-wrap:anywhere;outline:none';
+const paragraph = arguments[0];
+for (let i = 0; i < 40; i++) {
+  const line = document.createElement('div');
+  line.textContent = paragraph;
+  region.appendChild(line);
+}
+document.body.replaceChildren(region);
+region.focus();
+const range = document.createRange();
+range.setStart(region.children[3].firstChild, 300);
+getSelection().removeAllRanges();
+getSelection().addRange(range);
+window.__benchLatencies = [];
+return document.activeElement === region;`;
+
 // One key every 60 ms and a bit (WebDriver waits until the page has handled
 // each key, which is not tied to the frames). A key is released at once, so
 // its release is handled before the frame after the press; holding it
@@ -128,6 +159,18 @@ try {
   console.log(`page_keystroke_to_paint_p95: ${percentile(latencies, 0.95).toFixed(2)} ms`);
   console.log(`page_keystrokes_measured: ${latencies.length} count`);
   if (PROFILE) for (const line of profileReport(await h.js(app, 'return window.__benchProfile;'))) console.error(line);
+  if (BARE) {
+    await h.sleep(1500);
+    const paragraph = manuscript(120).trim().split('\n\n').pop();
+    if (!(await h.js(app, BARE_EDITABLE, paragraph))) throw new Error('the plain editable region did not take the focus');
+    await h.sleep(1000);
+    await h.keys(app, sequence);
+    await h.sleep(500);
+    const bare = await h.js(app, 'return window.__benchLatencies;');
+    if (bare.length < KEYSTROKES * 0.9) throw new Error(`only ${bare.length} of ${KEYSTROKES} plain keystrokes were measured`);
+    console.log(`page_keystroke_to_paint_bare_median: ${percentile(bare, 0.5).toFixed(2)} ms`);
+    console.log(`page_keystroke_to_paint_bare_p95: ${percentile(bare, 0.95).toFixed(2)} ms`);
+  }
   await h.sleep(1500);
   await stop(app);
   if (FIRST_PAINT) {
