@@ -9,6 +9,7 @@
 
 #include "engine/document/condense.h"
 #include "engine/document/dictionary_lookup.h"
+#include "engine/document/paragraph_segments.h"
 #include "engine/parsers/markdown.h"
 #include "tagger/tagging_services.h"
 
@@ -49,15 +50,10 @@ AnnotationMemo& annotation_memo() {
   return *memo;
 }
 
-uint64_t mix(uint64_t h, uint64_t v) {
-  const __uint128_t r = static_cast<__uint128_t>(h ^ v) * 0x9E3779B97F4A7C15ull;
-  return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
-}
-
 uint64_t hash_key(const std::vector<uint64_t>& key) {
   uint64_t h = 0x243F6A8885A308D3ull;
-  for (const uint64_t v : key) h = mix(h, v);
-  return mix(h, key.size());
+  for (const uint64_t v : key) h = hash_mix(h, v);
+  return hash_mix(h, key.size());
 }
 
 // Tokens [first, last) of the document; `last` ends a segment.
@@ -98,24 +94,6 @@ MemoSlot* find_slot(AnnotationMemo& memo, uint64_t hash, const std::vector<uint6
   for (auto it = from; it != to; ++it)
     if (it->second.notes->key == key) return &it->second;
   return nullptr;
-}
-
-// Drops the segments used longest ago until the memo fits its budget; the
-// segments of the build in progress (and of later ones) are kept.
-void evict(AnnotationMemo& memo, uint64_t generation) {
-  while (memo.held_chars > kMemoCharBudget) {
-    uint64_t oldest = generation;
-    for (const auto& entry : memo.slots) oldest = std::min(oldest, entry.second.used);
-    if (oldest >= generation) return;
-    for (auto it = memo.slots.begin(); it != memo.slots.end();) {
-      if (it->second.used == oldest) {
-        memo.held_chars -= it->second.notes->chars;
-        it = memo.slots.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
 }
 
 void apply_notes(std::vector<Token>& tokens, const Segment& s, const SegmentNotes& notes) {
@@ -164,9 +142,7 @@ Document engine_document_with(std::string_view text, const DictionaryHandle& dic
 
   std::vector<Segment> segments;
   for (size_t first = 0; first < doc.tokens.size();) {
-    size_t last = first;
-    while (last < doc.tokens.size() && !doc.tokens[last].kind.is_paragraph_break()) ++last;
-    if (last < doc.tokens.size()) ++last;
+    const size_t last = paragraph_segment_end(doc.tokens, first);
     Segment s;
     s.first = first;
     s.last = last;
@@ -224,7 +200,9 @@ Document engine_document_with(std::string_view text, const DictionaryHandle& dic
     const uint64_t hash = notes->hash;
     memo.slots.emplace(hash, MemoSlot{std::move(notes), generation});
   }
-  evict(memo, generation);
+  evict_least_recent(memo.slots, memo.held_chars, kMemoCharBudget, generation,
+                     [](const MemoSlot& slot) { return slot.used; },
+                     [](const MemoSlot& slot) { return slot.notes->chars; });
   return doc;
 }
 

@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "engine/document/document.h"
+#include "engine/document/paragraph_segments.h"
 #include "engine/fatal_error.h"
 #include "engine/linting/lint_group.h"
+#include "engine/linting/lint_group_cache.h"
 
 namespace {
 
@@ -31,11 +33,6 @@ void append_slots(LintGroup& group, std::vector<LintSlot>& out) {
   }
 }
 
-uint64_t mix(uint64_t h, uint64_t v) {
-  const __uint128_t r = static_cast<__uint128_t>(h ^ v) * 0x9E3779B97F4A7C15ull;
-  return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
-}
-
 struct Segment {
   size_t first = 0;  // token indices [first, last)
   size_t last = 0;
@@ -44,23 +41,18 @@ struct Segment {
   SegmentFindings* found = nullptr;
 };
 
-uint64_t segment_hash(Tokens tokens, Span span, Chars source) {
+// Keyed by what the unit caches compare of each token (unit_shape_append) and
+// by the characters; equality is still decided by `same_segment`.
+uint64_t segment_hash(Tokens tokens, Span span, Chars source, size_t first, std::vector<uint64_t>& shape) {
+  shape.clear();
+  unit_shape_append(tokens, span.start, first, shape);
   uint64_t h = 0x452821E638D01377ull;
-  for (const Token& t : tokens) {
-    uint64_t head = static_cast<uint64_t>(t.kind.tag());
-    if (const DictWordMetadata* m = t.kind.word_metadata()) {
-      head |= 1u << 8;
-      if (m->pos_tag) head |= (static_cast<uint64_t>(*m->pos_tag) + 1) << 16;
-      if (m->np_member) head |= (*m->np_member ? 2ull : 1ull) << 32;
-    }
-    h = mix(h, head);
-    h = mix(h, (t.span.start - span.start) | ((t.span.end - span.start) << 32));
-  }
+  for (const uint64_t v : shape) h = hash_mix(h, v);
   const Chars text = span_content(span, source);
   size_t i = 0;
-  for (; i + 1 < text.size(); i += 2) h = mix(h, uint64_t(text[i]) | (uint64_t(text[i + 1]) << 32));
-  if (i < text.size()) h = mix(h, uint64_t(text[i]) | (uint64_t(0xFFFFFFFFu) << 32));
-  return mix(h, tokens.size() ^ (text.size() << 32));
+  for (; i + 1 < text.size(); i += 2) h = hash_mix(h, uint64_t(text[i]) | (uint64_t(text[i + 1]) << 32));
+  if (i < text.size()) h = hash_mix(h, uint64_t(text[i]) | (uint64_t(0xFFFFFFFFu) << 32));
+  return hash_mix(h, tokens.size() ^ (text.size() << 32));
 }
 
 // A quote's twin is a token index of the document; kept relative to the
@@ -131,16 +123,15 @@ std::vector<Lint> LintGroup::lint_reusing(const Document& document, SegmentLintC
   const Chars source = document.chars();
 
   std::vector<Segment> segments;
+  std::vector<uint64_t> shape;
   for (size_t first = 0; first < tokens.size();) {
-    size_t last = first;
-    while (last < tokens.size() && !tokens[last].kind.is_paragraph_break()) ++last;
-    if (last < tokens.size()) ++last;
+    const size_t last = paragraph_segment_end(tokens, first);
     const Tokens piece = tokens.subspan(first, last - first);
     Segment s;
     s.first = first;
     s.last = last;
     s.span = *token_span_bounds(piece);
-    s.hash = segment_hash(piece, s.span, source);
+    s.hash = segment_hash(piece, s.span, source, first, shape);
     const auto [from, to] = cache.entries_.equal_range(s.hash);
     for (auto it = from; it != to; ++it)
       if (same_segment(*it->second, piece, s.span, source, first)) s.found = it->second.get();
@@ -254,19 +245,9 @@ std::vector<Lint> LintGroup::lint_reusing(const Document& document, SegmentLintC
     if (plan[k].kind == LintSlot::Kind::WholeDocument) by_slot[k] = plan[k].whole->lint(document);
 
   // Forget the segments used longest ago; this call's stay.
-  while (cache.held_chars_ > SegmentLintCache::kCharBudget) {
-    uint64_t oldest = generation;
-    for (const auto& entry : cache.entries_) oldest = std::min(oldest, entry.second->used);
-    if (oldest >= generation) break;
-    for (auto it = cache.entries_.begin(); it != cache.entries_.end();) {
-      if (it->second->used == oldest) {
-        cache.held_chars_ -= it->second->text.size();
-        it = cache.entries_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
+  evict_least_recent(cache.entries_, cache.held_chars_, SegmentLintCache::kCharBudget, generation,
+                     [](const std::unique_ptr<SegmentFindings>& f) { return f->used; },
+                     [](const std::unique_ptr<SegmentFindings>& f) { return uint64_t(f->text.size()); });
 
   std::vector<Lint> out;
   size_t total = 0;

@@ -96,14 +96,14 @@ class Walker {
     }
   }
 
-  // Walks the tree of the text, or of one piece of it that starts on line
-  // `line_base` + 1 (the tree's line numbers count from the piece).
   // The number of lines before the one starting at byte `line_start`.
   int line_index_of(uint64_t line_start) const {
     auto it = std::lower_bound(line_starts_.begin(), line_starts_.end(), line_start);
     return static_cast<int>(it - line_starts_.begin());
   }
 
+  // Walks the tree of the text, or of one piece of it that starts on line
+  // `line_base` + 1 (the tree's line numbers count from the piece).
   void walk(cmark_node* doc, int line_base) {
     line_base_ = line_base;
     // The parser moves footnote definitions to the end of the document; put

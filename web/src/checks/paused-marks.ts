@@ -9,13 +9,13 @@
 import { StateEffect, StateField, type Extension } from '@codemirror/state';
 import { Decoration, type DecorationSet, EditorView, ViewPlugin, type ViewUpdate } from '@codemirror/view';
 
-export interface PausedMarksSpec {
+export interface PausedMarksOptions {
   pauseMs: number;
   refreshNow?: (update: ViewUpdate) => boolean;
   compute(view: EditorView): DecorationSet | null | Promise<DecorationSet | null>;
 }
 
-export function pausedMarks(spec: PausedMarksSpec): { field: StateField<DecorationSet>; extension: Extension } {
+export function pausedMarks(options: PausedMarksOptions): { field: StateField<DecorationSet>; extension: Extension } {
   const replace = StateEffect.define<DecorationSet>();
   const field = StateField.define<DecorationSet>({
     create: () => Decoration.none,
@@ -37,8 +37,8 @@ export function pausedMarks(spec: PausedMarksSpec): { field: StateField<Decorati
         this.schedule(0);
       }
       update(update: ViewUpdate): void {
-        if (spec.refreshNow?.(update)) this.schedule(0);
-        else if (update.docChanged || update.viewportChanged) this.schedule(spec.pauseMs);
+        if (options.refreshNow?.(update)) this.schedule(0);
+        else if (update.docChanged || update.viewportChanged) this.schedule(options.pauseMs);
       }
       private schedule(delay: number): void {
         this.generation += 1;
@@ -54,7 +54,7 @@ export function pausedMarks(spec: PausedMarksSpec): { field: StateField<Decorati
           if (!marks || this.destroyed || generation !== this.generation) return;
           this.view.dispatch({ effects: replace.of(marks) });
         };
-        const result = spec.compute(this.view);
+        const result = options.compute(this.view);
         if (result instanceof Promise) result.then(apply, () => undefined);
         else apply(result);
       }
