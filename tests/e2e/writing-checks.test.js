@@ -125,10 +125,13 @@ test('a rule-language finding shows its tooltip; applying the suggestion changes
       role: t.getAttribute('role'),
       label: t.getAttribute('aria-label'),
       message: t.querySelector('.grammar-message').textContent,
+      code: Array.from(t.querySelectorAll('.grammar-message code')).map((c) => c.textContent),
       buttons: Array.from(t.querySelectorAll('button')).map((b) => [b.className, b.textContent, b.getAttribute('aria-label')]),
     };`), 5000);
   assert.equal(tooltip.role, 'group');
-  assert.equal(tooltip.message, 'The phrase is `en route to`.');
+  // The rule's backticks mark code: shown as a code element, not as characters.
+  assert.equal(tooltip.message, 'The phrase is en route to.');
+  assert.deepEqual(tooltip.code, ['en route to']);
   assert.equal(tooltip.label, 'Writing issue: The phrase is `en route to`.');
   assert.deepEqual(tooltip.buttons, [
     ['grammar-suggestion', 'en route to', 'Replace with "en route to"'],
@@ -175,7 +178,7 @@ test('a rule-language finding shows its tooltip; applying the suggestion changes
     return p && { role: p.getAttribute('role'), message: p.querySelector('.grammar-message').textContent,
       focused: document.activeElement === p.querySelector('button'), first: p.querySelector('button').textContent };`), 3000);
   assert.deepEqual(panel, {
-    role: 'dialog', message: 'The idiom is `take advantage of`. Did you drop the `of`?', focused: true, first: ' of ',
+    role: 'dialog', message: 'The idiom is take advantage of. Did you drop the of?', focused: true, first: ' of ',
   });
   await h.keys(app, [h.KEYS.enter]);
   await h.waitFor('the inserted "of"', async () => (await docText()).includes('taking advantage of a bug.'), 3000);

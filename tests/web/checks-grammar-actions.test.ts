@@ -7,6 +7,7 @@ import {
   grammarExtensions,
   grammarIssues,
   issueTooltip,
+  messageParts,
   resetIgnoredIssuesForTests,
 } from '../../web/src/checks/grammar-underlines';
 
@@ -67,5 +68,30 @@ describe('grammar tooltip buttons', () => {
     expect(view.state.field(grammarIssues)).toEqual([]);
     expect(effects.flat().includes(closeHoverTooltips)).toBe(true);
     view.destroy();
+  });
+});
+
+describe('grammar tooltip message', () => {
+  it.each([
+    ['no backticks', 'Use a comma.', [['Use a comma.', false]]],
+    ['a pair is code', 'The phrase is `en route to`.', [['The phrase is ', false], ['en route to', true], ['.', false]]],
+    ['two pairs', '`a` or `b`', [['a', true], [' or ', false], ['b', true]]],
+    ['an unpaired backtick stays text', 'Use `x` not ` alone', [['Use ', false], ['x', true], [' not ` alone', false]]],
+    ['an empty pair stays text', 'Say `` twice', [['Say `` twice', false]]],
+  ])('%s', (_name, message, expected) => {
+    expect(messageParts(message).map((p) => [p.text, p.code])).toEqual(expected);
+  });
+
+  it('puts markup in a message on screen as text, code runs as code elements', async () => {
+    vi.useFakeTimers();
+    const { view, issue } = await viewWithFinding();
+    const tooltip = issueTooltip(view, { ...issue, message: 'Write `<b>bold</b>` as <i>text</i>.' }, false);
+    const message = tooltip.querySelector('.grammar-message')!;
+    expect(message.querySelector('b, i')).toBeNull();
+    expect(Array.from(message.querySelectorAll('code')).map((c) => c.textContent)).toEqual(['<b>bold</b>']);
+    expect(message.textContent).toBe('Write <b>bold</b> as <i>text</i>.');
+    view.destroy();
+    vi.useRealTimers();
+    document.body.textContent = '';
   });
 });

@@ -11,6 +11,7 @@
  *   applySuggestion(view, id, text), ignoreIssue(view, id)
  *   showIssueAtCursor(view), goToIssue(view, direction)
  *   issueFromReply(row, chunkStart, chunkLength, doc)  (for tests)
+ *   messageParts(message)               a message's plain and code runs
  *   mergeVisibleLines(view)             the chunks a check sends
  */
 import { StateEffect, StateField, type Extension, type Text, Transaction } from '@codemirror/state';
@@ -22,7 +23,9 @@ import {
   hoverTooltip,
   keymap,
   showTooltip,
+  type Rect,
   type Tooltip,
+  tooltips,
   ViewPlugin,
   type ViewUpdate,
 } from '@codemirror/view';
@@ -327,6 +330,33 @@ export function goToIssue(view: EditorView, direction: 1 | -1): boolean {
   return true;
 }
 
+/**
+ * Splits a rule message at its backticks: text between a pair is code. A
+ * backtick without a partner, or an empty pair, stays as it was written.
+ */
+export function messageParts(message: string): { text: string; code: boolean }[] {
+  const pieces = message.split('`');
+  const parts: { text: string; code: boolean }[] = [];
+  const add = (text: string, code: boolean) => {
+    const last = parts[parts.length - 1];
+    if (!code && last && !last.code) last.text += text;
+    else if (text !== '' || code) parts.push({ text, code });
+  };
+  for (let i = 0; i < pieces.length; i++) {
+    const closed = i % 2 === 1 && i < pieces.length - 1;
+    if (closed && pieces[i] !== '') add(pieces[i], true);
+    else if (closed) add('``', false);
+    else add(i % 2 === 1 ? '`' + pieces[i] : pieces[i], false);
+  }
+  return parts;
+}
+
+// Tooltips keep to the text column of their editor, not the whole window.
+function columnSpace(view: EditorView): Rect {
+  const column = view.contentDOM.getBoundingClientRect();
+  return { left: column.left, right: column.right, top: 0, bottom: view.dom.ownerDocument.documentElement.clientHeight };
+}
+
 // A hover tooltip outlives actions that leave the text as it is (Ignore), so
 // it is closed explicitly along with the panel.
 function closeAndFocus(view: EditorView): void {
@@ -340,9 +370,19 @@ export function issueTooltip(view: EditorView, issue: PlacedGrammarIssue, panel:
   root.className = panel ? 'grammar-tooltip grammar-panel' : 'grammar-tooltip';
   root.setAttribute('role', panel ? 'dialog' : 'group');
   root.setAttribute('aria-label', `Writing issue: ${issue.message}`);
+  // The panel stays within the text column it belongs to.
+  root.style.setProperty('--grammar-column', `${Math.floor(view.contentDOM.getBoundingClientRect().width)}px`);
   const message = document.createElement('p');
   message.className = 'grammar-message';
-  message.textContent = issue.message;
+  for (const part of messageParts(issue.message)) {
+    if (part.code) {
+      const code = document.createElement('code');
+      code.textContent = part.text;
+      message.appendChild(code);
+    } else {
+      message.appendChild(document.createTextNode(part.text));
+    }
+  }
   root.appendChild(message);
   const actions = document.createElement('div');
   actions.className = 'grammar-actions';
@@ -404,7 +444,7 @@ const grammarKeymap = keymap.of([
 ]);
 
 export function grammarExtensions(): Extension {
-  return [grammarIssues, openIssue, watcherPlugin, hover, grammarKeymap];
+  return [grammarIssues, openIssue, watcherPlugin, hover, grammarKeymap, tooltips({ tooltipSpace: columnSpace })];
 }
 
 /** For tests: forget ignored issues. */

@@ -108,7 +108,7 @@ export class ProposalWidget extends WidgetType {
       if (p.activeVersion === 'A') {
         text.textContent = p.originalText;
         Object.assign(text.style, {
-          color: 'var(--text-muted)', textDecoration: 'line-through', textDecorationColor: 'rgba(255, 255, 255, 0.3)',
+          color: 'var(--text-muted)', textDecorationLine: 'line-through', textDecorationColor: 'rgba(255, 255, 255, 0.3)',
         });
       } else {
         text.textContent = p.newText;

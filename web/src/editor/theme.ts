@@ -1,6 +1,7 @@
+import type { Extension } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 
-export const editorTheme = EditorView.theme({
+const themeRules = EditorView.theme({
   '&': {
     height: '100%',
     color: 'var(--text)',
@@ -46,3 +47,19 @@ export const editorTheme = EditorView.theme({
   '&.cm-focused': { outline: 'none' },
   '.cm-line': { padding: '0' },
 }, { dark: true });
+
+// The footer, its status line and its alert lie over the bottom of the window:
+// the caret is scrolled to stay above them (the stylesheet's --footer-reserve),
+// and above the alert when it is taller.
+function footerCover(view: EditorView): { bottom: number; elt: Element } | null {
+  const doc = view.dom.ownerDocument;
+  const height = doc.documentElement.clientHeight;
+  const reserve = parseFloat(getComputedStyle(doc.body).getPropertyValue('--footer-reserve')) || 0;
+  let top = height - reserve;
+  const alert = doc.getElementById('footer-alert');
+  if (alert && !alert.hidden) top = Math.min(top, alert.getBoundingClientRect().top);
+  if (view.scrollDOM.getBoundingClientRect().bottom <= top) return null;
+  return { bottom: top, elt: view.scrollDOM };
+}
+
+export const editorTheme: Extension = [themeRules, EditorView.coveredMargins.of(footerCover)];
