@@ -1,0 +1,126 @@
+// The footer as the writer sees it: at 800×600 and with four panes the last
+// line and the line being typed stay above the footer and its status line,
+// and the footer hides what scrolls beneath it instead of writing over it.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startApp } from './support/app.js';
+import { overlaps, parseColour, settle } from './support/screen.js';
+import * as h from '../../bench/page/app-helpers.mjs';
+
+let app;
+const js = (script, ...args) => h.js(app, script, ...args);
+const chapter = (n) => `# Chapter ${n}\n\n` + Array.from({ length: 60 }, (_, i) => `Paragraph ${i + 1} of chapter ${n}.`).join('\n\n') + '\n';
+const NAMES = ['one.md', 'two.md', 'three.md', 'four.md'];
+
+before(async () => {
+  app = await startApp();
+  const folder = h.makeFolder(app, 'Layout', Object.fromEntries(NAMES.map((n, i) => [n, chapter(i + 1)])));
+  await h.openFolder(app, folder);
+  await app.session.command('POST', '/window/rect', { width: 800, height: 600 });
+  await h.waitFor('the 800×600 window', async () => (await js('return window.outerWidth;')) === 800, 5000);
+  await h.openDocument(app, NAMES[0]);
+});
+
+after(async () => {
+  await app?.close();
+});
+
+// The boxes that matter, in client coordinates, for the pane `index`.
+const LAYOUT = `
+  const pane = document.querySelectorAll('#editor-container .editor-pane')[arguments[0]];
+  const view = pane.querySelector('.cm-content').cmTile.root.view;
+  const box = (r) => r && { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+  const footer = document.querySelector('.app-footer');
+  const status = document.getElementById('footer-status');
+  const lines = pane.querySelectorAll('.cm-line');
+  const caret = view.hasFocus ? view.coordsAtPos(view.state.selection.main.head) : null;
+  return {
+    footer: box(footer.getBoundingClientRect()),
+    footerBackground: getComputedStyle(footer).backgroundColor,
+    status: status.hidden ? null : box(status.getBoundingClientRect()),
+    scroller: box(view.scrollDOM.getBoundingClientRect()),
+    lastLine: box(lines[lines.length - 1].getBoundingClientRect()),
+    atEnd: view.state.selection.main.head === view.state.doc.length,
+    caret: box(caret),
+    height: window.innerHeight,
+  };`;
+
+const layout = (index) => js(LAYOUT, index);
+
+// Types at the end of the pane's document, as a writer adding to it does.
+async function typeAtEnd(index, text) {
+  await js(`const pane = document.querySelectorAll('#editor-container .editor-pane')[arguments[0]];
+    pane.querySelector('.cm-content').focus(); return true;`, index);
+  await h.ctrl(app, h.KEYS.end);
+  await h.keys(app, [text]);
+  await settle(app);
+}
+
+// A status line appears (the local-highlighting toggle reports itself) and
+// is looked at while it shows; the toggle is put back afterwards.
+async function withStatus(index, look) {
+  await h.ctrl(app, 'e', true);
+  await h.waitFor('the status line', async () => (await layout(index)).status !== null, 3000);
+  try {
+    await look(await layout(index));
+  } finally {
+    await h.ctrl(app, 'e', true);
+  }
+}
+
+function assertClear(got, where) {
+  assert.equal(parseColour(got.footerBackground)[3], 1, `${where}: the footer has an opaque background`);
+  assert.ok(got.lastLine.bottom <= got.footer.top, `${where}: the last line (${got.lastLine.bottom}) ends above the footer (${got.footer.top})`);
+  assert.ok(got.caret, `${where}: the editor has the caret`);
+  assert.ok(!overlaps(got.caret, got.footer), `${where}: the footer does not cover the caret`);
+}
+
+test('at 800×600 the last line, the typed line and the caret clear the footer and the status line', async () => {
+  assert.equal(await js('return window.outerHeight;'), 600);
+  await typeAtEnd(0, 'The end.');
+  const got = await layout(0);
+  assert.ok(got.atEnd);
+  assertClear(got, 'one pane');
+  await withStatus(0, (shown) => {
+    assert.ok(!overlaps(shown.caret, shown.status), `the status line ${JSON.stringify(shown.status)} does not cover the caret ${JSON.stringify(shown.caret)}`);
+  });
+
+  // In the middle of the text: a line that was under the footer, reached by
+  // the keyboard and typed on, is scrolled up to clear the footer and the status line.
+  await js(`const view = document.querySelector('.editor-pane.active .cm-content').cmTile.root.view;
+    view.scrollDOM.scrollTop = 0; return true;`);
+  await settle(app);
+  const covered = await js(`const view = document.querySelector('.editor-pane.active .cm-content').cmTile.root.view;
+    const footer = document.querySelector('.app-footer').getBoundingClientRect();
+    const r = view.contentDOM.getBoundingClientRect();
+    const pos = view.posAtCoords({ x: r.left + 20, y: footer.top + 8 });
+    if (pos === null) return null;
+    view.focus();
+    view.dispatch({ selection: { anchor: view.state.doc.lineAt(pos).to } });
+    return pos;`);
+  assert.notEqual(covered, null, 'a line lies under the footer before scrolling');
+  await h.keys(app, [' And more']);
+  await settle(app);
+  await withStatus(0, (shown) => {
+    assert.ok(shown.caret.bottom <= shown.footer.top, 'the typed line is above the footer');
+    assert.ok(!overlaps(shown.caret, shown.status), 'the status line does not cover the caret');
+  });
+});
+
+test('with four panes, each pane on the bottom row keeps its last line and caret above the footer', async () => {
+  for (const name of NAMES.slice(1)) await h.openDocument(app, name, { split: true });
+  assert.equal(await js('return document.getElementById("editor-container").classList.contains("grid-4");'), true);
+  const bottomRow = await js(`const panes = Array.from(document.querySelectorAll('#editor-container .editor-pane'));
+    const lowest = Math.max(...panes.map((p) => p.getBoundingClientRect().bottom));
+    return panes.map((p, i) => [i, p.getBoundingClientRect()]).filter(([, r]) => r.bottom === lowest).map(([i]) => i);`);
+  assert.equal(bottomRow.length, 2);
+  for (const index of bottomRow) {
+    await typeAtEnd(index, 'Typed last.');
+    const got = await layout(index);
+    assert.ok(got.atEnd);
+    assertClear(got, `pane ${index + 1} of four`);
+    await withStatus(index, (shown) => {
+      assert.ok(!overlaps(shown.caret, shown.status), `pane ${index + 1}: the status line does not cover the caret`);
+    });
+  }
+});
