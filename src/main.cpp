@@ -1,11 +1,13 @@
-// The executable's entry: the run routine and nothing else; an error that
-// escapes it ends the process with exit code 101.
+// The executable's entry: the allocator settings, then the run routine; an
+// error that escapes it ends the process with exit code 101.
 #include <cstdio>
 #include <exception>
 
+#include "engine/allocator_tuning.h"
 #include "shell/run_app.h"
 
 int main(int argc, char** argv) {
+  tune_allocator_for_large_buffers();
   try {
     return mq::shell::run_app(argc, argv);
   } catch (const std::exception& error) {

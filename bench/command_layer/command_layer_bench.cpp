@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/allocator_tuning.h"
 #include "lib/command_table.h"
 #include "lib/json_writer.h"
 #include "lib/reply_records.h"
@@ -67,6 +68,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    tune_allocator_for_large_buffers();
     benchmark::Initialize(&argc, argv);
     LineReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/allocator_tuning.h"
 #include "engine/spell/curated_word_map.h"
 #include "engine/spell/fst_dictionary.h"
 
@@ -69,6 +70,7 @@ std::vector<std::string> load_misspellings() {
 }  // namespace
 
 int main() {
+    tune_allocator_for_large_buffers();
     // First use: parse, expand and index, measured as fresh builds.
     std::vector<double> builds, cpu;
     std::shared_ptr<const FstDictionary> dictionary;

@@ -24,6 +24,7 @@
 
 #include <sys/wait.h>
 
+#include "engine/allocator_tuning.h"
 #include "engine/document/engine_services.h"
 #include "grammar/grammar_check.h"
 
@@ -105,6 +106,7 @@ std::string edit_one_word(const std::string& text, size_t position) {
 }  // namespace
 
 int main() {
+  tune_allocator_for_large_buffers();
   const std::string prose_path = "/tmp/mossquill-bench-grammar-prose.txt";
   const std::string script = std::string(MQ_SOURCE_DIR) + "/bench/grammar/prose.sh";
   if (std::system(("bash '" + script + "' '" + prose_path + "'").c_str()) != 0) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/allocator_tuning.h"
 #include "engine/document/document.h"
 #include "engine/expr/fixed_phrase.h"
 #include "engine/expr/sequence_expr.h"
@@ -93,6 +94,7 @@ std::vector<ExprBox> typical_patterns() {
 }  // namespace
 
 int main() {
+  tune_allocator_for_large_buffers();
   Document doc = document_from_plain_text(manuscript(100000));
   annotate(doc);
   const auto patterns = typical_patterns();

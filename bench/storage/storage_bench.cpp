@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/allocator_tuning.h"
 #include "storage/documents.h"
 #include "storage/history.h"
 #include "storage/history_versions.h"
@@ -129,6 +130,7 @@ void build_long_history(const fs::path& ws) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tune_allocator_for_large_buffers();
     const fs::path parent = argc > 1 ? fs::path(argv[1]) : fs::path("/var/tmp");
     std::string pattern = (parent / "mossquill-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {

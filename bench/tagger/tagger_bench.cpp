@@ -1,8 +1,9 @@
 // Tagging and chunking 100,000 words of prose on one thread with a cold
 // chunker cache (target: under 800 ms), plus the one-time model loads.
-// The prose is the treebank's training text when it is present (real
-// sentences, every one distinct), else a generated text. Prints
-// "name: value unit" lines.
+// The prose is the treebank's training text (real sentences, every one
+// distinct); without it the benchmark fails rather than time something
+// else. Figures are medians of five rounds. Prints "name: value unit" lines.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/allocator_tuning.h"
 #include "tagger/brill_tagger.h"
 #include "tagger/chunker/cached_chunker.h"
 #include "tagger/embedded_models.h"
@@ -20,10 +22,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
+const std::string kTreebank = std::string(MQ_SHARED_DIR) + "/data/ud-english-ewt/en_ewt-ud-train.conllu";
+
+// The first `words` word forms of the treebank, one vector per sentence;
+// empty when the file cannot be read.
 std::vector<std::vector<std::string>> prose(std::size_t words) {
   std::vector<std::vector<std::string>> out(1);
   std::size_t count = 0;
-  std::ifstream in(std::string(MQ_SHARED_DIR) + "/data/ud-english-ewt/en_ewt-ud-train.conllu");
+  std::ifstream in(kTreebank);
   std::string line;
   while (count < words && std::getline(in, line)) {
     if (line.empty()) {
@@ -39,27 +45,19 @@ std::vector<std::vector<std::string>> prose(std::size_t words) {
     out.back().push_back(form);
     ++count;
   }
-  static const char* vocab[] = {"the", "old", "house", "stood", "on", "a", "hill", "above", "village", "and",
-                                "she", "walked", "slowly", "towards", "it", "with", "her", "sister", "letter", "."};
-  std::uint64_t state = 0x9E3779B97F4A7C15ull;
-  while (count < words) {
-    auto& s = out.back();
-    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
-    s.push_back(vocab[state % 19]);
-    ++count;
-    if (s.size() >= 8 + state % 17) {
-      s.push_back(".");
-      ++count;
-      out.emplace_back();
-    }
-  }
   if (out.back().empty()) out.pop_back();
   return out;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 }  // namespace
 
 int main() {
+  tune_allocator_for_large_buffers();
   auto t0 = Clock::now();
   BrillTagger loaded = read_tagger_model(embedded_tagger_model());
   std::printf("tagger_model_load: %.1f ms\n", ms_since(t0));
@@ -67,15 +65,21 @@ int main() {
   NpChunker network = load_neural_chunker(embedded_chunker_weights(), embedded_chunker_vocabulary(), 6, 0.3f);
   std::printf("chunker_model_load: %.1f ms\n", ms_since(t0));
 
-  auto sentences = prose(100000);
+  constexpr std::size_t kWords = 100000;
+  auto sentences = prose(kWords);
   std::size_t words = 0;
   for (const auto& s : sentences) words += s.size();
+  if (words < kWords) {
+    std::fprintf(stderr, "bench-tagger: needs %zu words of the treebank at %s, found %zu\n", kWords, kTreebank.c_str(),
+                 words);
+    return 1;
+  }
   auto tagger = shared_tagger();
   auto shared = shared_np_chunker();
 
-  double best_total = 1e30, best_tag = 1e30, best_chunk = 1e30;
+  std::vector<double> totals, tag_times, chunk_times;
   std::size_t flagged = 0;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 5; ++round) {
     CachedNpChunker chunker(shared);  // a cold cache every round
     double tag_ms = 0, chunk_ms = 0;
     flagged = 0;
@@ -89,15 +93,15 @@ int main() {
       tag_ms += std::chrono::duration<double, std::milli>(b - a).count();
       for (bool f : flags) flagged += f;
     }
-    best_total = std::min(best_total, ms_since(start));
-    best_tag = std::min(best_tag, tag_ms);
-    best_chunk = std::min(best_chunk, chunk_ms);
+    totals.push_back(ms_since(start));
+    tag_times.push_back(tag_ms);
+    chunk_times.push_back(chunk_ms);
   }
   std::printf("words: %zu words\n", words);
   std::printf("sentences: %zu sentences\n", sentences.size());
-  std::printf("tag_and_chunk_100k_words: %.1f ms\n", best_total);
-  std::printf("tag_100k_words: %.1f ms\n", best_tag);
-  std::printf("chunk_100k_words_cold_cache: %.1f ms\n", best_chunk);
+  std::printf("tag_and_chunk_100k_words: %.1f ms\n", median(totals));
+  std::printf("tag_100k_words: %.1f ms\n", median(tag_times));
+  std::printf("chunk_100k_words_cold_cache: %.1f ms\n", median(chunk_times));
   std::printf("noun_phrase_tokens: %zu tokens\n", flagged);
   return 0;
 }

@@ -1,15 +1,22 @@
-// Document construction (Markdown front end, lexer, condense passes) over a
-// generated Markdown manuscript of 10,000, 50,000 and 100,000 words, and over
-// four adversarial inputs. Prints "name: value unit" lines.
+// Document construction over a generated Markdown manuscript of 25,000 to
+// 400,000 words, doubling: the plain build (Markdown front end, lexer,
+// condense passes) and the annotated build the grammar check makes (the same
+// plus our tagger, chunker and the curated dictionary, nothing
+// remembered from an earlier build); with the growth per doubling, which stays near 2x when
+// the build is linear. Then four adversarial inputs. Prints "name: value unit"
+// lines.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/allocator_tuning.h"
 #include "engine/document/document.h"
+#include "engine/document/engine_services.h"
 
 namespace {
 
@@ -78,23 +85,39 @@ std::string manuscript(size_t words) {
 
 struct Timing {
   double wall_ms;
-  double cpu_ms;  // this thread's CPU time: steadier on a loaded machine
+  double cpu_ms;  // the process's CPU time: steadier on a loaded machine
 };
 
-double thread_cpu_ms() {
+double process_cpu_ms() {
   timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
   return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
 size_t sink = 0;
 
-Timing time_once(const std::string& text) {
-  double c0 = thread_cpu_ms();
+using Build = Document (*)(const std::string&);
+
+Document plain_build(const std::string& text) { return document_new(text, MarkdownOptions{}, DocumentServices{}); }
+
+// The grammar check's build with nothing remembered: the annotation memo is
+// emptied, and the build runs on a thread of its own, whose chunker starts
+// with an empty cache (it holds 10,000 sentences, so a repeated build of a
+// shorter text would find every sentence chunked already and a longer one
+// none).
+Document annotated_build(const std::string& text) {
+  engine_document_memo_clear();
+  Document doc;
+  std::thread([&] { doc = engine_document(text); }).join();
+  return doc;
+}
+
+Timing time_once(Build build, const std::string& text) {
+  double c0 = process_cpu_ms();
   auto t0 = std::chrono::steady_clock::now();
-  Document doc = document_new(text, MarkdownOptions{}, DocumentServices{});
+  Document doc = build(text);
   auto t1 = std::chrono::steady_clock::now();
-  double c1 = thread_cpu_ms();
+  double c1 = process_cpu_ms();
   sink += doc.tokens.size();
   return Timing{std::chrono::duration<double, std::milli>(t1 - t0).count(), c1 - c0};
 }
@@ -112,14 +135,15 @@ double median(std::vector<double> v) {
 // untimed right before its timed build, as a repeated check of the same text
 // would find it, so no size is timed in the caches another size left behind.
 // Each figure is the median of its builds.
-std::vector<Timing> time_in_rounds(const std::vector<const std::string*>& texts, int warm_up, int rounds) {
+std::vector<Timing> time_in_rounds(Build build, const std::vector<const std::string*>& texts, int warm_up,
+                                   int rounds) {
   for (int w = 0; w < warm_up; ++w)
-    for (const std::string* t : texts) time_once(*t);
+    for (const std::string* t : texts) time_once(build, *t);
   std::vector<std::vector<double>> wall(texts.size()), cpu(texts.size());
   for (int r = 0; r < rounds; ++r) {
     for (size_t k = 0; k < texts.size(); ++k) {
-      time_once(*texts[k]);
-      Timing t = time_once(*texts[k]);
+      time_once(build, *texts[k]);
+      Timing t = time_once(build, *texts[k]);
       wall[k].push_back(t.wall_ms);
       cpu[k].push_back(t.cpu_ms);
     }
@@ -134,18 +158,36 @@ void report(const char* name, const Timing& t) {
   std::printf("%s_cpu: %.2f ms\n", name, t.cpu_ms);
 }
 
+// One figure per size, and each size's time over the size half as big.
+void report_sizes(const char* prefix, const std::vector<size_t>& words, const std::vector<Timing>& t) {
+  double worst = 0, worst_cpu = 0;
+  for (size_t k = 0; k < words.size(); ++k) {
+    const std::string name = std::string(prefix) + "_" + std::to_string(words[k] / 1000) + "k_words";
+    report(name.c_str(), t[k]);
+    if (k == 0) continue;
+    const double growth = t[k].wall_ms / t[k - 1].wall_ms, growth_cpu = t[k].cpu_ms / t[k - 1].cpu_ms;
+    std::printf("%s_growth_%zuk_over_%zuk: %.2f x\n", prefix, words[k] / 1000, words[k - 1] / 1000, growth);
+    worst = std::max(worst, growth);
+    worst_cpu = std::max(worst_cpu, growth_cpu);
+  }
+  std::printf("%s_growth_per_doubling_max: %.2f x\n", prefix, worst);
+  std::printf("%s_growth_per_doubling_max_cpu: %.2f x\n", prefix, worst_cpu);
+}
+
 }  // namespace
 
 int main() {
-  const std::string m10 = manuscript(10000), m50 = manuscript(50000), m100 = manuscript(100000);
+  tune_allocator_for_large_buffers();
+  const std::vector<size_t> words = {25000, 50000, 100000, 200000, 400000};
+  std::vector<std::string> texts;
+  for (size_t w : words) texts.push_back(manuscript(w));
+  std::vector<const std::string*> inputs;
+  for (const std::string& t : texts) inputs.push_back(&t);
+  std::printf("document_400k_bytes: %zu bytes\n", texts.back().size());
   document_new("warm up the character tables", MarkdownOptions{}, DocumentServices{});
-  const auto t = time_in_rounds({&m10, &m50, &m100}, 2, 15);
-  report("document_10k_words", t[0]);
-  report("document_50k_words", t[1]);
-  report("document_100k_words", t[2]);
-  std::printf("document_100k_bytes: %zu bytes\n", m100.size());
-  std::printf("growth_100k_over_10k: %.2f x\n", t[2].wall_ms / t[0].wall_ms);
-  std::printf("growth_100k_over_10k_cpu: %.2f x\n", t[2].cpu_ms / t[0].cpu_ms);
+  report_sizes("document", words, time_in_rounds(plain_build, inputs, 2, 9));
+  annotated_build("Warm up the tagger, the chunker and the dictionary.");
+  report_sizes("annotated_document", words, time_in_rounds(annotated_build, inputs, 1, 5));
 
   std::string ones;
   while (ones.size() < 200000) ones += "1a";
@@ -154,7 +196,7 @@ int main() {
   const std::string url = "See http://example.com/path " + std::string(100000, 'x') + "@";
   std::string no_end;
   for (int i = 0; i < 25000; ++i) no_end += "word ";  // 50,000 tokens, no sentence end
-  const auto a = time_in_rounds({&ones, &pipes, &url, &no_end}, 1, 5);
+  const auto a = time_in_rounds(plain_build, {&ones, &pipes, &url, &no_end}, 1, 5);
   report("adversarial_1a1a_200k_chars", a[0]);
   report("adversarial_100k_pipes", a[1]);
   report("adversarial_url_at_100k_later", a[2]);

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/allocator_tuning.h"
 #include "engine/document/dictionary_lookup.h"
 #include "engine/document/document.h"
 #include "engine/fatal_error.h"
@@ -50,6 +51,7 @@ nlohmann::json token_json(const Token& t, Chars source) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tune_allocator_for_large_buffers();
   std::string path;
   bool plain = false, bare = false;
   for (int i = 1; i < argc; ++i) {

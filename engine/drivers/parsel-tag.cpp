@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/allocator_tuning.h"
 #include "engine/chars.h"
 #include "engine/fatal_error.h"
 #include "engine/spell/dictionary.h"
@@ -109,6 +110,7 @@ void write_sentence(Sentence& s, const BrillTagger& tagger, CachedNpChunker& chu
 }  // namespace
 
 int main(int argc, char** argv) {
+  tune_allocator_for_large_buffers();
   bool chunk_input_tags = false;
   bool use_dictionary = true;
   for (int i = 1; i < argc; ++i) {

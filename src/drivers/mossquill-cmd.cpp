@@ -10,6 +10,7 @@
 #include <string>
 
 #include "config/app_context.h"
+#include "engine/allocator_tuning.h"
 #include "lib/dispatcher.h"
 #include "lib/json_writer.h"
 #include "lib/runtime.h"
@@ -63,6 +64,7 @@ std::string binary_summary(const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tune_allocator_for_large_buffers();
     mq::FakeShell shell;
     shell.add_window("main");
     mq::Call call;

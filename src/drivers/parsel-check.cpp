@@ -9,9 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "engine/allocator_tuning.h"
 #include "grammar/grammar_check.h"
 
 int main(int argc, char** argv) {
+  tune_allocator_for_large_buffers();
   std::string dialect = "American";
   std::string path;
   for (int i = 1; i < argc; ++i) {
