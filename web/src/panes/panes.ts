@@ -2,6 +2,7 @@ import { activePane, appState, setActivePaneId, setPanes, setZoomedPaneId, type 
 import { refreshFooter } from '../foundation/footer';
 import { showStatus } from '../foundation/status';
 import { removeAlert } from '../foundation/alerts';
+import { canTakeFocusBack, isDialogOpen } from '../foundation/focus';
 import { recordDiagnostic } from '../foundation/diagnostics';
 import { renderPane } from '../editor/render-pane';
 import { editorSeams } from '../editor/seams';
@@ -261,6 +262,8 @@ export function disposePanes(panes: readonly Pane[]): void {
   updatePaneGrid();
   refreshFooter();
   saveSession();
+  // The focus was in a pane that is gone: it goes to the pane now active.
+  if (!isDialogOpen() && !canTakeFocusBack(document.activeElement)) focusPane(activePane());
 }
 
 export async function closeAllPanes(): Promise<void> {

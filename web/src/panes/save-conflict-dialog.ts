@@ -1,4 +1,5 @@
 import { updateInertState } from '../foundation/overlays';
+import { canTakeFocusBack, focusActiveEditor } from '../foundation/focus';
 
 export type ConflictChoice = 'reload' | 'compare' | 'overwrite';
 
@@ -45,7 +46,8 @@ function showDialog(name: string): Promise<ConflictChoice> {
       button.addEventListener('click', () => {
         overlay.remove();
         updateInertState();
-        if (returnFocus instanceof HTMLElement && returnFocus.isConnected) returnFocus.focus();
+        if (canTakeFocusBack(returnFocus)) returnFocus.focus();
+        else if (!isSaveConflictDialogOpen()) focusActiveEditor();
         resolve(choice.resolution);
       });
       actions.appendChild(button);

@@ -14,6 +14,7 @@ import { activePane, appState, neighbourPaneIndex } from '../state/app-state';
 import { errorClassOf, recordDiagnostic } from '../foundation/diagnostics';
 import { showStatus } from '../foundation/status';
 import { isOverlayOpen } from '../foundation/overlays';
+import { keepKeysInEditor } from '../foundation/focus';
 import { closePreferences, isPreferencesOpen, openPreferences } from '../prefs/preferences';
 import { closeKeyboardReference, isKeyboardReferenceOpen, openKeyboardReference } from '../help/keyboard-reference';
 import { closeProblemReport, isProblemReportOpen } from '../help/problem-report';
@@ -248,5 +249,6 @@ export function menuItemAllowed(id: string): boolean {
 
 export function installGlobalKeys(target: Pick<Window, 'addEventListener'> = window): void {
   target.addEventListener('keydown', handleGlobalKey as EventListener);
+  keepKeysInEditor(target);
   setMenuGuard(menuItemAllowed);
 }
