@@ -1,7 +1,9 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { appState } from '../../web/src/state/app-state';
+import { appState, type Pane } from '../../web/src/state/app-state';
 import { closePane, createPane, mirrorActivePane, swapPanes, setActivePane } from '../../web/src/panes/panes';
-import { openDocumentInPane, renameDocument } from '../../web/src/panes/documents';
+import { createDocumentInPane, openDocumentInPane, renameDocument } from '../../web/src/panes/documents';
+import { renderPane } from '../../web/src/editor/render-pane';
+import { setAlert } from '../../web/src/foundation/alerts';
 import { checkDocumentName } from '../../web/src/panes/names';
 import { droppedDocumentName, uniqueDocumentName, importDroppedText, LARGEST_DROP } from '../../web/src/panes/drop-import';
 import { toggleReadMode } from '../../web/src/editor/modes';
@@ -84,6 +86,28 @@ describe('pane invariants', () => {
     expect(pane.file).toBe('Notes.MD.md');
     expect(pane.view).not.toBeNull();
     expect(appState.documentList).toEqual(['b.md', 'Notes.MD.md']);
+  });
+});
+
+describe('compare mode', () => {
+  it.each([
+    ['opened', (pane: Pane) => openDocumentInPane('b.md', pane)],
+    ['created', (pane: Pane) => createDocumentInPane(pane, 'c.md')],
+  ])('ends when another document is %s in the pane', async (_label, next) => {
+    writeOnDisk('a.md', 'Current text');
+    writeOnDisk('b.md', 'Other chapter');
+    const pane = createPane()!;
+    await openDocumentInPane('a.md', pane);
+    pane.originalContent = 'An old version';
+    pane.diffMode = true;
+    renderPane(pane, true);
+    setAlert('save-conflict:' + pane.id, 'Comparing your edits with the disk version.', () => true);
+    expect(pane.el.querySelector('.cm-deletedChunk')).not.toBeNull();
+    await next(pane);
+    expect(pane.diffMode).toBe(false);
+    expect(pane.originalContent).toBeUndefined();
+    expect(pane.el.querySelector('.cm-deletedChunk, .cm-changedLine')).toBeNull();
+    expect(alertTexts()).toEqual([]);
   });
 });
 

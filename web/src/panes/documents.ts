@@ -9,7 +9,7 @@ import { renderPane } from '../editor/render-pane';
 import { closePalette } from '../palette/palette';
 import { saveSession } from '../session/session';
 import { announceContextChange } from './context';
-import { createDocument, flushPane, isSaveConflictPending, loadDocument } from './saving';
+import { createDocument, endCompare, flushPane, isSaveConflictPending, loadDocument } from './saving';
 import { closePanesOfDocument, reopenPanes } from './panes';
 import { reasonOf } from './failure';
 
@@ -56,6 +56,8 @@ export async function openDocumentInPane(
     const cached = knownRevision(name);
     if (cached !== null && cached !== loaded.revision) loaded = await loadDocument(name, dir);
     if (stale()) return undefined;
+    // A comparison belongs to the document it was opened on.
+    endCompare(pane);
     pane.file = name;
     pane.content = loaded.content ?? '';
     pane.revision = loaded.revision;
@@ -84,6 +86,7 @@ export function showCreatedDocument(pane: Pane, name: string, content: string, r
   pane.wordCount = countWords(content);
   pane.preview = false;
   pane.dirty = false;
+  endCompare(pane);
   rememberRevision(name, revision);
 }
 

@@ -99,14 +99,20 @@ function showsDocument(pane: Pane, dir: string, name: string): boolean {
   return !pane.disposed && pane.file === name && appState.workspaceDir === dir;
 }
 
+/** Leaves a comparison (with an old version or the disk) and its footer alert. */
+export function endCompare(pane: Pane): void {
+  pane.diffMode = false;
+  delete pane.originalContent;
+  removeAlert('save-conflict:' + pane.id);
+}
+
 export function applyLoadedVersion(pane: Pane, loaded: LoadedFile): void {
   pane.saveGeneration += 1;
   pane.content = loaded.content;
   pane.revision = loaded.revision;
   pane.wordCount = countWords(loaded.content);
   pane.dirty = false;
-  pane.diffMode = false;
-  delete pane.originalContent;
+  endCompare(pane);
   if (pane.file) rememberRevision(pane.file, loaded.revision);
   renderPane(pane, true);
   copyRevisionToPreviews(pane, loaded.revision);
