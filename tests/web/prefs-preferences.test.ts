@@ -17,8 +17,10 @@ import { acquireMutationGate, releaseMutationGate } from '../../web/src/foundati
 import { setWorkspace } from '../../web/src/state/app-state';
 
 let exported: string | null = null;
+let keyringLocked = false;
 installBackend({
   async invoke(command, args) {
+    if (keyringLocked && command === 'has_ai_credentials') throw new Error('no secret service');
     if (command === 'export_settings') {
       exported = (args as { content: string }).content;
       return { cancelled: false, path: '/home/me/mossquill-settings.json' };
@@ -41,6 +43,7 @@ beforeEach(() => {
   localStorage.clear();
   rebuildEditors.mockClear();
   exported = null;
+  keyringLocked = false;
   setWorkspace('');
 });
 
@@ -70,6 +73,18 @@ describe('Preferences dialog', () => {
     select('pref-theme').value = 'light';
     closePreferences();
     expect(localStorage.getItem('pref-theme')).toBeNull();
+  });
+
+  it('says AI settings are unavailable on the AI tab only', async () => {
+    keyringLocked = true;
+    await openPreferences();
+    const line = document.getElementById('settings-message')!;
+    expect(line.textContent).toMatch(/^AI settings are unavailable\./);
+    expect(line.hidden).toBe(true);
+    selectPreferencesTab('ai');
+    expect(line.hidden).toBe(false);
+    selectPreferencesTab('editor');
+    expect(line.hidden).toBe(true);
   });
 
   it('switches tabs with their ARIA state', () => {

@@ -74,12 +74,23 @@ export function isPreferencesOpen(): boolean {
   return isOverlayOpen(document.getElementById('settings-overlay'));
 }
 
-export function setSettingsMessage(s: SettingsSession, text: string, kind: 'error' | 'success'): void {
+/** A message about one tab (`tab`) shows only while that tab is selected. */
+export function setSettingsMessage(s: SettingsSession, text: string, kind: 'error' | 'success', tab = ''): void {
   if (!isCurrentSettingsSession(s)) return;
   const line = s.elements.get('settings-message')!;
   line.textContent = text;
-  line.hidden = text === '';
+  line.dataset.tab = tab;
   line.classList.toggle('is-success', kind === 'success');
+  showMessageFor(line, selectedTab());
+}
+
+function selectedTab(): string {
+  return document.querySelector<HTMLElement>('#settings-overlay .settings-tab.active')?.dataset.tab ?? 'theme';
+}
+
+function showMessageFor(line: HTMLElement, tab: string): void {
+  const only = line.dataset.tab ?? '';
+  line.hidden = line.textContent === '' || (only !== '' && only !== tab);
 }
 
 function clearMessage(s: SettingsSession): void {
@@ -146,6 +157,8 @@ export function selectPreferencesTab(name: string): void {
     pane.classList.toggle('active', on);
     pane.hidden = !on;
   }
+  const line = document.getElementById('settings-message');
+  if (line) showMessageFor(line, name);
 }
 
 function showStoredValues(s: SettingsSession): void {
@@ -214,7 +227,8 @@ export async function openPreferences(): Promise<void> {
     refreshAiKeyField(s);
     updateSettingsControls();
   } catch {
-    setSettingsMessage(s, 'AI settings are unavailable. Local preferences can still be saved. Close and reopen Settings to retry secure storage.', 'error');
+    // A writer who never set up AI need not see this on the other tabs.
+    setSettingsMessage(s, 'AI settings are unavailable. Local preferences can still be saved. Close and reopen Settings to retry secure storage.', 'error', 'ai');
   }
 }
 
