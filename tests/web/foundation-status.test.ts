@@ -120,7 +120,8 @@ describe('footer', () => {
       pane.wordCount = 200_000;
       const read = vi.spyOn(String.prototype, 'split');
       refreshFooter();
-      expect(el('footer-words').textContent).toBe('200000 words');
+      // Grouped as the status line writes numbers.
+      expect(el('footer-words').textContent).toBe('200,000 words');
       expect(read).not.toHaveBeenCalledWith(/\s+/);
       read.mockRestore();
     } finally {

@@ -90,8 +90,8 @@ describe('keyboard reference', () => {
   });
 
   it('builds the app reference around the body', () => {
-    expect(referenceBody().startsWith('mossquill keyboard reference\n\nUse Cmd on macOS')).toBe(true);
-    expect(referenceBody()).toContain('- Cmd+K / Cmd+O — Open files and commands. An empty query lists all documents, recent first.');
+    expect(referenceBody().startsWith('mossquill keyboard reference\n\nNamed commands are available')).toBe(true);
+    expect(referenceBody()).toContain('- Ctrl+K / Ctrl+O — Open files and commands. An empty query lists all documents, recent first.');
     expect(appReferenceText.startsWith('mossquill — APP REFERENCE (use this to answer questions about how the app works):\n\nmossquill keyboard reference')).toBe(true);
     expect(appReferenceText.endsWith("say it isn't available rather than inventing it.")).toBe(true);
   });
@@ -113,10 +113,33 @@ describe('keyboard reference dialog', () => {
     expect(region.querySelectorAll('kbd.key-cap')).toHaveLength(
       REFERENCE_SECTIONS.flatMap((s) => s.entries).filter((e) => e.keys).length,
     );
-    expect(region.querySelector('.help-intro')!.textContent).toMatch(/^Use Cmd on macOS/);
+    expect(region.querySelector('.help-intro')!.textContent).toMatch(/^Named commands are available in the command palette/);
+    expect(region.textContent).not.toMatch(/\bCmd\b|\bOption\b/);
     // "<text>" and "<newname>" stay text.
     expect(region.textContent).toContain('> rename <newname>');
     closeKeyboardReference();
     expect(isKeyboardReferenceOpen()).toBe(false);
+  });
+
+  it('describes a feature this build lacks with the sentence its command answers', async () => {
+    const { shellMarkup } = await import('../../web/src/shell/markup');
+    const { openKeyboardReference, closeKeyboardReference } = await import('../../web/src/help/keyboard-reference');
+    const { provideReplaceServices } = await import('../../web/src/seams/replace');
+    const row = (command: string) => [...document.querySelectorAll('#help-reference tbody tr')]
+      .find((r) => r.querySelector('th')!.textContent === command)!.querySelector('td')!.textContent;
+    const show = () => {
+      document.body.innerHTML = `<div id="app">${shellMarkup()}</div>`;
+      openKeyboardReference();
+    };
+    show();
+    for (const command of ['Ctrl+Shift+H', '? <question>', 'Ctrl+Shift+R', 'Ctrl+J']) {
+      expect(row(command)).toBe("This command isn't available in this build.");
+    }
+    expect(row('Ctrl+Shift+Y')).toMatch(/^Show the version history/);
+    closeKeyboardReference();
+    provideReplaceServices({ openReplaceInWorkspace: () => undefined });
+    show();
+    expect(row('Ctrl+Shift+H')).toMatch(/^Replace text in every document/);
+    closeKeyboardReference();
   });
 });

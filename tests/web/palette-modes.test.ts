@@ -3,6 +3,8 @@ import { closePalette, commandCatalogue, initPalette, openPalette, SEARCH_DELAY_
 import { findSearchMatch, orderedDocuments, outlineOf } from '../../web/src/palette/ordering';
 import { setDocumentList, setRecentFiles } from '../../web/src/state/app-state';
 import { callsOf, freshShell, overrides, settle, statusText } from './panes-fixture';
+import { createPane } from '../../web/src/panes/panes';
+import { handleGlobalKey } from '../../web/src/shell/keys';
 import '../../web/src/shell/register';
 
 const input = () => document.getElementById('palette-input') as HTMLInputElement;
@@ -37,7 +39,7 @@ describe('palette modes', () => {
     expect(commandCatalogue()).toHaveLength(56);
     expect(labels()).toHaveLength(56);
     expect(categories()).toEqual(['— AVAILABLE COMMANDS —']);
-    expect(labels()[15]).toBe('Mirror Document as Read-Only Reference (Cmd+Enter or Cmd+\\)');
+    expect(labels()[15]).toBe('Mirror Document as Read-Only Reference (Ctrl+Enter or Ctrl+\\)');
     key('Backspace');
     expect(document.getElementById('palette-badge')!.hidden).toBe(true);
   });
@@ -55,7 +57,7 @@ describe('palette modes', () => {
 
   it.each([
     ['quick capture', 'Quick Capture', false],
-    ['new document', 'New Document (Cmd+N)', false],
+    ['new document', 'New Document (Ctrl+N)', false],
     ['Chapter', null, true],
   ])('document mode query %j', (query, first, offersCreate) => {
     setDocumentList(['Notes.md']);
@@ -121,6 +123,29 @@ describe('global search', () => {
     const error = document.querySelector('#palette-results .palette-item.error')!;
     expect(error.textContent).toBe('Search failed: The folder cannot be read');
     expect(error.getAttribute('role')).toBe('alert');
+  });
+});
+
+describe('commands this build lacks', () => {
+  const UNAVAILABLE = "This command isn't available in this build.";
+
+  it.each([
+    'Toggle Structural Review (Ctrl+Shift+R)',
+    'Toggle AI Sounding Board (Ctrl+J)',
+    'Replace in Workspace… (Ctrl+Shift+H)',
+  ])('%s says it is not available', (name) => {
+    createPane();
+    commandCatalogue().find((c) => c.name === name)!.action();
+    expect(statusText()).toBe(UNAVAILABLE);
+  });
+
+  it.each([
+    ['Ctrl+Shift+R', { key: 'R', ctrlKey: true, shiftKey: true }],
+    ['Ctrl+J', { key: 'j', ctrlKey: true }],
+  ])('%s says it is not available', (_label, init) => {
+    createPane();
+    handleGlobalKey(new KeyboardEvent('keydown', { cancelable: true, ...init }));
+    expect(statusText()).toBe(UNAVAILABLE);
   });
 });
 

@@ -30,6 +30,7 @@ import {
   type ViewUpdate,
 } from '@codemirror/view';
 import { recordDiagnostic } from '../foundation/diagnostics';
+import { withKeyLabels } from '../foundation/key-labels';
 import { readStored } from '../state/app-state';
 import { native } from '../shell/native';
 
@@ -295,7 +296,7 @@ export function ignoreIssue(view: EditorView, id: number): boolean {
   return true;
 }
 
-const NO_HIGHLIGHTING = 'Turn on local highlighting (Cmd+Shift+E) to see writing issues.';
+const NO_HIGHLIGHTING = withKeyLabels('Turn on local highlighting (Cmd+Shift+E) to see writing issues.');
 
 export function showIssueAtCursor(view: EditorView): boolean {
   const issues = issuesOf(view);

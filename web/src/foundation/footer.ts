@@ -10,6 +10,8 @@
  */
 import { activePane, appState } from '../state/app-state';
 import { renderAlerts } from './alerts';
+import { withKeyLabels } from './key-labels';
+import { wordsText } from '../progress/word-count-text';
 
 const FLASH_MS = 2500;
 let flashTimer: ReturnType<typeof setTimeout> | null = null;
@@ -53,7 +55,7 @@ export function refreshFooter(): void {
 
   const name = document.getElementById('footer-filename');
   if (name && !name.querySelector('.footer-rename-input')) {
-    if (pane) name.textContent = pane.file ?? 'No file selected. Cmd+K to open.';
+    if (pane) name.textContent = pane.file ?? withKeyLabels('No file selected. Cmd+K to open.');
     else name.textContent = 'No pane active.';
   }
 
@@ -72,7 +74,7 @@ export function refreshFooter(): void {
     if (pane.file !== null) {
       // The pane keeps its count exact (counted on load, then changed by each
       // edit's difference), so the footer never counts a long text again.
-      words.textContent = `${pane.wordCount} words`;
+      words.textContent = wordsText(pane.wordCount);
     } else {
       words.textContent = '';
     }

@@ -2,6 +2,7 @@
  * Status line: short routine results shown for 2000 ms in #footer-status.
  *
  * Exported API
+ *   UNAVAILABLE, showUnavailable()   the one answer of every command this build lacks
  *   showStatus(text, persistent = false)
  *       transient: dropped while any alert is relevant; else shown for 2000 ms (one
  *       timer, restarted by every new text) and the footer flashes.
@@ -13,6 +14,12 @@ import { flashFooter } from './footer';
 
 const STATUS_MS = 2000;
 let timer: ReturnType<typeof setTimeout> | null = null;
+
+export const UNAVAILABLE = "This command isn't available in this build.";
+
+export function showUnavailable(): void {
+  showStatus(UNAVAILABLE);
+}
 
 export function showStatus(text: string, persistent = false): void {
   if (persistent) {

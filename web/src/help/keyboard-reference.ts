@@ -7,7 +7,13 @@
  *   wireHelp()              called by the shell build
  */
 import { closeOverlay, isOverlayOpen, openOverlay, type OverlayHandle } from '../foundation/overlays';
-import { REFERENCE_INTRO, REFERENCE_NOTE, REFERENCE_SECTIONS } from './reference-data';
+import { isAiAvailable } from '../seams/ai';
+import { isCompileAvailable, isWordExportAvailable } from '../seams/compile';
+import { isReplaceAvailable } from '../seams/replace';
+import { isPaletteAiAvailable } from '../palette/palette';
+import {
+  REFERENCE_NOTE, REFERENCE_SECTIONS, referenceIntro, shownEntry, type ReferenceFeature,
+} from './reference-data';
 
 export { appReferenceText } from './reference-data';
 
@@ -20,8 +26,16 @@ function make<K extends keyof HTMLElementTagNameMap>(tag: K, text?: string, clas
   return node;
 }
 
+const AVAILABLE: Record<ReferenceFeature, () => boolean> = {
+  replace: isReplaceAvailable,
+  ask: isPaletteAiAvailable,
+  ai: isAiAvailable,
+  compile: isCompileAvailable,
+  word: isWordExportAvailable,
+};
+
 function fillReference(region: HTMLElement): void {
-  region.replaceChildren(make('p', REFERENCE_INTRO, 'help-intro'));
+  region.replaceChildren(make('p', referenceIntro(), 'help-intro'));
   for (const section of REFERENCE_SECTIONS) {
     const table = make('table');
     table.appendChild(make('caption', section.title));
@@ -35,7 +49,7 @@ function fillReference(region: HTMLElement): void {
     head.appendChild(headRow);
     table.appendChild(head);
     const body = make('tbody');
-    for (const entry of section.entries) {
+    for (const entry of section.entries.map((e) => shownEntry(e, (f) => AVAILABLE[f]()))) {
       const row = make('tr');
       const th = make('th');
       th.scope = 'row';

@@ -3,15 +3,26 @@
  * and the closing note. Also the app reference text handed to the AI features.
  *
  * Exported API
- *   REFERENCE_INTRO, REFERENCE_NOTE, REFERENCE_SECTIONS ({title, entries: {command, description, keys}[]})
- *   referenceBody()       the plain-text reference
+ *   REFERENCE_INTRO, REFERENCE_NOTE, REFERENCE_SECTIONS ({title, entries: {command, description, keys, needs?}[]})
+ *   referenceIntro()      the introduction for this platform's keyboard
+ *   shownEntry(entry, available)  the entry with this keyboard's key names; an entry whose
+ *                         feature is not in this build says so instead of describing it
+ *   referenceBody(available?)  the plain-text reference
  *   appReferenceText      built once when the page loads
+ *
+ * Texts are written with the Apple key names; withKeyLabels gives this platform's.
  */
+import { isApplePlatform, keyCombo, withKeyLabels } from '../foundation/key-labels';
+import { UNAVAILABLE } from '../foundation/status';
+
+/** Features another area installs; until it does, their entries are not described as working. */
+export type ReferenceFeature = 'replace' | 'ask' | 'ai' | 'compile' | 'word';
 
 export interface ReferenceEntry {
   command: string;
   description: string;
   keys: boolean;
+  needs?: ReferenceFeature;
 }
 
 export interface ReferenceSection {
@@ -25,8 +36,24 @@ export const REFERENCE_INTRO =
 export const REFERENCE_NOTE =
   'Nothing is uploaded by default. Optional AI features send text to the endpoint configured in Preferences. Opening Structural Review does not send text.';
 
-const k = (command: string, description: string): ReferenceEntry => ({ command, description, keys: true });
-const c = (command: string, description: string): ReferenceEntry => ({ command, description, keys: false });
+const k = (command: string, description: string, needs?: ReferenceFeature): ReferenceEntry =>
+  ({ command, description, keys: true, ...(needs ? { needs } : {}) });
+const c = (command: string, description: string, needs?: ReferenceFeature): ReferenceEntry =>
+  ({ command, description, keys: false, ...(needs ? { needs } : {}) });
+
+export function referenceIntro(): string {
+  // Elsewhere the key names already are this keyboard's, so only the palette sentence stays.
+  return isApplePlatform() ? REFERENCE_INTRO : REFERENCE_INTRO.replace(/^[^.]*\. /, '');
+}
+
+export function shownEntry(entry: ReferenceEntry, available: (feature: ReferenceFeature) => boolean): ReferenceEntry {
+  const working = entry.needs === undefined || available(entry.needs);
+  return {
+    ...entry,
+    command: entry.keys ? keyCombo(entry.command) : withKeyLabels(entry.command),
+    description: working ? withKeyLabels(entry.description) : UNAVAILABLE,
+  };
+}
 
 export const REFERENCE_SECTIONS: ReferenceSection[] = [
   {
@@ -41,7 +68,7 @@ export const REFERENCE_SECTIONS: ReferenceSection[] = [
       k('Cmd+S', 'Save the current document now. Auto-save also saves one second after you stop typing.'),
       c('Rename Current Document', 'Give the open document a new name or folder. Double-clicking the file name in the footer does the same.'),
       c('Change Writing Folder', 'Save every open document, then switch to another folder of Markdown files.'),
-      k('Cmd+Shift+H', 'Replace text in every document of the writing folder. A checkpoint is set first, so the change can be undone.'),
+      k('Cmd+Shift+H', 'Replace text in every document of the writing folder. A checkpoint is set first, so the change can be undone.', 'replace'),
     ],
   },
   {
@@ -52,7 +79,7 @@ export const REFERENCE_SECTIONS: ReferenceSection[] = [
       c('> search <text>', 'Search the text of every document in the writing folder.'),
       c('> rename <newname>', 'Rename the current document.'),
       c('> delete', 'Move the current document to Recently Deleted, where it can be restored.'),
-      c('? <question>', 'Ask the configured AI a question about your writing or about mossquill.'),
+      c('? <question>', 'Ask the configured AI a question about your writing or about mossquill.', 'ask'),
     ],
   },
   {
@@ -91,8 +118,8 @@ export const REFERENCE_SECTIONS: ReferenceSection[] = [
       k('Cmd+,', 'Open Preferences: theme, fonts, footer, editor options, writing folder and AI.'),
       c('Toggle Always on Top', 'Keep the window above other windows, or let it go behind them again.'),
       k('Cmd+P', 'Print the rendered document or export it as a PDF.'),
-      c('Compile Workspace', 'Join chosen documents into one manuscript and export it as Markdown, HTML or a Word document.'),
-      c('Export Document as Word…', 'Save the current document as a Word document in manuscript format.'),
+      c('Compile Workspace', 'Join chosen documents into one manuscript and export it as Markdown, HTML or a Word document.', 'compile'),
+      c('Export Document as Word…', 'Save the current document as a Word document in manuscript format.', 'word'),
     ],
   },
   {
@@ -102,11 +129,11 @@ export const REFERENCE_SECTIONS: ReferenceSection[] = [
       c('Grammar & style', 'While local highlighting is on, grammar and style findings are underlined. They are checked on this computer.'),
       k('Cmd+Option+. (Show Writing Issue)', 'Show the writing issue at the cursor with its suggestions.'),
       k('F8 / Shift+F8 (Next / Previous Writing Issue)', 'Move to the next or previous writing issue in view.'),
-      k('Cmd+Shift+R', 'Open or close Structural Review for the active document.'),
-      c('Run review (in Review)', 'Send the chosen part of the document to the configured AI for a structural critique, shown as marks in the text.'),
-      k('Cmd+J', 'Show or hide the AI Sounding Board, a conversation about your writing.'),
-      c('+++ (while writing)', 'Type three plus signs to ask the AI for a continuation, shown as ghost text.'),
-      k('Tab / Esc (ghost text)', 'Accept the ghost text with Tab, or dismiss it with Esc.'),
+      k('Cmd+Shift+R', 'Open or close Structural Review for the active document.', 'ai'),
+      c('Run review (in Review)', 'Send the chosen part of the document to the configured AI for a structural critique, shown as marks in the text.', 'ai'),
+      k('Cmd+J', 'Show or hide the AI Sounding Board, a conversation about your writing.', 'ai'),
+      c('+++ (while writing)', 'Type three plus signs to ask the AI for a continuation, shown as ghost text.', 'ai'),
+      k('Tab / Esc (ghost text)', 'Accept the ghost text with Tab, or dismiss it with Esc.', 'ai'),
       k('Tab / Shift+Tab / Esc (proposal)', 'Accept a proposed rewrite with Tab, switch between the original and the proposal with Shift+Tab, or reject it with Esc.'),
     ],
   },
@@ -129,10 +156,11 @@ export const REFERENCE_SECTIONS: ReferenceSection[] = [
   },
 ];
 
-export function referenceBody(): string {
-  const parts = ['mossquill keyboard reference', REFERENCE_INTRO];
+export function referenceBody(available: (feature: ReferenceFeature) => boolean = () => true): string {
+  const parts = ['mossquill keyboard reference', referenceIntro()];
   for (const section of REFERENCE_SECTIONS) {
-    const lines = section.entries.map((e) => `- ${e.command} — ${e.description}`).join('\n');
+    const lines = section.entries.map((e) => shownEntry(e, available))
+      .map((e) => `- ${e.command} — ${e.description}`).join('\n');
     parts.push(`${section.title}\n${lines}`);
   }
   parts.push(REFERENCE_NOTE);

@@ -1,6 +1,7 @@
 import { activePane, appState } from '../state/app-state';
 import { refreshFooter } from '../foundation/footer';
-import { showStatus } from '../foundation/status';
+import { showStatus, showUnavailable } from '../foundation/status';
+import { withKeyLabels } from '../foundation/key-labels';
 import { pageActions } from '../shell/page-actions';
 import { formatTable, insertTable } from '../aids/tables';
 import {
@@ -29,9 +30,7 @@ export interface CatalogueActions {
   openPalette: (prefix: string, alongside: boolean) => void;
 }
 
-function unavailable(): void {
-  showStatus("This command isn't available in this build.");
-}
+const unavailable = showUnavailable;
 
 // Runs a hook of another area, or says that it is not there.
 function hook<K extends keyof PaletteCommandHooks>(name: K, run: (fn: PaletteCommandHooks[K]) => void): () => void {
@@ -113,7 +112,7 @@ function issueCommand(name: 'showIssueAtCaret' | 'nextIssue' | 'previousIssue', 
 }
 
 export function buildCatalogue(actions: CatalogueActions): CommandEntry[] {
-  return [
+  const entries: CommandEntry[] = [
     { name: 'Change Writing Folder', keywords: 'workspace save location default folder', action: actions.changeWritingFolder },
     { name: 'New Document (Cmd+N)', keywords: 'create file name', action: () => openNewDocumentDialog(false) },
     { name: 'Open Document (Cmd+O)', keywords: 'file choose browse', action: () => actions.openPalette('', false) },
@@ -171,4 +170,6 @@ export function buildCatalogue(actions: CatalogueActions): CommandEntry[] {
     { name: 'Preview: Side-by-Side', action: () => void mirrorActivePane() },
     { name: 'Diff: Compare to Last Save', action: hook('diffWithLastSave', (f) => f()) },
   ];
+  // Names carry their shortcut, which is searched and shown as this keyboard names it.
+  return entries.map((e) => ({ ...e, name: withKeyLabels(e.name) }));
 }

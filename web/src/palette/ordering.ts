@@ -57,7 +57,7 @@ export function outlineOf(text: string): Heading[] {
   return headings;
 }
 
-// A label without its trailing shortcut part, such as " (Cmd+N)".
+// A label without its trailing shortcut part, such as " (Ctrl+N)".
 export function withoutShortcut(label: string): string {
-  return label.replace(/ \(cmd\+[^)]+\)$/i, '');
+  return label.replace(/ \((?:cmd|ctrl)\+[^)]+\)$/i, '');
 }

@@ -4,7 +4,7 @@ import { activePane, appState, type Pane } from '../state/app-state';
 import { invoke } from '../bridge';
 import { updateInertState } from '../foundation/overlays';
 import { canTakeFocusBack } from '../foundation/focus';
-import { showStatus } from '../foundation/status';
+import { showStatus, showUnavailable } from '../foundation/status';
 import { renderPane } from '../editor/render-pane';
 import { openNewDocumentDialog } from '../panes/file-dialog';
 import { createDocumentInPane, openDocumentInPane, refreshDocumentList, renameDocument } from '../panes/documents';
@@ -40,6 +40,8 @@ let ai: PaletteAi | null = null;
 export function registerPaletteAi(next: PaletteAi): void {
   ai = next;
 }
+
+export const isPaletteAiAvailable = (): boolean => ai !== null;
 
 export const SEARCH_DELAY_MS = 200;
 type Mode = 'documents' | 'commands' | 'ai' | 'outline';
@@ -438,7 +440,7 @@ function renderCommands(query: string): void {
   if (lower === 'delete') {
     draw([category('— FILE OPERATIONS —'), commandRow('Move active file to Recently Deleted', () => {
       if (paletteHooks.moveActiveToRecentlyDeleted) paletteHooks.moveActiveToRecentlyDeleted();
-      else showStatus("This command isn't available in this build.");
+      else showUnavailable();
     })]);
     return;
   }

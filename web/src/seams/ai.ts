@@ -18,11 +18,13 @@
  *   runStructuralReview(pane), refreshReviewScope(pane), closeFocusedReviewPanel(),
  *   resetStructuralReview()
  *   provideAiServices(partial)             the AI area installs its implementation
+ *   isAiAvailable()                        whether it has; until then the commands say they are unavailable
  *
  * `AiSessionView` is the part of a Preferences dialog session the AI tab uses.
  */
 import type { Pane } from '../state/app-state';
 import { native } from '../shell/native';
+import { showUnavailable } from '../foundation/status';
 
 export interface AiConfig {
   provider: string;
@@ -174,9 +176,9 @@ const fallback: AiServices = {
     ui.setMessage('Removing the saved key is not available in this version.', 'error');
   },
   soundingBoardController: createSoundingBoardController(),
-  toggleSoundingBoard() {},
+  toggleSoundingBoard: showUnavailable,
   showEmbeddedSoundingBoard() {},
-  toggleStructuralReview() {},
+  toggleStructuralReview: showUnavailable,
   closeStructuralReview() {},
   runStructuralReview() {},
   refreshReviewScope() {},
@@ -190,6 +192,10 @@ let services: AiServices = fallback;
 
 export function provideAiServices(partial: Partial<AiServices>): void {
   services = { ...services, ...partial };
+}
+
+export function isAiAvailable(): boolean {
+  return services.toggleStructuralReview !== fallback.toggleStructuralReview;
 }
 
 export function applyProviderPreset(provider: string): void {

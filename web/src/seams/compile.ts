@@ -11,9 +11,10 @@
  *   embedExportImages(markdown) the standalone HTML with the folder's images inlined
  *   recordExportFailure(error) export_failed, unless a conflict decision is pending
  *   provideCompileServices({openCompileDialog?, isCompileDialogOpen?, exportDocumentAsWord?})
+ *   isCompileAvailable(), isWordExportAvailable()   whether the area installed them
  */
 import { activePane, appState } from '../state/app-state';
-import { showStatus } from '../foundation/status';
+import { showStatus, UNAVAILABLE } from '../foundation/status';
 import { errorClassOf, recordDiagnostic } from '../foundation/diagnostics';
 import { flushPane, isSaveConflictPending } from '../panes/saving';
 import { reasonOf } from '../panes/failure';
@@ -32,7 +33,8 @@ export function provideCompileServices(parts: Partial<CompileServices>): void {
   services = { ...services, ...parts };
 }
 
-const UNAVAILABLE = "This command isn't available in this build.";
+export const isCompileAvailable = (): boolean => services.openCompileDialog !== undefined;
+export const isWordExportAvailable = (): boolean => services.exportDocumentAsWord !== undefined;
 
 export function openCompileDialog(): void {
   if (appState.workspaceDir === '') {

@@ -9,10 +9,11 @@
  *   reloadChangedDocuments(files)  after an apply or undo: each changed document a pane
  *                              shows is read again (the editable pane preferred)
  *   provideReplaceServices({openReplaceInWorkspace?, isReplaceDialogOpen?})
+ *   isReplaceAvailable()       whether the area installed its dialog
  */
 import { appState, rememberRevision, type Pane } from '../state/app-state';
 import { invoke } from '../bridge';
-import { showStatus } from '../foundation/status';
+import { showStatus, showUnavailable } from '../foundation/status';
 import { applyLoadedVersion, flushPane, type LoadedFile } from '../panes/saving';
 import { reasonOf } from '../panes/failure';
 
@@ -26,6 +27,8 @@ export function provideReplaceServices(parts: Partial<ReplaceServices>): void {
   services = { ...services, ...parts };
 }
 
+export const isReplaceAvailable = (): boolean => services.openReplaceInWorkspace !== undefined;
+
 export function openReplaceInWorkspace(): void {
   if (services.isReplaceDialogOpen?.()) return;
   if (appState.workspaceDir === '') {
@@ -33,7 +36,7 @@ export function openReplaceInWorkspace(): void {
     return;
   }
   if (!services.openReplaceInWorkspace) {
-    showStatus("This command isn't available in this build.");
+    showUnavailable();
     return;
   }
   services.openReplaceInWorkspace(appState.workspaceDir, appState.workspaceGeneration);

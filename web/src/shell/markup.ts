@@ -16,6 +16,7 @@
  */
 import { escapeHtml } from '../state/app-state';
 import { PREFERENCES } from '../prefs/preference-table';
+import { keyCombo } from '../foundation/key-labels';
 
 function select(id: string): string {
   const row = PREFERENCES.find((r) => r.elementId === id);
@@ -87,7 +88,7 @@ ${field('AI Animation', 'pref-anim')}
 ${field('Review Adverbs', 'pref-adverb')}
 <div class="settings-field"><label for="pref-read-voice">Reading voice</label><select id="pref-read-voice"><option value="">System default</option></select></div>
 ${field('Reading speed', 'pref-read-rate')}
-<div class="settings-field"><label for="pref-grammar">Grammar &amp; style</label>${select('pref-grammar').replace('<select id="pref-grammar">', '<select id="pref-grammar" aria-describedby="pref-grammar-hint">')}<p class="field-hint" id="pref-grammar-hint">Checked on this computer while local highlighting (Cmd+Shift+E) is on.</p></div>
+<div class="settings-field"><label for="pref-grammar">Grammar &amp; style</label>${select('pref-grammar').replace('<select id="pref-grammar">', '<select id="pref-grammar" aria-describedby="pref-grammar-hint">')}<p class="field-hint" id="pref-grammar-hint">Checked on this computer while local highlighting (${keyCombo('Cmd+Shift+E')}) is on.</p></div>
 ${field('English dialect', 'pref-dialect')}
 </div>
 <div class="settings-pane" role="tabpanel" id="settings-pane-files" aria-labelledby="settings-tab-files" hidden>
@@ -164,10 +165,10 @@ const ONBOARDING = `<div class="settings-overlay onboarding-overlay" id="onboard
 <p class="onboarding-kicker">A quiet place for Markdown</p>
 <h2 id="onboarding-title">Write first. Everything else stays one shortcut away.</h2>
 <div class="onboarding-grid">
-<kbd>Cmd K</kbd><span>Open files and commands</span>
-<kbd>Cmd N</kbd><span>Create a document</span>
-<kbd>Cmd /</kbd><span>See every shortcut</span>
-<kbd>Cmd S</kbd><span>Save now; auto-save is always on</span>
+<kbd>${keyCombo('Cmd K')}</kbd><span>Open files and commands</span>
+<kbd>${keyCombo('Cmd N')}</kbd><span>Create a document</span>
+<kbd>${keyCombo('Cmd /')}</kbd><span>See every shortcut</span>
+<kbd>${keyCombo('Cmd S')}</kbd><span>Save now; auto-save is always on</span>
 </div>
 <p class="onboarding-privacy">Your workspace stays on this computer. mossquill does not add guide files to it.</p>
 <div class="settings-actions onboarding-actions"><button type="button" id="onboarding-start">Start writing</button><button type="button" class="primary-action" id="onboarding-palette">Open command palette</button></div>
