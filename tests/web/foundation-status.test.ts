@@ -115,6 +115,9 @@ describe('footer', () => {
     try {
       refreshFooter();
       expect(el('footer-words').textContent).toBe('3 words');
+      pane.wordCount = 1;
+      refreshFooter();
+      expect(el('footer-words').textContent).toBe('1 word');
       // A long text the footer would be slow to count: the kept count is used.
       pane.content = 'word '.repeat(200_000);
       pane.wordCount = 200_000;

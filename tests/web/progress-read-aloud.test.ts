@@ -20,8 +20,15 @@ describe('reading units', () => {
     expect(texts(state(doc))).toEqual(['The Title', 'See the site now.', 'code block']);
   });
 
-  it('cuts a paragraph into sentences at every full stop followed by a space', () => {
-    expect(texts(state('Dr. Smith came. Did he stay?'))).toEqual(['Dr.', 'Smith came.', 'Did he stay?']);
+  it.each([
+    ['Dr. Smith came. Did he stay?', ['Dr. Smith came.', 'Did he stay?']],
+    ['Mrs. Bennet said, “Mr. Bingley is here.” Lydia ran.', ['Mrs. Bennet said, “Mr. Bingley is here.”', 'Lydia ran.']],
+    ['Letters, bonnets, etc. were spread about. Then tea.', ['Letters, bonnets, etc. were spread about.', 'Then tea.']],
+    ['Written by J. K. Rowling. It sold.', ['Written by J. K. Rowling.', 'It sold.']],
+    ['She was with Mrs.', ['She was with Mrs.']],
+    ['Rooms, e.g. the library, were cold. It rained!', ['Rooms, e.g. the library, were cold.', 'It rained!']],
+  ])('cuts %j into sentences, not at abbreviations', (doc, expected) => {
+    expect(texts(state(doc))).toEqual(expected);
   });
 
   it('keeps the document range of each sentence', () => {

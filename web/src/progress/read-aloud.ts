@@ -113,14 +113,27 @@ function spokenText(state: EditorState, block: SyntaxNode, from: number, to: num
 
 const SENTENCE = /\S[\s\S]*?(?:[.!?…]+["'”’)\]]*(?=\s|$)|$)/g;
 const HAS_WORD = /[\p{L}\p{N}]/u;
+// A full stop after these ends no sentence: titles, the engine's own
+// abbreviations (esp., etc., vs., et al.), Latin short forms and initials.
+const ABBREVIATION = new RegExp(
+  '(?:^|[\\s(\\[“‘"\'])(?:Mr|Mrs|Ms|Mx|Messrs|Mmes|Dr|Prof|Rev|Fr|Sr|Jr|St|Mt|Capt|Col|Gen|Lt|Sgt|Gov|Hon'
+    + '|[Ee]sp|[Ee]tc|[Vv]s|[Vv]iz|[Cc]f|e\\.g|i\\.e|et al|\\p{Lu})\\.$',
+  'u',
+);
 
 function sentencesOf(text: string, offsets: number[], out: ReadingUnit[]): void {
+  const textEnd = text.trimEnd().length;
+  let start = -1;
   for (const m of text.matchAll(SENTENCE)) {
-    const sentence = m[0].trimEnd();
+    if (start < 0) start = m.index;
+    const end = m.index + m[0].trimEnd().length;
+    // Only the sentence's last word can be an abbreviation.
+    if (end < textEnd && ABBREVIATION.test(text.slice(Math.max(start, end - 12), end))) continue;
+    const sentence = text.slice(start, end);
+    const first = start;
+    start = -1;
     if (!HAS_WORD.test(sentence)) continue;
-    const first = m.index;
-    const last = first + sentence.length - 1;
-    out.push({ text: sentence, from: offsets[first], to: offsets[last] + 1 });
+    out.push({ text: sentence, from: offsets[first], to: offsets[end - 1] + 1 });
   }
 }
 
