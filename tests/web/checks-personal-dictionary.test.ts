@@ -35,6 +35,19 @@ describe('personal dictionary', () => {
     expect(isPersonalWord('gamma')).toBe(true);
   });
 
+  it.each([
+    ['Bennet', true],
+    ["Bennet's", true],
+    ['Bennet’s', true],
+    ["BENNET'S", true],
+    ['Bennets', false],
+    ["Bingley's", false],
+  ])('knows %s once "bennet" is added: %s', async (word, known) => {
+    fakeStore('{"version":1,"words":["bennet"]}');
+    await loadPersonalDictionary();
+    expect(isPersonalWord(word)).toBe(known);
+  });
+
   it('never overwrites an invalid file', async () => {
     const store = fakeStore('{"version":2,"words":[]}');
     await loadPersonalDictionary();

@@ -317,9 +317,14 @@ function enqueueWrite(state: State, newWords: string[]): Promise<WriteResult> {
   return run;
 }
 
+// "Bennet's" is known once "Bennet" is: the possessive of a word is that word.
+const POSSESSIVE = /['\u2019]s$/i;
+
 export function isPersonalWord(word: string): boolean {
   const state = current;
-  return !!state && state.status === 'ready' && state.words.has(word.toLowerCase());
+  if (!state || state.status !== 'ready') return false;
+  const lower = word.toLowerCase();
+  return state.words.has(lower) || (POSSESSIVE.test(lower) && state.words.has(lower.slice(0, -2)));
 }
 
 const NOT_READABLE = 'The personal dictionary file could not be read, so the word was not saved.';
