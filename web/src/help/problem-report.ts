@@ -24,6 +24,7 @@ import {
 } from '../foundation/diagnostics';
 import { closeOverlay, isOverlayOpen, openOverlay, type OverlayHandle } from '../foundation/overlays';
 import { activeModeLabels } from '../foundation/footer';
+import { keyCombo } from '../foundation/key-labels';
 import { loadAiConfig } from '../seams/ai';
 import { native, openExternalUrl } from '../shell/native';
 
@@ -180,7 +181,7 @@ export async function copyProblemReport(): Promise<void> {
   } catch {
     text.focus();
     text.select();
-    setMessage('Could not copy automatically. The report is selected: press Cmd+C (Ctrl+C) to copy it.');
+    setMessage(`Could not copy automatically. The report is selected: press ${keyCombo('Cmd+C')} to copy it.`);
   }
 }
 
