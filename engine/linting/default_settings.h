@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/linting/lint_group.h"
+#include "engine/lint_group/lint_group.h"
 #include "engine/spell/structured_settings.h"
 
 // One display entry. `names` holds one rule name (a switch) or several joined

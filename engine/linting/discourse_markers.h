@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "engine/expr/combinators.h"
-#include "engine/linting/lint.h"
+#include "engine/expr_linter/lint.h"
 
 // `marker_pattern` matches marker, whitespace and one token of context; the
 // finding covers the match without its last two tokens.

@@ -5,6 +5,6 @@
 
 #include <vector>
 
-#include "engine/linting/lint.h"
+#include "engine/expr_linter/lint.h"
 
 void remove_overlapping_lints(std::vector<Lint>& lints);

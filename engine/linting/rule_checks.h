@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/expr/combinators.h"
-#include "engine/linting/lint.h"
+#include "engine/expr_linter/lint.h"
 #include "engine/number.h"
 #include "engine/punctuation.h"
 

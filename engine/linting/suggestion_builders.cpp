@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/linting/case_copy.h"
+#include "engine/expr_linter/case_copy.h"
 
 namespace {
 

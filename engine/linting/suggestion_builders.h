@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/char_string.h"
-#include "engine/linting/lint.h"
+#include "engine/expr_linter/lint.h"
 #include "engine/spell/dictionary.h"
 
 using CharVec = std::vector<char32_t>;

@@ -1,7 +1,7 @@
 #include "engine/wendle/compiler.h"
 
 #include "engine/expr/sequence_expr.h"
-#include "engine/linting/case_copy.h"
+#include "engine/expr_linter/case_copy.h"
 #include "engine/wendle/parser.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/expr/combinators.h"
-#include "engine/linting/lint.h"
+#include "engine/expr_linter/lint.h"
 #include "engine/wendle/syntax.h"
 
 using CompileTable = std::map<std::string, std::shared_ptr<const Expr>>;

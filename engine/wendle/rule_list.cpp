@@ -6,6 +6,16 @@
 #include "engine/wendle/compiler.h"
 #include "engine/wendle/source_table.h"
 
+bool lint_group_add_wendle_chunk_rule(LintGroup& group, std::string_view name,
+                                      std::shared_ptr<const WendleLinter> rule) {
+  return group.add_chunk_rule(name, std::move(rule));
+}
+
+bool lint_group_add_wendle_sentence_rule(LintGroup& group, std::string_view name,
+                                         std::shared_ptr<const WendleLinter> rule) {
+  return group.add_sentence_rule(name, std::move(rule));
+}
+
 void add_wendle_rule(LintGroup& group, std::string_view name, std::string_view source) {
   WendleResult<std::shared_ptr<const WendleLinter>> compiled = wendle_compile_rule(source);
   if (const WendleError* error = wendle_error_of(compiled))

@@ -3,9 +3,12 @@
 // of its members registered under the family's name, every name switched on.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
-#include "engine/linting/lint_group.h"
+#include "engine/lint_group/lint_group.h"
+
+class WendleLinter;
 
 LintGroup wendle_rule_list();
 
@@ -13,3 +16,8 @@ LintGroup wendle_rule_list();
 // else as a chunk rule. A source that does not compile is a fault of the
 // program's own data: FatalError with the error's text.
 void add_wendle_rule(LintGroup& group, std::string_view name, std::string_view source);
+
+bool lint_group_add_wendle_chunk_rule(LintGroup& group, std::string_view name,
+                                      std::shared_ptr<const WendleLinter> rule);
+bool lint_group_add_wendle_sentence_rule(LintGroup& group, std::string_view name,
+                                         std::shared_ptr<const WendleLinter> rule);

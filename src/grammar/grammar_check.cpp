@@ -6,7 +6,7 @@
 
 #include "engine/document/engine_services.h"
 #include "engine/linting/default_settings.h"
-#include "engine/linting/segment_reuse.h"
+#include "engine/lint_group/segment_reuse.h"
 #include "engine/fatal_error.h"
 #include "engine/spell/dictionary.h"
 #include "engine/wendle/rule_list.h"

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/linting/lint_group.h"
+#include "engine/lint_group/lint_group.h"
 #include "lib/reply_records.h"  // GrammarIssue, the reply row
 
 struct Document;

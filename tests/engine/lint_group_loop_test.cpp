@@ -10,9 +10,9 @@
 #include "engine/expr/combinators.h"
 #include "engine/expr/sequence_expr.h"
 #include "engine/expr/word_matchers.h"
-#include "engine/linting/expr_linter.h"
-#include "engine/linting/lint_group.h"
-#include "engine/linting/segment_reuse.h"
+#include "engine/expr_linter/expr_linter.h"
+#include "engine/lint_group/lint_group.h"
+#include "engine/lint_group/segment_reuse.h"
 
 namespace {
 

@@ -6,8 +6,10 @@
 #include <set>
 
 #include "engine/document/document.h"
+#include "engine/fatal_error.h"
 #include "engine/expr/word_matchers.h"
-#include "engine/linting/lint_group.h"
+#include "engine/lint_group/lint_group.h"
+#include "engine/linting/rule_families.h"
 #include "engine/wendle/compiler.h"
 #include "engine/wendle/rule_list.h"
 #include "engine/wendle/source_table.h"
@@ -156,6 +158,41 @@ TEST(WendleRuleList, HoldsEverySourceWithFamiliesAsNestedGroupsAllSwitchedOn) {
   const std::vector<Lint> lints = list.lint(document_from_plain_text("So may of us came."));
   ASSERT_EQ(lints.size(), 1u);
   EXPECT_EQ(lints[0].message, "Did you mean `many of us`?");
+}
+
+std::unique_ptr<Linter> plain_row_rule(const RuleInputs&) { return std::make_unique<PlainRule>("plain"); }
+std::shared_ptr<const ExprLinter> expr_row_rule(const RuleInputs&) { return word("a", "expr"); }
+
+TEST(RuleRows, EachRowGoesIntoItsMapAndARepeatedNameKeepsTheFirstRule) {
+  const RuleRow rows[] = {
+      {"Plain", RuleMap::Plain, &plain_row_rule, nullptr, "plain"},
+      {"Expr", RuleMap::Chunk, nullptr, &expr_row_rule, "expr"},
+      {"Plain", RuleMap::Chunk, nullptr, &expr_row_rule, "expr"},
+  };
+  LintGroup group = lint_group_new();
+  lint_group_add_rule_rows(group, rows, RuleInputs{});
+  EXPECT_EQ(group.plain_rules().size(), 1u);
+  EXPECT_TRUE(group.plain_rules().contains("Plain"));
+  EXPECT_TRUE(group.chunk_rules().contains("Expr"));
+  EXPECT_FALSE(group.chunk_rules().contains("Plain"));
+  EXPECT_EQ(group.duplicate_names(), std::vector<std::string>{"Plain"});
+}
+
+TEST(RuleRows, ARowWithoutTheConstructorOfItsMapIsAFaultNamingTheRow) {
+  const RuleRow rows[] = {{"Broken", RuleMap::Chunk, &plain_row_rule, nullptr, "broken"}};
+  LintGroup group = lint_group_new();
+  try {
+    lint_group_add_rule_rows(group, rows, RuleInputs{});
+    FAIL() << "no FatalError";
+  } catch (const FatalError& error) {
+    EXPECT_NE(std::string(error.what()).find("Broken"), std::string::npos);
+  }
+  EXPECT_FALSE(group.contains("Broken"));
+}
+
+TEST(RuleRows, EveryFamilyOnTheListHasADistinctName) {
+  std::set<std::string_view> names;
+  for (const RuleFamily& family : rule_families()) EXPECT_TRUE(names.insert(family.name).second) << family.name;
 }
 
 }  // namespace

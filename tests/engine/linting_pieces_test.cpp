@@ -3,9 +3,9 @@
 // pieces that single rules rest on.
 #include <gtest/gtest.h>
 
-#include "engine/expr/pattern_match_spans.h"
-#include "engine/expr/rule_pieces.h"
-#include "engine/linting/case_copy.h"
+#include "engine/linting/pattern_match_spans.h"
+#include "engine/linting/rule_pieces.h"
+#include "engine/expr_linter/case_copy.h"
 #include "engine/linting/discourse_markers.h"
 #include "engine/linting/overlapping_lints.h"
 #include "engine/linting/rule_checks.h"

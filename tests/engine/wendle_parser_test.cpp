@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/document/document.h"
-#include "engine/expr/rule_pieces.h"
+#include "engine/linting/rule_pieces.h"
 #include "engine/wendle/compiler.h"
 #include "engine/wendle/parser.h"
 

@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "engine/expr/rule_pieces.h"
+#include "engine/linting/rule_pieces.h"
 #include "engine/support/engine_document.h"
 #include "engine/wendle/compiler.h"
 #include "engine/wendle/source_table.h"

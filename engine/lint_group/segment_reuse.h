@@ -27,7 +27,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/linting/lint.h"
+#include "engine/expr_linter/lint.h"
 
 class LintGroup;
 

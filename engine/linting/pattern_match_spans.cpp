@@ -1,4 +1,4 @@
-#include "engine/expr/pattern_match_spans.h"
+#include "engine/linting/pattern_match_spans.h"
 
 #include <algorithm>
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/chars.h"
-#include "engine/linting/lint.h"
+#include "engine/expr_linter/lint.h"
 
 // Seeded with a per-group and a per-process value; hashes never leave the process.
 class KeyedHasher {

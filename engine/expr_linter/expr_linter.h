@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/linting/lint.h"
+#include "engine/expr_linter/lint.h"
 
 struct Document;
 class SequenceExpr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,8 +15,9 @@
 #include "engine/expr/expr_map.h"
 #include "engine/expr/fixed_phrase.h"
 #include "engine/expr/sequence_expr.h"
-#include "engine/linting/expr_linter.h"
-#include "engine/linting/lint.h"
+#include "engine/expr_linter/expr_linter.h"
+#include "engine/expr_linter/lint.h"
+#include "engine/lint_group/lint_group.h"
 
 struct Document;
 
@@ -114,3 +116,5 @@ MapPhraseLinter map_phrase_linter_from_pairs(std::span<const PhrasePair> pairs, 
                                              std::string_view description, std::optional<LintKind> kind);
 MapPhraseLinter map_phrase_linter_from_groups(std::span<const PhraseGroup> groups, std::string_view message,
                                               std::string_view description, std::optional<LintKind> kind);
+
+bool lint_group_add_phrase_rule(LintGroup& group, std::string_view name, std::shared_ptr<const MapPhraseLinter> rule);

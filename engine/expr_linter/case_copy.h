@@ -13,7 +13,7 @@ std::vector<char32_t> copy_letter_case(Chars replacement, Chars matched);
 #include <optional>
 #include <string>
 
-#include "engine/linting/lint.h"
+#include "engine/expr_linter/lint.h"
 
 // The lint of a replacement rule: the span covering the matched tokens, one
 // ReplaceWith per replacement (letter case copied from the matched text when

@@ -1,4 +1,4 @@
-#include "engine/linting/expr_linter.h"
+#include "engine/expr_linter/expr_linter.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "engine/expr/rule_pieces.h"
+#include "engine/linting/rule_pieces.h"
 
 #include "engine/case_mapping.h"
 #include "engine/document/document.h"
-#include "engine/linting/case_copy.h"
+#include "engine/expr_linter/case_copy.h"
 
 ExprBox tagged_pronoun_step() {
   return predicate_step([](const Token& t, Chars source) {
@@ -182,4 +182,8 @@ MapPhraseLinter map_phrase_linter_from_pairs(std::span<const PhrasePair> pairs, 
 MapPhraseLinter map_phrase_linter_from_groups(std::span<const PhraseGroup> groups, std::string_view message,
                                               std::string_view description, std::optional<LintKind> kind) {
   return MapPhraseLinter({}, groups, std::string(message), std::string(description), kind);
+}
+
+bool lint_group_add_phrase_rule(LintGroup& group, std::string_view name, std::shared_ptr<const MapPhraseLinter> rule) {
+  return group.add_chunk_rule(name, std::move(rule));
 }

@@ -1,4 +1,4 @@
-#include "engine/linting/lint.h"
+#include "engine/expr_linter/lint.h"
 
 #include <array>
 

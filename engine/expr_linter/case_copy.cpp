@@ -1,4 +1,4 @@
-#include "engine/linting/case_copy.h"
+#include "engine/expr_linter/case_copy.h"
 
 #include "engine/case_mapping.h"
 #include "engine/lexing/char_class.h"

@@ -1,10 +1,8 @@
-#include "engine/linting/lint_group.h"
+#include "engine/lint_group/lint_group.h"
 
 #include <algorithm>
 
 #include "engine/document/document.h"
-#include "engine/expr/rule_pieces.h"
-#include "engine/wendle/compiler.h"
 
 // ---- configuration ----
 
@@ -279,20 +277,6 @@ LintGroup lint_group_new() { return LintGroup(); }
 
 bool lint_group_add_group(LintGroup& group, std::string_view name, LintGroup nested) {
   return group.add_plain_rule(name, std::make_unique<LintGroup>(std::move(nested)));
-}
-
-bool lint_group_add_wendle_chunk_rule(LintGroup& group, std::string_view name,
-                                      std::shared_ptr<const WendleLinter> rule) {
-  return group.add_chunk_rule(name, std::move(rule));
-}
-
-bool lint_group_add_wendle_sentence_rule(LintGroup& group, std::string_view name,
-                                         std::shared_ptr<const WendleLinter> rule) {
-  return group.add_sentence_rule(name, std::move(rule));
-}
-
-bool lint_group_add_phrase_rule(LintGroup& group, std::string_view name, std::shared_ptr<const MapPhraseLinter> rule) {
-  return group.add_chunk_rule(name, std::move(rule));
 }
 
 void lint_group_merge(LintGroup& group, LintGroup other) { group.merge(std::move(other)); }

@@ -25,12 +25,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/linting/expr_linter.h"
-#include "engine/linting/lint.h"
-#include "engine/linting/lint_group_cache.h"
-
-class MapPhraseLinter;
-class WendleLinter;
+#include "engine/expr_linter/expr_linter.h"
+#include "engine/expr_linter/lint.h"
+#include "engine/lint_group/lint_group_cache.h"
 
 enum class RuleState : uint8_t { Unset = 0, On = 1, Off = 2 };
 
@@ -171,11 +168,6 @@ class LintGroup final : public Linter {
 
 LintGroup lint_group_new();
 bool lint_group_add_group(LintGroup& group, std::string_view name, LintGroup nested);
-bool lint_group_add_wendle_chunk_rule(LintGroup& group, std::string_view name,
-                                      std::shared_ptr<const WendleLinter> rule);
-bool lint_group_add_wendle_sentence_rule(LintGroup& group, std::string_view name,
-                                         std::shared_ptr<const WendleLinter> rule);
-bool lint_group_add_phrase_rule(LintGroup& group, std::string_view name, std::shared_ptr<const MapPhraseLinter> rule);
 void lint_group_merge(LintGroup& group, LintGroup other);
 void lint_group_set_all(LintGroup& group, RuleState state);
 LintGroup lint_group_with_config(LintGroup group, LintGroupConfig config);

@@ -1,4 +1,4 @@
-#include "engine/linting/lint_group_cache.h"
+#include "engine/lint_group/lint_group_cache.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/expr/combinators.h"
-#include "engine/linting/lint.h"
+#include "engine/expr_linter/lint.h"
 
 struct Document;
 

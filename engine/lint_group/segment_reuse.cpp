@@ -1,4 +1,4 @@
-#include "engine/linting/segment_reuse.h"
+#include "engine/lint_group/segment_reuse.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,8 +6,8 @@
 #include "engine/document/document.h"
 #include "engine/document/paragraph_segments.h"
 #include "engine/fatal_error.h"
-#include "engine/linting/lint_group.h"
-#include "engine/linting/lint_group_cache.h"
+#include "engine/lint_group/lint_group.h"
+#include "engine/lint_group/lint_group_cache.h"
 
 namespace {
 

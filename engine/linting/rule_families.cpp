@@ -1,0 +1,28 @@
+#include "engine/linting/rule_families.h"
+
+#include <array>
+#include <string>
+
+#include "engine/fatal_error.h"
+
+namespace {
+
+// One line per family, in registration order; the family's header declares
+// its rows function.
+constexpr std::array<RuleFamily, 0> kRuleFamilies{};
+
+}  // namespace
+
+std::span<const RuleFamily> rule_families() { return kRuleFamilies; }
+
+void lint_group_add_rule_rows(LintGroup& group, std::span<const RuleRow> rows, const RuleInputs& inputs) {
+  for (const RuleRow& row : rows) {
+    if (row.map == RuleMap::Plain && row.plain != nullptr) {
+      group.add_plain_rule(row.name, row.plain(inputs));
+    } else if (row.map == RuleMap::Chunk && row.expr != nullptr) {
+      group.add_chunk_rule(row.name, row.expr(inputs));
+    } else {
+      fatal("The registration row " + std::string(row.name) + " has no constructor for its map.");
+    }
+  }
+}
