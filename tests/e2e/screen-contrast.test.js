@@ -5,7 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startApp } from './support/app.js';
-import { THEMES, setTheme, parseColour, over, contrast } from './support/screen.js';
+import { THEMES, setTheme, parseColour, over, contrast, screenshot, pixel } from './support/screen.js';
 import * as h from '../../bench/page/app-helpers.mjs';
 
 let app;
@@ -102,4 +102,33 @@ test('text colours meet 4.5:1 against their backgrounds in every theme', async (
     }
   }
   assert.deepEqual(failures, []);
+});
+
+// Computed styles cannot tell a select drawn by the toolkit (light under every
+// theme) from one drawn by the page; the screenshot can.
+test('the Preferences selects are drawn in the theme colours', async () => {
+  await h.menu(app, 'preferences');
+  await h.waitFor('Preferences', () => js('return document.getElementById("settings-overlay").classList.contains("active");'), 5000);
+  try {
+    for (const theme of THEMES) {
+      await setTheme(app, theme);
+      const got = await js(`const select = document.getElementById('pref-theme');
+        const r = select.getBoundingClientRect();
+        const modal = select.closest('.settings-modal');
+        return { box: { left: r.left, top: r.top, bottom: r.bottom }, own: getComputedStyle(select).backgroundColor,
+          under: getComputedStyle(modal).backgroundColor };`);
+      const expected = over(parseColour(got.own), parseColour(got.under).slice(0, 3));
+      const image = await screenshot(app);
+      // Inside the left padding, clear of the border and the text.
+      const y = Math.round(((got.box.top + got.box.bottom) / 2) * image.scale);
+      const off = [];
+      for (let x = Math.round((got.box.left + 3) * image.scale); x < Math.round((got.box.left + 7) * image.scale); x++) {
+        const p = pixel(image, x, y);
+        if (Math.max(...p.map((v, i) => Math.abs(v - expected[i]))) > 12) off.push(p);
+      }
+      assert.deepEqual(off, [], `select in ${theme} is drawn on ${expected.map(Math.round)}`);
+    }
+  } finally {
+    await h.keys(app, [h.KEYS.escape]);
+  }
 });

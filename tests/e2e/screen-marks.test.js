@@ -19,7 +19,7 @@ const DRAFT = 'We are on route to the airport. The wrod is here.\n\nShe smiled w
 
 before(async () => {
   app = await startApp();
-  const folder = h.makeFolder(app, 'Marks', { 'draft.md': DRAFT });
+  const folder = h.makeFolder(app, 'Marks', { 'draft.md': DRAFT, 'other.md': 'They were on route to the sea.\n' });
   await h.openFolder(app, folder);
   await h.openDocument(app, 'draft.md');
   await h.ctrl(app, 'e', true);
@@ -187,4 +187,50 @@ test('the underlines of a misspelled word and a grammar finding are painted in e
     assert.ok(grammar.columns >= 0.3 * grammar.width, `dotted underline under "on route to" in ${theme}${grammar.columns < 0.3 * grammar.width ? kept() : ''}`);
     assert.equal(plainRed.columns + plainBlue.columns, 0, `nothing drawn under the unmarked "The" in ${theme}`);
   }
+});
+
+test('the grammar panel is themed, padded, shows code as code and stays inside a narrow text column', async () => {
+  await h.openDocument(app, 'other.md', { split: true });
+  await h.waitFor('the finding in the new pane', () => js(`
+    return Array.from(document.querySelectorAll('.editor-pane.active .cm-grammar')).some((e) => e.textContent === 'on route to');`), 10000);
+  await js(`const view = document.querySelector('.editor-pane.active .cm-content').cmTile.root.view;
+    view.focus(); view.dispatch({ selection: { anchor: view.state.doc.toString().indexOf('on route to') + 1 } }); return true;`);
+  await h.keys(app, [{ down: h.KEYS.ctrl }, { down: '\uE00A' }, '.', { up: '\uE00A' }, { up: h.KEYS.ctrl }]);
+  await h.waitFor('the panel', () => js('return !!document.querySelector(".grammar-panel");'), 5000);
+  for (const theme of THEMES) {
+    await setTheme(app, theme);
+    const got = await js(`
+      const panel = document.querySelector('.grammar-panel');
+      const column = document.querySelector('.editor-pane.active .cm-content').getBoundingClientRect();
+      const r = panel.getBoundingClientRect();
+      const probe = (name) => {
+        const p = document.createElement('span');
+        p.style.backgroundColor = 'var(' + name + ')';
+        document.body.appendChild(p);
+        const value = getComputedStyle(p).backgroundColor;
+        p.remove();
+        return value;
+      };
+      const s = getComputedStyle(panel);
+      const button = getComputedStyle(panel.querySelector('.grammar-suggestion'));
+      return {
+        panel: [r.left, r.right], column: [column.left, column.right],
+        background: s.backgroundColor, padding: parseFloat(getComputedStyle(panel).paddingLeft),
+        colour: s.color, text: getComputedStyle(document.querySelector('.editor-pane.active .cm-line')).color,
+        button: button.backgroundColor, buttonBorder: button.borderTopColor,
+        want: { panel: probe('--palette-bg'), button: probe('--bg-hover'), border: probe('--palette-border') },
+        code: Array.from(panel.querySelectorAll('.grammar-message code')).map((c) => c.textContent),
+        message: panel.querySelector('.grammar-message').textContent,
+      };`);
+    assert.equal(got.background, got.want.panel, `panel background in ${theme}`);
+    assert.equal(got.colour, got.text, `panel text in ${theme}`);
+    assert.ok(got.padding >= 8, `the panel is padded in ${theme}`);
+    assert.equal(got.button, got.want.button, `button background in ${theme}`);
+    assert.equal(got.buttonBorder, got.want.border, `button border in ${theme}`);
+    assert.deepEqual(got.code, ['en route to'], 'the backticked words are a code element');
+    assert.ok(!got.message.includes('`'), 'no backtick is shown');
+    assert.ok(got.panel[0] >= got.column[0] - 0.5 && got.panel[1] <= got.column[1] + 0.5,
+      `the panel ${got.panel} stays within the text column ${got.column} in ${theme}`);
+  }
+  await h.keys(app, [h.KEYS.escape]);
 });

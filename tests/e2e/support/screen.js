@@ -1,5 +1,6 @@
 // What the writer sees: screenshots of the web view as pixels, the colours
 // of the theme as the page computes them, and WCAG contrast.
+import { setTimeout as sleep } from 'node:timers/promises';
 import { decodePng } from './png.js';
 
 export const THEMES = ['dark', 'light', 'sepia'];
@@ -19,9 +20,20 @@ export async function settle(app) {
     requestAnimationFrame(() => requestAnimationFrame(() => done(true)));`);
 }
 
-/** The web view as pixels, with the factor from CSS pixels to image pixels. */
+/**
+ * The web view as pixels, with the factor from CSS pixels to image pixels.
+ * The image can lag a frame or two behind the page, so it is taken again
+ * until two in a row agree.
+ */
 export async function screenshot(app) {
-  const png = Buffer.from(await app.session.command('GET', '/screenshot'), 'base64');
+  const take = async () => Buffer.from(await app.session.command('GET', '/screenshot'), 'base64');
+  let png = await take();
+  for (let attempt = 0; attempt < 10; attempt++) {
+    await sleep(100);
+    const next = await take();
+    if (next.equals(png)) break;
+    png = next;
+  }
   const image = decodePng(png);
   const width = await app.session.execute('return window.innerWidth;');
   return { ...image, png, scale: image.width / width };
