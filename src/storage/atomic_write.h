@@ -24,8 +24,12 @@ bool rename_no_replace(const std::filesystem::path& from, const std::filesystem:
 // Flushes a folder's entries (after a rename into or out of it); best effort.
 void sync_directory(const std::filesystem::path& dir);
 
-// The temporary name ".~" + name + "." + pid + "." + nanoseconds + "." + attempt.
+// The temporary name ".~" + name + "." + pid + "." + nanoseconds + "." + attempt,
+// with the first 16 hex digits of the name's SHA-256 for the name when the
+// whole would not fit in a folder entry (255 bytes).
 std::string temporary_name(std::string_view target_name, long pid, unsigned long long now_ns, int attempt);
+// The process id in a temporary name of that shape; none for other names.
+std::optional<long> temporary_owner(std::string_view entry_name);
 
 // Shared by the document writer and the data-file writer, which differ in
 // the message for ten taken names.
@@ -38,5 +42,9 @@ std::optional<FileStamp> write_atomically_with(const std::filesystem::path& targ
                                                const AtomicWriteOptions& options);
 
 unsigned long long unix_now_nanos();
+
+// Removes the temporaries of processes that no longer run (left by a crash
+// mid-save) in root and the folders below it; returns how many.
+std::size_t remove_stale_temporaries(const std::filesystem::path& root);
 
 }  // namespace mq::storage

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "storage/commit_message.h"
 #include "storage/history_versions.h"
 
 namespace mq::storage {
@@ -21,7 +22,6 @@ std::string validate_checkpoint_name(std::string_view label);
 // workspace_write_lock and have validated the label.
 std::string commit_checkpoint(const std::filesystem::path& workspace, const std::vector<CheckpointFile>& files,
                               const std::string& label, std::int64_t now);
-std::optional<std::string> parse_checkpoint_name(std::optional<std::string_view> message);
 
 // The command's work: resolve, validate, lock, read the document, commit.
 HistoryEntry create_history_checkpoint(const std::string& dir, const std::string& name, const std::string& label);

@@ -9,6 +9,7 @@
 #include "lib/update_lock.h"
 #include "storage/atomic_write.h"
 #include "storage/file_read.h"
+#include "storage/folder_lock.h"
 #include "storage/os_error.h"
 #include "storage/paths.h"
 #include "storage/revisions.h"
@@ -18,28 +19,20 @@ namespace mq::storage {
 
 namespace {
 
-struct FileDescriptor {
-    int fd = -1;
-    ~FileDescriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 struct Probe {
     enum class Kind { absent, too_large, opened } kind = Kind::absent;
     std::string meta_revision;
-    std::unique_ptr<FileDescriptor> file;
+    std::optional<UniqueFd> file;
 };
 
 // Opens without following a link at the final component: a link is refused
 // by name rather than read through.
-std::unique_ptr<FileDescriptor> open_data_file(const fs::path& data_dir, const std::string& name) {
+std::optional<UniqueFd> open_data_file(const fs::path& data_dir, const std::string& name) {
     const fs::path path = data_dir / name;
-    auto file = std::make_unique<FileDescriptor>();
-    file->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (file->fd < 0) {
+    UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!file) {
         const int err = errno;
-        if (err == ENOENT) return nullptr;
+        if (err == ENOENT) return std::nullopt;
         if (err == ELOOP) {
             struct stat st;
             if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
@@ -55,7 +48,7 @@ Probe probe_data_file(const fs::path& data_dir, const std::string& name) {
     probe.file = open_data_file(data_dir, name);
     if (!probe.file) return probe;
     struct stat st;
-    if (::fstat(probe.file->fd, &st) != 0) throw_os_error(errno);
+    if (::fstat(probe.file->get(), &st) != 0) throw_os_error(errno);
     if (!S_ISREG(st.st_mode)) fail(name + " is not a regular file");
     if (static_cast<std::uint64_t>(st.st_size) > kDataFileLimit) {
         const FileStamp stamp = stamp_of(st);
@@ -95,7 +88,7 @@ std::optional<std::string> current_data_revision(const fs::path& data_dir, const
     Probe probe = probe_data_file(data_dir, name);
     if (probe.kind == Probe::Kind::absent) return std::nullopt;
     if (probe.kind == Probe::Kind::too_large) return probe.meta_revision;
-    const std::string bytes = read_data_limited(probe.file->fd);
+    const std::string bytes = read_data_limited(probe.file->get());
     if (bytes.size() > kDataFileLimit) return "grew:" + data_revision(bytes);
     return data_revision(bytes);
 }
@@ -109,7 +102,7 @@ WorkspaceDataRead read_workspace_data_file(const fs::path& workspace, const std:
     Probe probe = probe_data_file(*data_dir, name);
     if (probe.kind == Probe::Kind::absent) return {};
     if (probe.kind == Probe::Kind::too_large) return {true, std::nullopt, probe.meta_revision, "too_large"};
-    std::string bytes = read_data_limited(probe.file->fd);
+    std::string bytes = read_data_limited(probe.file->get());
     if (bytes.size() > kDataFileLimit) return {true, std::nullopt, "grew:" + data_revision(bytes), "too_large"};
     std::string revision = data_revision(bytes);
     if (!is_valid_utf8(bytes)) return {true, std::nullopt, std::move(revision), "not_utf8"};
@@ -123,6 +116,7 @@ WorkspaceDataWrite write_workspace_data_file(const fs::path& workspace, const st
     const fs::path data_dir = *workspace_data_dir(workspace, true);
     require_real_data_dir(data_dir);
     if (content.size() > kDataFileLimit) fail("Workspace data exceeds the 1 MiB limit");
+    const FolderWriteLock folder_lock(workspace);
     const std::optional<std::string> current = current_data_revision(data_dir, name);
     if (current != expected) return {true, current};
     AtomicWriteOptions options;
@@ -141,6 +135,7 @@ WorkspaceDataWrite delete_workspace_data_file(const fs::path& workspace, const s
     auto data_dir = workspace_data_dir(workspace, false);
     if (!data_dir) return {expected.has_value(), std::nullopt};
     require_real_data_dir(*data_dir);
+    const FolderWriteLock folder_lock(workspace);
     const std::optional<std::string> current = current_data_revision(*data_dir, name);
     if (!current) return {expected.has_value(), std::nullopt};
     if (expected && *expected == *current) {

@@ -1,6 +1,8 @@
 #include "storage/documents.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,42 +22,20 @@ namespace mq::storage {
 
 namespace {
 
-struct ReadResult {
-    std::string bytes;
-    FileStamp stamp;
-};
-
 // Reads the whole file through one descriptor, so content and attributes
 // describe the same file even if the name is replaced meanwhile.
-std::optional<ReadResult> read_whole(const fs::path& path, bool missing_is_none) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        const int err = errno;
-        if (err == ENOENT && missing_is_none) return std::nullopt;
-        throw_os_error(err);
-    }
+std::optional<CurrentFile> read_whole(const fs::path& path, bool missing_is_none) {
     struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        throw_os_error(err);
-    }
-    ReadResult result;
-    try {
-        result.bytes = read_to_end(fd, static_cast<std::size_t>(-1),
-                                   S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
+    auto fd = open_regular_file(path, st, missing_is_none);
+    if (!fd) return std::nullopt;
+    CurrentFile result;
+    result.bytes = read_to_end(fd->get(), static_cast<std::size_t>(-1), static_cast<std::size_t>(st.st_size));
     // Taken after the read so a write that raced the read changes the stamp too.
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        throw_os_error(err);
-    }
+    if (::fstat(fd->get(), &st) != 0) throw_os_error(errno);
     result.stamp = stamp_of(st);
-    ::close(fd);
+    // Write bits for nobody, or none for this user: the writer made it read-only.
+    result.read_only = (st.st_mode & 0222) == 0 ||
+                       (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES);
     return result;
 }
 
@@ -138,6 +118,15 @@ void sort_document_names(std::vector<std::string>& names) {
 
 std::vector<std::string> get_files(const std::string& dir) {
     const fs::path root = ensure_workspace_dir(dir);
+    // Listing is how a folder is opened: clear what crashed saves left there, once.
+    static std::mutex swept_lock;
+    static std::set<fs::path> swept;
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> hold(swept_lock);
+        first = swept.insert(root).second;
+    }
+    if (first) remove_stale_temporaries(root);
     std::vector<std::string> names = walk_workspace(root, root, 0);
     sort_document_names(names);
     return names;
@@ -151,6 +140,8 @@ std::optional<std::string> read_file_if_exists(const fs::path& path) {
     return std::move(result->bytes);
 }
 
+std::optional<CurrentFile> read_current_file(const fs::path& path) { return read_whole(path, true); }
+
 std::string load_file(const std::string& dir, const std::string& name) {
     const ResolvedPath resolved = resolve_workspace_path(dir, name, true);
     std::string bytes = read_file_bytes(resolved.full);
@@ -160,14 +151,16 @@ std::string load_file(const std::string& dir, const std::string& name) {
 
 LoadedFile load_file_with_revision(const std::string& dir, const std::string& name) {
     const ResolvedPath resolved = resolve_workspace_path(dir, name, true);
-    ReadResult read = *read_whole(resolved.full, false);
+    CurrentFile read = *read_whole(resolved.full, false);
     std::string revision = revision_from_stamp(read.stamp, read.bytes);
     require_utf8_detailed(read.bytes);
     return LoadedFile{std::move(read.bytes), std::move(revision)};
 }
 
 std::optional<WriteOutcome> write_with_revision(const ResolvedPath& path, const std::string& content,
-                                                WriteKind kind) {
+                                                WriteKind kind, const std::optional<CurrentFile>& current) {
+    // Editors leave a read-only file alone; a save must not replace it either.
+    if (current && current->read_only) fail("Cannot save " + path.relative + " because it is read-only");
     make_parent_dirs(path.full);
     FileStamp stamp;
     if (kind == WriteKind::create_only) {
@@ -180,36 +173,44 @@ std::optional<WriteOutcome> write_with_revision(const ResolvedPath& path, const 
     WriteOutcome outcome;
     outcome.revision = revision_from_stamp(stamp, content);
     try {
-        commit_auto_save(path.workspace, {HistoryChange::write(path.relative, content)}, unix_now_secs());
+        commit_auto_save(path.workspace,
+                         {HistoryChange::write(path.relative, content,
+                                               current ? std::optional<std::string>(current->bytes) : std::nullopt)},
+                         unix_now_secs());
     } catch (const std::exception& e) {
         outcome.historyWarning = e.what();
     }
     return outcome;
 }
 
+std::optional<WriteOutcome> write_with_revision(const ResolvedPath& path, const std::string& content,
+                                                WriteKind kind) {
+    return write_with_revision(path, content, kind, read_current_file(path.full));
+}
+
 WriteOutcome save_file(const std::string& dir, const std::string& name, const std::string& content) {
     const ResolvedPath resolved = resolve_workspace_path(dir, name, false);
-    WriterLocks locks;
+    WriterLocks locks(resolved.workspace);
     return *write_with_revision(resolved, content);
 }
 
 SaveResult save_file_with_revision(const std::string& dir, const std::string& name, const std::string& content,
                                    const std::optional<std::string>& expected_revision, bool force) {
     const ResolvedPath resolved = resolve_workspace_path(dir, name, false);
-    WriterLocks locks;
-    auto current_revision = [&]() -> std::optional<std::string> {
-        auto current = read_whole(resolved.full, true);
-        if (!current) return std::nullopt;
-        return revision_from_stamp(current->stamp, current->bytes);
+    WriterLocks locks(resolved.workspace);
+    auto revision_of = [](const std::optional<CurrentFile>& file) -> std::optional<std::string> {
+        if (!file) return std::nullopt;
+        return revision_from_stamp(file->stamp, file->bytes);
     };
-    const std::optional<std::string> current = current_revision();
+    const std::optional<CurrentFile> on_disk = read_current_file(resolved.full);
+    const std::optional<std::string> current = revision_of(on_disk);
     if (!force && current != expected_revision) return SaveResult{false, true, current, std::nullopt};
 
     // A document the editor believes new is created, never written over one
     // that another program put there in the meantime.
     const WriteKind kind = !current && !force ? WriteKind::create_only : WriteKind::replace;
-    auto outcome = write_with_revision(resolved, content, kind);
-    if (!outcome) return SaveResult{false, true, current_revision(), std::nullopt};
+    auto outcome = write_with_revision(resolved, content, kind, on_disk);
+    if (!outcome) return SaveResult{false, true, revision_of(read_current_file(resolved.full)), std::nullopt};
     return SaveResult{true, false, std::move(outcome->revision), std::move(outcome->historyWarning)};
 }
 

@@ -8,6 +8,7 @@
 
 #include "lib/reply_records.h"
 #include "storage/paths.h"
+#include "storage/revisions.h"
 
 namespace mq::storage {
 
@@ -30,11 +31,24 @@ SaveResult save_file_with_revision(const std::string& dir, const std::string& na
                                    const std::optional<std::string>& expected_revision, bool force);
 std::optional<std::string> resolve_workspace_file(const std::string& workspace, const std::string& path);
 
+// The document as it is on disk before a write.
+struct CurrentFile {
+    std::string bytes;
+    FileStamp stamp;
+    bool read_only = false;
+};
+// None when the file does not exist; throws for anything but a regular file.
+std::optional<CurrentFile> read_current_file(const fs::path& path);
+
 enum class WriteKind { replace, create_only };
 // Writes atomically, takes the new revision from the written file and makes
 // the auto-save commit (a failure of which becomes history_warning). With
 // create_only an existing file is never replaced: none when one appeared.
 // The caller holds the mutation guard and workspace_write_lock.
+// A read-only document is refused. current is the file as the caller read it
+// under the same locks; the short form reads it.
+std::optional<WriteOutcome> write_with_revision(const ResolvedPath& path, const std::string& content,
+                                                WriteKind kind, const std::optional<CurrentFile>& current);
 std::optional<WriteOutcome> write_with_revision(const ResolvedPath& path, const std::string& content,
                                                 WriteKind kind = WriteKind::replace);
 

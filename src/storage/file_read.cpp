@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "storage/os_error.h"
@@ -23,6 +24,18 @@ std::string read_to_end(int fd, std::size_t limit, std::size_t reserve) {
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
     return bytes;
+}
+
+std::optional<UniqueFd> open_regular_file(const std::filesystem::path& path, struct stat& st, bool missing_is_none) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!fd) {
+        const int err = errno;
+        if (err == ENOENT && missing_is_none) return std::nullopt;
+        throw_os_error(err);
+    }
+    if (::fstat(fd.get(), &st) != 0) throw_os_error(errno);
+    if (!S_ISREG(st.st_mode)) fail(path.filename().string() + " is not a regular file");
+    return fd;
 }
 
 }  // namespace mq::storage

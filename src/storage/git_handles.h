@@ -1,35 +1,26 @@
 #pragma once
-// Owning handles for the libgit2 objects the history code holds, so every
+// Owning handles for every libgit2 object the history code holds, so each
 // object is released on every path.
 #include <git2.h>
 #include <memory>
 
 namespace mq::storage::git {
 
-struct TreeFree {
-    void operator()(git_tree* p) const { git_tree_free(p); }
+template <class T, void (*Free)(T*)>
+struct Releaser {
+    void operator()(T* p) const { Free(p); }
 };
-struct TreeEntryFree {
-    void operator()(git_tree_entry* p) const { git_tree_entry_free(p); }
-};
-struct BlobFree {
-    void operator()(git_blob* p) const { git_blob_free(p); }
-};
-struct ReferenceFree {
-    void operator()(git_reference* p) const { git_reference_free(p); }
-};
-struct SignatureFree {
-    void operator()(git_signature* p) const { git_signature_free(p); }
-};
-struct RevwalkFree {
-    void operator()(git_revwalk* p) const { git_revwalk_free(p); }
-};
+template <class T, void (*Free)(T*)>
+using Handle = std::unique_ptr<T, Releaser<T, Free>>;
 
-using Tree = std::unique_ptr<git_tree, TreeFree>;
-using TreeEntry = std::unique_ptr<git_tree_entry, TreeEntryFree>;
-using Blob = std::unique_ptr<git_blob, BlobFree>;
-using Reference = std::unique_ptr<git_reference, ReferenceFree>;
-using Signature = std::unique_ptr<git_signature, SignatureFree>;
-using Revwalk = std::unique_ptr<git_revwalk, RevwalkFree>;
+using Repository = Handle<git_repository, git_repository_free>;
+using Index = Handle<git_index, git_index_free>;
+using Commit = Handle<git_commit, git_commit_free>;
+using Tree = Handle<git_tree, git_tree_free>;
+using TreeEntry = Handle<git_tree_entry, git_tree_entry_free>;
+using Blob = Handle<git_blob, git_blob_free>;
+using Reference = Handle<git_reference, git_reference_free>;
+using Signature = Handle<git_signature, git_signature_free>;
+using Revwalk = Handle<git_revwalk, git_revwalk_free>;
 
 }  // namespace mq::storage::git

@@ -1,12 +1,11 @@
 #include "storage/history.h"
 
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <git2.h>
 #include <sys/stat.h>
 
-#include "storage/git_handles.h"
+#include "lib/clock.h"
 #include "storage/os_error.h"
 #include "storage/paths.h"
 #include "storage/utf8.h"
@@ -65,7 +64,8 @@ std::string join_paths(const std::vector<std::string>& paths) {
     std::string out;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         if (i) out += ", ";
-        out += paths[i];
+        // A name with a line feed must not add lines (and trailers) to the message.
+        out += escape_control_characters(paths[i]);
     }
     return out;
 }
@@ -77,10 +77,6 @@ std::int64_t saturating_sub(std::int64_t a, std::int64_t b) {
 }
 
 }  // namespace
-
-void RepositoryCloser::operator()(git_repository* repo) const { git_repository_free(repo); }
-void IndexCloser::operator()(git_index* index) const { git_index_free(index); }
-void CommitCloser::operator()(git_commit* commit) const { git_commit_free(commit); }
 
 std::mutex& workspace_write_lock() {
     static std::mutex lock;
@@ -107,8 +103,14 @@ void ensure_libgit2() {
 }
 
 std::string git_error_text(int code) {
+    const int os_error = errno;
     const git_error* e = git_error_last();
-    std::string text = e && e->message ? utf8_lossy(e->message) : std::string("unknown libgit2 error");
+    std::string text;
+    if (e && e->message && *e->message) text = utf8_lossy(e->message);
+    // Some write paths (a full disk among them) fail without a libgit2 text;
+    // the system's reason is then the only one there is.
+    else if (os_error != 0) text = os_error_text(os_error);
+    else text = "unknown libgit2 error";
     if (e) {
         if (const char* klass = error_class_name(e->klass))
             text += "; class=" + std::string(klass) + " (" + std::to_string(e->klass) + ")";
@@ -122,6 +124,13 @@ std::string git_error_text(int code) {
 
 void throw_git_error(int code) { throw GitError(git_error_text(code), code); }
 
+GitError history_unreadable(const GitError& error) {
+    return GitError("The version history cannot be read: " + std::string(error.what()) +
+                        ". The documents are not affected; to record versions again, move the folder "
+                        ".mossquill/history.git out of the writing folder and a new history starts with the next save.",
+                    error.code);
+}
+
 bool remove_stale_locks(const fs::path& repo_path) {
     std::vector<fs::path> candidates = {repo_path / "HEAD.lock", repo_path / "packed-refs.lock"};
     std::error_code ec;
@@ -129,7 +138,10 @@ bool remove_stale_locks(const fs::path& repo_path) {
          it.increment(ec)) {
         if (it->path().extension() == ".lock") candidates.push_back(it->path());
     }
-    const std::int64_t now = unix_now_secs();
+    // Lock ages are file times, so they are compared with the real clock.
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
     bool removed = false;
     for (const fs::path& lock : candidates) {
         struct stat st;
@@ -141,9 +153,9 @@ bool remove_stale_locks(const fs::path& repo_path) {
 }
 
 std::int64_t unix_now_secs() {
-    const auto since = std::chrono::system_clock::now().time_since_epoch();
-    const auto secs = std::chrono::duration_cast<std::chrono::seconds>(since).count();
-    return secs < 0 ? 0 : static_cast<std::int64_t>(secs);
+    // The application's clock, so tests can move history time without sleeping.
+    const std::int64_t ns = mq::current_time_ns();
+    return ns < 0 ? 0 : ns / 1000000000;
 }
 
 fs::path history_repo_path(const fs::path& workspace, bool create) {
@@ -190,70 +202,35 @@ std::optional<std::string_view> commit_message_text(const git_commit* commit) {
     return text;
 }
 
-std::vector<std::string_view> message_lines(std::string_view message) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < message.size()) {
-        std::size_t end = message.find('\n', start);
-        const bool has_feed = end != std::string_view::npos;
-        if (!has_feed) end = message.size();
-        std::string_view line = message.substr(start, end - start);
-        if (has_feed && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
-std::int64_t parse_burst_start(std::optional<std::string_view> message, std::int64_t fallback) {
-    if (!message) return fallback;
-    constexpr std::string_view key = "mossquill-Burst-Start: ";
-    for (std::string_view line : message_lines(*message)) {
-        if (line.size() < key.size() || line.substr(0, key.size()) != key) continue;
-        std::string_view rest = line.substr(key.size());
-        if (!rest.empty() && rest.front() == '+') {
-            rest.remove_prefix(1);
-            if (!rest.empty() && rest.front() == '-') continue;
-        }
-        if (rest.empty()) continue;
-        std::int64_t value = 0;
-        auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-        if (ec != std::errc() || end != rest.data() + rest.size()) continue;
-        return value;
-    }
-    return fallback;
-}
-
-bool is_amendable(std::optional<std::string_view> message) {
-    if (!message) return false;
-    for (std::string_view line : message_lines(*message))
-        if (line == "mossquill-Amendable: true") return true;
-    return false;
-}
-
 Snapshot load_head_snapshot(git_repository* repo) {
     git_index* raw_index = nullptr;
     git_check(git_index_new(&raw_index));
-    Snapshot snapshot{Index(raw_index), nullptr};
+    Snapshot snapshot{git::Index(raw_index), nullptr};
+    try {
+        git_reference* raw_head = nullptr;
+        const int rc = git_repository_head(&raw_head, repo);
+        if (rc == GIT_ENOTFOUND || rc == GIT_EUNBORNBRANCH) return snapshot;
+        git_check(rc);
+        git::Reference head(raw_head);
 
-    git_reference* raw_head = nullptr;
-    const int rc = git_repository_head(&raw_head, repo);
-    if (rc == GIT_ENOTFOUND || rc == GIT_EUNBORNBRANCH) return snapshot;
-    git_check(rc);
-    git::Reference head(raw_head);
+        git_object* peeled = nullptr;
+        git_check(git_reference_peel(&peeled, head.get(), GIT_OBJECT_COMMIT));
+        snapshot.parent.reset(reinterpret_cast<git_commit*>(peeled));
 
-    git_object* peeled = nullptr;
-    git_check(git_reference_peel(&peeled, head.get(), GIT_OBJECT_COMMIT));
-    snapshot.parent.reset(reinterpret_cast<git_commit*>(peeled));
-
-    git_tree* raw_tree = nullptr;
-    git_check(git_commit_tree(&raw_tree, snapshot.parent.get()));
-    git::Tree tree(raw_tree);
-    git_check(git_index_read_tree(snapshot.index.get(), tree.get()));
+        git_tree* raw_tree = nullptr;
+        git_check(git_commit_tree(&raw_tree, snapshot.parent.get()));
+        git::Tree tree(raw_tree);
+        git_check(git_index_read_tree(snapshot.index.get(), tree.get()));
+    } catch (const GitError& e) {
+        // A bad ref or a missing commit or tree fails every later save the
+        // same way: say so, and what the writer can do about it.
+        throw history_unreadable(e);
+    }
     return snapshot;
 }
 
 void add_blob_entry(git_repository* repo, git_index* index, const std::string& path, std::string_view bytes) {
+    errno = 0;  // so a failure without a libgit2 text reports this call's reason
     git_oid blob;
     git_check(git_blob_create_from_buffer(&blob, repo, bytes.data(), bytes.size()));
     git_index_entry entry{};
@@ -264,11 +241,74 @@ void add_blob_entry(git_repository* repo, git_index* index, const std::string& p
     git_check(git_index_add(index, &entry));
 }
 
+git_oid write_index_tree(git_repository* repo, git_index* index) {
+    errno = 0;
+    git_oid tree_id;
+    git_check(git_index_write_tree_to(&tree_id, index, repo));
+    return tree_id;
+}
+
+std::string oid_hex(const git_oid& id) {
+    char hex[GIT_OID_HEXSZ + 1];
+    git_oid_tostr(hex, sizeof hex, &id);
+    return hex;
+}
+
+git_oid commit_tree_on_head(git_repository* repo, const git_oid& tree_id, const CommitIdentity& identity,
+                            std::int64_t now, const std::string& message, const git_commit* parent,
+                            CommitMode mode) {
+    errno = 0;
+    git_tree* raw_tree = nullptr;
+    git_check(git_tree_lookup(&raw_tree, repo, &tree_id));
+    git::Tree tree(raw_tree);
+    git_signature* raw_signature = nullptr;
+    git_check(git_signature_new(&raw_signature, identity.name, identity.email, now, 0));
+    git::Signature signature(raw_signature);
+    git_oid commit_id;
+    if (mode == CommitMode::amend) {
+        git_check(git_commit_amend(&commit_id, parent, "HEAD", signature.get(), signature.get(), nullptr,
+                                   message.c_str(), tree.get()));
+        return commit_id;
+    }
+    const git_commit* parents[1] = {parent};
+    git_check(git_commit_create(&commit_id, repo, "HEAD", signature.get(), signature.get(), nullptr, message.c_str(),
+                                tree.get(), parent ? 1 : 0, parent ? parents : nullptr));
+    return commit_id;
+}
+
 namespace {
+
+std::string auto_save_message(std::string_view subject, const std::string& paths, std::int64_t burst_start,
+                              bool amendable) {
+    return compose_message(std::string(subject) + paths,
+                           {{kBurstStartKey, std::to_string(burst_start)}, {kAmendableKey, amendable ? "true" : "false"}});
+}
+
+// The text a document had before the app first wrote it is history too: a
+// document the snapshot lacks whose file held other bytes is first committed
+// as they were, in a commit of its own that no save amends. True when made.
+bool commit_bytes_before(git_repository* repo, Snapshot& snapshot, const std::vector<HistoryChange>& changes,
+                         std::int64_t now) {
+    std::vector<std::string> recorded;
+    for (const HistoryChange& change : changes) {
+        if (change.kind != HistoryChange::Kind::write || !change.bytes_before || *change.bytes_before == change.bytes)
+            continue;
+        std::string path = normalise_history_path(change.path);
+        if (git_index_get_bypath(snapshot.index.get(), path.c_str(), 0)) continue;
+        add_blob_entry(repo, snapshot.index.get(), path, *change.bytes_before);
+        recorded.push_back(std::move(path));
+    }
+    if (recorded.empty()) return false;
+    const git_oid tree_id = write_index_tree(repo, snapshot.index.get());
+    commit_tree_on_head(repo, tree_id, kAutoSaveIdentity, now,
+                        auto_save_message("Initial save ", join_paths(recorded), now, false), snapshot.parent.get());
+    return true;
+}
 
 void commit_auto_save_once(const fs::path& workspace, const std::vector<HistoryChange>& changes, std::int64_t now) {
     Repository repo = open_history_repo(workspace);
     Snapshot snapshot = load_head_snapshot(repo.get());
+    if (commit_bytes_before(repo.get(), snapshot, changes, now)) snapshot = load_head_snapshot(repo.get());
     git_index* index = snapshot.index.get();
 
     std::vector<std::string> recorded;
@@ -287,20 +327,11 @@ void commit_auto_save_once(const fs::path& workspace, const std::vector<HistoryC
     }
     if (recorded.empty()) return;
 
-    git_oid tree_id;
-    git_check(git_index_write_tree_to(&tree_id, index, repo.get()));
+    const git_oid tree_id = write_index_tree(repo.get(), index);
     git_commit* parent = snapshot.parent.get();
     if (parent && git_oid_equal(git_commit_tree_id(parent), &tree_id)) return;
 
-    git_tree* raw_tree = nullptr;
-    git_check(git_tree_lookup(&raw_tree, repo.get(), &tree_id));
-    git::Tree tree(raw_tree);
-    git_signature* raw_sig = nullptr;
-    git_check(git_signature_new(&raw_sig, kAutoSaveName, kAutoSaveEmail, now, 0));
-    git::Signature signature(raw_sig);
-
     const std::string paths = join_paths(recorded);
-    git_oid commit_id;
     if (parent) {
         const git_signature* author = git_commit_author(parent);
         const bool by_auto_save = author && author->name && std::string_view(author->name) == kAutoSaveName;
@@ -308,19 +339,13 @@ void commit_auto_save_once(const fs::path& workspace, const std::vector<HistoryC
         const std::int64_t burst_start = parse_burst_start(parent_message, git_commit_time(parent));
         const bool within_burst = saturating_sub(now, burst_start) <= kBurstSeconds;
         if (by_auto_save && is_amendable(parent_message) && no_remove && within_burst) {
-            const std::string message = "Auto-save " + paths + "\n\nmossquill-Burst-Start: " +
-                                        std::to_string(burst_start) + "\nmossquill-Amendable: true";
-            git_check(git_commit_amend(&commit_id, parent, "HEAD", signature.get(), signature.get(), nullptr,
-                                       message.c_str(), tree.get()));
+            commit_tree_on_head(repo.get(), tree_id, kAutoSaveIdentity, now,
+                                auto_save_message("Auto-save ", paths, burst_start, true), parent, CommitMode::amend);
             return;
         }
     }
-    const std::string subject = parent ? "Auto-save " : "Initial save ";
-    const std::string message = subject + paths + "\n\nmossquill-Burst-Start: " + std::to_string(now) +
-                                "\nmossquill-Amendable: " + (no_remove ? "true" : "false");
-    const git_commit* parents[1] = {parent};
-    git_check(git_commit_create(&commit_id, repo.get(), "HEAD", signature.get(), signature.get(), nullptr,
-                                message.c_str(), tree.get(), parent ? 1 : 0, parent ? parents : nullptr));
+    commit_tree_on_head(repo.get(), tree_id, kAutoSaveIdentity, now,
+                        auto_save_message(parent ? "Auto-save " : "Initial save ", paths, now, no_remove), parent);
 }
 
 }  // namespace

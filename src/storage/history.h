@@ -11,12 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "storage/commit_message.h"
+#include "storage/git_handles.h"
 #include "storage/os_error.h"
-
-struct git_repository;
-struct git_index;
-struct git_commit;
-struct git_oid;
 
 namespace mq::storage {
 
@@ -27,17 +24,24 @@ struct HistoryChange {
     Kind kind = Kind::write;
     std::string path;   // document name as the caller received it
     std::string bytes;  // the whole content (write only)
+    // The file's bytes before this write, when the writer read them: kept as
+    // the document's "Initial save" when the history has never recorded it.
+    std::optional<std::string> bytes_before;
 
-    static HistoryChange write(std::string path, std::string bytes) {
-        return HistoryChange{Kind::write, std::move(path), std::move(bytes)};
+    static HistoryChange write(std::string path, std::string bytes,
+                               std::optional<std::string> bytes_before = std::nullopt) {
+        return HistoryChange{Kind::write, std::move(path), std::move(bytes), std::move(bytes_before)};
     }
-    static HistoryChange remove(std::string path) { return HistoryChange{Kind::remove, std::move(path), {}}; }
+    static HistoryChange remove(std::string path) { return HistoryChange{Kind::remove, std::move(path), {}, {}}; }
 };
 
+struct CommitIdentity {
+    const char* name;
+    const char* email;
+};
 inline constexpr const char* kAutoSaveName = "mossquill Auto-Save";
-inline constexpr const char* kAutoSaveEmail = "autosave@mossquill.app";
-inline constexpr const char* kCheckpointName = "mossquill Checkpoint";
-inline constexpr const char* kCheckpointEmail = "checkpoint@mossquill.app";
+inline constexpr CommitIdentity kAutoSaveIdentity{kAutoSaveName, "autosave@mossquill.app"};
+inline constexpr CommitIdentity kCheckpointIdentity{"mossquill Checkpoint", "checkpoint@mossquill.app"};
 inline constexpr std::int64_t kBurstSeconds = 44;
 
 // Orders every document write that also commits to the history.
@@ -47,19 +51,13 @@ std::mutex& workspace_write_lock();
 // system git configuration, no owner check (see history.cpp).
 void ensure_libgit2();
 
-struct RepositoryCloser {
-    void operator()(git_repository* repo) const;
-};
-using Repository = std::unique_ptr<git_repository, RepositoryCloser>;
+using git::Repository;
 
 fs::path history_repo_path(const fs::path& workspace, bool create);
 Repository open_history_repo(const fs::path& workspace);
 std::int64_t unix_now_secs();
 
 void commit_auto_save(const fs::path& workspace, const std::vector<HistoryChange>& changes, std::int64_t now);
-
-std::int64_t parse_burst_start(std::optional<std::string_view> message, std::int64_t fallback);
-bool is_amendable(std::optional<std::string_view> message);
 
 // A libgit2 failure; the code lets callers recognise a lock left by a crash.
 struct GitError : StorageError {
@@ -80,23 +78,17 @@ auto with_stale_lock_recovery(const fs::path& workspace, F&& commit) -> decltype
 // libgit2's last error with its class and code, as the page is shown it.
 std::string git_error_text(int code);
 [[noreturn]] void throw_git_error(int code);
+// The failure as the writer is shown it when the history itself is damaged:
+// libgit2's text and the repair the writer can make.
+GitError history_unreadable(const GitError& error);
 inline void git_check(int code) {
     if (code < 0) throw_git_error(code);
 }
 
 // Shared with checkpoints: the snapshot of HEAD's tree in an in-memory index.
-struct IndexCloser {
-    void operator()(git_index* index) const;
-};
-struct CommitCloser {
-    void operator()(git_commit* commit) const;
-};
-using Index = std::unique_ptr<git_index, IndexCloser>;
-using Commit = std::unique_ptr<git_commit, CommitCloser>;
-
 struct Snapshot {
-    Index index;
-    Commit parent;  // none for an empty history
+    git::Index index;
+    git::Commit parent;  // none for an empty history
 };
 Snapshot load_head_snapshot(git_repository* repo);
 void add_blob_entry(git_repository* repo, git_index* index, const std::string& normalised_path,
@@ -104,8 +96,16 @@ void add_blob_entry(git_repository* repo, git_index* index, const std::string& n
 std::string normalise_history_path(std::string_view path);
 // The message as text, none when it is not UTF-8.
 std::optional<std::string_view> commit_message_text(const git_commit* commit);
-// Splits at line feeds, dropping a carriage return before each.
-std::vector<std::string_view> message_lines(std::string_view message);
+
+// The one way commits are made: writes the index as a tree, then commits it
+// through HEAD as identity at now, on top of parent (none: the first commit)
+// or, with amend, in parent's place. Returns the new commit's id.
+enum class CommitMode { create, amend };
+git_oid commit_tree_on_head(git_repository* repo, const git_oid& tree_id, const CommitIdentity& identity,
+                            std::int64_t now, const std::string& message, const git_commit* parent,
+                            CommitMode mode = CommitMode::create);
+git_oid write_index_tree(git_repository* repo, git_index* index);
+std::string oid_hex(const git_oid& id);
 
 template <class F>
 auto with_stale_lock_recovery(const fs::path& workspace, F&& commit) -> decltype(commit()) {

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include "storage/checkpoints.h"
-#include "storage/git_handles.h"
 #include "storage/history.h"
 #include "storage/os_error.h"
 #include "storage/utf8.h"
@@ -34,40 +33,67 @@ std::vector<HistoryEntry> list_history(const std::string& dir, const std::string
     const fs::path repo_path = history_repo_path(resolved.workspace, false);
     struct stat st;
     if (::stat((repo_path / "HEAD").c_str(), &st) != 0) return {};
-    Repository repo = open_bare(repo_path);
-    git_revwalk* raw_walk = nullptr;
-    git_check(git_revwalk_new(&raw_walk, repo.get()));
-    git::Revwalk walk(raw_walk);
-    if (git_revwalk_push_head(walk.get()) < 0) return {};
+    // A damaged history is reported, never shown as an empty one.
+    std::optional<GitError> unreadable;
+    auto note_failure = [&](int code) {
+        if (!unreadable) unreadable = history_unreadable(GitError(git_error_text(code), code));
+    };
+    Repository repo;
+    git::Revwalk walk;
+    try {
+        repo = open_bare(repo_path);
+        git_revwalk* raw_walk = nullptr;
+        git_check(git_revwalk_new(&raw_walk, repo.get()));
+        walk.reset(raw_walk);
+    } catch (const GitError& e) {
+        throw history_unreadable(e);
+    }
+    if (const int rc = git_revwalk_push_head(walk.get()); rc < 0) {
+        // A branch without commits is an empty history; anything else is damage.
+        if (git_repository_head_unborn(repo.get()) == 1) return {};
+        throw history_unreadable(GitError(git_error_text(rc), rc));
+    }
     (void)git_revwalk_sorting(walk.get(), GIT_SORT_TIME);
 
     std::vector<HistoryEntry> entries;
     std::optional<git_oid> last_blob;
     git_oid id;
-    for (;;) {
+    for (int walk_errors = 0;;) {
         const int rc = git_revwalk_next(&id, walk.get());
         if (rc == GIT_ITEROVER) break;
-        if (rc < 0) continue;
+        if (rc < 0) {
+            note_failure(rc);
+            // A walk that cannot get past a missing commit reports the same error again.
+            if (++walk_errors > 100) break;
+            continue;
+        }
         git_commit* raw_commit = nullptr;
-        if (git_commit_lookup(&raw_commit, repo.get(), &id) < 0) continue;
-        Commit commit(raw_commit);
+        if (const int lookup = git_commit_lookup(&raw_commit, repo.get(), &id); lookup < 0) {
+            note_failure(lookup);
+            continue;
+        }
+        git::Commit commit(raw_commit);
         const auto message = commit_message_text(commit.get());
         std::string summary = first_line(message);
         std::optional<std::string> label = parse_checkpoint_name(message);
         git_tree* raw_tree = nullptr;
-        if (git_commit_tree(&raw_tree, commit.get()) < 0) continue;
+        if (const int tree_rc = git_commit_tree(&raw_tree, commit.get()); tree_rc < 0) {
+            note_failure(tree_rc);
+            continue;
+        }
         git::Tree tree(raw_tree);
         git_tree_entry* raw_entry = nullptr;
         if (git_tree_entry_bypath(&raw_entry, tree.get(), resolved.relative.c_str()) < 0) continue;
         git::TreeEntry entry(raw_entry);
         const git_oid blob = *git_tree_entry_id(entry.get());
         if (!label && last_blob && git_oid_equal(&blob, &*last_blob)) continue;
-        char hex[GIT_OID_HEXSZ + 1];
-        git_oid_tostr(hex, sizeof hex, &id);
-        entries.push_back(HistoryEntry{hex, static_cast<std::int64_t>(git_commit_time(commit.get())),
+        entries.push_back(HistoryEntry{oid_hex(id), static_cast<std::int64_t>(git_commit_time(commit.get())),
                                        std::move(summary), label ? "named" : "auto", std::move(label)});
         last_blob = blob;
     }
+    // Versions that can be read are listed; only a history of which nothing
+    // could be read answers with the failure.
+    if (entries.empty() && unreadable) throw *unreadable;
     return entries;
 }
 
@@ -78,7 +104,7 @@ std::string read_blob_at_commit(const ResolvedPath& path, const std::string& com
     git_check(git_oid_fromstrn(&oid, commit_id.data(), commit_id.size()));
     git_commit* raw_commit = nullptr;
     git_check(git_commit_lookup(&raw_commit, repo.get(), &oid));
-    Commit commit(raw_commit);
+    git::Commit commit(raw_commit);
     git_tree* raw_tree = nullptr;
     git_check(git_commit_tree(&raw_tree, commit.get()));
     git::Tree tree(raw_tree);
@@ -105,7 +131,7 @@ WriteOutcome restore_version_as_copy(const std::string& dir, const std::string& 
     const ResolvedPath source = resolve_workspace_path(dir, name, false);
     const ResolvedPath target = resolve_workspace_path(dir, new_name, false);
     if (source.workspace != target.workspace) fail("Files must be in the same workspace");
-    WriterLocks locks;
+    WriterLocks locks(target.workspace);
     struct stat st;
     if (::stat(target.full.c_str(), &st) == 0) fail("A file with that name already exists");
     const std::string bytes = read_blob_at_commit(source, commit_id);

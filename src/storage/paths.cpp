@@ -90,9 +90,23 @@ fs::path ensure_workspace_dir(const std::string& dir) {
     return canonical;
 }
 
+bool has_only_plain_components(std::string_view relative) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = relative.find_first_of("/\\", start);
+        const std::string_view part = relative.substr(start, end == std::string_view::npos ? end : end - start);
+        if (part.empty() || part == ".") return false;
+        if (end == std::string_view::npos) return true;
+        start = end + 1;
+    }
+}
+
 std::string ensure_markdown_path(const std::string& relative) {
     auto components = split_relative_path(relative);
     if (!components) fail(kRelativeOnly);
+    // "a//b.md", "a/./b.md" and "b.md/" name a/b.md and b.md on disk, but the
+    // history would record them under another name (or not at all).
+    if (!has_only_plain_components(relative)) fail("Empty and \".\" components are not allowed in file paths");
     if (!has_markdown_extension(components->back())) fail("Only Markdown (.md) files are allowed");
     return relative;
 }

@@ -30,6 +30,8 @@ std::optional<fs::path> workspace_data_dir(const fs::path& workspace, bool creat
 // Splits a relative path at "/" and "\" into plain components; none when the
 // path is empty, rooted, has a drive prefix, a leading "." or any "..".
 std::optional<std::vector<std::string>> split_relative_path(std::string_view relative);
+// True when no component between separators is empty or ".".
+bool has_only_plain_components(std::string_view relative);
 // The extension rule of document names: exactly "md" in any ASCII case.
 bool has_markdown_extension(std::string_view file_name);
 // True when inner lies at or below outer, compared component by component.

@@ -1,9 +1,6 @@
 #include "storage/quick_capture.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "storage/file_read.h"
 #include "storage/os_error.h"
@@ -19,31 +16,13 @@ std::string limit_message() {
     return "Quick Capture.md exceeds the " + std::to_string(kQuickCaptureLimit) + " byte limit";
 }
 
-// Reads at most limit + 1 bytes; none when the document does not exist yet.
+// Reads at most limit + 1 bytes; empty when the document does not exist yet.
 std::string read_previous(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        if (errno == ENOENT) return {};
-        throw_os_error(errno);
-    }
     struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        throw_os_error(err);
-    }
-    if (static_cast<std::uint64_t>(st.st_size) > kQuickCaptureLimit) {
-        ::close(fd);
-        fail(limit_message());
-    }
-    std::string bytes;
-    try {
-        bytes = read_to_end(fd, kQuickCaptureLimit + 1, static_cast<std::size_t>(st.st_size));
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    ::close(fd);
+    auto fd = open_regular_file(path, st, true);
+    if (!fd) return {};
+    if (static_cast<std::uint64_t>(st.st_size) > kQuickCaptureLimit) fail(limit_message());
+    std::string bytes = read_to_end(fd->get(), kQuickCaptureLimit + 1, static_cast<std::size_t>(st.st_size));
     if (bytes.size() > kQuickCaptureLimit) fail(limit_message());
     if (!is_valid_utf8(bytes)) fail("stream did not contain valid UTF-8");
     return bytes;
@@ -81,7 +60,7 @@ WriteOutcome append_quick_capture(const std::string& dir, const std::string& con
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) fail("Capture timestamp cannot contain control characters");
     }
     const ResolvedPath resolved = resolve_workspace_path(dir, "Quick Capture.md", false);
-    WriterLocks locks;
+    WriterLocks locks(resolved.workspace);
     const std::string previous = read_previous(resolved.full);
     std::string document = quick_capture_document(previous, stamp, note);
     if (document.size() > kQuickCaptureLimit) fail(limit_message());

@@ -123,13 +123,22 @@ DeletedFile read_deleted_metadata(const fs::path& item_folder) {
     const std::string text = read_file_bytes(path);
     DeletedFile record = parse_deleted_metadata(text);
     if (!is_valid_trash_id(record.id)) fail("Invalid Recently Deleted item");
+    // Items deleted under a name the path rule now refuses ("sub/./s.md")
+    // stay listed and restorable under the name they had on disk.
+    if (!has_only_plain_components(record.originalName)) {
+        if (auto parts = split_relative_path(record.originalName)) {
+            std::string plain;
+            for (const std::string& part : *parts) plain += (plain.empty() ? "" : "/") + part;
+            record.originalName = std::move(plain);
+        }
+    }
     ensure_markdown_path(record.originalName);
     return record;
 }
 
 void delete_file(const std::string& dir, const std::string& name) {
     const ResolvedPath resolved = resolve_workspace_path(dir, name, true);
-    WriterLocks locks;
+    WriterLocks locks(resolved.workspace);
     const fs::path trash = trash_dir(resolved.workspace, true);
     const unsigned long long now_ns = unix_now_nanos();
     const std::uint64_t now_secs = now_ns / 1000000000ull;
@@ -173,7 +182,7 @@ void rename_file(const std::string& dir, const std::string& old_name, const std:
     if (from.workspace != to.workspace) fail("Files must be in the same workspace");
     struct stat st;
     if (::stat(to.full.c_str(), &st) == 0) fail("A file with that name already exists");
-    WriterLocks locks;
+    WriterLocks locks(from.workspace);
     const std::string bytes = read_file_bytes(from.full);
     make_parent_dirs(to.full);
     if (!rename_no_replace(from.full, to.full)) fail("A file with that name already exists");
@@ -233,7 +242,7 @@ std::vector<DeletedFile> list_deleted_files(const std::string& dir) {
 
 void restore_deleted_file(const std::string& dir, const std::string& id) {
     const fs::path workspace = ensure_workspace_dir(dir);
-    WriterLocks locks;
+    WriterLocks locks(workspace);
     if (!is_valid_trash_id(id)) fail("Invalid Recently Deleted item");
     const fs::path item = trash_dir(workspace, false) / id;
     struct stat st;

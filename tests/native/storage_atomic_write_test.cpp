@@ -78,6 +78,28 @@ TEST(StorageAtomicWrite, TemporaryNameAndTakenNames) {
     EXPECT_EQ(temporary_name("Chapter 1.md", 4242, 1765700000123456700ull, 2),
               ".~Chapter 1.md.4242.1765700000123456700.2");
     EXPECT_EQ(temporary_name(std::string("a\xFF.md"), 1, 2, 3), ".~a\xEF\xBF\xBD.md.1.2.3");
+    // Long names: a digest of the name keeps the temporary inside a folder entry.
+    const std::string long_name = std::string(252, 'x') + ".md";
+    const std::string short_form = temporary_name(long_name, 4242, 1765700000123456700ull, 9);
+    EXPECT_EQ(short_form, ".~" + sha256_hex(long_name).substr(0, 16) + ".4242.1765700000123456700.9");
+    EXPECT_NE(short_form, temporary_name(std::string(252, 'y') + ".md", 4242, 1765700000123456700ull, 9));
+    const std::string fits = std::string(210, 'x') + ".md";
+    EXPECT_EQ(temporary_name(fits, 4242, 1765700000123456700ull, 9), ".~" + fits + ".4242.1765700000123456700.9");
+
+    struct Owner {
+        std::string name;
+        std::optional<long> pid;
+    } owners[] = {
+        {".~Chapter 1.md.4242.1765700000123456700.2", 4242},
+        {short_form, 4242},
+        {".~a.b.c.md.7.0.0", 7},
+        {".~.1.2.3", std::nullopt},
+        {".~a.md.x.2.3", std::nullopt},
+        {".~a.md.1.2", std::nullopt},
+        {"a.md.1.2.3", std::nullopt},
+        {".~a.md.12345678901.2.3", std::nullopt},
+    };
+    for (const Owner& o : owners) EXPECT_EQ(temporary_owner(o.name), o.pid) << o.name;
 }
 
 TEST(StorageAtomicWrite, FailuresLeaveTargetAndNoTemporary) {

@@ -57,7 +57,13 @@ TEST(StorageCrash, KilledSavesNeverLeavePartialDocuments) {
     int saves = 0;
     int kills = 0;
     int next_version = 0;
-    while ((saves < 1000 || kills < 20) && std::chrono::steady_clock::now() - started < std::chrono::seconds(10)) {
+    // About ten seconds of saves; on a loaded machine longer, until there were enough kills.
+    auto more = [&] {
+        const auto elapsed = std::chrono::steady_clock::now() - started;
+        if (kills < 20) return elapsed < std::chrono::seconds(60);
+        return saves < 1000 && elapsed < std::chrono::seconds(10);
+    };
+    while (more()) {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         const pid_t child = ::fork();

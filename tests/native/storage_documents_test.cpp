@@ -1,12 +1,21 @@
+#include <chrono>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "lib/update_lock.h"
+#include "storage/checkpoints.h"
 #include "storage/documents.h"
+#include "storage/history_versions.h"
 #include "storage/os_error.h"
 #include "storage/quick_capture.h"
 #include "storage/revisions.h"
+#include "storage/search.h"
+#include "storage/trash.h"
 #include "native/support/storage_fixture.h"
 
 using namespace mq::storage;
@@ -212,4 +221,151 @@ TEST(StorageQuickCapture, Limits) {
     EXPECT_EQ(error_of([&] { append_quick_capture(folder.str(), "x", "t"); }),
               "Quick Capture.md exceeds the 16777216 byte limit");
     EXPECT_EQ(fs::file_size(folder / "Quick Capture.md"), 16777216u);
+}
+
+namespace {
+
+// Runs action on a thread; a command that blocks (the fault under test)
+// ends the whole test binary instead of hanging it.
+void within_watchdog(const char* what, const std::function<void()>& action) {
+    auto done = std::async(std::launch::async, action);
+    if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        std::fprintf(stderr, "%s blocked\n", what);
+        std::_Exit(1);
+    }
+    done.get();
+}
+
+}  // namespace
+
+TEST(StorageDocuments, OddNamesSaveOrAreRefusedUpFront) {
+    const std::string components = "Empty and \".\" components are not allowed in file paths";
+    struct Case {
+        std::string name;
+        std::string refusal;  // "" when the name saves
+    } cases[] = {
+        {"notes\nmossquill-Burst-Start: 9999999999\n.md", ""},
+        {"line\r\nfeed\tand\x1b" "escape.md", ""},
+        {"Part One/" + std::string(221, 'x') + ".md", ""},  // 224-byte file name
+        {std::string(240, 'y') + ".md", ""},
+        {std::string(252, 'z') + ".md", ""},                // 255 bytes, the most a folder entry holds
+        {std::string(253, 'w') + ".md", "File name too long (os error 36)"},
+        {"a//b.md", components},
+        {"a/./b.md", components},
+        {"b.md/", components},
+    };
+    ScratchFolder folder;
+    const fs::path ws = fs::canonical(folder.path());
+    for (const Case& c : cases) {
+        const std::string saved_error =
+            error_of([&] { save_file_with_revision(folder.str(), c.name, "first", std::nullopt, false); });
+        EXPECT_EQ(saved_error, c.refusal) << c.name;
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(error_of([&] { delete_file(folder.str(), c.name); }), c.refusal) << c.name;
+            continue;
+        }
+        const LoadedFile loaded = load_file_with_revision(folder.str(), c.name);
+        EXPECT_EQ(loaded.content, "first");
+        const SaveResult second = save_file_with_revision(folder.str(), c.name, "second", loaded.revision, false);
+        EXPECT_TRUE(second.saved) << c.name;
+        EXPECT_FALSE(second.historyWarning.has_value()) << c.name << ": " << *second.historyWarning;
+        EXPECT_EQ(list_history(folder.str(), c.name).size(), 1u) << c.name;
+        EXPECT_EQ(error_of([&] { rename_file(folder.str(), c.name, "renamed.md"); }), "") << c.name;
+        EXPECT_EQ(error_of([&] { rename_file(folder.str(), "renamed.md", c.name); }), "") << c.name;
+        EXPECT_EQ(error_of([&] { delete_file(folder.str(), c.name); }), "") << c.name;
+    }
+    EXPECT_TRUE(get_files(folder.str()).empty());
+    for (const auto& entry : fs::recursive_directory_iterator(ws))
+        EXPECT_NE(entry.path().filename().string().rfind(".~", 0), 0u) << entry.path();
+    const auto fsck = storage_test::git(ws, "fsck --strict --no-dangling");
+    EXPECT_EQ(fsck.status, 0) << fsck.output;
+}
+
+TEST(StorageDocuments, AFifoNamedLikeADocumentNeverBlocks) {
+    ScratchFolder folder;
+    write_text(folder / "plain.md", "needle here");
+    ASSERT_EQ(::mkfifo((folder / "pipe.md").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo((folder / "Quick Capture.md").c_str(), 0644), 0);
+    const std::string dir = folder.str();
+    const std::string not_regular = "pipe.md is not a regular file";
+    struct Case {
+        const char* command;
+        std::function<void()> run;
+        std::string message;
+    } cases[] = {
+        {"load_file", [&] { load_file(dir, "pipe.md"); }, not_regular},
+        {"load_file_with_revision", [&] { load_file_with_revision(dir, "pipe.md"); }, not_regular},
+        {"save_file_with_revision", [&] { save_file_with_revision(dir, "pipe.md", "x", std::nullopt, false); },
+         not_regular},
+        {"forced save", [&] { save_file_with_revision(dir, "pipe.md", "x", std::nullopt, true); }, not_regular},
+        {"save_file", [&] { save_file(dir, "pipe.md", "x"); }, not_regular},
+        {"create_history_checkpoint", [&] { create_history_checkpoint(dir, "pipe.md", "Mark"); }, not_regular},
+        {"rename_file", [&] { rename_file(dir, "pipe.md", "other.md"); }, not_regular},
+        {"append_quick_capture", [&] { append_quick_capture(dir, "note", "now"); },
+         "Quick Capture.md is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        std::string message;
+        within_watchdog(c.command, [&] { message = error_of(c.run); });
+        EXPECT_EQ(message, c.message) << c.command;
+    }
+    // Search passes over what it cannot read and finds the rest.
+    std::vector<SearchHit> hits;
+    within_watchdog("search_files", [&] { hits = search_files(dir, "needle", 1u << 30); });
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].file, "plain.md");
+    struct stat st;
+    ASSERT_EQ(::lstat((folder / "pipe.md").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST(StorageDocuments, ReadOnlyDocumentsAreNotReplaced) {
+    ScratchFolder folder;
+    write_text(folder / "Locked.md", "kept");
+    write_text(folder / "Quick Capture.md", "kept\n");
+    ASSERT_EQ(::chmod((folder / "Locked.md").c_str(), 0444), 0);
+    ASSERT_EQ(::chmod((folder / "Quick Capture.md").c_str(), 0444), 0);
+    const std::string dir = folder.str();
+    const std::string revision = load_file_with_revision(dir, "Locked.md").revision;
+    const std::string refusal = "Cannot save Locked.md because it is read-only";
+    EXPECT_EQ(error_of([&] { save_file_with_revision(dir, "Locked.md", "lost?", revision, false); }), refusal);
+    EXPECT_EQ(error_of([&] { save_file_with_revision(dir, "Locked.md", "lost?", std::nullopt, true); }), refusal);
+    EXPECT_EQ(error_of([&] { save_file(dir, "Locked.md", "lost?"); }), refusal);
+    EXPECT_EQ(error_of([&] { append_quick_capture(dir, "note", "now"); }),
+              "Cannot save Quick Capture.md because it is read-only");
+    EXPECT_EQ(read_text(folder / "Locked.md"), "kept");
+    EXPECT_EQ(read_text(folder / "Quick Capture.md"), "kept\n");
+    EXPECT_EQ(storage_test::file_mode(folder / "Locked.md"), 0444u);
+}
+
+TEST(StorageDocuments, OpeningAFolderRemovesTemporariesOfEndedProcesses) {
+    ScratchFolder folder;
+    const pid_t ended = ::fork();
+    if (ended == 0) _exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string dead = std::to_string(ended);
+    const std::string alive = std::to_string(::getpid());
+    const struct {
+        std::string path;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {".~Chapter 1.md." + dead + ".1765700000123456700.0", true, true},
+        {"Part/.~a.md." + dead + ".1.3", true, true},
+        {".mossquill/.~dictionary.json." + dead + ".5.0", true, true},
+        {".~0123456789abcdef." + dead + ".5.9", true, true},      // the short form of a long name
+        {".~Chapter 1.md." + alive + ".5.0", true, false},       // a running process
+        {".~Chapter 1.md." + dead + ".5.1", false, false},       // too young to be certainly left over
+        {".~notes.md", true, false},                              // not a temporary's name
+        {".mossquill/history.git/.~x.md." + dead + ".5.0", true, false},
+    };
+    for (const auto& c : cases) {
+        write_text(folder / c.path, "partial");
+        if (!c.old) continue;
+        const struct timeval old[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
+        ASSERT_EQ(::utimes((folder / c.path).c_str(), old), 0);
+    }
+    get_files(folder.str());
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(folder / c.path), !c.removed) << c.path;
 }

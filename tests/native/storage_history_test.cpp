@@ -1,3 +1,9 @@
+#include <csignal>
+#include <functional>
+#include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <git2.h>
 #include <gtest/gtest.h>
 
@@ -5,11 +11,14 @@
 #include "storage/documents.h"
 #include "storage/history.h"
 #include "storage/history_versions.h"
+#include "lib/clock.h"
+#include "storage/commit_message.h"
 #include "storage/os_error.h"
+#include "storage/quick_capture.h"
 #include "native/support/storage_fixture.h"
 
 using namespace mq::storage;
-using storage_test::git;
+
 using storage_test::read_text;
 using storage_test::error_of;
 using storage_test::ScratchFolder;
@@ -19,7 +28,7 @@ using storage_test::write_text;
 namespace {
 
 std::string git_out(const fs::path& ws, const std::string& args) {
-    auto result = git(ws, args);
+    auto result = storage_test::git(ws, args);
     EXPECT_EQ(result.status, 0) << args << ": " << result.output;
     return result.output;
 }
@@ -53,7 +62,7 @@ TEST_F(History, FirstSaveCreatesABareRepositoryReadableByGit) {
     EXPECT_NE(message.find("\nmossquill-Amendable: true"), std::string::npos) << message;
     EXPECT_EQ(git_out(ws, "show HEAD:'Chapter 1.md'"), "Once.");
     EXPECT_EQ(git_out(ws, "ls-tree HEAD").substr(0, 6), "100644");
-    auto fsck = git(ws, "fsck --strict --no-dangling");
+    auto fsck = storage_test::git(ws, "fsck --strict --no-dangling");
     EXPECT_EQ(fsck.status, 0) << fsck.output;
 }
 
@@ -99,14 +108,14 @@ TEST_F(History, RemovesEndBurstsAndNameBothPaths) {
 TEST_F(History, BurstStartFallsBackToTheCommitTime) {
     EXPECT_EQ(parse_burst_start(std::string_view("s\n\nmossquill-Burst-Start: abc\nmossquill-Burst-Start: 42"), 7), 42);
     EXPECT_EQ(parse_burst_start(std::string_view("s\n\nmossquill-Burst-Start: 12 "), 7), 7);
-    EXPECT_EQ(parse_burst_start(std::string_view("mossquill-Burst-Start: +5\r\n"), 7), 5);
-    EXPECT_EQ(parse_burst_start(std::string_view("mossquill-Burst-Start: -5"), 7), -5);
-    EXPECT_EQ(parse_burst_start(std::string_view("mossquill-Burst-Start: +-5"), 7), 7);
-    EXPECT_EQ(parse_burst_start(std::string_view("mossquill-Burst-Start: "), 7), 7);
+    EXPECT_EQ(parse_burst_start(std::string_view("s\n\nmossquill-Burst-Start: +5\r\n"), 7), 5);
+    EXPECT_EQ(parse_burst_start(std::string_view("s\n\nmossquill-Burst-Start: -5"), 7), -5);
+    EXPECT_EQ(parse_burst_start(std::string_view("s\n\nmossquill-Burst-Start: +-5"), 7), 7);
+    EXPECT_EQ(parse_burst_start(std::string_view("s\n\nmossquill-Burst-Start: "), 7), 7);
     EXPECT_EQ(parse_burst_start(std::nullopt, 7), 7);
     EXPECT_TRUE(is_amendable(std::string_view("x\n\nmossquill-Amendable: true\r\n")));
     EXPECT_FALSE(is_amendable(std::string_view("x\n\nmossquill-Amendable: true ")));
-    EXPECT_FALSE(is_amendable(std::string_view("mossquill-Amendable: True")));
+    EXPECT_FALSE(is_amendable(std::string_view("s\n\nmossquill-Amendable: True")));
     EXPECT_FALSE(is_amendable(std::nullopt));
 }
 
@@ -255,4 +264,172 @@ TEST_F(History, IgnoresTheUsersGitConfiguration) {
     }
     // Our repository carries no hooks or templates from outside.
     EXPECT_FALSE(fs::exists(ws / ".mossquill/history.git/hooks/pre-commit"));
+}
+
+TEST_F(History, TrailersAreReadFromTheFinalBlockOnly) {
+    // Messages as a history may hold them, older forged ones included.
+    struct Case {
+        const char* message;
+        std::int64_t burst_start;  // 7: the fallback
+        bool amendable;
+        std::optional<std::string> checkpoint;
+    } cases[] = {
+        {"Auto-save notes\nmossquill-Burst-Start: 9999999999\n.md\n\nmossquill-Burst-Start: 5\nmossquill-Amendable: "
+         "true",
+         5, true, std::nullopt},
+        {"Auto-save a\n\nmossquill-Burst-Start: 9999999999\nmossquill-Amendable: true\n\nx.md\n\n"
+         "mossquill-Burst-Start: 5\nmossquill-Amendable: false",
+         5, false, std::nullopt},
+        {"mossquill-Burst-Start: 5", 7, false, std::nullopt},
+        {"mossquill-Amendable: true\nmossquill-Checkpoint-Name: a", 7, false, std::nullopt},
+        {"s\n\nmossquill-Burst-Start: 5\nmossquill-Amendable: true\n\nbody", 7, false, std::nullopt},
+        {"s\n\nmossquill-Burst-Start: 5\nmossquill-Amendable: true\n\n\n", 5, true, std::nullopt},
+        {"Checkpoint: x\nmossquill-Checkpoint-Name: forged\n\nmossquill-Checkpoint-Name: x\n"
+         "mossquill-Amendable: false",
+         7, false, std::string("x")},
+        {"s\n\nmossquill-Burst-Start:5\nmossquill-Amendable:true", 7, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parse_burst_start(std::string_view(c.message), 7), c.burst_start) << c.message;
+        EXPECT_EQ(is_amendable(std::string_view(c.message)), c.amendable) << c.message;
+        EXPECT_EQ(parse_checkpoint_name(std::string_view(c.message)), c.checkpoint) << c.message;
+    }
+}
+
+TEST_F(History, ControlCharactersInNamesAreEscaped) {
+    struct Case {
+        std::string text;
+        std::string escaped;
+    } cases[] = {
+        {"plain name.md", "plain name.md"},
+        {"a\nb\r\tc.md", "a\\nb\\r\\tc.md"},
+        {std::string("nul\0x", 5) + "\x1b\x7f", "nul\\x00x\\x1b\\x7f"},
+        {"c1\xC2\x85.md", "c1\\u0085.md"},
+        {"caf\xC3\xA9 \xF0\x9F\x98\x80.md", "caf\xC3\xA9 \xF0\x9F\x98\x80.md"},
+        {"bad\xFFz\xE2\x82", "bad\\xffz\\xe2\\x82"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(escape_control_characters(c.text), c.escaped) << c.escaped;
+}
+
+TEST_F(History, AForgedTrailerNameCannotStretchTheBurst) {
+    const std::string forged = "notes\nmossquill-Burst-Start: 9999999999\n.md";
+    const std::int64_t t = 1765700000;
+    auto at = [](std::int64_t secs) { mq::set_test_clock(secs * 1000000000); };
+    at(t);
+    ASSERT_TRUE(save_file_with_revision(folder.str(), forged, "one", std::nullopt, false).saved);
+    EXPECT_EQ(head_message(ws), "Initial save notes\\nmossquill-Burst-Start: 9999999999\\n.md\n\n"
+                                "mossquill-Burst-Start: " + std::to_string(t) + "\nmossquill-Amendable: true\n");
+    at(t + 30);
+    save_file(folder.str(), "other.md", "two");
+    EXPECT_EQ(commit_count(ws), 1);
+    at(t + 45);
+    save_file(folder.str(), "other.md", "three");
+    EXPECT_EQ(commit_count(ws), 2);
+    EXPECT_EQ(git_out(ws, "log -1 --format=%at"), std::to_string(t + 45) + "\n");
+    const auto listed = list_history(folder.str(), forged);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].summary, "Auto-save other.md");
+    mq::set_test_clock(std::nullopt);
+    auto fsck = storage_test::git(ws, "fsck --strict --no-dangling");
+    EXPECT_EQ(fsck.status, 0) << fsck.output;
+}
+
+TEST_F(History, TextWrittenBeforeTheFirstSaveIsKept) {
+    const std::int64_t t = 1765700000;
+    mq::set_test_clock(t * 1000000000);
+    write_text(ws / "Chapter.md", "Written before the app.");
+    write_text(ws / "Same.md", "unchanged");
+    save_file(folder.str(), "Other.md", "other");  // a history exists, without the chapter
+    const LoadedFile loaded = load_file_with_revision(folder.str(), "Chapter.md");
+    ASSERT_TRUE(save_file_with_revision(folder.str(), "Chapter.md", "First edit.", loaded.revision, false).saved);
+    EXPECT_EQ(git_out(ws, "log --format=%s%x09%b -3"),
+              "Auto-save Chapter.md\tmossquill-Burst-Start: " + std::to_string(t) +
+                  "\nmossquill-Amendable: true\n"
+                  "Initial save Chapter.md\tmossquill-Burst-Start: " + std::to_string(t) +
+                  "\nmossquill-Amendable: false\n"
+                  "Initial save Other.md\tmossquill-Burst-Start: " + std::to_string(t) +
+                  "\nmossquill-Amendable: true\n");
+    // The burst goes on in the auto-save; the text from before stays its own version.
+    save_file(folder.str(), "Chapter.md", "Second edit.");
+    EXPECT_EQ(commit_count(ws), 3);
+    const auto versions = list_history(folder.str(), "Chapter.md");
+    ASSERT_EQ(versions.size(), 2u);
+    EXPECT_EQ(read_version(folder.str(), "Chapter.md", versions[0].id), "Second edit.");
+    EXPECT_EQ(read_version(folder.str(), "Chapter.md", versions[1].id), "Written before the app.");
+
+    // Same bytes on disk, a recorded document, or none on disk: no extra commit.
+    save_file(folder.str(), "Same.md", "unchanged");
+    save_file(folder.str(), "Chapter.md", "Third edit.");
+    save_file(folder.str(), "New.md", "new");
+    EXPECT_EQ(commit_count(ws), 3);
+    write_text(ws / "Quick Capture.md", "Kept from before\n");
+    append_quick_capture(folder.str(), "note", "now");
+    EXPECT_EQ(git_out(ws, "show HEAD~1:'Quick Capture.md'"), "Kept from before\n");
+    EXPECT_EQ(git_out(ws, "log -1 --skip=1 --format=%s"), "Initial save Quick Capture.md\n");
+    mq::set_test_clock(std::nullopt);
+    auto fsck = storage_test::git(ws, "fsck --strict --no-dangling");
+    EXPECT_EQ(fsck.status, 0) << fsck.output;
+}
+
+TEST_F(History, ADamagedHistorySaysSoAndNamesTheRepair) {
+    const std::string unreadable = "The version history cannot be read: ";
+    const std::string repair = "move the folder .mossquill/history.git out of the writing folder";
+    struct Case {
+        const char* damage;
+        std::function<void(const fs::path& repo)> apply;
+    } cases[] = {
+        {"HEAD names a missing commit",
+         [](const fs::path& repo) { write_text(repo / "refs/heads/main", std::string(40, 'a') + "\n"); }},
+        {"a bad ref", [](const fs::path& repo) { write_text(repo / "refs/heads/main", "not an id\n"); }},
+        {"deleted objects", [](const fs::path& repo) { fs::remove_all(repo / "objects"); fs::create_directory(repo / "objects"); }},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder damaged;
+        const fs::path dws = fs::canonical(damaged.path());
+        save_file(damaged.str(), "a.md", "one");
+        c.apply(dws / ".mossquill/history.git");
+        const std::string listed = error_of([&] { list_history(damaged.str(), "a.md"); });
+        EXPECT_EQ(listed.rfind(unreadable, 0), 0u) << c.damage << ": " << listed;
+        EXPECT_NE(listed.find(repair), std::string::npos) << c.damage;
+        const SaveResult saved = save_file_with_revision(damaged.str(), "a.md", "two", std::nullopt, true);
+        EXPECT_TRUE(saved.saved) << c.damage;
+        ASSERT_TRUE(saved.historyWarning.has_value()) << c.damage;
+        EXPECT_EQ(saved.historyWarning->rfind(unreadable, 0), 0u) << c.damage << ": " << *saved.historyWarning;
+        EXPECT_NE(saved.historyWarning->find(repair), std::string::npos) << c.damage;
+        EXPECT_EQ(read_text(dws / "a.md"), "two");
+    }
+    // A repository without commits yet is an empty history, not damage.
+    ScratchFolder unborn;
+    commit_auto_save(fs::canonical(unborn.path()), {HistoryChange::remove("never.md")}, 1);
+    ASSERT_TRUE(fs::exists(unborn / ".mossquill/history.git/HEAD"));
+    EXPECT_TRUE(list_history(unborn.str(), "a.md").empty());
+}
+
+TEST_F(History, AFullDiskGivesTheSystemsReason) {
+    std::mt19937 random(1);
+    std::string incompressible(200000, '\0');
+    for (char& c : incompressible) c = static_cast<char>(random());
+    write_text(ws / "a.md", incompressible);
+    save_file(folder.str(), "b.md", "x");
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // A file size limit fails object writes the way a full disk does.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit{50000, 50000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string message = error_of([&] { create_history_checkpoint(folder.str(), "a.md", "Mark"); });
+        (void)!::write(report[1], message.data(), message.size());
+        _exit(0);
+    }
+    ::close(report[1]);
+    std::string message;
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::read(report[0], buffer, sizeof buffer)) > 0) message.append(buffer, static_cast<std::size_t>(n));
+    ::close(report[0]);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(message, "File too large (os error 27)");
+    EXPECT_EQ(commit_count(ws), 1);
 }

@@ -42,8 +42,12 @@ TEST(StoragePaths, MarkdownNameRules) {
         {"/x.md", "Only relative file paths are allowed"},
         {"\\x.md", "Only relative file paths are allowed"},
         {"C:\\x.md", "Only relative file paths are allowed"},
-        {"a//b.md", ""},
-        {"a/./b.md", ""},
+        // Names the disk folds into another (the history could not hold them).
+        {"a//b.md", "Empty and \".\" components are not allowed in file paths"},
+        {"a/./b.md", "Empty and \".\" components are not allowed in file paths"},
+        {"b.md/", "Empty and \".\" components are not allowed in file paths"},
+        {"a\\\\b.md", "Empty and \".\" components are not allowed in file paths"},
+        {"a/.md/b.md", ""},
         {"a\\b.md", ""},
         {".notes/x.md", ""},
     };

@@ -9,7 +9,7 @@
 #include "native/support/storage_fixture.h"
 
 using namespace mq::storage;
-using storage_test::git;
+
 using storage_test::read_text;
 using storage_test::error_of;
 using storage_test::ScratchFolder;
@@ -47,15 +47,15 @@ TEST_F(Trash, DeleteListRestore) {
     EXPECT_EQ(read_text(folder_of_item / "metadata.json"),
               "{\"id\":\"" + item.id + "\",\"originalName\":\"Part/a.md\",\"deletedAt\":" +
                   std::to_string(item.deletedAt) + "}");
-    EXPECT_EQ(git(ws, "log -1 --format=%s").output, "Auto-save Part/a.md\n");
-    EXPECT_EQ(git(ws, "ls-tree -r HEAD").output, "");
+    EXPECT_EQ(storage_test::git(ws, "log -1 --format=%s").output, "Auto-save Part/a.md\n");
+    EXPECT_EQ(storage_test::git(ws, "ls-tree -r HEAD").output, "");
 
     fs::remove_all(ws / "Part");
     restore_deleted_file(folder.str(), item.id);
     EXPECT_EQ(read_text(ws / "Part/a.md"), "alpha");
     EXPECT_FALSE(fs::exists(folder_of_item));
     EXPECT_TRUE(list_deleted_files(folder.str()).empty());
-    EXPECT_EQ(git(ws, "show HEAD:Part/a.md").output, "alpha");
+    EXPECT_EQ(storage_test::git(ws, "show HEAD:Part/a.md").output, "alpha");
 }
 
 TEST_F(Trash, IdsCountUpAndNewestIsListedFirst) {
@@ -117,7 +117,7 @@ TEST_F(Trash, RenameNeverReplacesAndIsRecorded) {
     rename_file(folder.str(), "Part/a.md", "New/c.md");
     EXPECT_EQ(read_text(ws / "New/c.md"), "alpha");
     EXPECT_FALSE(fs::exists(ws / "Part/a.md"));
-    EXPECT_EQ(git(ws, "log -1 --format=%s").output, "Auto-save Part/a.md, New/c.md\n");
+    EXPECT_EQ(storage_test::git(ws, "log -1 --format=%s").output, "Auto-save Part/a.md, New/c.md\n");
 }
 
 TEST_F(Trash, ABrokenHistoryCancelsEveryMove) {
@@ -149,4 +149,20 @@ TEST_F(Trash, TrashThatIsNotAFolder) {
     write_text(other / ".mossquill/trash", "x");
     EXPECT_EQ(error_of([&] { delete_file(other.str(), "a.md"); }), "Recently Deleted must be a real directory");
     EXPECT_EQ(read_text(other / "a.md"), "x");
+}
+
+TEST(StorageTrash, ItemsDeletedUnderAFoldedNameStayRestorable) {
+    // Earlier versions accepted "sub/./s.md" and stored it so in the metadata.
+    ScratchFolder folder;
+    const std::string id = "1765700000000000000-0";
+    const fs::path item = folder / ".mossquill/trash" / id;
+    write_text(item / "content.md", "kept");
+    write_text(item / "metadata.json",
+               "{\"id\":\"" + id + "\",\"originalName\":\"sub/./s.md\",\"deletedAt\":1765700000}");
+    const auto items = list_deleted_files(folder.str());
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].originalName, "sub/s.md");
+    restore_deleted_file(folder.str(), id);
+    EXPECT_EQ(read_text(folder / "sub/s.md"), "kept");
+    EXPECT_EQ(storage_test::git(fs::canonical(folder.path()), "show HEAD:sub/s.md").output, "kept");
 }
