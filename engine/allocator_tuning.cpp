@@ -1,15 +1,31 @@
 #include "engine/allocator_tuning.h"
 
+#include <cstdint>
+#include <cstdlib>
+
 #include <malloc.h>
+#include <sys/mman.h>
 
 void tune_allocator_for_large_buffers() {
 #if defined(__GLIBC__)
-  // Every request is served from the heap, never mapped on its own, and up
-  // to 64 MiB freed at the heap's top stays for the next build; the heap
-  // grows 16 MiB at a time. Setting these also stops the library from moving
-  // its thresholds by itself.
+  // Every request is served from the one heap that all threads share, never
+  // mapped on its own, and up to 128 MiB freed at the heap's top stays for
+  // the next build; the heap grows 16 MiB at a time. Setting these also
+  // stops the library from moving its thresholds by itself.
   mallopt(M_MMAP_MAX, 0);
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_ARENA_MAX, 1);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
   mallopt(M_TOP_PAD, 16 << 20);
+  // The heap's first 64 MiB are taken at once and marked for huge pages, so
+  // a first build (the dictionary, a long document) touches a few 2 MiB
+  // pages rather than thousands of fresh 4 KiB ones. Pages never touched
+  // stay unbacked.
+  constexpr std::size_t kReserve = std::size_t(64) << 20, kHuge = std::size_t(2) << 20;
+  if (void* block = std::malloc(kReserve)) {
+    const auto at = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t from = (at + kHuge - 1) & ~(kHuge - 1), to = (at + kReserve) & ~(kHuge - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    std::free(block);
+  }
 #endif
 }

@@ -1,39 +1,65 @@
 // grammar_check over 200,000 UTF-16 units of public-domain prose (Jane Austen,
-// extracted at run time by prose.sh): the first check (cold: dictionary,
-// models and rule group built), a repeated identical check, and a check after
-// a one-word edit, with words per second; then proselint on the same text as
-// a peer reference (`/usr/bin/python3 -m proselint FILE`). The rule group
-// caches 1,000 chunks and 1,000 sentences, far fewer than a whole novel
-// holds; what makes a re-check cheap is the reuse of every unchanged
-// paragraph segment (its annotations and its findings). A full check with
-// nothing reused (warm dictionary and models, fresh rule group and memos) is
-// measured as well, and so is a re-check of the visible lines (the page's
-// case). Figures after the first check are medians of three to nine runs;
-// the findings after each edit are compared with a cold check of the text.
+// extracted at run time by prose.sh), beside two peers on the same text:
+// proselint (Debian python3-proselint, through its library in one warm
+// Python process, proselint_peer.py) and write-good (npm, in one warm Node
+// process, write_good_peer.mjs).
+//
+// - warm_full_check: the dictionary and models loaded, nothing else reused
+//   (a fresh rule group built before the clock starts, an empty annotation
+//   memo, a thread whose chunker cache is empty); the peers' warm checks are
+//   timed in the same rounds, one after the other, each after a warm-up.
+//   Findings per 10,000 words for all three; the benchmark fails when our
+//   full rule set finds nothing.
+// - cold_process_*: one whole process each (ours: build/parsel-check; theirs:
+//   python3 -m proselint), start-up and proselint's cache writes included.
+// - repeated_check_full_cache_hit, check_after_one_word_edit and the visible
+//   lines: what the page's re-checks cost; the findings after each edit are
+//   compared with a cold check of the text.
+// - grammar_check_{25,50,100,200}k_words: the warm full check's work past
+//   the length limit, with the growth per doubling (near 2x when linear).
+//
+// Figures are medians. Temporary files live in a folder the benchmark makes
+// and removes.
 //
 //   build/bench/bench-grammar
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/allocator_tuning.h"
 #include "engine/document/engine_services.h"
+#include "engine/lint_group/segment_reuse.h"
 #include "grammar/grammar_check.h"
+
+extern char** environ;
 
 namespace {
 
+namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 std::string read_file(const std::string& path) {
@@ -41,6 +67,39 @@ std::string read_file(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// Thrown to end the benchmark with a message, after every folder and peer
+// has been cleaned up.
+struct Failure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void fail(const std::string& message) { throw Failure(message); }
+
+// The folder every temporary file goes into; removed on every way out.
+struct TempFolder {
+  fs::path path;
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "mossquill-bench-grammar-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw Failure("could not make a temporary folder");
+    path = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
+uint64_t count_words(std::string_view text) {
+  uint64_t words = 0;
+  bool in_word = false;
+  for (const char c : text) {
+    const bool space = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+    if (!space && !in_word) ++words;
+    in_word = !space;
+  }
+  return words;
 }
 
 // The longest prefix of whole paragraphs within the unit limit.
@@ -58,15 +117,18 @@ std::string take_units(const std::string& text, uint64_t limit) {
   return text.substr(0, cut);
 }
 
-uint64_t count_words(const std::string& text) {
-  uint64_t words = 0;
-  bool in_word = false;
-  for (const char c : text) {
-    const bool space = c == ' ' || c == '\n' || c == '\t' || c == '\r';
-    if (!space && !in_word) ++words;
-    in_word = !space;
+// The shortest prefix of whole paragraphs holding at least `words` words;
+// empty when the text is shorter.
+std::string take_words(const std::string& text, uint64_t words) {
+  uint64_t seen = 0;
+  for (size_t at = 0;;) {
+    const size_t next = text.find("\n\n", at);
+    const size_t end = next == std::string::npos ? text.size() : next;
+    seen += count_words(std::string_view(text).substr(at, end - at));
+    if (seen >= words) return text.substr(0, end);
+    if (next == std::string::npos) return {};
+    at = next + 2;
   }
-  return words;
 }
 
 double check_ms(const std::string& text, size_t* issues = nullptr, std::vector<std::string>* replies = nullptr) {
@@ -74,10 +136,7 @@ double check_ms(const std::string& text, size_t* issues = nullptr, std::vector<s
   const mq::GrammarCheckOutcome outcome = mq::check_grammar(text, "American");
   std::string reply = mq::serialize_grammar_issues_reply(outcome.issues);
   const double ms = ms_since(start);
-  if (outcome.error) {
-    std::cerr << "grammar check refused: " << *outcome.error << "\n";
-    std::exit(1);
-  }
+  if (outcome.error) fail("grammar check refused: " + *outcome.error);
   if (issues) *issues = outcome.issues.size();
   if (replies) replies->push_back(std::move(reply));
   return ms;
@@ -90,9 +149,38 @@ void forget_everything() {
   engine_document_memo_clear();
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+struct Run {
+  double ms = 0;
+  size_t findings = 0;
+};
+
+// What grammar_check does with nothing to reuse, without its length limit:
+// the document, the rule group's pass and the reply rows. The group is built
+// before the clock starts; the work runs on a fresh thread, whose chunker
+// cache is empty.
+Run check_from_scratch(const std::string& text) {
+  engine_document_memo_clear();
+  LintGroup group = mq::grammar_rule_group_new(1);
+  Run run;
+  std::thread([&] {
+    const auto start = Clock::now();
+    SegmentLintCache segments;
+    const Document document = engine_document(text);
+    const std::vector<Lint> lints = group.lint_reusing(document, segments);
+    const std::vector<mq::GrammarIssue> issues = mq::collect_grammar_issues(lints, document.chars());
+    const std::string reply = mq::serialize_grammar_issues_reply(issues);
+    run.ms = ms_since(start);
+    run.findings = issues.size();
+  }).join();
+  return run;
+}
+
+size_t rules_switched_on(const LintGroup& group) {
+  size_t on = 0;
+  for (const auto& [name, rule] : group.plain_rules()) on += group.config().is_enabled(name);
+  for (const auto& [name, rule] : group.chunk_rules()) on += group.config().is_enabled(name);
+  for (const auto& [name, rule] : group.sentence_rules()) on += group.config().is_enabled(name);
+  return on;
 }
 
 // Replaces the first " the " at or after `position` with " a ".
@@ -103,41 +191,148 @@ std::string edit_one_word(const std::string& text, size_t position) {
   return out;
 }
 
-}  // namespace
+pid_t spawn(const std::vector<std::string>& argv, int in_fd, int out_fd) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (in_fd >= 0) posix_spawn_file_actions_adddup2(&actions, in_fd, 0);
+  posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
 
-int main() {
-  tune_allocator_for_large_buffers();
-  const std::string prose_path = "/tmp/mossquill-bench-grammar-prose.txt";
-  const std::string script = std::string(MQ_SOURCE_DIR) + "/bench/grammar/prose.sh";
-  if (std::system(("bash '" + script + "' '" + prose_path + "'").c_str()) != 0) {
-    std::cerr << "could not prepare the prose (bench/grammar/prose.sh)\n";
-    return 1;
+// A whole process, its output discarded; how long it took.
+double process_ms(const std::vector<std::string>& argv, int ok_status_max) {
+  const int null_fd = ::open("/dev/null", O_WRONLY);
+  const auto start = Clock::now();
+  const pid_t pid = spawn(argv, -1, null_fd);
+  int status = 0;
+  if (pid > 0) ::waitpid(pid, &status, 0);
+  const double ms = ms_since(start);
+  ::close(null_fd);
+  if (pid <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) > ok_status_max) fail("could not run " + argv[0]);
+  return ms;
+}
+
+// A peer process that checks its text once per line it is sent and answers
+// "<milliseconds> <findings>" (bench/grammar/*_peer.*).
+class Peer {
+ public:
+  Peer(std::string name, const std::vector<std::string>& argv) : name_(std::move(name)) {
+    int to[2], from[2];
+    if (::pipe2(to, O_CLOEXEC) != 0 || ::pipe2(from, O_CLOEXEC) != 0) fail("pipe");
+    pid_ = spawn(argv, to[0], from[1]);
+    ::close(to[0]);
+    ::close(from[1]);
+    if (pid_ <= 0) fail("could not start " + name_);
+    in_ = ::fdopen(to[1], "w");
+    out_ = ::fdopen(from[0], "r");
   }
-  const std::string text = take_units(read_file(prose_path), mq::kGrammarCheckMaxUtf16Units);
+  ~Peer() {
+    std::fclose(in_);
+    std::fclose(out_);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  Run check() {
+    std::fputs("check\n", in_);
+    std::fflush(in_);
+    Run run;
+    if (std::fscanf(out_, "%lf %zu", &run.ms, &run.findings) != 2)
+      fail(name_ + " gave no answer (is it installed? scripts/setup installs write-good, prose.sh proselint)");
+    return run;
+  }
+
+ private:
+  std::string name_;
+  pid_t pid_ = -1;
+  FILE* in_ = nullptr;
+  FILE* out_ = nullptr;
+};
+
+void report_peer(const char* name, const std::vector<Run>& runs, uint64_t words, double ours_ms) {
+  std::vector<double> ms;
+  for (const Run& r : runs) ms.push_back(r.ms);
+  const double m = median(ms);
+  std::printf("%s_warm_check: %.1f ms\n", name, m);
+  std::printf("%s_words_per_second: %.0f words/s\n", name, words / (m / 1000.0));
+  std::printf("%s_findings: %zu findings\n", name, runs.back().findings);
+  std::printf("%s_findings_per_10k_words: %.1f findings\n", name, runs.back().findings * 10000.0 / words);
+  std::printf("%s_over_ours_warm: %.2f x\n", name, m / ours_ms);
+}
+
+void run() {
+  TempFolder folder;
+  const std::string prose_path = (folder.path / "prose.txt").string();
+  const std::string script = std::string(MQ_SOURCE_DIR) + "/bench/grammar/prose.sh";
+  if (std::system(("bash '" + script + "' '" + prose_path + "'").c_str()) != 0)
+    fail("could not prepare the prose (bench/grammar/prose.sh)");
+  const std::string prose = read_file(prose_path);
+  const std::string text = take_units(prose, mq::kGrammarCheckMaxUtf16Units);
   const uint64_t units = mq::utf16_length(text);
   const uint64_t words = count_words(text);
   std::printf("text_utf16_units: %llu units\n", static_cast<unsigned long long>(units));
   std::printf("text_words: %llu words\n", static_cast<unsigned long long>(words));
+  std::printf("rules_run: %zu rules\n", rules_switched_on(mq::grammar_rule_group_new(1)));
 
   size_t issues = 0;
   const double cold = check_ms(text, &issues);
   std::printf("cold_first_check: %.1f ms\n", cold);
-  std::printf("issues_reported: %zu issues\n", issues);
 
-  std::vector<double> fresh;
-  for (int i = 0; i < 5; ++i) {
-    forget_everything();
-    fresh.push_back(check_ms(text));
+  const std::string sample_path = (folder.path / "sample.txt").string();
+  std::ofstream(sample_path, std::ios::binary) << text;
+  const std::string source = MQ_SOURCE_DIR;
+  const std::string proselint_cache = (folder.path / "proselint-cache").string();
+  Peer proselint("proselint", {"/usr/bin/python3", source + "/bench/grammar/proselint_peer.py", sample_path,
+                               proselint_cache});
+  Peer write_good("write-good", {"node", source + "/bench/grammar/write_good_peer.mjs", sample_path});
+
+  // Warm-up, then rounds in which each of the three checks once, so a burst
+  // of load on the machine falls on all alike.
+  check_from_scratch(text);
+  proselint.check();
+  write_good.check();
+  constexpr int kRounds = 5;
+  std::vector<Run> ours, theirs, good;
+  for (int round = 0; round < kRounds; ++round) {
+    ours.push_back(check_from_scratch(text));
+    theirs.push_back(proselint.check());
+    good.push_back(write_good.check());
   }
-  const double fresh_ms = median(fresh);
-  std::printf("full_check_nothing_reused: %.1f ms\n", fresh_ms);
-  std::printf("full_check_nothing_reused_words_per_second: %.0f words/s\n", words / (fresh_ms / 1000.0));
+  std::vector<double> ours_ms;
+  for (const Run& r : ours) ours_ms.push_back(r.ms);
+  const double warm_ms = median(ours_ms);
+  std::printf("warm_full_check: %.1f ms\n", warm_ms);
+  std::printf("warm_full_check_words_per_second: %.0f words/s\n", words / (warm_ms / 1000.0));
+  std::printf("findings: %zu findings\n", issues);
+  std::printf("findings_per_10k_words: %.1f findings\n", issues * 10000.0 / words);
+  report_peer("proselint", theirs, words, warm_ms);
+  report_peer("write_good", good, words, warm_ms);
+  if (ours.back().findings != issues)
+    fail("the check from scratch found " + std::to_string(ours.back().findings) + ", grammar_check " +
+         std::to_string(issues));
 
-  std::vector<double> warm;
-  for (int i = 0; i < 5; ++i) warm.push_back(check_ms(text));
-  const double warm_ms = median(warm);
-  std::printf("repeated_check: %.1f ms\n", warm_ms);
-  std::printf("repeated_check_words_per_second: %.0f words/s\n", words / (warm_ms / 1000.0));
+  // Whole processes, cold, in turn: start-up, loading and (for proselint)
+  // writing its cache into a fresh folder each time.
+  std::vector<double> ours_cold, theirs_cold;
+  for (int round = 0; round < 3; ++round) {
+    ours_cold.push_back(process_ms({std::string(MQ_BUILD_DIR) + "/parsel-check", sample_path}, 0));
+    const std::string cache = (folder.path / ("cold-cache-" + std::to_string(round))).string();
+    // proselint exits 1 when it has findings.
+    theirs_cold.push_back(
+        process_ms({"/usr/bin/env", "XDG_CACHE_HOME=" + cache, "/usr/bin/python3", "-m", "proselint", sample_path}, 1));
+  }
+  std::printf("cold_process_ours: %.1f ms\n", median(ours_cold));
+  std::printf("cold_process_proselint: %.1f ms\n", median(theirs_cold));
+  std::printf("cold_process_proselint_over_ours: %.2f x\n", median(theirs_cold) / median(ours_cold));
+
+  std::vector<double> hit;
+  for (int i = 0; i < 5; ++i) hit.push_back(check_ms(text));
+  const double hit_ms = median(hit);
+  std::printf("repeated_check_full_cache_hit: %.1f ms\n", hit_ms);
 
   // Each edit is checked right after the check before it, as the page does
   // after a pause in typing.
@@ -178,33 +373,44 @@ int main() {
   std::printf("visible_lines_repeated_check: %.2f ms\n", median(visible_warm));
   std::printf("visible_lines_after_one_word_edit: %.2f ms\n", median(visible_edit));
 
-  // Where the time of a warm check goes: the document alone.
-  std::vector<double> doc_times;
-  for (int i = 0; i < 3; ++i) {
-    const auto start = Clock::now();
-    const Document doc = engine_document(text);
-    doc_times.push_back(ms_since(start));
+  // Growth past the length limit: the warm full check's work on longer
+  // prefixes of the prose, in rounds over all sizes.
+  const std::vector<uint64_t> sizes = {25000, 50000, 100000, 200000};
+  std::vector<std::string> prefixes;
+  for (const uint64_t size : sizes) {
+    prefixes.push_back(take_words(prose, size));
+    if (prefixes.back().empty()) fail("the prose holds fewer than " + std::to_string(size) + " words");
   }
-  std::printf("document_build_repeated: %.1f ms\n", median(doc_times));
+  std::vector<std::vector<double>> grown(sizes.size());
+  for (const std::string& p : prefixes) check_from_scratch(p);
+  for (int round = 0; round < 3; ++round)
+    for (size_t k = 0; k < sizes.size(); ++k) grown[k].push_back(check_from_scratch(prefixes[k]).ms);
+  double worst = 0;
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    const double ms = median(grown[k]);
+    std::printf("grammar_check_%lluk_words: %.1f ms\n", static_cast<unsigned long long>(sizes[k] / 1000), ms);
+    if (k == 0) continue;
+    const double growth = ms / median(grown[k - 1]);
+    worst = std::max(worst, growth);
+    std::printf("grammar_check_growth_%lluk_over_%lluk: %.2f x\n", static_cast<unsigned long long>(sizes[k] / 1000),
+                static_cast<unsigned long long>(sizes[k - 1] / 1000), growth);
+  }
+  std::printf("grammar_check_growth_per_doubling_max: %.2f x\n", worst);
+  // Every figure is printed first; a rule set that finds nothing in three
+  // novels' worth of prose is broken.
+  if (issues == 0) fail("the full rule set found nothing in the sample");
+}
 
-  const std::string sample_path = "/tmp/mossquill-bench-grammar-sample.txt";
-  std::ofstream(sample_path, std::ios::binary) << text;
-  // proselint memoises every check's results under its cache folder; a fresh
-  // one makes each run do the whole work.
-  const std::string proselint_cache = "/tmp/mossquill-bench-grammar-proselint-cache";
-  std::system(("rm -rf '" + proselint_cache + "'").c_str());
-  const auto start = Clock::now();
-  const int rc = std::system(("XDG_CACHE_HOME='" + proselint_cache + "' /usr/bin/python3 -m proselint '" + sample_path +
-                              "' > /dev/null 2>&1")
-                                 .c_str());
-  const double proselint_ms = ms_since(start);
-  std::system(("rm -rf '" + proselint_cache + "'").c_str());
-  // proselint exits 1 when it has findings.
-  if (rc == -1 || (WIFEXITED(rc) && WEXITSTATUS(rc) > 1)) {
-    std::printf("proselint_check: unavailable\n");
-  } else {
-    std::printf("proselint_check: %.1f ms\n", proselint_ms);
-    std::printf("proselint_words_per_second: %.0f words/s\n", words / (proselint_ms / 1000.0));
+}  // namespace
+
+int main() {
+  tune_allocator_for_large_buffers();
+  try {
+    run();
+  } catch (const Failure& failure) {
+    std::fflush(stdout);
+    std::cerr << "bench-grammar: " << failure.what() << "\n";
+    return 1;
   }
   return 0;
 }

@@ -4,8 +4,8 @@
 # installing the package first when it is missing. Nothing of the text is
 # kept in the repository.
 #
-# The peer reference is proselint (Debian python3-proselint), installed here
-# too; the benchmark runs it as `/usr/bin/python3 -m proselint FILE`.
+# One peer is proselint (Debian python3-proselint), installed here too; the
+# benchmark runs it through proselint_peer.py and as `python3 -m proselint`.
 set -euo pipefail
 out="$1"
 missing=()

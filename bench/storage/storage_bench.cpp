@@ -1,7 +1,13 @@
-// Storage benchmark on a real disk: one save with its history commit, the
-// folder listing, the history listing and a search that never matches, on a
-// generated folder of 2,000 documents of 50 KB; and the same change committed
-// with the git command line for comparison. Prints "name: value unit" lines.
+// Storage benchmark on a real disk, on a generated folder of 2,000 documents
+// of 50 KB of mixed-script prose (accents, ß, Greek, Cyrillic, emoji):
+// - one save with its history commit, beside the same work done with the git
+//   command line: writing the file and recording it with git's plumbing in a
+//   copy of the history, and with `git add` + `git commit` in a work tree
+//   holding the same documents; the three take turns, one round each;
+// - searches that never match (so every document is read and lower-cased),
+//   beside `grep -rciF` over the same documents, taking turns;
+// - the folder listing and a document's versions in a 5,000-commit history.
+// Prints "name: value unit" lines.
 //
 // usage: bench-storage [folder-parent]   (default /var/tmp; not tmpfs)
 #include <algorithm>
@@ -33,9 +39,9 @@ namespace {
 
 constexpr int kDocuments = 2000;
 constexpr std::size_t kDocumentBytes = 50 * 1024;
-constexpr int kSaves = 200;
+constexpr int kSaveRounds = 100;
+constexpr int kSearchRounds = 5;
 constexpr int kHistoryCommits = 5000;
-constexpr int kGitRounds = 100;
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -54,15 +60,22 @@ void report(const char* name, double value, const char* unit) {
 
 std::string document_text(int doc, int revision) {
     std::string text = "# Chapter " + std::to_string(doc) + " (revision " + std::to_string(revision) + ")\n\n";
+    // Latin with accents, German with ß, Greek, Cyrillic and emoji, so the
+    // search folds every kind of letter a writer's folder may hold.
     static const char* words[] = {"the", "quiet", "river", "carried", "lantern", "light", "across", "stones",
-                                  "while", "she", "wrote", "letters", "to", "nobody", "in", "particular"};
+                                  "café", "naïve", "Élodie", "Straße", "größer", "Fußweg", "θάλασσα", "Ὀδυσσεύς",
+                                  "ΣΟΦΊΑ", "письмо", "Москва", "ЁЛКА", "🌊", "🕯️", "wrote", "to"};
+    constexpr unsigned kWords = sizeof(words) / sizeof(words[0]);
     unsigned state = static_cast<unsigned>(doc * 2654435761u + revision);
     while (text.size() < kDocumentBytes) {
         state = state * 1103515245u + 12345u;
-        text += words[(state >> 16) % 16];
+        text += words[(state >> 16) % kWords];
         text += (state >> 8) % 13 == 0 ? ".\n" : " ";
     }
-    text.resize(kDocumentBytes);
+    // Cut at a character boundary.
+    std::size_t cut = kDocumentBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
     return text;
 }
 
@@ -74,7 +87,7 @@ void write_file(const fs::path& path, const std::string& bytes) {
 }
 
 // Runs a program without a shell; stdin from `input`, stdout returned.
-std::string run(const std::vector<std::string>& argv, const std::string& input = "") {
+std::string run(const std::vector<std::string>& argv, const std::string& input = "", int ok_status_max = 0) {
     int in_pipe[2], out_pipe[2];
     if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0) std::exit(2);
     posix_spawn_file_actions_t actions;
@@ -101,7 +114,7 @@ std::string run(const std::vector<std::string>& argv, const std::string& input =
     ::close(out_pipe[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > ok_status_max) {
         std::fprintf(stderr, "command failed: %s\n", argv[0].c_str());
         std::exit(2);
     }
@@ -154,53 +167,72 @@ int main(int argc, char** argv) {
     mq::storage::commit_auto_save(canonical, initial, mq::storage::unix_now_secs() - 1000);
     initial.clear();
 
-    // One save with its history commit.
-    std::vector<double> save_ms;
-    for (int i = 0; i < kSaves; ++i) {
+    // Git's side works on copies: the history cloned into a bare repository
+    // of its own (plumbing), and a work tree holding the same documents with
+    // one commit of them all (`git add` + `git commit`).
+    ::setenv("GIT_AUTHOR_NAME", "mossquill Auto-Save", 1);
+    ::setenv("GIT_AUTHOR_EMAIL", "autosave@mossquill.app", 1);
+    ::setenv("GIT_COMMITTER_NAME", "mossquill Auto-Save", 1);
+    ::setenv("GIT_COMMITTER_EMAIL", "autosave@mossquill.app", 1);
+    const fs::path plumbing = root / "git-plumbing";
+    const std::string plumbing_dir = (plumbing / "history.git").string();
+    run({"git", "clone", "--quiet", "--bare", "--no-local", (canonical / ".mossquill/history.git").string(), plumbing_dir});
+    const std::string plumbing_index = (plumbing / "index").string();
+    const fs::path tree = root / "git-work-tree";
+    for (int doc = 0; doc < kDocuments; ++doc) write_file(tree / doc_name(doc), document_text(doc, 0));
+    run({"git", "-C", tree.string(), "init", "--quiet", "--initial-branch=main"});
+    run({"git", "-C", tree.string(), "add", "--all"});
+    run({"git", "-C", tree.string(), "commit", "--quiet", "-m", "All documents"});
+    ::setenv("GIT_INDEX_FILE", plumbing_index.c_str(), 1);
+    run({"git", "--git-dir", plumbing_dir, "read-tree", "HEAD"});
+    ::unsetenv("GIT_INDEX_FILE");
+
+    // In turns, each side once per round, every one writing a new revision
+    // of a document and recording it.
+    std::vector<double> save_ms, plumbing_ms, porcelain_ms;
+    for (int i = 0; i < kSaveRounds; ++i) {
         const int doc = (i * 37) % kDocuments;
         const std::string name = doc_name(doc);
-        const auto loaded = mq::storage::load_file_with_revision(ws.string(), name);
         const std::string text = document_text(doc, i + 1);
-        const auto start = Clock::now();
+        const auto loaded = mq::storage::load_file_with_revision(ws.string(), name);
+        auto start = Clock::now();
         const auto result = mq::storage::save_file_with_revision(ws.string(), name, text, loaded.revision, false);
         save_ms.push_back(ms_since(start));
         if (!result.saved || result.historyWarning) {
             std::fprintf(stderr, "save failed: %s\n", result.historyWarning.value_or("conflict").c_str());
             return 1;
         }
+
+        ::setenv("GIT_INDEX_FILE", plumbing_index.c_str(), 1);
+        const fs::path file = plumbing / "files" / name;
+        start = Clock::now();
+        write_file(file, text);
+        const std::string blob = run({"git", "--git-dir", plumbing_dir, "hash-object", "-w", file.string()});
+        run({"git", "--git-dir", plumbing_dir, "update-index", "--add", "--cacheinfo", "100644," + blob + "," + name});
+        const std::string written = run({"git", "--git-dir", plumbing_dir, "write-tree"});
+        const std::string commit =
+            run({"git", "--git-dir", plumbing_dir, "commit-tree", written, "-p", "HEAD", "-m", "Auto-save " + name});
+        run({"git", "--git-dir", plumbing_dir, "update-ref", "HEAD", commit});
+        plumbing_ms.push_back(ms_since(start));
+        ::unsetenv("GIT_INDEX_FILE");
+
+        start = Clock::now();
+        write_file(tree / name, text);
+        run({"git", "-C", tree.string(), "add", "--", name});
+        run({"git", "-C", tree.string(), "commit", "--quiet", "-m", "Auto-save " + name});
+        porcelain_ms.push_back(ms_since(start));
     }
     const double save_median = percentile(save_ms, 0.5);
+    const double plumbing_median = percentile(plumbing_ms, 0.5);
+    const double porcelain_median = percentile(porcelain_ms, 0.5);
     report("save_file_with_revision_median", save_median, "ms");
     report("save_file_with_revision_p95", percentile(save_ms, 0.95), "ms");
-
-    // The same kind of change through the git command line.
-    const std::string git_dir = (canonical / ".mossquill/history.git").string();
-    const std::string index = (root / "git-cli.index").string();
-    ::setenv("GIT_INDEX_FILE", index.c_str(), 1);
-    run({"git", "--git-dir", git_dir, "read-tree", "HEAD"});
-    ::setenv("GIT_AUTHOR_NAME", "mossquill Auto-Save", 1);
-    ::setenv("GIT_AUTHOR_EMAIL", "autosave@mossquill.app", 1);
-    ::setenv("GIT_COMMITTER_NAME", "mossquill Auto-Save", 1);
-    ::setenv("GIT_COMMITTER_EMAIL", "autosave@mossquill.app", 1);
-    std::vector<double> git_ms;
-    for (int i = 0; i < kGitRounds; ++i) {
-        const int doc = (i * 53 + 11) % kDocuments;
-        const fs::path file = canonical / doc_name(doc);
-        write_file(file, document_text(doc, 1000 + i));
-        const auto start = Clock::now();
-        const std::string blob = run({"git", "--git-dir", git_dir, "hash-object", "-w", file.string()});
-        run({"git", "--git-dir", git_dir, "update-index", "--add", "--cacheinfo", "100644," + blob + "," + doc_name(doc)});
-        const std::string tree = run({"git", "--git-dir", git_dir, "write-tree"});
-        const std::string commit = run({"git", "--git-dir", git_dir, "commit-tree", tree, "-p", "HEAD", "-m",
-                                        "Auto-save " + doc_name(doc)});
-        run({"git", "--git-dir", git_dir, "update-ref", "HEAD", commit});
-        git_ms.push_back(ms_since(start));
-    }
-    ::unsetenv("GIT_INDEX_FILE");
-    const double git_median = percentile(git_ms, 0.5);
-    report("git_cli_commit_median", git_median, "ms");
-    report("git_cli_commit_p95", percentile(git_ms, 0.95), "ms");
-    report("save_vs_git_cli_ratio", save_median / git_median, "x");
+    report("git_cli_write_and_commit_median", plumbing_median, "ms");
+    report("git_cli_write_and_commit_p95", percentile(plumbing_ms, 0.95), "ms");
+    report("save_vs_git_cli_ratio", save_median / plumbing_median, "x");
+    report("git_add_commit_work_tree_median", porcelain_median, "ms");
+    report("git_add_commit_work_tree_p95", percentile(porcelain_ms, 0.95), "ms");
+    report("save_vs_git_add_commit_ratio", save_median / porcelain_median, "x");
 
     // Listing the folder.
     std::vector<double> list_ms;
@@ -212,15 +244,36 @@ int main(int argc, char** argv) {
     }
     report("get_files_median", percentile(list_ms, 0.5), "ms");
 
-    // A search that never matches reads and folds every document.
-    std::vector<double> search_ms;
-    for (int i = 0; i < 5; ++i) {
-        const auto start = Clock::now();
-        const auto hits = mq::storage::search_files(ws.string(), "zebra-never-here", static_cast<std::uint64_t>(i + 1));
-        search_ms.push_back(ms_since(start));
-        if (!hits.empty()) return 1;
+    // Searches that never match read and lower-case every document; grep
+    // counts the matching lines of the same documents, ignoring case.
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    const std::vector<std::pair<std::string, std::string>> searches = {
+        {"ascii", "zebra-never-here"}, {"greek", "ΖΈΒΡΑ-ΠΟΤΈ"}, {"cyrillic", "ЗЕБРА-НИКОГДА"}};
+    std::uint64_t request = 0;
+    for (const auto& [label, query] : searches) {
+        std::vector<double> ours, grep;
+        for (int i = 0; i < kSearchRounds; ++i) {
+            auto start = Clock::now();
+            const auto hits = mq::storage::search_files(ws.string(), query, ++request);
+            ours.push_back(ms_since(start));
+            if (!hits.empty()) return 1;
+            start = Clock::now();
+            // grep exits 1 when nothing matches.
+            run({"grep", "-rciF", "--include=*.md", "--exclude-dir=.mossquill", "--", query, ws.string()}, "", 1);
+            grep.push_back(ms_since(start));
+        }
+        const double ours_median = percentile(ours, 0.5), grep_median = percentile(grep, 0.5);
+        report(("search_files_no_match_" + label + "_median").c_str(), ours_median, "ms");
+        report(("grep_ciF_no_match_" + label + "_median").c_str(), grep_median, "ms");
+        report(("search_vs_grep_" + label + "_ratio").c_str(), ours_median / grep_median, "x");
     }
-    report("search_files_no_match_median", percentile(search_ms, 0.5), "ms");
+    // Letter case ignored beyond ASCII: "ёлка" finds the documents' "ЁЛКА".
+    const auto lowered = mq::storage::search_files(ws.string(), "ёлка", ++request);
+    report("search_files_cyrillic_hits", static_cast<double>(lowered.size()), "hits");
+    if (lowered.empty()) {
+        std::fprintf(stderr, "the search for \"ёлка\" did not find \"ЁЛКА\"\n");
+        return 1;
+    }
 
     // Listing a document's versions in a 5,000-commit history.
     const fs::path long_ws = root / "long-history";

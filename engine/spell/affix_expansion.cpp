@@ -55,10 +55,11 @@ static void expand_word(const AttributeList& attributes, Chars flags, CharString
         if (!affix->cross_product) {
             for (auto& [w, m] : derived) {
                 m.derived_from = word_id;
-                if (WordMapEntry* existing = words.find(word_id_of_chars(w.view())))
+                const WordId id = word_id_of_chars(w.view());
+                if (WordMapEntry* existing = words.find(id))
                     affix_metadata_merge(existing->metadata, m);
                 else
-                    words.insert(std::move(m), std::move(w));
+                    words.insert(std::move(m), std::move(w), id);
             }
             continue;
         }
@@ -89,7 +90,7 @@ static void expand_word(const AttributeList& attributes, Chars flags, CharString
 
     DictWordMetadata final_metadata = base;
     if (const WordMapEntry* existing = words.find(word_id)) affix_metadata_merge(final_metadata, existing->metadata);
-    words.insert(final_metadata, std::move(spelling));
+    words.insert(final_metadata, std::move(spelling), word_id);
 
     for (const DeferredGrant& g : deferred) {
         DictWordMetadata t = final_metadata;

@@ -34,6 +34,18 @@ FstMap build_index(const std::vector<Chars>& keys) {
     return builder.finish();
 }
 
+// The same over a map's entries in their order, with their stored identities.
+FstMap build_index(const std::vector<WordMapEntry>& entries) {
+    FstMap::Builder builder;
+    std::string utf8;
+    for (const WordMapEntry& e : entries) {
+        utf8.clear();
+        for (char32_t c : e.spelling.view()) append_utf8(utf8, c);
+        if (!builder.insert(utf8, e.id.hash)) fatal("Insertion not in lexicographical order!");
+    }
+    return builder.finish();
+}
+
 }  // namespace
 
 FstDictionary::FstDictionary(FstMap index, std::shared_ptr<const MutableDictionary> words)
@@ -104,10 +116,8 @@ std::shared_ptr<FstDictionary> fst_dictionary_build(std::vector<std::pair<CharSt
 std::shared_ptr<const FstDictionary> curated_fst_dictionary_init() { return fst_dictionary_over(curated_word_map()); }
 
 std::shared_ptr<const FstDictionary> fst_dictionary_over(std::shared_ptr<const MutableDictionary> words) {
-    std::vector<Chars> keys;
-    keys.reserve(words->size());
-    for (const WordMapEntry& e : words->entries()) keys.push_back(e.spelling.view());
-    return std::make_shared<const FstDictionary>(build_index(keys), std::move(words));
+    FstMap index = build_index(words->entries());
+    return std::make_shared<const FstDictionary>(std::move(index), std::move(words));
 }
 
 DictionaryHandle curated_dictionary() {

@@ -52,7 +52,11 @@ WordMapEntry* MutableDictionary::find(WordId id) {
 }
 
 void MutableDictionary::insert(DictWordMetadata metadata, CharString spelling) {
-    WordId id = word_id_of_chars(spelling.view());
+    const WordId id = word_id_of_chars(spelling.view());
+    insert(std::move(metadata), std::move(spelling), id);
+}
+
+void MutableDictionary::insert(DictWordMetadata metadata, CharString spelling, WordId id) {
     if (slots_.size() < (entries_.size() + 1) * 2) grow_index(std::max<std::size_t>(entries_.size() + 1, entries_.size() * 2));
     Slot& s = slots_[probe(id)];
     if (s.entry) {
@@ -64,11 +68,29 @@ void MutableDictionary::insert(DictWordMetadata metadata, CharString spelling) {
 }
 
 void MutableDictionary::sort_by_spelling() {
-    std::vector<std::uint32_t> order(entries_.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return chars_less(entries_[a].spelling.view(), entries_[b].spelling.view());
+    // Each entry's first three characters (21 bits each, none is 0) ordered
+    // as a number decide most comparisons without reading the spelling; the
+    // entry's index breaks ties, so equal spellings keep their order.
+    struct Key {
+        std::uint64_t prefix;
+        std::uint32_t index;
+    };
+    std::vector<Key> keys(entries_.size());
+    for (std::uint32_t i = 0; i < keys.size(); ++i) {
+        const Chars s = entries_[i].spelling.view();
+        std::uint64_t prefix = 0;
+        for (std::size_t k = 0; k < 3; ++k) prefix = (prefix << 21) | (k < s.size() ? s[k] : 0);
+        keys[i] = {prefix, i};
+    }
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        const Chars x = entries_[a.index].spelling.view(), y = entries_[b.index].spelling.view();
+        if (chars_less(x, y)) return true;
+        if (chars_less(y, x)) return false;
+        return a.index < b.index;
     });
+    std::vector<std::uint32_t> order(keys.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = keys[i].index;
     // Apply the permutation in place, cycle by cycle, so the entries are
     // moved once and no second copy of the map is ever allocated.
     for (std::uint32_t start = 0; start < order.size(); ++start) {

@@ -31,6 +31,8 @@ public:
     // `word_map_insert`: adds the entry, or replaces the entry of the same
     // identity whole (spelling and metadata).
     void insert(DictWordMetadata metadata, CharString spelling);
+    // The same with the spelling's identity already known.
+    void insert(DictWordMetadata metadata, CharString spelling, WordId id);
 
     // Orders the entries by spelling (scalar value order), so that iteration
     // never depends on hashing.
