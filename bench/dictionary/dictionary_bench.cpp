@@ -1,6 +1,7 @@
-// Dictionary benchmark: first-use build (parse, expand, index), exact
-// metadata lookups, and fuzzy lookups at distances 1 to 4 over 1,000 real
-// misspellings. The misspelling list (npm @cspell/dict-en-common-misspellings)
+// Dictionary benchmark: the first build, the one a writer waits for (parse,
+// expand, index in a process that has built nothing yet), timed on its own
+// in five fresh processes; repeated builds; exact metadata lookups, and fuzzy
+// lookups at distances 1 to 4 over 1,000 real misspellings. The misspelling list (npm @cspell/dict-en-common-misspellings)
 // is installed into a temporary folder when the benchmark runs, unless
 // MQ_MISSPELLINGS names its dict-en.json already.
 
@@ -69,9 +70,38 @@ std::vector<std::string> load_misspellings() {
 
 }  // namespace
 
-int main() {
+// One build in a fresh copy of this program (`--first-build`), which prints
+// its time alone.
+double first_build_in_fresh_process() {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    FILE* child = ::popen(("'" + self + "' --first-build").c_str(), "r");
+    double ms = -1;
+    if (!child || std::fscanf(child, "%lf", &ms) != 1) ms = -1;
+    if (child) ::pclose(child);
+    return ms;
+}
+
+int main(int argc, char** argv) {
     tune_allocator_for_large_buffers();
-    // First use: parse, expand and index, measured as fresh builds.
+    if (argc > 1 && std::string(argv[1]) == "--first-build") {
+        auto start = Clock::now();
+        auto built = fst_dictionary_over(dictionary_text_load());
+        std::printf("%.3f\n", ms_since(start));
+        return built->word_count() > 0 ? 0 : 1;
+    }
+    std::vector<double> first_builds;
+    for (int run = 0; run < 5; ++run) {
+        const double ms = first_build_in_fresh_process();
+        if (ms < 0) {
+            std::fprintf(stderr, "bench-dictionary: the first build in a fresh process failed\n");
+            return 1;
+        }
+        first_builds.push_back(ms);
+    }
+    std::printf("dictionary_first_build_median: %.1f ms\n", percentile(first_builds, 0.5));
+    std::printf("dictionary_first_build_max: %.1f ms\n", percentile(first_builds, 1.0));
+
+    // Repeated builds in this process: parse, expand and index.
     std::vector<double> builds, cpu;
     std::shared_ptr<const FstDictionary> dictionary;
     for (int run = 0; run < 5; ++run) {
@@ -85,7 +115,7 @@ int main() {
     std::printf("dictionary_build_median: %.1f ms\n", percentile(builds, 0.5));
     // Processor time of the same builds: less sensitive to a busy machine.
     std::printf("dictionary_build_cpu_median: %.1f ms\n", percentile(cpu, 0.5));
-    std::printf("dictionary_build_first: %.1f ms\n", builds.front());
+    std::printf("dictionary_build_first_in_this_process: %.1f ms\n", builds.front());
     std::printf("dictionary_words: %zu words\n", dictionary->word_count());
     std::printf("dictionary_index_states: %zu states\n", dictionary->index().state_count());
     std::printf("dictionary_memory: %.1f MiB\n", static_cast<double>(dictionary->memory_bytes()) / (1024.0 * 1024.0));

@@ -2,23 +2,26 @@
 //   page_keystroke_to_paint_median / _p95: typing in a 100,000-word document
 //     with a read-only mirror of it open and every local check switched on;
 //     from the key event to the frame after it was drawn (performance marks).
-//   page_keystroke_to_paint_bare_median / _p95: the same keys, measured the
-//     same way, typed into a plain contenteditable on the emptied page of the
-//     same web view: what this WebKit and display need for a key at least,
-//     with no editor at all (the 60 Hz frame clock alone waits 8 ms on average).
-//   page_start_to_first_painted_shell: from starting the program to the first
-//     painted frame of the full shell, on a profile that has a folder open.
+//   page_keystroke_to_paint_fresh_page_median / _p95: the same keys, measured
+//     the same way, typed into a plain contenteditable in a fresh page of the
+//     same web view (nothing of the app's page left: no editor, mirror,
+//     checks, timers or listeners), in the editor's font and width: what this
+//     WebKit and display need for a key at least (the 60 Hz frame clock alone
+//     waits 8 ms on average); and the app's figures over these.
+//   page_start_to_painted_restored_shell: from the start of the program's
+//     process (its start time in /proc) to the frame that first shows the
+//     shell with the restored document, on a profile that has it open.
 // Run: make the app (build/mossquill, or BUILD=<dir>), then
 //   xvfb-run -a node bench/page/run.mjs        (or: npm run bench-page)
 // Prints `name: value unit` lines.
 // Knobs for finding where the time goes (the printed targets use none):
 //   PAGE_BENCH_PROFILE=1      a per-keystroke breakdown on stderr (profile-probe.mjs)
 //   PAGE_BENCH_FIRST_PAINT=0  skip the second start
-//   PAGE_BENCH_BARE=0         skip the plain-contenteditable figures
+//   PAGE_BENCH_FRESH_PAGE=0   skip the fresh-page figures
 //   PAGE_BENCH_MIRROR=0, PAGE_BENCH_CHECKS=0, PAGE_BENCH_WORDS=N
 //   PAGE_BENCH_KEYS=N, PAGE_BENCH_HOLD_MS=N
 import { spawn } from 'node:child_process';
-import { rmSync, writeFileSync } from 'node:fs';
+import { readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { App, appBinary, freePort, freshProfile } from '../../tests/e2e/support/app.js';
 import { newSession, request } from '../../tests/e2e/support/webdriver.js';
@@ -32,24 +35,66 @@ const PROFILE = process.env.PAGE_BENCH_PROFILE === '1';
 const FIRST_PAINT = process.env.PAGE_BENCH_FIRST_PAINT !== '0';
 const MIRROR = process.env.PAGE_BENCH_MIRROR !== '0';
 const CHECKS = process.env.PAGE_BENCH_CHECKS !== '0';
-const BARE = process.env.PAGE_BENCH_BARE !== '0';
+const FRESH_PAGE = process.env.PAGE_BENCH_FRESH_PAGE !== '0';
 const driverBinary = process.env.WEBKIT_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
 
 // Like the end-to-end harness, but on a given profile so that a second start
 // finds the folder and session the first one left.
-async function launch(profile) {
+// `watchRestore`: look for the restored shell from the moment the session
+// exists, before the page has finished loading.
+async function launch(profile, { watchRestore = false } = {}) {
   const port = await freePort();
   const base = `http://127.0.0.1:${port}`;
   const env = { ...process.env, ...profile.env, MOSSQUILL_TEST_DIALOGS: join(profile.dir, 'dialogs.json') };
   writeFileSync(env.MOSSQUILL_TEST_DIALOGS, '{}');
   const driver = spawn(driverBinary, [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: 'ignore' });
   await h.waitFor('WebKitWebDriver', () => request(base, 'GET', '/status').then((v) => v?.ready));
-  const started = Date.now();
   const session = await newSession(base, { 'webkitgtk:browserOptions': { binary: appBinary, args: ['--automation'] } });
   await session.setTimeouts({ script: 60000, pageLoad: 10000 });
   const app = new App(profile, driver, session, base);
+  const started = processStartedAt(childOf(driver.pid));
+  const restored = watchRestore ? await restoredShellPainted(session) : null;
   await app.waitForPage();
-  return { app, started };
+  return { app, started, restored };
+}
+
+// Retries while the web view has no page of the app's yet (a script on the
+// page before it is dropped by the navigation).
+async function restoredShellPainted(session) {
+  const until = Date.now() + 60000;
+  while (Date.now() < until) {
+    const result = await session.executeAsync(RESTORED_SHELL_PAINTED).catch(() => null);
+    if (result) return result;
+    await h.sleep(10);
+  }
+  throw new Error('the shell with the restored document was not painted within 60 s');
+}
+
+// A process's fields in /proc/PID/stat after its name: [0] is the state,
+// [1] the parent, [19] the start in clock ticks after boot.
+function statFields(pid) {
+  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+  return stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+}
+
+// The program WebKitWebDriver started: its child process.
+function childOf(parent) {
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if (Number(statFields(entry)[1]) === parent) return Number(entry);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  throw new Error(`no process started by WebKitWebDriver (${parent})`);
+}
+
+// When the process started, in milliseconds since the epoch (the clock the
+// page's performance.timeOrigin uses); the kernel counts 100 ticks a second.
+function processStartedAt(pid) {
+  const bootedAt = Date.now() - Number(readFileSync('/proc/uptime', 'utf8').split(' ')[0]) * 1000;
+  return bootedAt + Number(statFields(pid)[19]) * 10;
 }
 
 async function stop(app) {
@@ -89,30 +134,76 @@ window.addEventListener('keydown', (event) => {
 }, true);
 return true;`;
 
-// The page's own content gives way to one plain editable region the size of
-// the editor pane, in the editor's font, holding the same kind of paragraphs
-// with the caret inside one. The stylesheets stay, so the font is the same.
-const BARE_EDITABLE = `
-const pane = document.querySelector('#editor-container .editor-pane .cm-content').getBoundingClientRect();
-const region = document.createElement('div');
-region.contentEditable = 'true';
-region.spellcheck = false;
-region.style.cssText = 'position:fixed;left:' + pane.left + 'px;top:0;width:' + pane.width + 'px;height:100vh;overflow:auto;'
-  + 'font:16px Lora,serif;line-height:1.6;white-space:break-spaces;overflow-wrap:anywhere;outline:none';
-const paragraph = arguments[0];
-for (let i = 0; i < 40; i++) {
-  const line = document.createElement('div');
-  line.textContent = paragraph;
-  region.appendChild(line);
-}
-document.body.replaceChildren(region);
-region.focus();
-const range = document.createRange();
-range.setStart(region.children[3].firstChild, 300);
-getSelection().removeAllRanges();
-getSelection().addRange(range);
-window.__benchLatencies = [];
-return document.activeElement === region;`;
+// What the fresh page copies from the app's: the editor's place, width and
+// font, and the app's style sheets (so the same font faces load).
+const EDITOR_LOOK = `
+const content = document.querySelector('#editor-container .editor-pane .cm-content');
+const box = content.getBoundingClientRect();
+const style = getComputedStyle(content);
+return { left: box.left, width: box.width, font: style.font, lineHeight: style.lineHeight,
+  sheets: [...document.querySelectorAll('link[rel=stylesheet]')].map((l) => l.href) };`;
+
+// In the fresh page: the app's style sheets, then one plain editable region
+// in the editor's place and font, holding the same kind of paragraphs with
+// the caret inside one, and the same latency probe.
+const FRESH_EDITABLE = `
+const [look, paragraph, done] = arguments;
+document.head.replaceChildren();
+document.body.replaceChildren();
+let pending = look.sheets.length;
+const ready = () => {
+  const region = document.createElement('div');
+  region.contentEditable = 'true';
+  region.spellcheck = false;
+  region.style.cssText = 'position:fixed;left:' + look.left + 'px;top:0;width:' + look.width + 'px;height:100vh;'
+    + 'overflow:auto;white-space:break-spaces;overflow-wrap:anywhere;outline:none;margin:0;padding:0';
+  region.style.font = look.font;
+  region.style.lineHeight = look.lineHeight;
+  for (let i = 0; i < 40; i++) {
+    const line = document.createElement('div');
+    line.textContent = paragraph;
+    region.appendChild(line);
+  }
+  document.body.appendChild(region);
+  region.focus();
+  const range = document.createRange();
+  range.setStart(region.children[3].firstChild, 300);
+  getSelection().removeAllRanges();
+  getSelection().addRange(range);
+  document.fonts.ready.then(() => done(document.activeElement === region));
+};
+if (pending === 0) ready();
+for (const href of look.sheets) {
+  const link = document.createElement('link');
+  link.rel = 'stylesheet';
+  link.href = href;
+  link.onload = link.onerror = () => { if (--pending === 0) ready(); };
+  document.head.appendChild(link);
+}`;
+
+// Resolves with the time of the first frame drawn after the shell shows the
+// restored document ('already' when it showed it before this script ran).
+const RESTORED_SHELL_PAINTED = `
+const done = arguments[0];
+if (!location.href.startsWith('mossquill://localhost/')) return done(null);
+const shown = () => {
+  const content = document.querySelector('#editor-container .editor-pane .cm-content');
+  return !!content && content.textContent.length > 200;
+};
+const painted = (already) => requestAnimationFrame(() => {
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => done({ at: performance.timeOrigin + performance.now(), already });
+  channel.port2.postMessage(null);
+});
+if (shown()) painted(true);
+else {
+  const observer = new MutationObserver(() => {
+    if (!shown()) return;
+    observer.disconnect();
+    painted(false);
+  });
+  observer.observe(document, { subtree: true, childList: true, characterData: true });
+}`;
 
 // One key every 60 ms and a bit (WebDriver waits until the page has handled
 // each key, which is not tied to the frames). A key is released at once, so
@@ -159,30 +250,40 @@ try {
   console.log(`page_keystroke_to_paint_p95: ${percentile(latencies, 0.95).toFixed(2)} ms`);
   console.log(`page_keystrokes_measured: ${latencies.length} count`);
   if (PROFILE) for (const line of profileReport(await h.js(app, 'return window.__benchProfile;'))) console.error(line);
-  if (BARE) {
+  if (FRESH_PAGE) {
+    const look = await h.js(app, EDITOR_LOOK);
     await h.sleep(1500);
+    // An address of the app's own origin that serves nothing: the web view
+    // drops the app's page and shows a page of its own.
+    await app.session.navigate('mossquill://localhost/benchmark-fresh-page').catch(() => undefined);
+    await h.waitFor('the fresh page', () => h.js(app, 'return !document.getElementById("editor-container");'), 10000);
     const paragraph = manuscript(120).trim().split('\n\n').pop();
-    if (!(await h.js(app, BARE_EDITABLE, paragraph))) throw new Error('the plain editable region did not take the focus');
+    if (!(await app.session.executeAsync(FRESH_EDITABLE, look, paragraph))) throw new Error('the fresh page\'s editable region did not take the focus');
+    await h.js(app, LATENCY_PROBE);
     await h.sleep(1000);
+    await h.keys(app, warmUp);
+    await h.sleep(1000);
+    await h.js(app, 'window.__benchLatencies = []; return true;');
     await h.keys(app, sequence);
     await h.sleep(500);
-    const bare = await h.js(app, 'return window.__benchLatencies;');
-    if (bare.length < KEYSTROKES * 0.9) throw new Error(`only ${bare.length} of ${KEYSTROKES} plain keystrokes were measured`);
-    console.log(`page_keystroke_to_paint_bare_median: ${percentile(bare, 0.5).toFixed(2)} ms`);
-    console.log(`page_keystroke_to_paint_bare_p95: ${percentile(bare, 0.95).toFixed(2)} ms`);
+    const fresh = await h.js(app, 'return window.__benchLatencies;');
+    if (fresh.length < KEYSTROKES * 0.9) throw new Error(`only ${fresh.length} of ${KEYSTROKES} keystrokes in the fresh page were measured`);
+    const freshMedian = percentile(fresh, 0.5), freshP95 = percentile(fresh, 0.95);
+    console.log(`page_keystroke_to_paint_fresh_page_median: ${freshMedian.toFixed(2)} ms`);
+    console.log(`page_keystroke_to_paint_fresh_page_p95: ${freshP95.toFixed(2)} ms`);
+    console.log(`page_keystroke_median_over_fresh_page: ${(percentile(latencies, 0.5) / freshMedian).toFixed(2)} x`);
+    console.log(`page_keystroke_p95_over_fresh_page: ${(percentile(latencies, 0.95) / freshP95).toFixed(2)} x`);
   }
   await h.sleep(1500);
   await stop(app);
   if (FIRST_PAINT) {
     // Second start: the stored folder and session open the full shell at once.
-    let started;
-    ({ app, started } = await launch(profile));
-    const paint = await h.waitFor('the first paint', () => h.js(app, `
-      if (!document.getElementById('editor-container')) return null;
-      const entry = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint')
-        || performance.getEntriesByType('paint')[0];
-      return entry ? { at: performance.timeOrigin + entry.startTime, how: entry.name } : { at: Date.now(), how: 'poll' };`), 30000);
-    console.log(`page_start_to_first_painted_shell: ${Math.max(0, paint.at - started).toFixed(0)} ms`);
+    let started, paint;
+    ({ app, started, restored: paint } = await launch(profile, { watchRestore: true }));
+    console.log(`page_start_to_painted_restored_shell: ${Math.max(0, paint.at - started).toFixed(0)} ms`);
+    // The shell showed the document before the first look: the figure is an
+    // upper bound.
+    console.log(`page_start_shell_shown_before_first_look: ${paint.already ? 1 : 0} count`);
     await stop(app);
   }
 } finally {
