@@ -174,11 +174,11 @@ constexpr std::int64_t kStaleTemporarySeconds = 10;
 bool process_runs(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
 void sweep_folder(int dir_fd, int depth, std::int64_t now, std::size_t& removed) {
-    DIR* dir = ::fdopendir(dir_fd);
-    if (!dir) {
-        ::close(dir_fd);
-        return;
-    }
+    UniqueFd owned(dir_fd);
+    const UniqueDir listing(::fdopendir(dir_fd));
+    if (!listing) return;
+    owned.release();  // the listing closes it now
+    DIR* dir = listing.get();
     const long self = static_cast<long>(::getpid());
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name(entry->d_name);
@@ -199,7 +199,6 @@ void sweep_folder(int dir_fd, int depth, std::int64_t now, std::size_t& removed)
         if (now - static_cast<std::int64_t>(st.st_mtim.tv_sec) < kStaleTemporarySeconds) continue;
         if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) ++removed;
     }
-    ::closedir(dir);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "storage/history.h"
 #include "storage/os_error.h"
 #include "storage/revisions.h"
+#include "storage/unique_fd.h"
 #include "storage/utf8.h"
 #include "storage/writer_locks.h"
 
@@ -55,8 +56,9 @@ bool is_dir_entry(int dirfd, const dirent* entry, bool& is_link) {
 
 void walk_into(const fs::path& folder, const std::string& prefix, int depth, std::vector<std::string>& out) {
     if (depth > kMaxWalkDepth) return;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
+    const UniqueDir listing(::opendir(folder.c_str()));
+    if (!listing) return;
+    DIR* dir = listing.get();
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name(entry->d_name);
         if (name == "." || name == "..") continue;
@@ -75,7 +77,6 @@ void walk_into(const fs::path& folder, const std::string& prefix, int depth, std
         if (!is_valid_utf8(relative)) continue;
         out.push_back(std::move(relative));
     }
-    ::closedir(dir);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "storage/history.h"
 #include "storage/os_error.h"
 #include "storage/paths.h"
+#include "storage/unique_fd.h"
 #include "storage/writer_locks.h"
 
 namespace mq::storage {
@@ -210,10 +211,10 @@ std::vector<DeletedFile> list_deleted_files(const std::string& dir) {
     const fs::path trash = trash_dir(workspace, false);
     struct stat st;
     if (::stat(trash.c_str(), &st) != 0) return {};
-    DIR* listing = ::opendir(trash.c_str());
+    const UniqueDir listing(::opendir(trash.c_str()));
     if (!listing) throw_os_error(errno);
     std::vector<DeletedFile> items;
-    while (const dirent* entry = ::readdir(listing)) {
+    while (const dirent* entry = ::readdir(listing.get())) {
         const std::string name(entry->d_name);
         if (name == "." || name == "..") continue;
         const fs::path item = trash / name;
@@ -232,7 +233,6 @@ std::vector<DeletedFile> list_deleted_files(const std::string& dir) {
             continue;
         items.push_back(std::move(record));
     }
-    ::closedir(listing);
     std::sort(items.begin(), items.end(), [](const DeletedFile& a, const DeletedFile& b) {
         if (a.deletedAt != b.deletedAt) return a.deletedAt > b.deletedAt;
         return a.id > b.id;

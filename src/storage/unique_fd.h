@@ -1,6 +1,8 @@
 #pragma once
-// An owned file descriptor, closed when it goes out of scope, so no path
-// through a read or write can leak one.
+// Owned file descriptors and folder listings, closed when they go out of
+// scope, so no path through a read, write or walk can leak one.
+#include <dirent.h>
+#include <memory>
 #include <unistd.h>
 #include <utility>
 
@@ -25,6 +27,8 @@ public:
         if (fd_ >= 0) ::close(fd_);
         fd_ = fd;
     }
+    // Gives the descriptor up to a new owner.
+    int release() { return std::exchange(fd_, -1); }
     // Closes now and reports close(2)'s result (0 or -1 with errno), for
     // writers that must know whether the data reached the file.
     int close() { return ::close(std::exchange(fd_, -1)); }
@@ -32,5 +36,10 @@ public:
 private:
     int fd_ = -1;
 };
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+using UniqueDir = std::unique_ptr<DIR, DirCloser>;
 
 }  // namespace mq::storage
