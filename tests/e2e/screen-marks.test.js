@@ -55,6 +55,16 @@ const ADVERB_STYLES = [
   { adverb: 'off' },
 ];
 
+// In the page: the colour a theme property computes to.
+const PROBE = `const probe = (name) => {
+    const p = document.createElement('span');
+    p.style.color = 'var(' + name + ')';
+    document.body.appendChild(p);
+    const value = getComputedStyle(p).color;
+    p.remove();
+    return value;
+  };`;
+
 const READ_STYLE = `
   const [cls, made, adverb] = arguments;
   for (const v of ['color', 'highlight', 'line', 'off']) document.body.classList.remove('pref-adverb-' + v);
@@ -66,14 +76,7 @@ const READ_STYLE = `
     el.textContent = 'marked';
     document.querySelector('.editor-pane.active').appendChild(el);
   }
-  const probe = (name) => {
-    const p = document.createElement('span');
-    p.style.color = 'var(' + name + ')';
-    document.body.appendChild(p);
-    const value = getComputedStyle(p).color;
-    p.remove();
-    return value;
-  };
+  ${PROBE}
   const s = getComputedStyle(el);
   const text = getComputedStyle(el.parentElement).color;
   const out = { line: s.textDecorationLine, style: s.textDecorationStyle, colour: s.textDecorationColor,
@@ -203,14 +206,7 @@ test('the grammar panel is themed, padded, shows code as code and stays inside a
       const panel = document.querySelector('.grammar-panel');
       const column = document.querySelector('.editor-pane.active .cm-content').getBoundingClientRect();
       const r = panel.getBoundingClientRect();
-      const probe = (name) => {
-        const p = document.createElement('span');
-        p.style.backgroundColor = 'var(' + name + ')';
-        document.body.appendChild(p);
-        const value = getComputedStyle(p).backgroundColor;
-        p.remove();
-        return value;
-      };
+      ${PROBE}
       const s = getComputedStyle(panel);
       const button = getComputedStyle(panel.querySelector('.grammar-suggestion'));
       return {
