@@ -2,8 +2,13 @@
 # data/wendle/FAMILY/MEMBER.wendle for a family member) into one file:
 # per source a header line "FAMILY<TAB>NAME<TAB>BYTES" then the bytes.
 # Sorted by family then name, byte order: top-level rules come first.
-# Usage: cmake -DSOURCE_DIR=... -DOUTPUT=... -P pack_wendle.cmake
-file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.wendle)
+# Other per-rule data directories are packed the same way with their own
+# file extension (-DEXTENSION=phrases).
+# Usage: cmake -DSOURCE_DIR=... -DOUTPUT=... [-DEXTENSION=...] -P pack_wendle.cmake
+if(NOT DEFINED EXTENSION)
+  set(EXTENSION wendle)
+endif()
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.${EXTENSION})
 set(entries "")
 foreach(f ${files})
   get_filename_component(dir ${f} DIRECTORY)

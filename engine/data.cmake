@@ -25,3 +25,17 @@ add_custom_target(wendle_sources_pack DEPENDS ${MQ_WENDLE_PACK})
 add_dependencies(parsel wendle_sources_pack)
 mq_embed(TARGET parsel SYMBOL mq_wendle_sources FILE ${MQ_WENDLE_PACK})
 # --- end rule-language sources ---
+
+# --- curated rule tables (engine/linting) ---
+file(GLOB MQ_PHRASE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/phrase_corrections/*.phrases)
+set(MQ_PHRASE_PACK ${CMAKE_BINARY_DIR}/engine/phrase_corrections.pack)
+add_custom_command(OUTPUT ${MQ_PHRASE_PACK}
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}/data/phrase_corrections -DOUTPUT=${MQ_PHRASE_PACK}
+          -DEXTENSION=phrases -P ${CMAKE_SOURCE_DIR}/cmake/pack_wendle.cmake
+  DEPENDS ${MQ_PHRASE_FILES} ${CMAKE_SOURCE_DIR}/cmake/pack_wendle.cmake
+  COMMENT "Packing the phrase-correction table")
+add_custom_target(phrase_corrections_pack DEPENDS ${MQ_PHRASE_PACK})
+add_dependencies(parsel phrase_corrections_pack)
+mq_embed(TARGET parsel SYMBOL mq_phrase_corrections FILE ${MQ_PHRASE_PACK})
+mq_embed(TARGET parsel SYMBOL mq_proper_nouns FILE ${CMAKE_SOURCE_DIR}/data/proper_nouns/proper_nouns.json)
+# --- end curated rule tables ---

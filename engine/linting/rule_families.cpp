@@ -4,12 +4,15 @@
 #include <string>
 
 #include "engine/fatal_error.h"
+#include "engine/linting/wordpress_capitalization.h"
 
 namespace {
 
 // One line per family, in registration order; the family's header declares
 // its rows function.
-constexpr std::array<RuleFamily, 0> kRuleFamilies{};
+constexpr std::array<RuleFamily, 1> kRuleFamilies{{
+    {"wordpress_capitalization", &parsel::wordpress_capitalization_rows},
+}};
 
 }  // namespace
 

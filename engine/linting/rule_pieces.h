@@ -1,6 +1,6 @@
 // Pattern pieces that single rules need and no builder offers: a few
 // one-token steps, small fixed pairs of alternatives, the there-be family,
-// and two table-driven rule records (closed compounds, phrase corrections).
+// and the match walk some rules make themselves.
 #pragma once
 
 #include <functional>
@@ -60,61 +60,3 @@ void for_each_match(const Expr& pattern, Tokens tokens, Chars source, F&& visit)
   ExprMatches matches = expr_matches(pattern, tokens, source);
   while (const std::optional<TokenSpan> m = matches.next()) visit(*m);
 }
-
-// The closed-compound rules' record.
-class ReplacePatternLinter final : public ExprLinter {
- public:
-  ReplacePatternLinter(ExprBox pattern, std::string correct, std::string message, std::string description,
-                       std::optional<LintKind> kind);
-  const Expr& expr() const override { return *pattern_; }
-  std::optional<Lint> match_to_lint(Tokens matched, Chars source) const override;
-  std::string_view description() const override { return description_; }
-  const std::vector<std::string>& replacements() const { return replacements_; }
-  LintKind lint_kind() const { return lint_kind_; }
-
- private:
-  std::string description_;
-  std::vector<std::string> replacements_;
-  std::string message_;
-  ExprBox pattern_;
-  LintKind lint_kind_;
-};
-
-ReplacePatternLinter replace_pattern_linter_new(ExprBox pattern, std::string_view correct, std::string message,
-                                                std::string description, std::optional<LintKind> kind);
-
-struct PhrasePair {
-  std::string_view wrong;
-  std::string_view correct;
-};
-struct PhraseGroup {
-  std::span<const std::string_view> wrong;
-  std::span<const std::string_view> correct;
-};
-
-// The phrase-corrections record; its pair and group tables live for the
-// whole process and are referred to, not copied.
-class MapPhraseLinter final : public ExprLinter {
- public:
-  MapPhraseLinter(std::span<const PhrasePair> pairs, std::span<const PhraseGroup> groups, std::string message,
-                  std::string description, std::optional<LintKind> kind);
-  const Expr& expr() const override { return patterns_; }
-  std::optional<Lint> match_to_lint(Tokens matched, Chars source) const override;
-  std::string_view description() const override { return description_; }
-  size_t pattern_count() const { return patterns_.size(); }
-
- private:
-  std::string description_;
-  LongestOfExpr patterns_;
-  std::string message_;
-  std::span<const PhrasePair> pairs_;
-  std::span<const PhraseGroup> groups_;
-  LintKind lint_kind_;
-};
-
-MapPhraseLinter map_phrase_linter_from_pairs(std::span<const PhrasePair> pairs, std::string_view message,
-                                             std::string_view description, std::optional<LintKind> kind);
-MapPhraseLinter map_phrase_linter_from_groups(std::span<const PhraseGroup> groups, std::string_view message,
-                                              std::string_view description, std::optional<LintKind> kind);
-
-bool lint_group_add_phrase_rule(LintGroup& group, std::string_view name, std::shared_ptr<const MapPhraseLinter> rule);

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/expr_linter/case_copy.h"
+#include "engine/linting/text_assembly.h"
 
 namespace {
 
@@ -227,3 +228,42 @@ std::vector<CharVec> wrong_negative_check(Chars word, const Dictionary& dictiona
   }
   return out;
 }
+
+namespace parsel {
+
+std::vector<Suggestion> suggestions_from_strings_exact(const std::vector<std::string>& candidates) {
+  std::vector<Suggestion> out;
+  out.reserve(candidates.size());
+  for (const std::string& c : candidates) out.push_back(Suggestion::replace_with_str(c));
+  return out;
+}
+
+std::vector<Suggestion> char_vecs_into_replacements(std::vector<CharVec>&& candidates) {
+  std::vector<Suggestion> out;
+  out.reserve(candidates.size());
+  for (CharVec& c : candidates) out.push_back(Suggestion::replace_with(std::move(c)));
+  candidates.clear();
+  return out;
+}
+
+std::vector<Suggestion> concat_suggestion_lists(std::vector<Suggestion>&& first, std::vector<Suggestion>&& second) {
+  std::vector<Suggestion> out = std::move(first);
+  out.reserve(out.size() + second.size());
+  for (Suggestion& s : second) out.push_back(std::move(s));
+  second.clear();
+  return out;
+}
+
+std::vector<Suggestion> initialism_suggestions(std::span<const std::vector<CharVec>> expansions, Chars matched) {
+  const bool capital = !matched.empty() && matched[0] >= U'A' && matched[0] <= U'Z';
+  std::vector<Suggestion> out;
+  out.reserve(expansions.size());
+  for (const std::vector<CharVec>& words : expansions) {
+    CharVec text = join_words_with_spaces(words);
+    if (!text.empty()) text[0] = capital ? ascii_upper(text[0]) : ascii_lower(text[0]);
+    out.push_back(Suggestion::replace_with(std::move(text)));
+  }
+  return out;
+}
+
+}  // namespace parsel

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -93,3 +94,24 @@ std::span<const std::u32string_view> negative_prefixes();
 // The variants of `word` with another negative prefix that the dictionary
 // holds, grouped by the prefix that applies, in list order.
 std::vector<CharVec> wrong_negative_check(Chars word, const Dictionary& dictionary);
+
+namespace parsel {
+
+// Each candidate with the template's letter case copied on (the closed
+// compounds' and the rule-language rules' builder).
+inline std::vector<Suggestion> suggestion_from_str_match_case(std::vector<std::string> candidates,
+                                                              Chars template_chars) {
+  return candidate_suggestions_match_case(std::move(candidates), template_chars);
+}
+// Each candidate as written.
+std::vector<Suggestion> suggestions_from_strings_exact(const std::vector<std::string>& candidates);
+std::vector<Suggestion> char_vecs_into_replacements(std::vector<CharVec>&& candidates);
+// All of the first list, then all of the second.
+std::vector<Suggestion> concat_suggestion_lists(std::vector<Suggestion>&& first, std::vector<Suggestion>&& second);
+
+// One ReplaceWith per expansion (a list of words), words joined by single
+// spaces, as stored except the first character: made an ASCII capital when
+// the matched text begins with one, else an ASCII capital there is lowered.
+std::vector<Suggestion> initialism_suggestions(std::span<const std::vector<CharVec>> expansions, Chars matched);
+
+}  // namespace parsel

@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 struct WendleSource {
   std::string_view family;  // empty for a top-level rule
@@ -13,3 +14,8 @@ struct WendleSource {
 };
 
 std::span<const WendleSource> wendle_sources();
+
+// Splits a pack of per-rule files (header line "FAMILY<TAB>NAME<TAB>BYTES",
+// then the bytes); other rule data directories are packed the same way.
+// A damaged pack is fatal, naming `what`.
+std::vector<WendleSource> unpack_sources(std::string_view packed, std::string_view what);

@@ -5,11 +5,10 @@
 #include <mutex>
 
 #include "engine/document/engine_services.h"
-#include "engine/linting/default_settings.h"
 #include "engine/lint_group/segment_reuse.h"
+#include "engine/linting/curated_rule_set.h"
 #include "engine/fatal_error.h"
 #include "engine/spell/dictionary.h"
-#include "engine/wendle/rule_list.h"
 #include "lib/json_writer.h"
 
 namespace mq {
@@ -141,14 +140,9 @@ std::vector<GrammarIssue> collect_grammar_issues(const std::vector<Lint>& lints,
     return issues;
 }
 
-LintGroup grammar_rule_group_new(std::uint8_t dialect) {
-    (void)dialect;  // no rule of the current set depends on the dialect yet
-    LintGroup group = lint_group_new();
-    lint_group_merge(group, wendle_rule_list());
-    const StructuredConfig settings = structured_settings_parse(default_rule_settings());
-    std::optional<LintGroupConfig> config = structured_settings_apply(settings);
-    if (!config) fatal("The default rule settings are inconsistent.");
-    group = lint_group_with_config(std::move(group), std::move(*config));
+LintGroup grammar_curated_group_new(std::uint8_t dialect) {
+    LintGroup group = parsel::curated_rule_set_new(curated_dictionary(), static_cast<DialectFlags>(dialect));
+    // Spelling is checked in the page against its own dictionary.
     lint_config_set(group.config(), "SpellCheck", RuleState::Off);
     return group;
 }
@@ -187,7 +181,7 @@ GrammarCheckOutcome check_grammar(std::string_view text, std::string_view dialec
             for (CachedGroup& entry : cache.entries)
                 if (entry.dialect == *value) found = &entry;
             if (!found) {
-                LintGroup built = cache.builder ? cache.builder(*value) : grammar_rule_group_new(*value);
+                LintGroup built = cache.builder ? cache.builder(*value) : grammar_curated_group_new(*value);
                 ++cache.builds;
                 cache.entries.push_back({*value, std::make_unique<LintGroup>(std::move(built)),
                                          std::make_unique<SegmentLintCache>()});

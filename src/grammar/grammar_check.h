@@ -50,9 +50,9 @@ GrammarCheckOutcome check_grammar(std::string_view text, std::string_view dialec
 
 std::string serialize_grammar_issues_reply(const std::vector<GrammarIssue>& issues);
 
-// The rule group a dialect's first check builds: the rule-language rules with
-// the default settings applied, then "SpellCheck" switched off.
-LintGroup grammar_rule_group_new(std::uint8_t dialect);
+// The rule group a dialect's first check builds: the curated rule set for the
+// dialect (1 American, 8 British), then "SpellCheck" switched off.
+LintGroup grammar_curated_group_new(std::uint8_t dialect);
 
 // For tests and benchmarks: how often a group was built, and its counters.
 std::uint64_t grammar_rule_group_builds();

@@ -196,34 +196,6 @@ TEST(RulePieces, ThereBeAndContext) {
   EXPECT_TRUE(context_next_is_hyphen(LintContext{{}, span_tokens(TokenSpan{2, 3}, hyphen.token_slice())}));
 }
 
-TEST(RulePieces, PhraseAndCompoundRecords) {
-  static const std::string_view wrong1[] = {"alot"};
-  static const std::string_view right1[] = {"a lot"};
-  static const std::string_view wrong2[] = {"could of", "would of", "should of"};
-  static const std::string_view right2[] = {"could have"};
-  static const PhraseGroup groups[] = {{wrong1, right1}, {wrong2, right2}};
-  const MapPhraseLinter phrases = map_phrase_linter_from_groups(groups, "Use the standard form.", "Phrase fixes.", std::nullopt);
-  EXPECT_EQ(phrases.pattern_count(), 4u);
-  const Document doc = document_from_plain_text("Could of");
-  const MatchSpan m = phrases.expr().run(0, doc.token_slice(), doc.chars());
-  ASSERT_TRUE(m);
-  const auto lint = phrases.match_to_lint(span_tokens(*m, doc.token_slice()), doc.chars());
-  ASSERT_TRUE(lint);
-  EXPECT_EQ(utf8(lint->suggestions.at(0).text), "could have");
-  EXPECT_EQ(lint->lint_kind, LintKind::Miscellaneous);
-
-  const ReplacePatternLinter compound = replace_pattern_linter_new(box(SequenceExpr().then_spaced_words({"note", "book"})),
-                                                                   "notebook", "Write it as one word.", "Closed compound.", std::nullopt);
-  EXPECT_EQ(compound.lint_kind(), LintKind::Miscellaneous);
-  EXPECT_EQ(compound.replacements().size(), 1u);
-  const Document nb = document_from_plain_text("Note book");
-  const MatchSpan cm = compound.expr().run(0, nb.token_slice(), nb.chars());
-  ASSERT_TRUE(cm);
-  const auto clint = compound.match_to_lint(span_tokens(*cm, nb.token_slice()), nb.chars());
-  ASSERT_TRUE(clint);
-  EXPECT_EQ(utf8(clint->suggestions.at(0).text), "Notebook");
-}
-
 TEST(RulePieces, CollectLintsSkipsMatchesInsideTheLastOne) {
   const Document empty = document_from_plain_text("");
   const SequenceExpr two = SequenceExpr().then_any_token().then_any_token();

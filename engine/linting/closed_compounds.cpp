@@ -1,0 +1,94 @@
+#include "engine/linting/closed_compounds.h"
+
+#include <string>
+
+#include "engine/linting/map_phrase_linter.h"
+
+namespace parsel {
+
+namespace {
+
+constexpr ClosedCompoundRow kRows[] = {
+    {"Anybody", {"any body"}},
+    {"Anyhow", {"any how"}},
+    {"Anywhere", {"any where"}},
+    {"Backplane", {"back plane"}},
+    {"Bypass", {"by pass"}},
+    {"Chalkboard", {"chalk board"}},
+    {"Codebase", {"code base"}},
+    {"Codebases", {"code bases"}},
+    {"Deadlift", {"dead lift"}},
+    {"Desktop", {"desk top"}},
+    {"Devops", {"dev ops"}},
+    {"Everybody", {"every body"}},
+    {"Everyone", {"every one"}},
+    {"Everywhere", {"every where"}},
+    {"Furthermore", {"further more"}},
+    {"Henceforth", {"hence forth"}},
+    {"However", {"how ever"}},
+    {"Insofar", {"in so far"}},
+    {"Instead", {"in stead"}},
+    {"Intact", {"in tact"}},
+    {"Itself", {"it self"}},
+    {"Keystroke", {"key stoke", "key stroke"}},
+    {"Keystrokes", {"key stokes", "key strokes"}},
+    {"Laptop", {"lap top"}},
+    {"Middleware", {"middle ware"}},
+    {"Meanwhile", {"mean while"}},
+    {"Misunderstand", {"miss understand"}},
+    {"Misunderstood", {"miss understood"}},
+    {"Misuse", {"miss use"}},
+    {"Misused", {"miss used"}},
+    {"Multicore", {"multi core"}},
+    {"Multimedia", {"multi media"}},
+    {"Multithreading", {"multi threading"}},
+    {"Myself", {"my self"}},
+    {"Nonetheless", {"none the less"}},
+    {"Nothing", {"no thing"}},
+    {"Notwithstanding", {"not with standing"}},
+    {"Nowhere", {"no where"}},
+    {"Overall", {"over all"}},
+    {"Overclocking", {"over clocking"}},
+    {"Overload", {"over load"}},
+    {"Overnight", {"over night"}},
+    {"Postpone", {"post pone"}},
+    {"Proofread", {"proof read"}},
+    {"Regardless", {"regard less"}},
+    {"Shortcoming", {"short coming"}},
+    {"Shortcomings", {"short comings"}},
+    {"Somebody", {"some body"}},
+    {"Somehow", {"some how"}},
+    {"Someone", {"some one"}},
+    {"Somewhere", {"some where"}},
+    {"Straightforward", {"straight forward"}},
+    {"Tenfold", {"ten fold"}},
+    {"There", {"the re"}},
+    {"Therefore", {"there fore"}},
+    {"Thereupon", {"there upon"}},
+    {"Underclock", {"under clock"}},
+    {"Upset", {"up set"}},
+    {"Upward", {"up ward"}},
+    {"Whereupon", {"where upon"}},
+    {"Widespread", {"wide spread"}},
+    {"Without", {"with out"}},
+    {"Worldwide", {"world wide"}},
+    {"Worthwhile", {"worth while", "worth-while"}},
+};
+
+}  // namespace
+
+std::span<const ClosedCompoundRow> closed_compound_rows() { return kRows; }
+
+LintGroup closed_compound_rules_new() {
+  LintGroup group = lint_group_new();
+  for (const ClosedCompoundRow& row : kRows) {
+    std::string compound(row.name);
+    for (char& c : compound) c = static_cast<char>(ascii_lower(static_cast<unsigned char>(c)));
+    const size_t count = row.wrong[1].empty() ? 1 : 2;
+    lint_group_add_closed_compound_rule(group, row.name, closed_compound_rule_new({row.wrong, count}, compound));
+  }
+  lint_group_set_all(group, RuleState::On);
+  return group;
+}
+
+}  // namespace parsel

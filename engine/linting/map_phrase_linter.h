@@ -1,0 +1,96 @@
+// The two table-driven phrase rule types.
+//
+// `MapPhraseLinter` (the phrase corrections): an expression rule whose
+// pattern is the longest of one fixed phrase per wrong phrase; a match is
+// reported only when its text equals a stored wrong phrase (A-Z of the text
+// lowered, one space where the phrase has one), with every right phrase of
+// that wrong phrase offered in the writer's letter case. A rule holds either
+// one-to-one pairs or many-to-many entries; both tables are static and
+// referred to, not copied.
+//
+// `ClosedCompoundLinter` (a compound written apart, "any body"): a plain rule
+// that runs its rule-language alternatives over each chunk and offers the
+// closed form in the writer's letter case.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/expr/combinators.h"
+#include "engine/expr_linter/lint.h"
+#include "engine/lint_group/lint_group.h"
+
+namespace parsel {
+
+struct PhrasePair {
+  std::string_view wrong;
+  std::string_view right;
+};
+struct PhraseSetEntry {
+  std::span<const std::string_view> wrong;
+  std::span<const std::string_view> right;
+};
+
+// One fixed phrase per wrong phrase, each lexed as plain text.
+ExprList phrases_to_fixed_phrase_exprs(std::span<const std::string_view> phrases);
+
+// Matched text against the tables; suggestions in table order, letter case
+// copied from the matched text.
+std::vector<Suggestion> phrase_pair_suggestions(std::span<const PhrasePair> pairs, Chars matched);
+std::vector<Suggestion> phrase_group_suggestions(std::span<const PhraseSetEntry> entries, Chars matched);
+
+class MapPhraseLinter final : public ExprLinter {
+ public:
+  MapPhraseLinter(std::span<const PhrasePair> pairs, std::span<const PhraseSetEntry> entries, std::string message,
+                  std::string description, LintKind kind);
+  const Expr& expr() const override { return pattern_; }
+  std::optional<Lint> match_to_lint(Tokens matched, Chars source) const override;
+  std::string_view description() const override { return description_; }
+  std::string_view message() const { return message_; }
+  LintKind lint_kind() const { return lint_kind_; }
+  size_t pattern_count() const { return pattern_.size(); }
+
+ private:
+  std::string description_;
+  LongestOfExpr pattern_;
+  std::string message_;
+  std::span<const PhrasePair> pairs_;
+  std::span<const PhraseSetEntry> entries_;
+  LintKind lint_kind_;
+};
+
+// An absent kind is Miscellaneous.
+MapPhraseLinter map_phrase_linter_one_to_one(std::span<const PhrasePair> pairs, std::string_view message,
+                                             std::string_view description, std::optional<LintKind> kind);
+MapPhraseLinter map_phrase_linter_many_to_many(std::span<const PhraseSetEntry> entries, std::string_view message,
+                                               std::string_view description, std::optional<LintKind> kind);
+bool lint_group_add_phrase_rule(LintGroup& group, std::string_view name, std::shared_ptr<const MapPhraseLinter> rule);
+
+class ClosedCompoundLinter final : public Linter, private ExprLinter {
+ public:
+  ClosedCompoundLinter(std::span<const std::string_view> wrong_phrases, std::string_view compound);
+  std::vector<Lint> lint(const Document& document) override;
+  std::string_view description() const override { return description_; }
+  std::optional<Lint> match_to_lint(Tokens matched, Chars source) const override;
+  const Expr& expr() const override { return pattern_; }
+  std::string_view message() const { return message_; }
+
+ private:
+  std::string description_;
+  std::vector<std::string> correct_;
+  std::string message_;
+  LongestOfExpr pattern_;
+};
+
+// Each wrong phrase compiled as a rule-language expression (fatal if one
+// does not compile).
+std::unique_ptr<ClosedCompoundLinter> closed_compound_rule_new(std::span<const std::string_view> wrong_phrases,
+                                                               std::string_view compound);
+bool lint_group_add_closed_compound_rule(LintGroup& group, std::string_view name,
+                                         std::unique_ptr<ClosedCompoundLinter> rule);
+
+}  // namespace parsel

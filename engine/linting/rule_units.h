@@ -1,0 +1,72 @@
+// The units rules run over and the steps that turn one rule's matches in a
+// unit into lints. Chunks end after a paragraph break, ".", "!", "?", ",",
+// ":", ";" or a quotation mark; sentences after a paragraph break, ".", "!"
+// or "?" (token.h holds the cut itself, shared with the rule group's passes).
+//
+//   PieceIter it = chunk_iter(document.token_slice());
+//   while (auto chunk = chunk_iter_next(it)) {
+//     ExprMatches matches(rule.expr(), *chunk, source);
+//     extend_with_unit_lints(lints, matches, rule, *chunk, source);
+//   }
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/expr_linter/expr_linter.h"
+#include "engine/lint_group/lint_group.h"
+#include "engine/punctuation.h"
+
+struct Document;
+
+namespace parsel {
+
+// Period, Exclamation, Question.
+std::span<const Punctuation> sentence_end_punctuation();
+
+std::optional<Tokens> sentence_iter_next(PieceIter& it);
+// (0, 0) once finished; otherwise (1, the larger of 1 and the tokens left).
+std::pair<uint64_t, std::optional<uint64_t>> unit_iter_size_hint(const PieceIter& it);
+// Steps up to n units; answers how many of the n were left undone.
+uint64_t unit_iter_advance_by(PieceIter& it, uint64_t n);
+std::optional<Tokens> unit_iter_nth(PieceIter& it, uint64_t n);
+
+// An owned iterator over the units of one document.
+class UnitIterBox {
+ public:
+  explicit UnitIterBox(PieceIter it) : it_(it) {}
+  std::optional<Tokens> next() { return piece_iter_next(it_); }
+  std::pair<uint64_t, std::optional<uint64_t>> size_hint() const { return unit_iter_size_hint(it_); }
+  uint64_t advance_by(uint64_t n) { return unit_iter_advance_by(it_, n); }
+  std::optional<Tokens> nth(uint64_t n) { return unit_iter_nth(it_, n); }
+
+ private:
+  PieceIter it_;
+};
+std::unique_ptr<UnitIterBox> iter_chunks_boxed(const Document& document);
+std::unique_ptr<UnitIterBox> iter_sentences_boxed(const Document& document);
+
+// One sub-rule's lints of one unit appended in match order, spans in
+// document characters; a match outside the unit is fatal.
+inline void extend_with_unit_lints(std::vector<Lint>& lints, ExprMatches& matches, const ExprLinter& rule, Tokens unit,
+                                   Chars source) {
+  expr_rule_collect_lints(lints, matches, rule, unit, source);
+}
+// A sub-rule run over every chunk of the document, chunk by chunk.
+std::vector<Lint> chunk_unit_lints(const ExprLinter& rule, const Document& document);
+
+// One registered rule's lints of one unit for the group's caches: spans made
+// relative to `unit_start`, the unit's first character.
+std::vector<Lint> collect_unit_lints(ExprMatches& matches, const ExprLinter& rule, Tokens unit, Chars source,
+                                     uint64_t unit_start);
+
+// The group's lints, rule by rule in name order.
+std::vector<Lint> flatten_rule_lints(PerRuleLints&& per_rule);
+// Plain rule names, then chunk rule names, then sentence rule names, each
+// map in name order.
+std::vector<std::string> collect_rule_names(const LintGroup& group);
+
+}  // namespace parsel

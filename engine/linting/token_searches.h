@@ -1,0 +1,40 @@
+// Small searches rule bodies make after their pattern matched: the one
+// matched token whose text is one of the rule's words, and the words just
+// outside the match in its unit.
+//
+// Word comparison: equal length, and each character equal after A-Z of the
+// text are lowered; the rules' words are written in lower case. A following
+// (preceding) word is the second token after (before) the match when the
+// first one is a Space or Newline; without a context there is none.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "engine/expr_linter/lint.h"
+
+namespace parsel {
+
+bool text_equals_word(Chars text, std::string_view lower_word);
+bool text_equals_one_of(Chars text, std::span<const std::string_view> lower_words);
+
+using TokenTextTest = std::function<bool(Chars text)>;
+// The only matched token whose text passes the test; none when no token or
+// two or more pass.
+const Token* find_only_token_matching(Tokens tokens, Chars source, const TokenTextTest& test);
+std::optional<size_t> find_only_token_index_matching(Tokens tokens, Chars source, const TokenTextTest& test);
+
+const Token* following_word(const std::optional<LintContext>& context);
+const Token* preceding_word(const std::optional<LintContext>& context);
+
+// The token right before the match is whitespace and the one before that
+// reads "there".
+bool context_preceded_by_there(const std::optional<LintContext>& context, Chars source);
+// The token right after the match is whitespace and the one after that reads
+// one of the words.
+bool context_followed_by_listed_word(const std::optional<LintContext>& context, Chars source,
+                                     std::span<const std::string_view> words);
+
+}  // namespace parsel

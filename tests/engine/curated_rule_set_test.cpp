@@ -1,0 +1,76 @@
+// The curated rule set: what its construction puts into the group.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/linting/closed_compounds.h"
+#include "engine/linting/curated_rule_set.h"
+#include "engine/linting/wordpress_capitalization.h"
+
+namespace {
+
+using namespace parsel;
+
+const LintGroup& american() {
+  static const LintGroup* const group = new LintGroup(curated_rule_set_new(curated_dictionary(), DialectFlags::AMERICAN));
+  return *group;
+}
+
+TEST(CuratedRuleSet, HoldsTheTablesAndTheNamedRulesWithTheirDefaultStates) {
+  const LintGroup& group = american();
+  const LintGroup tables = curated_rule_tables();
+  EXPECT_EQ(group.plain_rules().size(), tables.plain_rules().size() + 1);  // + WordPressCapitalization
+  EXPECT_EQ(group.chunk_rules().size(), tables.chunk_rules().size());
+  EXPECT_EQ(group.sentence_rules().size(), tables.sentence_rules().size());
+  EXPECT_TRUE(group.duplicate_names().empty());
+  for (const char* plain : {"Anybody", "Worthwhile", "BeBiased", "BeWorried", "WordPressCapitalization"})
+    EXPECT_TRUE(group.plain_rules().contains(plain)) << plain;
+  for (const char* chunk : {"Ado", "WorseOrWorst", "Americas", "WendleNames", "AsFarAsICanTell", "ToBeHonest"})
+    EXPECT_TRUE(group.chunk_rules().contains(chunk)) << chunk;
+  EXPECT_TRUE(group.sentence_rules().contains("IncludingButNotLimitedToPunctuation"));
+  // Every rule has an explicit state from the settings; all of these are on.
+  const auto expect_on = [&](const auto& rules) {
+    for (const auto& entry : rules) {
+      EXPECT_TRUE(group.config().state_of(entry.first).has_value()) << entry.first;
+      EXPECT_TRUE(group.config().is_enabled(entry.first)) << entry.first;
+    }
+  };
+  expect_on(group.plain_rules());
+  expect_on(group.chunk_rules());
+  expect_on(group.sentence_rules());
+}
+
+TEST(CuratedRuleSet, BothDialectsHoldTheSameRulesAndConfiguration) {
+  const LintGroup british = curated_rule_set_new(curated_dictionary(), DialectFlags::BRITISH);
+  const auto names = [](const LintGroup& g) {
+    std::vector<std::string> out;
+    for (const auto& e : g.plain_rules()) out.push_back(e.first);
+    for (const auto& e : g.chunk_rules()) out.push_back(e.first);
+    for (const auto& e : g.sentence_rules()) out.push_back(e.first);
+    return out;
+  };
+  EXPECT_EQ(names(british), names(american()));
+  EXPECT_EQ(british.config(), american().config());
+}
+
+TEST(CuratedRuleSet, RegistrationOrderIsByteOrderWithTheLateRulesLast) {
+  EXPECT_TRUE(registers_before("AWhile", "AccuseOf"));  // capitals before small letters
+  EXPECT_TRUE(registers_before("WrongNegative", "AspireTo"));
+  EXPECT_TRUE(registers_before("AspireTo", "ConvenientStore"));
+  EXPECT_FALSE(registers_before("SpellCheck", "SpellCheck"));
+  const std::vector<const RuleRow*> rows = curated_rule_registrations();
+  for (size_t i = 1; i < rows.size(); ++i) EXPECT_TRUE(registers_before(rows[i - 1]->name, rows[i]->name)) << rows[i]->name;
+  ASSERT_FALSE(rows.empty());
+}
+
+TEST(CuratedRuleSet, ANamedRuleUnderATableNameIsDroppedAndRecorded) {
+  LintGroup group = curated_rule_tables();
+  static constexpr RuleRow row{"Anybody", RuleMap::Plain, &wordpress_capitalization_new, nullptr, "x"};
+  lint_group_add_rule_rows(group, {&row, 1}, RuleInputs{});
+  EXPECT_EQ(group.duplicate_names(), std::vector<std::string>{"Anybody"});
+  EXPECT_EQ(group.plain_rules().at("Anybody")->description(),
+            "Looks for incorrect spacing inside the closed compound `anybody`.");
+}
+
+}  // namespace

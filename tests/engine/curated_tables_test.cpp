@@ -1,0 +1,362 @@
+// The curated rule tables through the real pipeline: text -> document (word
+// data pinned by the fixture builder) -> the table's rule group -> lints.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/fatal_error.h"
+#include "engine/linting/adjective_for_noun.h"
+#include "engine/linting/closed_compounds.h"
+#include "engine/linting/initialism_linter.h"
+#include "engine/linting/map_phrase_linter.h"
+#include "engine/linting/phrase_corrections_table.h"
+#include "engine/linting/proper_noun_capitalization_linters.h"
+#include "engine/linting/wordpress_capitalization.h"
+#include "engine/support/pattern_fixture.h"
+
+namespace {
+
+using namespace parsel;
+
+struct Found {
+  std::string covered;
+  std::vector<std::string> suggestions;
+  std::string message;
+  LintKind kind;
+  uint8_t priority;
+};
+
+std::vector<Found> findings(LintGroup& group, const Document& doc) {
+  std::vector<Found> out;
+  for (const Lint& lint : group.lint(doc)) {
+    Found f{chars_to_utf8(span_content(lint.span, doc.chars())), {}, lint.message, lint.lint_kind, lint.priority};
+    for (const Suggestion& s : lint.suggestions) f.suggestions.push_back(chars_to_utf8(s.text));
+    out.push_back(std::move(f));
+  }
+  return out;
+}
+
+// The subject pronouns the be + adjective patterns need, pinned.
+Document with_pronouns(const std::string& text) {
+  const DictWordMetadata p = pronoun_meta();
+  return document_with_words(text, {{"I", p}, {"i", p}, {"we", p}, {"We", p}, {"you", p}, {"he", p}, {"He", p},
+                                    {"she", p}, {"She", p}, {"it", p}, {"It", p}, {"they", p}, {"They", p}});
+}
+
+struct Case {
+  const char* text;
+  // Empty: nothing is reported. Otherwise the covered text of each lint.
+  std::vector<std::string> covered;
+  // Suggestions of the first lint.
+  std::vector<std::string> suggestions;
+};
+
+void expect_cases(LintGroup& group, std::span<const Case> cases, bool with_subjects = false) {
+  for (const Case& c : cases) {
+    const Document doc = with_subjects ? with_pronouns(c.text) : document_with_words(c.text, {});
+    const std::vector<Found> found = findings(group, doc);
+    std::vector<std::string> covered;
+    for (const Found& f : found) covered.push_back(f.covered);
+    EXPECT_EQ(covered, c.covered) << c.text;
+    if (!found.empty() && !c.suggestions.empty()) EXPECT_EQ(found[0].suggestions, c.suggestions) << c.text;
+  }
+}
+
+TEST(PhraseCorrections, TableHoldsTheNinetyTwoRulesAllOn) {
+  const LintGroup group = phrase_corrections_table();
+  EXPECT_EQ(group.chunk_rules().size(), 92u);
+  EXPECT_TRUE(group.plain_rules().empty());
+  EXPECT_TRUE(group.duplicate_names().empty());
+  for (const auto& [name, rule] : group.chunk_rules()) EXPECT_TRUE(group.config().is_enabled(name)) << name;
+  size_t entries = 0, wrong = 0, right = 0;
+  for (const PhraseCorrectionRow& row : phrase_correction_rows())
+    if (row.many_to_many)
+      for (const PhraseSetEntry& e : row.entries) {
+        ++entries;
+        wrong += e.wrong.size();
+        right += e.right.size();
+      }
+  EXPECT_EQ(entries, 148u);
+  EXPECT_EQ(wrong, 250u);
+  EXPECT_EQ(right, 197u);
+}
+
+TEST(PhraseCorrections, MatchesAndSuggestions) {
+  LintGroup group = phrase_corrections_table();
+  const Case cases[] = {
+      {"We left without further adieu.", {"further adieu"}, {"further ado"}},
+      {"Pass the arg and the args.", {"arg", "args"}, {"argument"}},
+      {"The argument and argparse.", {}, {}},
+      {"Use arg-parse.", {"arg"}, {"argument"}},
+      {"further  adieu", {}, {}},
+      {"further\nadieu", {}, {}},
+      {"the client's side", {"client's side"}, {"client-side"}},
+      {"the client\u2019s side", {}, {}},
+      {"Further adieu", {"Further adieu"}, {"Further ado"}},
+      {"FURTHER ADIEU", {"FURTHER ADIEU"}, {"FURTHER ADO"}},
+      {"I seam tired.", {"I seam"}, {"I seem"}},
+      {"If only I was taller.", {"If only I was"}, {"If only I were"}},
+      {"Not Unusual", {"Not Unusual"}, {"ComMon"}},
+      {"not unusual", {"not unusual"}, {"common"}},
+      {"he dose not", {"he dose"}, {"he does"}},
+      {"an escape goat", {"an escape goat"}, {"a scapegoat"}},
+      {"that escape goat", {"escape goat"}, {"scapegoat"}},
+      {"That is bullocks!", {"is bullocks"}, {"is bollocks"}},
+      {"Bullocks!", {"Bullocks!"}, {"Bollocks!"}},
+      {"bullocks", {}, {}},
+      {"wrote memorisation and wrote memorization", {"wrote memorisation", "wrote memorization"},
+       {"rote memorisation"}},
+      {"Argument to be said", {"Argument to be said"}, {"Argument to be made"}},
+      {"Await for it", {"Await for"}, {"Await", "Wait for"}},
+      {"AWAIT FOR IT", {"AWAIT FOR"}, {"AWAIT", "WAIT FOR"}},
+      {"Now a days", {"Now a days"}, {"Nowadays"}},
+      {"The GOVT said", {"GOVT"}, {"GOVERNMENT"}},
+      {"Bane maries", {"Bane maries"}, {"Bains marie", "Bain maries"}},
+      {"They hi jacked it.", {"hi jacked"}, {"hijacked"}},
+  };
+  expect_cases(group, cases);
+}
+
+TEST(PhraseCorrections, LintCarriesTheRowsMessageKindAndPriority) {
+  LintGroup group = phrase_corrections_table();
+  const struct {
+    const char* text;
+    const char* message;
+    LintKind kind;
+  } cases[] = {
+      {"without further adieu",
+       "Don't confuse the French/German `adieu`, meaning `farewell`, with the English `ado`, meaning `fuss`.",
+       LintKind::Eggcorn},
+      {"we make due with it", "Use `do` instead of `due` when referring to a resource scarcity.",
+       LintKind::Miscellaneous},
+      {"it seams to be", "Did you mean `seem`? `Seam` refers to a line where two pieces of material are sewn together.",
+       LintKind::Spelling},
+  };
+  for (const auto& c : cases) {
+    const std::vector<Found> found = findings(group, document_with_words(c.text, {}));
+    ASSERT_EQ(found.size(), 1u) << c.text;
+    EXPECT_EQ(found[0].message, c.message);
+    EXPECT_EQ(found[0].kind, c.kind);
+    EXPECT_EQ(found[0].priority, 31);
+  }
+}
+
+TEST(PhraseCorrections, SuggestionsComeFromTheTablesInOrder) {
+  static constexpr PhrasePair pairs[] = {{"argument to be said", "argument to be made"}};
+  const std::vector<char32_t> capital = utf8_to_chars("Argument to be said");
+  std::vector<Suggestion> s = phrase_pair_suggestions(pairs, capital);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(chars_to_utf8(s[0].text), "Argument to be made");
+  EXPECT_TRUE(phrase_pair_suggestions(pairs, utf8_to_chars("argument  to be said")).empty());
+  static constexpr PhrasePair stored_capital[] = {{"Argument to be said", "x"}};
+  EXPECT_TRUE(phrase_pair_suggestions(stored_capital, capital).empty());
+  static constexpr std::string_view wrong[] = {"a b"};
+  static constexpr std::string_view right[] = {"c", "d"};
+  static constexpr PhraseSetEntry entries[] = {{wrong, right}};
+  s = phrase_group_suggestions(entries, utf8_to_chars("A B"));
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(chars_to_utf8(s[0].text), "C");
+  EXPECT_EQ(chars_to_utf8(s[1].text), "D");
+}
+
+TEST(PhraseCorrections, MalformedFilesAreFatal) {
+  const char* bad[] = {
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\n",               // no entries
+      "form sideways\nkind Eggcorn\nmessage m\ndescription d\na -> b\n",         // unknown form
+      "form one-to-one\nkind Nonsense\nmessage m\ndescription d\na -> b\n",      // unknown kind
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\na b\n",          // no arrow
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\na | c -> b\n",   // several in one-to-one
+      "form many-to-many\nkind Eggcorn\nmessage m\ndescription d\na |  -> b\n",  // empty phrase
+  };
+  for (const char* text : bad) EXPECT_THROW(parse_phrase_correction("Bad", text), FatalError) << text;
+}
+
+TEST(ProperNouns, TableHoldsTheTwentySixGroups) {
+  const LintGroup group = proper_noun_rules_new();
+  EXPECT_EQ(group.chunk_rules().size(), 26u);
+  size_t names = 0;
+  for (const ProperNounGroup& g : proper_noun_groups()) names += g.canonical.size();
+  EXPECT_EQ(names, 437u);
+}
+
+TEST(ProperNouns, MatchesAndSuggestions) {
+  LintGroup group = proper_noun_rules_new();
+  const Case cases[] = {
+      {"north america", {"north america"}, {"North America"}},
+      {"North America", {}, {}},
+      {"NORTH AMERICA", {"NORTH AMERICA"}, {"North America"}},
+      {"North america", {"North america"}, {"North America"}},
+      {"North  America", {"North  America"}, {"North America"}},
+      {"North\nAmerica", {"North\nAmerica"}, {"North America"}},
+      {"South  America", {"South  America"}, {"South America"}},
+      // The longest listed name wins where several match.
+      {"new york city", {"new york city"}, {"New York City"}},
+      {"new york", {"new york"}, {"New York"}},
+      {"apple airpods pro", {"apple airpods pro"}, {"Apple AirPods Pro"}},
+      {"apple iphone", {"apple iphone"}, {"Apple iPhone"}},
+      {"george town", {"george town", "george town"}, {"George Town"}},
+      {"andorra la vella", {"andorra la vella"}, {"Andorra la Vella"}},
+      {"Andorra La Vella", {"Andorra La Vella"}, {"Andorra la Vella"}},
+      {"sao tome", {}, {}},
+      {"halloween", {"halloween"}, {"Halloween"}},
+      {"South. America", {}, {}},
+      {"north, america", {}, {}},
+  };
+  expect_cases(group, cases);
+  const std::vector<Found> found = findings(group, document_with_words("north america", {}));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].message,
+            "When referring to North, Central, and South America, make sure to treat them as a proper noun.");
+  EXPECT_EQ(found[0].kind, LintKind::Capitalization);
+  EXPECT_EQ(found[0].priority, 31);
+}
+
+TEST(ProperNouns, MalformedTableIsFatal) {
+  for (const char* text : {"[]", "{\"A\": {\"canonical\": [\"x\"]}}", "{\"A\": {\"canonical\": \"x\", \"description\": \"d\"}}",
+                           "{\"A\": "})
+    EXPECT_THROW(parse_proper_noun_groups(text), FatalError) << text;
+  const std::vector<ProperNounGroup> ok = parse_proper_noun_groups(R"({"A": {"canonical": ["B C"], "description": "d"}})");
+  ASSERT_EQ(ok.size(), 1u);
+  EXPECT_EQ(ok[0].canonical, std::vector<std::string>{"B C"});
+}
+
+TEST(ClosedCompounds, TableHoldsTheSixtyFourPlainRules) {
+  const LintGroup group = closed_compound_rules_new();
+  EXPECT_EQ(group.plain_rules().size(), 64u);
+  EXPECT_EQ(group.plain_rules().at("Instead")->description(),
+            "Looks for incorrect spacing inside the closed compound `instead`.");
+}
+
+TEST(ClosedCompounds, MatchesAndSuggestions) {
+  LintGroup group = closed_compound_rules_new();
+  const Case cases[] = {
+      {"any body", {"any body"}, {"anybody"}},
+      {"Any body", {"Any body"}, {"Anybody"}},
+      {"Every One", {"Every One"}, {"EveryOne"}},
+      {"EVERY ONE", {"EVERY ONE"}, {"EVERYONE"}},
+      {"every one of them", {"every one"}, {"everyone"}},
+      {"worth-while", {"worth-while"}, {"worthwhile"}},
+      {"worth while", {"worth while"}, {"worthwhile"}},
+      {"key stoke", {"key stoke"}, {"keystroke"}},
+      {"key stroke", {"key stroke"}, {"keystroke"}},
+      {"in so far", {"in so far"}, {"insofar"}},
+      {"instead", {}, {}},
+      {"any\nbody", {"any\nbody"}, {"anybody"}},
+      {"any, body", {}, {}},
+      {"any body and some body. any body", {"any body", "any body", "some body"}, {"anybody"}},
+  };
+  expect_cases(group, cases);
+  const std::vector<Found> found = findings(group, document_with_words("in stead", {}));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].message, "Did you mean the closed compound `instead`?");
+  EXPECT_EQ(found[0].kind, LintKind::Miscellaneous);
+  EXPECT_EQ(found[0].priority, 31);
+}
+
+TEST(Initialisms, TableHoldsTheTwentyFiveRules) {
+  const LintGroup group = initialism_rules_new();
+  EXPECT_EQ(group.chunk_rules().size(), 25u);
+  EXPECT_EQ(group.chunk_rules().at("ByTheWay")->description(), "Expands an initialism.");
+}
+
+TEST(Initialisms, MatchesAndSuggestions) {
+  LintGroup group = initialism_rules_new();
+  const Case cases[] = {
+      {"IMO", {"IMO"}, {"In my opinion"}},
+      {"imo", {"imo"}, {"in my opinion"}},
+      {"Imo", {"Imo"}, {"In my opinion"}},
+      {"IMo", {"IMo"}, {"In my opinion"}},
+      {"iMO", {"iMO"}, {"in my opinion"}},
+      {"idk", {"idk"}, {"i don't know"}},
+      {"IDK", {"IDK"}, {"I don't know"}},
+      {"Idk", {"Idk"}, {"I don't know"}},
+      {"IMHO", {"IMHO"}, {"In my humble opinion", "In my honest opinion"}},
+      {"eli5", {"eli5"}, {"explain like I'm five"}},
+      {"ELI5", {"ELI5"}, {"Explain like I'm five"}},
+      {"iykyk", {"iykyk"}, {"if you know, you know"}},
+      // The stored capital of the pronoun stays.
+      {"AFAICT", {"AFAICT"}, {"As far as I can tell"}},
+      {"afaict", {"afaict"}, {"as far as I can tell"}},
+      {"btws imos fyis", {}, {}},
+      {"imo, yes", {"imo"}, {"in my opinion"}},
+      {"(imo)", {"imo"}, {"in my opinion"}},
+      {"i.m.o.", {}, {}},
+  };
+  expect_cases(group, cases);
+  const std::vector<Found> found = findings(group, document_with_words("tbh", {}));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].message, "Try expanding this initialism.");
+  EXPECT_EQ(found[0].kind, LintKind::Miscellaneous);
+  EXPECT_EQ(found[0].priority, 127);
+}
+
+TEST(BeAdjective, TableHoldsTheFivePlainRules) {
+  const LintGroup group = adjective_for_noun_rules_new();
+  EXPECT_EQ(group.plain_rules().size(), 5u);
+  for (const auto& [name, rule] : group.plain_rules())
+    EXPECT_EQ(rule->description(), "Detects incorrect use of 'be + verb' instead of `be + adjective`.");
+}
+
+TEST(BeAdjective, MatchesAndSuggestions) {
+  LintGroup group = adjective_for_noun_rules_new();
+  const Case cases[] = {
+      {"I am worry about it.", {"worry"}, {"worried"}},
+      {"They're Concern", {"Concern"}, {"Concerned"}},
+      {"THEY'RE SHOCK", {"SHOCK"}, {"SHOCKED"}},
+      {"im worry", {"worry"}, {"worried"}},
+      {"theyre bias", {"bias"}, {"biased"}},
+      {"I'm worry", {"worry"}, {"worried"}},
+      {"they're bias", {"bias"}, {"biased"}},
+      {"I\u2019m worry", {"worry"}, {"worried"}},
+      {"they\u2019re bias", {"bias"}, {"biased"}},
+      {"It is shock", {}, {}},
+      {"It was bias", {}, {}},
+      {"It's worry", {}, {}},
+      {"He is worried", {}, {}},
+      {"I am worries", {}, {}},
+      {"I am worry-free", {}, {}},
+      {"I am worry free", {}, {}},
+      {"I am worry wart", {}, {}},
+      {"they're shock resistant", {}, {}},
+      {"they're bias corrected", {}, {}},
+      {"I am BIAS FREE", {}, {}},
+      {"I am worry warty", {"worry"}, {"worried"}},
+      {"I am concern free", {"concern"}, {"concerned"}},
+      {"there we were shock", {}, {}},
+      {"There, we were shock", {"shock"}, {"shocked"}},
+      {"I was, shock", {}, {}},
+      {"I am\nworry", {"worry"}, {"worried"}},
+      {"I am\n\nworry", {}, {}},
+      {"I am worry", {"worry"}, {"worried"}},
+      {"I am worry and they are worry.", {"worry", "worry"}, {"worried"}},
+      {"I am bias against it.", {"bias"}, {"biased"}},
+      {"I am bias-free", {}, {}},
+      {"They're worry free", {}, {}},
+      {"She was Shock about it", {"Shock"}, {"Shocked"}},
+      {"she was shock absorbers", {}, {}},
+      {"We were prejudice against", {"prejudice"}, {"prejudiced"}},
+      {"there we were prejudice", {}, {}},
+  };
+  expect_cases(group, cases, true);
+  const std::vector<Found> found = findings(group, with_pronouns("I am worry about it."));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].message, "Use the adjective 'worried' instead of the verb 'worry'.");
+  EXPECT_EQ(found[0].kind, LintKind::Usage);
+  EXPECT_EQ(found[0].priority, 127);
+}
+
+TEST(WordPressCapitalization, FlagsOtherLetterCases) {
+  LintGroup group = lint_group_new();
+  group.add_plain_rule("WordPressCapitalization", wordpress_capitalization_new({}));
+  lint_group_set_all(group, RuleState::On);
+  const Case cases[] = {
+      {"I blog on wordpress.", {"wordpress"}, {"WordPress"}},
+      {"Wordpress and WORDPRESS", {"Wordpress", "WORDPRESS"}, {"WordPress"}},
+      {"WordPress is fine.", {}, {}},
+      {"wordpresses", {}, {}},
+  };
+  expect_cases(group, cases);
+}
+
+}  // namespace
