@@ -49,7 +49,22 @@ std::span<const AdjectiveForNounRow> adjective_for_noun_rows() { return kRows; }
 
 BeAdjectiveRule::BeAdjectiveRule(const AdjectiveForNounRow& row) : expr_(be_adjective_pattern(row.noun)), row_(row) {}
 
-std::vector<Lint> BeAdjectiveRule::lint(const Document& document) { return chunk_unit_lints(*this, document); }
+std::vector<Lint> BeAdjectiveRule::lint(const Document& document) {
+  // A match starts at a subject pronoun or at one of the contractions, all
+  // word tokens; the noun two or four tokens on is the cheaper test.
+  return chunk_unit_lints_where(*this, document, this, [](const void* self, const Token& token, Chars source) {
+    if (!token.kind.is_word() || token.span.end - token.span.start > 7) return false;
+    const DictWordMetadata* m = token.kind.word_metadata();
+    if (m && m->pronoun && m->pronoun->is_subject == true) return true;
+    return static_cast<const BeAdjectiveRule*>(self)->contraction_start(token_chars(token, source));
+  });
+}
+
+bool BeAdjectiveRule::contraction_start(Chars text) const {
+  return text.size() >= 2 && text.size() <= 7 && (ascii_lower(text[0]) == U'i' || ascii_lower(text[0]) == U'w' ||
+                                                  ascii_lower(text[0]) == U'y' || ascii_lower(text[0]) == U'h' ||
+                                                  ascii_lower(text[0]) == U's' || ascii_lower(text[0]) == U't');
+}
 
 std::optional<Lint> BeAdjectiveRule::match_to_lint_with_context(Tokens matched, Chars source,
                                                                 std::optional<LintContext> context) const {

@@ -32,6 +32,8 @@ class BeAdjectiveRule final : public Linter, private ExprLinter {
   const Expr& expr() const override { return expr_; }
   std::optional<Lint> match_to_lint_with_context(Tokens matched, Chars source,
                                                  std::optional<LintContext> context) const override;
+  // A cheap superset of the contractions a match may start with.
+  bool contraction_start(Chars text) const;
 
  private:
   AllOfExpr expr_;

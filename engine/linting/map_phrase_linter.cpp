@@ -101,11 +101,19 @@ ClosedCompoundLinter::ClosedCompoundLinter(std::span<const std::string_view> wro
     ExprBox* pattern = std::get_if<ExprBox>(&compiled);
     if (!pattern) fatal("The closed compound phrase \"" + std::string(phrase) + "\" does not compile.");
     pattern_.push(std::move(*pattern));
+    first_words_.push_back(utf8_to_chars(phrase.substr(0, phrase.find_first_of(" -"))));
   }
 }
 
 std::vector<Lint> ClosedCompoundLinter::lint(const Document& document) {
-  return chunk_unit_lints(*this, document);
+  return chunk_unit_lints_where(*this, document, this, [](const void* self, const Token& token, Chars source) {
+    if (!token.kind.is_word()) return false;
+    const uint64_t length = token.span.end - token.span.start;
+    for (const std::vector<char32_t>& first : static_cast<const ClosedCompoundLinter*>(self)->first_words_)
+      if (first.size() == length && chars_eq_ignore_ascii_case(token_chars(token, source), Chars(first.data(), first.size())))
+        return true;
+    return false;
+  });
 }
 
 std::optional<Lint> ClosedCompoundLinter::match_to_lint(Tokens matched, Chars source) const {

@@ -84,6 +84,7 @@ class ClosedCompoundLinter final : public Linter, private ExprLinter {
   std::vector<std::string> correct_;
   std::string message_;
   LongestOfExpr pattern_;
+  std::vector<std::vector<char32_t>> first_words_;  // lower case; a match starts at one
 };
 
 // Each wrong phrase compiled as a rule-language expression (fatal if one

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/document/document.h"
+#include "engine/expr/expr.h"
+#include "engine/fatal_error.h"
 
 namespace parsel {
 
@@ -40,6 +42,41 @@ std::unique_ptr<UnitIterBox> iter_sentences_boxed(const Document& document) {
 
 std::vector<Lint> chunk_unit_lints(const ExprLinter& rule, const Document& document) {
   return expr_rule_lint(rule, RuleUnit::Chunk, document);
+}
+
+std::vector<Lint> chunk_unit_lints_where(const ExprLinter& rule, const Document& document, const void* test_data,
+                                         StartTest can_start) {
+  // Walks the tokens once and finds a candidate's chunk only when there is
+  // one; matches never cross a chunk end, so one document-wide end of the
+  // last accepted match keeps them apart as the per-chunk walk does.
+  std::vector<Lint> lints;
+  const Chars source = document.chars();
+  const Tokens tokens = document.token_slice();
+  size_t accepted_end = 0;
+  size_t chunk_first = 0, chunk_last = 0;  // the current candidate's chunk [first, last)
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (!can_start(test_data, tokens[i], source)) continue;
+    if (i >= chunk_last) {
+      chunk_first = i;
+      while (chunk_first > 0 && !is_chunk_terminator(tokens[chunk_first - 1])) --chunk_first;
+      chunk_last = i;
+      while (chunk_last < tokens.size() && !is_chunk_terminator(tokens[chunk_last])) ++chunk_last;
+      if (chunk_last < tokens.size()) ++chunk_last;
+    }
+    const Tokens chunk = tokens.subspan(chunk_first, chunk_last - chunk_first);
+    const size_t cursor = i - chunk_first;
+    const MatchSpan m = rule.expr().run(cursor, chunk, source);
+    if (!m || m->start + chunk_first < accepted_end) continue;
+    if (m->start > m->end || m->end > chunk.size())
+      fatal("A pattern matched tokens " + std::to_string(m->start) + ".." + std::to_string(m->end) +
+            " outside its unit of " + std::to_string(chunk.size()) + " tokens.");
+    accepted_end = m->end + chunk_first;
+    LintContext context{chunk.subspan(0, m->start), chunk.subspan(m->end)};
+    if (std::optional<Lint> lint =
+            rule.match_to_lint_with_context(chunk.subspan(m->start, m->end - m->start), source, std::move(context)))
+      lints.push_back(std::move(*lint));
+  }
+  return lints;
 }
 
 std::vector<Lint> collect_unit_lints(ExprMatches& matches, const ExprLinter& rule, Tokens unit, Chars source,

@@ -57,6 +57,12 @@ inline void extend_with_unit_lints(std::vector<Lint>& lints, ExprMatches& matche
 }
 // A sub-rule run over every chunk of the document, chunk by chunk.
 std::vector<Lint> chunk_unit_lints(const ExprLinter& rule, const Document& document);
+// The same lints for a rule whose matches can only start at a token that
+// passes `can_start`: the pattern is tried only there, which spares the
+// plain table rules a pattern run at every token of every check.
+using StartTest = bool (*)(const void* rule, const Token& token, Chars source);
+std::vector<Lint> chunk_unit_lints_where(const ExprLinter& rule, const Document& document, const void* test_data,
+                                         StartTest can_start);
 
 // One registered rule's lints of one unit for the group's caches: spans made
 // relative to `unit_start`, the unit's first character.
