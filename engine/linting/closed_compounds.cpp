@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/linting/map_phrase_linter.h"
+#include "engine/linting/rule_units.h"
 
 namespace parsel {
 
@@ -81,11 +82,13 @@ std::span<const ClosedCompoundRow> closed_compound_rows() { return kRows; }
 
 LintGroup closed_compound_rules_new() {
   LintGroup group = lint_group_new();
+  // One word index per check for all the table's rules.
+  const std::shared_ptr<WordPositions> positions = std::make_shared<WordPositions>();
   for (const ClosedCompoundRow& row : kRows) {
     std::string compound(row.name);
     for (char& c : compound) c = static_cast<char>(ascii_lower(static_cast<unsigned char>(c)));
     const size_t count = row.wrong[1].empty() ? 1 : 2;
-    lint_group_add_closed_compound_rule(group, row.name, closed_compound_rule_new({row.wrong, count}, compound));
+    lint_group_add_closed_compound_rule(group, row.name, closed_compound_rule_new({row.wrong, count}, compound, positions));
   }
   lint_group_set_all(group, RuleState::On);
   return group;

@@ -1,5 +1,7 @@
 #include "engine/linting/map_phrase_linter.h"
 
+#include <algorithm>
+
 #include "engine/document/document.h"
 #include "engine/expr/fixed_phrase.h"
 #include "engine/fatal_error.h"
@@ -55,9 +57,9 @@ MapPhraseLinter::MapPhraseLinter(std::span<const PhrasePair> pairs, std::span<co
                                  std::string message, std::string description, LintKind kind)
     : description_(std::move(description)), message_(std::move(message)), pairs_(pairs), entries_(entries),
       lint_kind_(kind) {
-  for (const PhrasePair& p : pairs_) pattern_.push(box(fixed_phrase_from_str(p.wrong)));
+  for (const PhrasePair& p : pairs_) pattern_.push_phrase(box(fixed_phrase_from_str(p.wrong)), p.wrong);
   for (const PhraseSetEntry& e : entries_)
-    for (ExprBox& phrase : phrases_to_fixed_phrase_exprs(e.wrong)) pattern_.push(std::move(phrase));
+    for (std::string_view wrong : e.wrong) pattern_.push_phrase(box(fixed_phrase_from_str(wrong)), wrong);
 }
 
 std::optional<Lint> MapPhraseLinter::match_to_lint(Tokens matched, Chars source) const {
@@ -92,28 +94,30 @@ bool lint_group_add_phrase_rule(LintGroup& group, std::string_view name, std::sh
   return group.add_chunk_rule(name, std::move(rule));
 }
 
-ClosedCompoundLinter::ClosedCompoundLinter(std::span<const std::string_view> wrong_phrases, std::string_view compound)
+ClosedCompoundLinter::ClosedCompoundLinter(std::span<const std::string_view> wrong_phrases, std::string_view compound,
+                                           std::shared_ptr<WordPositions> positions)
     : description_("Looks for incorrect spacing inside the closed compound `" + std::string(compound) + "`."),
       correct_{std::string(compound)},
-      message_("Did you mean the closed compound `" + std::string(compound) + "`?") {
+      message_("Did you mean the closed compound `" + std::string(compound) + "`?"),
+      positions_(positions ? std::move(positions) : std::make_shared<WordPositions>()) {
   for (std::string_view phrase : wrong_phrases) {
     WendleResult<ExprBox> compiled = wendle_expr_from_str(phrase);
     ExprBox* pattern = std::get_if<ExprBox>(&compiled);
     if (!pattern) fatal("The closed compound phrase \"" + std::string(phrase) + "\" does not compile.");
     pattern_.push(std::move(*pattern));
-    first_words_.push_back(utf8_to_chars(phrase.substr(0, phrase.find_first_of(" -"))));
+    first_words_.push_back(folded_text_hash(utf8_to_chars(phrase.substr(0, phrase.find_first_of(" -")))));
   }
 }
 
 std::vector<Lint> ClosedCompoundLinter::lint(const Document& document) {
-  return chunk_unit_lints_where(*this, document, this, [](const void* self, const Token& token, Chars source) {
-    if (!token.kind.is_word()) return false;
-    const uint64_t length = token.span.end - token.span.start;
-    for (const std::vector<char32_t>& first : static_cast<const ClosedCompoundLinter*>(self)->first_words_)
-      if (first.size() == length && chars_eq_ignore_ascii_case(token_chars(token, source), Chars(first.data(), first.size())))
-        return true;
-    return false;
-  });
+  std::vector<uint32_t> starts;
+  for (uint64_t first : first_words_) {
+    const std::span<const uint32_t> at = positions_->of(document, first);
+    starts.insert(starts.end(), at.begin(), at.end());
+  }
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  return chunk_unit_lints_at(*this, document, starts);
 }
 
 std::optional<Lint> ClosedCompoundLinter::match_to_lint(Tokens matched, Chars source) const {
@@ -121,8 +125,9 @@ std::optional<Lint> ClosedCompoundLinter::match_to_lint(Tokens matched, Chars so
 }
 
 std::unique_ptr<ClosedCompoundLinter> closed_compound_rule_new(std::span<const std::string_view> wrong_phrases,
-                                                               std::string_view compound) {
-  return std::make_unique<ClosedCompoundLinter>(wrong_phrases, compound);
+                                                               std::string_view compound,
+                                                               std::shared_ptr<WordPositions> positions) {
+  return std::make_unique<ClosedCompoundLinter>(wrong_phrases, compound, std::move(positions));
 }
 
 bool lint_group_add_closed_compound_rule(LintGroup& group, std::string_view name,

@@ -23,6 +23,8 @@
 #include "engine/expr/combinators.h"
 #include "engine/expr_linter/lint.h"
 #include "engine/lint_group/lint_group.h"
+#include "engine/linting/pattern_helpers.h"
+#include "engine/linting/rule_units.h"
 
 namespace parsel {
 
@@ -56,7 +58,7 @@ class MapPhraseLinter final : public ExprLinter {
 
  private:
   std::string description_;
-  LongestOfExpr pattern_;
+  FirstWordAlternatives pattern_{FirstWordAlternatives::Tie::Last};  // longest wins, the later of equals
   std::string message_;
   std::span<const PhrasePair> pairs_;
   std::span<const PhraseSetEntry> entries_;
@@ -72,7 +74,9 @@ bool lint_group_add_phrase_rule(LintGroup& group, std::string_view name, std::sh
 
 class ClosedCompoundLinter final : public Linter, private ExprLinter {
  public:
-  ClosedCompoundLinter(std::span<const std::string_view> wrong_phrases, std::string_view compound);
+  // `positions`: shared by the rules of one table, none for a rule of its own.
+  ClosedCompoundLinter(std::span<const std::string_view> wrong_phrases, std::string_view compound,
+                       std::shared_ptr<WordPositions> positions = nullptr);
   std::vector<Lint> lint(const Document& document) override;
   std::string_view description() const override { return description_; }
   std::optional<Lint> match_to_lint(Tokens matched, Chars source) const override;
@@ -84,13 +88,15 @@ class ClosedCompoundLinter final : public Linter, private ExprLinter {
   std::vector<std::string> correct_;
   std::string message_;
   LongestOfExpr pattern_;
-  std::vector<std::vector<char32_t>> first_words_;  // lower case; a match starts at one
+  std::vector<uint64_t> first_words_;  // folded-text hashes; a match starts at one of them
+  std::shared_ptr<WordPositions> positions_;
 };
 
 // Each wrong phrase compiled as a rule-language expression (fatal if one
 // does not compile).
 std::unique_ptr<ClosedCompoundLinter> closed_compound_rule_new(std::span<const std::string_view> wrong_phrases,
-                                                               std::string_view compound);
+                                                               std::string_view compound,
+                                                               std::shared_ptr<WordPositions> positions = nullptr);
 bool lint_group_add_closed_compound_rule(LintGroup& group, std::string_view name,
                                          std::unique_ptr<ClosedCompoundLinter> rule);
 

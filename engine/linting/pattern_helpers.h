@@ -5,6 +5,8 @@
 #pragma once
 
 #include <span>
+#include <unordered_map>
+#include <vector>
 #include <string_view>
 
 #include "engine/expr/combinators.h"
@@ -32,5 +34,38 @@ ExprList fixed_phrases_from_table(std::span<const Entry> table, PhrasesOf phrase
     for (std::string_view phrase : phrases_of(entry)) out.push_back(fixed_phrase_box(phrase));
   return out;
 }
+
+}  // namespace parsel
+
+namespace parsel {
+
+// Alternatives indexed by the text of their first token (ASCII letters
+// folded), so that at a cursor only the alternatives that can match there
+// are run; alternatives with no first word are always run. The result is the
+// one the plain combinator gives over all alternatives.
+class FirstWordAlternatives final : public Expr {
+ public:
+  enum class Tie : uint8_t { Last, First };  // which of equally long matches wins
+  explicit FirstWordAlternatives(Tie tie) : tie_(tie) {}
+  // `first_word` empty: the alternative may start anywhere.
+  void push(ExprBox alternative, Chars first_word);
+  // Lexes the phrase as plain text; its first word token keys the index.
+  void push_phrase(ExprBox alternative, std::string_view phrase);
+  // An alternative owned elsewhere, which must outlive this expression.
+  void push_borrowed(const Expr& alternative, Chars first_word);
+  size_t size() const { return alternatives_.size(); }
+  MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
+
+ private:
+  void index(Chars first_word);
+
+  Tie tie_;
+  ExprList owned_;
+  std::vector<const Expr*> alternatives_;
+  std::unordered_map<uint64_t, std::vector<uint32_t>> by_first_word_;
+  std::vector<uint32_t> anywhere_;
+};
+
+uint64_t folded_text_hash(Chars text);
 
 }  // namespace parsel

@@ -8,13 +8,12 @@ extern "C" const unsigned long long mq_proper_nouns_size;
 
 namespace parsel {
 
-MatchSpan ProperNounEntriesExpr::run(size_t cursor, Tokens tokens, Chars source) const {
-  MatchSpan best;
+ProperNounEntriesExpr::ProperNounEntriesExpr(const std::vector<ProperNounEntry>& entries) : entries_(entries) {
   for (const ProperNounEntry& entry : entries_) {
-    const MatchSpan m = entry.phrase.run(cursor, tokens, source);
-    if (m && (!best || m->end > best->end)) best = m;
+    const Tokens tokens = entry.canonical.token_slice();
+    const bool keyed = !tokens.empty() && tokens.front().kind.is_word();
+    index_.push_borrowed(entry.phrase, keyed ? token_chars(tokens.front(), entry.canonical.chars()) : Chars{});
   }
-  return best;
 }
 
 const ProperNounEntry* ProperNounEntriesExpr::entry_for(size_t cursor, size_t end, Tokens tokens,
@@ -35,11 +34,12 @@ ProperNounCapitalizationLinter::ProperNounCapitalizationLinter(const std::vector
     FixedPhrase phrase = fixed_phrase_from_tokens(doc);
     entries_.push_back({std::move(doc), std::move(phrase)});
   }
+  expr_ = std::make_unique<ProperNounEntriesExpr>(entries_);
 }
 
 std::optional<Lint> ProperNounCapitalizationLinter::match_to_lint(Tokens matched, Chars source) const {
   if (matched.empty()) return std::nullopt;
-  const ProperNounEntry* entry = expr_.entry_for(0, matched.size(), matched, source);
+  const ProperNounEntry* entry = expr_->entry_for(0, matched.size(), matched, source);
   if (!entry) return std::nullopt;
   const Tokens canonical = entry->canonical.token_slice();
   const Chars canonical_chars = entry->canonical.chars();

@@ -16,6 +16,7 @@
 #include "engine/document/document.h"
 #include "engine/expr/fixed_phrase.h"
 #include "engine/lint_group/lint_group.h"
+#include "engine/linting/pattern_helpers.h"
 
 namespace parsel {
 
@@ -28,19 +29,21 @@ struct ProperNounEntry {
 // equally long ones the first listed.
 class ProperNounEntriesExpr final : public Expr {
  public:
-  explicit ProperNounEntriesExpr(const std::vector<ProperNounEntry>& entries) : entries_(entries) {}
-  MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
+  // The entries must not move while this expression lives.
+  explicit ProperNounEntriesExpr(const std::vector<ProperNounEntry>& entries);
+  MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override { return index_.run(cursor, tokens, source); }
   // The entry whose phrase gives exactly this match, or none.
   const ProperNounEntry* entry_for(size_t cursor, size_t end, Tokens tokens, Chars source) const;
 
  private:
   const std::vector<ProperNounEntry>& entries_;
+  FirstWordAlternatives index_{FirstWordAlternatives::Tie::First};
 };
 
 class ProperNounCapitalizationLinter final : public ExprLinter {
  public:
   ProperNounCapitalizationLinter(const std::vector<std::string>& canonical, std::string description);
-  const Expr& expr() const override { return expr_; }
+  const Expr& expr() const override { return *expr_; }
   std::optional<Lint> match_to_lint(Tokens matched, Chars source) const override;
   std::string_view description() const override { return description_; }
   size_t entry_count() const { return entries_.size(); }
@@ -48,7 +51,7 @@ class ProperNounCapitalizationLinter final : public ExprLinter {
  private:
   std::vector<ProperNounEntry> entries_;
   std::string description_;
-  ProperNounEntriesExpr expr_{entries_};
+  std::unique_ptr<ProperNounEntriesExpr> expr_;  // built once the entries are complete
 };
 
 struct ProperNounGroup {

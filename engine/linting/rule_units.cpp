@@ -5,6 +5,7 @@
 #include "engine/document/document.h"
 #include "engine/expr/expr.h"
 #include "engine/fatal_error.h"
+#include "engine/linting/pattern_helpers.h"
 
 namespace parsel {
 
@@ -44,18 +45,19 @@ std::vector<Lint> chunk_unit_lints(const ExprLinter& rule, const Document& docum
   return expr_rule_lint(rule, RuleUnit::Chunk, document);
 }
 
-std::vector<Lint> chunk_unit_lints_where(const ExprLinter& rule, const Document& document, const void* test_data,
-                                         StartTest can_start) {
-  // Walks the tokens once and finds a candidate's chunk only when there is
-  // one; matches never cross a chunk end, so one document-wide end of the
-  // last accepted match keeps them apart as the per-chunk walk does.
+namespace {
+
+// Walks only the candidate starts and finds a candidate's chunk when there is
+// one; matches never cross a chunk end, so one document-wide end of the last
+// accepted match keeps them apart as the per-chunk walk does.
+template <class Starts>
+std::vector<Lint> lints_at_starts(const ExprLinter& rule, const Document& document, Starts&& for_each_start) {
   std::vector<Lint> lints;
   const Chars source = document.chars();
   const Tokens tokens = document.token_slice();
   size_t accepted_end = 0;
   size_t chunk_first = 0, chunk_last = 0;  // the current candidate's chunk [first, last)
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    if (!can_start(test_data, tokens[i], source)) continue;
+  for_each_start([&](size_t i) {
     if (i >= chunk_last) {
       chunk_first = i;
       while (chunk_first > 0 && !is_chunk_terminator(tokens[chunk_first - 1])) --chunk_first;
@@ -64,9 +66,8 @@ std::vector<Lint> chunk_unit_lints_where(const ExprLinter& rule, const Document&
       if (chunk_last < tokens.size()) ++chunk_last;
     }
     const Tokens chunk = tokens.subspan(chunk_first, chunk_last - chunk_first);
-    const size_t cursor = i - chunk_first;
-    const MatchSpan m = rule.expr().run(cursor, chunk, source);
-    if (!m || m->start + chunk_first < accepted_end) continue;
+    const MatchSpan m = rule.expr().run(i - chunk_first, chunk, source);
+    if (!m || m->start + chunk_first < accepted_end) return;
     if (m->start > m->end || m->end > chunk.size())
       fatal("A pattern matched tokens " + std::to_string(m->start) + ".." + std::to_string(m->end) +
             " outside its unit of " + std::to_string(chunk.size()) + " tokens.");
@@ -75,8 +76,45 @@ std::vector<Lint> chunk_unit_lints_where(const ExprLinter& rule, const Document&
     if (std::optional<Lint> lint =
             rule.match_to_lint_with_context(chunk.subspan(m->start, m->end - m->start), source, std::move(context)))
       lints.push_back(std::move(*lint));
-  }
+  });
   return lints;
+}
+
+}  // namespace
+
+std::vector<Lint> chunk_unit_lints_where(const ExprLinter& rule, const Document& document, const void* test_data,
+                                         StartTest can_start) {
+  const Chars source = document.chars();
+  const Tokens tokens = document.token_slice();
+  return lints_at_starts(rule, document, [&](auto&& visit) {
+    for (size_t i = 0; i < tokens.size(); ++i)
+      if (can_start(test_data, tokens[i], source)) visit(i);
+  });
+}
+
+std::vector<Lint> chunk_unit_lints_at(const ExprLinter& rule, const Document& document, std::span<const uint32_t> starts) {
+  return lints_at_starts(rule, document, [&](auto&& visit) {
+    for (uint32_t i : starts) visit(i);
+  });
+}
+
+std::span<const uint32_t> WordPositions::of(const Document& document, uint64_t key) {
+  const bool same = !source_.expired() && !source_.owner_before(document.source) &&
+                    !document.source.owner_before(source_) && tokens_ == document.tokens.data() &&
+                    token_count_ == document.tokens.size();
+  if (!same) {
+    positions_.clear();
+    const Chars source = document.chars();
+    for (size_t i = 0; i < document.tokens.size(); ++i)
+      if (document.tokens[i].kind.is_word())
+        positions_[folded_text_hash(token_chars(document.tokens[i], source))].push_back(static_cast<uint32_t>(i));
+    source_ = document.source;
+    tokens_ = document.tokens.data();
+    token_count_ = document.tokens.size();
+  }
+  const auto it = positions_.find(key);
+  if (it == positions_.end()) return {};
+  return it->second;
 }
 
 std::vector<Lint> collect_unit_lints(ExprMatches& matches, const ExprLinter& rule, Tokens unit, Chars source,

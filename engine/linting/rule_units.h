@@ -11,6 +11,8 @@
 #pragma once
 
 #include <memory>
+#include <span>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -63,6 +65,28 @@ std::vector<Lint> chunk_unit_lints(const ExprLinter& rule, const Document& docum
 using StartTest = bool (*)(const void* rule, const Token& token, Chars source);
 std::vector<Lint> chunk_unit_lints_where(const ExprLinter& rule, const Document& document, const void* test_data,
                                          StartTest can_start);
+
+// The same for a rule whose matches can only start at the given token
+// indices (ascending).
+std::vector<Lint> chunk_unit_lints_at(const ExprLinter& rule, const Document& document, std::span<const uint32_t> starts);
+
+// The positions of a document's word tokens by their text (ASCII letters
+// folded), built once per document and shared by the rules of one table, so
+// that each rule finds where its first word stands without walking the
+// document itself. A document is recognised by its live source and its
+// token list; another document builds the index afresh.
+class WordPositions {
+ public:
+  // Ascending token indices of the words whose folded text hashes to `key`
+  // (folded_text_hash); may hold a few others that collide.
+  std::span<const uint32_t> of(const Document& document, uint64_t key);
+
+ private:
+  std::weak_ptr<const std::vector<char32_t>> source_;
+  const Token* tokens_ = nullptr;
+  size_t token_count_ = 0;
+  std::unordered_map<uint64_t, std::vector<uint32_t>> positions_;
+};
 
 // One registered rule's lints of one unit for the group's caches: spans made
 // relative to `unit_start`, the unit's first character.

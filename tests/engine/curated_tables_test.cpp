@@ -254,6 +254,18 @@ TEST(ClosedCompounds, MatchesAndSuggestions) {
   EXPECT_EQ(found[0].priority, 31);
 }
 
+TEST(ClosedCompounds, TheSharedWordIndexFollowsTheDocument) {
+  LintGroup group = closed_compound_rules_new();
+  const Document a = document_with_words("any body", {});
+  const Document b = document_with_words("some one", {});
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(findings(group, a).size(), 1u);
+    EXPECT_EQ(findings(group, a)[0].suggestions, std::vector<std::string>{"anybody"});
+    ASSERT_EQ(findings(group, b).size(), 1u);
+    EXPECT_EQ(findings(group, b)[0].suggestions, std::vector<std::string>{"someone"});
+  }
+}
+
 TEST(Initialisms, TableHoldsTheTwentyFiveRules) {
   const LintGroup group = initialism_rules_new();
   EXPECT_EQ(group.chunk_rules().size(), 25u);
