@@ -160,7 +160,7 @@ struct Run {
 // cache is empty.
 Run check_from_scratch(const std::string& text) {
   engine_document_memo_clear();
-  LintGroup group = mq::grammar_rule_group_new(1);
+  LintGroup group = mq::grammar_curated_group_new(1);
   Run run;
   std::thread([&] {
     const auto start = Clock::now();
@@ -276,7 +276,7 @@ void run() {
   const uint64_t words = count_words(text);
   std::printf("text_utf16_units: %llu units\n", static_cast<unsigned long long>(units));
   std::printf("text_words: %llu words\n", static_cast<unsigned long long>(words));
-  std::printf("rules_run: %zu rules\n", rules_switched_on(mq::grammar_rule_group_new(1)));
+  std::printf("rules_run: %zu rules\n", rules_switched_on(mq::grammar_curated_group_new(1)));
 
   size_t issues = 0;
   const double cold = check_ms(text, &issues);
