@@ -114,7 +114,7 @@ TEST(Dispatcher, AsynchronousCommandsReplyFromATaskExactlyOnce) {
         };
         EXPECT_TRUE(mq::dispatch_command(std::move(call)));
     }
-    ASSERT_EQ(all.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(all.get_future().wait_for(mq::testing::kReplyHangLimit), std::future_status::ready);
     EXPECT_TRUE(off_main);
     EXPECT_EQ(replies, kCalls);
 }

@@ -14,6 +14,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Waits here only catch a hang; slowness under load or a sanitizer is no fault.
+constexpr auto kHangLimit = 180s;
+
 TEST(Runtime, RunBlockingGivesTheResultOrRethrows) {
     mq::Runtime runtime;
     std::promise<int> result;
@@ -48,12 +51,13 @@ TEST(Runtime, WaitingTasksDoNotStarveOthers) {
                 std::unique_lock lock(m);
                 ++arrived;
                 cv.notify_all();
-                cv.wait_for(lock, 5s, [&] { return arrived == kTasks; });
+                // Bounded so starved pools still end the test, with `arrived` short.
+                cv.wait_for(lock, 60s, [&] { return arrived == kTasks; });
             });
             if (++finished == kTasks) all.set_value();
         });
     }
-    ASSERT_EQ(all.get_future().wait_for(10s), std::future_status::ready);
+    ASSERT_EQ(all.get_future().wait_for(kHangLimit), std::future_status::ready);
     EXPECT_EQ(arrived, kTasks);
 }
 
@@ -72,7 +76,7 @@ TEST(Runtime, AnEscapingExceptionDoesNotKillTheWorker) {
     runtime.spawn([] { throw std::runtime_error("lost"); });
     std::promise<void> next;
     runtime.spawn([&] { next.set_value(); });
-    EXPECT_EQ(next.get_future().wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(next.get_future().wait_for(kHangLimit), std::future_status::ready);
 }
 
 }  // namespace

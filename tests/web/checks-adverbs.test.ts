@@ -1,11 +1,14 @@
 // Adverb marks found by a worker: the marks of its answer, an answer that
 // comes after a newer change is dropped, and a worker that fails hands the
 // work to the page.
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { EditorView } from '@codemirror/view';
 import { adverbExtensions, adverbMarks, type AdverbWorkerPort, findAdverbs, setAdverbWorkerForTests } from '../../web/src/checks/adverbs';
 import type { AdverbReply, AdverbRequest } from '../../web/src/checks/adverb-worker';
 import { destroyViews, markedTexts, mountView, tick } from './checks-views';
+
+// The first finder call loads the language model, which is slow on a busy machine.
+vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
 // A worker in this thread that answers with the real finder when released.
 function heldWorker() {

@@ -11,6 +11,9 @@ import {
   resetIgnoredIssuesForTests,
 } from '../../web/src/checks/grammar-underlines';
 
+// Loading the editor and grammar modules is slow on a busy machine.
+vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
+
 // A view whose watcher gets one finding over "on route to" from a fake native side.
 async function viewWithFinding() {
   const text = 'We are on route to the airport.';

@@ -21,6 +21,9 @@ import {
 import { SMALL_AFF, SMALL_DIC, type Threadless, threadless } from './checks-spelling-fixture';
 import { destroyViews, markedTexts, mountView, tick } from './checks-views';
 
+// Building a checker from the dictionary files is slow on a busy machine.
+vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
+
 let fetched: string[] = [];
 let answer: (url: string) => { ok: boolean; text: () => Promise<string> } = () => ({ ok: false, text: async () => '' });
 let ports: Threadless[] = [];

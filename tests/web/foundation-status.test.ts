@@ -133,6 +133,22 @@ describe('footer', () => {
     }
   });
 
+  it('ends the flash and the status text without asking a document that is gone', () => {
+    showStatus('Saved');
+    const hud = document.querySelector('.bottom-hud')!;
+    expect(hud.classList.contains('fade-in')).toBe(true);
+    // As after a test file's page is torn down while the timers are still set.
+    vi.stubGlobal('document', undefined);
+    try {
+      expect(() => vi.advanceTimersByTime(2500)).not.toThrow();
+    } finally {
+      vi.unstubAllGlobals();
+    }
+    expect(hud.classList.contains('fade-in')).toBe(false);
+    expect(el('footer-status').textContent).toBe('');
+    expect(el('footer-status').hidden).toBe(true);
+  });
+
   it('names the missing pane and the modes', () => {
     refreshFooter();
     expect(el('footer-filename').textContent).toBe('No pane active.');

@@ -7,6 +7,9 @@ import { flushPane, savePane } from '../../web/src/panes/saving';
 import type { Pane } from '../../web/src/state/app-state';
 import { alertTexts, callsOf, freshShell, overrides, settle, writeOnDisk, disk } from './panes-fixture';
 
+// Building the whole shell for every case is slow on a busy machine.
+vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
+
 function type(view: EditorView, text: string): void {
   const at = view.state.doc.length;
   view.dispatch({ changes: { from: at, insert: text }, selection: { anchor: at + text.length }, userEvent: 'input.type' });

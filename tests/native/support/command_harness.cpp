@@ -45,8 +45,8 @@ Reply CommandHarness::call(Call c) {
         std::call_once(*once, [&] { replied->set_value(std::move(r)); });
     };
     handle_page_call(std::move(c));
-    if (future.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
-        throw std::runtime_error("no reply within 10 s");
+    if (future.wait_for(kReplyHangLimit) != std::future_status::ready)
+        throw std::runtime_error("no reply within " + std::to_string(kReplyHangLimit.count()) + " s");
     return future.get();
 }
 

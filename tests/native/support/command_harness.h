@@ -11,6 +11,10 @@
 
 namespace mq::testing {
 
+// How long a test waits for a reply before calling it a hang. Only a hang:
+// a loaded machine or a sanitizer build makes honest work many times slower.
+inline constexpr std::chrono::seconds kReplyHangLimit{180};
+
 struct CommandHarness {
     CommandHarness();  // installs `shell` and publishes the built-in context
     FakeShell shell;

@@ -44,9 +44,11 @@ export function flashFooter(): void {
   if (!hud) return;
   hud.classList.add('fade-in');
   if (flashTimer !== null) clearTimeout(flashTimer);
+  // The timer keeps the element it faded in rather than asking the document again:
+  // the document may be gone by the time it fires.
   flashTimer = setTimeout(() => {
     flashTimer = null;
-    document.querySelector('.bottom-hud')?.classList.remove('fade-in');
+    if (hud.isConnected) hud.classList.remove('fade-in');
   }, FLASH_MS);
 }
 

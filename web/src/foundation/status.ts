@@ -36,14 +36,22 @@ export function showStatus(text: string, persistent = false): void {
   line.style.opacity = '1';
   flashFooter();
   if (timer !== null) clearTimeout(timer);
-  timer = setTimeout(clearStatus, STATUS_MS);
+  // The timer keeps the line it filled rather than asking the document again: the
+  // document may be gone by the time it fires.
+  timer = setTimeout(() => {
+    timer = null;
+    if (line.isConnected) emptyLine(line);
+  }, STATUS_MS);
 }
 
 export function clearStatus(): void {
   if (timer !== null) clearTimeout(timer);
   timer = null;
   const line = document.getElementById('footer-status');
-  if (!line) return;
+  if (line) emptyLine(line);
+}
+
+function emptyLine(line: HTMLElement): void {
   line.textContent = '';
   line.style.opacity = '0';
   line.hidden = true;
