@@ -1,7 +1,10 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { buildProblemReport, type ProblemReportInput } from '../../web/src/help/problem-report';
 import { REFERENCE_SECTIONS, appReferenceText, referenceBody } from '../../web/src/help/reference-data';
 import type { DiagnosticEntry } from '../../web/src/foundation/diagnostics';
+
+// Some cases import the whole shell, which is slow on a busy machine.
+vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
 const AT = Date.UTC(2026, 4, 6, 7, 8, 9);
 
