@@ -1,4 +1,7 @@
 #pragma once
+// src/config: the compiled-in configuration of the app (context, icon,
+// command permissions).
+//
 // The compiled-in application context: identity, the main window, the
 // content security policy, the updater settings and the command permissions.
 // Built once, before the event loop, on a thread of its own with an 8 MiB

@@ -1,4 +1,6 @@
 #pragma once
+// src/diagnostics: what the problem report says about this system.
+//
 // The few facts the problem report shows: the app version, the OS and its
 // version, the processor architecture. Nothing else is gathered.
 

@@ -1,4 +1,7 @@
 #pragma once
+// src/grammar: the app's side of the grammar engine (the `grammar_check`
+// command).
+//
 // The grammar check behind the `grammar_check` command: dialect and length
 // checks, the document, the one cached rule group per dialect, and the
 // conversion of findings into rows with UTF-16 offsets into the sent text.

@@ -1,4 +1,7 @@
 #pragma once
+// src/lib: the command layer every area builds on: the dispatcher, the
+// command table, argument readers, replies, the runtime, the shell seam.
+//
 // The native end of the page's named commands.
 //
 // A call arrives from the bridge as a `Call`. `handle_page_call` is what a

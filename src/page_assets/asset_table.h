@@ -1,3 +1,6 @@
+// src/page_assets: the page itself (web/dist), packed into the program and
+// served to the web view. The writing folder's images are src/assets.
+//
 // The page's files, compiled into the program at build time: every entry is
 // one complete Brotli stream, found through a perfect-hash index (one probe).
 #pragma once

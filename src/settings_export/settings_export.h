@@ -1,4 +1,6 @@
 #pragma once
+// src/settings_export: writing the page's settings out to a file.
+//
 // Exporting the page's settings text to a file the writer chooses. The
 // content is written byte for byte; it is never read or parsed here.
 

@@ -1,3 +1,6 @@
+// src/shell: the desktop shell: GTK windows, the WebKit views and their
+// bridge to the command layer, menus, dialogs, quick capture.
+//
 // From the process entry to the running event loop.
 #pragma once
 

@@ -1,4 +1,7 @@
 #pragma once
+// src/storage: the writing folder on disk: documents, history, trash,
+// search, data files, and the safe writes under them.
+//
 // Listing, loading and saving the documents of a writing folder.
 #include <cstdint>
 #include <filesystem>

@@ -1,4 +1,6 @@
 #pragma once
+// src/update: the self-updater and its plug-in commands.
+//
 // The self-updater: reads the signed release manifest, offers only a newer
 // version, downloads it, verifies its minisign signature against the
 // configured public key over the exact bytes that will be installed, and

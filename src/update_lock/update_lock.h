@@ -1,4 +1,6 @@
 #pragma once
+// src/update_lock: the lock that keeps file changes out while an update installs.
+//
 // The process-wide update lock. A reader-writer lock over no data that
 // prefers writers, plus the `installing` flag. Every file-changing command
 // takes a MutationGuard (the read side) for its whole run:

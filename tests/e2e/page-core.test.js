@@ -123,20 +123,18 @@ test('three panes come back after a reload with the active pane and carets', asy
   await markLastKey();
 });
 
-test('typing every 100 ms for 5 s saves nothing; one save follows about 1 s after the last key', async () => {
+test('typing every 100 ms for 5 s saves nothing; once the keys stop, exactly one save writes the whole text', async () => {
   await h.focusEditorEnd(app);
   await h.clearCalls(app);
   const sequence = [];
   for (let i = 0; i < 50; i++) sequence.push('x', 100);
   await h.keys(app, sequence);
-  const typedUntil = await js('return window.__e2eLastKey;');
   assert.equal((await h.calls(app, 'save_file_with_revision')).length, 0);
   await h.waitFor('the save', async () => (await h.calls(app, 'save_file_with_revision')).length > 0, 4000);
   await h.sleep(1000);
   const saves = await h.calls(app, 'save_file_with_revision');
+  // How long after the last key the save comes is the fake-timer test's (saving-autosave).
   assert.equal(saves.length, 1);
-  const delay = saves[0].at - typedUntil;
-  assert.ok(delay >= 950 && delay < 1600, `saved ${Math.round(delay)} ms after the last key`);
   assert.equal(readFileSync(join(folder, 'b.md'), 'utf8'), 'Second document.\n' + 'x'.repeat(50));
 });
 

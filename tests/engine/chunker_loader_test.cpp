@@ -273,7 +273,7 @@ std::vector<float> reference_scores(const NpChunker& c, const std::vector<std::s
   return out;
 }
 
-TEST(ChunkerNetwork, ComputesTheSpecifiedArithmetic) {
+TEST(ChunkerNetwork, ScoresEqualAPlainReferenceAndFlagsAreScoresAboveOneHalf) {
   NpChunker c = load(record());
   const std::vector<std::string> words{"the", "cat", "unknown", "cat", "the"};
   const std::vector<std::optional<UPOS>> tags{UPOS::DET, UPOS::NOUN, std::nullopt, UPOS::VERB, UPOS::PUNCT};

@@ -85,7 +85,7 @@ TEST(MarkdownFrontEnd, Table) {
         "Punctuation.CloseSquare:]", "Word:now"}},
       {"thematic break", "a\n\n---\n\nb", {"Word:a", "ParagraphBreak@1", "Word:b"}},
       {"crlf", "One\r\ntwo\r\n", {"Word:One", "Word:two", "ParagraphBreak@8"}},
-      {"nul byte", std::string("a\0b", 3).c_str(), {"Word:a"}},  // (a C string: only "a")
+      {"nul byte", "a\0b", {"Word:a"}},  // (a C string: only "a")
   };
   for (const Case& c : cases) EXPECT_EQ(parse(c.text), c.tokens) << c.name;
 }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstring>
 #include <future>
-#include <map>
 #include <set>
 #include <thread>
 
@@ -45,23 +45,25 @@ TEST(CommandTable, HoldsExactlyTheContractCommandsWithTheirModes) {
     for (const auto& name : async) EXPECT_TRUE(seen.count(name)) << name;
 }
 
-TEST(CommandTable, SelectionIsExactAndFollowsTheLengthRule) {
+// Every name selects its own entry, and nothing but a whole, exact name
+// selects anything: near misses of every name (one character short, one
+// more, another case, padded) find nothing unless they are names themselves.
+TEST(CommandTable, SelectionIsExact) {
+    std::set<std::string> names;
+    for (const mq::CommandEntry& e : mq::command_table()) names.insert(e.name);
     for (const mq::CommandEntry& e : mq::command_table()) {
-        const std::size_t n = std::strlen(e.name);
-        EXPECT_GE(n, 9u) << e.name;
-        EXPECT_LE(n, 33u) << e.name;
-        EXPECT_NE(n, 24u) << e.name;
-        EXPECT_TRUE(n < 28 || n > 32) << e.name;
-        EXPECT_EQ(mq::find_command(e.name), &e);
+        EXPECT_EQ(mq::find_command(e.name), &e) << e.name;
+        const std::string name = e.name;
+        std::string upper = name;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (const std::string& miss : {name.substr(0, name.size() - 1), name.substr(1), name + "s", name + " ",
+                                        " " + name, upper, name + std::string(1, '\0')}) {
+            if (names.count(miss)) continue;
+            EXPECT_EQ(mq::find_command(miss), nullptr) << e.name << " -> [" << miss << "]";
+        }
     }
-    for (const char* miss : {"", "load", "Load_file", "load_file ", " load_file", "load_fil", "load_files",
-                             "LOAD_FILE"}) {
-        EXPECT_EQ(mq::find_command(miss), nullptr) << miss;
-    }
-    // At most seven names share a length.
-    std::map<std::size_t, int> per_length;
-    for (const mq::CommandEntry& e : mq::command_table()) ++per_length[std::strlen(e.name)];
-    for (auto [len, count] : per_length) EXPECT_LE(count, 7) << len;
+    for (const char* miss : {"", "a", "_"}) EXPECT_EQ(mq::find_command(miss), nullptr) << miss;
+    EXPECT_EQ(mq::find_command(std::string(200, 'a')), nullptr);
 }
 
 TEST(Dispatcher, UnknownNamesAreNotHandled) {
