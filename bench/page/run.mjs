@@ -11,7 +11,8 @@
 //   page_start_to_painted_restored_shell: from the start of the program's
 //     process (its start time in /proc) to the frame that first shows the
 //     shell with the restored document, on a profile that has it open.
-// Run: make the app (build/mossquill, or BUILD=<dir>), then
+// Run: make the app (build/tests/mossquill, the build with test seams, whose
+// scripted dialogs the benchmark uses; or BUILD=<dir>), then
 //   xvfb-run -a node bench/page/run.mjs        (or: npm run bench-page)
 // Prints `name: value unit` lines.
 // Knobs for finding where the time goes (the printed targets use none):

@@ -11,9 +11,9 @@
 //   if (auto* error = std::get_if<std::string>(&built)) { one stderr line; exit 101 }
 //   const mq::AppContext& ctx = std::get<mq::AppContext>(built);
 //
-// Test seam: in test builds (compiled with MQ_TEST_SEAMS, i.e. every build
-// type but Release) setting MOSSQUILL_TEST_FAIL_CONTEXT=1 makes the builder
-// fail as an internal error would. Release builds ignore the variable.
+// Test seam: in the tests' build (compiled with MQ_TEST_SEAMS; the app never
+// is) setting MOSSQUILL_TEST_FAIL_CONTEXT=1 makes the builder
+// fail as an internal error would. The app ignores the variable.
 
 #include <cstddef>
 #include <cstdint>

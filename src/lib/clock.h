@@ -1,7 +1,7 @@
 #pragma once
-// The wall clock, behind a seam. Test builds (MQ_TEST_SEAMS) honour
+// The wall clock, behind a seam. The tests' build (MQ_TEST_SEAMS) honours
 // MOSSQUILL_TEST_CLOCK_NS (nanoseconds since 1970) and `set_test_clock`;
-// release builds always read the system clock.
+// the app always reads the system clock.
 
 #include <chrono>
 #include <cstdint>

@@ -6,12 +6,6 @@ foreach(area placeholders core storage grammar compilation ai intelligence repla
   target_link_options(mossquill_core INTERFACE "LINKER:-u,mq_command_table_anchor_${area}")
 endforeach()
 
-# Test seams (scripted dialogs, fixed clock, forced context failure) exist in
-# every build type but Release.
-if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
-  target_compile_definitions(mossquill_core PUBLIC MQ_TEST_SEAMS=1)
-endif()
-
 # The permission set is data.
 mq_embed(TARGET mossquill_core SYMBOL mq_capabilities_json FILE ${CMAKE_SOURCE_DIR}/config/capabilities.json)
 mq_embed(TARGET mossquill_core SYMBOL mq_app_config_json FILE ${CMAKE_SOURCE_DIR}/config/app.json)

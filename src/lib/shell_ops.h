@@ -137,7 +137,7 @@ private:
 // file, replaces the dialog operations of `ops` by scripted answers read from
 // it: {"save": ["/path", null, ...], "folder": [...], "message": [0, null, ...]},
 // taken in order; an exhausted list answers "dismissed". Answers false (and
-// changes nothing) in release builds or when the variable is unset. Throws a
+// changes nothing) in the app (built without seams) or when the variable is unset. Throws a
 // sentence when the file cannot be read or parsed.
 bool apply_dialog_test_seam(ShellOps& ops);
 

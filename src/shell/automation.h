@@ -9,7 +9,7 @@
 //                                {"action":"save_dialog","title":…}, "folder_dialog",
 //                                "message_box", "open_url" (the address is logged
 //                                instead of opened), "restart", "exit" (its code)
-// Both are honoured only with --automation (and only in builds with test seams).
+// Both are honoured only with --automation (and only in the tests' build of the app, build/tests/mossquill).
 #pragma once
 
 #include <string>

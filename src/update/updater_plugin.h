@@ -21,7 +21,7 @@ UpdaterSettings build_updater_settings();
 // MOSSQUILL_TEST_UPDATER_ENDPOINT, MOSSQUILL_TEST_UPDATER_PUBKEY (Base64 of a
 // minisign public-key file, the configured form) and MOSSQUILL_TEST_UPDATER_CA
 // (a PEM file with the certificate authority of that test feed) take the
-// place of the build's settings. Read once; does nothing in other builds.
+// place of the build's settings. Read once; does nothing in the app.
 void apply_updater_test_seam();
 
 std::string plugin_check(const UpdaterSettings& settings, const std::string& running_version);

@@ -40,7 +40,6 @@ TEST(AppContext, BuiltInValues) {
     EXPECT_EQ(ctx.default_icon_rgba[(16 * 32 + 16) * 4 + 3], 255);
 }
 
-#ifdef MQ_TEST_SEAMS
 TEST(AppContext, BuiltOnAThreadWithAnEightMebibyteStack) {
     auto built = mq::build_app_context_on_own_thread(nullptr);
     ASSERT_TRUE(std::holds_alternative<mq::AppContext>(built));
@@ -56,6 +55,5 @@ TEST(AppContext, TestSeamMakesTheBuilderFail) {
     EXPECT_EQ(line.find('\n'), std::string::npos);
     EXPECT_NE(line.find("generated application context failed during creation"), std::string::npos);
 }
-#endif
 
 }  // namespace

@@ -10,7 +10,6 @@
 
 namespace {
 
-#ifdef MQ_TEST_SEAMS
 TEST(TestSeams, ScriptedDialogsAnswerInOrderThenDismiss) {
     const auto path = std::filesystem::temp_directory_path() / "mq-dialog-script.json";
     std::ofstream(path) << R"({"save": ["/tmp/a.json", null], "folder": ["/tmp/novel"], "message": [1]})";
@@ -47,6 +46,5 @@ TEST(TestSeams, FixedClock) {
     mq::set_test_clock(std::nullopt);
     EXPECT_GT(mq::current_time_ns(), 1'700'000'000'123'456'789);
 }
-#endif
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Starts the real app (build/mossquill --automation) under WebKitWebDriver
+// Starts the real app (build/tests/mossquill --automation) under WebKitWebDriver
 // with a fresh profile (HOME and the XDG folders in a temporary directory),
 // and gives the tests what they need: calling commands from a page as the
 // bridge does, watching events, scripting the native dialogs and reading the
@@ -21,7 +21,8 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { newSession, request } from './webdriver.js';
 
 export const repoRoot = resolve(import.meta.dirname, '../../..');
-export const appBinary = process.env.MOSSQUILL_BINARY ?? join(repoRoot, process.env.BUILD ?? 'build', 'mossquill');
+// The tests' build of the app (with its test seams), not the writer's build/mossquill.
+export const appBinary = process.env.MOSSQUILL_BINARY ?? join(repoRoot, process.env.BUILD ?? 'build', 'tests', 'mossquill');
 const driverBinary = process.env.WEBKIT_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
 
 export async function freePort() {
