@@ -4,9 +4,11 @@
 // The few facts the problem report shows: the app version, the OS and its
 // version, the processor architecture. Nothing else is gathered.
 
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "lib/dispatcher.h"
 #include "lib/reply_records.h"
 
 namespace mq {
@@ -19,5 +21,8 @@ std::string normalize_version(std::string_view text);
 std::string read_os_version_text();
 
 DiagnosticsInfo collect_diagnostics(std::string_view app_version);
+
+// The command table: diagnostics_info.
+std::span<const CommandEntry> diagnostics_commands();
 
 }  // namespace mq

@@ -1,6 +1,7 @@
 // The grammar area's command: `grammar_check` {text, dialect}.
+#include "grammar/grammar_commands.h"
+
 #include "grammar/grammar_check.h"
-#include "lib/command_table.h"
 #include "lib/runtime.h"
 
 namespace mq {
@@ -28,6 +29,7 @@ const CommandEntry kGrammarCommands[] = {
 };
 
 }  // namespace
-}  // namespace mq
 
-MQ_COMMAND_TABLE(grammar, ::mq::kGrammarCommands)
+std::span<const CommandEntry> grammar_commands() { return kGrammarCommands; }
+
+}  // namespace mq

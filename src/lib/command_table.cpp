@@ -1,22 +1,10 @@
 #include "lib/command_table.h"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
-
-// Area hooks; each area defines its own with MQ_COMMAND_TABLE. Missing ones
-// resolve to null.
-#define MQ_DECLARE_HOOK(area) \
-    extern "C" ::mq::CommandTableRef MQ_COMMAND_TABLE_HOOK(area)() __attribute__((weak));
-MQ_DECLARE_HOOK(placeholders)
-MQ_DECLARE_HOOK(core)
-MQ_DECLARE_HOOK(storage)
-MQ_DECLARE_HOOK(grammar)
-MQ_DECLARE_HOOK(compilation)
-MQ_DECLARE_HOOK(ai)
-MQ_DECLARE_HOOK(intelligence)
-MQ_DECLARE_HOOK(replace)
-#undef MQ_DECLARE_HOOK
 
 namespace mq {
 namespace {
@@ -31,29 +19,18 @@ struct Table {
 };
 
 Table build_table() {
-    using Hook = CommandTableRef (*)();
-    const Hook hooks[] = {
-        MQ_COMMAND_TABLE_HOOK(placeholders), MQ_COMMAND_TABLE_HOOK(core),
-        MQ_COMMAND_TABLE_HOOK(storage),      MQ_COMMAND_TABLE_HOOK(grammar),
-        MQ_COMMAND_TABLE_HOOK(compilation),  MQ_COMMAND_TABLE_HOOK(ai),
-        MQ_COMMAND_TABLE_HOOK(intelligence), MQ_COMMAND_TABLE_HOOK(replace),
-    };
     Table table;
     table.entries.reserve(64);
-    for (Hook hook : hooks) {
-        if (!hook) continue;
-        const CommandTableRef ref = hook();
-        for (std::size_t i = 0; i < ref.count; ++i) {
-            const CommandEntry& entry = ref.entries[i];
-            bool replaced = false;
-            for (CommandEntry& existing : table.entries) {
+    for (std::span<const CommandEntry> area : command_tables()) {
+        for (const CommandEntry& entry : area) {
+            for (const CommandEntry& existing : table.entries) {
                 if (std::strcmp(existing.name, entry.name) == 0) {
-                    existing = entry;
-                    replaced = true;
-                    break;
+                    // Two tables claim one command: a build fault, never a choice.
+                    std::fprintf(stderr, "mossquill: the command %s is listed twice\n", entry.name);
+                    std::abort();
                 }
             }
-            if (!replaced) table.entries.push_back(entry);
+            table.entries.push_back(entry);
         }
     }
     for (const CommandEntry& entry : table.entries) {

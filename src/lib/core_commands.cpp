@@ -1,16 +1,14 @@
-// The commands of the shell and command layer itself: windows, diagnostics,
-// quick-capture status, the update lock, settings export, the proposal
-// inbox (unsupported here) and the open-URL queue.
+// The commands of the shell and command layer itself: windows, quick-capture
+// status, the update lock, the proposal inbox (unsupported here) and the
+// open-URL queue.
 
-#include "config/app_context.h"
-#include "diagnostics/diagnostics.h"
-#include "lib/command_table.h"
+#include "lib/core_commands.h"
+
 #include "lib/json_writer.h"
 #include "lib/open_urls.h"
 #include "lib/reply_records.h"
 #include "lib/runtime.h"
 #include "lib/window_commands.h"
-#include "settings_export/settings_export.h"
 #include "update_lock/update_lock.h"
 
 namespace mq {
@@ -41,11 +39,6 @@ Reply set_represented_file_command(CommandContext& ctx) {
     return Reply::null();
 }
 
-Reply diagnostics_info_command(CommandContext&) {
-    const AppContext* app = app_context();
-    return Reply::json(to_json(collect_diagnostics(app ? app->version : MQ_APP_VERSION)));
-}
-
 Reply quick_capture_status_command(CommandContext& ctx) {
     return Reply::json(to_json(ctx.shell.quick_capture_status()));
 }
@@ -58,11 +51,6 @@ Reply begin_update_lock_command(CommandContext& ctx) {
 Reply end_update_lock_command(CommandContext& ctx) {
     ctx.runtime.run_blocking([] { process_update_lock().set_installing(false); });
     return Reply::null();
-}
-
-Reply export_settings_command(CommandContext& ctx) {
-    const std::string content = read_string(ctx.args, "content");
-    return Reply::json(to_json(export_settings(content, ctx.shell, ctx.runtime)));
 }
 
 // The proposal inbox does not exist on this platform: the page takes
@@ -96,17 +84,16 @@ const CommandEntry kCoreCommands[] = {
     {"focus_sounding_board_window", M::Sync, focus_sounding_board_window_command},
     {"close_sounding_board_window", M::Sync, close_sounding_board_window_command},
     {"set_represented_file", M::Async, set_represented_file_command},
-    {"diagnostics_info", M::Sync, diagnostics_info_command},
     {"get_quick_capture_shortcut_status", M::Sync, quick_capture_status_command},
     {"begin_update_lock", M::Async, begin_update_lock_command},
     {"end_update_lock", M::Async, end_update_lock_command},
-    {"export_settings", M::Async, export_settings_command},
     {"sondrel_inbox_scan", M::Async, sondrel_inbox_scan_command},
     {"sondrel_inbox_resolve", M::Async, sondrel_inbox_resolve_command},
     {"sondrel_inbox_discard", M::Async, sondrel_inbox_discard_command},
 };
 
 }  // namespace
-}  // namespace mq
 
-MQ_COMMAND_TABLE(core, mq::kCoreCommands)
+std::span<const CommandEntry> core_commands() { return kCoreCommands; }
+
+}  // namespace mq

@@ -18,7 +18,6 @@
 // Writing a command (for the storage, grammar, AI ... areas):
 //
 //   // src/storage/commands.cpp
-//   #include "lib/command_table.h"
 //   static mq::Reply get_files(mq::CommandContext& ctx) {
 //       std::string dir = mq::read_string(ctx.args, "dir");     // arguments.h
 //       return mq::Reply::json(mq::json_string_list(list_documents(dir)));
@@ -26,15 +25,17 @@
 //   static const mq::CommandEntry kStorageCommands[] = {
 //       {"get_files", mq::CommandMode::Sync, get_files},
 //   };
-//   MQ_COMMAND_TABLE(storage, kStorageCommands)
+//   std::span<const mq::CommandEntry> storage_commands() { return kStorageCommands; }
 //
+// and the area's table is named once in src/commands/command_list.cpp (a
+// command it takes over from the placeholders leaves their table).
 // A wrapper reads its arguments in the order of its row, calls the module,
 // writes the reply. To fail it throws: any std::exception's what() becomes a
 // rejection with that sentence, unchanged (an argument reader's rejection is
 // such an exception too). A record rejection (AssetError) is returned as
 // Reply::reject_json. Nothing of the payload is ever logged.
 //
-// See command_table.h for how area tables override the built-in entries.
+// See command_table.h for how the areas' tables are joined.
 
 #include <cstdint>
 #include <functional>

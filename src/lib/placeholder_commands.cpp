@@ -1,14 +1,14 @@
 // Commands whose work belongs to an area that is not part of this build yet.
 // Each reads its arguments exactly as the real command will (so the page
 // gets the same argument rejections) and then refuses with one sentence.
-// An area replaces these entries by name with its own table (command_table.h).
+// An area that builds one moves its row from here to its own table.
 
 #include <cstring>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
-#include "lib/command_table.h"
+#include "lib/core_commands.h"
 
 namespace mq {
 namespace {
@@ -18,8 +18,6 @@ constexpr const char* kNotAvailable = "This feature is not available yet.";
 enum class Arg {
     String,
     OptionalString,
-    Bool,
-    U64,
     StringList,
     OptionalDocxMetadata,
     AiRequest,
@@ -43,36 +41,7 @@ using M = CommandMode;
 using A = Arg;
 
 const Shape kShapes[] = {
-    // Documents, history, search, images and data files.
-    {"get_files", M::Sync, {{"dir", A::String}}},
-    {"load_file", M::Sync, {{"dir", A::String}, {"name", A::String}}},
-    {"save_file", M::Sync, {{"dir", A::String}, {"name", A::String}, {"content", A::String}}},
-    {"load_file_with_revision", M::Sync, {{"dir", A::String}, {"name", A::String}}},
-    {"save_file_with_revision", M::Sync,
-     {{"dir", A::String}, {"name", A::String}, {"content", A::String}, {"expectedRevision", A::OptionalString},
-      {"force", A::Bool}}},
-    {"resolve_workspace_file", M::Sync, {{"workspace", A::String}, {"path", A::String}}},
-    {"rename_file", M::Sync, {{"dir", A::String}, {"oldName", A::String}, {"newName", A::String}}},
-    {"delete_file", M::Sync, {{"dir", A::String}, {"name", A::String}}},
-    {"list_deleted_files", M::Sync, {{"dir", A::String}}},
-    {"restore_deleted_file", M::Sync, {{"dir", A::String}, {"id", A::String}}},
-    {"append_quick_capture", M::Sync, {{"dir", A::String}, {"content", A::String}, {"capturedAt", A::String}}},
-    {"create_history_checkpoint", M::Sync, {{"dir", A::String}, {"name", A::String}, {"label", A::String}}},
-    {"list_history", M::Sync, {{"dir", A::String}, {"name", A::String}}},
-    {"read_version", M::Sync, {{"dir", A::String}, {"name", A::String}, {"commitId", A::String}}},
-    {"restore_version_as_copy", M::Sync,
-     {{"dir", A::String}, {"name", A::String}, {"commitId", A::String}, {"newName", A::String}}},
-    {"search_files", M::Async, {{"dir", A::String}, {"query", A::String}, {"requestId", A::U64}}},
-    {"set_current_workspace", M::Sync, {{"dir", A::String}}},
-    {"read_asset", M::Async, {{"relPath", A::String}}},
-    {"save_asset", M::Async, {}},  // a raw body and the "x-mossquill-name" header
-    {"read_workspace_data", M::Sync, {{"dir", A::String}, {"name", A::String}}},
-    {"write_workspace_data", M::Sync,
-     {{"dir", A::String}, {"name", A::String}, {"content", A::String}, {"expectedRevision", A::OptionalString}}},
-    {"delete_workspace_data", M::Sync,
-     {{"dir", A::String}, {"name", A::String}, {"expectedRevision", A::OptionalString}}},
-    // Grammar, compilation, AI, workspace intelligence, replace.
-    {"grammar_check", M::Async, {{"text", A::String}, {"dialect", A::String}}},
+    // Compilation, AI, workspace intelligence, replace.
     {"read_compilation_manifest", M::Async, {{"dir", A::String}}},
     {"prepare_compilation", M::Async, {{"dir", A::String}, {"title", A::String}, {"documents", A::StringList}}},
     {"export_compilation", M::Async,
@@ -124,8 +93,6 @@ void read_argument(const Arguments& args, const ArgShape& arg) {
     switch (arg.type) {
         case A::String: read_string(args, arg.key); break;
         case A::OptionalString: read_optional_string(args, arg.key); break;
-        case A::Bool: read_bool(args, arg.key); break;
-        case A::U64: read_u64(args, arg.key); break;
         case A::StringList: read_string_list(args, arg.key); break;
         case A::OptionalDocxMetadata:
             if (auto meta = read_optional_record(args, arg.key, "DocxMetadata")) {
@@ -181,7 +148,6 @@ const Entries kEntries;
 
 }  // namespace
 
+std::span<const CommandEntry> placeholder_commands() { return kEntries.list; }
 
 }  // namespace mq
-
-MQ_COMMAND_TABLE(placeholders, mq::kEntries.list)

@@ -7,9 +7,11 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "lib/dispatcher.h"
 #include "lib/reply_records.h"
 
 namespace mq {
@@ -32,5 +34,8 @@ void check_settings_export_destination(const std::filesystem::path& path);
 
 // Under the mutation guard: limit, destination checks, atomic write.
 void write_settings_export(const std::filesystem::path& path, std::string_view content);
+
+// The command table: export_settings.
+std::span<const CommandEntry> settings_export_commands();
 
 }  // namespace mq

@@ -1,8 +1,7 @@
-// The storage, history, search, image and data-file commands: read the
+// The storage, history, search and data-file commands: read the
 // arguments in the order of their rows, call the module, write the reply.
-#include "assets/asset_error.h"
-#include "assets/asset_files.h"
-#include "assets/current_workspace.h"
+#include "storage/commands.h"
+
 #include "lib/command_table.h"
 #include "lib/json_writer.h"
 #include "lib/reply_records.h"
@@ -131,49 +130,6 @@ Reply search_files_command(CommandContext& ctx) {
     return Reply::json(to_json(ctx.runtime.run_blocking([&] { return search_files(dir, query, request_id); })));
 }
 
-Reply set_current_workspace_command(CommandContext& ctx) {
-    const std::string dir = read_string(ctx.args, "dir");
-    assets::set_current_workspace(dir);
-    return Reply::null();
-}
-
-Reply asset_rejection(const assets::AssetError& error) {
-    return Reply::reject_json(assets::serialize_asset_error(error));
-}
-
-Reply read_asset_command(CommandContext& ctx) {
-    const std::string rel_path = read_string(ctx.args, "relPath");
-    try {
-        const auto folder = assets::current_workspace_dir();
-        auto reply = ctx.runtime.run_blocking([&] {
-            const assets::AssetFile file = assets::resolve_asset_path(folder, rel_path);
-            return assets::encode_asset_reply(file.bytes, file.info);
-        });
-        return Reply::binary(std::move(reply));
-    } catch (const assets::AssetFailure& failure) {
-        return asset_rejection(failure.error());
-    } catch (const std::exception& e) {
-        return asset_rejection(assets::io_error(e.what()));
-    }
-}
-
-Reply save_asset_command(CommandContext& ctx) {
-    try {
-        const auto folder = assets::current_workspace_dir();
-        if (!ctx.call.body) return asset_rejection(assets::invalid_request_error());
-        if (ctx.call.body->size() > assets::kMaxImageBytes) return asset_rejection(assets::too_large_error());
-        std::string bytes(ctx.call.body->begin(), ctx.call.body->end());
-        const auto name = assets::usable_name_header(find_header(ctx.call, "x-mossquill-name"));
-        const std::string stored =
-            ctx.runtime.run_blocking([&] { return assets::store_imported_image(folder, bytes, name); });
-        return Reply::json(json_string(stored));
-    } catch (const assets::AssetFailure& failure) {
-        return asset_rejection(failure.error());
-    } catch (const std::exception& e) {
-        return asset_rejection(assets::io_error(e.what()));
-    }
-}
-
 Reply read_workspace_data_command(CommandContext& ctx) {
     const std::string dir = read_string(ctx.args, "dir");
     const std::string name = read_string(ctx.args, "name");
@@ -214,9 +170,6 @@ const mq::CommandEntry kStorageCommands[] = {
     {"read_version", M::Sync, read_version_command},
     {"restore_version_as_copy", M::Sync, restore_version_as_copy_command},
     {"search_files", M::Async, search_files_command},
-    {"set_current_workspace", M::Sync, set_current_workspace_command},
-    {"read_asset", M::Async, read_asset_command},
-    {"save_asset", M::Async, save_asset_command},
     {"read_workspace_data", M::Sync, read_workspace_data_command},
     {"write_workspace_data", M::Sync, write_workspace_data_command},
     {"delete_workspace_data", M::Sync, delete_workspace_data_command},
@@ -224,6 +177,6 @@ const mq::CommandEntry kStorageCommands[] = {
 
 }  // namespace
 
-}  // namespace mq::storage
+std::span<const CommandEntry> storage_commands() { return kStorageCommands; }
 
-MQ_COMMAND_TABLE(storage, mq::storage::kStorageCommands)
+}  // namespace mq::storage

@@ -17,21 +17,13 @@ struct Case {
 
 class ArgumentRejections : public ::testing::TestWithParam<Case> {};
 
-// Run against the built-in tables, so a real command replacing a
-// placeholder keeps being held to the same texts by its own tests.
-bool in_core_table(const std::string& name) {
-    for (const char* core : {"set_represented_file", "export_settings", "sondrel_inbox_scan",
-                             "sondrel_inbox_resolve", "sondrel_inbox_discard"})
-        if (name == core) return true;
-    return false;
-}
-
+// Through the bridge and the whole table: the real command where there is
+// one, its placeholder where its area is not built yet. Every case fails (or
+// succeeds) while reading, before a command does anything.
 TEST_P(ArgumentRejections, MatchTheContractText) {
     mq::testing::CommandHarness h;
     const Case& c = GetParam();
-    const std::string got =
-        in_core_table(c.command) ? h.core_outcome(c.command, c.args) : h.placeholder_outcome(c.command, c.args);
-    EXPECT_EQ(got, c.expected) << c.command << " " << c.args;
+    EXPECT_EQ(h.outcome(c.command, c.args), c.expected) << c.command << " " << c.args;
 }
 
 const Case kCases[] = {
@@ -42,6 +34,9 @@ const Case kCases[] = {
     {"sondrel_inbox_discard", "{}",
      "ERR \"invalid args `id` for command `sondrel_inbox_discard`: command sondrel_inbox_discard missing "
      "required key id\""},
+    {"grammar_check", "{\"text\":\"Hello\"}",
+     "ERR \"invalid args `dialect` for command `grammar_check`: command grammar_check missing required key "
+     "dialect\""},
     // A payload that is not an object has no keys.
     {"export_settings", "[1,2]",
      "ERR \"invalid args `content` for command `export_settings`: command export_settings missing required key "
@@ -130,9 +125,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ArgumentRejections, ::testing::ValuesIn(kCases))
 
 TEST(Arguments, LargestU64IsAccepted) {
     mq::testing::CommandHarness h;
-    // Reading succeeds, so the placeholder's own refusal is what comes back.
-    EXPECT_EQ(h.placeholder_outcome("search_files", "{\"dir\":\"/d\",\"query\":\"q\",\"requestId\":18446744073709551615}"),
-              "ERR \"This feature is not available yet.\"");
+    // Reading succeeds, so whatever comes back is the search's own answer.
+    const std::string got =
+        h.outcome("search_files", "{\"dir\":\"/nonexistent/mq-folder\",\"query\":\"q\",\"requestId\":18446744073709551615}");
+    EXPECT_NE(got.rfind("ERR \"invalid args", 0), 0u) << got;
     mq::Arguments args;
     const auto payload = nlohmann::json::parse("{\"n\":18446744073709551615}");
     args.command = "c";

@@ -163,10 +163,10 @@ TEST(Dispatcher, QuickCaptureStatusComesFromTheShell) {
 
 TEST(Dispatcher, PlaceholdersReadArgumentsFirst) {
     mq::testing::CommandHarness h;
-    EXPECT_EQ(h.placeholder_outcome("grammar_check", "{\"text\":\"Hello\"}"),
-              "ERR \"invalid args `dialect` for command `grammar_check`: command grammar_check missing required "
-              "key dialect\"");
-    EXPECT_EQ(h.placeholder_outcome("grammar_check", "{\"text\":\"Hello\",\"dialect\":\"American\"}"),
+    EXPECT_EQ(h.placeholder_outcome("prepare_compilation", "{\"dir\":\"/d\",\"title\":\"t\"}"),
+              "ERR \"invalid args `documents` for command `prepare_compilation`: command prepare_compilation "
+              "missing required key documents\"");
+    EXPECT_EQ(h.placeholder_outcome("prepare_compilation", "{\"dir\":\"/d\",\"title\":\"t\",\"documents\":[]}"),
               "ERR \"This feature is not available yet.\"");
     EXPECT_EQ(h.placeholder_outcome("detect_local_ai"), "ERR \"This feature is not available yet.\"");
     EXPECT_EQ(h.placeholder_outcome("undo_replace", "{\"dir\":\"/d\",\"checkpointId\":\"c\",\"files\":[{\"file\":\"a.md\"}]}"),

@@ -6,19 +6,20 @@
 #include <stdexcept>
 
 #include "config/app_context.h"
+#include "lib/core_commands.h"
 #include "lib/runtime.h"
 
 namespace mq::testing {
 
 namespace {
-std::string run_from(CommandTableRef table, const std::string& command, const std::string& args,
+std::string run_from(std::span<const CommandEntry> table, const std::string& command, const std::string& args,
                      const ShellOps& shell) {
-    for (std::size_t i = 0; i < table.count; ++i) {
-        if (command != table.entries[i].name) continue;
+    for (const CommandEntry& entry : table) {
+        if (command != entry.name) continue;
         Call call;
         call.command = command;
         call.arguments = args;
-        return outcome_text(run_command_entry(table.entries[i], call, {&shell, &Runtime::shared()}));
+        return outcome_text(run_command_entry(entry, call, {&shell, &Runtime::shared()}));
     }
     throw std::runtime_error("no entry " + command);
 }
@@ -73,17 +74,14 @@ std::string CommandHarness::outcome(const std::string& command, const std::strin
 
 }  // namespace mq::testing
 
-extern "C" mq::CommandTableRef mq_command_table_placeholders();
-extern "C" mq::CommandTableRef mq_command_table_core();
-
 namespace mq::testing {
 
 std::string CommandHarness::placeholder_outcome(const std::string& command, const std::string& args) {
-    return run_from(mq_command_table_placeholders(), command, args, shell.ops());
+    return run_from(placeholder_commands(), command, args, shell.ops());
 }
 
 std::string CommandHarness::core_outcome(const std::string& command, const std::string& args) {
-    return run_from(mq_command_table_core(), command, args, shell.ops());
+    return run_from(core_commands(), command, args, shell.ops());
 }
 
 }  // namespace mq::testing

@@ -26,7 +26,7 @@ struct CommandHarness {
                         const std::string& window = "main");
 
     // Runs the entry of that name from the placeholder or core table alone,
-    // on this thread: stable whatever the areas linked in replace.
+    // on this thread.
     std::string placeholder_outcome(const std::string& command, const std::string& args = "{}");
     std::string core_outcome(const std::string& command, const std::string& args = "{}");
 };

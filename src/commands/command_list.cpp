@@ -1,0 +1,26 @@
+// src/commands: the one list of every area's command table, the only place
+// that knows all the areas. The dispatcher (src/lib) takes it from here.
+#include "assets/asset_commands.h"
+#include "diagnostics/diagnostics.h"
+#include "grammar/grammar_commands.h"
+#include "lib/command_table.h"
+#include "lib/core_commands.h"
+#include "settings_export/settings_export.h"
+#include "storage/commands.h"
+
+namespace mq {
+
+std::span<const std::span<const CommandEntry>> command_tables() {
+    static const std::span<const CommandEntry> tables[] = {
+        core_commands(),
+        diagnostics_commands(),
+        settings_export_commands(),
+        storage::storage_commands(),
+        assets::asset_commands(),
+        grammar_commands(),
+        placeholder_commands(),
+    };
+    return tables;
+}
+
+}  // namespace mq

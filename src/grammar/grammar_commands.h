@@ -1,0 +1,11 @@
+#pragma once
+// The grammar area's command table: grammar_check.
+#include <span>
+
+#include "lib/dispatcher.h"
+
+namespace mq {
+
+std::span<const CommandEntry> grammar_commands();
+
+}  // namespace mq
