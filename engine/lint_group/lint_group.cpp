@@ -126,25 +126,6 @@ void LintGroup::set_all(RuleState state) {
   for (const auto& entry : sentence_) apply(entry.first);
 }
 
-namespace {
-
-void append_rebased(std::vector<Lint>& out, const std::vector<Lint>& lints, uint64_t unit_start,
-                    uint64_t& dropped) {
-  for (const Lint& lint : lints) {
-    uint64_t start = 0, end = 0;
-    if (__builtin_add_overflow(lint.span.start, unit_start, &start) ||
-        __builtin_add_overflow(lint.span.end, unit_start, &end) || start > end) {
-      ++dropped;
-      continue;
-    }
-    Lint copy = lint;
-    copy.span = Span{start, end};
-    out.push_back(std::move(copy));
-  }
-}
-
-}  // namespace
-
 ExprPassPlan LintGroup::expr_pass_plan() const {
   ExprPassPlan plan;
   for (const auto& [name, rule] : chunk_)
@@ -189,7 +170,8 @@ bool LintGroup::run_pass(Tokens tokens, Chars source, size_t first_index, RuleUn
           stats_.dropped_lints += lints.size();
           continue;
         }
-        append_rebased(per_rule[static_cast<size_t>(it - enabled.begin())], lints, bounds->start, stats_.dropped_lints);
+        append_shifted_lints(per_rule[static_cast<size_t>(it - enabled.begin())], lints, *bounds, LintShift::OutOfUnit,
+                             stats_.dropped_lints);
       }
       continue;
     }
@@ -204,19 +186,12 @@ bool LintGroup::run_pass(Tokens tokens, Chars source, size_t first_index, RuleUn
       ExprMatches matches(rule.expr(), piece, source);
       expr_rule_collect_lints(found, matches, rule, piece, source);
       if (found.empty()) continue;
+      // A finding outside its own unit cannot be stored relative to it.
       std::vector<Lint> relative;
       relative.reserve(found.size());
-      for (Lint& lint : found) {
-        // A finding outside its own unit cannot be stored relative to it.
-        if (lint.span.start < bounds->start || lint.span.end > bounds->end || lint.span.start > lint.span.end) {
-          ++stats_.dropped_lints;
-          continue;
-        }
-        lint.span = Span{lint.span.start - bounds->start, lint.span.end - bounds->start};
-        relative.push_back(std::move(lint));
-      }
+      append_shifted_lints(relative, std::move(found), *bounds, LintShift::IntoUnit, stats_.dropped_lints);
       if (relative.empty()) continue;
-      append_rebased(per_rule[r], relative, bounds->start, stats_.dropped_lints);
+      append_shifted_lints(per_rule[r], relative, *bounds, LintShift::OutOfUnit, stats_.dropped_lints);
       fresh.lints.emplace_back(*enabled[r].name, std::move(relative));
     }
     cache.insert(key, std::move(fresh));
@@ -289,5 +264,3 @@ LintGroup lint_group_with_config(LintGroup group, LintGroupConfig config) {
 }
 
 PerRuleLints lint_group_lint(LintGroup& group, const Document& document) { return group.lint_by_rule(document); }
-
-std::vector<Lint> lint_group_lint_entry(LintGroup& group, const Document& document) { return group.lint(document); }

@@ -55,13 +55,6 @@ class LintGroupConfig {
 
 bool lint_config_is_enabled(const LintGroupConfig& config, std::string_view name);
 void lint_config_set(LintGroupConfig& config, std::string_view name, RuleState state);
-inline void lint_config_set_str(LintGroupConfig& config, std::string_view name, RuleState state) {
-  lint_config_set(config, name, state);
-}
-template <class T>
-void lint_config_set_display(LintGroupConfig& config, const T& name, RuleState state) {
-  lint_config_set(config, std::string_view(name), state);
-}
 // Copies every On or Off entry of the source, replacing same-named entries.
 void lint_config_merge(LintGroupConfig& target, const LintGroupConfig& source);
 
@@ -172,7 +165,6 @@ void lint_group_merge(LintGroup& group, LintGroup other);
 void lint_group_set_all(LintGroup& group, RuleState state);
 LintGroup lint_group_with_config(LintGroup group, LintGroupConfig config);
 PerRuleLints lint_group_lint(LintGroup& group, const Document& document);
-std::vector<Lint> lint_group_lint_entry(LintGroup& group, const Document& document);
 
 // The key half that depends on the configuration: entries in name order, each
 // name and state, through the group's keyed hasher.

@@ -10,13 +10,16 @@
 
 #include <cstdint>
 #include <list>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/chars.h"
 #include "engine/expr_linter/lint.h"
+#include "engine/span.h"
 
 // Seeded with a per-group and a per-process value; hashes never leave the process.
 class KeyedHasher {
@@ -56,6 +59,43 @@ struct CachedUnit {
   std::vector<std::pair<std::string, std::vector<Lint>>> lints;
   std::vector<uint64_t> shape;  // `unit_shape_append` of the unit's tokens
 };
+
+// The caches keep spans relative to their unit. Moving a lint into a unit
+// drops it (counted in `dropped`) when its span is reversed or reaches
+// outside the unit; moving it back out drops it when its span is reversed or
+// the sum overflows. Lints are copied from an lvalue list, moved from an
+// rvalue one.
+enum class LintShift : uint8_t { IntoUnit, OutOfUnit };
+
+inline std::optional<Span> shifted_span(Span span, Span unit, LintShift shift) {
+  if (span.start > span.end) return std::nullopt;
+  if (shift == LintShift::IntoUnit) {
+    if (span.start < unit.start || span.end > unit.end) return std::nullopt;
+    return Span{span.start - unit.start, span.end - unit.start};
+  }
+  Span out;
+  if (__builtin_add_overflow(span.start, unit.start, &out.start) ||
+      __builtin_add_overflow(span.end, unit.start, &out.end))
+    return std::nullopt;
+  return out;
+}
+
+template <class Lints>
+void append_shifted_lints(std::vector<Lint>& out, Lints&& lints, Span unit, LintShift shift, uint64_t& dropped) {
+  for (auto& lint : lints) {
+    const std::optional<Span> span = shifted_span(lint.span, unit, shift);
+    if (!span) {
+      ++dropped;
+      continue;
+    }
+    if constexpr (std::is_lvalue_reference_v<Lints>) {
+      out.push_back(lint);
+    } else {
+      out.push_back(std::move(lint));
+    }
+    out.back().span = *span;
+  }
+}
 
 // Appends what a rule can see of each token besides its characters: kind and
 // payload (a word's presence in the dictionary, tag and noun-phrase flag; a

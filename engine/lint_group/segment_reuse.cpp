@@ -97,6 +97,126 @@ uint64_t count_units(Tokens tokens, bool (*terminator)(const Token&)) {
   return units;
 }
 
+using SegmentEntries = std::unordered_multimap<uint64_t, std::unique_ptr<SegmentFindings>>;
+
+// The document cut into paragraph segments, each with what the cache
+// remembers of it, if anything.
+std::vector<Segment> find_segments(Tokens tokens, Chars source, const SegmentEntries& entries) {
+  std::vector<Segment> segments;
+  std::vector<uint64_t> shape;
+  for (size_t first = 0; first < tokens.size();) {
+    const size_t last = paragraph_segment_end(tokens, first);
+    const Tokens piece = tokens.subspan(first, last - first);
+    Segment s;
+    s.first = first;
+    s.last = last;
+    s.span = *token_span_bounds(piece);
+    s.hash = segment_hash(piece, s.span, source, first, shape);
+    const auto [from, to] = entries.equal_range(s.hash);
+    for (auto it = from; it != to; ++it)
+      if (same_segment(*it->second, piece, s.span, source, first)) s.found = it->second.get();
+    segments.push_back(s);
+    first = last;
+  }
+  return segments;
+}
+
+// The expression passes of every group that has slots. The groups' pass
+// plans are taken once, at the first segment that has to be computed.
+class SegmentPasses {
+ public:
+  explicit SegmentPasses(const std::vector<LintSlot>& slots)
+      : slots_(slots), slot_group_(slots.size(), 0), slot_rule_(slots.size(), 0) {
+    for (size_t k = 0; k < slots.size(); ++k) {
+      if (slots[k].kind == LintSlot::Kind::WholeDocument) continue;
+      size_t g = 0;
+      while (g < groups_.size() && groups_[g].group != slots[k].group) ++g;
+      if (g == groups_.size()) groups_.push_back(GroupRun{slots[k].group, {}, {}, {}});
+      slot_group_[k] = static_cast<uint32_t>(g);
+    }
+  }
+
+  // The findings of every slot in the segment, relative to its start.
+  std::vector<std::pair<uint32_t, std::vector<Lint>>> run(const Segment& s, Tokens piece, Chars source,
+                                                          uint64_t& dropped) {
+    if (!planned_) plan();
+    for (GroupRun& group : groups_) {
+      for (auto& list : group.chunk) list.clear();
+      for (auto& list : group.sentence) list.clear();
+      group.group->lint_expr_passes(group.plan, piece, source, s.first, group.chunk, group.sentence);
+    }
+    std::vector<std::pair<uint32_t, std::vector<Lint>>> found;
+    for (size_t k = 0; k < slots_.size(); ++k) {
+      if (slots_[k].kind == LintSlot::Kind::WholeDocument) continue;
+      const GroupRun& group = groups_[slot_group_[k]];
+      const std::vector<Lint>& lints =
+          (slots_[k].kind == LintSlot::Kind::Chunk ? group.chunk : group.sentence)[slot_rule_[k]];
+      if (lints.empty()) continue;
+      std::vector<Lint> relative;
+      relative.reserve(lints.size());
+      append_shifted_lints(relative, lints, s.span, LintShift::IntoUnit, dropped);
+      if (!relative.empty()) found.emplace_back(static_cast<uint32_t>(k), std::move(relative));
+    }
+    return found;
+  }
+
+ private:
+  struct GroupRun {
+    LintGroup* group;
+    ExprPassPlan plan;
+    std::vector<std::vector<Lint>> chunk, sentence;
+  };
+
+  void plan() {
+    for (GroupRun& group : groups_) group.plan = group.group->expr_pass_plan();
+    for (size_t k = 0; k < slots_.size(); ++k) {
+      if (slots_[k].kind == LintSlot::Kind::WholeDocument) continue;
+      const ExprPassPlan& p = groups_[slot_group_[k]].plan;
+      const std::vector<ExprPassRule>& rules = slots_[k].kind == LintSlot::Kind::Chunk ? p.chunk : p.sentence;
+      const auto it = std::lower_bound(rules.begin(), rules.end(), slots_[k].name,
+                                       [](const ExprPassRule& r, const std::string& n) { return *r.name < n; });
+      if (it == rules.end() || *it->name != slots_[k].name) fatal("A rule group's pass plan lacks one of its rules.");
+      slot_rule_[k] = static_cast<uint32_t>(it - rules.begin());
+    }
+    planned_ = true;
+  }
+
+  const std::vector<LintSlot>& slots_;
+  std::vector<GroupRun> groups_;
+  std::vector<uint32_t> slot_group_;
+  std::vector<uint32_t> slot_rule_;
+  bool planned_ = false;
+};
+
+// What the cache keeps of a computed segment besides its findings: tokens
+// and characters to compare the next time, and its unit counts.
+std::unique_ptr<SegmentFindings> remembered_segment(const Segment& s, Tokens piece, Chars source,
+                                                    std::vector<std::pair<uint32_t, std::vector<Lint>>> lints) {
+  auto fresh = std::make_unique<SegmentFindings>();
+  fresh->lints = std::move(lints);
+  fresh->tokens.reserve(piece.size());
+  for (const Token& t : piece) {
+    Token copy = t;
+    copy.span = Span{t.span.start - s.span.start, t.span.end - s.span.start};
+    if (Punctuation* p = copy.kind.punctuation()) p->quote.twin = relative_twin(t, s.first);
+    fresh->tokens.push_back(std::move(copy));
+  }
+  const Chars text = span_content(s.span, source);
+  fresh->text.assign(text.begin(), text.end());
+  fresh->chunk_units = count_units(piece, is_chunk_terminator);
+  fresh->sentence_units = count_units(piece, is_sentence_terminator);
+  return fresh;
+}
+
+std::vector<Lint> flatten(std::vector<std::vector<Lint>>& by_slot) {
+  std::vector<Lint> out;
+  size_t total = 0;
+  for (const auto& list : by_slot) total += list.size();
+  out.reserve(total);
+  for (auto& list : by_slot) out.insert(out.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
+  return out;
+}
+
 }  // namespace
 
 std::vector<LintSlot> lint_group_slots(LintGroup& group) {
@@ -121,56 +241,8 @@ std::vector<Lint> LintGroup::lint_reusing(const Document& document, SegmentLintC
   const uint64_t generation = ++cache.generation_;
   const Tokens tokens = document.token_slice();
   const Chars source = document.chars();
-
-  std::vector<Segment> segments;
-  std::vector<uint64_t> shape;
-  for (size_t first = 0; first < tokens.size();) {
-    const size_t last = paragraph_segment_end(tokens, first);
-    const Tokens piece = tokens.subspan(first, last - first);
-    Segment s;
-    s.first = first;
-    s.last = last;
-    s.span = *token_span_bounds(piece);
-    s.hash = segment_hash(piece, s.span, source, first, shape);
-    const auto [from, to] = cache.entries_.equal_range(s.hash);
-    for (auto it = from; it != to; ++it)
-      if (same_segment(*it->second, piece, s.span, source, first)) s.found = it->second.get();
-    segments.push_back(s);
-    first = last;
-  }
-
-  // The groups whose expression rules have slots, with each slot's group;
-  // the groups' pass plans are taken once per call, at the first segment
-  // that has to be computed.
-  struct GroupRun {
-    LintGroup* group;
-    ExprPassPlan plan;
-    std::vector<std::vector<Lint>> chunk, sentence;
-  };
-  std::vector<GroupRun> groups;
-  std::vector<uint32_t> slot_group(plan.size(), 0);
-  std::vector<uint32_t> slot_rule(plan.size(), 0);
-  for (size_t k = 0; k < plan.size(); ++k) {
-    if (plan[k].kind == LintSlot::Kind::WholeDocument) continue;
-    size_t g = 0;
-    while (g < groups.size() && groups[g].group != plan[k].group) ++g;
-    if (g == groups.size()) groups.push_back(GroupRun{plan[k].group, {}, {}, {}});
-    slot_group[k] = static_cast<uint32_t>(g);
-  }
-  bool planned = false;
-  auto plan_groups = [&] {
-    for (GroupRun& run : groups) run.plan = run.group->expr_pass_plan();
-    for (size_t k = 0; k < plan.size(); ++k) {
-      if (plan[k].kind == LintSlot::Kind::WholeDocument) continue;
-      const ExprPassPlan& p = groups[slot_group[k]].plan;
-      const std::vector<ExprPassRule>& rules = plan[k].kind == LintSlot::Kind::Chunk ? p.chunk : p.sentence;
-      const auto it = std::lower_bound(rules.begin(), rules.end(), plan[k].name,
-                                       [](const ExprPassRule& r, const std::string& n) { return *r.name < n; });
-      if (it == rules.end() || *it->name != plan[k].name) fatal("A rule group's pass plan lacks one of its rules.");
-      slot_rule[k] = static_cast<uint32_t>(it - rules.begin());
-    }
-    planned = true;
-  };
+  std::vector<Segment> segments = find_segments(tokens, source, cache.entries_);
+  SegmentPasses passes(plan);
   const bool counts_units = !chunk_.empty() || !sentence_.empty();
 
   std::vector<std::vector<Lint>> by_slot(plan.size());
@@ -184,61 +256,15 @@ std::vector<Lint> LintGroup::lint_reusing(const Document& document, SegmentLintC
       }
     } else {
       ++stats_.segment_misses;
-      if (!planned) plan_groups();
-      auto fresh = std::make_unique<SegmentFindings>();
-      for (GroupRun& run : groups) {
-        for (auto& list : run.chunk) list.clear();
-        for (auto& list : run.sentence) list.clear();
-        run.group->lint_expr_passes(run.plan, piece, source, s.first, run.chunk, run.sentence);
-      }
-      for (size_t k = 0; k < plan.size(); ++k) {
-        if (plan[k].kind == LintSlot::Kind::WholeDocument) continue;
-        GroupRun& run = groups[slot_group[k]];
-        const std::vector<Lint>& lints = (plan[k].kind == LintSlot::Kind::Chunk ? run.chunk : run.sentence)[slot_rule[k]];
-        if (lints.empty()) continue;
-        std::vector<Lint> relative;
-        relative.reserve(lints.size());
-        for (const Lint& lint : lints) {
-          if (lint.span.start < s.span.start || lint.span.end < lint.span.start) {
-            ++stats_.dropped_lints;
-            continue;
-          }
-          Lint copy = lint;
-          copy.span = Span{lint.span.start - s.span.start, lint.span.end - s.span.start};
-          relative.push_back(std::move(copy));
-        }
-        if (!relative.empty()) fresh->lints.emplace_back(static_cast<uint32_t>(k), std::move(relative));
-      }
-      fresh->tokens.reserve(piece.size());
-      for (const Token& t : piece) {
-        Token copy = t;
-        copy.span = Span{t.span.start - s.span.start, t.span.end - s.span.start};
-        if (Punctuation* p = copy.kind.punctuation()) p->quote.twin = relative_twin(t, s.first);
-        fresh->tokens.push_back(std::move(copy));
-      }
-      const Chars text = span_content(s.span, source);
-      fresh->text.assign(text.begin(), text.end());
-      fresh->chunk_units = count_units(piece, is_chunk_terminator);
-      fresh->sentence_units = count_units(piece, is_sentence_terminator);
+      std::unique_ptr<SegmentFindings> fresh =
+          remembered_segment(s, piece, source, passes.run(s, piece, source, stats_.dropped_lints));
       cache.held_chars_ += fresh->text.size();
       s.found = fresh.get();
       cache.entries_.emplace(s.hash, std::move(fresh));
     }
     s.found->used = generation;
-    for (const auto& [k, lints] : s.found->lints) {
-      std::vector<Lint>& out = by_slot[k];
-      for (const Lint& lint : lints) {
-        uint64_t start = 0, end = 0;
-        if (__builtin_add_overflow(lint.span.start, s.span.start, &start) ||
-            __builtin_add_overflow(lint.span.end, s.span.start, &end)) {
-          ++stats_.dropped_lints;
-          continue;
-        }
-        Lint copy = lint;
-        copy.span = Span{start, end};
-        out.push_back(std::move(copy));
-      }
-    }
+    for (const auto& [k, lints] : s.found->lints)
+      append_shifted_lints(by_slot[k], lints, s.span, LintShift::OutOfUnit, stats_.dropped_lints);
   }
 
   for (size_t k = 0; k < plan.size(); ++k)
@@ -248,11 +274,5 @@ std::vector<Lint> LintGroup::lint_reusing(const Document& document, SegmentLintC
   evict_least_recent(cache.entries_, cache.held_chars_, SegmentLintCache::kCharBudget, generation,
                      [](const std::unique_ptr<SegmentFindings>& f) { return f->used; },
                      [](const std::unique_ptr<SegmentFindings>& f) { return uint64_t(f->text.size()); });
-
-  std::vector<Lint> out;
-  size_t total = 0;
-  for (const auto& list : by_slot) total += list.size();
-  out.reserve(total);
-  for (auto& list : by_slot) out.insert(out.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
-  return out;
+  return flatten(by_slot);
 }
