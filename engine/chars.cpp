@@ -1,7 +1,5 @@
 #include "engine/chars.h"
 
-#include "engine/spell/word_id.h"
-
 std::vector<char32_t> utf8_to_chars(std::string_view text) {
   std::vector<char32_t> out;
   out.reserve(text.size());
@@ -82,6 +80,12 @@ std::string chars_to_utf8(Chars chars) {
   out.reserve(chars.size());
   for (char32_t c : chars) append_utf8(out, c);
   return out;
+}
+
+bool chars_need_normalizing(Chars chars) {
+  for (char32_t c : chars)
+    if (normalize_typographic_char(c) != c) return true;
+  return false;
 }
 
 std::vector<char32_t> normalize_chars_copy(Chars chars) {

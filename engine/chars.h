@@ -25,10 +25,20 @@ void append_utf8(std::string& out, char32_t c);
 // Dashes (U+2013, U+2014, U+2212, U+FF0D) become "-", apostrophe variants
 // (U+2018, U+2019, U+02BC, U+FF07) become "'", curly and full-width double
 // quotes (U+201C, U+201D, U+FF02) become '"'; everything else is copied.
-// Callers copy only after finding that at least one character changes.
-// (The one-character mapping is `normalize_typographic_char` and the test
-// `chars_need_normalizing`, both in engine/spell/word_id.h.)
+// Callers copy only after finding that at least one character changes
+// (`chars_need_normalizing`).
 std::vector<char32_t> normalize_chars_copy(Chars chars);
+// Maps en/em dash, minus and fullwidth hyphen to "-", curly single quotes and
+// apostrophe variants to "'", curly and fullwidth double quotes to '"'.
+constexpr char32_t normalize_typographic_char(char32_t c) {
+  switch (c) {
+  case 0x2013: case 0x2014: case 0x2212: case 0xFF0D: return U'-';
+  case 0x2018: case 0x2019: case 0x02BC: case 0xFF07: return U'\'';
+  case 0x201C: case 0x201D: case 0xFF02: return U'"';
+  default: return c;
+  }
+}
+bool chars_need_normalizing(Chars chars);
 
 // ASCII-only case helpers (the engine folds only A-Z unless stated).
 inline char32_t ascii_lower(char32_t c) { return (c >= U'A' && c <= U'Z') ? c + 32 : c; }

@@ -1,16 +1,16 @@
 # Embedded data files of the engine. Each area keeps its lines in its own block.
 
 # --- dictionary (engine/spell) ---
-mq_embed(TARGET parsel SYMBOL mq_dictionary_words FILE ${CMAKE_SOURCE_DIR}/data/dictionary/words.dict)
-mq_embed(TARGET parsel SYMBOL mq_dictionary_annotations FILE ${CMAKE_SOURCE_DIR}/data/dictionary/annotations.json)
-mq_embed(TARGET parsel SYMBOL mq_irregular_nouns FILE ${CMAKE_SOURCE_DIR}/data/dictionary/irregular_nouns.json)
-mq_embed(TARGET parsel SYMBOL mq_irregular_verbs FILE ${CMAKE_SOURCE_DIR}/data/dictionary/irregular_verbs.json)
+mq_embed(TARGET parsel_text SYMBOL mq_dictionary_words FILE ${CMAKE_SOURCE_DIR}/data/dictionary/words.dict)
+mq_embed(TARGET parsel_text SYMBOL mq_dictionary_annotations FILE ${CMAKE_SOURCE_DIR}/data/dictionary/annotations.json)
+mq_embed(TARGET parsel_text SYMBOL mq_irregular_nouns FILE ${CMAKE_SOURCE_DIR}/data/dictionary/irregular_nouns.json)
+mq_embed(TARGET parsel_text SYMBOL mq_irregular_verbs FILE ${CMAKE_SOURCE_DIR}/data/dictionary/irregular_verbs.json)
 # --- end dictionary ---
 
 # --- tagger (tagger/) ---
-mq_embed(TARGET parsel SYMBOL parsel_tagger_model FILE ${CMAKE_SOURCE_DIR}/data/tagger/tagger-model.json)
-mq_embed(TARGET parsel SYMBOL parsel_chunker_weights FILE ${CMAKE_SOURCE_DIR}/data/tagger/chunker-weights.msgpack)
-mq_embed(TARGET parsel SYMBOL parsel_chunker_vocabulary FILE ${CMAKE_SOURCE_DIR}/data/tagger/chunker-vocabulary.json)
+mq_embed(TARGET parsel_tagger SYMBOL parsel_tagger_model FILE ${CMAKE_SOURCE_DIR}/data/tagger/tagger-model.json)
+mq_embed(TARGET parsel_tagger SYMBOL parsel_chunker_weights FILE ${CMAKE_SOURCE_DIR}/data/tagger/chunker-weights.msgpack)
+mq_embed(TARGET parsel_tagger SYMBOL parsel_chunker_vocabulary FILE ${CMAKE_SOURCE_DIR}/data/tagger/chunker-vocabulary.json)
 # --- end tagger ---
 
 # --- rule-language sources (engine/wendle) ---
@@ -22,8 +22,8 @@ add_custom_command(OUTPUT ${MQ_WENDLE_PACK}
   DEPENDS ${MQ_WENDLE_FILES} ${CMAKE_SOURCE_DIR}/cmake/pack_wendle.cmake
   COMMENT "Packing the rule-language sources")
 add_custom_target(wendle_sources_pack DEPENDS ${MQ_WENDLE_PACK})
-add_dependencies(parsel wendle_sources_pack)
-mq_embed(TARGET parsel SYMBOL mq_wendle_sources FILE ${MQ_WENDLE_PACK})
+add_dependencies(parsel_wendle wendle_sources_pack)
+mq_embed(TARGET parsel_wendle SYMBOL mq_wendle_sources FILE ${MQ_WENDLE_PACK})
 # --- end rule-language sources ---
 
 # --- curated rule tables (engine/linting) ---

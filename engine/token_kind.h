@@ -29,7 +29,7 @@
 
 #include "engine/number.h"
 #include "engine/punctuation.h"
-#include "engine/spell/word_metadata.h"
+#include "engine/word_metadata.h"
 
 
 enum class TokenKindTag : uint8_t {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "engine/chars.h"
-#include "engine/spell/word_metadata.h"
+#include "engine/word_metadata.h"
 #include "engine/upos.h"
 
 struct SentenceTaggerOps {

@@ -10,7 +10,7 @@
 
 #include "engine/document/annotators.h"
 #include "engine/spell/dictionary.h"
-#include "tagger/tagging_services.h"
+#include "engine/document/tagging_services.h"
 
 WordLookup word_lookup_of(const Dictionary& dictionary);
 

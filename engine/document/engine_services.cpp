@@ -11,7 +11,7 @@
 #include "engine/document/dictionary_lookup.h"
 #include "engine/document/paragraph_segments.h"
 #include "engine/parsers/markdown.h"
-#include "tagger/tagging_services.h"
+#include "engine/document/tagging_services.h"
 
 namespace {
 

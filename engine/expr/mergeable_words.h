@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/expr/sequence_expr.h"
-#include "engine/spell/word_metadata.h"
+#include "engine/word_metadata.h"
 
 class Dictionary;
 

@@ -3,7 +3,7 @@
 // without dictionary data fails every metadata test.
 #pragma once
 
-#include "engine/spell/word_metadata.h"
+#include "engine/word_metadata.h"
 #include "engine/token.h"
 
 inline bool flag_true(const std::optional<bool>& f) { return f.has_value() && *f; }

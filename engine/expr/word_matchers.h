@@ -8,7 +8,7 @@
 #include "engine/char_string.h"
 #include "engine/expr/expr.h"
 #include "engine/punctuation.h"
-#include "engine/spell/word_id.h"
+#include "engine/word_id.h"
 #include "engine/upos.h"
 
 // How a word match compares letter case.

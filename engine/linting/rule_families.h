@@ -22,7 +22,7 @@
 #include "engine/expr_linter/lint.h"
 #include "engine/lint_group/lint_group.h"
 #include "engine/spell/dictionary.h"
-#include "engine/spell/word_metadata.h"
+#include "engine/word_metadata.h"
 
 // What a rule's constructor may take from the construction of the set.
 struct RuleInputs {

@@ -12,7 +12,7 @@
 #include "engine/char_string.h"
 #include "engine/spell/affix_condition.h"
 #include "engine/spell/dictionary_parse_error.h"
-#include "engine/spell/word_metadata.h"
+#include "engine/word_metadata.h"
 
 enum class AffixKind { Suffix, Prefix };
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/chars.h"
-#include "engine/spell/word_id.h"
-#include "engine/spell/word_metadata.h"
+#include "engine/word_id.h"
+#include "engine/word_metadata.h"
 
 struct FuzzyMatchResult {
     Chars word;                        // the stored (canonical) spelling

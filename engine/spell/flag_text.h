@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "engine/spell/word_metadata.h"
+#include "engine/word_metadata.h"
 
 enum class FlagParseError { EmptyFlag, InvalidNamedFlag, InvalidHexFlag };
 

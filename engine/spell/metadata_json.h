@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/spell/json_reader.h"
-#include "engine/spell/word_metadata.h"
+#include "engine/word_metadata.h"
 
 // Throws JsonError at the first problem.
 DictWordMetadata word_metadata_from_json(const JsonValue& value);

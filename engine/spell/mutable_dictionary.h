@@ -8,8 +8,8 @@
 
 #include "engine/char_string.h"
 #include "engine/chars.h"
-#include "engine/spell/word_id.h"
-#include "engine/spell/word_metadata.h"
+#include "engine/word_id.h"
+#include "engine/word_metadata.h"
 
 struct WordMapEntry {
     DictWordMetadata metadata;

@@ -3,7 +3,7 @@
 // apostrophes, Roman numerals) and the dialect test of a word's flags.
 
 #include "engine/chars.h"
-#include "engine/spell/word_metadata.h"
+#include "engine/word_metadata.h"
 
 // Spelling-shape flags of a word; an empty word has none.
 OrthographyFlags orthography_flags_of(Chars word);

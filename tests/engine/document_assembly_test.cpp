@@ -5,7 +5,7 @@
 #include "engine/document/document.h"
 #include "engine/support/fake_annotators.h"
 #include "engine/support/token_dump.h"
-#include "engine/title_case.h"
+#include "engine/document/title_case.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "engine/document/dictionary_lookup.h"
 #include "engine/document/document.h"
-#include "engine/title_case.h"
+#include "engine/document/title_case.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/char_string.h"
 #include "engine/spell/flag_text.h"
 #include "engine/spell/orthography.h"
-#include "engine/spell/word_id.h"
+#include "engine/word_id.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/spell/dictionary.h"
 #include "tagger/brill_tagger.h"
 #include "tagger/chunker/cached_chunker.h"
-#include "tagger/infer_pos_tag.h"
+#include "engine/document/infer_pos_tag.h"
 
 namespace {
 

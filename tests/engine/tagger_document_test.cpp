@@ -6,7 +6,7 @@
 
 #include "engine/document/document.h"
 #include "engine/spell/dictionary.h"
-#include "tagger/tagging_services.h"
+#include "engine/document/tagging_services.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Tags inferred from dictionary metadata for words the tagger left untagged.
 #include <gtest/gtest.h>
 
-#include "tagger/infer_pos_tag.h"
+#include "engine/document/infer_pos_tag.h"
 
 namespace {
 

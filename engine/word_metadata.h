@@ -6,7 +6,7 @@
 #include <optional>
 #include <type_traits>
 
-#include "engine/spell/word_id.h"
+#include "engine/word_id.h"
 #include "engine/upos.h"
 
 enum class Person : std::uint8_t { First, Second, Third };

@@ -1,4 +1,4 @@
-#include "engine/spell/word_id.h"
+#include "engine/word_id.h"
 
 #include <unicode/uchar.h>
 
@@ -81,12 +81,6 @@ std::vector<char32_t> lowercase_chars_copy(Chars chars) {
     out.reserve(chars.size());
     for (char32_t c : chars) lower_into(c, [&](char32_t l) { out.push_back(l); });
     return out;
-}
-
-bool chars_need_normalizing(Chars chars) {
-    for (char32_t c : chars)
-        if (normalize_typographic_char(c) != c) return true;
-    return false;
 }
 
 WordId word_id_of_chars(Chars chars) {

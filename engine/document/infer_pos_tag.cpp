@@ -1,4 +1,4 @@
-#include "tagger/infer_pos_tag.h"
+#include "engine/document/infer_pos_tag.h"
 
 std::optional<UPOS> infer_pos_tag(const DictWordMetadata& m) {
   if (m.pos_tag) return m.pos_tag;

@@ -1,4 +1,4 @@
-#include "engine/title_case.h"
+#include "engine/document/title_case.h"
 
 #include <algorithm>
 #include <cstring>

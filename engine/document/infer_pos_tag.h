@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "engine/spell/word_metadata.h"
+#include "engine/word_metadata.h"
 #include "engine/upos.h"
 
 std::optional<UPOS> infer_pos_tag(const DictWordMetadata& metadata);

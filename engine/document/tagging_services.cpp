@@ -1,6 +1,6 @@
-#include "tagger/tagging_services.h"
+#include "engine/document/tagging_services.h"
 
-#include "tagger/infer_pos_tag.h"
+#include "engine/document/infer_pos_tag.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/spell/word_metadata.h"
+#include "engine/word_metadata.h"
 
 bool dict_word_metadata_eq(const DictWordMetadata& a, const DictWordMetadata& b) {
     return a.noun == b.noun && a.pronoun == b.pronoun && a.verb == b.verb &&
