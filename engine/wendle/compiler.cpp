@@ -13,26 +13,32 @@ ExprList compile_children(const WendleExprNode& node, const CompileTable& table)
   return out;
 }
 
-[[noreturn]] void fail(WendleErrorKind kind) { throw WendleError{kind, {}}; }
+// A fault of the whole source (a statement it lacks) has no place; one of a
+// statement is placed at the statement.
+[[noreturn]] void fail(WendleErrorKind kind, const WendleStatement* at = nullptr) {
+  throw WendleError{kind, {}, at ? at->line : 0, at ? at->column : 0};
+}
 
-const WendleValue* variable(const WendleStatements& statements, std::string_view name) {
+const WendleStatement* variable(const WendleStatements& statements, std::string_view name) {
   for (auto it = statements.rbegin(); it != statements.rend(); ++it)
-    if (it->kind == WendleStatement::Kind::Let && it->name == name) return &it->value;
+    if (it->kind == WendleStatement::Kind::Let && it->name == name) return &*it;
   return nullptr;
 }
 
 std::string required_text(const WendleStatements& statements, std::string_view name) {
-  const WendleValue* v = variable(statements, name);
+  const WendleStatement* v = variable(statements, name);
   if (!v) fail(WendleErrorKind::ExpectedVariableUndefined);
-  if (v->is_list) fail(WendleErrorKind::ExpectedDifferentVariableType);
-  return v->text;
+  if (v->value.is_list) fail(WendleErrorKind::ExpectedDifferentVariableType, v);
+  return v->value.text;
 }
 
-std::optional<std::string> optional_text(const WendleStatements& statements, std::string_view name) {
-  const WendleValue* v = variable(statements, name);
+// The text and its statement, when the source sets the variable.
+std::optional<std::pair<std::string, const WendleStatement*>> optional_text(const WendleStatements& statements,
+                                                                            std::string_view name) {
+  const WendleStatement* v = variable(statements, name);
   if (!v) return std::nullopt;
-  if (v->is_list) fail(WendleErrorKind::ExpectedDifferentVariableType);
-  return v->text;
+  if (v->value.is_list) fail(WendleErrorKind::ExpectedDifferentVariableType, v);
+  return std::pair{v->value.text, v};
 }
 
 }  // namespace
@@ -105,48 +111,57 @@ WendleResult<std::shared_ptr<const WendleLinter>> wendle_compile_rule(std::strin
   auto parsed = wendle_parse_statements(source, true);
   if (const WendleError* e = wendle_error_of(parsed)) return *e;
   SharedStatements statements = std::get<SharedStatements>(parsed);
+  const WendleStatement* compiling = nullptr;
   try {
     CompileTable table;
-    for (const WendleStatement& st : *statements)
-      if (st.kind == WendleStatement::Kind::DefineExpr)
-        table[st.name] = std::shared_ptr<const Expr>(wendle_expr_to_pattern(st.expr, table).release());
+    for (const WendleStatement& st : *statements) {
+      if (st.kind != WendleStatement::Kind::DefineExpr) continue;
+      compiling = &st;
+      table[st.name] = std::shared_ptr<const Expr>(wendle_expr_to_pattern(st.expr, table).release());
+    }
+    compiling = nullptr;
     auto main = table.find("main");
     if (main == table.end()) fail(WendleErrorKind::ExpectedVariableUndefined);
 
     std::string description = required_text(*statements, "description");
     std::string message = required_text(*statements, "message");
-    const WendleValue* becomes_value = variable(*statements, "becomes");
+    const WendleStatement* becomes_value = variable(*statements, "becomes");
     if (!becomes_value) fail(WendleErrorKind::ExpectedVariableUndefined);
     std::vector<std::string> becomes;
-    if (becomes_value->is_list) {
-      for (const WendleValue& item : becomes_value->items) {
-        if (item.is_list) fail(WendleErrorKind::ExpectedDifferentVariableType);
+    if (becomes_value->value.is_list) {
+      for (const WendleValue& item : becomes_value->value.items) {
+        if (item.is_list) fail(WendleErrorKind::ExpectedDifferentVariableType, becomes_value);
         becomes.push_back(item.text);
       }
     } else {
-      becomes.push_back(becomes_value->text);
+      becomes.push_back(becomes_value->value.text);
     }
     ReplacementStrategy strategy = ReplacementStrategy::MatchCase;
     if (auto s = optional_text(*statements, "strategy")) {
-      if (*s == "MatchCase") strategy = ReplacementStrategy::MatchCase;
-      else if (*s == "Exact") strategy = ReplacementStrategy::Exact;
-      else fail(WendleErrorKind::InvalidReplacementStrategy);
+      if (s->first == "MatchCase") strategy = ReplacementStrategy::MatchCase;
+      else if (s->first == "Exact") strategy = ReplacementStrategy::Exact;
+      else fail(WendleErrorKind::InvalidReplacementStrategy, s->second);
     }
     LintKind kind = LintKind::Miscellaneous;
     if (auto k = optional_text(*statements, "kind")) {
-      auto parsed_kind = lint_kind_from_name(*k);
-      if (!parsed_kind) fail(WendleErrorKind::InvalidLintKind);
+      auto parsed_kind = lint_kind_from_name(k->first);
+      if (!parsed_kind) fail(WendleErrorKind::InvalidLintKind, k->second);
       kind = *parsed_kind;
     }
     RuleScope scope = RuleScope::Chunk;
     if (auto s = optional_text(*statements, "scope")) {
-      if (*s == "Chunk") scope = RuleScope::Chunk;
-      else if (*s == "Sentence") scope = RuleScope::Sentence;
-      else fail(WendleErrorKind::InvalidScope);
+      if (s->first == "Chunk") scope = RuleScope::Chunk;
+      else if (s->first == "Sentence") scope = RuleScope::Sentence;
+      else fail(WendleErrorKind::InvalidScope, s->second);
     }
     return std::make_shared<const WendleLinter>(std::move(description), std::move(message), std::move(becomes),
                                                 main->second, strategy, scope, kind, statements);
-  } catch (const WendleError& e) {
+  } catch (WendleError& e) {
+    // A reference that does not resolve is placed at the statement that holds it.
+    if (e.line == 0 && compiling) {
+      e.line = compiling->line;
+      e.column = compiling->column;
+    }
     return e;
   }
 }

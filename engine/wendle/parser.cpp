@@ -4,14 +4,41 @@
 #include <map>
 #include <mutex>
 #include <shared_mutex>
+#include <string>
+#include <tuple>
 
 #include "engine/lexing/lexer.h"
 
 namespace {
 
-[[noreturn]] void fail(WendleErrorKind kind, std::string text = {}) { throw WendleError{kind, std::move(text)}; }
+// Line and column, both from 1, of the character at `at`; a position past
+// the end is the place just after the last character.
+std::pair<uint32_t, uint32_t> place_of(Chars source, uint64_t at) {
+  uint32_t line = 1, column = 1;
+  for (uint64_t i = 0; i < at && i < source.size(); ++i) {
+    if (source[i] == U'\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return {line, column};
+}
+
+[[noreturn]] void fail(WendleErrorKind kind, std::string text, Chars source, uint64_t at) {
+  const auto [line, column] = place_of(source, at);
+  throw WendleError{kind, std::move(text), line, column};
+}
+
+// Where the input ran out: just after the last token, or at `fallback`.
+uint64_t end_of(Tokens tokens, uint64_t fallback) { return tokens.empty() ? fallback : tokens.back().span.end; }
 
 std::string text_of(const Token& t, Chars source) { return token_text(t, source); }
+
+[[noreturn]] void fail_at_token(WendleErrorKind kind, const Token& t, Chars source) {
+  fail(kind, text_of(t, source), source, t.span.start);
+}
 
 bool is_punct(const Token& t, PunctuationKind k) { return t.kind.is_punctuation_kind(k); }
 
@@ -26,10 +53,25 @@ WendleExprNode node_of(WendleExprNode::Kind kind) {
   return n;
 }
 
+// The depth of the expressions being parsed on this thread; bounded so a
+// source of deeply nested brackets gives an error, not a stack overflow.
+thread_local int nesting_depth = 0;
+
+class NestingGuard {
+ public:
+  NestingGuard(const Token& at, Chars source) {
+    if (nesting_depth >= kWendleMaxNesting) fail(WendleErrorKind::NestingTooDeep, {}, source, at.span.start);
+    ++nesting_depth;
+  }
+  ~NestingGuard() { --nesting_depth; }
+  NestingGuard(const NestingGuard&) = delete;
+  NestingGuard& operator=(const NestingGuard&) = delete;
+};
+
 WendleExprNode bracketed(Tokens tokens, Chars source, PunctuationKind open, PunctuationKind close,
                          WendleExprNode::Kind kind, size_t& consumed) {
   const auto end = find_matching_close(tokens, 0, open, close);
-  if (!end) fail(WendleErrorKind::UnmatchedBrace);
+  if (!end) fail(WendleErrorKind::UnmatchedBrace, {}, source, tokens[0].span.start);
   const Tokens inner = tokens.subspan(1, *end - 1);
   WendleExprNode n = node_of(kind);
   n.children = kind == WendleExprNode::Kind::Sequence ? wendle_parse_seq(inner, source) : wendle_parse_list(inner, source);
@@ -37,7 +79,30 @@ WendleExprNode bracketed(Tokens tokens, Chars source, PunctuationKind open, Punc
   return n;
 }
 
+// The string at the first non-blank token, when one starts there and closes
+// (a quote preceded by an odd number of backslashes does not close it), with
+// the number of tokens up to and including its closing quote.
+std::optional<std::pair<std::string, size_t>> closed_string(Tokens tokens, Chars source) {
+  const size_t open = skip_spaces(tokens, 0);
+  if (open >= tokens.size() || !is_punct(tokens[open], PunctuationKind::Quote)) return std::nullopt;
+  for (size_t j = open + 1; j < tokens.size(); ++j) {
+    if (!is_punct(tokens[j], PunctuationKind::Quote)) continue;
+    size_t backslashes = 0;
+    for (uint64_t at = tokens[j].span.start; at > 0 && source[at - 1] == U'\\'; --at) ++backslashes;
+    if (backslashes % 2 == 1) continue;
+    const Span inner = span_new(tokens[open].span.end, tokens[j].span.start);
+    return std::pair<std::string, size_t>{chars_to_utf8(span_content(inner, source)), j + 1};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::string wendle_error_place_and_fault(const WendleError& error) {
+  if (error.line == 0) return wendle_error_debug(error);
+  return "line " + std::to_string(error.line) + ", column " + std::to_string(error.column) + ": " +
+         wendle_error_debug(error);
+}
 
 std::string wendle_error_debug(const WendleError& error) {
   static const char* const kNames[] = {"UnsupportedToken",
@@ -50,7 +115,8 @@ std::string wendle_error_debug(const WendleError& error) {
                                        "InvalidReplacementStrategy",
                                        "InvalidScope",
                                        "ExpectedDifferentVariableType",
-                                       "UnableToResolveExpr"};
+                                       "UnableToResolveExpr",
+                                       "NestingTooDeep"};
   std::string out = kNames[static_cast<size_t>(error.kind)];
   if (error.kind == WendleErrorKind::UnsupportedToken || error.kind == WendleErrorKind::UnexpectedToken ||
       error.kind == WendleErrorKind::UnableToResolveExpr) {
@@ -97,8 +163,9 @@ std::optional<size_t> find_matching_close(Tokens tokens, size_t open_index, Punc
 
 std::pair<WendleExprNode, size_t> wendle_parse_expr(Tokens tokens, Chars source) {
   using K = WendleExprNode::Kind;
-  if (tokens.empty()) fail(WendleErrorKind::EndOfInput);
+  if (tokens.empty()) fail(WendleErrorKind::EndOfInput, {}, source, source.size());
   const Token& t = tokens[0];
+  const NestingGuard nesting(t, source);
   if (t.kind.is_word()) {
     const std::string word = text_of(t, source);
     if (auto tag = upos_from_name(word)) {
@@ -116,6 +183,7 @@ std::pair<WendleExprNode, size_t> wendle_parse_expr(Tokens tokens, Chars source)
     size_t consumed = 0;
     switch (p->kind) {
       case PunctuationKind::Exclamation: {
+        if (tokens.size() < 2) fail(WendleErrorKind::EndOfInput, {}, source, t.span.end);
         auto [inner, used] = wendle_parse_expr(tokens.subspan(1), source);
         WendleExprNode n = node_of(K::Not);
         n.children.push_back(std::move(inner));
@@ -139,7 +207,7 @@ std::pair<WendleExprNode, size_t> wendle_parse_expr(Tokens tokens, Chars source)
       case PunctuationKind::Currency:
         if (p->kind == PunctuationKind::Currency && p->currency != Currency::Dollar) break;
         {
-          if (tokens.size() < 2) fail(WendleErrorKind::EndOfInput);
+          if (tokens.size() < 2) fail(WendleErrorKind::EndOfInput, {}, source, t.span.end);
           WendleExprNode n = node_of(p->kind == PunctuationKind::At ? K::Reference : K::DerivedFrom);
           n.text = CharString(token_chars(tokens[1], source));
           return {std::move(n), 2};
@@ -151,7 +219,7 @@ std::pair<WendleExprNode, size_t> wendle_parse_expr(Tokens tokens, Chars source)
     n.punct = *p;
     return {std::move(n), 1};
   }
-  fail(WendleErrorKind::UnsupportedToken, text_of(t, source));
+  fail_at_token(WendleErrorKind::UnsupportedToken, t, source);
 }
 
 std::vector<WendleExprNode> wendle_parse_seq(Tokens tokens, Chars source) {
@@ -177,7 +245,7 @@ std::vector<Item> parse_comma_list(Tokens tokens, Chars source, ParseItem parse_
     items.push_back(std::move(item));
     i = skip_spaces(tokens, i + used);
     if (i >= tokens.size()) break;
-    if (!is_punct(tokens[i], PunctuationKind::Comma)) fail(WendleErrorKind::ExpectedComma);
+    if (!is_punct(tokens[i], PunctuationKind::Comma)) fail(WendleErrorKind::ExpectedComma, {}, source, tokens[i].span.start);
     ++i;
   }
   return items;
@@ -189,19 +257,11 @@ std::vector<WendleExprNode> wendle_parse_list(Tokens tokens, Chars source) {
 }
 
 std::pair<std::string, size_t> wendle_parse_string(Tokens tokens, Chars source) {
-  size_t i = skip_spaces(tokens, 0);
-  if (i >= tokens.size()) fail(WendleErrorKind::EndOfInput);
-  if (!is_punct(tokens[i], PunctuationKind::Quote)) fail(WendleErrorKind::UnexpectedToken, text_of(tokens[i], source));
-  const size_t open = i;
-  for (size_t j = open + 1; j < tokens.size(); ++j) {
-    if (!is_punct(tokens[j], PunctuationKind::Quote)) continue;
-    size_t backslashes = 0;
-    for (uint64_t at = tokens[j].span.start; at > 0 && source[at - 1] == U'\\'; --at) ++backslashes;
-    if (backslashes % 2 == 1) continue;
-    const Span inner = span_new(tokens[open].span.end, tokens[j].span.start);
-    return {chars_to_utf8(span_content(inner, source)), j + 1};
-  }
-  fail(WendleErrorKind::EndOfInput);
+  if (auto value = closed_string(tokens, source)) return std::move(*value);
+  const size_t i = skip_spaces(tokens, 0);
+  if (i >= tokens.size()) fail(WendleErrorKind::EndOfInput, {}, source, end_of(tokens, source.size()));
+  if (!is_punct(tokens[i], PunctuationKind::Quote)) fail_at_token(WendleErrorKind::UnexpectedToken, tokens[i], source);
+  fail(WendleErrorKind::EndOfInput, {}, source, tokens.back().span.end);
 }
 
 std::vector<std::string> wendle_parse_string_list(Tokens tokens, Chars source) {
@@ -236,7 +296,7 @@ bool wendle_optimize(WendleExprNode& node) {
 
 namespace {
 
-// Statements of one source, parsed line by line.
+// Statements of one source, parsed line by line, one function per keyword.
 class StatementParser {
  public:
   StatementParser(Tokens tokens, Chars source) : tokens_(tokens), source_(source) {}
@@ -249,106 +309,142 @@ class StatementParser {
       if (i >= tokens_.size()) break;
       size_t end = i;
       while (end < tokens_.size() && !tokens_[end].kind.is_newline()) ++end;
-      out.push_back(statement(i, end));
+      WendleStatement st = statement(i, end);
+      std::tie(st.line, st.column) = place_of(source_, tokens_[i].span.start);
+      out.push_back(std::move(st));
       i = end;
     }
     return out;
   }
 
  private:
+  using KeywordParser = WendleStatement (StatementParser::*)(size_t start, size_t end) const;
+  struct Keyword {
+    std::string_view name;
+    KeywordParser parse;
+  };
+
   std::string text(size_t at) const { return text_of(tokens_[at], source_); }
+
+  [[noreturn]] void fail_at(WendleErrorKind kind, size_t at) const { fail_at_token(kind, tokens_[at], source_); }
+
+  // The line ran out before the token at `at`.
+  [[noreturn]] void fail_line_end(size_t end) const {
+    fail(WendleErrorKind::EndOfInput, {}, source_, tokens_[end - 1].span.end);
+  }
 
   // The token at `at` must exist within the line and be a blank.
   void expect_space(size_t at, size_t end) const {
-    if (at >= end) fail(WendleErrorKind::EndOfInput);
-    if (!tokens_[at].kind.is_space()) fail(WendleErrorKind::UnexpectedToken, text(at));
+    if (at >= end) fail_line_end(end);
+    if (!tokens_[at].kind.is_space()) fail_at(WendleErrorKind::UnexpectedToken, at);
   }
 
   // A string that may close beyond the line; the statement must continue
   // within the line.
   std::pair<std::string, size_t> string_at(size_t at, size_t end) const {
-    if (at >= end) fail(WendleErrorKind::EndOfInput);
+    if (at >= end) fail_line_end(end);
     auto [value, used] = wendle_parse_string(tokens_.subspan(at), source_);
     const size_t after = at + used;
-    if (after > end) fail(WendleErrorKind::UnexpectedToken, end < tokens_.size() ? text(end) : std::string());
+    if (after > end) {
+      if (end < tokens_.size()) fail_at(WendleErrorKind::UnexpectedToken, end);
+      fail(WendleErrorKind::UnexpectedToken, {}, source_, source_.size());
+    }
     return {std::move(value), after};
   }
 
   void expect_line_end(size_t at, size_t end) const {
-    if (at < end) fail(WendleErrorKind::UnexpectedToken, text(at));
+    if (at < end) fail_at(WendleErrorKind::UnexpectedToken, at);
   }
 
   WendleStatement statement(size_t start, size_t end) const {
-    WendleStatement st;
     const Token& first = tokens_[start];
-    if (first.kind.is_punctuation_kind(PunctuationKind::Hash)) {
-      st.kind = WendleStatement::Kind::Comment;
-      st.text = chars_to_utf8(span_content(span_new(first.span.start, tokens_[end - 1].span.end), source_));
-      return st;
-    }
-    if (!first.kind.is_word()) fail(WendleErrorKind::UnsupportedToken, text(start));
+    if (first.kind.is_punctuation_kind(PunctuationKind::Hash)) return comment_statement(start, end);
+    if (!first.kind.is_word()) fail_at(WendleErrorKind::UnsupportedToken, start);
     const std::string keyword = text(start);
-    if (keyword == "expr") {
-      expect_space(start + 1, end);
-      if (start + 2 >= end) fail(WendleErrorKind::EndOfInput);
-      st.kind = WendleStatement::Kind::DefineExpr;
-      st.name = text(start + 2);
-      st.expr.kind = WendleExprNode::Kind::Sequence;
-      if (start + 4 < end) st.expr.children = wendle_parse_seq(tokens_.subspan(start + 4, end - (start + 4)), source_);
-      return st;
-    }
-    if (keyword == "let") {
-      expect_space(start + 1, end);
-      if (start + 2 >= end) fail(WendleErrorKind::EndOfInput);
-      st.kind = WendleStatement::Kind::Let;
-      st.name = text(start + 2);
-      expect_space(start + 3, end);
-      const size_t at = start + 4;
-      if (at >= end) fail(WendleErrorKind::EndOfInput);
-      const Tokens line = tokens_.subspan(at, end - at);
-      std::optional<std::pair<std::string, size_t>> string_value;
-      try {
-        string_value = wendle_parse_string(line, source_);
-      } catch (const WendleError&) {
-      }
-      if (string_value) {
-        const size_t used = string_value->second;
-        for (size_t j = used; j < line.size(); ++j)
-          if (!line[j].kind.is_space()) fail(WendleErrorKind::UnexpectedToken, text(at + used));
-        st.value.text = std::move(string_value->first);
-        return st;
-      }
-      if (!line.front().kind.is_punctuation_kind(PunctuationKind::OpenSquare))
-        fail(WendleErrorKind::UnexpectedToken, text(at));
-      const auto close = find_matching_close(line, 0, PunctuationKind::OpenSquare, PunctuationKind::CloseSquare);
-      if (!close) fail(WendleErrorKind::UnmatchedBrace);
-      st.value.is_list = true;
-      for (std::string& item : wendle_parse_string_list(line.subspan(1, *close - 1), source_)) {
-        WendleValue v;
-        v.text = std::move(item);
-        st.value.items.push_back(std::move(v));
-      }
-      return st;
-    }
-    if (keyword == "test") {
-      st.kind = WendleStatement::Kind::Test;
-      auto [input, after] = string_at(start + 1, end);
-      expect_space(after, end);
-      auto [expected, after2] = string_at(after + 1, end);
-      expect_line_end(after2, end);
-      st.text = std::move(input);
-      st.expected = std::move(expected);
-      return st;
-    }
-    if (keyword == "allows") {
-      st.kind = WendleStatement::Kind::Allows;
-      auto [allowed, after] = string_at(start + 1, end);
-      expect_line_end(after, end);
-      st.text = std::move(allowed);
-      return st;
-    }
-    fail(WendleErrorKind::UnexpectedToken, keyword);
+    for (const Keyword& k : kKeywords)
+      if (k.name == keyword) return (this->*k.parse)(start, end);
+    fail_at(WendleErrorKind::UnexpectedToken, start);
   }
+
+  WendleStatement comment_statement(size_t start, size_t end) const {
+    WendleStatement st;
+    st.kind = WendleStatement::Kind::Comment;
+    st.text = chars_to_utf8(span_content(span_new(tokens_[start].span.start, tokens_[end - 1].span.end), source_));
+    return st;
+  }
+
+  // expr NAME EXPRESSION
+  WendleStatement expr_statement(size_t start, size_t end) const {
+    WendleStatement st;
+    expect_space(start + 1, end);
+    if (start + 2 >= end) fail_line_end(end);
+    st.kind = WendleStatement::Kind::DefineExpr;
+    st.name = text(start + 2);
+    st.expr.kind = WendleExprNode::Kind::Sequence;
+    if (start + 4 < end) st.expr.children = wendle_parse_seq(tokens_.subspan(start + 4, end - (start + 4)), source_);
+    return st;
+  }
+
+  // let NAME "TEXT" | let NAME ["A", "B"]
+  WendleStatement let_statement(size_t start, size_t end) const {
+    WendleStatement st;
+    expect_space(start + 1, end);
+    if (start + 2 >= end) fail_line_end(end);
+    st.kind = WendleStatement::Kind::Let;
+    st.name = text(start + 2);
+    expect_space(start + 3, end);
+    const size_t at = start + 4;
+    if (at >= end) fail_line_end(end);
+    const Tokens line = tokens_.subspan(at, end - at);
+    if (auto string_value = closed_string(line, source_)) {
+      const size_t used = string_value->second;
+      for (size_t j = used; j < line.size(); ++j)
+        if (!line[j].kind.is_space()) fail_at(WendleErrorKind::UnexpectedToken, at + used);
+      st.value.text = std::move(string_value->first);
+      return st;
+    }
+    if (!line.front().kind.is_punctuation_kind(PunctuationKind::OpenSquare))
+      fail_at(WendleErrorKind::UnexpectedToken, at);
+    const auto close = find_matching_close(line, 0, PunctuationKind::OpenSquare, PunctuationKind::CloseSquare);
+    if (!close) fail(WendleErrorKind::UnmatchedBrace, {}, source_, line.front().span.start);
+    st.value.is_list = true;
+    for (std::string& item : wendle_parse_string_list(line.subspan(1, *close - 1), source_)) {
+      WendleValue v;
+      v.text = std::move(item);
+      st.value.items.push_back(std::move(v));
+    }
+    return st;
+  }
+
+  // test "INPUT" "EXPECTED"
+  WendleStatement test_statement(size_t start, size_t end) const {
+    WendleStatement st;
+    st.kind = WendleStatement::Kind::Test;
+    auto [input, after] = string_at(start + 1, end);
+    expect_space(after, end);
+    auto [expected, after2] = string_at(after + 1, end);
+    expect_line_end(after2, end);
+    st.text = std::move(input);
+    st.expected = std::move(expected);
+    return st;
+  }
+
+  // allows "TEXT"
+  WendleStatement allows_statement(size_t start, size_t end) const {
+    WendleStatement st;
+    st.kind = WendleStatement::Kind::Allows;
+    auto [allowed, after] = string_at(start + 1, end);
+    expect_line_end(after, end);
+    st.text = std::move(allowed);
+    return st;
+  }
+
+  static constexpr Keyword kKeywords[] = {
+      {"expr", &StatementParser::expr_statement},
+      {"let", &StatementParser::let_statement},
+      {"test", &StatementParser::test_statement},
+      {"allows", &StatementParser::allows_statement},
+  };
 
   Tokens tokens_;
   Chars source_;

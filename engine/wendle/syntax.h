@@ -1,3 +1,6 @@
+// engine/wendle: the rule language, from source text to compiled rules,
+// and the group of the embedded rule-language sources.
+//
 // The rule language `wendle`: its syntax tree, statements, values and error.
 //
 // A source is lines of statements:
@@ -25,16 +28,28 @@
 enum class WendleErrorKind : uint8_t {
   UnsupportedToken, EndOfInput, UnmatchedBrace, ExpectedComma, UnexpectedToken, ExpectedVariableUndefined,
   InvalidLintKind, InvalidReplacementStrategy, InvalidScope, ExpectedDifferentVariableType, UnableToResolveExpr,
+  NestingTooDeep,
 };
 
+// Brackets and `!` nest at most this deep in one expression.
+inline constexpr int kWendleMaxNesting = 100;
+
+// `line` and `column` (both from 1, columns in characters) say where the
+// fault lies; both are 0 when it lies in no one place (a statement the
+// source lacks).
 struct WendleError {
   WendleErrorKind kind = WendleErrorKind::EndOfInput;
   std::string text;  // UnsupportedToken, UnexpectedToken, UnableToResolveExpr
+  uint32_t line = 0;
+  uint32_t column = 0;
   friend bool operator==(const WendleError&, const WendleError&) = default;
 };
 
 // `UnexpectedToken("x")`: the variant name, and the carried text in quotes.
 std::string wendle_error_debug(const WendleError& error);
+// "line 2, column 11: UnexpectedToken("x")", or the debug text alone when
+// the error has no place.
+std::string wendle_error_place_and_fault(const WendleError& error);
 
 struct WendleExprNode {
   enum class Kind : uint8_t {
@@ -61,6 +76,8 @@ struct WendleStatement {
   WendleExprNode expr;     // DefineExpr
   std::string text;        // Comment line, Test input, Allows text
   std::string expected;    // Test
+  uint32_t line = 0;       // of the statement's first character, from 1
+  uint32_t column = 0;
 };
 
 using WendleStatements = std::vector<WendleStatement>;

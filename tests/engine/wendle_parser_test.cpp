@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/document/document.h"
+#include "engine/fatal_error.h"
+#include "engine/lint_group/lint_group.h"
 #include "engine/linting/rule_pieces.h"
 #include "engine/wendle/compiler.h"
 #include "engine/wendle/parser.h"
+#include "engine/wendle/rule_list.h"
 
 namespace {
 
@@ -203,6 +206,67 @@ TEST(WendleRule, LetterCaseStrategiesAndNarrowing) {
   EXPECT_EQ(found->span, (Span{16, 17}));  // the blank after "advantage"
   EXPECT_EQ(chars_to_utf8(Chars(found->suggestions.at(0).text.data(), found->suggestions.at(0).text.size())), " of ");
   EXPECT_EQ(apply_first(adv_rule, "He took advantage a lot."), "no lint");
+}
+
+TEST(WendleErrors, SayWhereTheSourceIsWrong) {
+  const std::string vars = "let message \"m\"\nlet description \"d\"\nlet becomes \"b\"\n";
+  struct Case {
+    std::string source;
+    std::string expected;
+  } cases[] = {
+      {"expr main a 5", "line 1, column 13: UnsupportedToken(\"5\")"},
+      {vars + "expr main (a b", "line 4, column 11: UnmatchedBrace"},
+      {vars + "expr main [a b]", "line 4, column 14: ExpectedComma"},
+      {vars + "expr main a @", "line 4, column 14: EndOfInput"},
+      {vars + "expr main a !", "line 4, column 14: EndOfInput"},
+      {vars + "  Expr main a", "line 4, column 3: UnexpectedToken(\"Expr\")"},
+      {"let message \"m\" word\n", "line 1, column 16: UnexpectedToken(\" \")"},
+      {"test \"a\"\"c\"", "line 1, column 9: UnexpectedToken(\"\\\"\")"},
+      {"expr main a\n" + vars + "let kind \"usage\"", "line 5, column 1: InvalidLintKind"},
+      {"expr main a\n" + vars + "let strategy \"exact\"", "line 5, column 1: InvalidReplacementStrategy"},
+      {"expr main a\n" + vars + "let scope [\"Chunk\"]", "line 5, column 1: ExpectedDifferentVariableType"},
+      {vars + "expr x a\n expr main @y", "line 5, column 2: UnableToResolveExpr(\"y\")"},
+      {"expr main a\nlet message \"m\"", "ExpectedVariableUndefined"},
+  };
+  for (const Case& c : cases) {
+    auto compiled = wendle_compile_rule(c.source);
+    const WendleError* error = wendle_error_of(compiled);
+    ASSERT_NE(error, nullptr) << c.source;
+    EXPECT_EQ(wendle_error_place_and_fault(*error), c.expected) << c.source;
+  }
+}
+
+TEST(WendleErrors, AnEmbeddedSourceWithATypoStopsNamingSourceLineAndColumn) {
+  LintGroup group = lint_group_new();
+  try {
+    add_wendle_rule(group, "TypoRule", "let message \"m\"\nlet description \"d\"\nlet becomes \"b\"\nexrp main a");
+    FAIL() << "no FatalError";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "The rule-language source TypoRule does not compile: line 4, column 1: UnexpectedToken(\"exrp\")");
+  }
+  EXPECT_FALSE(group.contains("TypoRule"));
+}
+
+TEST(WendleErrors, NestingIsBoundedWithAParseError) {
+  const auto nested = [](char open, char close, int depth) {
+    return std::string(depth, open) + "a" + std::string(depth, close);
+  };
+  // Deep enough to overflow the stack of a parser without a bound.
+  for (const auto& [open, close] : {std::pair{'(', ')'}, std::pair{'[', ']'}, std::pair{'<', '>'}}) {
+    const std::string deep = nested(open, close, 1300);
+    auto r = wendle_parse_expr_str(deep, true);
+    ASSERT_TRUE(wendle_error_of(r)) << open;
+    EXPECT_EQ(wendle_error_of(r)->kind, WendleErrorKind::NestingTooDeep);
+    EXPECT_EQ(wendle_error_of(r)->line, 1u);
+    auto statements = wendle_parse_statements("expr main " + deep, true);
+    ASSERT_TRUE(wendle_error_of(statements)) << open;
+    EXPECT_EQ(wendle_error_of(statements)->kind, WendleErrorKind::NestingTooDeep);
+  }
+  EXPECT_EQ(wendle_error_of(wendle_parse_expr_str(std::string(5000, '!') + "a", true))->kind,
+            WendleErrorKind::NestingTooDeep);
+  // Just inside the bound still parses.
+  EXPECT_FALSE(wendle_error_of(wendle_parse_expr_str(nested('(', ')', kWendleMaxNesting - 1), true)));
 }
 
 }  // namespace
