@@ -40,7 +40,7 @@ std::unique_ptr<cmark_node, NodeDeleter> parse_with_extensions(std::string_view 
   std::unique_ptr<cmark_parser, ParserDeleter> parser(
       cmark_parser_new_with_mem(CMARK_OPT_SOURCEPOS | CMARK_OPT_FOOTNOTES, arena.mem()));
   if (!parser) fatal("The Markdown parser could not be created.");
-  for (const char* name : {"table", "strikethrough", "tasklist", "autolink"}) {
+  for (const char* name : {"table", "strikethrough", "tasklist"}) {
     cmark_syntax_extension* ext = cmark_find_syntax_extension(name);
     if (!ext) fatal("The Markdown parser lacks an extension it needs.");
     cmark_parser_attach_syntax_extension(parser.get(), ext);

@@ -72,6 +72,10 @@ TEST(MarkdownFrontEnd, Table) {
       {"emphasis", "*very* __good__ ~~bad~~", {"Word:very", "Word:good", "Word:bad"}},
       {"autolink", "visit www.example.com now", {"Word:visit", "Hostname:www.example.com", "Word:now"}},
       {"angle autolink", "<https://x.org/a>", {"Url:https://x.org/a"}},
+      // One token with its period, as the lexer makes it: the parser's own
+      // address recognition would split the period off.
+      {"e-mail at a sentence end", "Write to bob@example.com.",
+       {"Word:Write", "Word:to", "EmailAddress:bob@example.com."}},
       {"hard break", "a  \nb\n", {"Word:a", "Newline(2)", "Word:b", "ParagraphBreak@5"}},
       {"backslash hard break", "a\\\nb", {"Word:a", "Newline(2)", "Word:b"}},
       {"task list", "- [ ] task\n", {"Newline(2)@0", "Word:task", "ParagraphBreak@10"}},
