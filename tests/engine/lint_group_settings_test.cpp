@@ -43,17 +43,16 @@ Counts count(const StructuredConfig& config) {
   return c;
 }
 
-TEST(DefaultSettings, FifteenGroupsOf887EntriesNaming892Rules) {
+TEST(DefaultSettings, GroupsOfEntriesNamingEachRuleOnce) {
   const std::string& document = default_rule_settings();
   EXPECT_EQ(document.back(), '\n');
   EXPECT_EQ(document.substr(0, 3), "{\n\t");
   const StructuredConfig config = structured_settings_parse(document);
-  ASSERT_EQ(config.settings.size(), 15u);
   const Counts c = count(config);
-  EXPECT_EQ(c.groups, 15u);
-  EXPECT_EQ(c.bools, 883u);
-  EXPECT_EQ(c.choices, 4u);
-  EXPECT_EQ(c.names.size(), 892u);
+  EXPECT_EQ(c.groups, config.settings.size());  // every top-level entry is a group
+  size_t choice_names = 0;
+  for (const auto& names : c.choice_names) choice_names += names.size();
+  EXPECT_EQ(c.names.size(), c.bools + choice_names);  // no name in two entries
   EXPECT_EQ(c.off_bools, (std::vector<std::string>{"SpelledNumbers", "PossessiveNoun", "AvoidContractions",
                                                    "BoringWords", "MoreAdjective", "AnalogAcousticBike",
                                                    "AnotherThinkComing"}));
@@ -63,26 +62,29 @@ TEST(DefaultSettings, FifteenGroupsOf887EntriesNaming892Rules) {
                                                                      {"ViciousCircle", "ViciousCircleOrCycle", "ViciousCycle"}}));
   EXPECT_EQ(c.choice_labels[1], (std::vector<std::string>{"Prefer \u2018Pleaded\u2019", "Prefer \u2018Pled\u2019"}));
 
-  const std::vector<size_t> sizes = {26, 25, 65, 90, 11, 39, 28, 38, 18, 68, 55, 108, 266, 3, 47};
-  for (size_t g = 0; g < 15; ++g) {
-    const auto& group = std::get<GroupSetting>(config.settings[g].value);
-    EXPECT_EQ(group.child.settings.size(), sizes[g]) << group.label;
-    EXPECT_FALSE(group.description.empty());
+  size_t entries = 0;
+  for (const Setting& top : config.settings) {
+    const auto& group = std::get<GroupSetting>(top.value);
+    EXPECT_FALSE(group.child.settings.empty()) << group.label;
+    EXPECT_FALSE(group.description.empty()) << group.label;
+    entries += group.child.settings.size();
   }
-  EXPECT_EQ(std::get<GroupSetting>(config.settings[0].value).label, "Proper Nouns");
-  EXPECT_EQ(std::get<GroupSetting>(config.settings[14].value).label, "Miscellaneous");
+  EXPECT_EQ(entries, c.bools + c.choices);
+  EXPECT_EQ(std::get<GroupSetting>(config.settings.front().value).label, "Proper Nouns");
+  EXPECT_EQ(std::get<GroupSetting>(config.settings.back().value).label, "Miscellaneous");
 }
 
-TEST(DefaultSettings, ApplyingThemGives880RulesOnAnd12Off) {
-  const std::optional<LintGroupConfig> config = structured_settings_apply(structured_settings_parse(default_rule_settings()));
+TEST(DefaultSettings, ApplyingThemSetsEveryNamedRuleAndOnlyTheOffOnesOff) {
+  const StructuredConfig settings = structured_settings_parse(default_rule_settings());
+  const Counts c = count(settings);
+  const std::optional<LintGroupConfig> config = structured_settings_apply(settings);
   ASSERT_TRUE(config);
-  EXPECT_EQ(config->size(), 892u);
-  size_t on = 0;
-  for (const auto& [name, state] : config->entries()) on += state == RuleState::On;
-  EXPECT_EQ(on, 880u);
-  for (const char* off : {"NoOxfordComma", "PreferPled", "PreferSnuck", "ViciousCircleOrCycle", "ViciousCycle",
-                          "PossessiveNoun", "MoreAdjective", "AnalogAcousticBike", "AvoidContractions"})
-    EXPECT_EQ(config->state_of(off), RuleState::Off) << off;
+  std::set<std::string> configured;
+  for (const auto& [name, state] : config->entries()) configured.insert(name);
+  EXPECT_EQ(configured, c.names);
+  std::set<std::string> off(c.off_bools.begin(), c.off_bools.end());
+  for (const auto& names : c.choice_names) off.insert(names.begin() + 1, names.end());  // the first is chosen
+  for (const std::string& name : c.names) EXPECT_EQ(config->state_of(name), off.contains(name) ? RuleState::Off : RuleState::On) << name;
   EXPECT_TRUE(config->is_enabled("SpellCheck"));
   EXPECT_TRUE(config->is_enabled("Lots"));      // a family, by its name
   EXPECT_FALSE(config->state_of("LotsOf"));     // its members have no entry

@@ -1,9 +1,12 @@
-// Every embedded rule-language source compiles, and its examples hold when
-// run through the real engine: after applying one of the rule's suggestions
-// a `test` input reads as its expected text, and an `allows` text gets no
-// finding. Failing sources are reported by name.
+// Every rule's examples hold when run through the real engine, one test per
+// rule named after it: after applying one of the rule's suggestions a
+// `test` input reads as its expected text, and an `allows` text gets no
+// finding. Every embedded rule-language source compiles.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+#include <functional>
 #include <set>
 
 #include "engine/linting/rule_pieces.h"
@@ -58,55 +61,118 @@ std::string full_name(const WendleSource& s) {
   return s.family.empty() ? std::string(s.name) : std::string(s.family) + "/" + std::string(s.name);
 }
 
-TEST(WendleSources, EveryEmbeddedSourceCompilesAndKeepsItsExamples) {
-  const auto sources = wendle_sources();
-  ASSERT_GE(sources.size(), 54u);
-  std::set<std::string> failing;
-  for (const WendleSource& source : sources) {
-    const std::string name = full_name(source);
+// One rule's examples: each `Corrects` input reads as its expected text once
+// the rule's suggestions are applied, each `Allows` text gets no finding.
+struct RuleExample {
+  enum class Kind : uint8_t { Corrects, Allows };
+  Kind kind;
+  std::string input;
+  std::string expected;
+};
+
+struct RuleExamples {
+  std::string name;  // "Rule", or "Family/Member"
+  // The rule's findings in a document; unset when the rule could not be
+  // built, with `fault` saying why.
+  std::function<std::vector<Lint>(const Document&)> lint;
+  std::string fault;
+  std::vector<RuleExample> examples;
+};
+
+std::vector<RuleExamples> rule_source_examples() {
+  std::vector<RuleExamples> out;
+  for (const WendleSource& source : wendle_sources()) {
+    RuleExamples r;
+    r.name = full_name(source);
     auto compiled = wendle_compile_rule(source.text);
     if (const WendleError* e = wendle_error_of(compiled)) {
-      ADD_FAILURE() << name << ": does not compile: " << wendle_error_debug(*e);
-      failing.insert(name);
+      r.fault = "does not compile: " + wendle_error_place_and_fault(*e);
+      out.push_back(std::move(r));
       continue;
     }
-    const WendleLinter& rule = *std::get<std::shared_ptr<const WendleLinter>>(compiled);
-    for (const WendleStatement& st : rule.statements()) {
-      if (st.kind == WendleStatement::Kind::Test) {
-        // Suggestions are applied and the text checked again until the rule
-        // has nothing more to say, as a writer accepting each finding would.
-        bool ok = false;
-        std::string got = "no finding";
-        for (size_t choice = 0; choice < 10 && !ok; ++choice) {
-          std::string text = st.text;
-          bool changed = false;
-          for (int round = 0; round < 8; ++round) {
-            const Document doc = engine_document(text);
-            auto result = apply(doc, run_rule(rule, doc), choice);
-            if (!result) break;
-            text = *result;
-            changed = true;
-          }
-          if (!changed) break;
-          if (choice == 0) got = text;
-          ok = text == st.expected;
-        }
-        if (!ok) {
-          ADD_FAILURE() << name << ": test \"" << st.text << "\" gave \"" << got << "\", expected \"" << st.expected << "\"";
-          failing.insert(name);
-        }
-      } else if (st.kind == WendleStatement::Kind::Allows) {
-        const Document doc = engine_document(st.text);
-        if (!run_rule(rule, doc).empty()) {
-          ADD_FAILURE() << name << ": allows \"" << st.text << "\" gets a finding";
-          failing.insert(name);
-        }
-      }
+    std::shared_ptr<const WendleLinter> rule = std::get<std::shared_ptr<const WendleLinter>>(std::move(compiled));
+    for (const WendleStatement& st : rule->statements()) {
+      if (st.kind == WendleStatement::Kind::Test)
+        r.examples.push_back({RuleExample::Kind::Corrects, st.text, st.expected});
+      else if (st.kind == WendleStatement::Kind::Allows)
+        r.examples.push_back({RuleExample::Kind::Allows, st.text, {}});
     }
+    r.lint = [rule](const Document& doc) { return run_rule(*rule, doc); };
+    out.push_back(std::move(r));
   }
-  std::string names;
-  for (const std::string& n : failing) names += " " + n;
-  EXPECT_TRUE(failing.empty()) << "failing sources:" << names;
+  return out;
+}
+
+// Every rule with examples, from each provider in turn; a rule table adds
+// its provider (one RuleExamples per rule, its example rows) here.
+std::vector<RuleExamples> all_rule_examples() {
+  std::vector<RuleExamples> all;
+  for (auto provider : {&rule_source_examples})
+    for (RuleExamples& r : provider()) all.push_back(std::move(r));
+  return all;
+}
+
+class RuleExamplesTest : public ::testing::TestWithParam<RuleExamples> {};
+
+TEST_P(RuleExamplesTest, Hold) {
+  const RuleExamples& r = GetParam();
+  ASSERT_TRUE(r.lint) << r.name << ": " << r.fault;
+  for (const RuleExample& example : r.examples) {
+    if (example.kind == RuleExample::Kind::Allows) {
+      EXPECT_TRUE(r.lint(engine_document(example.input)).empty())
+          << r.name << ": allows \"" << example.input << "\" gets a finding";
+      continue;
+    }
+    // Suggestions are applied and the text checked again until the rule
+    // has nothing more to say, as a writer accepting each finding would.
+    bool ok = false;
+    std::string got = "no finding";
+    for (size_t choice = 0; choice < 10 && !ok; ++choice) {
+      std::string text = example.input;
+      bool changed = false;
+      for (int round = 0; round < 8; ++round) {
+        const Document doc = engine_document(text);
+        auto result = apply(doc, r.lint(doc), choice);
+        if (!result) break;
+        text = *result;
+        changed = true;
+      }
+      if (!changed) break;
+      if (choice == 0) got = text;
+      ok = text == example.expected;
+    }
+    EXPECT_TRUE(ok) << r.name << ": test \"" << example.input << "\" gave \"" << got << "\", expected \""
+                    << example.expected << "\"";
+  }
+}
+
+std::string test_name(const ::testing::TestParamInfo<RuleExamples>& info) {
+  std::string name = info.param.name;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, RuleExamplesTest, ::testing::ValuesIn(all_rule_examples()), test_name);
+
+// The packed table holds exactly the source files, families as folders.
+TEST(WendleSources, TheTableHoldsEverySourceFileOnce) {
+  const std::filesystem::path root = std::filesystem::path(MQ_SOURCE_DIR) / "data" / "wendle";
+  std::multiset<std::string> files, folders;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    const std::filesystem::path relative = std::filesystem::relative(entry.path(), root);
+    if (entry.is_directory()) folders.insert(relative.string());
+    if (entry.is_regular_file() && entry.path().extension() == ".wendle")
+      files.insert((relative.parent_path() / relative.stem()).string());
+  }
+  std::multiset<std::string> table, families;
+  for (const WendleSource& s : wendle_sources()) {
+    table.insert(full_name(s));
+    if (!s.family.empty()) families.insert(std::string(s.family));
+  }
+  EXPECT_EQ(table, files);
+  EXPECT_EQ(std::set<std::string>(families.begin(), families.end()),
+            std::set<std::string>(folders.begin(), folders.end()));
 }
 
 TEST(WendleSources, TableOrderAndFamilies) {
@@ -122,7 +188,8 @@ TEST(WendleSources, TableOrderAndFamilies) {
       families.emplace_back(s.family);
     }
   }
-  EXPECT_EQ(families.size(), 13u);
+  // Each family's members lie together.
+  EXPECT_EQ(std::set<std::string>(families.begin(), families.end()).size(), families.size());
   auto todo = std::find_if(sources.begin(), sources.end(), [](const WendleSource& s) { return s.name == "ToDoHyphen"; });
   ASSERT_NE(todo, sources.end());
   auto compiled = wendle_compile_rule(todo->text);
