@@ -1,3 +1,7 @@
+// engine/: the base of the engine (characters, UPOS tags, once-values,
+// the fatal error; shared with the tagger) and the text model's records
+// (spans, tokens, numbers, punctuation, word identity and metadata).
+//
 // Characters: Unicode scalar values in 32 bits, and conversions to and from
 // UTF-8. Every position in the engine is an index into such an array, never a
 // byte or UTF-16 offset.

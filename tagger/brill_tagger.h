@@ -1,3 +1,7 @@
+// tagger: the part-of-speech tagger and its models; the noun-phrase chunker
+// is in tagger/chunker. Both use only the engine's base (engine/upos.h,
+// once_value.h, fatal_error.h, chars.h).
+//
 // The part-of-speech tagger: a lexicon of lower-cased words with their most
 // frequent tag, then an ordered list of transformation rules ("patches": change
 // tag X to Y where a context holds) run over each sentence.

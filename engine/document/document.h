@@ -1,3 +1,6 @@
+// engine/document: the document build (tokens, condense passes, the
+// annotators and the engine services that tag, chunk and look words up).
+//
 // `Document`: the text under check as characters plus its tokens.
 //
 // Built once per check, then only read:

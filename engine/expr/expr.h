@@ -1,3 +1,6 @@
+// engine/expr: the token-pattern library the rules and the rule language
+// build their patterns from.
+//
 // `Expr`: the token-pattern interface. `run(cursor, tokens, source)` matches
 // at the cursor and yields a span of token indices into `tokens`, or nothing.
 //

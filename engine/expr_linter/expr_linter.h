@@ -1,3 +1,6 @@
+// engine/expr_linter: the findings (`Lint`), the two rule interfaces and
+// the runner of expression rules.
+//
 // How expression rules find and report their matches.
 //
 //   ExprMatches it = expr_matches(rule.expr(), unit, source);

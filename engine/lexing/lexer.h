@@ -1,3 +1,5 @@
+// engine/lexing: the lexer and its character classes.
+//
 // The lexer: cuts a run of characters into tokens, first match wins.
 //
 // At each position it tries, in order: (document lexer only) a bracketed

@@ -1,3 +1,6 @@
+// engine/lint_group: the rule group, its caches and the reuse of findings
+// from one check to the next.
+//
 // `LintGroup`: the rule registry and runner. It owns named rules in three
 // maps (plain rules that see the whole document, expression rules run on each
 // chunk, expression rules run on each sentence), a configuration that lets a

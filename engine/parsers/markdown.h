@@ -1,6 +1,8 @@
+// engine/parsers: the Markdown front end and its helpers.
+//
 // The Markdown front end: Markdown text -> tokens in character positions.
 //
-// Runs cmark-gfm (tables, strikethrough, task lists, autolinks, footnotes)
+// Runs cmark-gfm (tables, strikethrough, task lists, footnotes)
 // with a thin layer of our own: front matter ("---" or "+++" blocks at the
 // top) and math ($...$, $$...$$) are masked before parsing so offsets stay
 // the same (front matter gives no tokens, math becomes Unlintable), and each

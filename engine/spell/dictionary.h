@@ -1,6 +1,8 @@
-#pragma once
+// engine/spell: the dictionary, its word data and the settings readers.
+//
 // The one interface through which the engine looks words up. Its only
 // implementation is FstDictionary; callers hold a shared handle.
+#pragma once
 
 #include <cstdint>
 #include <memory>

@@ -1,3 +1,5 @@
+// tagger/chunker: the noun-phrase chunker, its model files and its cache.
+//
 // The noun-phrase chunker's network and vocabulary.
 //
 // Every token's text and tag become two table rows, joined into 14 values,
