@@ -35,7 +35,7 @@ add_custom_command(OUTPUT ${MQ_PHRASE_PACK}
   DEPENDS ${MQ_PHRASE_FILES} ${CMAKE_SOURCE_DIR}/cmake/pack_wendle.cmake
   COMMENT "Packing the phrase-correction table")
 add_custom_target(phrase_corrections_pack DEPENDS ${MQ_PHRASE_PACK})
-add_dependencies(parsel phrase_corrections_pack)
-mq_embed(TARGET parsel SYMBOL mq_phrase_corrections FILE ${MQ_PHRASE_PACK})
-mq_embed(TARGET parsel SYMBOL mq_proper_nouns FILE ${CMAKE_SOURCE_DIR}/data/proper_nouns/proper_nouns.json)
+add_dependencies(parsel_linting phrase_corrections_pack)
+mq_embed(TARGET parsel_linting SYMBOL mq_phrase_corrections FILE ${MQ_PHRASE_PACK})
+mq_embed(TARGET parsel_linting SYMBOL mq_proper_nouns FILE ${CMAKE_SOURCE_DIR}/data/proper_nouns/proper_nouns.json)
 # --- end curated rule tables ---

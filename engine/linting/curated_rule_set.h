@@ -16,7 +16,7 @@
 #include "engine/lint_group/lint_group.h"
 #include "engine/linting/rule_families.h"
 #include "engine/spell/dictionary.h"
-#include "engine/spell/word_metadata.h"
+#include "engine/word_metadata.h"
 
 namespace parsel {
 

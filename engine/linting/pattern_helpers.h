@@ -11,7 +11,7 @@
 
 #include "engine/expr/combinators.h"
 #include "engine/expr/word_matchers.h"
-#include "engine/spell/word_id.h"
+#include "engine/word_id.h"
 
 namespace parsel {
 
