@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { installBackend } from '../../web/src/bridge';
-import { loadPersonalDictionary, personalDictionaryForExport } from '../../web/src/seams/grammar';
+import { loadPersonalDictionary, personalDictionaryForExport } from '../../web/src/services/grammar';
 import { appState, setWorkspace } from '../../web/src/state/app-state';
 import { alertQueueForTests, clearAlertsForTests } from '../../web/src/foundation/alerts';
 

@@ -6,8 +6,8 @@
  */
 import { installErrorListeners } from './foundation/diagnostics';
 import { installTabTrap } from './foundation/overlays';
-import { installWikiLinkNavigation } from './seams/intelligence';
-import { showEmbeddedSoundingBoard, soundingBoardController } from './seams/ai';
+import { installWikiLinkNavigation } from './services/intelligence';
+import { showEmbeddedSoundingBoard, soundingBoardController } from './services/ai';
 import { scheduleAutoUpdateCheck } from './help/updates';
 import { listenForMenu } from './shell/menu-actions';
 import { installGlobalKeys } from './shell/keys';

@@ -15,9 +15,9 @@
  */
 import { addPersistentMessage as queueAlert, removeAlert, setAlert } from '../foundation/alerts';
 import { recordDiagnostic } from '../foundation/diagnostics';
-import { appState, readStored } from '../state/app-state';
+import { appState } from '../state/app-state';
 import { errorMessage, native } from '../shell/native';
-import type { DictionaryExport } from '../seams/grammar';
+import type { DictionaryExport } from '../services/grammar';
 
 const MAX_WORDS = 10_000;
 const FILE = 'dictionary.json';

@@ -5,7 +5,7 @@
 import type { Extension } from '@codemirror/state';
 import type { EditorView } from '@codemirror/view';
 import { registerEditorSeams } from '../editor/seams';
-import { provideGrammarServices } from '../seams/grammar';
+import { provideGrammarServices } from '../services/grammar';
 import { showStatus } from '../foundation/status';
 import { appState } from '../state/app-state';
 import { adverbExtensions } from './adverbs';

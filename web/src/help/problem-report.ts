@@ -25,7 +25,7 @@ import {
 import { closeOverlay, isOverlayOpen, openOverlay, type OverlayHandle } from '../foundation/overlays';
 import { activeModeLabels } from '../foundation/footer';
 import { keyCombo } from '../foundation/key-labels';
-import { loadAiConfig } from '../seams/ai';
+import { loadAiConfig } from '../services/ai';
 import { native, openExternalUrl } from '../shell/native';
 
 export const BETA_GUIDE_URL = 'https://mossquill.app/beta-guide';

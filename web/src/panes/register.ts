@@ -13,7 +13,7 @@ import { openKeyboardReference } from '../help/keyboard-reference';
 import { openProblemReport } from '../help/problem-report';
 import { checkForUpdates } from '../help/updates';
 import { printPage } from '../shell/menu-actions';
-import { toggleSoundingBoard, toggleStructuralReview } from '../seams/ai';
+import { toggleSoundingBoard, toggleStructuralReview } from '../services/ai';
 import { renderAll, renderPane, setRenderHooks } from '../editor/render-pane';
 import { setEditorPaneHooks } from '../editor/dom-handlers';
 import { setMirrorAction } from '../editor/keymap';

@@ -14,7 +14,7 @@
  *   applyAppearance                    re-exported from ./appearance
  *   wirePreferences()                  called by the shell build
  */
-import { activePane, appState, readStored, writeStored } from '../state/app-state';
+import { activePane, appState, readStored } from '../state/app-state';
 import { canTakeFocusBack, focusActiveEditor } from '../foundation/focus';
 import { isOverlayOpen, openOverlay, setInert, updateInertState } from '../foundation/overlays';
 import { runMutation } from '../foundation/gate';
@@ -29,8 +29,8 @@ import {
   type AiConfig,
   type AiSessionView,
   type SettingsMessenger,
-} from '../seams/ai';
-import { personalDictionaryForExport, rescheduleGrammarChecks } from '../seams/grammar';
+} from '../services/ai';
+import { personalDictionaryForExport, rescheduleGrammarChecks } from '../services/grammar';
 import { errorMessage, native } from '../shell/native';
 import { changeWritingFolder } from '../shell/folder';
 import { pageActions } from '../shell/page-actions';

@@ -8,7 +8,7 @@
  *   dictionaryNoteSentence(note)
  */
 import { readStored } from '../state/app-state';
-import type { DictionaryExport, DictionaryExportNote } from '../seams/grammar';
+import type { DictionaryExport, DictionaryExportNote } from '../services/grammar';
 import { PREFERENCES, isPreferenceOption } from './preference-table';
 
 const DEFAULT_GOAL = 1000;

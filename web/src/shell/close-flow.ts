@@ -8,7 +8,7 @@
  */
 import { errorClassOf, recordDiagnostic } from '../foundation/diagnostics';
 import { showStatus } from '../foundation/status';
-import { soundingBoardController } from '../seams/ai';
+import { soundingBoardController } from '../services/ai';
 import { destroyMainWindow, errorMessage, onCloseRequested } from './native';
 import { isPendingConflictError, pageActions } from './page-actions';
 

@@ -10,7 +10,7 @@
 import { appState, readStored, setDocumentList, setRecentFiles, setWorkspace, writeStored } from '../state/app-state';
 import { errorClassOf, recordDiagnostic } from '../foundation/diagnostics';
 import { showStatus } from '../foundation/status';
-import { resetStructuralReview } from '../seams/ai';
+import { resetStructuralReview } from '../services/ai';
 import { errorMessage, pickFolder } from './native';
 import { isPendingConflictError, pageActions } from './page-actions';
 

@@ -19,12 +19,12 @@ import { closePreferences, isPreferencesOpen, openPreferences } from '../prefs/p
 import { closeKeyboardReference, isKeyboardReferenceOpen, openKeyboardReference } from '../help/keyboard-reference';
 import { closeProblemReport, isProblemReportOpen } from '../help/problem-report';
 import { closeUpdateDialog, isUpdateDialogOpen } from '../help/updates';
-import { closeFocusedReviewPanel, toggleSoundingBoard, toggleStructuralReview } from '../seams/ai';
+import { closeFocusedReviewPanel, toggleSoundingBoard, toggleStructuralReview } from '../services/ai';
 import { dismissOnboarding, isOnboardingOpen } from './onboarding';
 import { cycleTypewriter, printPage, setMenuGuard, toggleReadModeOfActivePane } from './menu-actions';
 import { errorMessage } from './native';
 import { isPendingConflictError, pageActions } from './page-actions';
-import { openReplaceInWorkspace } from '../seams/replace';
+import { openReplaceInWorkspace } from '../services/replace';
 
 const byId = (id: string) => document.getElementById(id);
 

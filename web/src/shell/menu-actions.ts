@@ -17,7 +17,7 @@ import { checkForUpdates } from '../help/updates';
 import { changeWritingFolder } from './folder';
 import { native } from './native';
 import { pageActions } from './page-actions';
-import { openReplaceInWorkspace } from '../seams/replace';
+import { openReplaceInWorkspace } from '../services/replace';
 
 export function toggleReadModeOfActivePane(): void {
   const pane = activePane();
