@@ -3,13 +3,13 @@ import {
   CLOSE_REQUESTED_EVENT,
   currentWindowLabel,
   deliverEvent,
-  emitTo,
   installBackend,
   invoke,
   listen,
   onCloseRequested,
   resetListeners,
-} from '../../web/src/bridge';
+} from '../../web/src/native/transport';
+import { emitTo } from '../../web/src/native/api';
 
 type Posted = Record<string, unknown>;
 

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type { EditorView } from '@codemirror/view';
-import { deliverEvent } from '../../web/src/bridge';
+import { deliverEvent } from '../../web/src/native/transport';
 import { createPane, mirrorActivePane } from '../../web/src/panes/panes';
 import { openDocumentInPane } from '../../web/src/panes/documents';
 import { acquireMutationGate } from '../../web/src/foundation/gate';

@@ -2,7 +2,7 @@
 // read/write commands with revisions as the native side does. `meddle` runs
 // once just before the next write (another writer's change); `holdReads`
 // makes reads wait until `release` is called.
-import { installBackend } from '../../web/src/bridge';
+import { installBackend } from '../../web/src/native/transport';
 
 export interface DataFileStore {
   content: string | null;

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { EditorState, type StateEffect } from '@codemirror/state';
 import { closeHoverTooltips, EditorView } from '@codemirror/view';
-import { installBackend } from '../../web/src/bridge';
+import { installBackend } from '../../web/src/native/transport';
 import {
   configureGrammarChecks,
   grammarExtensions,

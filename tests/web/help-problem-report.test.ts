@@ -127,7 +127,7 @@ describe('keyboard reference dialog', () => {
   it('describes a feature this build lacks with the sentence its command answers', async () => {
     const { shellMarkup } = await import('../../web/src/shell/markup');
     const { openKeyboardReference, closeKeyboardReference } = await import('../../web/src/help/keyboard-reference');
-    const { provideReplaceServices } = await import('../../web/src/seams/replace');
+    const { provideReplaceServices } = await import('../../web/src/services/replace');
     const row = (command: string) => [...document.querySelectorAll('#help-reference tbody tr')]
       .find((r) => r.querySelector('th')!.textContent === command)!.querySelector('td')!.textContent;
     const show = () => {

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installBackend } from '../../web/src/bridge';
+import { installBackend } from '../../web/src/native/transport';
 import { shellMarkup } from '../../web/src/shell/markup';
 import { registerPageActions } from '../../web/src/shell/page-actions';
 import { checkForUpdates, installUpdate, updateStateForTests, wireUpdateDialog } from '../../web/src/help/updates';
@@ -7,7 +7,7 @@ import { isNewerVersion } from '../../web/src/help/version';
 import { clearAlertsForTests } from '../../web/src/foundation/alerts';
 import { isMutationGateClosed, runMutation } from '../../web/src/foundation/gate';
 import { setPanes, type Pane } from '../../web/src/state/app-state';
-import type { PlatformUpdate } from '../../web/src/shell/native';
+import type { PlatformUpdate } from '../../web/src/native/api';
 
 let offer: Record<string, unknown> | null = null;
 const calls: string[] = [];

@@ -2,7 +2,7 @@
 // each test of the page core.
 import './editor-dom-stubs';
 import { afterAll, vi } from 'vitest';
-import { installBackend } from '../../web/src/bridge';
+import { installBackend } from '../../web/src/native/transport';
 import { shellMarkup } from '../../web/src/shell/markup';
 import { appState, setActivePaneId, setDocumentList, setPanes, setRecentFiles, setWorkspace } from '../../web/src/state/app-state';
 import { clearAlertsForTests, relevantAlerts } from '../../web/src/foundation/alerts';

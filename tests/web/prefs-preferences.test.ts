@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { installBackend } from '../../web/src/bridge';
+import { installBackend } from '../../web/src/native/transport';
 import { shellMarkup } from '../../web/src/shell/markup';
 import { registerPageActions } from '../../web/src/shell/page-actions';
 import {

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installBackend } from '../../web/src/bridge';
+import { installBackend } from '../../web/src/native/transport';
 import { bootPage, buildShell } from '../../web/src/shell/boot';
 import { changeWritingFolder, storedRecentFiles } from '../../web/src/shell/folder';
 import { registerPageActions } from '../../web/src/shell/page-actions';

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { installBackend } from '../../web/src/bridge';
+import { installBackend } from '../../web/src/native/transport';
 import { handleCloseRequest } from '../../web/src/shell/close-flow';
 import { registerPageActions } from '../../web/src/shell/page-actions';
 import { shellMarkup } from '../../web/src/shell/markup';

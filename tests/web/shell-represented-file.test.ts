@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { installBackend } from '../../web/src/bridge';
+import { installBackend } from '../../web/src/native/transport';
 import { publishRepresentedFile, representedPath } from '../../web/src/shell/represented-file';
 import { recordRestore, waitForRestore } from '../../web/src/shell/restore-record';
 import { appState, setActivePaneId, setPanes, setWorkspace, type Pane } from '../../web/src/state/app-state';

@@ -2,7 +2,7 @@
  * The detached Sounding Board window. Its conversation lives in the main page; until the
  * AI area fills this window, it follows the theme and tells the main page it is ready.
  */
-import { emitTo } from './bridge';
+import { emitTo } from './native/api';
 
 function applyTheme(): void {
   let theme = 'dark';

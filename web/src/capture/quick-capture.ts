@@ -13,7 +13,8 @@
  *   QUICK_CAPTURE_DOCUMENT
  */
 import { appState, countWords, rememberRevision, setDocumentList, type Pane } from '../state/app-state';
-import { invoke, listen } from '../bridge';
+import { call, listen } from '../native/api';
+import type { LoadedFile, QuickCaptureAppend } from '../native/commands';
 import { runMutation } from '../foundation/gate';
 import { setInert, updateInertState } from '../foundation/overlays';
 import { canTakeFocusBack, focusActiveEditor } from '../foundation/focus';
@@ -190,14 +191,9 @@ function capturePanes(): Pane[] {
 async function refreshCapturePanes(dir: string, generation: number): Promise<string> {
   const panes = capturePanes();
   if (panes.length === 0) return '';
-  let loaded: { content: string; revision: string };
+  let loaded: LoadedFile;
   try {
-    const reply = (await invoke('load_file_with_revision', { dir, name: QUICK_CAPTURE_DOCUMENT })) as
-      { content?: unknown; revision?: unknown } | null;
-    if (!reply || typeof reply.content !== 'string' || typeof reply.revision !== 'string') {
-      throw new Error('The capture document could not be read');
-    }
-    loaded = { content: reply.content, revision: reply.revision };
+    loaded = await call('load_file_with_revision', { dir, name: QUICK_CAPTURE_DOCUMENT });
   } catch (failure) {
     return ' The capture was saved, but an open capture pane could not refresh: ' + reasonOf(failure);
   }
@@ -238,13 +234,11 @@ export async function saveQuickCapture(): Promise<void> {
   const unchanged = () => appState.workspaceDir === dir && appState.workspaceGeneration === generation;
   showError('');
   setSaving(true);
-  let reply: { revision?: unknown; historyWarning?: unknown } | null;
+  let reply: QuickCaptureAppend;
   try {
     // Unsaved text of the capture document is saved first, so the append cannot lose it.
     for (const pane of capturePanes()) if (!pane.preview) await flushPane(pane);
-    reply = (await runMutation(() => invoke('append_quick_capture', {
-      dir, content, capturedAt: captureTimestamp(),
-    }))) as typeof reply;
+    reply = await runMutation(() => call('append_quick_capture', { dir, content, capturedAt: captureTimestamp() }));
   } catch (failure) {
     setSaving(false);
     if (unchanged()) {
@@ -258,7 +252,7 @@ export async function saveQuickCapture(): Promise<void> {
     showError('The workspace changed before the capture finished. Try again.');
     return;
   }
-  if (reply && typeof reply.revision === 'string') rememberRevision(QUICK_CAPTURE_DOCUMENT, reply.revision);
+  if (reply.revision !== null) rememberRevision(QUICK_CAPTURE_DOCUMENT, reply.revision);
   if (!appState.documentList.includes(QUICK_CAPTURE_DOCUMENT)) {
     setDocumentList([...appState.documentList, QUICK_CAPTURE_DOCUMENT]);
   }
@@ -266,7 +260,7 @@ export async function saveQuickCapture(): Promise<void> {
   current.note.value = '';
   setSaving(false);
   closeQuickCapture();
-  const warning = reply && typeof reply.historyWarning === 'string' ? reply.historyWarning : null;
+  const warning = reply.historyWarning;
   if (warning) {
     recordDiagnostic('history_unavailable');
     showStatus('Capture saved, but version history is unavailable: ' + warning + note, true);
@@ -298,12 +292,11 @@ export async function showQuickCaptureStatus(): Promise<void> {
     return;
   }
   try {
-    const reply = (await invoke('get_quick_capture_shortcut_status', {})) as
-      { registered?: unknown; shortcut?: unknown; error?: unknown } | null;
-    if (reply && typeof reply.error === 'string' && reply.error !== '') {
+    const reply = await call('get_quick_capture_shortcut_status');
+    if (reply.error !== null) {
       recordDiagnostic('quick_capture_failed');
       showStatus('Quick Capture shortcut issue: ' + reply.error, true);
-    } else if (reply && reply.registered === true) {
+    } else if (reply.registered) {
       showStatus(`Quick Capture shortcut registered: ${String(reply.shortcut)}.`);
     } else {
       recordDiagnostic('quick_capture_failed');

@@ -32,7 +32,7 @@ import {
 import { recordDiagnostic } from '../foundation/diagnostics';
 import { withKeyLabels } from '../foundation/key-labels';
 import { readStored } from '../state/app-state';
-import { native } from '../shell/native';
+import { call } from '../native/api';
 
 export interface PlacedGrammarIssue {
   id: number;
@@ -225,15 +225,14 @@ class GrammarWatcher {
     for (const chunk of mergeVisibleLines(this.view)) {
       const text = snapshot.doc.sliceString(chunk.from, chunk.to);
       if (text.trim() === '' || text.length > MAX_UNITS) continue;
-      let reply: unknown;
+      let rows: unknown[];
       try {
-        reply = await native.invoke('grammar_check', { text, dialect: language });
+        rows = await call('grammar_check', { text, dialect: language });
       } catch {
         recordDiagnostic('grammar_failed');
         return;
       }
       if (!current()) return;
-      const rows = Array.isArray(reply) ? reply : [];
       for (const row of rows) {
         const issue = issueFromReply(row, chunk.from, text.length, snapshot.doc);
         if (issue && !ignoredIssueKeys.has(issueKey(issue))) collected.push(issue);

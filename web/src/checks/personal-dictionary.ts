@@ -16,7 +16,8 @@
 import { addPersistentMessage as queueAlert, removeAlert, setAlert } from '../foundation/alerts';
 import { recordDiagnostic } from '../foundation/diagnostics';
 import { appState } from '../state/app-state';
-import { errorMessage, native } from '../shell/native';
+import { call, errorMessage } from '../native/api';
+import type { WorkspaceData } from '../native/commands';
 import type { DictionaryExport } from '../services/grammar';
 
 const MAX_WORDS = 10_000;
@@ -112,29 +113,13 @@ function markInvalid(state: State, reason: string): void {
   refreshSpelling();
 }
 
-interface ReadReply {
-  present?: unknown;
-  content?: unknown;
-  revision?: unknown;
-  problem?: unknown;
-}
-
-async function readFile(state: State): Promise<ReadReply> {
-  return ((await native.invoke('read_workspace_data', { dir: state.dir, name: FILE })) ?? {}) as ReadReply;
-}
-
-interface WriteReply {
-  conflict?: unknown;
+function readFile(state: State): Promise<WorkspaceData> {
+  return call('read_workspace_data', { dir: state.dir, name: FILE });
 }
 
 async function writeFile(state: State, words: string[], expectedRevision: string | null): Promise<boolean> {
-  const reply = (await native.invoke('write_workspace_data', {
-    dir: state.dir,
-    name: FILE,
-    content: fileText(words),
-    expectedRevision,
-  })) as WriteReply | null;
-  return !(reply && reply.conflict === true);
+  const reply = await call('write_workspace_data', { dir: state.dir, name: FILE, content: fileText(words), expectedRevision });
+  return !reply.conflict;
 }
 
 function readLegacyWords(): { words: string[]; dropped: number } | null {
@@ -163,7 +148,7 @@ function readLegacyWords(): { words: string[]; dropped: number } | null {
 }
 
 async function load(state: State): Promise<void> {
-  let reply: ReadReply;
+  let reply: WorkspaceData;
   try {
     reply = await readFile(state);
   } catch (error) {
@@ -171,8 +156,8 @@ async function load(state: State): Promise<void> {
     return;
   }
   if (!isCurrent(state)) return;
-  if (reply.present === true) {
-    const words = typeof reply.content === 'string' ? parseDictionaryFile(reply.content) : null;
+  if (reply.present) {
+    const words = reply.content !== null ? parseDictionaryFile(reply.content) : null;
     if (!words) {
       markInvalid(state, problemText(reply.problem));
       return;
@@ -214,7 +199,7 @@ async function load(state: State): Promise<void> {
     refreshSpelling();
     return;
   }
-  let again: ReadReply;
+  let again: WorkspaceData;
   try {
     again = await readFile(state);
   } catch (error) {
@@ -222,11 +207,11 @@ async function load(state: State): Promise<void> {
     return;
   }
   if (!isCurrent(state)) return;
-  if (again.present !== true) {
+  if (!again.present) {
     markInvalid(state, 'the file disappeared');
     return;
   }
-  const existing = typeof again.content === 'string' ? parseDictionaryFile(again.content) : null;
+  const existing = again.content !== null ? parseDictionaryFile(again.content) : null;
   if (!existing) {
     markInvalid(state, problemText(again.problem));
     return;
@@ -269,7 +254,7 @@ async function writeWords(state: State, newWords: string[]): Promise<WriteResult
   if (state.status === 'invalid') return { ok: false, reason: 'invalid' };
   if (state.status !== 'ready') return { ok: false, reason: 'no-folder' };
   for (let attempt = 0; attempt < 2; attempt += 1) {
-    let reply: ReadReply;
+    let reply: WorkspaceData;
     try {
       reply = await readFile(state);
     } catch (error) {
@@ -278,8 +263,8 @@ async function writeWords(state: State, newWords: string[]): Promise<WriteResult
     }
     if (!isCurrent(state)) return { ok: false, reason: 'folder-changed' };
     let existing: string[] = [];
-    if (reply.present === true) {
-      const parsed = typeof reply.content === 'string' ? parseDictionaryFile(reply.content) : null;
+    if (reply.present) {
+      const parsed = reply.content !== null ? parseDictionaryFile(reply.content) : null;
       if (!parsed) {
         markInvalid(state, problemText(reply.problem));
         return { ok: false, reason: 'invalid' };
@@ -293,7 +278,7 @@ async function writeWords(state: State, newWords: string[]): Promise<WriteResult
       merged = sortedUnique([...existing, ...newWords]);
     }
     if (merged.length > MAX_WORDS) return { ok: false, reason: 'full' };
-    const revision = reply.present === true && typeof reply.revision === 'string' ? reply.revision : null;
+    const revision = reply.present ? reply.revision : null;
     if (await writeFile(state, merged, revision)) {
       if (isCurrent(state)) {
         state.words = new Set(merged);

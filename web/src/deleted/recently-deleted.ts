@@ -13,7 +13,8 @@
 import type { Text } from '@codemirror/state';
 import type { EditorView } from '@codemirror/view';
 import { activePane, appState, setDocumentList, type Pane } from '../state/app-state';
-import { invoke, messageDialog } from '../bridge';
+import { call, messageDialog } from '../native/api';
+import type { DeletedFile } from '../native/commands';
 import { runMutation } from '../foundation/gate';
 import { setInert, updateInertState } from '../foundation/overlays';
 import { canTakeFocusBack, focusActiveEditor } from '../foundation/focus';
@@ -23,12 +24,6 @@ import { closePanesOfDocument, disposePanes, reopenPanes } from '../panes/panes'
 import { flushPane, isSaveConflictPending } from '../panes/saving';
 import { paneContentIs } from '../panes/pane-record';
 import { reasonOf } from '../panes/failure';
-
-interface DeletedFile {
-  id: string;
-  originalName: string;
-  deletedAt: number;
-}
 
 let returnFocus: Element | null = null;
 let loadToken = 0;
@@ -85,13 +80,6 @@ function itemRow(item: DeletedFile): HTMLElement {
   return article;
 }
 
-function asItems(reply: unknown): DeletedFile[] {
-  if (!Array.isArray(reply)) throw new Error('The Recently Deleted list could not be read');
-  return reply.filter((e): e is DeletedFile => !!e && typeof e === 'object'
-    && typeof (e as DeletedFile).id === 'string' && typeof (e as DeletedFile).originalName === 'string'
-    && typeof (e as DeletedFile).deletedAt === 'number');
-}
-
 async function loadList(dir: string, generation: number, token: number): Promise<void> {
   const list = byId('recently-deleted-list');
   if (!list) return;
@@ -99,9 +87,8 @@ async function loadList(dir: string, generation: number, token: number): Promise
   const wanted = () => token === loadToken && appState.workspaceDir === dir
     && appState.workspaceGeneration === generation && isOpen();
   try {
-    const reply = await invoke('list_deleted_files', { dir });
+    const items = await call('list_deleted_files', { dir });
     if (!wanted()) return;
-    const items = asItems(reply);
     if (items.length === 0) {
       list.replaceChildren(placeholder('Recently Deleted is empty.', 'empty'));
       return;
@@ -156,7 +143,7 @@ export async function restoreDeletedItem(id: string): Promise<void> {
   const unchanged = () => appState.workspaceDir === dir && appState.workspaceGeneration === generation;
   showError('');
   try {
-    await runMutation(() => invoke('restore_deleted_file', { dir, id }));
+    await runMutation(() => call('restore_deleted_file', { dir, id }));
     if (!unchanged()) return;
     await refreshDocumentList();
     showStatus('Document restored to its original location.');
@@ -248,7 +235,7 @@ export async function moveActiveToRecentlyDeleted(): Promise<void> {
       showStatus('The document changed before deletion. Nothing was deleted.');
       return;
     }
-    await runMutation(() => invoke('delete_file', { dir, name }));
+    await runMutation(() => call('delete_file', { dir, name }));
     if (!folderUnchanged()) return;
     setDocumentList(appState.documentList.filter((n) => n !== name));
     disposePanes(closed);

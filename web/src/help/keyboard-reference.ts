@@ -7,9 +7,9 @@
  *   wireHelp()              called by the shell build
  */
 import { closeOverlay, isOverlayOpen, openOverlay, type OverlayHandle } from '../foundation/overlays';
-import { isAiAvailable } from '../seams/ai';
-import { isCompileAvailable, isWordExportAvailable } from '../seams/compile';
-import { isReplaceAvailable } from '../seams/replace';
+import { isAiAvailable } from '../services/ai';
+import { isCompileAvailable, isWordExportAvailable } from '../services/compile';
+import { isReplaceAvailable } from '../services/replace';
 import { isPaletteAiAvailable } from '../palette/palette';
 import {
   REFERENCE_NOTE, REFERENCE_SECTIONS, referenceIntro, shownEntry, type ReferenceFeature,

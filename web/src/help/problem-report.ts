@@ -26,16 +26,12 @@ import { closeOverlay, isOverlayOpen, openOverlay, type OverlayHandle } from '..
 import { activeModeLabels } from '../foundation/footer';
 import { keyCombo } from '../foundation/key-labels';
 import { loadAiConfig } from '../services/ai';
-import { native, openExternalUrl } from '../shell/native';
+import { call, openExternalUrl } from '../native/api';
+import type { DiagnosticsInfo } from '../native/commands';
 
 export const BETA_GUIDE_URL = 'https://mossquill.app/beta-guide';
 
-export interface DiagnosticsInfo {
-  appVersion: string;
-  os: string;
-  osVersion: string;
-  arch: string;
-}
+export type { DiagnosticsInfo };
 
 export interface ProblemReportInput {
   info: DiagnosticsInfo | null;
@@ -108,10 +104,7 @@ export function buildProblemReport(input: ProblemReportInput): string {
 
 export async function gatherProblemReportInput(): Promise<ProblemReportInput> {
   const [info, ai] = await Promise.all([
-    native.invoke('diagnostics_info').then(
-      (v) => (v && typeof v === 'object' ? (v as DiagnosticsInfo) : null),
-      () => null,
-    ),
+    call('diagnostics_info').catch(() => null),
     loadAiConfig().then(
       (config) => ({ provider: config.provider, destination: destinationClassOf(config.provider, config.baseUrl) }),
       () => null,

@@ -20,7 +20,7 @@ import { canTakeFocusBack } from '../foundation/focus';
 import { closeOverlay, isOverlayOpen, openOverlay } from '../foundation/overlays';
 import { acquireMutationGate, releaseMutationGate, waitForMutations, type UpdaterToken } from '../foundation/gate';
 import { readStored } from '../state/app-state';
-import { checkForUpdate, errorMessage, native, restartApp, type PlatformUpdate } from '../shell/native';
+import { call, checkForUpdate, errorMessage, restartApp, type PlatformUpdate } from '../native/api';
 import { pageActions } from '../shell/page-actions';
 import { APP_VERSION, isNewerVersion } from './version';
 
@@ -38,11 +38,9 @@ export function updateStateForTests(): { checking: boolean; installing: boolean;
 }
 
 async function runningVersion(update: PlatformUpdate): Promise<string> {
-  const reported = (update as PlatformUpdate & { currentVersion?: string }).currentVersion;
-  if (typeof reported === 'string') return reported;
+  if (update.currentVersion !== undefined) return update.currentVersion;
   try {
-    const v = await native.invoke('plugin:app|version');
-    if (typeof v === 'string') return v;
+    return await call('plugin:app|version');
   } catch {
     // the build's own version stands in
   }
@@ -165,12 +163,12 @@ export async function installUpdate(update: PlatformUpdate | null): Promise<void
     await saveAllForUpdate(token);
     await update.download();
     await saveAllForUpdate(token);
-    await native.invoke('begin_update_lock');
+    await call('begin_update_lock');
     await update.install();
     installed = true;
     await restartApp();
   } catch (error) {
-    await native.invoke('end_update_lock').catch(() => undefined);
+    await call('end_update_lock').catch(() => undefined);
     releaseMutationGate();
     setUpdating(false);
     installing = false;

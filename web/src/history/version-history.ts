@@ -19,7 +19,8 @@ import type { Text } from '@codemirror/state';
 import {
   activePane, appState, formatUnixTime, setDocumentList, type Pane,
 } from '../state/app-state';
-import { invoke } from '../bridge';
+import { call } from '../native/api';
+import type { HistoryEntry } from '../native/commands';
 import { runMutation } from '../foundation/gate';
 import { updateInertState, setInert } from '../foundation/overlays';
 import { canTakeFocusBack } from '../foundation/focus';
@@ -41,14 +42,6 @@ interface HistoryContext {
   dir: string;
   name: string;
   generation: number;
-}
-
-interface HistoryEntry {
-  id: string;
-  timestamp: number;
-  summary?: string;
-  kind: string;
-  name?: string | null;
 }
 
 const CHANGED = 'The document or workspace changed. Close History and reopen it for the current document.';
@@ -127,11 +120,6 @@ function entryRow(entry: HistoryEntry): HTMLElement {
   return article;
 }
 
-function asEntries(reply: unknown): HistoryEntry[] {
-  if (!Array.isArray(reply)) throw new Error('The version list could not be read');
-  return reply.filter((e): e is HistoryEntry => !!e && typeof e === 'object' && typeof (e as HistoryEntry).id === 'string');
-}
-
 async function loadList(dir: string, name: string, generation: number, token: number): Promise<void> {
   const list = byId('history-list');
   if (!list) return;
@@ -139,9 +127,8 @@ async function loadList(dir: string, name: string, generation: number, token: nu
   const stillWanted = () => token === historyLoadToken && appState.workspaceDir === dir
     && appState.workspaceGeneration === generation && overlay()?.classList.contains('active') === true;
   try {
-    const reply = await invoke('list_history', { dir, name });
+    const entries = await call('list_history', { dir, name });
     if (!stillWanted()) return;
-    const entries = asEntries(reply);
     if (entries.length === 0) {
       list.replaceChildren(placeholder('No saved versions yet.', 'empty'));
       return;
@@ -230,7 +217,7 @@ export async function createCheckpoint(): Promise<void> {
     // The checkpoint holds what the writer sees, unsaved text included.
     await flushPane(context.pane);
     if (!stillUsable(context)) return;
-    await runMutation(() => invoke('create_history_checkpoint', { dir: context.dir, name: context.name, label }));
+    await runMutation(() => call('create_history_checkpoint', { dir: context.dir, name: context.name, label }));
     if (!stillUsable(context)) return;
     if (input) input.value = '';
     showStatus('Created checkpoint \u201c' + label + '\u201d.');
@@ -247,9 +234,8 @@ async function compareVersion(commitId: string): Promise<void> {
   const context = historyContext;
   if (!stillUsable(context)) return;
   try {
-    const reply = await invoke('read_version', { dir: context.dir, name: context.name, commitId });
+    const reply = await call('read_version', { dir: context.dir, name: context.name, commitId });
     if (!stillUsable(context)) return;
-    if (typeof reply !== 'string') throw new Error('The version could not be read');
     const pane = context.pane;
     pane.originalContent = reply;
     pane.diffMode = true;
@@ -367,13 +353,13 @@ function openRestore(commitId: string): void {
     setError('');
     void (async () => {
       try {
-        const reply = (await runMutation(() => invoke('restore_version_as_copy', {
+        const reply = await runMutation(() => call('restore_version_as_copy', {
           dir: context.dir, name: context.name, commitId, newName,
-        }))) as { historyWarning?: unknown } | null;
+        }));
         if (restoreForm !== form || !isCurrent(context)) return;
         if (!appState.documentList.includes(newName)) setDocumentList([...appState.documentList, newName]);
         closeVersionHistory();
-        const warning = reply && typeof reply.historyWarning === 'string' ? reply.historyWarning : null;
+        const warning = reply.historyWarning;
         if (warning) {
           recordDiagnostic('history_unavailable');
           showStatus(`Restored ${newName}, but version history is unavailable: ${warning}`, true);
@@ -424,9 +410,8 @@ export async function diffWithLastSave(): Promise<void> {
 
   if (!pane.diffMode) {
     try {
-      const reply = await invoke('load_file', { dir, name });
+      const reply = await call('load_file', { dir, name });
       if (!valid()) return;
-      if (typeof reply !== 'string') throw new Error('Invalid saved content');
       pane.originalContent = reply;
     } catch {
       recordDiagnostic('load_failed');

@@ -17,7 +17,8 @@
 import { EditorView } from '@codemirror/view';
 import type { Extension, Transaction } from '@codemirror/state';
 import { activePane, appState, type Pane } from '../state/app-state';
-import { invoke } from '../bridge';
+import { call } from '../native/api';
+import type { InboxRequest, InboxScan } from '../native/commands';
 import { showStatus } from '../foundation/status';
 import { addProposal, proposalField, removeProposal } from '../editor/proposals';
 import { reasonOf } from '../panes/failure';
@@ -32,13 +33,7 @@ const ID_PREFIX = 'sondrel-';
 const FINAL_OUTCOMES = new Set(['accepted', 'rejected', 'refusedStale', 'expired', 'refusedInvalid']);
 type Outcome = 'accepted' | 'rejected' | 'refusedStale' | 'expired' | 'refusedInvalid';
 
-export interface InboxRequest {
-  id: string;
-  revision: string;
-  content: string | null;
-  problem: unknown;
-  existingResult: string | null;
-}
+export type { InboxRequest };
 
 interface InboxEntry {
   id: string;
@@ -82,8 +77,7 @@ function enqueue(id: string, work: () => Promise<void>): Promise<void> {
 }
 
 async function record(id: string, status: string, expectedRevision: string): Promise<boolean> {
-  const reply = (await invoke('sondrel_inbox_resolve', { id, status, expectedRevision })) as { conflict?: unknown } | null;
-  return reply?.conflict !== true;
+  return !(await call('sondrel_inbox_resolve', { id, status, expectedRevision })).conflict;
 }
 
 function failureText(failure: unknown): string {
@@ -208,7 +202,7 @@ async function processRequest(request: InboxRequest): Promise<void> {
   const { id, revision } = request;
   if (inboxEntries.has(id)) return;
   if (request.existingResult !== null && FINAL_OUTCOMES.has(request.existingResult)) {
-    await invoke('sondrel_inbox_discard', { id, expectedRevision: revision });
+    await call('sondrel_inbox_discard', { id, expectedRevision: revision });
     return;
   }
   if (request.existingResult === 'shown') {
@@ -273,21 +267,6 @@ async function processRequest(request: InboxRequest): Promise<void> {
 
 // --- scanning ---------------------------------------------------------------------------
 
-interface ScanAnswer {
-  registered: Record<string, unknown>;
-  requests: InboxRequest[];
-}
-
-function asScanAnswer(reply: unknown): ScanAnswer {
-  const r = reply as Partial<ScanAnswer> | null;
-  if (!r || typeof r !== 'object' || !r.registered || typeof r.registered !== 'object' || !Array.isArray(r.requests)) {
-    throw new Error('The inbox sent an unreadable answer');
-  }
-  const requests = r.requests.filter((q): q is InboxRequest => !!q && typeof q === 'object'
-    && typeof q.id === 'string' && typeof q.revision === 'string');
-  return { registered: r.registered, requests };
-}
-
 function withdraw(entry: InboxEntry): void {
   inboxEntries.delete(entry.id);
   if (!viewIsLive(entry.pane, entry.view)) return;
@@ -299,9 +278,9 @@ function withdraw(entry: InboxEntry): void {
 
 async function scanOnce(): Promise<void> {
   if (pollingStopped) return;
-  let answer: ScanAnswer;
+  let answer: InboxScan;
   try {
-    answer = asScanAnswer(await invoke('sondrel_inbox_scan', { registered: [...inboxEntries.keys()] }));
+    answer = await call('sondrel_inbox_scan', { registered: [...inboxEntries.keys()] });
   } catch (failure) {
     pollingStopped = true;
     stopInboxPolling();

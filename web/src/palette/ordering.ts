@@ -1,3 +1,5 @@
+import type { SearchHit } from '../native/commands';
+
 export function orderedDocuments(documents: readonly string[], recent: readonly string[]): string[] {
   const existing = new Set(documents);
   const first = recent.filter((n) => existing.has(n));
@@ -10,13 +12,7 @@ export interface SearchHitRange {
   to: number;
 }
 
-export interface SearchHit {
-  file: string;
-  line: number;
-  snippet: string;
-  from: number;
-  to: number;
-}
+export type { SearchHit };
 
 // The hit's range in the current text: where the native search saw it when
 // the text there still matches, else the nearest occurrence.

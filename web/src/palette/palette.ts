@@ -1,7 +1,7 @@
 import { EditorSelection } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 import { activePane, appState, type Pane } from '../state/app-state';
-import { invoke } from '../bridge';
+import { call } from '../native/api';
 import { updateInertState } from '../foundation/overlays';
 import { canTakeFocusBack } from '../foundation/focus';
 import { showStatus, showUnavailable } from '../foundation/status';
@@ -402,10 +402,9 @@ function runGlobalSearch(q: string): void {
   s.timer = setTimeout(() => {
     s.timer = null;
     if (!current()) return;
-    invoke('search_files', { dir, query: q, requestId: id }).then(
-      (reply) => {
+    call('search_files', { dir, query: q, requestId: id }).then(
+      (hits) => {
         if (!current()) return;
-        const hits = Array.isArray(reply) ? (reply as SearchHit[]) : [];
         s.results = hits.map((hit) => ({ type: 'search_match', name: `${hit.file}:${hit.line}`, match: hit, query: q }));
         s.complete = true;
         state.selected = 0;

@@ -1,7 +1,7 @@
 import {
   activePane, appState, countWords, knownRevision, rememberRevision, setDocumentList, setRecentFiles, type Pane,
 } from '../state/app-state';
-import { invoke } from '../bridge';
+import { call } from '../native/api';
 import { runMutation } from '../foundation/gate';
 import { refreshFooter } from '../foundation/footer';
 import { showStatus } from '../foundation/status';
@@ -20,10 +20,9 @@ export async function refreshDocumentList(): Promise<void> {
   if (!dir) return;
   const generation = appState.workspaceGeneration;
   try {
-    const reply = await invoke('get_files', { dir });
+    const names = await call('get_files', { dir });
     if (appState.workspaceDir !== dir || appState.workspaceGeneration !== generation) return;
-    if (!Array.isArray(reply)) throw new Error('The document list could not be read');
-    setDocumentList(reply.filter((n): n is string => typeof n === 'string'));
+    setDocumentList(names);
     refreshFooter();
   } catch (failure) {
     console.error('Failed to fetch files', failure);
@@ -122,7 +121,7 @@ export async function renameDocument(oldName: string, requested: string): Promis
     await Promise.all(showing.map((p) => flushPane(p)));
     if (changed()) throw new Error('The workspace changed');
     closed = await closePanesOfDocument(oldName);
-    await runMutation(() => invoke('rename_file', { dir, oldName, newName }));
+    await runMutation(() => call('rename_file', { dir, oldName, newName }));
   } catch (failure) {
     if (changed()) return false;
     reopenPanes(closed);

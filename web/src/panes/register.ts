@@ -6,7 +6,7 @@
 import { activePane, appState } from '../state/app-state';
 import { setDailyProgressSource } from '../foundation/footer';
 import { showStatus } from '../foundation/status';
-import { openUrl } from '../bridge';
+import { openExternalUrl } from '../native/api';
 import { registerPageActions } from '../shell/page-actions';
 import { openPreferences, selectPreferencesTab } from '../prefs/preferences';
 import { openKeyboardReference } from '../help/keyboard-reference';
@@ -46,7 +46,7 @@ setSessionPaneOps({
   announceContextChange,
 });
 setEditorPaneHooks({ setActivePane, syncReferenceScroll });
-setRenderHooks({ setActivePane, focusPane, openExternal: (address) => openUrl(address) });
+setRenderHooks({ setActivePane, focusPane, openExternal: (address) => openExternalUrl(address) });
 setMirrorAction(() => void mirrorActivePane());
 setDailyProgressSource(() => ({ goal: getDailyGoal(), today: todayNetWords() }));
 
@@ -65,7 +65,7 @@ registerPaletteHooks({
   openPreferences: () => void openPreferences(),
   selectPreferencesTab,
   print: printPage,
-  openExternal: (address) => openUrl(address),
+  openExternal: (address) => openExternalUrl(address),
   toggleSoundingBoard,
   toggleStructuralReview,
 });

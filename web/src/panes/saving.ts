@@ -1,5 +1,6 @@
 import { appState, countWords, rememberRevision, type Pane } from '../state/app-state';
-import { invoke } from '../bridge';
+import { call } from '../native/api';
+import type { LoadedFile, SaveResult } from '../native/commands';
 import { isMutationBlocked, runMutation, type UpdaterToken } from '../foundation/gate';
 import { errorClassOf, recordDiagnostic } from '../foundation/diagnostics';
 import { removeAlert, setAlert } from '../foundation/alerts';
@@ -11,17 +12,7 @@ import { copyContentToPreviews, copyRevisionToPreviews } from './references';
 import { paneContentIs } from './pane-record';
 import { reasonOf } from './failure';
 
-export interface LoadedFile {
-  content: string;
-  revision: string;
-}
-
-export interface SaveResult {
-  saved: boolean;
-  conflict: boolean;
-  revision: string | null;
-  historyWarning: string | null;
-}
+export type { LoadedFile, SaveResult };
 
 export const AUTOSAVE_DELAY_MS = 1000;
 
@@ -43,24 +34,9 @@ export function isSaveConflictPending(failure: unknown): boolean {
   return failure instanceof SaveConflictPendingError;
 }
 
-function asLoadedFile(reply: unknown): LoadedFile {
-  const r = (reply ?? {}) as Partial<LoadedFile>;
-  return { content: typeof r.content === 'string' ? r.content : '', revision: String(r.revision ?? '') };
-}
-
-function asSaveResult(reply: unknown): SaveResult {
-  const r = (reply ?? {}) as Partial<SaveResult>;
-  return {
-    saved: r.saved === true,
-    conflict: r.conflict === true,
-    revision: typeof r.revision === 'string' ? r.revision : null,
-    historyWarning: typeof r.historyWarning === 'string' ? r.historyWarning : null,
-  };
-}
-
 export async function loadDocument(name: string, dir: string = appState.workspaceDir): Promise<LoadedFile> {
   if (!dir) throw new Error('No workspace is open');
-  return asLoadedFile(await invoke('load_file_with_revision', { dir, name }));
+  return call('load_file_with_revision', { dir, name });
 }
 
 export async function saveDocument(
@@ -71,10 +47,10 @@ export async function saveDocument(
   dir: string,
   token?: UpdaterToken,
 ): Promise<SaveResult> {
-  const result = asSaveResult(await runMutation(
-    () => invoke('save_file_with_revision', { dir, name, content, expectedRevision, force }),
+  const result = await runMutation(
+    () => call('save_file_with_revision', { dir, name, content, expectedRevision, force }),
     token,
-  ));
+  );
   if (result.historyWarning) {
     recordDiagnostic('history_unavailable');
     showStatus(`File saved, but version history is unavailable: ${result.historyWarning}`, true);

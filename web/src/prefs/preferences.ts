@@ -31,7 +31,7 @@ import {
   type SettingsMessenger,
 } from '../services/ai';
 import { personalDictionaryForExport, rescheduleGrammarChecks } from '../services/grammar';
-import { errorMessage, native } from '../shell/native';
+import { call, errorMessage } from '../native/api';
 import { changeWritingFolder } from '../shell/folder';
 import { pageActions } from '../shell/page-actions';
 import { applyAppearance } from './appearance';
@@ -302,12 +302,9 @@ export async function exportSettings(): Promise<void> {
   try {
     const dictionary = await personalDictionaryForExport(generation);
     const built = buildSettingsExport(dictionary);
-    const reply = (await runMutation(() => native.invoke('export_settings', { content: built.json }))) as {
-      cancelled?: unknown;
-      path?: unknown;
-    } | null;
-    if (reply?.cancelled !== true) {
-      text = `Settings exported to ${String(reply?.path ?? '')}.${dictionaryNoteSentence(dictionary.note)}`;
+    const reply = await runMutation(() => call('export_settings', { content: built.json }));
+    if (!reply.cancelled) {
+      text = `Settings exported to ${reply.path}.${dictionaryNoteSentence(dictionary.note)}`;
       if (built.correctedPreferences.length > 0) {
         text += ` Invalid stored values were exported as defaults: ${built.correctedPreferences.join(', ')}.`;
       }

@@ -1,6 +1,6 @@
 import { type EditorState, type Extension, type Range, StateField, type Transaction } from '@codemirror/state';
 import { Decoration, type DecorationSet, EditorView, WidgetType } from '@codemirror/view';
-import { invoke } from '../bridge';
+import { call } from '../native/api';
 import { appState } from '../state/app-state';
 import { runMutation } from '../foundation/gate';
 import { showStatus } from '../foundation/status';
@@ -41,7 +41,7 @@ export async function ensureWorkspaceNamed(): Promise<void> {
     if (namedWorkspace === dir) return;
     if (!naming) {
       const promise = (async () => {
-        await invoke('set_current_workspace', { dir });
+        await call('set_current_workspace', { dir });
         namedWorkspace = dir;
         imageCache.clear();
       })();
@@ -83,11 +83,7 @@ async function saveImage(file: File): Promise<string> {
   await ensureWorkspaceNamed();
   const bytes = await fileBytes(file);
   const name = encodeURIComponent(file.name || 'image');
-  const reply = await runMutation(() =>
-    invoke('save_asset', bytes, { headers: { 'x-mossquill-name': name } }),
-  );
-  if (typeof reply !== 'string') throw new Error('The image could not be saved');
-  return reply;
+  return runMutation(() => call('save_asset', bytes, { headers: { 'x-mossquill-name': name } }));
 }
 
 const REJECTED_CODES = new Set(['unsupported_format', 'too_many_pixels', 'invalid_image', 'too_large']);
@@ -179,7 +175,7 @@ export function parseAssetReply(reply: unknown): ImageRead {
 
 export async function readImage(path: string): Promise<ImageRead> {
   await ensureWorkspaceNamed();
-  return parseAssetReply(await invoke('read_asset', { relPath: path }));
+  return parseAssetReply(await call('read_asset', { relPath: path }));
 }
 
 export function base64Of(bytes: Uint8Array): string {

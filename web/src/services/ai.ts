@@ -23,7 +23,8 @@
  * `AiSessionView` is the part of a Preferences dialog session the AI tab uses.
  */
 import type { Pane } from '../state/app-state';
-import { native } from '../shell/native';
+import { call, listen } from '../native/api';
+import type { AiDestination } from '../native/commands';
 import { showUnavailable } from '../foundation/status';
 
 export interface AiConfig {
@@ -35,11 +36,7 @@ export interface AiConfig {
 
 export const DEFAULT_AI_CONFIG: AiConfig = { provider: 'disabled', model: '', baseUrl: '', hasKey: false };
 
-export interface AiDestination {
-  provider: string;
-  baseUrl: string;
-  model: string;
-}
+export type { AiDestination };
 
 export interface AiSessionView {
   elements: Map<string, HTMLElement>;
@@ -98,19 +95,17 @@ function createSoundingBoardController(): SoundingBoardController {
     initialize(onClosed) {
       if (started) return started;
       handler = onClosed;
-      started = native
-        .listen('mossquill:sounding-board:closed', () => {
-          if (!suppressed) handler?.();
-        })
-        .then((stop) => {
-          unlisten = stop;
-        });
+      started = listen('mossquill:sounding-board:closed', () => {
+        if (!suppressed) handler?.();
+      }).then((stop) => {
+        unlisten = stop;
+      });
       return started;
     },
     async closeForShutdown() {
       suppressed = true;
       try {
-        closedByShutdown = (await native.invoke('close_sounding_board_window')) === true;
+        closedByShutdown = await call('close_sounding_board_window');
         return closedByShutdown;
       } catch (error) {
         suppressed = false;
@@ -134,25 +129,24 @@ function createSoundingBoardController(): SoundingBoardController {
 
 const fallback: AiServices = {
   async loadAiConfig() {
-    const destination = (await native.invoke('get_ai_destination')) as AiDestination | null;
-    const hasKey = (await native.invoke('has_ai_credentials')) === true;
+    const destination = await call('get_ai_destination');
+    const hasKey = await call('has_ai_credentials');
     if (!destination || destination.provider === 'disabled') return { ...DEFAULT_AI_CONFIG };
     return { provider: destination.provider, baseUrl: destination.baseUrl, model: destination.model, hasKey };
   },
   async saveAiSettings(session, wanted, key, notConfirmed, ui) {
     const disabled = wanted.provider === 'disabled';
-    const applied =
-      (await native.invoke('set_ai_destination', {
-        provider: wanted.provider,
-        baseUrl: disabled ? '' : wanted.baseUrl,
-        model: disabled ? '' : wanted.model,
-      })) === true;
+    const applied = await call('set_ai_destination', {
+      provider: wanted.provider,
+      baseUrl: disabled ? '' : wanted.baseUrl,
+      model: disabled ? '' : wanted.model,
+    });
     if (!applied) {
       ui.setMessage(notConfirmed, 'error');
       return false;
     }
-    if (!disabled && key !== '') await native.invoke('set_ai_credentials', { apiKey: key });
-    const hasKey = (await native.invoke('has_ai_credentials')) === true;
+    if (!disabled && key !== '') await call('set_ai_credentials', { apiKey: key });
+    const hasKey = await call('has_ai_credentials');
     session.snapshot = disabled ? { ...DEFAULT_AI_CONFIG } : { ...wanted, hasKey };
     return true;
   },

@@ -12,9 +12,9 @@
  *   isReplaceAvailable()       whether the area installed its dialog
  */
 import { appState, rememberRevision, type Pane } from '../state/app-state';
-import { invoke } from '../bridge';
+import { call } from '../native/api';
 import { showStatus, showUnavailable } from '../foundation/status';
-import { applyLoadedVersion, flushPane, type LoadedFile } from '../panes/saving';
+import { applyLoadedVersion, flushPane } from '../panes/saving';
 import { reasonOf } from '../panes/failure';
 
 export interface ReplaceServices {
@@ -57,7 +57,7 @@ export async function reloadChangedDocuments(files: readonly string[]): Promise<
   for (const name of files) {
     if (!paneToReload(name)) continue;
     try {
-      const loaded = (await invoke('load_file_with_revision', { dir, name })) as LoadedFile;
+      const loaded = await call('load_file_with_revision', { dir, name });
       if (appState.workspaceDir !== dir || appState.workspaceGeneration !== generation) return;
       const pane = paneToReload(name);
       if (!pane) continue;

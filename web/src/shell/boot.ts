@@ -24,7 +24,7 @@ import { changeWritingFolder, setShellBuilder, storedRecentFiles } from './folde
 import { dismissOnboarding, showOnboarding } from './onboarding';
 import { recordRestore } from './restore-record';
 import { drainOpenUrls } from './open-urls';
-import { errorMessage, startWindowDrag } from './native';
+import { errorMessage, startWindowDrag } from '../native/api';
 import { pageActions } from './page-actions';
 import { setRecentFiles } from '../state/app-state';
 

@@ -9,7 +9,7 @@
 import { errorClassOf, recordDiagnostic } from '../foundation/diagnostics';
 import { showStatus } from '../foundation/status';
 import { soundingBoardController } from '../services/ai';
-import { destroyMainWindow, errorMessage, onCloseRequested } from './native';
+import { destroyMainWindow, errorMessage, onCloseRequested } from '../native/api';
 import { isPendingConflictError, pageActions } from './page-actions';
 
 let closing = false;

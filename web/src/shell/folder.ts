@@ -11,7 +11,7 @@ import { appState, readStored, setDocumentList, setRecentFiles, setWorkspace, wr
 import { errorClassOf, recordDiagnostic } from '../foundation/diagnostics';
 import { showStatus } from '../foundation/status';
 import { resetStructuralReview } from '../services/ai';
-import { errorMessage, pickFolder } from './native';
+import { errorMessage, pickFolder } from '../native/api';
 import { isPendingConflictError, pageActions } from './page-actions';
 
 let buildShell: () => void = () => {};

@@ -22,7 +22,7 @@ import { closeUpdateDialog, isUpdateDialogOpen } from '../help/updates';
 import { closeFocusedReviewPanel, toggleSoundingBoard, toggleStructuralReview } from '../services/ai';
 import { dismissOnboarding, isOnboardingOpen } from './onboarding';
 import { cycleTypewriter, printPage, setMenuGuard, toggleReadModeOfActivePane } from './menu-actions';
-import { errorMessage } from './native';
+import { errorMessage } from '../native/api';
 import { isPendingConflictError, pageActions } from './page-actions';
 import { openReplaceInWorkspace } from '../services/replace';
 

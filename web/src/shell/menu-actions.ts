@@ -15,7 +15,7 @@ import { openKeyboardReference } from '../help/keyboard-reference';
 import { openProblemReport } from '../help/problem-report';
 import { checkForUpdates } from '../help/updates';
 import { changeWritingFolder } from './folder';
-import { native } from './native';
+import { listen } from '../native/api';
 import { pageActions } from './page-actions';
 import { openReplaceInWorkspace } from '../services/replace';
 
@@ -98,5 +98,5 @@ let listening = false;
 export async function listenForMenu(): Promise<void> {
   if (listening) return;
   listening = true;
-  await native.listen('mossquill:menu', (payload) => runMenuAction(payload));
+  await listen('mossquill:menu', (payload) => runMenuAction(payload));
 }

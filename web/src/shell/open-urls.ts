@@ -8,7 +8,7 @@
  */
 import { activePane, appState } from '../state/app-state';
 import { showStatus } from '../foundation/status';
-import { native } from './native';
+import { call, listen } from '../native/api';
 import { pageActions } from './page-actions';
 import { waitForRestore } from './restore-record';
 
@@ -59,23 +59,21 @@ async function openLink(text: string): Promise<void> {
     activePane() === pane &&
     !pane.closing &&
     !pane.disposed;
-  const name = await native.invoke('resolve_workspace_file', { workspace: dir, path });
+  const name = await call('resolve_workspace_file', { workspace: dir, path });
   if (!stillHere()) return showStatus(FOLDER_CHANGED);
-  if (typeof name !== 'string') return showStatus(ONLY_HERE);
+  if (name === null) return showStatus(ONLY_HERE);
   await pageActions.refreshDocumentList?.();
   if (!stillHere()) return showStatus(FOLDER_CHANGED);
   if (!appState.documentList.includes(name)) return showStatus(ONLY_HERE);
   const opened = await pageActions.openDocumentInPane?.(name, pane, stillHere);
-  if (opened === true && stillHere()) await native.invoke('focus_main_window');
+  if (opened === true && stillHere()) await call('focus_main_window');
 }
 
 export function drainOpenUrls(): Promise<void> {
   chain = chain.then(async () => {
     if (appState.workspaceDir === '') return;
     try {
-      const links = await native.invoke('take_open_urls');
-      if (!Array.isArray(links)) return;
-      for (const link of links) if (typeof link === 'string') await openLink(link);
+      for (const link of await call('take_open_urls')) await openLink(link);
     } catch {
       console.warn('Could not handle a mossquill link');
     }
@@ -86,6 +84,6 @@ export function drainOpenUrls(): Promise<void> {
 export async function listenForOpenUrls(): Promise<void> {
   if (listening) return;
   listening = true;
-  await native.listen('mossquill:open-url-available', () => void drainOpenUrls());
+  await listen('mossquill:open-url-available', () => void drainOpenUrls());
   await drainOpenUrls();
 }

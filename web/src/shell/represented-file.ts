@@ -7,7 +7,7 @@
  *   publishRepresentedFile()   one step of the publishing chain
  */
 import { activePane, appState } from '../state/app-state';
-import { native } from './native';
+import { call } from '../native/api';
 
 const INTERVAL_MS = 1000;
 let started = false;
@@ -27,7 +27,7 @@ export function publishRepresentedFile(): Promise<void> {
     const path = representedPath();
     if (lastPublished !== undefined && path === lastPublished) return;
     try {
-      await native.invoke('set_represented_file', { path });
+      await call('set_represented_file', { path });
       lastPublished = path;
       failureLogged = false;
     } catch {

@@ -1,5 +1,5 @@
 /**
- * The page side of the command bridge.
+ * The channel under the page's native calls (page code calls through ./api.ts).
  *
  * `invoke(command, args)` calls a native command and resolves with its reply
  * value (binary replies as a Uint8Array) or rejects with the rejection value
@@ -12,7 +12,7 @@
  * typed arrays do not survive the message channel.
  *
  * `listen(event, handler)` receives events sent by the native side or by the
- * other window; `emitTo(label, event, payload)` sends one to a window.
+ * other window.
  *
  * In the app the backend is WebKit's script message handler "mossquill"
  * (replies come back as the handler's answer). Under Vitest/jsdom there is
@@ -199,16 +199,6 @@ export async function listen<T = unknown>(event: string, handler: EventHandler<T
   };
 }
 
-/** Sends `event` with `payload` (any JSON value) to the window `windowLabel`. */
-export async function emitTo(windowLabel: string, event: string, payload: unknown = null): Promise<void> {
-  await invoke('plugin:event|emit_to', { target: windowLabel, event, payload: payload ?? null });
-}
-
-/** Sends `event` to every window. */
-export async function emit(event: string, payload: unknown = null): Promise<void> {
-  await invoke('plugin:event|emit', { event, payload: payload ?? null });
-}
-
 export interface CloseRequestedEvent {
   preventDefault(): void;
 }
@@ -237,88 +227,4 @@ export async function onCloseRequested(
 /** Destroys the calling window at once (no close request). */
 export async function destroyCurrentWindow(): Promise<void> {
   await invoke('plugin:window|destroy', {});
-}
-
-/** Starts moving the calling window with the pointer (the drag region). */
-export async function startDragging(): Promise<void> {
-  await invoke('plugin:window|start_dragging', {});
-}
-
-/** Whether the calling window stays above other windows. */
-export async function isAlwaysOnTop(): Promise<boolean> {
-  return (await invoke<boolean>('plugin:window|is_always_on_top', {})) === true;
-}
-
-/** Keeps the calling window above other windows, or lets it go behind them again. */
-export async function setAlwaysOnTop(on: boolean): Promise<void> {
-  await invoke('plugin:window|set_always_on_top', { value: on });
-}
-
-export interface FileFilter {
-  name: string;
-  extensions: string[];
-}
-
-/** The folder picker: one directory, or null when cancelled. */
-export async function openFolderDialog(options: { title?: string } = {}): Promise<string | null> {
-  return invoke<string | null>('plugin:dialog|open', {
-    directory: true,
-    multiple: false,
-    title: options.title ?? null,
-  });
-}
-
-/** The save dialog: the chosen path, or null when cancelled. */
-export async function saveFileDialog(
-  options: { title?: string; defaultPath?: string; filters?: FileFilter[] } = {},
-): Promise<string | null> {
-  return invoke<string | null>('plugin:dialog|save', {
-    title: options.title ?? null,
-    defaultPath: options.defaultPath ?? null,
-    filters: options.filters ?? [],
-  });
-}
-
-export type MessageKind = 'info' | 'warning' | 'error';
-
-export interface MessageOptions {
-  title?: string;
-  kind?: MessageKind;
-  buttons?: string[];
-}
-
-/** A blocking message box: the index of the chosen button, or null when dismissed. */
-export async function messageDialog(message: string, options: MessageOptions = {}): Promise<number | null> {
-  return invoke<number | null>('plugin:dialog|message', {
-    message,
-    title: options.title ?? null,
-    kind: options.kind ?? 'info',
-    buttons: options.buttons ?? [],
-  });
-}
-
-/** A Yes/No question: true for Yes. */
-export async function ask(message: string, options: Omit<MessageOptions, 'buttons'> & { yes?: string; no?: string } = {}): Promise<boolean> {
-  const chosen = await messageDialog(message, { ...options, buttons: [options.yes ?? 'Yes', options.no ?? 'No'] });
-  return chosen === 0;
-}
-
-/** An OK/Cancel question: true for OK. */
-export async function confirm(message: string, options: Omit<MessageOptions, 'buttons'> & { ok?: string; cancel?: string } = {}): Promise<boolean> {
-  const chosen = await messageDialog(message, { ...options, buttons: [options.ok ?? 'OK', options.cancel ?? 'Cancel'] });
-  return chosen === 0;
-}
-
-/** Opens an http(s) or mailto address with the system's handler. */
-export async function openUrl(url: string): Promise<void> {
-  await invoke('plugin:opener|open_url', { url });
-}
-
-/** Restarts the program (after an update was installed). */
-export async function restartApp(): Promise<void> {
-  await invoke('plugin:process|restart', {});
-}
-
-export async function appVersion(): Promise<string> {
-  return invoke<string>('plugin:app|version', {});
 }

@@ -1,0 +1,147 @@
+/*
+ * The page's calls to the native side, typed by ./commands.ts. Page code calls
+ * native commands only through here; ./transport.ts is the channel underneath
+ * (tests install a fake backend there and push events with deliverEvent).
+ *
+ *   call(command, args?, options?)   the command's typed reply, checked by its guard;
+ *                                    rejects with the native rejection (a sentence or a
+ *                                    record such as AssetError) or the guard's Error
+ *   listen(event, handler)           handler gets the payload; -> Promise<unlisten>
+ *   emitTo(label, event, payload?)   an event to another window
+ *   errorMessage(error)              the plain sentence of a rejection
+ *   and one function for each platform call of the desktop shell below.
+ */
+import { replyGuards, type ArgsOf, type CommandName, type FileFilter, type MessageKind, type ReplyOf } from './commands';
+import * as transport from './transport';
+
+export type Unlisten = () => void;
+
+// Commands without arguments may leave them out.
+type CallArgs<K extends CommandName> = Record<string, never> extends ArgsOf<K>
+  ? [args?: ArgsOf<K>, options?: transport.InvokeOptions]
+  : [args: ArgsOf<K>, options?: transport.InvokeOptions];
+
+export async function call<K extends CommandName>(command: K, ...[args, options]: CallArgs<K>): Promise<ReplyOf<K>> {
+  const reply = await transport.invoke(command, (args ?? {}) as transport.InvokeArgs, options);
+  return replyGuards[command](reply) as ReplyOf<K>;
+}
+
+export function listen(event: string, handler: (payload: unknown) => void): Promise<Unlisten> {
+  return transport.listen(event, (e) => handler(e.payload));
+}
+
+/** Sends `event` with `payload` (any JSON value) to the window `windowLabel`. */
+export async function emitTo(windowLabel: string, event: string, payload: unknown = null): Promise<void> {
+  await call('plugin:event|emit_to', { target: windowLabel, event, payload: payload ?? null });
+}
+
+export function errorMessage(error: unknown): string {
+  if (typeof error === 'string') return error;
+  if (error && typeof error === 'object') {
+    const message = (error as { message?: unknown }).message;
+    if (typeof message === 'string') return message;
+  }
+  return String(error);
+}
+
+/** The folder dialog: a path, or null when cancelled. */
+export async function pickFolder(): Promise<string | null> {
+  const answer = await call('plugin:dialog|open', { directory: true, multiple: false, title: null });
+  return answer !== null && answer !== '' ? answer : null;
+}
+
+/** The save dialog: the chosen path, or null when cancelled. */
+export async function saveFileDialog(
+  options: { title?: string; defaultPath?: string; filters?: FileFilter[] } = {},
+): Promise<string | null> {
+  return call('plugin:dialog|save', {
+    title: options.title ?? null,
+    defaultPath: options.defaultPath ?? null,
+    filters: options.filters ?? [],
+  });
+}
+
+export interface MessageOptions {
+  title?: string;
+  kind?: MessageKind;
+  buttons?: string[];
+}
+
+/** A blocking message box: the index of the chosen button, or null when dismissed. */
+export async function messageDialog(message: string, options: MessageOptions = {}): Promise<number | null> {
+  return call('plugin:dialog|message', {
+    message,
+    title: options.title ?? null,
+    kind: options.kind ?? 'info',
+    buttons: options.buttons ?? [],
+  });
+}
+
+/** Drags the window from its title strip. */
+export function startWindowDrag(): void {
+  call('plugin:window|start_dragging').catch(() => undefined);
+}
+
+/** Ends the main window at once (the process ends with it). */
+export async function destroyMainWindow(): Promise<void> {
+  await call('plugin:window|destroy');
+}
+
+/** The close request of this window; the handler closes the window itself when ready. */
+export function onCloseRequested(handler: () => void): Promise<Unlisten> {
+  return transport.onCloseRequested((event) => {
+    event.preventDefault();
+    handler();
+  });
+}
+
+/** Whether the calling window stays above other windows. */
+export function isAlwaysOnTop(): Promise<boolean> {
+  return call('plugin:window|is_always_on_top');
+}
+
+/** Keeps the calling window above other windows, or lets it go behind them again. */
+export async function setAlwaysOnTop(on: boolean): Promise<void> {
+  await call('plugin:window|set_always_on_top', { value: on });
+}
+
+export interface PlatformUpdate {
+  version: string;
+  body: string;
+  /** The running version as the updater saw it, when it said. */
+  currentVersion?: string;
+  download(): Promise<void>;
+  install(): Promise<void>;
+  close(): Promise<void>;
+}
+
+/** Null, or the offered release; its download verifies the signed release before install. */
+export async function checkForUpdate(): Promise<PlatformUpdate | null> {
+  const offer = await call('plugin:updater|check');
+  if (offer === null) return null;
+  const rid = offer.rid;
+  return {
+    version: offer.version,
+    body: offer.body,
+    currentVersion: offer.currentVersion,
+    download: async () => {
+      await call('plugin:updater|download', { rid });
+    },
+    install: async () => {
+      await call('plugin:updater|install', { rid });
+    },
+    close: async () => {
+      await call('plugin:resources|close', { rid });
+    },
+  };
+}
+
+/** Restarts the program (after an update was installed). */
+export async function restartApp(): Promise<void> {
+  await call('plugin:process|restart');
+}
+
+/** Opens an http(s) or mailto address with the system's handler. */
+export async function openExternalUrl(url: string): Promise<void> {
+  await call('plugin:opener|open_url', { url });
+}
