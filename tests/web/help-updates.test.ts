@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installBackend } from '../../web/src/native/transport';
 import { shellMarkup } from '../../web/src/shell/markup';
-import { registerPageActions } from '../../web/src/shell/page-actions';
+import { registerPageActions } from '../../web/src/services/page-actions';
 import { checkForUpdates, installUpdate, updateStateForTests, wireUpdateDialog } from '../../web/src/help/updates';
 import { isNewerVersion } from '../../web/src/help/version';
 import { clearAlertsForTests } from '../../web/src/foundation/alerts';

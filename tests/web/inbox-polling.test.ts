@@ -8,8 +8,10 @@ import { setDocumentList } from '../../web/src/state/app-state';
 import {
   checkProposal, inboxStateForTests, resetInboxForTests, startInboxPolling, type InboxRequest,
 } from '../../web/src/inbox/sondrel-inbox';
-import '../../web/src/inbox/register';
+import { wireProposalInbox } from '../../web/src/wiring';
 import { FOLDER, callsOf, freshShell, overrides, settle, statusText, writeOnDisk } from './panes-fixture';
+
+wireProposalInbox();
 
 // The first editor of a file builds the whole language stack; a loaded machine needs time for that.
 vi.setConfig({ testTimeout: 30_000 });

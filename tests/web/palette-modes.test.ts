@@ -5,7 +5,9 @@ import { setDocumentList, setRecentFiles } from '../../web/src/state/app-state';
 import { callsOf, freshShell, overrides, settle, statusText } from './panes-fixture';
 import { createPane } from '../../web/src/panes/panes';
 import { handleGlobalKey } from '../../web/src/shell/keys';
-import '../../web/src/shell/register';
+import { wireWindowSettings } from '../../web/src/wiring';
+
+wireWindowSettings();
 
 const input = () => document.getElementById('palette-input') as HTMLInputElement;
 const labels = () => [...document.querySelectorAll('#palette-results .palette-item')].map((e) => e.textContent);

@@ -7,7 +7,9 @@ import { shellMarkup } from '../../web/src/shell/markup';
 import { appState, setActivePaneId, setDocumentList, setPanes, setRecentFiles, setWorkspace } from '../../web/src/state/app-state';
 import { clearAlertsForTests, relevantAlerts } from '../../web/src/foundation/alerts';
 import { releaseMutationGate } from '../../web/src/foundation/gate';
-import '../../web/src/panes/register';
+import { wirePageCore } from '../../web/src/wiring';
+
+wirePageCore();
 
 // Editors in jsdom are slow to build on a loaded machine; the default of five
 // seconds is too close.

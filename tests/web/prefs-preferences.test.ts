@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { installBackend } from '../../web/src/native/transport';
 import { shellMarkup } from '../../web/src/shell/markup';
-import { registerPageActions } from '../../web/src/shell/page-actions';
+import { registerPageActions } from '../../web/src/services/page-actions';
 import {
   closePreferences,
   exportSettings,

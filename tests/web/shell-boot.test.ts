@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installBackend } from '../../web/src/native/transport';
 import { bootPage, buildShell } from '../../web/src/shell/boot';
-import { changeWritingFolder, storedRecentFiles } from '../../web/src/shell/folder';
-import { registerPageActions } from '../../web/src/shell/page-actions';
+import { changeWritingFolder, storedRecentFiles } from '../../web/src/workspace/folder';
+import { registerPageActions } from '../../web/src/services/page-actions';
 import { parseOpenLink } from '../../web/src/shell/open-urls';
 import { handleEscape } from '../../web/src/shell/keys';
 import { isOnboardingOpen } from '../../web/src/shell/onboarding';

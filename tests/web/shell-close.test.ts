@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { installBackend } from '../../web/src/native/transport';
 import { handleCloseRequest } from '../../web/src/shell/close-flow';
-import { registerPageActions } from '../../web/src/shell/page-actions';
+import { registerPageActions } from '../../web/src/services/page-actions';
 import { shellMarkup } from '../../web/src/shell/markup';
 import { clearAlertsForTests } from '../../web/src/foundation/alerts';
 import { clearDiagnosticsForTests, diagnosticsSnapshot } from '../../web/src/foundation/diagnostics';

@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { shellMarkup } from '../../web/src/shell/markup';
 import { handleGlobalKey, menuItemAllowed } from '../../web/src/shell/keys';
 import { runMenuAction, setMenuGuard } from '../../web/src/shell/menu-actions';
-import { registerPageActions } from '../../web/src/shell/page-actions';
+import { registerPageActions } from '../../web/src/services/page-actions';
 import { openPreferences, isPreferencesOpen, wirePreferences } from '../../web/src/prefs/preferences';
 import { showOnboarding, isOnboardingOpen } from '../../web/src/shell/onboarding';
 import { setWorkspace, setPanes, setActivePaneId, type Pane } from '../../web/src/state/app-state';

@@ -2,7 +2,7 @@ import './editor-dom-stubs';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { EditorView } from '@codemirror/view';
 import { navigateToFile } from '../../web/src/shell/window-events';
-import { registerPageActions } from '../../web/src/shell/page-actions';
+import { registerPageActions } from '../../web/src/services/page-actions';
 import { setActivePaneId, setPanes, setWorkspace, type Pane } from '../../web/src/state/app-state';
 
 const setActivePane = vi.fn((id: string) => setActivePaneId(id));

@@ -1,8 +1,8 @@
 /// <reference types="vite/client" />
 /*
- * The main window's page script. Runs top to bottom once: module initialisation (every
- * area's register.ts hands its actions to the shell), the error listeners, the menu and
- * key listeners, the start calls, then the empty state or the shell.
+ * The main window's page script. Runs top to bottom once: the wiring (every area's
+ * actions and editor parts handed to the areas that use them), the error listeners, the
+ * menu and key listeners, the start calls, then the empty state or the shell.
  */
 import { installErrorListeners } from './foundation/diagnostics';
 import { installTabTrap } from './foundation/overlays';
@@ -15,11 +15,11 @@ import { installWindowEvents } from './shell/window-events';
 import { installCloseHandler } from './shell/close-flow';
 import { startRepresentedFile } from './shell/represented-file';
 import { listenForOpenUrls } from './shell/open-urls';
-import { pageActions } from './shell/page-actions';
+import { pageActions } from './services/page-actions';
 import { bootPage } from './shell/boot';
+import { wirePage } from './wiring';
 
-import.meta.glob('./*/register.ts', { eager: true });
-
+wirePage();
 installErrorListeners();
 void listenForMenu().catch(() => console.warn('Could not listen for menu items'));
 installGlobalKeys();

@@ -3,7 +3,7 @@ import { Decoration, type DecorationSet, type EditorView, ViewPlugin, type ViewU
 import { syntaxTree } from '@codemirror/language';
 import type { SyntaxNode } from '@lezer/common';
 import { appState } from '../state/app-state';
-import { cleanModeRefresh } from '../editor/annotations';
+import { cleanModeRefresh } from '../foundation/editor-annotations';
 
 const hidden = Decoration.replace({});
 const HEADING = /^ATXHeading[1-6]$/;

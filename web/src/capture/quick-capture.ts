@@ -23,7 +23,7 @@ import { refreshFooter } from '../foundation/footer';
 import { showStatus } from '../foundation/status';
 import { renderPane } from '../editor/render-pane';
 import { flushPane } from '../panes/saving';
-import { reasonOf } from '../panes/failure';
+import { reasonOf } from '../native/failure';
 
 export const QUICK_CAPTURE_DOCUMENT = 'Quick Capture.md';
 

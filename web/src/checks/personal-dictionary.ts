@@ -16,9 +16,22 @@
 import { addPersistentMessage as queueAlert, removeAlert, setAlert } from '../foundation/alerts';
 import { recordDiagnostic } from '../foundation/diagnostics';
 import { appState } from '../state/app-state';
-import { call, errorMessage } from '../native/api';
+import { call } from '../native/api';
+import { reasonOf } from '../native/failure';
 import type { WorkspaceData } from '../native/commands';
-import type { DictionaryExport } from '../services/grammar';
+
+// What a settings export says of the personal dictionary, and its words when included.
+export type DictionaryExportNote =
+  | 'included'
+  | 'included-not-yet-saved'
+  | 'omitted-no-folder'
+  | 'omitted-folder-changed'
+  | 'omitted-invalid';
+
+export interface DictionaryExport {
+  note: DictionaryExportNote;
+  words?: string[];
+}
 
 const MAX_WORDS = 10_000;
 const FILE = 'dictionary.json';
@@ -152,7 +165,7 @@ async function load(state: State): Promise<void> {
   try {
     reply = await readFile(state);
   } catch (error) {
-    markInvalid(state, errorMessage(error));
+    markInvalid(state, reasonOf(error));
     return;
   }
   if (!isCurrent(state)) return;
@@ -203,7 +216,7 @@ async function load(state: State): Promise<void> {
   try {
     again = await readFile(state);
   } catch (error) {
-    markInvalid(state, errorMessage(error));
+    markInvalid(state, reasonOf(error));
     return;
   }
   if (!isCurrent(state)) return;
@@ -258,7 +271,7 @@ async function writeWords(state: State, newWords: string[]): Promise<WriteResult
     try {
       reply = await readFile(state);
     } catch (error) {
-      markInvalid(state, errorMessage(error));
+      markInvalid(state, reasonOf(error));
       return { ok: false, reason: 'invalid' };
     }
     if (!isCurrent(state)) return { ok: false, reason: 'folder-changed' };
@@ -295,7 +308,7 @@ async function writeWords(state: State, newWords: string[]): Promise<WriteResult
 function enqueueWrite(state: State, newWords: string[]): Promise<WriteResult> {
   const run = state.queue.then(() =>
     writeWords(state, newWords).catch(
-      (error): WriteResult => ({ ok: false, reason: 'error', message: errorMessage(error) || undefined }),
+      (error): WriteResult => ({ ok: false, reason: 'error', message: reasonOf(error) || undefined }),
     ),
   );
   state.queue = run.catch(() => undefined);

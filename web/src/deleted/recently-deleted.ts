@@ -23,7 +23,7 @@ import { refreshDocumentList } from '../panes/documents';
 import { closePanesOfDocument, disposePanes, reopenPanes } from '../panes/panes';
 import { flushPane, isSaveConflictPending } from '../panes/saving';
 import { paneContentIs } from '../panes/pane-record';
-import { reasonOf } from '../panes/failure';
+import { reasonOf } from '../native/failure';
 
 let returnFocus: Element | null = null;
 let loadToken = 0;

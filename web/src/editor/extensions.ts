@@ -1,6 +1,6 @@
 import { Compartment, type Extension } from '@codemirror/state';
 import {
-  EditorView, highlightActiveLine, keymap, placeholder, tooltips,
+  EditorView, highlightActiveLine, keymap, placeholder, tooltips, type ViewUpdate,
 } from '@codemirror/view';
 import { history, historyKeymap, defaultKeymap } from '@codemirror/commands';
 import { closeBrackets, closeBracketsKeymap, autocompletion } from '@codemirror/autocomplete';
@@ -18,7 +18,6 @@ import { wikiLinkCompletion } from '../aids/wiki-links';
 import { cleanModeMarks } from '../aids/clean-mode';
 import { imagePasteHandler, imagePreviewField } from '../read/editor-images';
 import { readAloudExtension } from '../progress/read-aloud';
-import { onEditorUpdate } from '../panes/editor-update';
 import { editorDomHandlers } from './dom-handlers';
 import { editorKeymap } from './keymap';
 import { highlightStyle } from './highlight';
@@ -29,6 +28,14 @@ import { proposalField, proposalKeymap, proposalTooltips } from './proposals';
 import { editorSeams } from './seams';
 
 const none: Extension = [];
+
+type UpdateHandler = (update: ViewUpdate, pane: Pane) => void;
+let onEditorUpdate: UpdateHandler = () => undefined;
+
+/** The panes' handler of every editor update (autosave, word counts, the session). */
+export function setEditorUpdateHandler(handler: UpdateHandler): void {
+  onEditorUpdate = handler;
+}
 
 export function localChecksExtension(): Extension {
   return appState.localHighlighting ? editorSeams.localChecks?.() ?? none : none;

@@ -8,7 +8,7 @@ import { sanitizeReadModeFragment } from '../read/sanitize';
 import { handleReadModeClick } from '../read/link-policy';
 import { hydrateImages } from '../read/editor-images';
 import { isRestoringSession, scheduleSessionSave } from '../session/session';
-import { reasonOf } from '../panes/failure';
+import { reasonOf } from '../native/failure';
 import { buildExtensions } from './extensions';
 import { editorSeams } from './seams';
 

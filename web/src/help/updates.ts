@@ -20,8 +20,9 @@ import { canTakeFocusBack } from '../foundation/focus';
 import { closeOverlay, isOverlayOpen, openOverlay } from '../foundation/overlays';
 import { acquireMutationGate, releaseMutationGate, waitForMutations, type UpdaterToken } from '../foundation/gate';
 import { readStored } from '../state/app-state';
-import { call, checkForUpdate, errorMessage, restartApp, type PlatformUpdate } from '../native/api';
-import { pageActions } from '../shell/page-actions';
+import { call, checkForUpdate, restartApp, type PlatformUpdate } from '../native/api';
+import { reasonOf } from '../native/failure';
+import { pageActions } from '../services/page-actions';
 import { APP_VERSION, isNewerVersion } from './version';
 
 const AUTO_CHECK_DELAY_MS = 10_000;
@@ -68,7 +69,7 @@ export async function checkForUpdates(manual: boolean): Promise<void> {
   } catch (error) {
     if (manual) {
       recordDiagnostic('update_failed', { errorClass: errorClassOf(error) });
-      showStatus(`Could not check for updates: ${errorMessage(error)}`, true);
+      showStatus(`Could not check for updates: ${reasonOf(error)}`, true);
     }
     return;
   } finally {
@@ -173,7 +174,7 @@ export async function installUpdate(update: PlatformUpdate | null): Promise<void
     setUpdating(false);
     installing = false;
     recordDiagnostic('update_failed', { errorClass: errorClassOf(error) });
-    const message = asClause(errorMessage(error));
+    const message = asClause(reasonOf(error));
     showStatus(
       installed
         ? `The update is installed but mossquill could not restart: ${message}. Quit and reopen mossquill to finish.`

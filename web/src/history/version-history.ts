@@ -31,7 +31,7 @@ import { renderPane } from '../editor/render-pane';
 import { flushPane, isSaveConflictPending } from '../panes/saving';
 import { checkDocumentName } from '../panes/names';
 import { paneContentIs } from '../panes/pane-record';
-import { reasonOf } from '../panes/failure';
+import { reasonOf } from '../native/failure';
 import { saveSession } from '../session/session';
 
 interface HistoryContext {

@@ -21,7 +21,7 @@ import { call } from '../native/api';
 import type { InboxRequest, InboxScan } from '../native/commands';
 import { showStatus } from '../foundation/status';
 import { addProposal, proposalField, removeProposal } from '../editor/proposals';
-import { reasonOf } from '../panes/failure';
+import { reasonOf } from '../native/failure';
 
 export const SCAN_PAUSE_MS = 1000;
 const MAX_TEXT = 16384;

@@ -8,7 +8,7 @@
  *                                    record such as AssetError) or the guard's Error
  *   listen(event, handler)           handler gets the payload; -> Promise<unlisten>
  *   emitTo(label, event, payload?)   an event to another window
- *   errorMessage(error)              the plain sentence of a rejection
+ *   (the plain sentence of a rejection is reasonOf in ./failure.ts)
  *   and one function for each platform call of the desktop shell below.
  */
 import { replyGuards, type ArgsOf, type CommandName, type FileFilter, type MessageKind, type ReplyOf } from './commands';
@@ -33,15 +33,6 @@ export function listen(event: string, handler: (payload: unknown) => void): Prom
 /** Sends `event` with `payload` (any JSON value) to the window `windowLabel`. */
 export async function emitTo(windowLabel: string, event: string, payload: unknown = null): Promise<void> {
   await call('plugin:event|emit_to', { target: windowLabel, event, payload: payload ?? null });
-}
-
-export function errorMessage(error: unknown): string {
-  if (typeof error === 'string') return error;
-  if (error && typeof error === 'object') {
-    const message = (error as { message?: unknown }).message;
-    if (typeof message === 'string') return message;
-  }
-  return String(error);
 }
 
 /** The folder dialog: a path, or null when cancelled. */

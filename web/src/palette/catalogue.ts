@@ -2,7 +2,7 @@ import { activePane, appState } from '../state/app-state';
 import { refreshFooter } from '../foundation/footer';
 import { showStatus, showUnavailable } from '../foundation/status';
 import { withKeyLabels } from '../foundation/key-labels';
-import { pageActions } from '../shell/page-actions';
+import { pageActions } from '../services/page-actions';
 import { formatTable, insertTable } from '../aids/tables';
 import {
   runInEditablePane, runInEditorPane, setTypewriterPosition, toggleCleanMode, toggleFocusMode,
@@ -16,7 +16,7 @@ import { openCompileDialog, exportDocumentAsWord } from '../services/compile';
 import { openReplaceInWorkspace } from '../services/replace';
 import { openNewDocumentDialog, openRenameDialog } from '../panes/file-dialog';
 import { closePane, mirrorActivePane, toggleZoom } from '../panes/panes';
-import { reasonOf } from '../panes/failure';
+import { reasonOf } from '../native/failure';
 import { paletteHooks, type PaletteCommandHooks } from './command-hooks';
 
 export interface CommandEntry {

@@ -9,7 +9,7 @@ import { renderPane } from '../editor/render-pane';
 import { openNewDocumentDialog } from '../panes/file-dialog';
 import { createDocumentInPane, openDocumentInPane, refreshDocumentList, renameDocument } from '../panes/documents';
 import { createPane, MAX_PANES, setActivePane } from '../panes/panes';
-import { reasonOf } from '../panes/failure';
+import { reasonOf } from '../native/failure';
 import { buildCatalogue, type CommandEntry } from './catalogue';
 import { paletteHooks } from './command-hooks';
 import { findSearchMatch, orderedDocuments, outlineOf, withoutShortcut, type SearchHit } from './ordering';

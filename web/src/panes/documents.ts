@@ -6,12 +6,18 @@ import { runMutation } from '../foundation/gate';
 import { refreshFooter } from '../foundation/footer';
 import { showStatus } from '../foundation/status';
 import { renderPane } from '../editor/render-pane';
-import { closePalette } from '../palette/palette';
 import { saveSession } from '../session/session';
 import { announceContextChange } from './context';
 import { createDocument, endCompare, flushPane, isSaveConflictPending, loadDocument } from './saving';
 import { closePanesOfDocument, reopenPanes } from './panes';
-import { reasonOf } from './failure';
+import { reasonOf } from '../native/failure';
+
+// Run once a document has opened in a pane (the palette closes itself).
+let documentOpened: () => void = () => undefined;
+
+export function setDocumentOpenedHook(hook: () => void): void {
+  documentOpened = hook;
+}
 
 export const MAX_RECENT = 10;
 
@@ -66,7 +72,7 @@ export async function openDocumentInPane(
     renderPane(pane, true);
     if (appState.activePaneId === pane.id) refreshFooter();
     rememberRecent(name);
-    closePalette();
+    documentOpened();
     saveSession();
     announceContextChange();
     return true;

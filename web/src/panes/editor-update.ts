@@ -2,7 +2,7 @@ import type { ViewUpdate } from '@codemirror/view';
 import { appState, type Pane } from '../state/app-state';
 import { refreshFooter } from '../foundation/footer';
 import { editorSeams } from '../editor/seams';
-import { aiInsertion } from '../editor/annotations';
+import { aiInsertion } from '../foundation/editor-annotations';
 import { applyTypewriterScroll } from '../editor/typewriter';
 import { addNetWords } from '../progress/daily-progress';
 import { addSprintWords } from '../progress/writing-sprint';

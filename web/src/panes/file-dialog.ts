@@ -6,7 +6,7 @@ import { checkDocumentName } from './names';
 import { createDocumentInPane, renameDocument } from './documents';
 import { createPane } from './panes';
 import { isSaveConflictPending } from './saving';
-import { reasonOf } from './failure';
+import { reasonOf } from '../native/failure';
 
 interface DialogState {
   mode: 'create' | 'rename';

@@ -16,7 +16,7 @@ import { createPaneRecord } from './pane-record';
 import { cancelAutosave, flushPane, isSaveConflictPending } from './saving';
 import { otherPreviews } from './references';
 import { handlePaneDrop } from './drop-import';
-import { reasonOf } from './failure';
+import { reasonOf } from '../native/failure';
 
 export const MAX_PANES = 4;
 

@@ -10,7 +10,7 @@ import { renderPane } from '../editor/render-pane';
 import { askSaveConflict } from './save-conflict-dialog';
 import { copyContentToPreviews, copyRevisionToPreviews } from './references';
 import { paneContentIs } from './pane-record';
-import { reasonOf } from './failure';
+import { reasonOf } from '../native/failure';
 
 export type { LoadedFile, SaveResult };
 

@@ -31,9 +31,10 @@ import {
   type SettingsMessenger,
 } from '../services/ai';
 import { personalDictionaryForExport, rescheduleGrammarChecks } from '../services/grammar';
-import { call, errorMessage } from '../native/api';
-import { changeWritingFolder } from '../shell/folder';
-import { pageActions } from '../shell/page-actions';
+import { call } from '../native/api';
+import { reasonOf } from '../native/failure';
+import { changeWritingFolder } from '../workspace/folder';
+import { pageActions } from '../services/page-actions';
 import { applyAppearance } from './appearance';
 import { PREFERENCES, isPreferenceOption, type PreferenceRow } from './preference-table';
 import { buildSettingsExport, dictionaryNoteSentence } from './settings-export';
@@ -311,7 +312,7 @@ export async function exportSettings(): Promise<void> {
       if (unsaved) text += ' Unsaved changes in this window are not included.';
     }
   } catch (error) {
-    text = `Settings could not be exported: ${errorMessage(error)}`;
+    text = `Settings could not be exported: ${reasonOf(error)}`;
   } finally {
     exporting = false;
     const line = document.getElementById('settings-export-message');
@@ -342,7 +343,7 @@ function aiAction(run: (s: SettingsSession, ui: SettingsMessenger) => Promise<vo
   return () => {
     const s = session;
     if (!s || !isCurrentSettingsSession(s) || s.busy !== null || operation !== null) return;
-    void runAiOperation(s, kind, () => run(s, messenger(s))).catch((error) => setSettingsMessage(s, errorMessage(error), 'error'));
+    void runAiOperation(s, kind, () => run(s, messenger(s))).catch((error) => setSettingsMessage(s, reasonOf(error), 'error'));
   };
 }
 

@@ -5,9 +5,9 @@ import { appState } from '../state/app-state';
 import { runMutation } from '../foundation/gate';
 import { showStatus } from '../foundation/status';
 import { errorClassOf, recordDiagnostic } from '../foundation/diagnostics';
-import { CodedError, codeOf, reasonOf } from '../panes/failure';
-import { cleanModeRefresh } from '../editor/annotations';
-import { findImageLines, imageLineAt, type ImageLine } from '../aids/image-lines';
+import { CodedError, codeOf, reasonOf } from '../native/failure';
+import { cleanModeRefresh } from '../foundation/editor-annotations';
+import { findImageLines, imageLineAt, type ImageLine } from './image-lines';
 import { DATA_IMAGE } from './image-source';
 import { createImageCache, decodedSizeOf, ENTRY_LIMIT_BYTES, type ImageCacheEntry } from './image-cache';
 

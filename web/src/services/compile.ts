@@ -17,7 +17,7 @@ import { activePane, appState } from '../state/app-state';
 import { showStatus, UNAVAILABLE } from '../foundation/status';
 import { errorClassOf, recordDiagnostic } from '../foundation/diagnostics';
 import { flushPane, isSaveConflictPending } from '../panes/saving';
-import { reasonOf } from '../panes/failure';
+import { reasonOf } from '../native/failure';
 import { assetPathsIn, renderMarkdown } from '../read/markdown-render';
 import { base64Of, readImage } from '../read/editor-images';
 

@@ -15,19 +15,11 @@
 import {
   dictionaryForExport,
   loadPersonalDictionary as loadFolderDictionary,
+  type DictionaryExport,
+  type DictionaryExportNote,
 } from '../checks/personal-dictionary';
 
-export type DictionaryExportNote =
-  | 'included'
-  | 'included-not-yet-saved'
-  | 'omitted-no-folder'
-  | 'omitted-folder-changed'
-  | 'omitted-invalid';
-
-export interface DictionaryExport {
-  note: DictionaryExportNote;
-  words?: string[];
-}
+export type { DictionaryExport, DictionaryExportNote };
 
 export interface GrammarServices {
   loadPersonalDictionary(): Promise<void>;

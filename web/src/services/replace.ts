@@ -15,7 +15,7 @@ import { appState, rememberRevision, type Pane } from '../state/app-state';
 import { call } from '../native/api';
 import { showStatus, showUnavailable } from '../foundation/status';
 import { applyLoadedVersion, flushPane } from '../panes/saving';
-import { reasonOf } from '../panes/failure';
+import { reasonOf } from '../native/failure';
 
 export interface ReplaceServices {
   openReplaceInWorkspace(dir: string, generation: number): void;

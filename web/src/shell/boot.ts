@@ -20,12 +20,13 @@ import { wireHelp } from '../help/keyboard-reference';
 import { wireProblemReport } from '../help/problem-report';
 import { wireUpdateDialog } from '../help/updates';
 import { createActionPill, emptyStateMarkup, shellMarkup } from './markup';
-import { changeWritingFolder, setShellBuilder, storedRecentFiles } from './folder';
+import { changeWritingFolder, setShellBuilder, storedRecentFiles } from '../workspace/folder';
 import { dismissOnboarding, showOnboarding } from './onboarding';
 import { recordRestore } from './restore-record';
 import { drainOpenUrls } from './open-urls';
-import { errorMessage, startWindowDrag } from '../native/api';
-import { pageActions } from './page-actions';
+import { startWindowDrag } from '../native/api';
+import { reasonOf } from '../native/failure';
+import { pageActions } from '../services/page-actions';
 import { setRecentFiles } from '../state/app-state';
 
 function on(id: string, event: string, handler: (event: Event) => void): void {
@@ -112,7 +113,7 @@ export function buildShell(): void {
     (error) => {
       if (appState.workspaceGeneration !== generation) return;
       recordDiagnostic('workspace_failed', { errorClass: errorClassOf(error) });
-      showStatus(`Could not restore the workspace: ${errorMessage(error)}`, true);
+      showStatus(`Could not restore the workspace: ${reasonOf(error)}`, true);
     },
   );
 

@@ -9,8 +9,9 @@
 import { errorClassOf, recordDiagnostic } from '../foundation/diagnostics';
 import { showStatus } from '../foundation/status';
 import { soundingBoardController } from '../services/ai';
-import { destroyMainWindow, errorMessage, onCloseRequested } from '../native/api';
-import { isPendingConflictError, pageActions } from './page-actions';
+import { destroyMainWindow, onCloseRequested } from '../native/api';
+import { reasonOf } from '../native/failure';
+import { isPendingConflictError, pageActions } from '../services/page-actions';
 
 let closing = false;
 
@@ -26,7 +27,7 @@ export async function handleCloseRequest(): Promise<void> {
     soundingBoardController.cancelShutdown();
     if (!isPendingConflictError(error)) {
       recordDiagnostic('window_failed', { errorClass: errorClassOf(error) });
-      showStatus(`Could not close mossquill: ${errorMessage(error)}`, true);
+      showStatus(`Could not close mossquill: ${reasonOf(error)}`, true);
     }
   } finally {
     closing = false;

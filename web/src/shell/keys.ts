@@ -22,8 +22,8 @@ import { closeUpdateDialog, isUpdateDialogOpen } from '../help/updates';
 import { closeFocusedReviewPanel, toggleSoundingBoard, toggleStructuralReview } from '../services/ai';
 import { dismissOnboarding, isOnboardingOpen } from './onboarding';
 import { cycleTypewriter, printPage, setMenuGuard, toggleReadModeOfActivePane } from './menu-actions';
-import { errorMessage } from '../native/api';
-import { isPendingConflictError, pageActions } from './page-actions';
+import { reasonOf } from '../native/failure';
+import { isPendingConflictError, pageActions } from '../services/page-actions';
 import { openReplaceInWorkspace } from '../services/replace';
 
 const byId = (id: string) => document.getElementById(id);
@@ -63,7 +63,7 @@ export async function saveNow(): Promise<void> {
   } catch (error) {
     if (isPendingConflictError(error)) return;
     recordDiagnostic('save_failed', { errorClass: errorClassOf(error) });
-    showStatus(`Save failed: ${errorMessage(error)}`, true);
+    showStatus(`Save failed: ${reasonOf(error)}`, true);
   }
 }
 

@@ -14,9 +14,9 @@ import { openPreferences } from '../prefs/preferences';
 import { openKeyboardReference } from '../help/keyboard-reference';
 import { openProblemReport } from '../help/problem-report';
 import { checkForUpdates } from '../help/updates';
-import { changeWritingFolder } from './folder';
+import { changeWritingFolder } from '../workspace/folder';
 import { listen } from '../native/api';
-import { pageActions } from './page-actions';
+import { pageActions } from '../services/page-actions';
 import { openReplaceInWorkspace } from '../services/replace';
 
 export function toggleReadModeOfActivePane(): void {

@@ -9,7 +9,7 @@
 import { activePane, appState } from '../state/app-state';
 import { showStatus } from '../foundation/status';
 import { call, listen } from '../native/api';
-import { pageActions } from './page-actions';
+import { pageActions } from '../services/page-actions';
 import { waitForRestore } from './restore-record';
 
 const IGNORED = 'mossquill ignored a link it does not understand.';

@@ -11,7 +11,7 @@ import { EditorView } from '@codemirror/view';
 import { appState } from '../state/app-state';
 import { refreshFooter } from '../foundation/footer';
 import { openPreferencesForLocalAi } from '../prefs/preferences';
-import { pageActions } from './page-actions';
+import { pageActions } from '../services/page-actions';
 
 export async function navigateToFile(detail: unknown): Promise<void> {
   const { file, line } = (detail ?? {}) as { file?: unknown; line?: unknown };

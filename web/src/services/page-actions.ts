@@ -3,7 +3,7 @@
  * (panes, saving, editor, palette, progress, history, …). Each area registers its
  * functions once when its module is evaluated:
  *
- *   import { registerPageActions } from '../shell/page-actions';
+ *   import { registerPageActions } from './page-actions';
  *   registerPageActions({ openPalette, closePalette, isPaletteOpen });
  *
  * main.ts evaluates every web/src/<area>/register.ts before the shell boots, so a

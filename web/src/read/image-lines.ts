@@ -1,6 +1,6 @@
 import type { EditorState, Line } from '@codemirror/state';
 import { syntaxTree } from '@codemirror/language';
-import { classifyImageSource, type ImageSource } from '../read/image-source';
+import { classifyImageSource, type ImageSource } from './image-source';
 
 export interface ImageLine {
   lineEnd: number;

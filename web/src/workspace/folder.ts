@@ -11,8 +11,9 @@ import { appState, readStored, setDocumentList, setRecentFiles, setWorkspace, wr
 import { errorClassOf, recordDiagnostic } from '../foundation/diagnostics';
 import { showStatus } from '../foundation/status';
 import { resetStructuralReview } from '../services/ai';
-import { errorMessage, pickFolder } from '../native/api';
-import { isPendingConflictError, pageActions } from './page-actions';
+import { pickFolder } from '../native/api';
+import { reasonOf } from '../native/failure';
+import { isPendingConflictError, pageActions } from '../services/page-actions';
 
 let buildShell: () => void = () => {};
 let switching = false;
@@ -43,7 +44,7 @@ export async function changeWritingFolder(): Promise<boolean | undefined> {
       chosen = await pickFolder();
     } catch (error) {
       recordDiagnostic('workspace_failed', { errorClass: errorClassOf(error) });
-      showStatus(`Could not choose a writing folder: ${errorMessage(error)}`, true);
+      showStatus(`Could not choose a writing folder: ${reasonOf(error)}`, true);
       return false;
     }
     if (chosen === null || chosen === appState.workspaceDir) return false;
@@ -54,7 +55,7 @@ export async function changeWritingFolder(): Promise<boolean | undefined> {
     } catch (error) {
       if (isPendingConflictError(error)) return undefined;
       recordDiagnostic('save_failed', { errorClass: errorClassOf(error) });
-      showStatus(`Could not change workspace because saving failed: ${errorMessage(error)}`, true);
+      showStatus(`Could not change workspace because saving failed: ${reasonOf(error)}`, true);
       return false;
     }
 

@@ -1,0 +1,207 @@
+/*
+ * Hands each area's actions, hooks and editor parts to the areas that use them, so that
+ * no area imports one above it: the shell's keys and menu reach the page core through
+ * the page actions, the palette's commands through its hooks, the editor takes the
+ * writing checks and the inbox as extensions. main.ts runs wirePage() once before the
+ * shell boots; a test runs the parts it needs.
+ */
+import type { Extension } from '@codemirror/state';
+import type { EditorView } from '@codemirror/view';
+import { appState, activePane } from './state/app-state';
+import { showStatus } from './foundation/status';
+import { setDailyProgressSource } from './foundation/footer';
+import { openExternalUrl, isAlwaysOnTop, setAlwaysOnTop } from './native/api';
+import { registerPageActions } from './services/page-actions';
+import { provideGrammarServices } from './services/grammar';
+import { toggleSoundingBoard, toggleStructuralReview } from './services/ai';
+import { registerEditorSeams, provideGrammarHooks } from './editor/seams';
+import { setEditorUpdateHandler } from './editor/extensions';
+import { renderAll, renderPane, setRenderHooks } from './editor/render-pane';
+import { setEditorPaneHooks } from './editor/dom-handlers';
+import { setMirrorAction } from './editor/keymap';
+import {
+  flipReadMode, initLocalHighlighting, setTypewriterPosition, toggleFocusMode, toggleLocalHighlighting,
+} from './editor/modes';
+import { adverbExtensions } from './checks/adverbs';
+import { configureGrammarChecks, grammarExtensions, recheckAllGrammar } from './checks/grammar-underlines';
+import {
+  addPersonalWord, dictionaryForExport, isPersonalWord, loadPersonalDictionary, setSpellingRefresher,
+} from './checks/personal-dictionary';
+import {
+  addWordAtCursor, loadSpellingDictionary, refreshSpelling, setWritingCheckHooks, spellingExtensions,
+} from './checks/spelling';
+import { getDailyGoal, todayNetWords } from './progress/daily-progress';
+import { renderSprintFooter, restoreSprint } from './progress/writing-sprint';
+import { fillVoiceOptions, isReadingAloud, stopReadAloud, toggleReadAloud } from './progress/read-aloud';
+import { cancelSessionRestore, restoreSession, setSessionPaneOps } from './session/session';
+import { announceContextChange } from './panes/context';
+import { onEditorUpdate } from './panes/editor-update';
+import {
+  closeAllPanes, closePane, createPane, destroyPane, focusPane, mirrorActivePane, setActivePane, swapPanes,
+  syncReferenceScroll, toggleZoom, updatePaneGrid,
+} from './panes/panes';
+import { openDocumentInPane, refreshDocumentList, setDocumentOpenedHook } from './panes/documents';
+import { closeFileDialog, initFileDialog, openNewDocumentDialog, openRenameDialog } from './panes/file-dialog';
+import { flushPane, flushPaneWithToken, isSaveConflictPending } from './panes/saving';
+import { registerPaletteHooks } from './palette/command-hooks';
+import { closePalette, initPalette, isPaletteOpen, openPalette, setChangeFolderAction } from './palette/palette';
+import { listenForQuickCapture, openQuickCapture, showQuickCaptureStatus } from './capture/quick-capture';
+import { closeRecentlyDeleted, moveActiveToRecentlyDeleted, openRecentlyDeleted } from './deleted/recently-deleted';
+import { closeVersionHistory, diffWithLastSave, initVersionHistory, openVersionHistory } from './history/version-history';
+import { inboxOutcomeListener, startInboxPolling } from './inbox/sondrel-inbox';
+import { openPreferences, selectPreferencesTab } from './prefs/preferences';
+import { openKeyboardReference } from './help/keyboard-reference';
+import { openProblemReport } from './help/problem-report';
+import { checkForUpdates } from './help/updates';
+import { printPage } from './shell/menu-actions';
+
+/** Quick Capture: the boot-time listener for the shell, its commands for the palette. */
+export function wireQuickCapture(): void {
+  registerPageActions({ listenForQuickCapture });
+  registerPaletteHooks({ openQuickCapture, showQuickCaptureStatus: () => void showQuickCaptureStatus() });
+}
+
+/** Spelling field and plugin, adverb field and plugin, then the grammar extensions. */
+function writingCheckExtensions(): Extension {
+  return [spellingExtensions(), adverbExtensions(), grammarExtensions()];
+}
+
+function refreshAllSpelling(): void {
+  for (const pane of appState.panes)
+    if (pane.view && !pane.disposed) pane.view.dispatch({ effects: refreshSpelling.of(null) });
+}
+
+/** The writing checks (spelling, adverbs, grammar underlines, personal dictionary) for the editor and the shell. */
+export function wireWritingChecks(): void {
+  setWritingCheckHooks(isPersonalWord, (word) => addPersonalWord(word, (text) => showStatus(text)), (text) => showStatus(text));
+  setSpellingRefresher(refreshAllSpelling);
+  registerEditorSeams({
+    localChecks: writingCheckExtensions,
+    loadSpellingDictionary,
+    refreshSpelling: (view: EditorView) => view.dispatch({ effects: refreshSpelling.of(null) }),
+    addWordAtCaret: addWordAtCursor,
+    setGrammarHooks: configureGrammarChecks,
+  });
+  provideGrammarServices({
+    loadPersonalDictionary,
+    rescheduleGrammarChecks: recheckAllGrammar,
+    personalDictionaryForExport: dictionaryForExport,
+  });
+}
+
+/** Recently Deleted: the menu item, Close button and Escape of the shell, its palette commands. */
+export function wireRecentlyDeleted(): void {
+  registerPageActions({ openRecentlyDeleted, closeRecentlyDeleted });
+  registerPaletteHooks({
+    openRecentlyDeleted,
+    moveActiveToRecentlyDeleted: () => void moveActiveToRecentlyDeleted(),
+  });
+}
+
+/** Version History: the menu item, Mod+Shift+Y and Escape of the shell, its palette commands. */
+export function wireVersionHistory(): void {
+  registerPageActions({ initVersionHistory, openVersionHistory, closeVersionHistory });
+  registerPaletteHooks({ openVersionHistory, diffWithLastSave: () => void diffWithLastSave() });
+}
+
+/** The proposal inbox: polling from boot, and the outcome listener of the editors. */
+export function wireProposalInbox(): void {
+  registerPageActions({ startInboxPolling });
+  registerEditorSeams({ inboxOutcomeListener });
+}
+
+/** The page core (panes, saving, editor, palette, progress, read aloud, the session) for the shell. */
+export function wirePageCore(): void {
+  setEditorUpdateHandler(onEditorUpdate);
+  setDocumentOpenedHook(closePalette);
+  setSessionPaneOps({
+    createPane,
+    openDocumentInPane,
+    destroyPane,
+    updatePaneGrid,
+    setActivePane,
+    focusPane,
+    announceContextChange,
+  });
+  setEditorPaneHooks({ setActivePane, syncReferenceScroll });
+  setRenderHooks({ setActivePane, focusPane, openExternal: (address) => openExternalUrl(address) });
+  setMirrorAction(() => void mirrorActivePane());
+  setDailyProgressSource(() => ({ goal: getDailyGoal(), today: todayNetWords() }));
+
+  provideGrammarHooks({
+    paneFor: (view) => {
+      const pane = appState.panes.find((p) => p.view === view);
+      return pane && !pane.disposed && !pane.closing ? { id: pane.id, file: pane.file } : null;
+    },
+    notify: (text) => showStatus(text),
+  });
+
+  registerPaletteHooks({
+    openKeyboardReference,
+    openProblemReport: () => void openProblemReport(),
+    checkForUpdates: (manual) => void checkForUpdates(manual),
+    openPreferences: () => void openPreferences(),
+    selectPreferencesTab,
+    print: printPage,
+    openExternal: (address) => openExternalUrl(address),
+    toggleSoundingBoard,
+    toggleStructuralReview,
+  });
+
+  registerPageActions({
+    openNewDocumentDialog: (target) => openNewDocumentDialog(target === 'new'),
+    openRenameDialog,
+    closeFileDialog,
+    initFileDialog,
+    mirrorActivePane,
+    closePane,
+    setActivePane,
+    focusPane,
+    swapPanes,
+    toggleZoom,
+    closeAllPanes,
+    openDocumentInPane,
+    refreshDocumentList,
+    flushPane: async (pane) => ({ historyWarning: await flushPane(pane) }),
+    flushPaneWithToken: async (pane, token) => ({ historyWarning: await flushPaneWithToken(pane, token) }),
+    isPendingConflictError: isSaveConflictPending,
+    restoreSession,
+    cancelSessionRestore,
+    toggleReadMode: flipReadMode,
+    renderPane: (pane) => renderPane(pane),
+    rebuildEditors: () => renderAll(true),
+    toggleFocusMode,
+    setTypewriterPosition,
+    toggleLocalHighlighting,
+    initLocalHighlighting,
+    openPalette: (options) => openPalette('', options?.alongside === true),
+    closePalette,
+    isPaletteOpen,
+    initPalette,
+    setChangeFolderAction,
+    renderSprint: () => renderSprintFooter(),
+    restoreSprint: () => restoreSprint(),
+    isReadingAloud: (pane) => isReadingAloud(pane?.id ?? null),
+    startReadingAloud: (pane) => {
+      if (activePane() === pane && !isReadingAloud(pane.id)) toggleReadAloud();
+    },
+    stopReadingAloud: () => (isReadingAloud() ? stopReadAloud() : false),
+    fillReadVoices: fillVoiceOptions,
+  });
+}
+
+/** The window's own settings the palette's catalogue reaches. */
+export function wireWindowSettings(): void {
+  registerPaletteHooks({ isAlwaysOnTop, setAlwaysOnTop });
+}
+
+/** Every area, in the order the page has always wired them. */
+export function wirePage(): void {
+  wireQuickCapture();
+  wireWritingChecks();
+  wireRecentlyDeleted();
+  wireVersionHistory();
+  wireProposalInbox();
+  wirePageCore();
+  wireWindowSettings();
+}
