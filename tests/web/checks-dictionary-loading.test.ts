@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it } from 'vitest';
 import { dataFileStore, settle } from './checks-data-store';
 import { setWorkspace } from '../../web/src/state/app-state';
 import { addPersonalWord, isPersonalWord, loadPersonalDictionary } from '../../web/src/checks/personal-dictionary';
-import { clearAlertsForTests } from '../../web/src/foundation/alerts';
+import { clearAlertsForTests } from '../../web/src/foundation/status';
 
 // Reads answer only when released, so a word can be added while the
 // folder's dictionary is still loading.

@@ -8,7 +8,7 @@ import {
   isPersonalWord,
   loadPersonalDictionary,
 } from '../../web/src/checks/personal-dictionary';
-import { alertQueueForTests, clearAlertsForTests } from '../../web/src/foundation/alerts';
+import { alertQueueForTests, clearAlertsForTests } from '../../web/src/foundation/status';
 
 const fakeStore = (initial: string | null) => dataFileStore(initial);
 

@@ -1,13 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import {
-  alertQueueForTests,
-  clearAlertsForTests,
-  dismissAlert,
-  removeAlert,
-  renderAlerts,
-  setAlert,
-} from '../../web/src/foundation/alerts';
-import { showStatus } from '../../web/src/foundation/status';
+import { showStatus, alertQueueForTests, clearAlertsForTests, dismissAlert, removeAlert, renderAlerts, setAlert } from '../../web/src/foundation/status';
 import { setDailyProgressSource, refreshFooter } from '../../web/src/foundation/footer';
 import { shellMarkup } from '../../web/src/shell/markup';
 import { setActivePaneId, setPanes, type Pane } from '../../web/src/state/app-state';

@@ -4,7 +4,7 @@ import { shellMarkup } from '../../web/src/shell/markup';
 import { registerPageActions } from '../../web/src/services/page-actions';
 import { checkForUpdates, installUpdate, updateStateForTests, wireUpdateDialog } from '../../web/src/help/updates';
 import { isNewerVersion } from '../../web/src/help/version';
-import { clearAlertsForTests } from '../../web/src/foundation/alerts';
+import { clearAlertsForTests } from '../../web/src/foundation/status';
 import { isMutationGateClosed, runMutation } from '../../web/src/foundation/gate';
 import { setPanes, type Pane } from '../../web/src/state/app-state';
 import type { PlatformUpdate } from '../../web/src/native/api';

@@ -5,7 +5,7 @@ import { afterAll, vi } from 'vitest';
 import { installBackend } from '../../web/src/native/transport';
 import { shellMarkup } from '../../web/src/shell/markup';
 import { appState, setActivePaneId, setDocumentList, setPanes, setRecentFiles, setWorkspace } from '../../web/src/state/app-state';
-import { clearAlertsForTests, relevantAlerts } from '../../web/src/foundation/alerts';
+import { clearAlertsForTests, relevantAlerts } from '../../web/src/foundation/status';
 import { releaseMutationGate } from '../../web/src/foundation/gate';
 import { wirePageCore } from '../../web/src/wiring';
 

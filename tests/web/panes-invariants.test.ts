@@ -3,7 +3,7 @@ import { appState, type Pane } from '../../web/src/state/app-state';
 import { closePane, createPane, mirrorActivePane, swapPanes, setActivePane } from '../../web/src/panes/panes';
 import { createDocumentInPane, openDocumentInPane, renameDocument } from '../../web/src/panes/documents';
 import { renderPane } from '../../web/src/editor/render-pane';
-import { setAlert } from '../../web/src/foundation/alerts';
+import { setAlert } from '../../web/src/foundation/status';
 import { checkDocumentName } from '../../web/src/panes/names';
 import { droppedDocumentName, uniqueDocumentName, importDroppedText, LARGEST_DROP } from '../../web/src/panes/drop-import';
 import { toggleReadMode } from '../../web/src/editor/modes';

@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it } from 'vitest';
 import { installBackend } from '../../web/src/native/transport';
 import { loadPersonalDictionary, personalDictionaryForExport } from '../../web/src/services/grammar';
 import { appState, setWorkspace } from '../../web/src/state/app-state';
-import { alertQueueForTests, clearAlertsForTests } from '../../web/src/foundation/alerts';
+import { alertQueueForTests, clearAlertsForTests } from '../../web/src/foundation/status';
 
 let reply: unknown = null;
 installBackend({

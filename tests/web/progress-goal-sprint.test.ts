@@ -4,7 +4,7 @@ import { parseWholeNumber } from '../../web/src/progress/number-dialog';
 import {
   addSprintWords, currentSprint, endSprint, renderSprintFooter, resetSprintForTests, restoreSprint, startSprint,
 } from '../../web/src/progress/writing-sprint';
-import { wordsText } from '../../web/src/progress/word-count-text';
+import { wordsText } from '../../web/src/foundation/word-count-text';
 import { alertTexts, freshShell, statusText } from './panes-fixture';
 
 const DAY = 86_400_000;

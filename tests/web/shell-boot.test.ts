@@ -8,7 +8,7 @@ import { handleEscape } from '../../web/src/shell/keys';
 import { isOnboardingOpen } from '../../web/src/shell/onboarding';
 import { appState, setWorkspace } from '../../web/src/state/app-state';
 import { waitForRestore } from '../../web/src/shell/restore-record';
-import { clearAlertsForTests } from '../../web/src/foundation/alerts';
+import { clearAlertsForTests } from '../../web/src/foundation/status';
 
 let folderAnswer: string | null | Error = null;
 const calls: string[] = [];

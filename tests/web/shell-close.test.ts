@@ -3,7 +3,7 @@ import { installBackend } from '../../web/src/native/transport';
 import { handleCloseRequest } from '../../web/src/shell/close-flow';
 import { registerPageActions } from '../../web/src/services/page-actions';
 import { shellMarkup } from '../../web/src/shell/markup';
-import { clearAlertsForTests } from '../../web/src/foundation/alerts';
+import { clearAlertsForTests } from '../../web/src/foundation/status';
 import { clearDiagnosticsForTests, diagnosticsSnapshot } from '../../web/src/foundation/diagnostics';
 
 const calls: string[] = [];

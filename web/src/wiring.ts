@@ -38,8 +38,9 @@ import { announceContextChange } from './panes/context';
 import { onEditorUpdate } from './panes/editor-update';
 import {
   closeAllPanes, closePane, createPane, destroyPane, focusPane, mirrorActivePane, setActivePane, swapPanes,
-  syncReferenceScroll, toggleZoom, updatePaneGrid,
+  setPaneDropHandler, syncReferenceScroll, toggleZoom, updatePaneGrid,
 } from './panes/panes';
+import { handlePaneDrop } from './panes/drop-import';
 import { openDocumentInPane, refreshDocumentList, setDocumentOpenedHook } from './panes/documents';
 import { closeFileDialog, initFileDialog, openNewDocumentDialog, openRenameDialog } from './panes/file-dialog';
 import { flushPane, flushPaneWithToken, isSaveConflictPending } from './panes/saving';
@@ -114,6 +115,7 @@ export function wireProposalInbox(): void {
 export function wirePageCore(): void {
   setEditorUpdateHandler(onEditorUpdate);
   setDocumentOpenedHook(closePalette);
+  setPaneDropHandler(handlePaneDrop);
   setSessionPaneOps({
     createPane,
     openDocumentInPane,

@@ -13,7 +13,7 @@
  *   dictionaryForExport(generation)
  *   setSpellingRefresher(fn)        called after every change of the words
  */
-import { addPersistentMessage as queueAlert, removeAlert, setAlert } from '../foundation/alerts';
+import { addPersistentMessage as queueAlert, removeAlert, setAlert } from '../foundation/status';
 import { recordDiagnostic } from '../foundation/diagnostics';
 import { appState } from '../state/app-state';
 import { call } from '../native/api';

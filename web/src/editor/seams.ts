@@ -3,8 +3,8 @@ import type { EditorView, ViewUpdate } from '@codemirror/view';
 import type { Pane } from '../state/app-state';
 
 // What the editor takes from the writing checks, AI assistance, Structural
-// Review and the proposal inbox. Each of those areas registers its part when
-// its module is evaluated; a part nobody registered is simply left out.
+// Review and the proposal inbox, handed in by web/src/wiring.ts; a part nobody
+// registered is simply left out.
 export interface EditorSeams {
   // AI assistance: ghost text, the unblocker.
   ghostTextField: Extension;

@@ -3,18 +3,13 @@
  *
  * Exported API
  *   refreshFooter()                  redraws every footer part that exists
- *   flashFooter()                    adds .fade-in to .bottom-hud for 2500 ms (seen under
- *                                    the "fade" footer preference)
  *   activeModeLabels()               ["Focus", "Clean", "Review", "Typewriter Top", …, "Read"]
  *   setDailyProgressSource(fn)       the progress module hands in {goal, today} (net words)
  */
 import { activePane, appState } from '../state/app-state';
-import { renderAlerts } from './alerts';
+import { flashFooter, renderAlerts } from './status';
 import { withKeyLabels } from './key-labels';
-import { wordsText } from '../progress/word-count-text';
-
-const FLASH_MS = 2500;
-let flashTimer: ReturnType<typeof setTimeout> | null = null;
+import { wordsText } from './word-count-text';
 
 export interface DailyProgressView {
   goal: number;
@@ -37,19 +32,6 @@ export function activeModeLabels(): string[] {
   if (tw) labels.push(tw);
   if (activePane()?.preview) labels.push('Read');
   return labels;
-}
-
-export function flashFooter(): void {
-  const hud = document.querySelector('.bottom-hud');
-  if (!hud) return;
-  hud.classList.add('fade-in');
-  if (flashTimer !== null) clearTimeout(flashTimer);
-  // The timer keeps the element it faded in rather than asking the document again:
-  // the document may be gone by the time it fires.
-  flashTimer = setTimeout(() => {
-    flashTimer = null;
-    if (hud.isConnected) hud.classList.remove('fade-in');
-  }, FLASH_MS);
 }
 
 export function refreshFooter(): void {

@@ -1,5 +1,8 @@
 /*
- * Status line: short routine results shown for 2000 ms in #footer-status.
+ * The footer's status line: the alert queue (dismissable messages kept in insertion
+ * order) and short routine results shown for 2000 ms in #footer-status. One module,
+ * because each half yields to the other: a relevant alert clears the status text, and a
+ * status text is dropped while an alert is relevant.
  *
  * Exported API
  *   UNAVAILABLE, showUnavailable()   the one answer of every command this build lacks
@@ -7,10 +10,24 @@
  *       transient: dropped while any alert is relevant; else shown for 2000 ms (one
  *       timer, restarted by every new text) and the footer flashes.
  *       persistent: queued as an alert without id (one per distinct text).
- *   clearStatus()   stops the timer and empties the line
+ *   clearStatus()                  stops the timer and empties the line
+ *   flashFooter()                  adds .fade-in to .bottom-hud for 2500 ms (seen under
+ *                                  the "fade" footer preference)
+ *   AlertEntry                     {id?, message, isRelevant?}
+ *   setAlert(id, message, isRelevant?)  replace the entry with that id or append; renders
+ *   removeAlert(id)                removes the first entry with that id; renders
+ *   addPersistentMessage(message)  entry without id unless one with that text is queued
+ *                                  (what showStatus(text, true) uses)
+ *   relevantAlerts()               entries whose test is absent or returns true (a throwing
+ *                                  test counts as false; such entries stay queued)
+ *   renderAlerts()                 draws #footer-alert / #footer-alert-message /
+ *                                  #footer-alert-dismiss; does nothing without them
+ *   dismissAlert()                 removes the first relevant entry (wired to Dismiss)
+ *   alertQueueForTests() / clearAlertsForTests()
+ *
+ * Messages are placed with textContent: they may quote file names and error bodies.
  */
-import { addPersistentMessage, relevantAlerts } from './alerts';
-import { flashFooter } from './footer';
+import { focusActiveEditor } from './focus';
 
 const STATUS_MS = 2000;
 let timer: ReturnType<typeof setTimeout> | null = null;
@@ -55,4 +72,96 @@ function emptyLine(line: HTMLElement): void {
   line.textContent = '';
   line.style.opacity = '0';
   line.hidden = true;
+}
+
+const FLASH_MS = 2500;
+let flashTimer: ReturnType<typeof setTimeout> | null = null;
+
+export function flashFooter(): void {
+  const hud = document.querySelector('.bottom-hud');
+  if (!hud) return;
+  hud.classList.add('fade-in');
+  if (flashTimer !== null) clearTimeout(flashTimer);
+  // The timer keeps the element it faded in rather than asking the document again:
+  // the document may be gone by the time it fires.
+  flashTimer = setTimeout(() => {
+    flashTimer = null;
+    if (hud.isConnected) hud.classList.remove('fade-in');
+  }, FLASH_MS);
+}
+
+export interface AlertEntry {
+  id?: string;
+  message: string;
+  isRelevant?: () => boolean;
+}
+
+const queue: AlertEntry[] = [];
+
+function isShown(entry: AlertEntry): boolean {
+  if (!entry.isRelevant) return true;
+  try {
+    return entry.isRelevant() === true;
+  } catch {
+    return false;
+  }
+}
+
+export function relevantAlerts(): AlertEntry[] {
+  return queue.filter(isShown);
+}
+
+export function setAlert(id: string, message: string, isRelevant?: () => boolean): void {
+  const existing = queue.find((e) => e.id === id);
+  if (existing) {
+    existing.message = message;
+    existing.isRelevant = isRelevant;
+  } else {
+    queue.push({ id, message, isRelevant });
+  }
+  renderAlerts();
+}
+
+export function removeAlert(id: string): void {
+  const index = queue.findIndex((e) => e.id === id);
+  if (index >= 0) queue.splice(index, 1);
+  renderAlerts();
+}
+
+export function addPersistentMessage(message: string): void {
+  if (!queue.some((e) => e.id === undefined && e.message === message)) queue.push({ message });
+  renderAlerts();
+}
+
+export function renderAlerts(): void {
+  const relevant = relevantAlerts();
+  if (relevant.length > 0) clearStatus();
+  const box = document.getElementById('footer-alert');
+  const text = document.getElementById('footer-alert-message');
+  const dismiss = document.getElementById('footer-alert-dismiss');
+  if (!box || !text || !dismiss) return;
+  if (relevant.length === 0) {
+    box.hidden = true;
+    text.textContent = '';
+    dismiss.textContent = 'Dismiss';
+    return;
+  }
+  box.hidden = false;
+  text.textContent = relevant[0].message;
+  dismiss.textContent = relevant.length > 1 ? `Dismiss (${relevant.length} messages)` : 'Dismiss';
+}
+
+export function dismissAlert(): void {
+  const first = relevantAlerts()[0];
+  if (first) queue.splice(queue.indexOf(first), 1);
+  renderAlerts();
+  if (relevantAlerts().length === 0) focusActiveEditor();
+}
+
+export function alertQueueForTests(): readonly AlertEntry[] {
+  return queue;
+}
+
+export function clearAlertsForTests(): void {
+  queue.length = 0;
 }

@@ -1,7 +1,6 @@
 import { activePane, appState, setActivePaneId, setPanes, setZoomedPaneId, type Pane } from '../state/app-state';
 import { refreshFooter } from '../foundation/footer';
-import { showStatus } from '../foundation/status';
-import { removeAlert } from '../foundation/alerts';
+import { showStatus, removeAlert } from '../foundation/status';
 import { canTakeFocusBack, isDialogOpen } from '../foundation/focus';
 import { recordDiagnostic } from '../foundation/diagnostics';
 import { renderPane } from '../editor/render-pane';
@@ -15,10 +14,16 @@ import { announceContextChange } from './context';
 import { createPaneRecord } from './pane-record';
 import { cancelAutosave, flushPane, isSaveConflictPending } from './saving';
 import { otherPreviews } from './references';
-import { handlePaneDrop } from './drop-import';
 import { reasonOf } from '../native/failure';
 
 export const MAX_PANES = 4;
+
+// What a drop on a pane does (files and images are imported); handed in at start.
+let paneDrop: (pane: Pane, event: DragEvent) => void = () => undefined;
+
+export function setPaneDropHandler(handler: (pane: Pane, event: DragEvent) => void): void {
+  paneDrop = handler;
+}
 
 const INTERACTIVE_TAGS = new Set(['A', 'BUTTON', 'INPUT', 'SELECT', 'TEXTAREA', 'SUMMARY', 'LABEL']);
 const INTERACTIVE_ROLES = new Set([
@@ -79,7 +84,7 @@ export function createPane(): Pane | undefined {
     }
   });
   el.addEventListener('dragover', (event) => event.preventDefault(), true);
-  el.addEventListener('drop', (event) => handlePaneDrop(pane, event), true);
+  el.addEventListener('drop', (event) => paneDrop(pane, event), true);
   container()?.appendChild(el);
   setPanes([...appState.panes, pane]);
   setActivePane(pane.id);

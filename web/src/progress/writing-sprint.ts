@@ -1,7 +1,6 @@
-import { removeAlert, setAlert } from '../foundation/alerts';
-import { showStatus } from '../foundation/status';
+import { showStatus, removeAlert, setAlert } from '../foundation/status';
 import { askWholeNumber } from './number-dialog';
-import { wordsText } from './word-count-text';
+import { wordsText } from '../foundation/word-count-text';
 
 const KEY = 'mossquill_sprint';
 export const MAX_SPRINT_MINUTES = 180;

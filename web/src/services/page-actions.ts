@@ -1,14 +1,12 @@
 /*
  * The actions the shell, its keys, menu items and dialogs run but other page areas own
- * (panes, saving, editor, palette, progress, history, …). Each area registers its
- * functions once when its module is evaluated:
+ * (panes, saving, editor, palette, progress, history, …). web/src/wiring.ts registers
+ * each area's functions before the shell boots:
  *
- *   import { registerPageActions } from './page-actions';
  *   registerPageActions({ openPalette, closePalette, isPaletteOpen });
  *
- * main.ts evaluates every web/src/<area>/register.ts before the shell boots, so a
- * `register.ts` in an area folder is the place to do it. An action nobody registered is
- * skipped (the menu item or key then does nothing), so the shell works with any subset.
+ * An action nobody registered is skipped (the menu item or key then does nothing), so
+ * the shell works with any subset.
  *
  * Exported API
  *   PageActions              every hook, all optional; signatures below are the contract

@@ -8,9 +8,8 @@
  *   showEmptyState()
  */
 import { activePane, appState } from '../state/app-state';
-import { dismissAlert, renderAlerts } from '../foundation/alerts';
 import { errorClassOf, recordDiagnostic } from '../foundation/diagnostics';
-import { showStatus } from '../foundation/status';
+import { showStatus, dismissAlert, renderAlerts } from '../foundation/status';
 import { refreshFooter } from '../foundation/footer';
 import { updateInertState } from '../foundation/overlays';
 import { loadPersonalDictionary } from '../services/grammar';
