@@ -9,7 +9,8 @@ import {
   onCloseRequested,
   resetListeners,
 } from '../../web/src/native/transport';
-import { emitTo } from '../../web/src/native/api';
+import { call, emitTo } from '../../web/src/native/api';
+import type { CommandName } from '../../web/src/native/commands';
 
 type Posted = Record<string, unknown>;
 
@@ -174,5 +175,37 @@ describe('close requests', () => {
     deliverEvent(CLOSE_REQUESTED_EVENT, null);
     await new Promise((r) => setTimeout(r, 0));
     expect(calls).toEqual(expected);
+  });
+});
+
+describe('typed calls read each reply through its guard', () => {
+  const answering = (reply: unknown) => installBackend({ invoke: async () => reply });
+
+  it.each<[string, CommandName, unknown, unknown]>([
+    ['keeps the names of a document list', 'get_files', ['a.md', 3, 'b.md'], ['a.md', 'b.md']],
+    ['fills a save result that left fields out', 'save_file_with_revision', null,
+      { saved: false, conflict: false, revision: null, historyWarning: null }],
+    ['keeps only the versions that have an id', 'list_history', [{ id: 'c1', kind: 'save' }, { kind: 'save' }, null],
+      [{ id: 'c1', kind: 'save' }]],
+    ['reads a missing update as none', 'plugin:updater|check', null, null],
+  ])('%s', async (_name, command, reply, expected) => {
+    answering(reply);
+    await expect(call(command, {} as never)).resolves.toEqual(expected);
+  });
+
+  // A document read as empty would be saved back over the file.
+  it.each<[string, CommandName, unknown, string]>([
+    ['a document without its revision', 'load_file_with_revision', { content: 'text' }, 'The document could not be read'],
+    ['a document list that is no list', 'get_files', { files: [] }, 'The document list could not be read'],
+    ['an update offer without a version', 'plugin:updater|check', { rid: 1 }, 'The update feed gave an unreadable answer'],
+  ])('rejects %s', async (_name, command, reply, message) => {
+    answering(reply);
+    await expect(call(command, {} as never)).rejects.toThrow(message);
+  });
+
+  it('passes a native rejection through unchanged', async () => {
+    const value = { code: 'too_large', message: 'big' };
+    installBackend({ invoke: async () => Promise.reject(value) });
+    await expect(call('save_asset', new Uint8Array([1]))).rejects.toBe(value);
   });
 });
