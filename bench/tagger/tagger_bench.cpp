@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/allocator_tuning.h"
 #include "tagger/brill_tagger.h"
 #include "tagger/chunker/cached_chunker.h"
+#include "tagger/conllu.h"
 #include "tagger/embedded_models.h"
 
 namespace {
@@ -27,25 +27,15 @@ const std::string kTreebank = std::string(MQ_SHARED_DIR) + "/data/ud-english-ewt
 // The first `words` word forms of the treebank, one vector per sentence;
 // empty when the file cannot be read.
 std::vector<std::vector<std::string>> prose(std::size_t words) {
-  std::vector<std::vector<std::string>> out(1);
+  std::vector<std::vector<std::string>> out;
   std::size_t count = 0;
   std::ifstream in(kTreebank);
-  std::string line;
-  while (count < words && std::getline(in, line)) {
-    if (line.empty()) {
-      if (!out.back().empty()) out.emplace_back();
-      continue;
-    }
-    if (line[0] == '#') continue;
-    std::stringstream ss(line);
-    std::string id, form;
-    std::getline(ss, id, '\t');
-    std::getline(ss, form, '\t');
-    if (id.find_first_not_of("0123456789") != std::string::npos) continue;
-    out.back().push_back(form);
-    ++count;
+  ConlluSentence s;
+  while (count < words && read_conllu_sentence(in, s)) {
+    if (s.words.empty()) continue;
+    auto& forms = out.emplace_back();
+    for (std::size_t i = 0; i < s.words.size() && count < words; ++i, ++count) forms.push_back(s.words[i][1]);
   }
-  if (out.back().empty()) out.pop_back();
   return out;
 }
 

@@ -25,28 +25,9 @@
 #include "tagger/brill_tagger.h"
 #include "tagger/chunker/cached_chunker.h"
 #include "engine/document/infer_pos_tag.h"
+#include "tagger/conllu.h"
 
 namespace {
-
-std::vector<std::string> split_tabs(const std::string& line) {
-  std::vector<std::string> cols;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t tab = line.find('\t', start);
-    cols.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-    if (tab == std::string::npos) break;
-    start = tab + 1;
-  }
-  return cols;
-}
-
-bool is_word_line(const std::vector<std::string>& cols) {
-  if (cols.size() != 10 || cols[0].empty()) return false;
-  for (char ch : cols[0]) {
-    if (ch < '0' || ch > '9') return false;
-  }
-  return true;
-}
 
 // The one tag a dictionary record points to most: its inferred tag when it
 // has one kind of data, a proper noun as PROPN, else the first kind it has.
@@ -75,14 +56,9 @@ int list_dictionary_words() {
   return 0;
 }
 
-struct Sentence {
-  std::vector<std::string> lines;
-  std::vector<std::vector<std::string>> words;  // columns of the word lines
-  std::vector<std::size_t> word_line;           // line index of each word
-};
-
-void write_sentence(Sentence& s, const BrillTagger& tagger, CachedNpChunker& chunker, const Dictionary* dictionary,
-                    bool chunk_input_tags) {
+void write_sentence(const ConlluSentence& s, const BrillTagger& tagger, CachedNpChunker& chunker,
+                    const Dictionary* dictionary, bool chunk_input_tags) {
+  std::vector<std::string> lines = s.lines;
   std::vector<std::string> forms;
   for (const auto& cols : s.words) forms.push_back(cols[1]);
   TagVector tags = brill_tag_sentence(tagger, forms);
@@ -101,10 +77,9 @@ void write_sentence(Sentence& s, const BrillTagger& tagger, CachedNpChunker& chu
     cols[9] = flags[i] ? "NP=Yes" : "NP=No";
     std::string line;
     for (std::size_t k = 0; k < cols.size(); ++k) line += (k ? "\t" : "") + cols[k];
-    s.lines[s.word_line[i]] = line;
+    lines[s.word_line[i]] = line;
   }
-  for (const auto& line : s.lines) std::cout << line << '\n';
-  s = Sentence{};
+  for (const auto& line : lines) std::cout << line << '\n';
 }
 
 }  // namespace
@@ -130,24 +105,11 @@ int main(int argc, char** argv) {
     auto tagger = shared_tagger();
     auto chunker = thread_chunker();
     DictionaryHandle dictionary = use_dictionary ? curated_dictionary() : nullptr;
-    Sentence s;
-    std::string line;
-    while (std::getline(std::cin, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.empty()) {
-        write_sentence(s, *tagger, *chunker, dictionary.get(), chunk_input_tags);
-        std::cout << '\n';
-        continue;
-      }
-      s.lines.push_back(line);
-      if (line[0] == '#') continue;
-      auto cols = split_tabs(line);
-      if (is_word_line(cols)) {
-        s.word_line.push_back(s.lines.size() - 1);
-        s.words.push_back(std::move(cols));
-      }
+    ConlluSentence s;
+    while (read_conllu_sentence(std::cin, s)) {
+      write_sentence(s, *tagger, *chunker, dictionary.get(), chunk_input_tags);
+      if (s.ended_by_blank) std::cout << '\n';
     }
-    if (!s.lines.empty()) write_sentence(s, *tagger, *chunker, dictionary.get(), chunk_input_tags);
   } catch (const FatalError& e) {
     std::cerr << "parsel-tag: " << e.what() << '\n';
     return 1;

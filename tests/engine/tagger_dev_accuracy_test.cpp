@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "tagger/brill_tagger.h"
 #include "tagger/chunker/cached_chunker.h"
 #include "engine/document/infer_pos_tag.h"
+#include "tagger/conllu.h"
 
 namespace {
 
@@ -27,22 +27,15 @@ using Sentence = std::vector<Word>;
 
 std::vector<Sentence> read_conllu(const std::string& path) {
   std::ifstream in(path);
-  std::vector<Sentence> out(1);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty()) {
-      if (!out.back().empty()) out.emplace_back();
-      continue;
+  std::vector<Sentence> out;
+  ConlluSentence s;
+  while (read_conllu_sentence(in, s)) {
+    if (s.words.empty()) continue;
+    Sentence& words = out.emplace_back();
+    for (const auto& cols : s.words) {
+      words.push_back(Word{cols[1], cols[3], cols[7], cols[6] == "_" ? 0 : std::stoul(cols[6])});
     }
-    if (line[0] == '#') continue;
-    std::vector<std::string> cols;
-    std::stringstream ss(line);
-    std::string col;
-    while (std::getline(ss, col, '\t')) cols.push_back(col);
-    if (cols.size() != 10 || cols[0].find_first_not_of("0123456789") != std::string::npos) continue;
-    out.back().push_back(Word{cols[1], cols[3], cols[7], cols[6] == "_" ? 0 : std::stoul(cols[6])});
   }
-  if (out.back().empty()) out.pop_back();
   return out;
 }
 
