@@ -18,12 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/string_hash.h"
 #include "engine/upos.h"
-
-struct TransparentStringHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
 
 struct FreqDict {
   // Lower-cased word -> its tag.

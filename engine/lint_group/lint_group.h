@@ -31,18 +31,14 @@
 #include "engine/expr_linter/expr_linter.h"
 #include "engine/expr_linter/lint.h"
 #include "engine/lint_group/lint_group_cache.h"
+#include "engine/string_hash.h"
 
 enum class RuleState : uint8_t { Unset = 0, On = 1, Off = 2 };
-
-struct StringKeyHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
 
 // Rule name -> state. Only an entry that is On lets its rule run.
 class LintGroupConfig {
  public:
-  using Map = std::unordered_map<std::string, RuleState, StringKeyHash, std::equal_to<>>;
+  using Map = std::unordered_map<std::string, RuleState, TransparentStringHash, std::equal_to<>>;
 
   bool is_enabled(std::string_view name) const;
   std::optional<RuleState> state_of(std::string_view name) const;

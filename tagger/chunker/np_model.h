@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/string_hash.h"
 #include "engine/upos.h"
 #include "tagger/brill_tagger.h"
 
