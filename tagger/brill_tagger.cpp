@@ -1,33 +1,7 @@
 #include "tagger/brill_tagger.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include "engine/once_value.h"
 #include "tagger/embedded_models.h"
-
-std::string lowercase_word(std::string_view word) {
-  bool ascii = true;
-  for (unsigned char ch : word) {
-    if (ch >= 0x80) {
-      ascii = false;
-      break;
-    }
-  }
-  std::string out;
-  if (ascii) {
-    out.assign(word);
-    for (char& ch : out) {
-      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-    }
-    return out;
-  }
-  // ICU's root-locale mapping is the default full mapping, final sigma included.
-  icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(word.data(), static_cast<int32_t>(word.size())));
-  u.toLower(icu::Locale::getRoot());
-  u.toUTF8String(out);
-  return out;
-}
 
 std::optional<UPOS> dictionary_tag_of(const FreqDict& lexicon, std::string_view word) {
   if (lexicon.mapping.empty()) return std::nullopt;

@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/case_mapping.h"  // lowercase_word: how lexicon keys are made
 #include "engine/string_hash.h"
 #include "engine/upos.h"
 
@@ -59,9 +60,6 @@ struct BrillTagger {
 };
 
 using TagVector = std::vector<std::optional<UPOS>>;
-
-// The Unicode default lower-case mapping of a UTF-8 text (full mappings, final sigma).
-std::string lowercase_word(std::string_view word);
 
 std::optional<UPOS> dictionary_tag_of(const FreqDict& lexicon, std::string_view word);
 TagVector dictionary_tags_for_sentence(const FreqDict& lexicon, const std::vector<std::string>& words);

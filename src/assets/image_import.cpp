@@ -9,7 +9,7 @@
 #include "assets/asset_files.h"
 #include "lib/update_lock.h"
 #include "storage/atomic_write.h"
-#include "storage/case_mapping.h"
+#include "engine/case_mapping.h"
 #include "storage/os_error.h"
 #include "storage/revisions.h"
 #include "storage/utf8.h"
@@ -80,7 +80,7 @@ std::string image_stem(const std::optional<std::string>& name) {
     if (slash != std::string_view::npos) part = part.substr(slash + 1);
     const std::size_t dot = part.rfind('.');
     if (dot != std::string_view::npos && dot > 0) part = part.substr(0, dot);
-    const std::string lower = storage::to_full_lowercase(part);
+    const std::string lower = to_full_lowercase(part);
 
     std::string stem;
     std::size_t appended = 0;

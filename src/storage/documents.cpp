@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "storage/atomic_write.h"
-#include "storage/case_mapping.h"
+#include "engine/case_mapping.h"
 #include "storage/file_read.h"
 #include "storage/history.h"
 #include "storage/os_error.h"

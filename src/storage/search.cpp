@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sys/stat.h>
 
-#include "storage/case_mapping.h"
+#include "engine/case_mapping.h"
 #include "storage/documents.h"
 #include "storage/os_error.h"
 #include "storage/paths.h"

@@ -1,6 +1,6 @@
 #include "storage/text_match.h"
 
-#include "storage/case_mapping.h"
+#include "engine/case_mapping.h"
 #include "storage/utf8.h"
 
 namespace mq::storage {

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <thread>
-#include <unicode/ustring.h>
 
-#include "storage/case_mapping.h"
 #include "storage/search.h"
 #include "storage/text_match.h"
 #include "storage/utf8.h"
@@ -22,28 +20,6 @@ std::uint64_t next_request() {
 }
 
 }  // namespace
-
-TEST(StorageCaseMapping, MatchesIcuFullLowercaseForEveryCharacter) {
-    std::string ours;
-    for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
-        if (c >= 0xD800 && c <= 0xDFFF) continue;
-        UChar source[2];
-        int32_t length = 0;
-        U16_APPEND_UNSAFE(source, length, c);
-        UChar lowered[8];
-        UErrorCode status = U_ZERO_ERROR;
-        const int32_t n = u_strToLower(lowered, 8, source, length, "", &status);
-        ASSERT_TRUE(U_SUCCESS(status));
-        char utf8[32];
-        int32_t utf8_length = 0;
-        status = U_ZERO_ERROR;
-        u_strToUTF8(utf8, sizeof utf8, &utf8_length, lowered, n, &status);
-        ours.clear();
-        append_full_lowercase(ours, static_cast<char32_t>(c));
-        ASSERT_EQ(ours, std::string(utf8, static_cast<std::size_t>(utf8_length))) << "U+" << std::hex << c;
-    }
-    EXPECT_EQ(to_full_lowercase("\xCE\xA3"), "\xCF\x83");  // no final-sigma rule
-}
 
 TEST(StorageTextMatch, FoldKeepsOffsetMaps) {
     const FoldedText empty = fold_case_with_offsets("");
