@@ -4,7 +4,7 @@ import { parseWholeNumber } from '../../web/src/progress/number-dialog';
 import {
   addSprintWords, currentSprint, endSprint, renderSprintFooter, resetSprintForTests, restoreSprint, startSprint,
 } from '../../web/src/progress/writing-sprint';
-import { wordsText } from '../../web/src/foundation/word-count-text';
+import { numberFormatFor, wordsText } from '../../web/src/foundation/word-count-text';
 import { alertTexts, freshShell, statusText } from './panes-fixture';
 
 const DAY = 86_400_000;
@@ -98,4 +98,12 @@ describe('sprints', () => {
   it.each([[1, '1 word'], [-1, '-1 word'], [0, '0 words'], [1234, '1,234 words']])('%i is written %j', (n, text) => {
     expect(wordsText(n)).toBe(text);
   });
+
+  // The app under a system without a language (LANG unset) reports "C", whose format groups nothing.
+  it.each([['C', '30,433'], ['', '30,433'], ['POSIX', '30,433'], ['en-US', '30,433'], ['de-DE', '30.433']])(
+    'the page language %j writes 30433 as %j',
+    (language, text) => {
+      expect(numberFormatFor(language).format(30433)).toBe(text);
+    },
+  );
 });

@@ -9,7 +9,7 @@
 import { activePane, appState } from '../state/app-state';
 import { flashFooter, renderAlerts } from './status';
 import { withKeyLabels } from './key-labels';
-import { wordsText } from './word-count-text';
+import { localNumber, wordsText } from './word-count-text';
 
 export interface DailyProgressView {
   goal: number;
@@ -83,7 +83,7 @@ function renderGoalSquares(): void {
   const fraction = goal > 0 ? Math.min(Math.max(today, 0) / goal, 1) : 0;
   const container = document.querySelector('.goal-grid-container');
   if (container) {
-    const label = `Today: ${today.toLocaleString()} of ${goal.toLocaleString()} net words`;
+    const label = `Today: ${localNumber(today)} of ${localNumber(goal)} net words`;
     container.setAttribute('title', label);
     container.setAttribute('aria-label', label);
   }

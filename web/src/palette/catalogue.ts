@@ -9,6 +9,7 @@ import {
   toggleLocalHighlighting, toggleReadMode,
 } from '../editor/modes';
 import { getDailyGoal, setDailyGoal } from '../progress/daily-progress';
+import { localNumber } from '../foundation/word-count-text';
 import { askWholeNumber } from '../progress/number-dialog';
 import { askSprintLength, endSprint, startSprint } from '../progress/writing-sprint';
 import { stopReadAloud, toggleReadAloud } from '../progress/read-aloud';
@@ -70,7 +71,7 @@ async function askDailyGoal(): Promise<void> {
     return;
   }
   refreshFooter();
-  showStatus(`Daily goal set to ${n.toLocaleString()} words.`);
+  showStatus(`Daily goal set to ${localNumber(n)} words.`);
 }
 
 async function toggleAlwaysOnTop(): Promise<void> {

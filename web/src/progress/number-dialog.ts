@@ -1,5 +1,6 @@
 import { updateInertState } from '../foundation/overlays';
 import { canTakeFocusBack, focusActiveEditor } from '../foundation/focus';
+import { localNumber } from '../foundation/word-count-text';
 
 export interface NumberQuestion {
   title: string;
@@ -86,7 +87,7 @@ export function askWholeNumber(question: NumberQuestion): Promise<number | null>
       const n = parseWholeNumber(input.value, question.min, question.max);
       if (n === null) {
         error.textContent =
-          `Enter a whole number from ${question.min.toLocaleString()} to ${question.max.toLocaleString()}.`;
+          `Enter a whole number from ${localNumber(question.min)} to ${localNumber(question.max)}.`;
         error.hidden = false;
         input.setAttribute('aria-invalid', 'true');
         input.focus();
