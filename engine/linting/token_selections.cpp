@@ -1,5 +1,7 @@
 #include "engine/linting/token_selections.h"
 
+#include "engine/document/document.h"
+
 namespace parsel {
 
 std::vector<const Token*> collect_word_token_refs(Tokens tokens) {
@@ -10,10 +12,7 @@ std::vector<const Token*> collect_word_token_refs(Tokens tokens) {
 }
 
 std::vector<Chars> collect_word_token_texts(Tokens tokens, Chars source) {
-  std::vector<Chars> out;
-  for (const Token& t : tokens)
-    if (t.kind.is_word()) out.push_back(token_chars(t, source));
-  return out;
+  return sentence_word_chars(tokens, source);
 }
 
 std::vector<const Token*> collect_every_second_token(Tokens tokens) {
