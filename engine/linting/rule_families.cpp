@@ -1,6 +1,5 @@
 #include "engine/linting/rule_families.h"
 
-#include <array>
 #include <string>
 
 #include "engine/fatal_error.h"
@@ -10,9 +9,9 @@ namespace {
 
 // One line per family, in registration order; the family's header declares
 // its rows function.
-constexpr std::array<RuleFamily, 1> kRuleFamilies{{
+constexpr RuleFamily kRuleFamilies[] = {
     {"wordpress_capitalization", &parsel::wordpress_capitalization_rows},
-}};
+};
 
 }  // namespace
 

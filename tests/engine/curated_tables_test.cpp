@@ -14,54 +14,11 @@
 #include "engine/linting/proper_noun_capitalization_linters.h"
 #include "engine/linting/wordpress_capitalization.h"
 #include "engine/support/pattern_fixture.h"
+#include "engine/support/rule_cases.h"
 
 namespace {
 
 using namespace parsel;
-
-struct Found {
-  std::string covered;
-  std::vector<std::string> suggestions;
-  std::string message;
-  LintKind kind;
-  uint8_t priority;
-};
-
-std::vector<Found> findings(LintGroup& group, const Document& doc) {
-  std::vector<Found> out;
-  for (const Lint& lint : group.lint(doc)) {
-    Found f{chars_to_utf8(span_content(lint.span, doc.chars())), {}, lint.message, lint.lint_kind, lint.priority};
-    for (const Suggestion& s : lint.suggestions) f.suggestions.push_back(chars_to_utf8(s.text));
-    out.push_back(std::move(f));
-  }
-  return out;
-}
-
-// The subject pronouns the be + adjective patterns need, pinned.
-Document with_pronouns(const std::string& text) {
-  const DictWordMetadata p = pronoun_meta();
-  return document_with_words(text, {{"I", p}, {"i", p}, {"we", p}, {"We", p}, {"you", p}, {"he", p}, {"He", p},
-                                    {"she", p}, {"She", p}, {"it", p}, {"It", p}, {"they", p}, {"They", p}});
-}
-
-struct Case {
-  const char* text;
-  // Empty: nothing is reported. Otherwise the covered text of each lint.
-  std::vector<std::string> covered;
-  // Suggestions of the first lint.
-  std::vector<std::string> suggestions;
-};
-
-void expect_cases(LintGroup& group, std::span<const Case> cases, bool with_subjects = false) {
-  for (const Case& c : cases) {
-    const Document doc = with_subjects ? with_pronouns(c.text) : document_with_words(c.text, {});
-    const std::vector<Found> found = findings(group, doc);
-    std::vector<std::string> covered;
-    for (const Found& f : found) covered.push_back(f.covered);
-    EXPECT_EQ(covered, c.covered) << c.text;
-    if (!found.empty() && !c.suggestions.empty()) EXPECT_EQ(found[0].suggestions, c.suggestions) << c.text;
-  }
-}
 
 TEST(PhraseCorrections, TableHoldsTheNinetyTwoRulesAllOn) {
   const LintGroup group = phrase_corrections_table();
@@ -84,7 +41,7 @@ TEST(PhraseCorrections, TableHoldsTheNinetyTwoRulesAllOn) {
 
 TEST(PhraseCorrections, MatchesAndSuggestions) {
   LintGroup group = phrase_corrections_table();
-  const Case cases[] = {
+  const RuleCase cases[] = {
       {"We left without further adieu.", {"further adieu"}, {"further ado"}},
       {"Pass the arg and the args.", {"arg", "args"}, {"argument"}},
       {"The argument and argparse.", {}, {}},
@@ -115,7 +72,7 @@ TEST(PhraseCorrections, MatchesAndSuggestions) {
       {"Bane maries", {"Bane maries"}, {"Bains marie", "Bain maries"}},
       {"They hi jacked it.", {"hi jacked"}, {"hijacked"}},
   };
-  expect_cases(group, cases);
+  expect_rule_cases(group, cases);
 }
 
 TEST(PhraseCorrections, LintCarriesTheRowsMessageKindAndPriority) {
@@ -182,7 +139,7 @@ TEST(ProperNouns, TableHoldsTheTwentySixGroups) {
 
 TEST(ProperNouns, MatchesAndSuggestions) {
   LintGroup group = proper_noun_rules_new();
-  const Case cases[] = {
+  const RuleCase cases[] = {
       {"north america", {"north america"}, {"North America"}},
       {"North America", {}, {}},
       {"NORTH AMERICA", {"NORTH AMERICA"}, {"North America"}},
@@ -203,7 +160,7 @@ TEST(ProperNouns, MatchesAndSuggestions) {
       {"South. America", {}, {}},
       {"north, america", {}, {}},
   };
-  expect_cases(group, cases);
+  expect_rule_cases(group, cases);
   const std::vector<Found> found = findings(group, document_with_words("north america", {}));
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].message,
@@ -230,7 +187,7 @@ TEST(ClosedCompounds, TableHoldsTheSixtyFourPlainRules) {
 
 TEST(ClosedCompounds, MatchesAndSuggestions) {
   LintGroup group = closed_compound_rules_new();
-  const Case cases[] = {
+  const RuleCase cases[] = {
       {"any body", {"any body"}, {"anybody"}},
       {"Any body", {"Any body"}, {"Anybody"}},
       {"Every One", {"Every One"}, {"EveryOne"}},
@@ -246,7 +203,7 @@ TEST(ClosedCompounds, MatchesAndSuggestions) {
       {"any, body", {}, {}},
       {"any body and some body. any body", {"any body", "any body", "some body"}, {"anybody"}},
   };
-  expect_cases(group, cases);
+  expect_rule_cases(group, cases);
   const std::vector<Found> found = findings(group, document_with_words("in stead", {}));
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].message, "Did you mean the closed compound `instead`?");
@@ -274,7 +231,7 @@ TEST(Initialisms, TableHoldsTheTwentyFiveRules) {
 
 TEST(Initialisms, MatchesAndSuggestions) {
   LintGroup group = initialism_rules_new();
-  const Case cases[] = {
+  const RuleCase cases[] = {
       {"IMO", {"IMO"}, {"In my opinion"}},
       {"imo", {"imo"}, {"in my opinion"}},
       {"Imo", {"Imo"}, {"In my opinion"}},
@@ -295,7 +252,7 @@ TEST(Initialisms, MatchesAndSuggestions) {
       {"(imo)", {"imo"}, {"in my opinion"}},
       {"i.m.o.", {}, {}},
   };
-  expect_cases(group, cases);
+  expect_rule_cases(group, cases);
   const std::vector<Found> found = findings(group, document_with_words("tbh", {}));
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].message, "Try expanding this initialism.");
@@ -312,7 +269,7 @@ TEST(BeAdjective, TableHoldsTheFivePlainRules) {
 
 TEST(BeAdjective, MatchesAndSuggestions) {
   LintGroup group = adjective_for_noun_rules_new();
-  const Case cases[] = {
+  const RuleCase cases[] = {
       {"I am worry about it.", {"worry"}, {"worried"}},
       {"They're Concern", {"Concern"}, {"Concerned"}},
       {"THEY'RE SHOCK", {"SHOCK"}, {"SHOCKED"}},
@@ -350,8 +307,8 @@ TEST(BeAdjective, MatchesAndSuggestions) {
       {"We were prejudice against", {"prejudice"}, {"prejudiced"}},
       {"there we were prejudice", {}, {}},
   };
-  expect_cases(group, cases, true);
-  const std::vector<Found> found = findings(group, with_pronouns("I am worry about it."));
+  expect_rule_cases(group, cases, with_subject_pronouns);
+  const std::vector<Found> found = findings(group, with_subject_pronouns("I am worry about it."));
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].message, "Use the adjective 'worried' instead of the verb 'worry'.");
   EXPECT_EQ(found[0].kind, LintKind::Usage);
@@ -362,13 +319,13 @@ TEST(WordPressCapitalization, FlagsOtherLetterCases) {
   LintGroup group = lint_group_new();
   group.add_plain_rule("WordPressCapitalization", wordpress_capitalization_new({}));
   lint_group_set_all(group, RuleState::On);
-  const Case cases[] = {
+  const RuleCase cases[] = {
       {"I blog on wordpress.", {"wordpress"}, {"WordPress"}},
       {"Wordpress and WORDPRESS", {"Wordpress", "WORDPRESS"}, {"WordPress"}},
       {"WordPress is fine.", {}, {}},
       {"wordpresses", {}, {}},
   };
-  expect_cases(group, cases);
+  expect_rule_cases(group, cases);
 }
 
 }  // namespace
