@@ -3,6 +3,9 @@
 #include <string>
 
 #include "engine/fatal_error.h"
+#include "engine/linting/clause_verb_forms.h"
+#include "engine/linting/confused_words.h"
+#include "engine/linting/idiom_repairs.h"
 #include "engine/linting/wordpress_capitalization.h"
 
 namespace {
@@ -11,6 +14,9 @@ namespace {
 // its rows function.
 constexpr RuleFamily kRuleFamilies[] = {
     {"wordpress_capitalization", &parsel::wordpress_capitalization_rows},
+    {"confused_words", &parsel::confused_words_rows},
+    {"idiom_repairs", &parsel::idiom_repairs_rows},
+    {"clause_verb_forms", &parsel::clause_verb_forms_rows},
 };
 
 }  // namespace

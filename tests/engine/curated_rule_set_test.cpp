@@ -6,6 +6,7 @@
 
 #include "engine/linting/closed_compounds.h"
 #include "engine/linting/curated_rule_set.h"
+#include "engine/linting/rule_families.h"
 #include "engine/linting/wordpress_capitalization.h"
 
 namespace {
@@ -20,8 +21,13 @@ const LintGroup& american() {
 TEST(CuratedRuleSet, HoldsTheTablesAndTheNamedRulesWithTheirDefaultStates) {
   const LintGroup& group = american();
   const LintGroup tables = curated_rule_tables();
-  EXPECT_EQ(group.plain_rules().size(), tables.plain_rules().size() + 1);  // + WordPressCapitalization
-  EXPECT_EQ(group.chunk_rules().size(), tables.chunk_rules().size());
+  // The tables' rules and every family's rows, each in the map its row names.
+  size_t plain = tables.plain_rules().size();
+  size_t chunk = tables.chunk_rules().size();
+  for (const RuleFamily& family : rule_families())
+    for (const RuleRow& row : family.rows()) ++(row.map == RuleMap::Plain ? plain : chunk);
+  EXPECT_EQ(group.plain_rules().size(), plain);
+  EXPECT_EQ(group.chunk_rules().size(), chunk);
   EXPECT_EQ(group.sentence_rules().size(), tables.sentence_rules().size());
   EXPECT_TRUE(group.duplicate_names().empty());
   for (const char* plain : {"Anybody", "Worthwhile", "BeBiased", "BeWorried", "WordPressCapitalization"})
@@ -29,16 +35,20 @@ TEST(CuratedRuleSet, HoldsTheTablesAndTheNamedRulesWithTheirDefaultStates) {
   for (const char* chunk : {"Ado", "WorseOrWorst", "Americas", "WendleNames", "AsFarAsICanTell", "ToBeHonest"})
     EXPECT_TRUE(group.chunk_rules().contains(chunk)) << chunk;
   EXPECT_TRUE(group.sentence_rules().contains("IncludingButNotLimitedToPunctuation"));
-  // Every rule has an explicit state from the settings; all of these are on.
-  const auto expect_on = [&](const auto& rules) {
+  // Every rule has an explicit state from the settings; the tables' rules
+  // are all on (a named rule may be off by default, as PreferPled is).
+  const auto expect_state = [&](const auto& rules, bool on) {
     for (const auto& entry : rules) {
       EXPECT_TRUE(group.config().state_of(entry.first).has_value()) << entry.first;
-      EXPECT_TRUE(group.config().is_enabled(entry.first)) << entry.first;
+      if (on) EXPECT_TRUE(group.config().is_enabled(entry.first)) << entry.first;
     }
   };
-  expect_on(group.plain_rules());
-  expect_on(group.chunk_rules());
-  expect_on(group.sentence_rules());
+  expect_state(group.plain_rules(), false);
+  expect_state(group.chunk_rules(), false);
+  expect_state(group.sentence_rules(), false);
+  expect_state(tables.plain_rules(), true);
+  expect_state(tables.chunk_rules(), true);
+  expect_state(tables.sentence_rules(), true);
 }
 
 TEST(CuratedRuleSet, BothDialectsHoldTheSameRulesAndConfiguration) {

@@ -1,0 +1,110 @@
+// A rule as its pattern and one body function, and the small reads those
+// bodies share: a match's token texts, spans over some of its tokens, the
+// tokens around it, and the lint and suggestion builders they end in.
+//
+//   std::optional<Lint> apart_from_body(const Match& m) { ... }
+//   body_rule(box(seq_of_spaced_words({"apart", "form"})), &apart_from_body, kDescription);
+//
+// A body never fails on a match of an unexpected shape: it reports nothing.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/expr/expr.h"
+#include "engine/expr_linter/expr_linter.h"
+#include "engine/expr_linter/lint.h"
+#include "engine/spell/dictionary.h"
+#include "engine/word_metadata.h"
+
+namespace parsel {
+
+using CharVec = std::vector<char32_t>;
+
+// What a rule holds besides its pattern; most rules hold nothing.
+struct RuleState {
+  DictionaryHandle dictionary;
+  DialectFlags dialect = DialectFlags::AMERICAN;
+  bool flag = false;
+};
+
+// One match as a body sees it. `context` is absent when the rule is asked
+// without the tokens around the match.
+struct Match {
+  Tokens tokens;
+  Chars source;
+  const std::optional<LintContext>& context;
+  const RuleState& state;
+
+  size_t size() const { return tokens.size(); }
+  const Token& operator[](size_t i) const { return tokens[i]; }
+  Chars text(size_t i) const { return token_chars(tokens[i], source); }
+  // Source characters from token `first` to token `last` (inclusive).
+  Chars text_between(size_t first, size_t last) const;
+  Chars whole_text() const { return text_between(0, tokens.size() - 1); }
+  Span span_between(size_t first, size_t last) const { return {tokens[first].span.start, tokens[last].span.end}; }
+  Span whole_span() const { return span_between(0, tokens.size() - 1); }
+  // Tokens of the unit before and after the match (empty without a context).
+  Tokens before() const { return context ? context->before : Tokens{}; }
+  Tokens after() const { return context ? context->after : Tokens{}; }
+};
+
+using MatchBody = std::optional<Lint> (*)(const Match& match);
+
+class BodyRule final : public ExprLinter {
+ public:
+  BodyRule(ExprBox expr, MatchBody body, std::string_view description, RuleState state)
+      : expr_(std::move(expr)), body_(body), description_(description), state_(std::move(state)) {}
+  const Expr& expr() const override { return *expr_; }
+  std::optional<Lint> match_to_lint_with_context(Tokens matched, Chars source,
+                                                 std::optional<LintContext> context) const override;
+  std::string_view description() const override { return description_; }
+
+ private:
+  ExprBox expr_;
+  MatchBody body_;
+  std::string_view description_;
+  RuleState state_;
+};
+
+std::shared_ptr<const ExprLinter> body_rule(ExprBox expr, MatchBody body, std::string_view description,
+                                            RuleState state = {});
+// The same rule registered as a plain rule that runs its pattern over each
+// chunk or sentence of the document itself.
+std::unique_ptr<Linter> body_unit_rule(ExprBox expr, MatchBody body, std::string_view description, RuleUnit unit,
+                                       RuleState state = {});
+
+Lint lint_of(Span span, LintKind kind, uint8_t priority, std::string message,
+             std::vector<Suggestion> suggestions = {});
+
+// The token is a word whose text, A-Z lowered, is `lower`.
+bool word_reads(const Token& token, Chars source, std::string_view lower);
+// The token's text, whatever its kind, A-Z lowered, is `lower`.
+bool token_reads(const Token& token, Chars source, std::string_view lower);
+bool text_starts_with_folded(Chars text, std::string_view lower);
+bool text_ends_with_folded(Chars text, std::string_view lower);
+bool text_ends_with_exact(Chars text, std::u32string_view ending);
+
+CharVec chars_of(Chars text);
+CharVec chars_of(std::string_view utf8);
+CharVec joined(std::initializer_list<Chars> parts);
+
+// ReplaceWith the replacement with the template's letter case copied on.
+Suggestion case_copied(std::string_view replacement, Chars template_chars);
+Suggestion case_copied(Chars replacement, Chars template_chars);
+
+// The metadata tests bodies make on one token (false for a token without data).
+const DictWordMetadata* meta(const Token& token);
+bool has_verb_form_flag(const Token& token, VerbFormFlags flag);
+bool is_progressive_verb(const Token& token);
+// Verb data whose form is unset, empty or includes the lemma.
+bool is_base_form_verb(const Token& token);
+bool is_possessive_determiner_token(const Token& token);
+
+// Noun data with is_plural set.
+bool is_plural_noun_token(const Token& token);
+
+}  // namespace parsel
