@@ -6,6 +6,10 @@
 #include "engine/linting/clause_verb_forms.h"
 #include "engine/linting/confused_words.h"
 #include "engine/linting/idiom_repairs.h"
+#include "engine/linting/capitalize_personal_pronouns.h"
+#include "engine/linting/compound_words.h"
+#include "engine/linting/fixed_idioms.h"
+#include "engine/linting/typo_words.h"
 #include "engine/linting/wordpress_capitalization.h"
 
 namespace {
@@ -17,6 +21,10 @@ constexpr RuleFamily kRuleFamilies[] = {
     {"confused_words", &parsel::confused_words_rows},
     {"idiom_repairs", &parsel::idiom_repairs_rows},
     {"clause_verb_forms", &parsel::clause_verb_forms_rows},
+    {"compound_words", &parsel::compound_words_rows},
+    {"fixed_idioms", &parsel::fixed_idioms_rows},
+    {"capitalize_personal_pronouns", &parsel::capitalize_personal_pronouns_rows},
+    {"typo_words", &parsel::typo_words_rows},
 };
 
 }  // namespace

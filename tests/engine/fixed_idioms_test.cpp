@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "engine/linting/capitalize_personal_pronouns.h"
+#include "engine/linting/fixed_idioms.h"
+#include "engine/support/pattern_fixture.h"
+#include "engine/support/rule_cases.h"
+#include "engine/support/rule_shapes.h"
+
+namespace {
+
+DictWordMetadata preposition_meta() {
+  DictWordMetadata m;
+  m.preposition = true;
+  return m;
+}
+
+DictWordMetadata conjunction_meta() {
+  DictWordMetadata m;
+  m.conjunction = ConjunctionData{};
+  return m;
+}
+
+Document with_function_words(const std::string& text) {
+  const DictWordMetadata p = preposition_meta();
+  return document_with_words(text, {{"about", p}, {"to", p}, {"for", p}, {"against", p}, {"with", p},
+                                    {"and", conjunction_meta()}});
+}
+
+TEST(FixedIdioms, Cases) {
+  LintGroup group = group_of_rows(parsel::fixed_idioms_rows());
+  const RuleCase cases[] = {
+      {"The door was left a jar.", {}, {}},
+      {"left the door slightly a jar.", {"a jar"}, {"ajar"}},
+      {"slightly A-Jar.", {"A-Jar"}, {"AJar"}},
+      {"the door a jar", {"a jar"}, {"ajar"}},
+      // The exclusion is looked for from the start of the match.
+      {"his mouth a jar full of honey", {}, {}},
+      {"the gate a jar of jam", {}, {}},
+      {"arms a kimbo,", {"a kimbo"}, {"akimbo"}},
+      {"stood a-kimbo.", {"a-kimbo"}, {"akimbo"}},
+      {"arms a kimbo slice", {}, {}},
+      {"play it by the books.", {"books"}, {"book"}},
+      {"go by the books and win", {"books"}, {"book"}},
+      {"done by the books, then", {"books"}, {"book"}},
+      {"all by the books today", {}, {}},
+      {"played by the books.", {}, {}},
+      {"Long time ago, we met.", {"Long time ago"}, {"A long time ago"}},
+      {"that was long time ago.", {"long time ago"}, {"a long time ago"}},
+      {"a long time ago", {}, {}},
+      {"Once long time ago", {"long time ago"}, {"a long time ago"}},
+      {"hit the nail on the hat", {"hat"}, {"head"}},
+      {"NAIL ON THE HIT", {"HIT"}, {"head"}},
+      {"I'm still on a fence.", {"a"}, {"the"}},
+      {"they were on a fence about it", {"a"}, {"the"}},
+      {"I'm on a fence post.", {}, {}},
+      {"He is no match to her", {"no match to"}, {"no match for"}},
+      {"He is no match for her", {}, {}},
+      {"you're no match against", {"no match against"}, {"no match for"}},
+  };
+  expect_rule_cases(group, cases, with_function_words);
+}
+
+TEST(FixedIdioms, LintShapes) {
+  LintGroup group = group_of_rows(parsel::fixed_idioms_rows());
+  const LintShapeCase cases[] = {
+      {"slightly a jar.", "Did you mean `ajar` (slightly open)?", LintKind::Usage, 127},
+      {"arms a kimbo,", "Did you mean `akimbo` (standing with both hands on hips)?", LintKind::Usage, 127},
+      {"play it by the books.", "Did you mean the idiom `by the book`?", LintKind::Usage, 127},
+      {"that was long time ago.", "The correct phrase is `a long time ago`.", LintKind::Usage, 127},
+      {"nail on the hat", "Did you mean `head`?", LintKind::Miscellaneous, 45},
+      {"I'm on a fence.", "If this is the idiom meaning `undecided`, it should be `on the fence`.", LintKind::Usage,
+       127},
+      {"is no match to her", "If you mean the idiom, it's `no match for`.", LintKind::WordChoice, 55},
+  };
+  expect_lint_shapes(group, cases, with_function_words);
+}
+
+TEST(CapitalizePersonalPronouns, Cases) {
+  LintGroup group = group_of_rows(parsel::capitalize_personal_pronouns_rows());
+  const RuleCase cases[] = {
+      {"i think so", {"i"}, {"I"}},
+      {"i'm late", {"i'm"}, {"I'm"}},
+      {"ive seen it", {"ive"}, {"Ive"}},
+      {"i'd've gone", {"i'd've"}, {"I'd've"}},
+      {"i'll go and i've gone", {"i'll", "i've"}, {"I'll"}},
+      {"I think so", {}, {}},
+      {"im late", {}, {}},
+      {"I've seen it", {}, {}},
+      {"i\u2019m late", {}, {}},
+  };
+  expect_rule_cases(group, cases);
+  const LintShapeCase shapes[] = {
+      {"i think", "The first-person singular subject pronoun must be capitalized.", LintKind::Capitalization, 31},
+  };
+  expect_lint_shapes(group, shapes);
+}
+
+}  // namespace

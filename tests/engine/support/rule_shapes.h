@@ -1,0 +1,19 @@
+// The message, kind and priority of a rule's first lint on a text, one row
+// per rule, so a family's table of texts and its table of lint shapes stay
+// apart.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "engine/support/rule_cases.h"
+
+struct LintShapeCase {
+  const char* text;
+  const char* message;
+  LintKind kind;
+  uint8_t priority;
+};
+
+void expect_lint_shapes(LintGroup& group, std::span<const LintShapeCase> cases,
+                        const DocumentBuilder& build = plain_document);
