@@ -4,27 +4,28 @@
 // unknown keys are skipped with their values, a repeated or missing field is
 // an error. Tags are the sixteen names exactly as written; integers must be
 // whole JSON integers within the signed 64-bit range.
+#include <charconv>
 #include <stdexcept>
 #include <string>
 
 #include "tagger/brill_tagger.h"
-#include "tagger/model_json.h"
+#include "engine/json_reader.h"
 
 namespace {
 
 [[noreturn]] void reader_error(const std::string& message) { throw std::runtime_error(message); }
 
-std::string invalid_type(const ModelJsonValue& v, const char* expected) {
-  return std::string("invalid type: ") + model_json_kind_name(v.kind) + ", expected " + expected;
+std::string invalid_type(const JsonValue& v, const char* expected) {
+  return "invalid type: " + std::string(json_kind_name(v.kind)) + ", expected " + expected;
 }
 
 // The members of a record by field name, refusing repeats and reporting
 // missing fields by name.
 class RecordFields {
  public:
-  RecordFields(const ModelJsonValue& v, const char* record, std::initializer_list<const char*> fields)
+  RecordFields(const JsonValue& v, const char* record, std::initializer_list<const char*> fields)
       : record_(record) {
-    if (v.kind != ModelJsonKind::Object) reader_error(invalid_type(v, (std::string("struct ") + record).c_str()));
+    if (v.kind != JsonValue::Kind::Object) reader_error(invalid_type(v, (std::string("struct ") + record).c_str()));
     for (const char* f : fields) names_.push_back(f);
     found_.assign(names_.size(), nullptr);
     for (const auto& [key, value] : v.members) {
@@ -36,7 +37,7 @@ class RecordFields {
       }
     }
   }
-  const ModelJsonValue& get(const char* field) const {
+  const JsonValue& get(const char* field) const {
     for (std::size_t k = 0; k < names_.size(); ++k) {
       if (names_[k] == field) {
         if (!found_[k]) reader_error(std::string("missing field `") + field + "`");
@@ -49,11 +50,11 @@ class RecordFields {
  private:
   const char* record_;
   std::vector<std::string> names_;
-  std::vector<const ModelJsonValue*> found_;
+  std::vector<const JsonValue*> found_;
 };
 
-UPOS read_tag(const ModelJsonValue& v) {
-  if (v.kind != ModelJsonKind::String) reader_error(invalid_type(v, "a part-of-speech tag"));
+UPOS read_tag(const JsonValue& v) {
+  if (v.kind != JsonValue::Kind::String) reader_error(invalid_type(v, "a part-of-speech tag"));
   auto tag = upos_from_name(v.text);
   if (!tag) {
     reader_error("unknown variant `" + v.text +
@@ -63,33 +64,33 @@ UPOS read_tag(const ModelJsonValue& v) {
   return *tag;
 }
 
-std::int64_t read_i64(const ModelJsonValue& v) {
-  if (v.kind == ModelJsonKind::Integer) return v.integer;
-  if (v.kind == ModelJsonKind::Unsigned) {
-    if (v.unsigned_ > static_cast<std::uint64_t>(INT64_MAX)) {
-      reader_error("invalid value: integer `" + std::to_string(v.unsigned_) + "`, expected i64");
-    }
-    return static_cast<std::int64_t>(v.unsigned_);
-  }
-  if (v.kind == ModelJsonKind::Float) reader_error("invalid type: floating point `" + v.text + "`, expected i64");
-  reader_error(invalid_type(v, "i64"));
+// A whole JSON integer within the signed 64-bit range; 1.0 and 1e3 are not.
+std::int64_t read_i64(const JsonValue& v) {
+  if (v.kind != JsonValue::Kind::Number) reader_error(invalid_type(v, "i64"));
+  if (v.text.find_first_of(".eE") != std::string::npos)
+    reader_error("invalid type: floating point `" + v.text + "`, expected i64");
+  std::int64_t value = 0;
+  const auto [end, ec] = std::from_chars(v.text.data(), v.text.data() + v.text.size(), value);
+  if (ec != std::errc() || end != v.text.data() + v.text.size())
+    reader_error("invalid value: integer `" + v.text + "`, expected i64");
+  return value;
 }
 
-bool read_bool(const ModelJsonValue& v) {
-  if (v.kind != ModelJsonKind::Bool) reader_error(invalid_type(v, "a boolean"));
+bool read_bool(const JsonValue& v) {
+  if (v.kind != JsonValue::Kind::Bool) reader_error(invalid_type(v, "a boolean"));
   return v.boolean;
 }
 
-const std::string& read_string(const ModelJsonValue& v) {
-  if (v.kind != ModelJsonKind::String) reader_error(invalid_type(v, "a string"));
+const std::string& read_string(const JsonValue& v) {
+  if (v.kind != JsonValue::Kind::String) reader_error(invalid_type(v, "a string"));
   return v.text;
 }
 
-PatchCriteria read_criteria(const ModelJsonValue& v) {
-  if (v.kind == ModelJsonKind::String) {
+PatchCriteria read_criteria(const JsonValue& v) {
+  if (v.kind == JsonValue::Kind::String) {
     reader_error("invalid type: unit variant `" + v.text + "`, expected a criterion object");
   }
-  if (v.kind != ModelJsonKind::Object) reader_error(invalid_type(v, "enum PatchCriteria"));
+  if (v.kind != JsonValue::Kind::Object) reader_error(invalid_type(v, "enum PatchCriteria"));
   if (v.members.size() != 1) reader_error("a criterion must be an object with exactly one variant key");
   const auto& [name, body] = v.members.front();
   PatchCriteria c;
@@ -131,7 +132,7 @@ PatchCriteria read_criteria(const ModelJsonValue& v) {
   return c;
 }
 
-Patch read_patch(const ModelJsonValue& v) {
+Patch read_patch(const JsonValue& v) {
   RecordFields f(v, "Patch", {"from", "to", "criteria"});
   Patch p;
   p.from = read_tag(f.get("from"));
@@ -140,20 +141,11 @@ Patch read_patch(const ModelJsonValue& v) {
   return p;
 }
 
-FreqDict read_freq_dict(const ModelJsonValue& v) {
+FreqDict read_freq_dict(const JsonValue& v) {
   RecordFields f(v, "FreqDict", {"mapping"});
-  const ModelJsonValue& mapping = f.get("mapping");
-  if (mapping.kind != ModelJsonKind::Object) reader_error(invalid_type(mapping, "a map"));
+  const JsonValue& mapping = f.get("mapping");
+  if (mapping.kind != JsonValue::Kind::Object) reader_error(invalid_type(mapping, "a map"));
   FreqDict dict;
-  if (mapping.compact) {
-    dict.mapping.reserve(mapping.string_members.size());
-    for (const auto& [word, tag] : mapping.string_members) {
-      auto t = upos_from_name(tag);
-      if (!t) read_tag(ModelJsonValue{ModelJsonKind::String, false, 0, 0, tag, {}, {}, false, {}});
-      dict.mapping.insert_or_assign(word, *t);
-    }
-    return dict;
-  }
   dict.mapping.reserve(mapping.members.size());
   for (const auto& [word, tag] : mapping.members) {
     dict.mapping.insert_or_assign(word, read_tag(tag));  // a repeated word replaces the earlier
@@ -164,13 +156,18 @@ FreqDict read_freq_dict(const ModelJsonValue& v) {
 }  // namespace
 
 BrillTagger read_tagger_model(std::string_view json) {
-  ModelJsonValue root = parse_model_json(json);
+  JsonValue root;
+  try {
+    root = json_parse(json);
+  } catch (const JsonError& e) {
+    reader_error("parse error: " + e.message);
+  }
   RecordFields f(root, "BrillTagger", {"base", "patches"});
   BrillTagger tagger;
   tagger.base = read_freq_dict(f.get("base"));
-  const ModelJsonValue& patches = f.get("patches");
-  if (patches.kind != ModelJsonKind::Array) reader_error(invalid_type(patches, "a sequence"));
+  const JsonValue& patches = f.get("patches");
+  if (patches.kind != JsonValue::Kind::Array) reader_error(invalid_type(patches, "a sequence"));
   tagger.patches.reserve(patches.items.size());
-  for (const ModelJsonValue& p : patches.items) tagger.patches.push_back(read_patch(p));
+  for (const JsonValue& p : patches.items) tagger.patches.push_back(read_patch(p));
   return tagger;
 }

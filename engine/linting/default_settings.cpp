@@ -3,7 +3,7 @@
 #include <map>
 
 #include "engine/fatal_error.h"
-#include "engine/spell/json_reader.h"
+#include "engine/json_reader.h"
 
 // ---- labels and the document writer ----
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/spell/json_reader.h"
+#include "engine/json_reader.h"
 #include "engine/spell/metadata_json.h"
 
 namespace {

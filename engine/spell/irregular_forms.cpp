@@ -2,7 +2,7 @@
 
 #include "engine/fatal_error.h"
 #include "engine/once_value.h"
-#include "engine/spell/json_reader.h"
+#include "engine/json_reader.h"
 
 extern "C" const unsigned char mq_irregular_nouns[];
 extern "C" const unsigned long long mq_irregular_nouns_size;

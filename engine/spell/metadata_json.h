@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/spell/json_reader.h"
+#include "engine/json_reader.h"
 #include "engine/word_metadata.h"
 
 // Throws JsonError at the first problem.

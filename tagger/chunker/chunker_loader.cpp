@@ -9,13 +9,14 @@
 #define MSGPACK_NO_BOOST
 #endif
 #include <msgpack.hpp>
-#include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include "engine/fatal_error.h"
+#include "engine/json_reader.h"
 #include "tagger/chunker/chunker_files.h"
 #include "tagger/chunker/np_model.h"
 
@@ -252,56 +253,30 @@ ChunkerMatrix to_matrix(Tensor t) {
   return m;
 }
 
-// The vocabulary object: names to non-negative whole numbers.
-class VocabularyReader : public nlohmann::json_sax<nlohmann::json> {
- public:
-  explicit VocabularyReader(NpChunker& c) : c_(c) {}
-  std::string error;
-
-  bool null() override { return fail("invalid type: null, expected a row index"); }
-  bool boolean(bool) override { return fail("invalid type: boolean, expected a row index"); }
-  bool number_integer(number_integer_t v) override {
-    if (v < 0) return fail("invalid value: integer `" + std::to_string(v) + "`, expected a non-negative row index");
-    return put(static_cast<std::uint64_t>(v));
+// The vocabulary object: names to row indices (whole numbers within 32 bits).
+void read_vocabulary(NpChunker& c, std::string_view text) {
+  JsonValue root;
+  try {
+    root = json_parse(text);
+  } catch (const JsonError& e) {
+    fatal("The chunker vocabulary is malformed: parse error: " + e.message);
   }
-  bool number_unsigned(number_unsigned_t v) override { return put(v); }
-  bool number_float(number_float_t, const string_t& raw) override {
-    return fail("invalid type: floating point `" + raw + "`, expected a row index");
+  if (!root.is(JsonValue::Kind::Object))
+    fatal("invalid type: " + std::string(json_kind_name(root.kind)) + ", expected a map");
+  for (const auto& [word, index] : root.members) {
+    if (!index.is(JsonValue::Kind::Number))
+      fatal("invalid type: " + std::string(json_kind_name(index.kind)) + ", expected a row index");
+    if (index.text.find_first_of(".eE") != std::string::npos)
+      fatal("invalid type: floating point `" + index.text + "`, expected a row index");
+    if (index.text.front() == '-')
+      fatal("invalid value: integer `" + index.text + "`, expected a non-negative row index");
+    std::uint32_t row = 0;
+    const auto [end, ec] = std::from_chars(index.text.data(), index.text.data() + index.text.size(), row);
+    if (ec != std::errc() || end != index.text.data() + index.text.size())
+      fatal("invalid value: integer `" + index.text + "`, expected a row index");
+    c.vocabulary.insert_or_assign(word, row);  // a repeated word keeps the later row
   }
-  bool string(string_t&) override { return fail("invalid type: string, expected a row index"); }
-  bool binary(binary_t&) override { return fail("invalid type: binary, expected a row index"); }
-  bool start_object(std::size_t) override {
-    if (depth_++ > 0) return fail("invalid type: map, expected a row index");
-    return true;
-  }
-  bool key(string_t& k) override {
-    key_ = std::move(k);
-    return true;
-  }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override {
-    return fail(depth_ == 0 ? "invalid type: sequence, expected a map" : "invalid type: sequence, expected a row index");
-  }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
-    return fail(ex.what());
-  }
-
- private:
-  NpChunker& c_;
-  std::string key_;
-  int depth_ = 0;
-  bool fail(std::string m) {
-    if (error.empty()) error = std::move(m);
-    return false;
-  }
-  bool put(std::uint64_t v) {
-    if (depth_ == 0) return fail("invalid type: integer, expected a map");
-    if (v > UINT32_MAX) return fail("invalid value: integer `" + std::to_string(v) + "`, expected a row index");
-    c_.vocabulary.insert_or_assign(key_, static_cast<std::uint32_t>(v));
-    return true;
-  }
-};
+}
 
 }  // namespace
 
@@ -309,12 +284,7 @@ NpChunker load_neural_chunker(std::string_view record, std::string_view vocabula
                               float dropout) {
   NpChunker c;
   c.word_dim = word_dim;
-  {
-    VocabularyReader reader(c);
-    bool ok = nlohmann::json::sax_parse(vocabulary.begin(), vocabulary.end(), &reader,
-                                        nlohmann::json::input_format_t::json, true);
-    if (!ok) fatal(reader.error.empty() ? std::string("The chunker vocabulary is malformed.") : reader.error);
-  }
+  read_vocabulary(c, vocabulary);
 
   std::string buffer(record);  // the loader's own copy of the record
   ItemRead item;

@@ -1,7 +1,9 @@
 #pragma once
-// A strict JSON reader for the dictionary's embedded data. Unlike a general
-// parser it keeps repeated object keys (records must reject a field given
-// twice) and the position of every value (errors name line and column).
+// The engine's one strict JSON reader, for its embedded data (the dictionary,
+// the settings and rule tables, the tagger model, the chunker vocabulary).
+// Unlike a general parser it keeps repeated object keys (records must reject
+// a field given twice), numbers as written (an integer field can refuse 1.0)
+// and the position of every value (errors name line and column).
 
 #include <cstdint>
 #include <functional>

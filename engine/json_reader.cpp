@@ -1,4 +1,4 @@
-#include "engine/spell/json_reader.h"
+#include "engine/json_reader.h"
 
 #include <charconv>
 
@@ -160,8 +160,18 @@ private:
             }
             if (c < 0x20) fail("control character (\\u0000-\\u001F) found while parsing a string");
             if (c != '\\') {
-                out.push_back(static_cast<char>(c));
-                advance();
+                // A run of plain bytes at once: no line break can be in it,
+                // so only the column moves (one per character, not per byte).
+                std::size_t end = pos_ + 1;
+                while (end < s_.size()) {
+                    const unsigned char b = static_cast<unsigned char>(s_[end]);
+                    if (b == '"' || b == '\\' || b < 0x20) break;
+                    ++end;
+                }
+                for (std::size_t i = pos_; i < end; ++i)
+                    col_ += (static_cast<unsigned char>(s_[i]) & 0xC0) != 0x80;
+                out.append(s_.data() + pos_, end - pos_);
+                pos_ = end;
                 continue;
             }
             advance();
