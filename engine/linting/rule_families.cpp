@@ -5,11 +5,14 @@
 #include "engine/fatal_error.h"
 #include "engine/linting/clause_verb_forms.h"
 #include "engine/linting/confused_words.h"
+#include "engine/linting/fixed_phrase_fixes.h"
 #include "engine/linting/idiom_repairs.h"
 #include "engine/linting/capitalize_personal_pronouns.h"
 #include "engine/linting/compound_words.h"
 #include "engine/linting/fixed_idioms.h"
 #include "engine/linting/typo_words.h"
+#include "engine/linting/modifier_forms.h"
+#include "engine/linting/phrase_word_choice.h"
 #include "engine/linting/wordpress_capitalization.h"
 
 namespace {
@@ -25,6 +28,9 @@ constexpr RuleFamily kRuleFamilies[] = {
     {"fixed_idioms", &parsel::fixed_idioms_rows},
     {"capitalize_personal_pronouns", &parsel::capitalize_personal_pronouns_rows},
     {"typo_words", &parsel::typo_words_rows},
+    {"phrase_word_choice", &parsel::phrase_word_choice_rows},
+    {"modifier_forms", &parsel::modifier_forms_rows},
+    {"fixed_phrase_fixes", &parsel::fixed_phrase_fixes_rows},
 };
 
 }  // namespace

@@ -14,6 +14,13 @@ TEST(GrammarRulesPart2Smoke, RulesReachTheGrammarCheck) {
       {"Apart form the cost, it works.", "form", {"from"}},
       {"I did it by my own.", "by my own", {"on my own", "by myself"}},
       {"We paid for the price.", "for ", {""}},
+      {"The door was off limit.", "limit", {"limits"}},
+      {"Vice-versa, it works.", "Vice-versa", {"Vice versa"}},
+      {"It is most prettier.", "most prettier", {"prettier", "prettiest"}},
+      {"Read pages 12-14 now.", "-", {"\u2013"}},
+      {"We left in march.", "march", {"March"}},
+      {"I could of gone.", "could of", {"could have"}},
+      {"She is good in math.", "in", {"at"}},
   };
   expect_grammar_findings(cases);
 }

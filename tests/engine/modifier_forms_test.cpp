@@ -1,0 +1,120 @@
+// Modifiers and their forms: double degrees, two frequency adverbs, stacked
+// additive adverbs, could of, numeric ranges, addicting, touristic.
+#include <gtest/gtest.h>
+
+#include "engine/linting/modifier_forms.h"
+#include "engine/support/pattern_fixture.h"
+#include "engine/support/rule_cases.h"
+
+namespace {
+
+using namespace parsel;
+
+DictWordMetadata degree(Degree d) {
+  DictWordMetadata m = adjective_meta();
+  m.adjective->degree = d;
+  return m;
+}
+DictWordMetadata adverb_meta(bool frequency) {
+  DictWordMetadata m;
+  m.adverb = AdverbData{};
+  m.adverb->is_frequency = frequency;
+  return m;
+}
+DictWordMetadata object_pronoun() {
+  DictWordMetadata m;
+  m.pronoun = PronounData{};
+  m.pronoun->is_object = true;
+  return m;
+}
+DictWordMetadata reflexive_pronoun() {
+  DictWordMetadata m;
+  m.pronoun = PronounData{};
+  m.pronoun->is_reflexive = true;
+  return m;
+}
+DictWordMetadata linking_verb() {
+  DictWordMetadata m = verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR);
+  m.verb->is_linking = true;
+  return m;
+}
+DictWordMetadata noun_named() { return noun_meta(); }
+
+Document modifier_document(const std::string& text) {
+  const DictWordMetadata comparative = degree(Degree::Comparative);
+  const DictWordMetadata superlative = degree(Degree::Superlative);
+  const DictWordMetadata frequency = adverb_meta(true);
+  return document_with_words(
+      text, {{"prettier", comparative}, {"better", comparative}, {"worse", comparative}, {"faster", comparative},
+             {"best", superlative},     {"worst", superlative},    {"fastest", superlative},
+             {"usually", frequency},    {"always", frequency},     {"Always", frequency},
+             {"never", frequency},      {"sometimes", frequency},  {"often", frequency},
+             {"only", frequency},       {"them", object_pronoun()}, {"themselves", reflexive_pronoun()},
+             {"is", linking_verb()},    {"very", adverb_meta(false)}, {"quite", adverb_meta(false)},
+             {"information", noun_named()}, {"services", noun_named()}, {"grand", adjective_meta()},
+             {"the", determiner_meta()}});
+}
+
+TEST(ModifierForms, TheExamplesOfEachRule) {
+  LintGroup group = group_of_rows(modifier_forms_rows());
+  const RuleCase cases[] = {
+      // AdjectiveDoubleDegree
+      {"more prettier", {"more prettier"}, {"prettier"}},
+      {"most prettier", {"most prettier"}, {"prettier", "prettiest"}},
+      {"more best", {"more best"}, {"best", "better"}},
+      {"most worse", {"most worse"}, {"worse", "worst"}},
+      {"most better", {"most better"}, {"better", "best"}},
+      {"more fastest", {"more fastest"}, {"fastest", "faster"}},
+      {"most best", {"most best"}, {"best"}},
+      // MultipleFrequencyAdverbs
+      {"usually, always", {"usually, always"}, {}},
+      {"never sometimes", {"never sometimes"}, {}},
+      {"always always", {}, {}},
+      {"Always always", {}, {}},
+      {"always Always", {"always Always"}, {}},
+      {"only always", {}, {}},
+      // RedundantAdditiveAdverbs
+      {"also too", {}, {}},
+      {"too as well", {"too as well"}, {"too", "as well"}},
+      {"also as well as", {}, {}},
+      {"too also as well as", {"too also"}, {"too", "also"}},
+      {"also too as well", {"also too as well"}, {"also", "too", "as well"}},
+      // ModalOf
+      {"would of", {"would of"}, {"would have"}},
+      {"Could of", {"Could of"}, {"Could have"}},
+      {"can of worms", {}, {}},
+      {"May of 2024", {}, {}},
+      {"you may of course", {}, {}},
+      {"he might of gone", {"might of"}, {"might have"}},
+      {"the might of Rome", {}, {}},
+      {"the will of the people", {}, {}},
+      {"he might Of", {}, {}},
+      // NumericRangeEnDash
+      {"pages 12-14", {"-"}, {"\u2013"}},
+      {"12\u201414", {"\u2014"}, {"\u2013"}},
+      {"12-14-16", {}, {}},
+      {"555-123-4567", {}, {}},
+      {"CVE-2021-1234", {}, {}},
+      // Addicting
+      {"an addicting game", {"addicting"}, {"addictive"}},
+      {"it is addicting.", {"addicting"}, {"addictive"}},
+      {"addicting; fun", {"addicting"}, {"addictive"}},
+      {"addicting them", {}, {}},
+      {"addicting themselves", {}, {}},
+      // Touristic
+      {"Touristic", {"Touristic"}, {"Tourist", "Tourism", "Touristy"}},
+      {"touristic area", {"touristic"}, {"tourist", "tourism", "touristy"}},
+      {"touristic information", {"touristic"}, {"tourist", "tourism"}},
+      {"The town is touristic.", {"touristic"}, {"touristy"}},
+      {"a very touristic place", {"touristic"}, {"touristy"}},
+      {"very touristic.", {"touristic"}, {"tourist", "tourism", "touristy"}},
+      {"touristic touristic", {}, {}},
+  };
+  expect_rule_cases(group, cases, &modifier_document);
+  // A lint may carry no suggestion at all.
+  const std::vector<Found> found = findings(group, modifier_document("the very touristic information"));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_TRUE(found[0].suggestions.empty());
+}
+
+}  // namespace
