@@ -4,6 +4,7 @@
 
 #include "engine/fatal_error.h"
 #include "engine/json_reader.h"
+#include "engine/linting/text_assembly.h"
 
 // ---- labels and the document writer ----
 
@@ -25,18 +26,6 @@ std::string setting_label_from_name(std::string_view name) {
 }
 
 namespace {
-
-std::vector<std::string_view> split_bar(std::string_view text) {
-  std::vector<std::string_view> out;
-  size_t at = 0;
-  while (true) {
-    const size_t bar = text.find('|', at);
-    out.push_back(text.substr(at, bar == std::string_view::npos ? std::string_view::npos : bar - at));
-    if (bar == std::string_view::npos) break;
-    at = bar + 1;
-  }
-  return out;
-}
 
 void quoted(std::string& out, std::string_view text) {
   out.push_back('"');
@@ -63,7 +52,7 @@ void write_string_list(std::string& out, const std::vector<std::string_view>& it
 void write_entry(std::string& out, const DefaultSettingRow& row, int level) {
   indent(out, level);
   out += "{\n";
-  const std::vector<std::string_view> names = split_bar(row.names);
+  const std::vector<std::string_view> names = parsel::split_on(row.names, "|");
   if (names.size() == 1) {
     indent(out, level + 1);
     out += "\"Bool\": {\n";
@@ -90,7 +79,7 @@ void write_entry(std::string& out, const DefaultSettingRow& row, int level) {
     out += ",\n";
     indent(out, level + 2);
     out += "\"labels\": ";
-    write_string_list(out, split_bar(row.labels), level + 2);
+    write_string_list(out, parsel::split_on(row.labels, "|"), level + 2);
     out += "\n";
   }
   indent(out, level + 1);

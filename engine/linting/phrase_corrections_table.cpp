@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/fatal_error.h"
+#include "engine/linting/text_assembly.h"
 #include "engine/wendle/source_table.h"
 
 extern "C" const unsigned char mq_phrase_corrections[];
@@ -23,18 +24,6 @@ std::deque<std::vector<std::string_view>>& phrase_lists() {
 
 [[noreturn]] void malformed(std::string_view name, std::string_view why) {
   fatal("The phrase correction " + std::string(name) + " is malformed: " + std::string(why) + ".");
-}
-
-std::vector<std::string_view> split_side(std::string_view side) {
-  std::vector<std::string_view> out;
-  size_t at = 0;
-  while (true) {
-    const size_t bar = side.find(" | ", at);
-    out.push_back(side.substr(at, bar == std::string_view::npos ? std::string_view::npos : bar - at));
-    if (bar == std::string_view::npos) break;
-    at = bar + 3;
-  }
-  return out;
 }
 
 std::string_view after_key(std::string_view line, std::string_view key, std::string_view name) {
@@ -66,8 +55,8 @@ PhraseCorrectionRow parse_phrase_correction(std::string_view name, std::string_v
   for (size_t i = 4; i < lines.size(); ++i) {
     const size_t arrow = lines[i].find(" -> ");
     if (arrow == std::string_view::npos) malformed(name, "an entry has no \" -> \"");
-    std::vector<std::string_view> wrong = split_side(lines[i].substr(0, arrow));
-    std::vector<std::string_view> right = split_side(lines[i].substr(arrow + 4));
+    std::vector<std::string_view> wrong = split_on(lines[i].substr(0, arrow), " | ");
+    std::vector<std::string_view> right = split_on(lines[i].substr(arrow + 4), " | ");
     for (std::string_view p : wrong)
       if (p.empty()) malformed(name, "an empty wrong phrase");
     for (std::string_view p : right)

@@ -83,4 +83,17 @@ CharVec unicode_lowercase_chars(Chars text) {
   return out;
 }
 
+std::vector<std::string_view> split_on(std::string_view text, std::string_view separator) {
+  if (separator.empty()) return {text};
+  std::vector<std::string_view> out;
+  size_t at = 0;
+  while (true) {
+    const size_t found = text.find(separator, at);
+    out.push_back(text.substr(at, found == std::string_view::npos ? std::string_view::npos : found - at));
+    if (found == std::string_view::npos) break;
+    at = found + separator.size();
+  }
+  return out;
+}
+
 }  // namespace parsel

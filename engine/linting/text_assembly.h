@@ -44,4 +44,9 @@ CharVec token_range_text(Tokens tokens, std::span<const size_t> indices, Chars s
 // Full Unicode lower-case mapping, one character possibly becoming several.
 CharVec unicode_lowercase_chars(Chars text);
 
+// The pieces of the text between separators, in order, views into the text:
+// always at least one piece, empty pieces kept ("a||b" on "|" gives "a", "",
+// "b"). An empty separator gives the whole text.
+std::vector<std::string_view> split_on(std::string_view text, std::string_view separator);
+
 }  // namespace parsel

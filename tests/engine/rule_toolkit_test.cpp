@@ -199,6 +199,23 @@ TEST(TextAssembly, PiecesInOrder) {
             "don't \"quoted\" -5 well\u2010known");
 }
 
+TEST(TextAssembly, SplitOnKeepsEveryPiece) {
+  const struct {
+    std::string_view text, separator;
+    std::vector<std::string_view> pieces;
+  } cases[] = {
+      {"further adieu | further adu", " | ", {"further adieu", "further adu"}},
+      {"a|b|c", "|", {"a", "b", "c"}},
+      {"a||b", "|", {"a", "", "b"}},
+      {"|a|", "|", {"", "a", ""}},
+      {"", "|", {""}},
+      {"no bar here", "|", {"no bar here"}},
+      {"a | b|c", " | ", {"a", "b|c"}},
+      {"abc", "", {"abc"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(split_on(c.text, c.separator), c.pieces) << c.text;
+}
+
 TEST(WordLists, MonthsSplitsAndPhrases) {
   const WordSet months = unambiguous_month_names();
   EXPECT_EQ(months.size(), 9u);
