@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/utf8.h"
+
 
 using Char = char32_t;
 using Chars = std::span<const char32_t>;  // a read-only view of characters
@@ -24,7 +26,6 @@ std::vector<char32_t> utf8_to_chars(std::string_view text);
 // Encodes characters one by one (surrogates and values above U+10FFFF become
 // U+FFFD).
 std::string chars_to_utf8(Chars chars);
-void append_utf8(std::string& out, char32_t c);
 
 // Dashes (U+2013, U+2014, U+2212, U+FF0D) become "-", apostrophe variants
 // (U+2018, U+2019, U+02BC, U+FF07) become "'", curly and full-width double

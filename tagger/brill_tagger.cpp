@@ -1,6 +1,7 @@
 #include "tagger/brill_tagger.h"
 
 #include "engine/once_value.h"
+#include "engine/utf8.h"
 #include "tagger/embedded_models.h"
 
 std::optional<UPOS> dictionary_tag_of(const FreqDict& lexicon, std::string_view word) {
@@ -18,15 +19,6 @@ TagVector dictionary_tags_for_sentence(const FreqDict& lexicon, const std::vecto
 }
 
 namespace {
-
-// Length of the UTF-8 sequence that starts with this byte.
-std::size_t utf8_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead >> 5) == 0x6) return 2;
-  if ((lead >> 4) == 0xE) return 3;
-  if ((lead >> 3) == 0x1E) return 4;
-  return 1;
-}
 
 unsigned char fold_ascii(unsigned char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<unsigned char>(ch + 32) : ch; }
 
@@ -51,8 +43,8 @@ bool word_prefix_agrees(std::string_view text, std::string_view word) {
   // texts one character at a time without decoding.
   std::size_t i = 0, j = 0;
   while (i < text.size() && j < word.size()) {
-    std::size_t li = utf8_length(static_cast<unsigned char>(text[i]));
-    std::size_t lj = utf8_length(static_cast<unsigned char>(word[j]));
+    std::size_t li = utf8_lead_length(static_cast<unsigned char>(text[i]));
+    std::size_t lj = utf8_lead_length(static_cast<unsigned char>(word[j]));
     if (li != lj || i + li > text.size() || j + lj > word.size()) return false;
     if (li == 1) {
       if (fold_ascii(static_cast<unsigned char>(text[i])) != fold_ascii(static_cast<unsigned char>(word[j]))) return false;

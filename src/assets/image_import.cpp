@@ -86,9 +86,9 @@ std::string image_stem(const std::optional<std::string>& name) {
     std::size_t appended = 0;
     for (std::size_t i = 0; i < lower.size();) {
         if (appended >= kMaxStemChars) break;
-        const char32_t c = storage::next_scalar(lower, i);
+        const char32_t c = next_scalar(lower, i);
         if (is_alphanumeric(c)) {
-            storage::append_utf8(stem, c);
+            append_utf8(stem, c);
             ++appended;
         } else if (!stem.empty() && stem.back() != '-') {
             stem.push_back('-');

@@ -3,6 +3,7 @@
 #include <sys/utsname.h>
 
 #include "lib/json_writer.h"
+#include "engine/utf8.h"
 
 namespace mq {
 namespace {
@@ -34,7 +35,7 @@ std::string normalize_version(std::string_view text) {
 std::string read_os_version_text() {
     struct utsname info {};
     if (uname(&info) != 0) return {};
-    const std::string release = sanitize_utf8(info.release);
+    const std::string release = utf8_replace_invalid(info.release);
     const auto digit = release.find_first_of("0123456789");
     return digit == std::string::npos ? std::string() : release.substr(digit);
 }

@@ -8,6 +8,7 @@
 #include "engine/lint_group/segment_reuse.h"
 #include "engine/linting/curated_rule_set.h"
 #include "engine/fatal_error.h"
+#include "engine/utf8.h"
 #include "engine/spell/dictionary.h"
 #include "lib/json_writer.h"
 
@@ -49,33 +50,6 @@ std::optional<std::uint8_t> grammar_dialect_value(std::string_view dialect) {
     if (dialect == "American") return 1;
     if (dialect == "British") return 8;
     return std::nullopt;
-}
-
-bool is_valid_utf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t len = 0;
-        std::uint32_t cp = 0;
-        if (b >= 0xC2 && b <= 0xDF) len = 2, cp = b & 0x1F;
-        else if (b >= 0xE0 && b <= 0xEF) len = 3, cp = b & 0x0F;
-        else if (b >= 0xF0 && b <= 0xF4) len = 4, cp = b & 0x07;
-        else return false;
-        if (i + len > text.size()) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto c = static_cast<unsigned char>(text[i + k]);
-            if ((c & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return false;
-        i += len;
-    }
-    return true;
 }
 
 std::uint64_t utf16_length(std::string_view utf8) {
@@ -162,7 +136,7 @@ GrammarCheckOutcome check_grammar(std::string_view text, std::string_view dialec
             out.error = "Text is too long for a grammar check";
             return out;
         }
-        repaired = sanitize_utf8(text);
+        repaired = utf8_replace_invalid(text);
         text = repaired;
     }
     if (utf16_length(text) > kGrammarCheckMaxUtf16Units) {

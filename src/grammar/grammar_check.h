@@ -37,8 +37,6 @@ struct GrammarCheckOutcome {
 // 1 for "American", 8 for "British", exactly; none for anything else.
 std::optional<std::uint8_t> grammar_dialect_value(std::string_view dialect);
 
-bool is_valid_utf8(std::string_view text);
-
 // UTF-16 length of well-formed UTF-8 text (a character above U+FFFF counts two).
 std::uint64_t utf16_length(std::string_view utf8);
 

@@ -9,6 +9,7 @@
 #include "lib/json_writer.h"
 #include "lib/runtime.h"
 #include "lib/shell_ops.h"
+#include "engine/utf8.h"
 
 namespace mq {
 namespace {
@@ -72,7 +73,7 @@ nlohmann::json parse_arguments(const std::string& text) {
     // Raw invalid UTF-8 (never from the page, but from other callers) is
     // replaced the same way.
     if (payload.is_discarded())
-        payload = nlohmann::json::parse(replace_lone_surrogates(sanitize_utf8(text)), nullptr, false);
+        payload = nlohmann::json::parse(replace_lone_surrogates(utf8_replace_invalid(text)), nullptr, false);
     return payload;
 }
 

@@ -2,64 +2,24 @@
 
 #include <charconv>
 
+#include "engine/utf8.h"
+
 namespace mq {
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-// At s[i] (a byte >= 0x80): the length of the valid UTF-8 sequence there,
-// or, with `valid` false, the length of the invalid part that one U+FFFD
-// replaces (the lead byte plus the continuation bytes that still fitted).
-std::size_t utf8_sequence(std::string_view s, std::size_t i, bool& valid) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    std::size_t need;
-    unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        need = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        need = 3;
-        if (b0 == 0xE0) lo = 0xA0;  // no overlong forms
-        if (b0 == 0xED) hi = 0x9F;  // no surrogates
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        need = 4;
-        if (b0 == 0xF0) lo = 0x90;
-        if (b0 == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
-    } else {
-        valid = false;
-        return 1;
-    }
-    std::size_t k = 1;
-    for (; k < need && i + k < s.size(); ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) break;
-    }
-    valid = k == need;
-    return k;
-}
-
 // Appends the sequence at s[i], or one U+FFFD for an invalid part; gives
 // the number of bytes consumed.
 std::size_t append_utf8_at(std::string& out, std::string_view s, std::size_t i) {
-    bool valid = false;
-    const std::size_t n = utf8_sequence(s, i, valid);
-    if (valid) out.append(s.substr(i, n));
+    const Utf8Sequence seq = utf8_sequence_at(s, i);
+    if (seq.valid) out.append(s.substr(i, seq.length));
     else out.append(kReplacement);
-    return n;
+    return seq.length;
 }
 
 }  // namespace
-
-std::string sanitize_utf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) out.push_back(text[i++]);
-        else i += append_utf8_at(out, text, i);
-    }
-    return out;
-}
 
 void write_json_string(std::string& out, std::string_view text) {
     out.push_back('"');

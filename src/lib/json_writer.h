@@ -41,8 +41,6 @@ std::string json_bool(bool value);
 std::string json_null();
 std::string json_string_list(const std::vector<std::string>& items);
 
-// Replaces invalid UTF-8 sequences by U+FFFD (one per maximal invalid subpart).
-std::string sanitize_utf8(std::string_view text);
 
 // The JSON text made safe to splice into a script: U+2028 -> \u2028,
 // U+2029 -> \u2029, "</" -> "<\/". Still the same JSON value.

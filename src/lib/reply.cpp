@@ -1,6 +1,7 @@
 #include "lib/reply.h"
 
 #include "lib/json_writer.h"
+#include "engine/utf8.h"
 
 namespace mq {
 
@@ -24,7 +25,7 @@ Reply Reply::binary(std::vector<std::uint8_t> bytes) {
 Reply Reply::reject(std::string_view sentence) {
     Reply r;
     r.kind = Kind::Rejection;
-    r.message = sanitize_utf8(sentence);
+    r.message = utf8_replace_invalid(sentence);
     r.value_json = json_string(r.message);
     return r;
 }

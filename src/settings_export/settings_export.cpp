@@ -11,6 +11,7 @@
 #include "storage/atomic_write.h"
 #include "storage/os_error.h"
 #include "update_lock/update_lock.h"
+#include "engine/utf8.h"
 
 namespace mq {
 namespace {
@@ -71,7 +72,7 @@ SettingsExportResult export_settings(std::string_view content, const ShellOps& s
     if (!chosen) return SettingsExportResult{true, std::nullopt};
     const std::filesystem::path path = settings_export_final_path(*chosen);
     runtime.run_blocking([&] { write_settings_export(path, content); });
-    return SettingsExportResult{false, sanitize_utf8(path.string())};
+    return SettingsExportResult{false, utf8_replace_invalid(path.string())};
 }
 
 }  // namespace mq

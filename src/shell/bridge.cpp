@@ -10,6 +10,7 @@
 #include "shell/ipc_scheme.h"
 #include "shell/main_thread.h"
 #include "shell/web_view.h"
+#include "engine/utf8.h"
 
 namespace mq::shell {
 namespace {
@@ -61,7 +62,7 @@ std::string string_property(JSCValue* object, const char* name, bool* present = 
   if (jsc_value_is_string(value)) {
     if (present) *present = true;
     if (gchar* text = jsc_value_to_string(value)) {
-      out = sanitize_utf8(text);
+      out = utf8_replace_invalid(text);
       g_free(text);
     }
   }
@@ -120,7 +121,7 @@ std::string reply_envelope(const Reply& reply) {
   std::string envelope = reply.ok() ? "{\"ok\":true,\"value\":" : "{\"ok\":false,\"error\":";
   envelope += reply.value_json.empty() ? "null" : reply.value_json;
   envelope += "}";
-  return sanitize_utf8(envelope);
+  return utf8_replace_invalid(envelope);
 }
 
 void route_page_call(ShellWindow& window, Call call) {

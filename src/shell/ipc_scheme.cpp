@@ -16,6 +16,7 @@
 #include "shell/main_thread.h"
 #include "shell/shell_state.h"
 #include "shell/web_view.h"
+#include "engine/utf8.h"
 
 namespace mq::shell {
 namespace {
@@ -92,7 +93,7 @@ std::vector<RequestHeader> read_headers(WebKitURISchemeRequest* request) {
   const char* name = nullptr;
   const char* value = nullptr;
   while (soup_message_headers_iter_next(&iter, &name, &value))
-    out.push_back({sanitize_utf8(name ? name : ""), sanitize_utf8(value ? value : "")});
+    out.push_back({utf8_replace_invalid(name ? name : ""), utf8_replace_invalid(value ? value : "")});
   return out;
 }
 

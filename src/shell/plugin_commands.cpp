@@ -12,6 +12,7 @@
 #include "shell/bridge.h"
 #include "shell/main_thread.h"
 #include "update/updater_plugin.h"
+#include "engine/utf8.h"
 
 namespace mq::shell {
 namespace {
@@ -51,7 +52,7 @@ std::optional<std::string> optional_text(const json& payload, const char* key) {
 }
 
 Reply json_optional_string(const std::optional<std::string>& text) {
-  return text ? Reply::json(json_string(sanitize_utf8(*text))) : Reply::null();
+  return text ? Reply::json(json_string(utf8_replace_invalid(*text))) : Reply::null();
 }
 
 // Dialogs wait for the writer: they run on the blocking pool and answer later.

@@ -106,7 +106,7 @@ std::string git_error_text(int code) {
     const int os_error = errno;
     const git_error* e = git_error_last();
     std::string text;
-    if (e && e->message && *e->message) text = utf8_lossy(e->message);
+    if (e && e->message && *e->message) text = utf8_replace_invalid(e->message);
     // Some write paths (a full disk among them) fail without a libgit2 text;
     // the system's reason is then the only one there is.
     else if (os_error != 0) text = os_error_text(os_error);

@@ -65,8 +65,8 @@ TEST(GrammarCheck, IllFormedBytesCountAsTheReplacementCharactersTheyBecome) {
     const mq::GrammarCheckOutcome ok = mq::check_grammar("\x80 He was taking advantage a bug.", "American");
     ASSERT_EQ(ok.issues.size(), 1u);
     EXPECT_EQ(ok.issues[0].from, 25u);
-    EXPECT_FALSE(mq::is_valid_utf8("\xED\xA0\x80"));  // a surrogate
-    EXPECT_TRUE(mq::is_valid_utf8("caf\xC3\xA9 \xF0\x9F\x98\x80"));
+    EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80"));  // a surrogate
+    EXPECT_TRUE(is_valid_utf8("caf\xC3\xA9 \xF0\x9F\x98\x80"));
 }
 
 TEST(GrammarCheck, ReportsARuleLanguageFindingWithItsSuggestionInUtf16Offsets) {

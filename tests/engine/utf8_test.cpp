@@ -1,0 +1,60 @@
+// The one UTF-8 reader: well-formedness, the first problem, and repair that
+// gives the same string whichever way the text is decoded.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/chars.h"
+#include "engine/utf8.h"
+
+namespace {
+
+TEST(Utf8, IllFormedPartsBecomeOneReplacementEachAndTheFirstIsReported) {
+  const std::string R = "\xEF\xBF\xBD";
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string repaired;
+    std::size_t valid_up_to;  // SIZE_MAX: well formed
+    std::optional<std::size_t> error_len;
+  } cases[] = {
+      {"ascii and every width", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+       SIZE_MAX, std::nullopt},
+      {"stray continuation", "a\x80z", "a" + R + "z", 1, 1},
+      {"invalid lead", "\xFFz", R + "z", 0, 1},
+      {"overlong two bytes", "\xC0\xAFz", R + R + "z", 0, 1},
+      {"overlong three bytes", "\xE0\x80\x80", R + R + R, 0, 1},
+      {"surrogate", "\xED\xA0\x80", R + R + R, 0, 1},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", R + R + R + R, 0, 1},
+      {"cut mid-sequence, text goes on", "\xE2\x82z", R + "z", 0, 2},
+      {"cut by the end of the text", "ab\xE2\x82", "ab" + R, 2, std::nullopt},
+      {"lead byte last", "ab\xF0", "ab" + R, 2, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(utf8_replace_invalid(c.bytes), c.repaired) << c.what;
+    EXPECT_EQ(chars_to_utf8(utf8_to_chars(c.bytes)), c.repaired) << c.what;
+    const std::optional<Utf8Problem> problem = find_utf8_problem(c.bytes);
+    EXPECT_EQ(is_valid_utf8(c.bytes), c.valid_up_to == SIZE_MAX) << c.what;
+    if (c.valid_up_to == SIZE_MAX) {
+      EXPECT_FALSE(problem) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(problem) << c.what;
+    EXPECT_EQ(problem->valid_up_to, c.valid_up_to) << c.what;
+    EXPECT_EQ(problem->error_len, c.error_len) << c.what;
+  }
+}
+
+TEST(Utf8, ScalarsOfWellFormedText) {
+  const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+  std::size_t i = 0;
+  std::u32string got;
+  while (i < text.size()) got.push_back(next_scalar(text, i));
+  EXPECT_EQ(got, U"a\u00E9\u20AC\U0001F600");
+  EXPECT_EQ(count_scalars(text), 4u);
+  std::string back;
+  for (char32_t c : got) append_utf8(back, c);
+  EXPECT_EQ(back, text);
+}
+
+}  // namespace
