@@ -13,6 +13,11 @@
 #include "engine/linting/typo_words.h"
 #include "engine/linting/modifier_forms.h"
 #include "engine/linting/phrase_word_choice.h"
+#include "engine/linting/verb_prepositions.h"
+#include "engine/linting/mouse_commands.h"
+#include "engine/linting/modal_forms.h"
+#include "engine/linting/pronoun_forms.h"
+#include "engine/linting/redundant_verbs.h"
 #include "engine/linting/wordpress_capitalization.h"
 
 namespace {
@@ -31,6 +36,11 @@ constexpr RuleFamily kRuleFamilies[] = {
     {"phrase_word_choice", &parsel::phrase_word_choice_rows},
     {"modifier_forms", &parsel::modifier_forms_rows},
     {"fixed_phrase_fixes", &parsel::fixed_phrase_fixes_rows},
+    {"verb_prepositions", &parsel::verb_prepositions_rows},
+    {"mouse_commands", &parsel::mouse_commands_rows},
+    {"modal_forms", &parsel::modal_forms_rows},
+    {"pronoun_forms", &parsel::pronoun_forms_rows},
+    {"redundant_verbs", &parsel::redundant_verbs_rows},
 };
 
 }  // namespace

@@ -13,6 +13,10 @@ TEST(GrammarRulesPart4Smoke, RulesReachTheGrammarCheck) {
       {"Long time ago, we met.", "Long time ago", {"A long time ago"}},
       {"Yes, i'm late.", "i'm", {"I'm"}},
       {"Have you every been there?", "every", {"ever"}},
+      {"He accused him for lying.", "for", {"of"}},
+      {"If I would have known, I would have come.", "would have", {"had"}},
+      {"The dog wagged it's tail.", "it's", {"its"}},
+      {"She is a friend of me.", "me", {"mine"}},
   };
   expect_grammar_findings(cases);
 }
