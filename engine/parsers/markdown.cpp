@@ -131,6 +131,7 @@ class Walker {
       walk_block(blocks[b]);
     }
     walk_notes_before(INT32_MAX);
+    flush_run();
   }
 
  private:
@@ -215,6 +216,7 @@ class Walker {
 
   // Appends a token, keeping tokens in order and never overlapping.
   void push(TokenKind kind, uint64_t start, uint64_t end) {
+    flush_run();
     uint64_t le = last_end();
     if (start < le) {
       if (end <= le && !(start == end && start == le)) return;
@@ -225,6 +227,7 @@ class Walker {
   }
 
   void paragraph_break() {
+    flush_run();
     uint64_t p = last_end();
     out_.push_back(Token{TokenKind::paragraph_break(), Span{p, p}});
   }
@@ -272,6 +275,7 @@ class Walker {
       int line = start_line(n);
       if (line > 0) walk_notes_before(line);
     }
+    if (cmark_node_get_type(n) != CMARK_NODE_TEXT) flush_run();
     switch (cmark_node_get_type(n)) {
       case CMARK_NODE_TEXT: return text(n);
       case CMARK_NODE_CODE: return inline_code(n);
@@ -298,6 +302,7 @@ class Walker {
   }
 
   void exit(cmark_node* n) {
+    flush_run();
     El k = kind_of(n);
     if (k == El::Document) return;
     if (k == El::Paragraph && is_transparent_paragraph(n)) return;
@@ -357,11 +362,41 @@ class Walker {
     uint64_t j = ch(bs), kk = ch(be);
     if (k == El::Link && opt_.link_text_unlintable) return push(TokenKind::unlintable(), j, kk);
     if (!lexable(k)) return;
+    // The parser hands text over in pieces (brackets apart, for one); pieces
+    // that touch are lexed as one run, so "[a-z]" is one character class.
+    if (run_open_ && run_end_ == j && j < kk) {
+      run_end_ = kk;
+      return;
+    }
+    flush_run();
     if (j < last_end()) j = last_end();
     if (j >= kk) return;
-    // The parser hands brackets over as separate text, so a bracketed run in
-    // prose is punctuation and words, never a character class.
-    lex_append(chars_.subspan(j, kk - j), j, false, out_);
+    run_open_ = true;
+    run_start_ = j;
+    run_end_ = kk;
+  }
+
+  // Lexes the pending run. "[[" and "]]" are lexed apart from the text
+  // around them, so a wiki link keeps its bracket tokens for the pass that
+  // strips them ("[[Target]]" is no character class).
+  void flush_run() {
+    if (!run_open_) return;
+    run_open_ = false;
+    uint64_t seg = run_start_;
+    const auto lex = [&](uint64_t from, uint64_t to) {
+      if (from < to) lex_append(chars_.subspan(from, to - from), from, true, out_);
+    };
+    for (uint64_t p = run_start_; p + 1 < run_end_; ++p) {
+      const char32_t c = chars_[p];
+      if ((c == U'[' || c == U']') && chars_[p + 1] == c) {
+        lex(seg, p);
+        lex(p, p + 1);
+        lex(p + 1, p + 2);
+        seg = p + 2;
+        ++p;
+      }
+    }
+    lex(seg, run_end_);
   }
 
   // Text with any math inside it: the math becomes one Unlintable per span.
@@ -516,6 +551,9 @@ class Walker {
   std::unordered_map<int, El> ext_kinds_;
   uint64_t cursor_ = 0;
   uint64_t consumed_ = 0;  // byte high-water mark of aligned inline text
+  // Prose text waiting to be lexed: pieces that touch join it (flush_run).
+  bool run_open_ = false;
+  uint64_t run_start_ = 0, run_end_ = 0;
   uint64_t limit_ = 0;
   size_t math_i_ = 0;
   uint64_t math_done_ = 0;

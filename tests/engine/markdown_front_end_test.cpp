@@ -84,9 +84,14 @@ TEST(MarkdownFrontEnd, Table) {
         "ParagraphBreak@8"}},
       {"non-ascii positions", "Caf\u00e9 \u2014 na\u00efve\n",
        {"Word:Caf\u00e9", "Punctuation.EmDash:\u2014", "Word:na\u00efve", "ParagraphBreak@12"}},
-      {"brackets in prose are punctuation", "pick [a-z] now",
-       {"Word:pick", "Punctuation.OpenSquare:[", "Word:a", "Punctuation.Hyphen:-", "Word:z",
-        "Punctuation.CloseSquare:]", "Word:now"}},
+      // The parser hands the brackets over as text of their own; the pieces
+      // are lexed as one run.
+      {"character class in prose", "pick [a-z] now", {"Word:pick", "CharacterClass:[a-z]", "Word:now"}},
+      {"character class in emphasis", "*[x1]*", {"CharacterClass:[x1]"}},
+      {"spaced brackets are punctuation", "pick [ a ] now",
+       {"Word:pick", "Punctuation.OpenSquare:[", "Word:a", "Punctuation.CloseSquare:]", "Word:now"}},
+      {"wiki link to a class-like target", "[[a-z]]", {"Word:a", "Punctuation.Hyphen:-", "Word:z"}},
+      {"class beside a wiki link", "[[Target]] [abc]", {"Word:Target", "CharacterClass:[abc]"}},
       {"thematic break", "a\n\n---\n\nb", {"Word:a", "ParagraphBreak@1", "Word:b"}},
       {"crlf", "One\r\ntwo\r\n", {"Word:One", "Word:two", "ParagraphBreak@8"}},
       {"nul byte", "a\0b", {"Word:a"}},  // (a C string: only "a")
