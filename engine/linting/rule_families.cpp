@@ -18,6 +18,8 @@
 #include "engine/linting/modal_forms.h"
 #include "engine/linting/pronoun_forms.h"
 #include "engine/linting/redundant_verbs.h"
+#include "engine/linting/sound_alikes.h"
+#include "engine/linting/verb_phrases.h"
 #include "engine/linting/wordpress_capitalization.h"
 
 namespace {
@@ -41,6 +43,8 @@ constexpr RuleFamily kRuleFamilies[] = {
     {"modal_forms", &parsel::modal_forms_rows},
     {"pronoun_forms", &parsel::pronoun_forms_rows},
     {"redundant_verbs", &parsel::redundant_verbs_rows},
+    {"sound_alikes", &parsel::sound_alikes_rows},
+    {"verb_phrases", &parsel::verb_phrases_rows},
 };
 
 }  // namespace

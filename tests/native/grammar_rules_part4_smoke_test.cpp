@@ -17,6 +17,9 @@ TEST(GrammarRulesPart4Smoke, RulesReachTheGrammarCheck) {
       {"If I would have known, I would have come.", "would have", {"had"}},
       {"The dog wagged it's tail.", "it's", {"its"}},
       {"She is a friend of me.", "me", {"mine"}},
+      {"We did a mistake.", "did", {"made"}},
+      {"I have lived here since three years.", "since three years", {"for three years", "since three years ago"}},
+      {"You could safe money.", "safe", {"save"}},
   };
   expect_grammar_findings(cases);
 }
