@@ -21,6 +21,9 @@
 #include "engine/linting/sound_alikes.h"
 #include "engine/linting/verb_phrases.h"
 #include "engine/linting/wordpress_capitalization.h"
+#include "engine/linting/phrase_swaps.h"
+#include "engine/linting/excluded_idioms.h"
+#include "engine/linting/document_scans.h"
 
 namespace {
 
@@ -45,6 +48,9 @@ constexpr RuleFamily kRuleFamilies[] = {
     {"redundant_verbs", &parsel::redundant_verbs_rows},
     {"sound_alikes", &parsel::sound_alikes_rows},
     {"verb_phrases", &parsel::verb_phrases_rows},
+    {"phrase_swaps", &parsel::phrase_swaps_rows},
+    {"excluded_idioms", &parsel::excluded_idioms_rows},
+    {"document_scans", &parsel::document_scans_rows},
 };
 
 }  // namespace

@@ -1,0 +1,139 @@
+// Token walks over the whole document: comma spacing, ellipses, currency
+// symbols, long sentences, repeated words and words split in two.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/linting/document_scans.h"
+#include "engine/support/pattern_fixture.h"
+#include "engine/support/rule_cases.h"
+#include "engine/support/small_dictionary.h"
+
+namespace {
+
+using namespace parsel;
+
+std::string words(int count) {
+  std::string text;
+  // Distinct words, so that no two in a row repeat.
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) text += ' ';
+    text += {'w', char('a' + i / 26), char('a' + i % 26)};
+  }
+  return text + ".";
+}
+
+DictWordMetadata noun_and_verb() {
+  DictWordMetadata m = noun_meta();
+  m.verb = VerbData{};
+  return m;
+}
+DictWordMetadata conjunction_and_noun() {
+  DictWordMetadata m = noun_meta();
+  m.verb = VerbData{};
+  m.conjunction = ConjunctionData{};
+  return m;
+}
+
+Document scans_document(const std::string& text) {
+  return document_with_words(text, {{"run", noun_and_verb()},
+                                    {"so", conjunction_and_noun()},
+                                    {"this", noun_and_verb()},
+                                    {"cat", noun_meta()}});
+}
+
+TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {
+  LintGroup group = group_of_rows(document_scans_rows());
+  const std::string forty = words(40);
+  const std::string forty_one = words(41);
+  const RuleCase cases[] = {
+      // CommaFixes
+      {"word ,word", {" ,"}, {", "}},
+      {"word , word", {" "}, {""}},
+      {"word,word", {","}, {" "}},
+      {"word, word", {}, {}},
+      {"word\uFF0Cword", {"\uFF0C"}, {", "}},
+      {"word\uFF0C word", {"\uFF0C"}, {","}},
+      {"word \uFF0C word", {" \uFF0C"}, {","}},
+      {"word \u3001word", {" \u3001"}, {", "}},
+      {"\uFF0C", {"\uFF0C"}, {","}},
+      {", word", {}, {}},
+      // EllipsisLength and UseEllipsisCharacter
+      {"Wait..", {".."}, {"..."}},
+      {"Wait....", {"...."}, {"..."}},
+      {"Wait...", {"..."}, {"\u2026"}},
+      {"Wait\u2026", {}, {}},
+      // CurrencyPlacement
+      {"It costs 5$.", {"5$"}, {"$5"}},
+      {"It costs 5 $.", {"5 $"}, {"$5"}},
+      {"It costs $5.", {}, {}},
+      {"It costs \u00A55.", {"\u00A55"}, {"\u00A5 5"}},
+      {"It costs 5 \u20AC.", {"5 \u20AC"}, {"\u20AC5"}},
+      {"5 $", {}, {}},
+      // LongSentences
+      {forty.c_str(), {}, {}},
+      {forty_one.c_str(), {forty_one}, {}},
+  };
+  expect_rule_cases(group, cases, &scans_document);
+}
+
+TEST(DocumentScans, LongSentenceMessageCountsOnlyWords) {
+  LintGroup group = group_of_rows(document_scans_rows());
+  const std::string text = words(41) + " 12 34, " + words(3);
+  const std::vector<Found> found = findings(group, scans_document(text));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].message, "This sentence is 41 words long.");
+  EXPECT_EQ(found[0].kind, LintKind::Readability);
+}
+
+TEST(DocumentScans, CommaMessagesJoinInOneOrder) {
+  LintGroup group = group_of_rows(document_scans_rows());
+  const std::vector<Found> found = findings(group, scans_document("word \uFF0Cword"));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].message,
+            "Don't use a space before a comma. Avoid East Asian commas in English contexts. Use a space after a "
+            "comma.");
+}
+
+TEST(DocumentScans, RepeatedWords) {
+  LintGroup group = group_of_rows(document_scans_rows());
+  const RuleCase cases[] = {
+      {"the the cat", {"the the"}, {"the"}},
+      {"The the cat", {"The the"}, {"The"}},
+      {"the, the", {}, {}},
+      {"the (the", {}, {}},
+      {"ha ha", {}, {}},
+      {"Haha haha", {}, {}},
+      {"hah hah", {}, {}},
+      {"h h", {"h h"}, {"h"}},
+      {"re-the the", {}, {}},
+      {"the the-re", {}, {}},
+      {"run run", {}, {}},
+      {"so so", {"so so"}, {"so"}},
+      {"cat cat", {"cat cat"}, {"cat"}},
+      {"this this", {"this this"}, {"this"}},
+      {"the\nthe", {"the\nthe"}, {"the"}},
+  };
+  expect_rule_cases(group, cases, &scans_document);
+}
+
+TEST(DocumentScans, MergeWords) {
+  auto dictionary = std::make_shared<SmallDictionary>();
+  for (const char* word : {"tomorrow", "row", "isn't", "isnt", "note", "book", "notebook", "lot", "alot"})
+    dictionary->add(word, noun_meta());
+  LintGroup group = group_of_rows(document_scans_rows(), RuleInputs{dictionary, DialectFlags::AMERICAN});
+  const RuleCase cases[] = {
+      {"tomor row", {"tomor row"}, {"tomorrow"}},
+      {"Tomor row", {"Tomor row"}, {"Tomorrow"}},
+      {"TOMOR ROW", {"TOMOR ROW"}, {"TOMORROW"}},
+      {"tomor\nrow", {"tomor\nrow"}, {"tomorrow"}},
+      {"tomor-row", {}, {}},
+      {"note book", {}, {}},
+      {"a lot", {}, {}},
+      {"isn t", {"isn t", "isn t"}, {"isnt"}},
+  };
+  expect_rule_cases(group, cases, &scans_document);
+}
+
+}  // namespace
