@@ -102,6 +102,18 @@ bool is_possessive_determiner_token(const Token& token) {
   return m && m->determiner && flag_true(m->determiner->is_possessive);
 }
 
+std::string_view dialect_display_name(DialectFlags dialect) {
+  const auto bits = flag_bits(dialect);
+  const auto lowest = bits & -bits;
+  switch (lowest) {
+    case 2: return "Canadian";
+    case 4: return "Australian";
+    case 8: return "British";
+    case 16: return "Indian";
+    default: return "American";
+  }
+}
+
 bool is_plural_noun_token(const Token& token) {
   const DictWordMetadata* m = meta(token);
   return m && m->noun && flag_true(m->noun->is_plural);

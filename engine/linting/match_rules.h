@@ -104,6 +104,10 @@ bool is_progressive_verb(const Token& token);
 bool is_base_form_verb(const Token& token);
 bool is_possessive_determiner_token(const Token& token);
 
+// The name of the dialect's lowest set flag: "Canadian", "Australian",
+// "British", "Indian", otherwise "American".
+std::string_view dialect_display_name(DialectFlags dialect);
+
 // Noun data with is_plural set.
 bool is_plural_noun_token(const Token& token);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/fatal_error.h"
+#include "engine/linting/agreement_idioms.h"
 #include "engine/linting/clause_verb_forms.h"
 #include "engine/linting/confused_words.h"
 #include "engine/linting/fixed_phrase_fixes.h"
@@ -20,6 +21,7 @@
 #include "engine/linting/redundant_verbs.h"
 #include "engine/linting/sound_alikes.h"
 #include "engine/linting/verb_phrases.h"
+#include "engine/linting/preferences_and_shorthands.h"
 #include "engine/linting/wordpress_capitalization.h"
 #include "engine/linting/phrase_swaps.h"
 #include "engine/linting/excluded_idioms.h"
@@ -51,6 +53,8 @@ constexpr RuleFamily kRuleFamilies[] = {
     {"phrase_swaps", &parsel::phrase_swaps_rows},
     {"excluded_idioms", &parsel::excluded_idioms_rows},
     {"document_scans", &parsel::document_scans_rows},
+    {"preferences_and_shorthands", &parsel::preferences_and_shorthands_rows},
+    {"agreement_idioms", &parsel::agreement_idioms_rows},
 };
 
 }  // namespace

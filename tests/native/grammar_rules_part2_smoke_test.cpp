@@ -21,6 +21,13 @@ TEST(GrammarRulesPart2Smoke, RulesReachTheGrammarCheck) {
       {"We left in march.", "march", {"March"}},
       {"I could of gone.", "could of", {"could have"}},
       {"She is good in math.", "in", {"at"}},
+      {"It was at this day and age.", "at", {"in"}},
+      {"I like these kind of things.", "kind", {"kinds"}},
+      {"He pled guilty.", "pled", {"pleaded"}},
+      {"It took many hrs.", "hrs", {"hours"}},
+      {"It is bigger then me.", "then", {"than"}},
+      {"I we went home.", "I we", {"I", "we"}},
+      {"He shot himself on the foot.", "on the foot", {"in the foot"}},
   };
   expect_grammar_findings(cases);
 }
