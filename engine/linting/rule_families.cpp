@@ -22,6 +22,9 @@
 #include "engine/linting/sound_alikes.h"
 #include "engine/linting/verb_phrases.h"
 #include "engine/linting/preferences_and_shorthands.h"
+#include "engine/linting/wrong_word_forms.h"
+#include "engine/linting/vicious_loop.h"
+#include "engine/linting/word_list_styles.h"
 #include "engine/linting/wordpress_capitalization.h"
 #include "engine/linting/phrase_swaps.h"
 #include "engine/linting/excluded_idioms.h"
@@ -55,6 +58,9 @@ constexpr RuleFamily kRuleFamilies[] = {
     {"document_scans", &parsel::document_scans_rows},
     {"preferences_and_shorthands", &parsel::preferences_and_shorthands_rows},
     {"agreement_idioms", &parsel::agreement_idioms_rows},
+    {"wrong_word_forms", &parsel::wrong_word_forms_rows},
+    {"vicious_loop", &parsel::vicious_loop_rows},
+    {"word_list_styles", &parsel::word_list_styles_rows},
 };
 
 }  // namespace

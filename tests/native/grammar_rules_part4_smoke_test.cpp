@@ -20,6 +20,8 @@ TEST(GrammarRulesPart4Smoke, RulesReachTheGrammarCheck) {
       {"We did a mistake.", "did", {"made"}},
       {"I have lived here since three years.", "since three years", {"for three years", "since three years ago"}},
       {"You could safe money.", "safe", {"save"}},
+      {"They were caught in viscous cycles.", "viscous cycles", {"vicious circles"}},
+      {"We moved to Bombay.", "Bombay", {"Mumbai"}},
   };
   expect_grammar_findings(cases);
 }
