@@ -25,6 +25,23 @@ std::unique_ptr<Linter> body_unit_rule(ExprBox expr, MatchBody body, std::string
   return std::make_unique<ExprRuleLinter>(body_rule(std::move(expr), body, description, std::move(state)), unit);
 }
 
+namespace {
+class DocumentRule final : public Linter {
+ public:
+  DocumentRule(DocumentBody body, std::string_view description) : body_(body), description_(description) {}
+  std::vector<Lint> lint(const Document& document) override { return body_(document); }
+  std::string_view description() const override { return description_; }
+
+ private:
+  DocumentBody body_;
+  std::string_view description_;
+};
+}  // namespace
+
+std::unique_ptr<Linter> document_rule(DocumentBody body, std::string_view description) {
+  return std::make_unique<DocumentRule>(body, description);
+}
+
 Lint lint_of(Span span, LintKind kind, uint8_t priority, std::string message, std::vector<Suggestion> suggestions) {
   Lint lint;
   lint.span = span;

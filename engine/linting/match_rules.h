@@ -77,6 +77,10 @@ std::shared_ptr<const ExprLinter> body_rule(ExprBox expr, MatchBody body, std::s
 std::unique_ptr<Linter> body_unit_rule(ExprBox expr, MatchBody body, std::string_view description, RuleUnit unit,
                                        RuleState state = {});
 
+// A plain rule that is one function over the whole document.
+using DocumentBody = std::vector<Lint> (*)(const Document& document);
+std::unique_ptr<Linter> document_rule(DocumentBody body, std::string_view description);
+
 Lint lint_of(Span span, LintKind kind, uint8_t priority, std::string message,
              std::vector<Suggestion> suggestions = {});
 

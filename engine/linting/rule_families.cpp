@@ -5,14 +5,17 @@
 #include "engine/fatal_error.h"
 #include "engine/linting/agreement_idioms.h"
 #include "engine/linting/clause_verb_forms.h"
+#include "engine/linting/comparison_wording.h"
 #include "engine/linting/confused_words.h"
 #include "engine/linting/fixed_phrase_fixes.h"
 #include "engine/linting/idiom_repairs.h"
+#include "engine/linting/idiom_verb_choice.h"
 #include "engine/linting/capitalize_personal_pronouns.h"
 #include "engine/linting/compound_words.h"
 #include "engine/linting/fixed_idioms.h"
 #include "engine/linting/typo_words.h"
 #include "engine/linting/modifier_forms.h"
+#include "engine/linting/phrase_article_patterns.h"
 #include "engine/linting/phrase_word_choice.h"
 #include "engine/linting/verb_prepositions.h"
 #include "engine/linting/mouse_commands.h"
@@ -42,6 +45,9 @@ constexpr RuleFamily kRuleFamilies[] = {
     {"compound_words", &parsel::compound_words_rows},
     {"fixed_idioms", &parsel::fixed_idioms_rows},
     {"capitalize_personal_pronouns", &parsel::capitalize_personal_pronouns_rows},
+    {"comparison_wording", &parsel::comparison_wording_rows},
+    {"idiom_verb_choice", &parsel::idiom_verb_choice_rows},
+    {"phrase_article_patterns", &parsel::phrase_article_patterns_rows},
     {"typo_words", &parsel::typo_words_rows},
     {"phrase_word_choice", &parsel::phrase_word_choice_rows},
     {"modifier_forms", &parsel::modifier_forms_rows},

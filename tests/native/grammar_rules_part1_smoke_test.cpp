@@ -1,0 +1,43 @@
+// The first group of grammar rules through `grammar_check` with the real
+// dictionary and models.
+#include <gtest/gtest.h>
+
+#include "grammar/grammar_check.h"
+#include "native/support/grammar_smoke.h"
+
+namespace {
+
+TEST(GrammarRulesPart1Smoke, RulesReachTheGrammarCheck) {
+  const GrammarSmokeCase cases[] = {
+      {"It was the least worse option.", "least worse", {"least worst", "least bad", "less bad"}},
+      {"I washed the my car.", "the my", {"my", "the"}},
+      {"It is a highly toted product.", "toted", {"touted"}},
+      {"We live on the 2ND floor.", "ND", {"nd"}},
+      {"He snuck in.", "snuck", {"sneaked"}},
+      {"It was too big of a deal.", "big of a", {"big a"}},
+      {"I went into sleep early.", "into", {"to"}},
+      {"You peaked my interest.", "peaked", {"piqued"}},
+      {"I think the the answer is yes.", "the the", {"that the", "the"}},
+      {"Ofcourse it works.", "Ofcourse", {"Of course"}},
+  };
+  expect_grammar_findings(cases);
+}
+
+// Texts where another rule also covers the same words: one of the findings
+// must be this group's.
+TEST(GrammarRulesPart1Smoke, SharedSpansHoldThisGroupsFinding) {
+  const GrammarSmokeCase cases[] = {
+      {"She got the most number of votes.", "most number", {"highest number", "largest number", "maximum number"}},
+  };
+  for (const GrammarSmokeCase& c : cases) {
+    const mq::GrammarCheckOutcome out = mq::check_grammar(c.text, "American");
+    ASSERT_FALSE(out.error) << c.text;
+    const std::string text = c.text;
+    bool found = false;
+    for (const mq::GrammarIssue& issue : out.issues)
+      found = found || (text.substr(issue.from, issue.to - issue.from) == c.flagged && issue.suggestions == c.suggestions);
+    EXPECT_TRUE(found) << c.text;
+  }
+}
+
+}  // namespace
