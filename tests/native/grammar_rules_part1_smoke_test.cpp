@@ -17,7 +17,6 @@ TEST(GrammarRulesPart1Smoke, RulesReachTheGrammarCheck) {
       {"It was too big of a deal.", "big of a", {"big a"}},
       {"I went into sleep early.", "into", {"to"}},
       {"You peaked my interest.", "peaked", {"piqued"}},
-      {"I think the the answer is yes.", "the the", {"that the", "the"}},
       {"Ofcourse it works.", "Ofcourse", {"Of course"}},
   };
   expect_grammar_findings(cases);
@@ -27,6 +26,7 @@ TEST(GrammarRulesPart1Smoke, RulesReachTheGrammarCheck) {
 // must be this group's.
 TEST(GrammarRulesPart1Smoke, SharedSpansHoldThisGroupsFinding) {
   const GrammarSmokeCase cases[] = {
+      {"I think the the answer is yes.", "the the", {"that the", "the"}},
       {"She got the most number of votes.", "most number", {"highest number", "largest number", "maximum number"}},
   };
   for (const GrammarSmokeCase& c : cases) {
