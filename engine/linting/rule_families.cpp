@@ -28,6 +28,8 @@
 #include "engine/linting/wrong_word_forms.h"
 #include "engine/linting/vicious_loop.h"
 #include "engine/linting/word_list_styles.h"
+#include "engine/linting/missing_to.h"
+#include "engine/linting/modal_seem_units.h"
 #include "engine/linting/wordpress_capitalization.h"
 #include "engine/linting/phrase_swaps.h"
 #include "engine/linting/excluded_idioms.h"
@@ -67,6 +69,8 @@ constexpr RuleFamily kRuleFamilies[] = {
     {"wrong_word_forms", &parsel::wrong_word_forms_rows},
     {"vicious_loop", &parsel::vicious_loop_rows},
     {"word_list_styles", &parsel::word_list_styles_rows},
+    {"missing_to", &parsel::missing_to_rows},
+    {"modal_seem_units", &parsel::modal_seem_units_rows},
 };
 
 }  // namespace

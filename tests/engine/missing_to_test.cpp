@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "engine/linting/missing_to.h"
+#include "engine/linting/modal_seem_units.h"
+#include "engine/support/pattern_fixture.h"
+#include "engine/support/rule_cases.h"
+#include "engine/support/rule_shapes.h"
+
+namespace {
+
+DictWordMetadata verb(UPOS tag, VerbFormFlags forms = VerbFormFlags::LEMMA) {
+  return with_tag(verb_meta(forms), tag);
+}
+
+// `water` is a verb in the dictionary; `tag` is what the tagger made of it.
+Document with_word_data_tagging_water(const std::string& text, UPOS water_tag) {
+  DictWordMetadata adverb;
+  adverb.adverb = AdverbData{};
+  return document_with_words(
+      text, {{"need", verb(UPOS::VERB)}, {"NEED", verb(UPOS::VERB)}, {"needed", verb(UPOS::VERB, VerbFormFlags::PAST)},
+             {"needs", verb(UPOS::VERB)}, {"want", verb(UPOS::VERB)}, {"prepare", verb(UPOS::VERB)},
+             {"Prepare", verb(UPOS::VERB)}, {"talk", verb(UPOS::VERB)}, {"TALK", verb(UPOS::VERB)},
+             {"go", verb(UPOS::VERB)}, {"help", verb(UPOS::VERB)}, {"leave", verb(UPOS::VERB)},
+             {"going", verb(UPOS::VERB, VerbFormFlags::PROGRESSIVE)}, {"water", verb(water_tag)},
+             {"strange", adjective_meta()}, {"STRANGE", adjective_meta()}, {"tired", adjective_meta()},
+             {"odd", adjective_meta()}, {"right", adjective_meta()}, {"very", adverb}, {"a", determiner_meta()},
+             {"many", determiner_meta()}});
+}
+
+Document with_word_data(const std::string& text) { return with_word_data_tagging_water(text, UPOS::NOUN); }
+
+TEST(MissingTo, Cases) {
+  LintGroup group = group_of_rows(parsel::missing_to_rows());
+  const RuleCase cases[] = {
+      {"I need talk to him", {"need"}, {" to"}},
+      {"I need to talk", {}, {}},
+      {"I need help him", {}, {}},
+      {"I need go-kart", {}, {}},
+      {"They want water", {}, {}},
+      {"She is ready leave", {"ready"}, {" to"}},
+      {"a ready leave", {}, {}},
+      {"the rest of needed go", {}, {}},
+      {"Prepare go now", {}, {}},
+      {"Stop. prepare go", {}, {}},
+      {"NEED TALK", {"NEED"}, {" to"}},
+      {"ready going", {}, {}},
+      {"need going", {}, {}},
+      {"must needs go", {}, {}},
+      {"wish go", {}, {}},
+      {"need, go", {}, {}},
+      {"need\ngo", {"need"}, {" to"}},
+  };
+  expect_rule_cases(group, cases, with_word_data);
+  // The group keeps a chunk's lints by its text, and this chunk's text is
+  // the one above after the full stop: a group of its own.
+  LintGroup fresh = group_of_rows(parsel::missing_to_rows());
+  const RuleCase after_comma[] = {{"Well, prepare go", {"prepare"}, {" to"}}};
+  expect_rule_cases(fresh, after_comma, with_word_data);
+  const RuleCase water_as_verb[] = {{"They want water", {"want"}, {" to"}}};
+  expect_rule_cases(fresh, water_as_verb,
+                    [](const std::string& text) { return with_word_data_tagging_water(text, UPOS::VERB); });
+  const LintShapeCase shapes[] = {
+      {"I need talk", "Insert `to` to complete the infinitive (e.g., `need to talk`).", LintKind::WordChoice, 62},
+  };
+  expect_lint_shapes(group, shapes, with_word_data);
+}
+
+TEST(ModalSeemUnits, Cases) {
+  LintGroup group = group_of_rows(parsel::modal_seem_units_rows());
+  const RuleCase cases[] = {
+      {"It may seen strange", {"seen"}, {"seem", "be"}},
+      {"IT MAY SEEN STRANGE", {"SEEN"}, {"SEEM", "BE"}},
+      {"You could seen very tired", {"seen"}, {"seem", "be"}},
+      {"you could seen him", {}, {}},
+      {"Mightn't seen odd", {"seen"}, {"seem", "be"}},
+      {"cannot seen right", {"seen"}, {"seem", "be"}},
+      {"seen strange", {}, {}},
+      {"5GB", {"GB"}, {" gigabytes"}},
+      {"5 GB", {"GB"}, {"gigabytes"}},
+      {"5-GB", {"GB"}, {"gigabytes"}},
+      {"1 GB", {"GB"}, {"gigabyte"}},
+      {"2 GB", {"GB"}, {"gigabytes"}},
+      {"a KiB", {"KiB"}, {"kibibyte"}},
+      {"many MB", {"MB"}, {"megabytes"}},
+      {"10 gb", {}, {}},
+      {"5 KB", {}, {}},
+      {"10 QiB", {"QiB"}, {"quebibytes"}},
+      {"a B+", {}, {}},
+      {"a B, then", {"B"}, {"byte"}},
+      {"mb", {}, {}},
+  };
+  expect_rule_cases(group, cases, with_word_data);
+  const LintShapeCase shapes[] = {
+      {"It may seen strange", "Swap `seen` for a linking verb when it follows a modal before an adjective.",
+       LintKind::Grammar, 32},
+      {"5 GB", "Did you mean `gigabytes`?", LintKind::WordChoice, 31},
+      {"5GB", "Did you mean `gigabytes`?", LintKind::WordChoice, 31},
+  };
+  expect_lint_shapes(group, shapes, with_word_data);
+}
+
+}  // namespace
