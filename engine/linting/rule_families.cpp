@@ -34,6 +34,8 @@
 #include "engine/linting/phrase_swaps.h"
 #include "engine/linting/excluded_idioms.h"
 #include "engine/linting/document_scans.h"
+#include "engine/linting/context_weighed.h"
+#include "engine/linting/word_style.h"
 
 namespace {
 
@@ -71,6 +73,8 @@ constexpr RuleFamily kRuleFamilies[] = {
     {"word_list_styles", &parsel::word_list_styles_rows},
     {"missing_to", &parsel::missing_to_rows},
     {"modal_seem_units", &parsel::modal_seem_units_rows},
+    {"context_weighed", &parsel::context_weighed_rows},
+    {"word_style", &parsel::word_style_rows},
 };
 
 }  // namespace

@@ -1,0 +1,83 @@
+// Rules that weigh the words around the match: you before a noun, not only it
+// is, dissemble among technical words, plural damages, they're for there or
+// their.
+#include <gtest/gtest.h>
+
+#include "engine/linting/context_weighed.h"
+#include "engine/support/pattern_fixture.h"
+#include "engine/support/rule_cases.h"
+
+namespace {
+
+using namespace parsel;
+
+DictWordMetadata object_pronoun() {
+  DictWordMetadata m = pronoun_meta();
+  m.pronoun->is_object = true;
+  return m;
+}
+DictWordMetadata third_singular_subject() {
+  DictWordMetadata m = pronoun_meta();
+  m.pronoun->is_subject = true;
+  m.pronoun->is_singular = true;
+  m.pronoun->person = Person::Third;
+  return m;
+}
+DictWordMetadata noun_and_verb() {
+  DictWordMetadata m = noun_meta();
+  m.verb = VerbData{};
+  return m;
+}
+
+Document context_document(const std::string& text) {
+  return document_with_words(
+      text, {{"car", noun_meta()},         {"guys", noun_meta(true)},     {"give", verb_meta(VerbFormFlags::LEMMA)},
+             {"money", noun_meta()},       {"ride", noun_and_verb()},     {"roads", noun_meta(true)},
+             {"them", object_pronoun()},   {"it", third_singular_subject()}, {"the", determiner_meta()},
+             {"roof", noun_meta()},        {"storm", noun_meta()}});
+}
+
+TEST(ContextWeighed, TheExamplesOfEachRule) {
+  LintGroup group = group_of_rows(context_weighed_rows());
+  const RuleCase cases[] = {
+      // PossessiveYour
+      {"It is in you car", {"you"}, {"your", "you're a", "you're an"}},
+      {"You car is red", {"You"}, {"Your", "You're a", "You're an"}},
+      {"you guys", {}, {}},
+      {"you ride", {}, {}},
+      {"I will give you money", {}, {}},
+      // NotOnlyInversion
+      {"not only it is", {"it is"}, {"is it"}},
+      {"Not only they were", {"they were"}, {"were they"}},
+      {"not only I am", {"I am"}, {"Am i"}},
+      {"not only is it", {}, {}},
+      // DissembleDisassemble
+      {"He tried to dissemble the firmware", {"dissemble"}, {"disassemble"}},
+      {"They dissembled the engine.", {"dissembled"}, {"disassembled"}},
+      {"The DISSEMBLY crash", {"DISSEMBLY"}, {"DISASSEMBLY"}},
+      {"Don't dissemble, just tell the truth", {}, {}},
+      {"The DISSEMBLER crashed", {}, {}},
+      {"The code. He dissembled.", {}, {}},
+      // Damages
+      {"The storm caused damages to the roof.", {"damages"}, {"damage"}},
+      {"DAMAGES were high.", {"DAMAGES"}, {"DAMAGE"}},
+      {"Damages, all over.", {"Damages"}, {"Damage"}},
+      {"The salt damages roads", {}, {}},
+      {"it damages them", {}, {}},
+      {"He sued for damages after the settlement.", {}, {}},
+      {"They paid the damages.", {}, {}},
+      {"paid the damages", {"damages"}, {"damage"}},
+      {"The damage was done.", {}, {}},
+      // TheyreConfusions
+      {"It's over they're.", {"they're"}, {"there"}},
+      {"Over THEY'RE", {"THEY'RE"}, {"THERE"}},
+      {"over they\u2019re", {"they\u2019re"}, {"there"}},
+      {"They\u2019re house is big.", {"They\u2019re"}, {"Their"}},
+      {"They're house is big.", {}, {}},
+      {"over theyre", {}, {}},
+      {"over they\u2019re house", {"they\u2019re"}, {"there"}},
+  };
+  expect_rule_cases(group, cases, &context_document);
+}
+
+}  // namespace

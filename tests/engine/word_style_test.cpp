@@ -1,0 +1,151 @@
+// Word-level style rules: swear words, unpaired quotes, quiet and quite, very
+// unique, discourse markers, contractions, fav, and have a hard time; and the
+// article a word takes.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "engine/chars.h"
+#include "engine/linting/indefinite_article.h"
+#include "engine/linting/word_style.h"
+#include "engine/support/pattern_fixture.h"
+#include "engine/support/rule_cases.h"
+
+namespace {
+
+using namespace parsel;
+
+DictWordMetadata swear() {
+  DictWordMetadata m = noun_meta();
+  m.swear = true;
+  return m;
+}
+DictWordMetadata adverb() {
+  DictWordMetadata m;
+  m.adverb = AdverbData{};
+  return m;
+}
+DictWordMetadata negative_contraction() {
+  DictWordMetadata m = verb_meta(VerbFormFlags::LEMMA);
+  m.orth_info = OrthographyFlags::APOSTROPHE;
+  return m;
+}
+
+Document style_document(const std::string& text) {
+  return document_with_words(
+      text, {{"shit", swear()},        {"Shit", swear()},        {"fucking", swear()},     {"Fucking", swear()},
+             {"bullshit", swear()},    {"asshole", swear()},     {"arse", swear()},        {"heck", swear()},
+             {"very", adverb()},       {"really", adverb()},     {"happy", adjective_meta()}, {"loud", adjective_meta()},
+             {"here", adverb()},       {"ain't", negative_contraction()},
+             {"big", with_tag(adjective_meta(), UPOS::ADJ)}});
+}
+
+TEST(WordStyle, TheExamplesOfEachRule) {
+  LintGroup group = group_of_rows(word_style_rows());
+  const RuleCase cases[] = {
+      // AvoidCurses
+      {"shit", {"shit"}, {"****", "sh*t", "crap", "poo", "poop", "feces", "dung", "damn", "hoot"}},
+      {"Shit", {"Shit"}, {"****", "Sh*t", "Crap", "Poo", "Poop", "Feces", "Dung", "Damn", "Hoot"}},
+      {"fucking", {"fucking"}, {"****ing", "f**king", "screwing"}},
+      {"Fucking", {"Fucking"}, {"****Ing", "F**king", "Screwing"}},
+      {"bullshit", {"bullshit"}, {"bull****", "bullsh*t", "bullcrap", "bulldust", "lie", "lies"}},
+      {"asshole", {"asshole"}, {"***hole", "a**hole", "butthole"}},
+      {"arse", {"arse"}, {"****", "bum", "buttocks", "backside", "bottom", "rump", "posterior"}},
+      {"heck", {}, {}},
+      {"crap shitty", {}, {}},
+      // UnclosedQuotes
+      {"He said \"go", {"\""}, {}},
+      {"He said \"go\"", {}, {}},
+      {"It's 'fine'", {}, {}},
+      // QuiteQuiet
+      {"It is quite loud", {}, {}},
+      {"It is really quite loud", {}, {}},
+      {"It is very quite loud", {"quite"}, {"quiet"}},
+      {"The room was quiet here", {}, {}},
+      {"Be quiet happy", {"quiet"}, {"quite"}},
+      {"QUIET happy", {"QUIET"}, {"QUITE"}},
+      {"It ain't quiet right", {"quiet"}, {"quite"}},
+      {"It is not quiet", {}, {}},
+      // VeryUnique
+      {"Very unique", {"Very unique"}, {"Very special", "Very rare", "Very unusual", "Unique"}},
+      // DiscourseMarkers
+      {"However we left.", {"However"}, {","}},
+      {"However, we left.", {}, {}},
+      {"However big it is", {}, {}},
+      {"We left. However we came back", {"However"}, {","}},
+      {"For example this works", {"For example"}, {","}},
+      // AvoidContractions
+      {"Don't go", {"Don't"}, {"Do not"}},
+      {"DON'T", {"DON'T"}, {"DO NOT"}},
+      {"Couldn't've", {"Couldn't've"}, {"Could not have"}},
+      {"I'm here", {"I'm"}, {"I am"}},
+      {"don\u2019t", {"don\u2019t"}, {"do not"}},
+      {"can't", {"can't"}, {"cannot"}},
+      {"don\u2018t", {}, {}},
+      {"ain't let's it's shouldn't've", {}, {}},
+      // ExpandFavourite (American)
+      {"my fav song", {"fav"}, {"favorite"}},
+      {"FAVES", {"FAVES"}, {"FAVORITES"}},
+      {"Fav", {"Fav"}, {"Favorite"}},
+      {"fAV", {}, {}},
+      // HaveAHardTime
+      {"I have hard time", {" "}, {"a "}},
+      {"had real hard time", {" "}, {"a "}},
+      {"Having extremely hard time", {" "}, {"an "}},
+      {"have a hard time", {}, {}},
+  };
+  expect_rule_cases(group, cases, &style_document);
+}
+
+TEST(WordStyle, TheDialectChoosesTheSpellingOfFavourite) {
+  LintGroup group = group_of_rows(word_style_rows(), RuleInputs{{}, DialectFlags::BRITISH});
+  const RuleCase cases[] = {{"my fav song", {"fav"}, {"favourite"}}, {"faves", {"faves"}, {"favourites"}}};
+  expect_rule_cases(group, cases, &style_document);
+  const std::vector<Found> found = findings(group, style_document("my fav song"));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].message, "Use `favourite` instead of `fav`.");
+}
+
+TEST(IndefiniteArticle, SpellingDecidesTheSound) {
+  using S = InitialSound;
+  struct Case {
+    const char* word;
+    DialectFlags dialect;
+    std::optional<S> sound;
+  };
+  constexpr DialectFlags US = DialectFlags::AMERICAN;
+  const Case cases[] = {
+      {"", US, std::nullopt},      {"FBI", US, S::Vowel},        {"MBA", US, S::Vowel},
+      {"NPM", US, S::Vowel},       {"NASA", US, S::Consonant},   {"NATO", US, S::Consonant},
+      {"FAQ", US, S::Consonant},   {"SOS", US, S::Vowel},        {"VCR", US, S::Consonant},
+      {"AVC", US, S::Vowel},       {"MP3", US, S::Vowel},        {"mp3", US, S::Vowel},
+      {"USB-C", US, S::Consonant}, {"iPhone", US, S::Vowel},     {"eBay", US, S::Vowel},
+      {"URL", US, S::Either},      {"url", US, S::Consonant},    {"Url", US, S::Consonant},
+      {"hour", US, S::Vowel},      {"heir", US, S::Vowel},       {"honest", US, S::Vowel},
+      {"honor", US, S::Vowel},     {"honour", US, S::Vowel},     {"hone", US, S::Consonant},
+      {"herb", US, S::Vowel},      {"herbal", DialectFlags::CANADIAN, S::Vowel},
+      {"herb", DialectFlags::BRITISH, S::Consonant}, {"herb", DialectFlags::AUSTRALIAN, S::Consonant},
+      {"herb", DialectFlags::INDIAN, S::Consonant},
+      {"unicorn", US, S::Consonant}, {"user", US, S::Consonant},   {"usual", US, S::Consonant},
+      {"uranium", US, S::Consonant}, {"utility", US, S::Consonant}, {"ukulele", US, S::Consonant},
+      {"eulogy", US, S::Consonant},  {"euro", US, S::Consonant},    {"euphoria", US, S::Consonant},
+      {"unanimous", US, S::Consonant}, {"unimportant", US, S::Vowel}, {"uninformed", US, S::Vowel},
+      {"unusual", US, S::Vowel},     {"urban", US, S::Vowel},       {"urgent", US, S::Vowel},
+      {"utter", US, S::Vowel},       {"Euler", US, S::Vowel},       {"undo", US, S::Vowel},
+      {"ubiquitous", US, S::Either}, {"one", US, S::Consonant},     {"onerous", US, S::Consonant},
+      {"once", US, S::Consonant},    {"onces", US, S::Vowel},       {"npm", US, S::Vowel},
+      {"npms", US, S::Consonant},    {"xbox", US, S::Vowel},        {"xboxes", US, S::Consonant},
+      {"x-ray", US, S::Vowel},       {"xs", US, S::Vowel},          {"xylophone", US, S::Consonant},
+      {"a", US, S::Vowel},           {"h", US, S::Vowel},           {"x", US, S::Vowel},
+      {"u", US, S::Consonant},       {"y", US, S::Consonant},       {"8", US, S::Consonant},
+      {"11", US, S::Consonant},      {"3D", US, S::Consonant},      {"Hour", US, S::Vowel},
+      {"Uber", US, S::Vowel},        {"Honest", US, S::Vowel},      {"hard", US, S::Consonant},
+      {"extremely", US, S::Vowel},
+  };
+  for (const Case& c : cases) {
+    const std::vector<char32_t> word = utf8_to_chars(c.word);
+    EXPECT_EQ(indefinite_article_for(Chars(word.data(), word.size()), c.dialect), c.sound) << c.word;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// The third group of grammar rules through `grammar_check` with the real
+// dictionary and models.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "grammar/grammar_check.h"
+#include "native/support/grammar_smoke.h"
+
+namespace {
+
+std::string forty_one_words() {
+  std::string text = "This";
+  for (int i = 1; i < 41; ++i) text += i % 2 ? " long" : " sentence";
+  return text + ".";
+}
+
+TEST(GrammarRulesPart3Smoke, FindingsReachTheGrammarCheck) {
+  const std::string long_sentence = forty_one_words();
+  const GrammarSmokeCase cases[] = {
+      {"Wait..", "..", {"..."}},
+      {"It costs 5$.", "5$", {"$5"}},
+      {"However it rained.", "However", {"However,"}},
+      {"my fav song", "fav", {"favorite"}},
+      {"I am fed up of it.", "of", {"with"}},
+      {"It is in the last days.", "last", {"last few"}},
+  };
+  expect_grammar_findings(cases);
+  const GrammarSmokeCase british[] = {{"my fav song", "fav", {"favourite"}}};
+  expect_grammar_findings(british, "British");
+}
+
+TEST(GrammarRulesPart3Smoke, MessagesOfWholeSentenceRules) {
+  struct Case {
+    std::string text;
+    std::string message;
+    bool expected;
+  };
+  const Case cases[] = {
+      {forty_one_words(), "This sentence is 41 words long.", true},
+      // Off by default: the contraction is left alone.
+      {"Don't go.", "Consider expanding this contraction.", false},
+  };
+  for (const Case& c : cases) {
+    const mq::GrammarCheckOutcome out = mq::check_grammar(c.text, "American");
+    ASSERT_FALSE(out.error) << c.text;
+    bool found = false;
+    for (const mq::GrammarIssue& issue : out.issues) found = found || issue.message == c.message;
+    EXPECT_EQ(found, c.expected) << c.text;
+  }
+}
+
+}  // namespace
