@@ -22,6 +22,11 @@ class AlternativesList final : public Expr {
       if (MatchSpan m = pattern->run(cursor, tokens, source)) return m;
     return std::nullopt;
   }
+  bool start_words(StartWordKeys& keys) const override {
+    for (const auto& entry : entries_)
+      if (!entry.first->start_words(keys)) return false;
+    return true;
+  }
   // The payload of the first entry matching at cursor 0 of `matched`.
   const Payload* payload_for(Tokens matched, Chars source) const {
     for (const auto& [pattern, payload] : entries_)

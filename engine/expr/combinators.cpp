@@ -18,6 +18,16 @@ MatchSpan run_sequence_steps(const ExprList& steps, size_t cursor, Tokens tokens
   return TokenSpan{start, end};
 }
 
+bool sequence_start_words(const ExprList& steps, StartWordKeys& keys) {
+  return !steps.empty() && steps.front()->start_words(keys);
+}
+
+bool ListExpr::start_words_of_all(StartWordKeys& keys) const {
+  for (const ExprBox& m : members_)
+    if (!m->start_words(keys)) return false;
+  return true;
+}
+
 MatchSpan OptionalExpr::run(size_t cursor, Tokens tokens, Chars source) const {
   if (MatchSpan m = inner_->run(cursor, tokens, source)) return m;
   return TokenSpan{cursor, cursor};
@@ -40,6 +50,10 @@ MatchSpan RepeatExpr::run(size_t cursor, Tokens tokens, Chars source) const {
   if (count < min_) return std::nullopt;
   return window;
 }
+
+// Without a first match at the cursor the repetition has no count; with a
+// minimum of none it succeeds anywhere.
+bool RepeatExpr::start_words(StartWordKeys& keys) const { return min_ > 0 && inner_->start_words(keys); }
 
 MatchSpan FirstOfExpr::run(size_t cursor, Tokens tokens, Chars source) const {
   for (const ExprBox& m : members_)
@@ -66,6 +80,22 @@ MatchSpan AllOfExpr::run(size_t cursor, Tokens tokens, Chars source) const {
     if (!best || match_len(*s) > match_len(*best)) best = s;
   }
   return best;
+}
+
+// Every member has to match at the cursor: one member's keys suffice. An
+// empty list never matches.
+bool AllOfExpr::start_words(StartWordKeys& keys) const {
+  for (const ExprBox& m : members_) {
+    const size_t before = keys.size();
+    if (m->start_words(keys)) return true;
+    keys.resize(before);
+  }
+  return members_.empty();
+}
+
+// Only the first member runs at the cursor.
+bool WithinExpr::start_words(StartWordKeys& keys) const {
+  return members_.empty() || members_.front()->start_words(keys);
 }
 
 MatchSpan WithinExpr::run(size_t cursor, Tokens tokens, Chars source) const {

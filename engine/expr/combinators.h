@@ -30,6 +30,7 @@ class RepeatExpr final : public Expr {
  public:
   RepeatExpr(ExprBox inner, uint64_t min) : inner_(std::move(inner)), min_(min) {}
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
+  bool start_words(StartWordKeys& keys) const override;
 
  private:
   ExprBox inner_;
@@ -45,6 +46,9 @@ class ListExpr : public Expr {
   size_t size() const { return members_.size(); }
 
  protected:
+  // The keys of every member; false when one member has none.
+  bool start_words_of_all(StartWordKeys& keys) const;
+
   ExprList members_;
 };
 
@@ -52,24 +56,28 @@ class FirstOfExpr final : public ListExpr {
  public:
   using ListExpr::ListExpr;
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
+  bool start_words(StartWordKeys& keys) const override { return start_words_of_all(keys); }
 };
 
 class LongestOfExpr final : public ListExpr {
  public:
   using ListExpr::ListExpr;
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
+  bool start_words(StartWordKeys& keys) const override { return start_words_of_all(keys); }
 };
 
 class AllOfExpr final : public ListExpr {
  public:
   using ListExpr::ListExpr;
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
+  bool start_words(StartWordKeys& keys) const override;
 };
 
 class WithinExpr final : public ListExpr {
  public:
   using ListExpr::ListExpr;
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
+  bool start_words(StartWordKeys& keys) const override;
 };
 
 // Over any inner pattern: a sequence, a word, a word set, a tag set, or a
@@ -92,3 +100,5 @@ ExprBox any_token_step();
 
 // Runs `steps` by the sequence rules from the cursor.
 MatchSpan run_sequence_steps(const ExprList& steps, size_t cursor, Tokens tokens, Chars source);
+// A sequence fails where its first step fails: that step's keys.
+bool sequence_start_words(const ExprList& steps, StartWordKeys& keys);

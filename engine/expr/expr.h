@@ -26,11 +26,25 @@
 
 using MatchSpan = std::optional<TokenSpan>;
 
+// Hashes of word texts with A-Z folded (folded_text_hash).
+using StartWordKeys = std::vector<uint64_t>;
+
 class Expr {
  public:
   virtual ~Expr() = default;
   virtual MatchSpan run(size_t cursor, Tokens tokens, Chars source) const = 0;
+  // True when `run` can succeed only at a cursor on a word token whose text,
+  // A-Z folded, hashes to one of the keys this appends; false (keys left in
+  // any state) when a match may start at other tokens. A rule group runs a
+  // pattern that answers true only where such a word stands.
+  virtual bool start_words(StartWordKeys& keys) const {
+    (void)keys;
+    return false;
+  }
 };
+
+// FNV-1a over the characters with A-Z lowered, mixed with the length.
+uint64_t folded_text_hash(Chars text);
 
 using ExprBox = std::unique_ptr<Expr>;
 using ExprList = std::vector<ExprBox>;
@@ -45,6 +59,7 @@ class SharedExpr final : public Expr {
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override {
     return target_->run(cursor, tokens, source);
   }
+  bool start_words(StartWordKeys& keys) const override { return target_->start_words(keys); }
   const T& target() const { return *target_; }
   long use_count() const { return target_.use_count(); }
   SharedExpr clone() const { return *this; }
@@ -62,6 +77,7 @@ class SharedExpr<Expr> final : public Expr {
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override {
     return target_->run(cursor, tokens, source);
   }
+  bool start_words(StartWordKeys& keys) const override { return target_->start_words(keys); }
   const Expr& target() const { return *target_; }
   long use_count() const { return target_.use_count(); }
   SharedExpr clone() const { return *this; }

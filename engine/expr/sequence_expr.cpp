@@ -101,6 +101,7 @@ class StaticWordSetRef final : public Expr {
  public:
   explicit StaticWordSetRef(const WordSet& set) : set_(set) {}
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override { return set_.run(cursor, tokens, source); }
+  bool start_words(StartWordKeys& keys) const override { return set_.start_words(keys); }
 
  private:
   const WordSet& set_;

@@ -28,6 +28,7 @@ class SequenceExpr final : public Expr {
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override {
     return run_sequence_steps(steps_, cursor, tokens, source);
   }
+  bool start_words(StartWordKeys& keys) const override { return sequence_start_words(steps_, keys); }
   const ExprList& steps() const { return steps_; }
   size_t size() const { return steps_.size(); }
 

@@ -18,6 +18,12 @@ bool folded_text_is(Chars text, Chars lower) {
   return true;
 }
 
+uint64_t folded_text_hash(Chars text) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (char32_t c : text) h = (h ^ ascii_lower(c)) * 0x100000001b3ull;
+  return h ^ text.size();
+}
+
 bool has_consistent_case(Chars text) {
   if (text.empty()) return false;
   if (text.size() == 1) return true;
@@ -51,6 +57,12 @@ MatchSpan WordExpr::run(size_t cursor, Tokens tokens, Chars source) const {
   return TokenSpan{cursor, cursor + 1};
 }
 
+// Every case mode compares A-Z folded at least, so the folded key covers it.
+bool WordExpr::start_words(StartWordKeys& keys) const {
+  keys.push_back(folded_text_hash(word_.view()));
+  return true;
+}
+
 void WordSet::add(std::string_view word) { add_chars(CharString(word).view()); }
 
 void WordSet::add_chars(Chars word) {
@@ -74,6 +86,11 @@ MatchSpan WordSet::run(size_t cursor, Tokens tokens, Chars source) const {
   if (cursor >= tokens.size() || !tokens[cursor].kind.is_word()) return std::nullopt;
   if (!matches(token_chars(tokens[cursor], source))) return std::nullopt;
   return TokenSpan{cursor, cursor + 1};
+}
+
+bool WordSet::start_words(StartWordKeys& keys) const {
+  for (const CharString& w : words_) keys.push_back(folded_text_hash(w.view()));
+  return true;
 }
 
 bool UposSet::contains(UPOS tag) const { return std::find(tags_.begin(), tags_.end(), tag) != tags_.end(); }

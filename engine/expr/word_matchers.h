@@ -31,6 +31,7 @@ class WordExpr final : public Expr {
       : word_(word), mode_(mode) {}
   WordExpr(CharString word, WordCaseMode mode) : word_(std::move(word)), mode_(mode) {}
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
+  bool start_words(StartWordKeys& keys) const override;
   bool matches(Chars text) const;
   const CharString& word() const { return word_; }
   WordCaseMode mode() const { return mode_; }
@@ -61,6 +62,7 @@ class WordSet final : public Expr {
   size_t size() const { return words_.size(); }
   const std::vector<CharString>& words() const { return words_; }
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
+  bool start_words(StartWordKeys& keys) const override;
 
  private:
   std::vector<CharString> words_;

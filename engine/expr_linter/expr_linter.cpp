@@ -47,16 +47,36 @@ std::unique_ptr<ExprMatches> matches_iter_boxed(const SequenceExpr& sequence, co
   return std::make_unique<ExprMatches>(sequence, document.token_slice(), document.chars());
 }
 
+namespace {
+
+void report_match(std::vector<Lint>& lints, TokenSpan m, const ExprLinter& rule, Tokens unit, Chars source) {
+  if (m.start > m.end || m.end > unit.size())
+    fatal("A pattern matched tokens " + std::to_string(m.start) + ".." + std::to_string(m.end) +
+          " outside its unit of " + std::to_string(unit.size()) + " tokens.");
+  LintContext context{unit.subspan(0, m.start), unit.subspan(m.end)};
+  if (std::optional<Lint> lint =
+          rule.match_to_lint_with_context(unit.subspan(m.start, m.end - m.start), source, std::move(context)))
+    lints.push_back(std::move(*lint));
+}
+
+}  // namespace
+
 void expr_rule_collect_lints(std::vector<Lint>& lints, ExprMatches& matches, const ExprLinter& rule, Tokens unit,
                              Chars source) {
-  while (const std::optional<TokenSpan> m = matches.next()) {
-    if (m->start > m->end || m->end > unit.size())
-      fatal("A pattern matched tokens " + std::to_string(m->start) + ".." + std::to_string(m->end) +
-            " outside its unit of " + std::to_string(unit.size()) + " tokens.");
-    LintContext context{unit.subspan(0, m->start), unit.subspan(m->end)};
-    if (std::optional<Lint> lint =
-            rule.match_to_lint_with_context(unit.subspan(m->start, m->end - m->start), source, std::move(context)))
-      lints.push_back(std::move(*lint));
+  while (const std::optional<TokenSpan> m = matches.next()) report_match(lints, *m, rule, unit, source);
+}
+
+// Mirrors ExprMatches::next: a match is accepted unless it starts before the
+// end of the one accepted last.
+void expr_rule_collect_lints_at(std::vector<Lint>& lints, const ExprLinter& rule, Tokens unit, Chars source,
+                                std::span<const uint32_t> cursors) {
+  const Expr& expr = rule.expr();
+  uint64_t accepted_end = 0;
+  for (const uint32_t cursor : cursors) {
+    const MatchSpan m = expr.run(cursor, unit, source);
+    if (!m || m->start < accepted_end) continue;
+    accepted_end = m->end;
+    report_match(lints, *m, rule, unit, source);
   }
 }
 

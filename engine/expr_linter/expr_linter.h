@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,10 @@ enum class RuleUnit : uint8_t { Chunk, Sentence };
 // the unit is a fault of the expression (FatalError).
 void expr_rule_collect_lints(std::vector<Lint>& lints, ExprMatches& matches, const ExprLinter& rule, Tokens unit,
                              Chars source);
+// The same lints as a walk over every index of the unit, for a rule whose
+// pattern can succeed at no index but these (ascending): only they are tried.
+void expr_rule_collect_lints_at(std::vector<Lint>& lints, const ExprLinter& rule, Tokens unit, Chars source,
+                                std::span<const uint32_t> cursors);
 
 // Unit by unit in document order, match by match within a unit.
 std::vector<Lint> expr_rule_lint(const ExprLinter& rule, RuleUnit unit, const Document& document);

@@ -91,6 +91,7 @@ bool LintGroup::add_chunk_rule(std::string_view name, std::shared_ptr<const Expr
     duplicates_.emplace_back(name);
     return false;
   }
+  chunk_starts_.insert_or_assign(std::string(name), rule_starts_of(rule->expr()));
   chunk_.emplace(std::string(name), std::move(rule));
   return true;
 }
@@ -100,6 +101,7 @@ bool LintGroup::add_sentence_rule(std::string_view name, std::shared_ptr<const E
     duplicates_.emplace_back(name);
     return false;
   }
+  sentence_starts_.insert_or_assign(std::string(name), rule_starts_of(rule->expr()));
   sentence_.emplace(std::string(name), std::move(rule));
   return true;
 }
@@ -109,9 +111,13 @@ void LintGroup::merge(LintGroup&& other) {
   for (auto& [name, rule] : other.plain_) plain_.insert_or_assign(name, std::move(rule));
   for (auto& [name, rule] : other.chunk_) chunk_.insert_or_assign(name, std::move(rule));
   for (auto& [name, rule] : other.sentence_) sentence_.insert_or_assign(name, std::move(rule));
+  for (auto& [name, starts] : other.chunk_starts_) chunk_starts_.insert_or_assign(name, std::move(starts));
+  for (auto& [name, starts] : other.sentence_starts_) sentence_starts_.insert_or_assign(name, std::move(starts));
   other.plain_.clear();
   other.chunk_.clear();
   other.sentence_.clear();
+  other.chunk_starts_.clear();
+  other.sentence_starts_.clear();
 }
 
 void LintGroup::set_all(RuleState state) {
@@ -126,24 +132,83 @@ void LintGroup::set_all(RuleState state) {
   for (const auto& entry : sentence_) apply(entry.first);
 }
 
+namespace {
+
+void plan_pass(const LintGroup::ExprRules& rules, const std::map<std::string, RuleStarts, std::less<>>& starts,
+               const LintGroupConfig& config, std::vector<ExprPassRule>& list, StartWordIndex& index) {
+  static const RuleStarts kAnywhere;
+  for (const auto& [name, rule] : rules) {
+    if (!config.is_enabled(name)) continue;
+    const auto it = starts.find(name);
+    index.add(static_cast<uint32_t>(list.size()), it == starts.end() ? kAnywhere : it->second);
+    list.push_back(ExprPassRule{&name, rule.get()});
+  }
+  index.finish();
+}
+
+}  // namespace
+
 ExprPassPlan LintGroup::expr_pass_plan() const {
   ExprPassPlan plan;
-  for (const auto& [name, rule] : chunk_)
-    if (config_.is_enabled(name)) plan.chunk.push_back(ExprPassRule{&name, rule.get()});
-  for (const auto& [name, rule] : sentence_)
-    if (config_.is_enabled(name)) plan.sentence.push_back(ExprPassRule{&name, rule.get()});
+  plan_pass(chunk_, chunk_starts_, config_, plan.chunk, plan.chunk_starts);
+  plan_pass(sentence_, sentence_starts_, config_, plan.sentence, plan.sentence_starts);
   plan.config_hash = lint_config_hash(config_, seed_);
   return plan;
 }
 
+std::span<const uint64_t> LintGroup::keys_for(Tokens tokens, Chars source, std::span<const uint64_t> given) {
+  if (given.size() == tokens.size() && !tokens.empty()) return given;
+  keys_scratch_.clear();
+  append_start_word_keys(tokens, source, keys_scratch_);
+  return keys_scratch_;
+}
+
+void LintGroup::run_rules_over_unit(Tokens piece, Chars source, const std::vector<ExprPassRule>& enabled,
+                                    const StartWordIndex& starts, std::span<const uint64_t> piece_keys) {
+  std::vector<std::vector<uint32_t>>& cursors = cursors_scratch_;
+  std::vector<uint32_t>& touched = touched_scratch_;
+  if (cursors.size() < enabled.size()) cursors.resize(enabled.size());
+  if (unit_found_scratch_.size() < enabled.size()) unit_found_scratch_.resize(enabled.size());
+  touched.clear();
+  for (size_t i = 0; i < piece.size(); ++i) {
+    if (!piece[i].kind.is_word()) continue;
+    for (const uint32_t r : starts.rules_for(piece_keys[i])) {
+      if (cursors[r].empty()) touched.push_back(r);
+      cursors[r].push_back(static_cast<uint32_t>(i));
+    }
+  }
+  std::sort(touched.begin(), touched.end());
+  // The rules that run anywhere and those whose words stand in the unit, in
+  // plan order, so each rule's findings come out as a walk over every index
+  // would give them.
+  const std::span<const uint32_t> anywhere = starts.anywhere();
+  size_t a = 0, t = 0;
+  ran_scratch_.clear();
+  while (a < anywhere.size() || t < touched.size()) {
+    const bool take_anywhere = t == touched.size() || (a < anywhere.size() && anywhere[a] < touched[t]);
+    const uint32_t r = take_anywhere ? anywhere[a++] : touched[t++];
+    const ExprLinter& rule = *enabled[r].rule;
+    std::vector<Lint>& found = unit_found_scratch_[r];
+    found.clear();
+    if (take_anywhere) {
+      ExprMatches matches(rule.expr(), piece, source);
+      expr_rule_collect_lints(found, matches, rule, piece, source);
+    } else {
+      expr_rule_collect_lints_at(found, rule, piece, source, cursors[r]);
+      cursors[r].clear();
+    }
+    if (!found.empty()) ran_scratch_.push_back(r);
+  }
+}
+
 bool LintGroup::run_pass(Tokens tokens, Chars source, size_t first_index, RuleUnit unit,
-                         const std::vector<ExprPassRule>& enabled, UnitCache& cache, uint64_t config_hash,
+                         const std::vector<ExprPassRule>& enabled, const StartWordIndex& starts,
+                         std::span<const uint64_t> word_keys, UnitCache& cache, uint64_t config_hash,
                          std::vector<std::vector<Lint>>& per_rule) {
   per_rule.resize(enabled.size());
   uint64_t& hits = unit == RuleUnit::Chunk ? stats_.chunk_hits : stats_.sentence_hits;
   uint64_t& misses = unit == RuleUnit::Chunk ? stats_.chunk_misses : stats_.sentence_misses;
   bool any_unit = false;
-  std::vector<Lint>& found = found_scratch_;
   std::vector<uint64_t>& shape = shape_scratch_;
   const PieceRange units = unit == RuleUnit::Sentence ? sentences_of(tokens) : chunks_of(tokens);
   for (Tokens piece : units) {
@@ -179,13 +244,11 @@ bool LintGroup::run_pass(Tokens tokens, Chars source, size_t first_index, RuleUn
     CachedUnit fresh;
     fresh.text.assign(text.begin(), text.end());
     fresh.shape = shape;
-    for (size_t r = 0; r < enabled.size(); ++r) {
-      const ExprLinter& rule = *enabled[r].rule;
-      ++stats_.expr_rule_runs;
-      found.clear();
-      ExprMatches matches(rule.expr(), piece, source);
-      expr_rule_collect_lints(found, matches, rule, piece, source);
-      if (found.empty()) continue;
+    stats_.expr_rule_runs += enabled.size();
+    const size_t piece_first = static_cast<size_t>(piece.data() - tokens.data());
+    run_rules_over_unit(piece, source, enabled, starts, word_keys.subspan(piece_first, piece.size()));
+    for (const uint32_t r : ran_scratch_) {
+      std::vector<Lint>& found = unit_found_scratch_[r];
       // A finding outside its own unit cannot be stored relative to it.
       std::vector<Lint> relative;
       relative.reserve(found.size());
@@ -201,10 +264,12 @@ bool LintGroup::run_pass(Tokens tokens, Chars source, size_t first_index, RuleUn
 
 void LintGroup::lint_expr_passes(const ExprPassPlan& plan, Tokens tokens, Chars source, size_t first_index,
                                  std::vector<std::vector<Lint>>& chunk_result,
-                                 std::vector<std::vector<Lint>>& sentence_result) {
-  run_pass(tokens, source, first_index, RuleUnit::Chunk, plan.chunk, *chunk_cache_, plan.config_hash, chunk_result);
-  run_pass(tokens, source, first_index, RuleUnit::Sentence, plan.sentence, *sentence_cache_, plan.config_hash,
-           sentence_result);
+                                 std::vector<std::vector<Lint>>& sentence_result, std::span<const uint64_t> word_keys) {
+  const std::span<const uint64_t> keys = keys_for(tokens, source, word_keys);
+  run_pass(tokens, source, first_index, RuleUnit::Chunk, plan.chunk, plan.chunk_starts, keys, *chunk_cache_,
+           plan.config_hash, chunk_result);
+  run_pass(tokens, source, first_index, RuleUnit::Sentence, plan.sentence, plan.sentence_starts, keys,
+           *sentence_cache_, plan.config_hash, sentence_result);
 }
 
 PerRuleLints LintGroup::lint_by_rule(const Document& document) {
@@ -218,13 +283,14 @@ PerRuleLints LintGroup::lint_by_rule(const Document& document) {
   if (chunk_.empty() && sentence_.empty()) return result;
   const ExprPassPlan plan = expr_pass_plan();
   const Tokens tokens = document.token_slice();
+  const std::span<const uint64_t> keys = keys_for(tokens, document.chars(), {});
   std::vector<std::vector<Lint>> found;
   for (const RuleUnit unit : {RuleUnit::Chunk, RuleUnit::Sentence}) {
     const bool chunks = unit == RuleUnit::Chunk;
     const std::vector<ExprPassRule>& enabled = chunks ? plan.chunk : plan.sentence;
     found.clear();
-    if (!run_pass(tokens, document.chars(), 0, unit, enabled, chunks ? *chunk_cache_ : *sentence_cache_,
-                  plan.config_hash, found))
+    if (!run_pass(tokens, document.chars(), 0, unit, enabled, chunks ? plan.chunk_starts : plan.sentence_starts, keys,
+                  chunks ? *chunk_cache_ : *sentence_cache_, plan.config_hash, found))
       continue;
     // Every rule that ran has its list, empty or not.
     for (size_t r = 0; r < enabled.size(); ++r) {

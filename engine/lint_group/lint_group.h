@@ -31,6 +31,7 @@
 #include "engine/expr_linter/expr_linter.h"
 #include "engine/expr_linter/lint.h"
 #include "engine/lint_group/lint_group_cache.h"
+#include "engine/lint_group/start_word_index.h"
 #include "engine/string_hash.h"
 
 enum class RuleState : uint8_t { Unset = 0, On = 1, Off = 2 };
@@ -77,7 +78,8 @@ struct LintGroupStats {
 class SegmentLintCache;
 
 // The switched-on expression rules of a group's two passes, in rule-name
-// order, and its configuration hash: taken once per call.
+// order, which of them can start at which words, and the configuration
+// hash: taken once per call.
 struct ExprPassRule {
   const std::string* name = nullptr;
   const ExprLinter* rule = nullptr;
@@ -85,6 +87,8 @@ struct ExprPassRule {
 struct ExprPassPlan {
   std::vector<ExprPassRule> chunk;
   std::vector<ExprPassRule> sentence;
+  StartWordIndex chunk_starts;
+  StartWordIndex sentence_starts;
   uint64_t config_hash = 0;
 };
 
@@ -111,8 +115,11 @@ class LintGroup final : public Linter {
   // tokens[0] being the document's token number `first_index`: this group's
   // own expression rules only, with its caches and counters. Appends each
   // rule's findings (document spans) at its position in the plan's lists.
+  // `word_keys`: the tokens' keys (append_start_word_keys), or empty to have
+  // them computed here.
   void lint_expr_passes(const ExprPassPlan& plan, Tokens tokens, Chars source, size_t first_index,
-                        std::vector<std::vector<Lint>>& chunk_result, std::vector<std::vector<Lint>>& sentence_result);
+                        std::vector<std::vector<Lint>>& chunk_result, std::vector<std::vector<Lint>>& sentence_result,
+                        std::span<const uint64_t> word_keys = {});
 
   // False (rule dropped, name recorded as a duplicate) when any of the three
   // maps already holds the name.
@@ -141,8 +148,14 @@ class LintGroup final : public Linter {
   bool holds(std::string_view name) const;
   // False when the tokens hold no unit.
   bool run_pass(Tokens tokens, Chars source, size_t first_index, RuleUnit unit,
-                const std::vector<ExprPassRule>& enabled, UnitCache& cache, uint64_t config_hash,
+                const std::vector<ExprPassRule>& enabled, const StartWordIndex& starts,
+                std::span<const uint64_t> word_keys, UnitCache& cache, uint64_t config_hash,
                 std::vector<std::vector<Lint>>& per_rule);
+  // Every enabled rule over one unit, each only at the tokens where it can
+  // start; rule r's findings go to found_per_rule[r].
+  void run_rules_over_unit(Tokens piece, Chars source, const std::vector<ExprPassRule>& enabled,
+                           const StartWordIndex& starts, std::span<const uint64_t> piece_keys);
+  std::span<const uint64_t> keys_for(Tokens tokens, Chars source, std::span<const uint64_t> given);
 
   LintGroupConfig config_;
   std::unique_ptr<UnitCache> chunk_cache_;
@@ -150,12 +163,20 @@ class LintGroup final : public Linter {
   PlainRules plain_;
   ExprRules chunk_;
   ExprRules sentence_;
+  // Where each expression rule's pattern can start, worked out when it is added.
+  std::map<std::string, RuleStarts, std::less<>> chunk_starts_;
+  std::map<std::string, RuleStarts, std::less<>> sentence_starts_;
   std::vector<std::string> duplicates_;
   uint64_t seed_ = 0;
   LintGroupStats stats_;
   // Reused by every pass, so a pass over one segment allocates no buffers.
   std::vector<Lint> found_scratch_;
   std::vector<uint64_t> shape_scratch_;
+  std::vector<uint64_t> keys_scratch_;
+  std::vector<std::vector<uint32_t>> cursors_scratch_;  // per rule of the pass
+  std::vector<uint32_t> touched_scratch_;
+  std::vector<uint32_t> ran_scratch_;  // the rules of the last unit with findings, in plan order
+  std::vector<std::vector<Lint>> unit_found_scratch_;   // per rule of the pass
 };
 
 LintGroup lint_group_new();

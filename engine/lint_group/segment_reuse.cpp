@@ -140,10 +140,13 @@ class SegmentPasses {
   std::vector<std::pair<uint32_t, std::vector<Lint>>> run(const Segment& s, Tokens piece, Chars source,
                                                           uint64_t& dropped) {
     if (!planned_) plan();
+    // One key per token, shared by every group's passes.
+    keys_.clear();
+    append_start_word_keys(piece, source, keys_);
     for (GroupRun& group : groups_) {
       for (auto& list : group.chunk) list.clear();
       for (auto& list : group.sentence) list.clear();
-      group.group->lint_expr_passes(group.plan, piece, source, s.first, group.chunk, group.sentence);
+      group.group->lint_expr_passes(group.plan, piece, source, s.first, group.chunk, group.sentence, keys_);
     }
     std::vector<std::pair<uint32_t, std::vector<Lint>>> found;
     for (size_t k = 0; k < slots_.size(); ++k) {
@@ -185,6 +188,7 @@ class SegmentPasses {
   std::vector<GroupRun> groups_;
   std::vector<uint32_t> slot_group_;
   std::vector<uint32_t> slot_rule_;
+  std::vector<uint64_t> keys_;
   bool planned_ = false;
 };
 

@@ -38,12 +38,6 @@ ExprBox fixed_phrase_box(std::string_view phrase) { return box(fixed_phrase_from
 
 namespace parsel {
 
-uint64_t folded_text_hash(Chars text) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (char32_t c : text) h = (h ^ ascii_lower(c)) * 0x100000001b3ull;
-  return h ^ text.size();
-}
-
 void FirstWordAlternatives::index(Chars first_word) {
   const uint32_t at = static_cast<uint32_t>(alternatives_.size() - 1);
   if (first_word.empty())
@@ -70,6 +64,12 @@ void FirstWordAlternatives::push_phrase(ExprBox alternative, std::string_view ph
     push(std::move(alternative), {});
   else
     push(std::move(alternative), token_chars(tokens.front(), doc.chars()));
+}
+
+bool FirstWordAlternatives::start_words(StartWordKeys& keys) const {
+  for (const Expr* alternative : alternatives_)
+    if (!alternative->start_words(keys)) return false;
+  return true;
 }
 
 MatchSpan FirstWordAlternatives::run(size_t cursor, Tokens tokens, Chars source) const {

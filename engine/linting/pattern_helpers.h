@@ -55,6 +55,8 @@ class FirstWordAlternatives final : public Expr {
   void push_borrowed(const Expr& alternative, Chars first_word);
   size_t size() const { return alternatives_.size(); }
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
+  // The alternatives' own keys: the index by first word is only a superset.
+  bool start_words(StartWordKeys& keys) const override;
 
  private:
   void index(Chars first_word);
@@ -65,7 +67,5 @@ class FirstWordAlternatives final : public Expr {
   std::unordered_map<uint64_t, std::vector<uint32_t>> by_first_word_;
   std::vector<uint32_t> anywhere_;
 };
-
-uint64_t folded_text_hash(Chars text);
 
 }  // namespace parsel

@@ -1,0 +1,57 @@
+#include "engine/lint_group/start_word_index.h"
+
+#include <algorithm>
+
+RuleStarts rule_starts_of(const Expr& pattern) {
+  RuleStarts starts;
+  if (!pattern.start_words(starts.keys)) return RuleStarts{};
+  std::sort(starts.keys.begin(), starts.keys.end());
+  starts.keys.erase(std::unique(starts.keys.begin(), starts.keys.end()), starts.keys.end());
+  starts.anywhere = false;
+  return starts;
+}
+
+void StartWordIndex::add(uint32_t rule, const RuleStarts& starts) {
+  ++rule_count_;
+  if (starts.anywhere) {
+    anywhere_.push_back(rule);
+    return;
+  }
+  for (const uint64_t key : starts.keys) pending_.emplace_back(key, rule);
+}
+
+void StartWordIndex::finish() {
+  std::sort(pending_.begin(), pending_.end());
+  pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
+  size_t distinct = 0;
+  for (size_t i = 0; i < pending_.size(); ++i) distinct += i == 0 || pending_[i].first != pending_[i - 1].first;
+  size_t size = 16;
+  while (size < distinct * 2) size *= 2;
+  slots_.assign(size, Slot{});
+  mask_ = size - 1;
+  rules_.clear();
+  rules_.reserve(pending_.size());
+  for (size_t i = 0; i < pending_.size();) {
+    const uint64_t key = pending_[i].first;
+    const uint32_t begin = static_cast<uint32_t>(rules_.size());
+    for (; i < pending_.size() && pending_[i].first == key; ++i) rules_.push_back(pending_[i].second);
+    uint64_t at = key & mask_;
+    while (slots_[at].count != 0) at = (at + 1) & mask_;
+    slots_[at] = Slot{key, begin, static_cast<uint32_t>(rules_.size() - begin)};
+  }
+  pending_.clear();
+  pending_.shrink_to_fit();
+}
+
+std::span<const uint32_t> StartWordIndex::rules_for(uint64_t key) const {
+  if (slots_.empty()) return {};
+  for (uint64_t at = key & mask_;; at = (at + 1) & mask_) {
+    const Slot& slot = slots_[at];
+    if (slot.count == 0) return {};
+    if (slot.key == key) return std::span<const uint32_t>(rules_).subspan(slot.begin, slot.count);
+  }
+}
+
+void append_start_word_keys(Tokens tokens, Chars source, std::vector<uint64_t>& keys) {
+  for (const Token& t : tokens) keys.push_back(t.kind.is_word() ? folded_text_hash(token_chars(t, source)) : 0);
+}
