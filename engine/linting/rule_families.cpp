@@ -10,10 +10,12 @@
 #include "engine/linting/fixed_phrase_fixes.h"
 #include "engine/linting/idiom_repairs.h"
 #include "engine/linting/idiom_verb_choice.h"
+#include "engine/linting/idiom_word_slips.h"
 #include "engine/linting/capitalize_personal_pronouns.h"
 #include "engine/linting/compound_words.h"
 #include "engine/linting/fixed_idioms.h"
 #include "engine/linting/typo_words.h"
+#include "engine/linting/verb_group_phrases.h"
 #include "engine/linting/modifier_forms.h"
 #include "engine/linting/phrase_article_patterns.h"
 #include "engine/linting/phrase_word_choice.h"
@@ -52,6 +54,8 @@ constexpr RuleFamily kRuleFamilies[] = {
     {"comparison_wording", &parsel::comparison_wording_rows},
     {"idiom_verb_choice", &parsel::idiom_verb_choice_rows},
     {"phrase_article_patterns", &parsel::phrase_article_patterns_rows},
+    {"idiom_word_slips", &parsel::idiom_word_slips_rows},
+    {"verb_group_phrases", &parsel::verb_group_phrases_rows},
     {"typo_words", &parsel::typo_words_rows},
     {"phrase_word_choice", &parsel::phrase_word_choice_rows},
     {"modifier_forms", &parsel::modifier_forms_rows},

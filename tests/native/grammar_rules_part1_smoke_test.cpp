@@ -18,6 +18,9 @@ TEST(GrammarRulesPart1Smoke, RulesReachTheGrammarCheck) {
       {"I went into sleep early.", "into", {"to"}},
       {"You peaked my interest.", "peaked", {"piqued"}},
       {"Ofcourse it works.", "Ofcourse", {"Of course"}},
+      {"I wish I can go.", "can", {"could"}},
+      {"It was the best movie of all times.", "times", {"time"}},
+      {"They went at war.", "at", {"to"}},
   };
   expect_grammar_findings(cases);
 }

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "engine/linting/idiom_word_slips.h"
+#include "engine/support/pattern_fixture.h"
+#include "engine/support/rule_cases.h"
+#include "engine/support/rule_shapes.h"
+
+namespace {
+
+DictWordMetadata preposition() {
+  DictWordMetadata m;
+  m.preposition = true;
+  return m;
+}
+
+DictWordMetadata subject_pronoun(bool object_too) {
+  DictWordMetadata m = with_tag(pronoun_meta(), UPOS::PRON);
+  m.pronoun->is_subject = true;
+  if (object_too) m.pronoun->is_object = true;
+  return m;
+}
+
+DictWordMetadata possessive() {
+  DictWordMetadata m = with_tag(determiner_meta(), UPOS::PRON);
+  m.determiner->is_possessive = true;
+  m.pronoun = PronounData{};
+  return m;
+}
+
+DictWordMetadata adverb() {
+  DictWordMetadata m;
+  m.adverb = AdverbData{};
+  return m;
+}
+
+DictWordMetadata noun_and_adjective() {
+  DictWordMetadata m = noun_meta();
+  m.adjective = AdjectiveData{};
+  return m;
+}
+
+DictWordMetadata noun_and_verb() {
+  DictWordMetadata m = noun_meta();
+  m.verb = VerbData{};
+  return m;
+}
+
+Document with_words(const std::string& text) {
+  const DictWordMetadata p = preposition();
+  const DictWordMetadata subject = subject_pronoun(false);
+  const DictWordMetadata both = subject_pronoun(true);
+  const DictWordMetadata a = adverb();
+  return document_with_words(
+      text, {{"at", p},           {"to", p},          {"for", p},          {"I", subject},
+             {"She", subject},    {"she", subject},   {"they", subject},   {"you", both},
+             {"it", both},        {"my", possessive()}, {"quite", a},      {"really", a},
+             {"always", a},       {"perhaps", a},     {"books", noun_meta(true)},
+             {"happy", noun_and_adjective()},         {"something", subject}, {"implement", noun_and_verb()},
+             {"run", verb_meta(VerbFormFlags::LEMMA)}});
+}
+
+TEST(IdiomWordSlips, Cases) {
+  LintGroup group = group_of_rows(parsel::idiom_word_slips_rows());
+  const RuleCase cases[] = {
+      {"It's such shame", {" "}, {"a "}},
+      {"SUCH shame? It is SUCH shame", {" "}, {"A "}},
+      {"that's such  shame", {"  "}, {"a  "}},
+      {"There is such shame", {}, {}},
+      {"There was such shame", {}, {}},
+      {"Is such shame", {" "}, {"a "}},
+      {"A some time", {"A some"}, {"Some"}},
+      {"a some days and a some weekends", {"a some", "a some"}, {"some"}},
+      {"a some minute", {}, {}},
+      {"a handful of more books", {" of"}, {""}},
+      {"a handful of more happy", {}, {}},
+      {"ON one's own accord", {"ON"}, {"OF"}},
+      {"on their own accords", {"on"}, {"of"}},
+      {"A lot of the times", {"times"}, {"time"}},
+      {"most of the times", {"times"}, {"time"}},
+      {"most of the time", {}, {}},
+      {"went at war", {"at"}, {"to"}},
+      {"went to war", {}, {}},
+      {"going for war", {"for"}, {"to"}},
+      {"I wish I can go", {"can"}, {"could"}},
+      {"WISH SOMEONE CAN", {"CAN"}, {"COULD"}},
+      {"wish someone Can", {"Can"}, {"Could"}},
+      {"wishes nobody can", {"can"}, {"could"}},
+      {"wish the can", {}, {}},
+      {"implement into", {"into"}, {"in"}},
+      {"implemented it into", {"into"}, {"in"}},
+      {"implement Into", {}, {}},
+      {"implemented the Into", {}, {}},
+      {"implemented the into", {"into"}, {"in"}},
+      {"implement run into", {}, {}},
+      {"I new it", {"new"}, {"knew"}},
+      {"She never new", {"new"}, {"knew"}},
+      {"something new", {}, {}},
+      {"my new", {}, {}},
+      {"quite sort after", {"sort"}, {"sought"}},
+      {"quiet sort-after", {"sort"}, {"sought"}},
+      {"really sort after", {"sort"}, {"sought"}},
+      {"always sort after", {}, {}},
+      {"perhaps sort after", {}, {}},
+      {"once a twice", {"a"}, {"or"}},
+      {"Once A twice", {"A"}, {"OR"}},
+      {"I though that", {"though"}, {"thought"}},
+      {"they though she", {"though"}, {"thought"}},
+      {"you though that", {}, {}},
+      {"a waist of time", {"waist"}, {"waste"}},
+      {"it is a waist of", {"waist"}, {"waste"}},
+      {"total waist of", {"waist"}, {"waste"}},
+      {"a waist of my", {"waist"}, {"waste"}},
+      {"just a waist of", {"waist"}, {"waste"}},
+      {"a waist size", {}, {}},
+  };
+  expect_rule_cases(group, cases, with_words);
+}
+
+TEST(IdiomWordSlips, LintShapes) {
+  LintGroup group = group_of_rows(parsel::idiom_word_slips_rows());
+  const LintShapeCase cases[] = {
+      {"It's such shame", "This expression requires `a shame`.", LintKind::Usage, 127},
+      {"a some time", "Remove the indefinite article `a` before `some`.", LintKind::Usage, 127},
+      {"a handful of more books", "Using `of` in this construction is not standard.", LintKind::Nonstandard, 127},
+      {"on my own accord", "The correct preposition is `of`.", LintKind::Usage, 127},
+      {"most of the times", "Singular `time` is usually the correct form in this context.", LintKind::Usage, 32},
+      {"going for war", "Use `to` instead of `at`.", LintKind::Usage, 127},
+      {"I wish I can", "Use 'could' instead of 'can' after 'wish'.", LintKind::Grammar, 127},
+      {"implement into", "Prefer `in` over `into` in this usage.", LintKind::Usage, 127},
+      {"I new", "Did you mean \u201cknew\u201d (the past tense of \u201cknow\u201d)?", LintKind::WordChoice, 31},
+      {"quite sort after", "The correct word in this context is `sought`.", LintKind::Eggcorn, 63},
+      {"once a twice", "Did you mean \u201cor\u201d?", LintKind::WordChoice, 31},
+      {"I though that", "Is this a typo for `thought`?", LintKind::Typo, 127},
+      {"a waist of time", "Did you mean `waste` (careless use) rather than `waist` (body part)?", LintKind::WordChoice,
+       127},
+  };
+  expect_lint_shapes(group, cases, with_words);
+}
+
+}  // namespace

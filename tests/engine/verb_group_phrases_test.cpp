@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "engine/linting/verb_group_phrases.h"
+#include "engine/support/pattern_fixture.h"
+#include "engine/support/rule_cases.h"
+#include "engine/support/rule_shapes.h"
+
+namespace {
+
+DictWordMetadata adverb(bool tagged) {
+  DictWordMetadata m;
+  m.adverb = AdverbData{};
+  return tagged ? with_tag(m, UPOS::ADV) : m;
+}
+
+DictWordMetadata adjective_of(Degree degree, UPOS tag) {
+  DictWordMetadata m = adjective_meta();
+  m.adjective->degree = degree;
+  return with_tag(m, tag);
+}
+
+DictWordMetadata noun_and_verb() {
+  DictWordMetadata m = noun_meta();
+  m.verb = VerbData{};
+  return m;
+}
+
+DictWordMetadata preposition() {
+  DictWordMetadata m;
+  m.preposition = true;
+  return m;
+}
+
+Document with_words(const std::string& text) {
+  const DictWordMetadata lemma = verb_meta(VerbFormFlags::LEMMA);
+  const DictWordMetadata progressive = verb_meta(VerbFormFlags::PROGRESSIVE);
+  const DictWordMetadata n = noun_meta();
+  const DictWordMetadata d = determiner_meta();
+  return document_with_words(
+      text, {{"say", lemma},          {"go", lemma},         {"see", lemma},
+             {"said", verb_meta(VerbFormFlags::PRETERITE)},   {"Paris", n},
+             {"really", adverb(true)}, {"never", adverb(true)}, {"just", adverb(false)},
+             {"working", progressive}, {"going", progressive}, {"been", verb_meta(VerbFormFlags::PAST_PARTICIPLE)},
+             {"radio", n},             {"fast", adjective_of(Degree::Positive, UPOS::ADJ)},
+             {"surface", adjective_of(Degree::Positive, UPOS::ADJ)},
+             {"best", adjective_of(Degree::Superlative, UPOS::ADJ)},
+             {"beautiful", adjective_of(Degree::Positive, UPOS::ADJ)},
+             {"the", d},               {"my", d},             {"movie", n},
+             {"song", n},              {"band", noun_and_verb()}, {"of", DictWordMetadata{}}, {"for", preposition()},
+             {"Fast", adjective_of(Degree::Positive, UPOS::ADJ)}});
+}
+
+TEST(VerbGroupPhrases, Cases) {
+  LintGroup group = group_of_rows(parsel::verb_group_phrases_rows());
+  const RuleCase cases[] = {
+      {"it amounts for", {"amounts for"}, {"amounts to", "accounts for"}},
+      {"they amount for", {"amount for"}, {"amount to", "account for"}},
+      {"It Amounts For", {"Amounts For"}, {"Amounts To", "AccountS for"}},
+      {"went so far to say", {"went so far to"}, {"went so far as to"}},
+      {"go so far to really say", {"go so far to"}, {"go so far as to"}},
+      {"Went so far to say", {"Went so far to"}, {"Went so far as to"}},
+      {"go so far to Paris", {}, {}},
+      {"went so far to said", {}, {}},
+      {"that that", {"that that"}, {"that which"}},
+      {"That that", {"That that"}, {"That which"}},
+      {"THAT that", {}, {}},
+      {"the how.", {"the "}, {""}},
+      {"the why", {"the "}, {""}},
+      {"the how to", {}, {}},
+      {"the who's who", {}, {}},
+      // The cursor reaches the space before the filler first.
+      {"well uh okay", {" uh"}, {""}},
+      {"Um, okay", {}, {}},
+      {"um okay", {"um "}, {""}},
+      {"uh, yes", {}, {}},
+      {"first invented", {"first "}, {""}},
+      {"released for the first time", {" for the first time"}, {""}},
+      {"invented radio for the first time", {" for the first time"}, {""}},
+      {"I have working", {"I have"}, {"I'm", " been"}},
+      {"They've going", {"They've"}, {"They're", " been"}},
+      {"We have been working", {}, {}},
+      {"He has working", {}, {}},
+      {"to never to go", {"to never to"}, {"to never", "never to"}},
+      {"to just to see", {"to just to"}, {"to just", "just to"}},
+      {"to never to", {}, {}},
+      {"way to fast", {"to"}, {"too"}},
+      {"way to much", {"to"}, {"too"}},
+      {"way to surface", {}, {}},
+      {"Way To Fast", {"To"}, {"Too"}},
+      {"the best movie of all times", {"times"}, {"time"}},
+      {"the most beautiful song of all times", {"times"}, {"time"}},
+      {"my favourite band of all TIMES", {"TIMES"}, {"TIME"}},
+      {"the best of all times", {}, {}},
+      {"the best movie of all time", {}, {}},
+      {"I didn't fell well", {"fell"}, {"feel"}},
+      {"fell good", {"fell"}, {"feel"}},
+      {"Fell free", {"Fell"}, {"Feel"}},
+      {"fell down and didn't fall", {}, {}},
+  };
+  expect_rule_cases(group, cases, with_words);
+}
+
+TEST(VerbGroupPhrases, LintShapes) {
+  LintGroup group = group_of_rows(parsel::verb_group_phrases_rows());
+  const LintShapeCase cases[] = {
+      {"they amount for",
+       "`amounts for` is not idiomatic English. You probably meant `amounts to` or `accounts for`.",
+       LintKind::WordChoice, 63},
+      {"went so far to say",
+       "If this is intended to express going beyond what's expected, the standard idiom is `go so far as to`",
+       LintKind::Nonstandard, 127},
+      {"that that", "\u201cthat that\u201d sometimes means \u201cthat which\u201d, which is clearer.",
+       LintKind::Repetition, 126},
+      {"the why", "Remove `the` before `why`. In most contexts, `why` alone is clearer.", LintKind::Miscellaneous, 31},
+      {"um okay", "Remove this unnecessary filler word.", LintKind::Miscellaneous, 31},
+      {"first invented", "This is probably redundant as this verb already implies the first time.",
+       LintKind::Redundancy, 127},
+      {"released for the first time", "Did this occur multiple times? If not, this wording may be redundant.",
+       LintKind::Redundancy, 127},
+      {"I have working",
+       "Use present progressive (`\u2026're/\u2026'm \u2026`) or present perfect progressive (`\u2026 have been "
+       "\u2026`/`\u2026've been \u2026`) instead of `\u2026 have \u2026ing` or `\u2026've \u2026ing`.",
+       LintKind::WordChoice, 31},
+      {"to never to go", "Remove the repeated `to` in this infinitive.", LintKind::Miscellaneous, 40},
+      {"way to fast", "Did you mean \u201ctoo\u201d?", LintKind::Miscellaneous, 25},
+      {"the best movie of all times", "This expression uses singular `time`", LintKind::WordChoice, 127},
+      {"fell good", "It looks like this is a typo, did you mean `feel`?", LintKind::Typo, 127},
+  };
+  expect_lint_shapes(group, cases, with_words);
+}
+
+}  // namespace
