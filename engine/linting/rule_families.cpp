@@ -9,6 +9,7 @@
 #include "engine/linting/confused_words.h"
 #include "engine/linting/fixed_phrase_fixes.h"
 #include "engine/linting/idiom_repairs.h"
+#include "engine/linting/idiom_forms.h"
 #include "engine/linting/idiom_verb_choice.h"
 #include "engine/linting/idiom_word_slips.h"
 #include "engine/linting/capitalize_personal_pronouns.h"
@@ -17,6 +18,7 @@
 #include "engine/linting/typo_words.h"
 #include "engine/linting/verb_group_phrases.h"
 #include "engine/linting/modifier_forms.h"
+#include "engine/linting/notation_dialect.h"
 #include "engine/linting/phrase_article_patterns.h"
 #include "engine/linting/phrase_word_choice.h"
 #include "engine/linting/verb_prepositions.h"
@@ -56,6 +58,8 @@ constexpr RuleFamily kRuleFamilies[] = {
     {"phrase_article_patterns", &parsel::phrase_article_patterns_rows},
     {"idiom_word_slips", &parsel::idiom_word_slips_rows},
     {"verb_group_phrases", &parsel::verb_group_phrases_rows},
+    {"idiom_forms", &parsel::idiom_forms_rows},
+    {"notation_dialect", &parsel::notation_dialect_rows},
     {"typo_words", &parsel::typo_words_rows},
     {"phrase_word_choice", &parsel::phrase_word_choice_rows},
     {"modifier_forms", &parsel::modifier_forms_rows},

@@ -21,6 +21,9 @@ TEST(GrammarRulesPart1Smoke, RulesReachTheGrammarCheck) {
       {"I wish I can go.", "can", {"could"}},
       {"It was the best movie of all times.", "times", {"time"}},
       {"They went at war.", "at", {"to"}},
+      {"We met at 5 am in the morning.", " am in the morning", {" am", " in the morning"}},
+      {"It all happened behind the scene.", "scene", {"scenes"}},
+      {"Pages 4--7 are missing.", "--", {"\u2013"}},
   };
   expect_grammar_findings(cases);
 }

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "engine/linting/notation_dialect.h"
+#include "engine/support/pattern_fixture.h"
+#include "engine/support/rule_cases.h"
+#include "engine/support/rule_shapes.h"
+
+namespace {
+
+RuleInputs in_dialect(DialectFlags dialect) {
+  RuleInputs inputs;
+  inputs.dialect = dialect;
+  return inputs;
+}
+
+TEST(NotationDialect, Cases) {
+  LintGroup group = group_of_rows(parsel::notation_dialect_rows());
+  const RuleCase cases[] = {
+      {"at 5 am in the morning", {" am in the morning"}, {" am", " in the morning"}},
+      {"am at night", {"am at night"}, {"am", " at night"}},
+      {"9 pm in the evening", {" pm in the evening"}, {" pm", " in the evening"}},
+      {"I am in the morning group", {" am in the morning"}, {" am", " in the morning"}},
+      {"am in the garden", {}, {}},
+      {"pages 4--7", {"--"}, {"\u2013"}},
+      {"wait---no", {"---"}, {"\u2014"}},
+      {"a----b", {}, {}},
+      {"a-b", {}, {}},
+      {"5' 10\"", {"' 10\""}, {"\u2032 10\u2033"}},
+      {"5\u2032 10\u2033", {}, {}},
+      {"5\u2032 10\"", {"\u2032 10\""}, {"\u2032 10\u2033"}},
+      {"40\u00B0 30'", {"\u00B0 30'"}, {"\u00B0 30\u2032"}},
+      {"40\u00B0 30\u2032", {}, {}},
+      {"In American English we take a look and had a look", {"had"}, {"took", "taken"}},
+      {"Had a look", {"Had"}, {"Took", "Taken"}},
+      {"having a look", {"having"}, {"taking"}},
+      {"take a look", {}, {}},
+      {"thrown out of the window", {" of"}, {""}},
+      {"thrown out the window", {}, {}},
+  };
+  expect_rule_cases(group, cases);
+}
+
+TEST(NotationDialect, BritishCases) {
+  LintGroup group = group_of_rows(parsel::notation_dialect_rows(), in_dialect(DialectFlags::BRITISH));
+  const RuleCase cases[] = {
+      {"took a look", {"took"}, {"had"}},
+      {"have a look", {}, {}},
+      {"thrown out the window", {"out"}, {" of"}},
+      {"thrown out of the window", {}, {}},
+  };
+  expect_rule_cases(group, cases);
+}
+
+TEST(NotationDialect, IndianCases) {
+  LintGroup group = group_of_rows(parsel::notation_dialect_rows(), in_dialect(DialectFlags::INDIAN));
+  const RuleCase cases[] = {
+      {"thrown out the window", {}, {}},
+      {"thrown out of the window", {}, {}},
+      {"had a look", {"had"}, {"took", "taken"}},
+  };
+  expect_rule_cases(group, cases);
+}
+
+TEST(NotationDialect, LintShapes) {
+  LintGroup american = group_of_rows(parsel::notation_dialect_rows());
+  const LintShapeCase cases[] = {
+      {"at 5 am in the morning",
+       "The time period is redundant because it repeats what's already specified by the AM/PM indicator.",
+       LintKind::Redundancy, 50},
+      {"4--7", "Replace these two hyphens with an en dash (\u2013).", LintKind::Formatting, 63},
+      {"4---7", "Replace these three hyphens with an em dash (\u2014).", LintKind::Formatting, 63},
+      {"5' 10\"",
+       "For feet and inches or minutes and seconds, use the correct prime and double prime symbols (\u2032 and "
+       "\u2033) rather than apostrophes or quotes.",
+       LintKind::Formatting, 127},
+      {"40\u00B0 30'", "For minutes, use the correct prime symbol (\u2032) rather than an apostrophe or single quote.",
+       LintKind::Formatting, 127},
+      {"out of the window",
+       "If this is the idiom about abandoning a plan, it's more usual to leave out `of` in American English",
+       LintKind::Regionalism, 127},
+      {"Had a look", "American English prefers `took a look` or `taken a look` over `had a look`.",
+       LintKind::Regionalism, 63},
+  };
+  expect_lint_shapes(american, cases);
+  LintGroup british = group_of_rows(parsel::notation_dialect_rows(), in_dialect(DialectFlags::BRITISH));
+  const LintShapeCase british_cases[] = {
+      {"out the window", "If this is the idiom about abandoning a plan, consider using `of` in British English",
+       LintKind::Regionalism, 127},
+      {"took a look", "British English prefers `had a look` over `took a look`.", LintKind::Regionalism, 63},
+  };
+  expect_lint_shapes(british, british_cases);
+}
+
+}  // namespace
