@@ -34,6 +34,7 @@
 #include "engine/linting/word_list_styles.h"
 #include "engine/linting/missing_to.h"
 #include "engine/linting/modal_seem_units.h"
+#include "engine/linting/word_form_checks.h"
 #include "engine/linting/wordpress_capitalization.h"
 #include "engine/linting/phrase_swaps.h"
 #include "engine/linting/excluded_idioms.h"
@@ -83,6 +84,7 @@ constexpr RuleFamily kRuleFamilies[] = {
     {"modal_seem_units", &parsel::modal_seem_units_rows},
     {"context_weighed", &parsel::context_weighed_rows},
     {"word_style", &parsel::word_style_rows},
+    {"word_form_checks", &parsel::word_form_checks_rows},
 };
 
 }  // namespace

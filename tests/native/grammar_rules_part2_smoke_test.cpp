@@ -8,6 +8,10 @@ namespace {
 
 TEST(GrammarRulesPart2Smoke, RulesReachTheGrammarCheck) {
   const GrammarSmokeCase cases[] = {
+      {"He did went home.", "went", {"go"}},
+      {"The childs played.", "childs", {"children"}},
+      {"It was barely unusable.", "unusable", {"usable"}},
+      {"I use nasa data.", "nasa", {"NASA"}},
       {"despite he was tired", "he was", {"him being", "his being"}},
       {"They where late.", "where", {"were"}},
       {"the late 90's", "90's", {"'90s"}},

@@ -1,0 +1,120 @@
+// Word forms checked against the dictionary: did/helped + past form, to +
+// inflected verb, regular inflections of irregular words, barely un-, a
+// misplaced space, title case in headings, the stored letter case of a word.
+#include <gtest/gtest.h>
+
+#include "engine/document/engine_services.h"
+#include "engine/linting/word_form_checks.h"
+#include "engine/support/pattern_fixture.h"
+#include "engine/support/rule_cases.h"
+#include "engine/support/small_dictionary.h"
+
+namespace {
+
+using namespace parsel;
+
+DictWordMetadata positive_adjective() {
+  DictWordMetadata m = adjective_meta();
+  m.adjective->degree = Degree::Positive;
+  return m;
+}
+
+std::shared_ptr<const Dictionary> small_dictionary() {
+  auto d = std::make_shared<SmallDictionary>();
+  for (const char* lemma : {"go", "try", "stop", "use", "clean", "decide", "teach", "jump"})
+    d->add(lemma, verb_meta(VerbFormFlags::LEMMA));
+  d->add("run", [] {
+    DictWordMetadata m = verb_meta(VerbFormFlags::LEMMA);
+    return m;
+  }());
+  d->add("walk", [] {
+    DictWordMetadata m = verb_meta(VerbFormFlags::LEMMA);
+    m.noun = NounData{};
+    return m;
+  }());
+  d->add("child", noun_meta());
+  d->add("usable", positive_adjective());
+  d->add("able", adjective_meta());
+  d->add("want", verb_meta(VerbFormFlags::LEMMA));
+  d->add("road", noun_meta());
+  d->add("another", determiner_meta());
+  d->add("word", noun_meta());
+  d->add("thes", noun_meta());
+  d->add("pace", noun_meta());
+  return d;
+}
+
+DictWordMetadata past(bool also_lemma = false) {
+  return verb_meta(also_lemma ? VerbFormFlags::PAST | VerbFormFlags::LEMMA : VerbFormFlags::PAST);
+}
+
+Document forms_document(const std::string& text) {
+  DictWordMetadata preposition;
+  preposition.preposition = true;
+  return document_with_words(
+      text, {{"went", past()},         {"tried", past()},         {"stopped", past()},  {"used", past()},
+             {"cleaned", past()},      {"got", past()},           {"did", past()},      {"read", past(true)},
+             {"put", past(true)},      {"you", pronoun_meta()},   {"to", preposition},  {"To", preposition},
+             {"unusable", positive_adjective()}, {"Unusable", positive_adjective()},
+             {"understood", positive_adjective()}, {"pace", noun_meta()}});
+}
+
+TEST(WordFormChecks, TheExamplesOfEachRule) {
+  LintGroup group = group_of_rows(word_form_checks_rows(), RuleInputs{small_dictionary(), DialectFlags::AMERICAN});
+  const RuleCase cases[] = {
+      // DidPast
+      {"did went", {"went"}, {"go"}},
+      {"didn't tried", {"tried"}, {"try"}},
+      {"did you stopped", {"stopped"}, {"stop"}},
+      {"did not used", {"used"}, {"use"}},
+      {"did read and did put", {}, {}},
+      // HelpedPast
+      {"helped cleaned", {"cleaned"}, {"clean"}},
+      {"helped got", {}, {}},
+      {"helped did", {}, {}},
+      // InflectedVerbAfterTo
+      {"to decided", {"to decided"}, {"to decide"}},
+      {"to walked", {}, {}},
+      {"To teaches", {"To teaches"}, {"To teach"}},
+      {"able to jumped", {"to jumped"}, {"to jump"}},
+      {"I want to jumped", {"to jumped"}, {"to jump"}},
+      {"the road to jumped", {}, {}},
+      {"to run", {}, {}},
+      // RegularIrregulars
+      {"childs", {"childs"}, {"children"}},
+      {"runned", {"runned"}, {"ran", "run"}},
+      {"gooder", {"gooder"}, {"better"}},
+      {"goodest", {"goodest"}, {"best"}},
+      // BarelyUn
+      {"barely unusable", {"unusable"}, {"usable"}},
+      {"Barely Unusable", {"Unusable"}, {"Usable"}},
+      {"barely understood", {}, {}},
+      // TransposedSpace
+      {"anotherw ord", {"anotherw ord"}, {"another word"}},
+      {"anothe rword", {"anothe rword"}, {"another word"}},
+      {"thes pace", {}, {}},
+  };
+  expect_rule_cases(group, cases, &forms_document);
+}
+
+// Title case and the stored letter case come from the curated dictionary.
+TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
+  LintGroup group = group_of_rows(word_form_checks_rows(), RuleInputs{curated_dictionary(), DialectFlags::AMERICAN});
+  const RuleCase cases[] = {
+      {"# the art of war", {"# the art of war"}, {"# The Art of War"}},
+      {"# The Art of War", {}, {}},
+      {"# the art of war\n\n# a tale of two cities", {"# the art of war", "# a tale of two cities"}, {}},
+      {"I use nasa data.", {"nasa"}, {"NASA"}},
+      {"I use NASA data.", {}, {}},
+      {"on my Iphone", {"Iphone"}, {"iPhone"}},
+      {"every monday", {"monday"}, {"Monday"}},
+      {"a non-nasa site", {}, {}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+  const std::vector<Found> found = findings(group, engine_document("on my Iphone"));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].priority, 31);
+  EXPECT_EQ(found[0].message, "The canonical dictionary spelling is `iPhone`.");
+}
+
+}  // namespace
