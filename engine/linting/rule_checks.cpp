@@ -66,3 +66,12 @@ bool is_naming_participle(const Token& token, Chars source) {
   }
   return false;
 }
+
+bool is_laughter(Chars word) {
+  if (word.size() < 2) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const char32_t c = word[i];
+    if (i % 2 == 0 ? (c != U'h' && c != U'H') : (c != U'a' && c != U'A')) return false;
+  }
+  return true;
+}

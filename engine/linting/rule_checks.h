@@ -25,3 +25,8 @@ inline std::string currency_amount_text(Currency currency, const Number& number)
 std::optional<Lint> currency_pair_lint(const Token& first, const Token& second, Chars source);
 
 bool is_naming_participle(const Token& token, Chars source);
+
+// Written laughter: at least two characters, "h" or "H" at even positions
+// and "a" or "A" at odd ones ("ha", "hah", "HaHa"); the spelling check
+// passes such words by.
+bool is_laughter(Chars word);

@@ -64,4 +64,6 @@ std::vector<std::string> have_take_a_look_phrases(std::span<const std::string_vi
   return out;
 }
 
+WordSet relative_pronoun_set() { return WordSet{"that", "which", "who", "whom", "whose"}; }
+
 }  // namespace parsel

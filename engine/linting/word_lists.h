@@ -18,6 +18,9 @@ namespace parsel {
 // september, october, november, december.
 WordSet unambiguous_month_names();
 
+// "that", "which", "who", "whom", "whose", a new set on every call.
+WordSet relative_pronoun_set();
+
 // zero to nineteen and the tens twenty to ninety: 28 words.
 std::span<const std::string_view> number_words_list();
 
