@@ -41,6 +41,7 @@
 #include "engine/linting/document_scans.h"
 #include "engine/linting/context_weighed.h"
 #include "engine/linting/word_style.h"
+#include "engine/linting/phrase_builds.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ constexpr RuleFamily kRuleFamilies[] = {
     {"context_weighed", &parsel::context_weighed_rows},
     {"word_style", &parsel::word_style_rows},
     {"word_form_checks", &parsel::word_form_checks_rows},
+    {"phrase_builds", &parsel::phrase_builds_rows},
 };
 
 }  // namespace

@@ -24,6 +24,12 @@ TEST(GrammarRulesPart3Smoke, FindingsReachTheGrammarCheck) {
       {"my fav song", "fav", {"favorite"}},
       {"I am fed up of it.", "of", {"with"}},
       {"It is in the last days.", "last", {"last few"}},
+      {"I don`t know.", "don`t", {"don't"}},
+      {"I don't know how install it", "how", {"how to"}},
+      {"from two point of views", "point of views", {"points of view"}},
+      {"I see him everyday.", "everyday", {"every day"}},
+      {"someone elses book", "elses", {"else's"}},
+      {"let him to go", " to", {""}},
   };
   expect_grammar_findings(cases);
   const GrammarSmokeCase british[] = {{"my fav song", "fav", {"favourite"}}};
