@@ -59,13 +59,14 @@ ExprBox whitespace_or_hyphen_step() {
 namespace {
 class FirstWordLikeStep final : public Expr {
  public:
+  // Looks back from the cursor, and only from a word-like token: a scan from
+  // the start at every cursor would be quadratic in a long chunk of
+  // punctuation.
   MatchSpan run(size_t cursor, Tokens tokens, Chars) const override {
-    for (size_t i = 0; i < tokens.size(); ++i)
-      if (tokens[i].kind.is_word_like()) {
-        if (i == cursor) return TokenSpan{cursor, cursor};
-        return std::nullopt;
-      }
-    return std::nullopt;
+    if (cursor >= tokens.size() || !tokens[cursor].kind.is_word_like()) return std::nullopt;
+    for (size_t i = cursor; i > 0; --i)
+      if (tokens[i - 1].kind.is_word_like()) return std::nullopt;
+    return TokenSpan{cursor, cursor};
   }
 };
 }  // namespace
