@@ -206,6 +206,8 @@ bool LintGroup::run_pass(Tokens tokens, Chars source, size_t first_index, RuleUn
                          std::span<const uint64_t> word_keys, UnitCache& cache, uint64_t config_hash,
                          std::vector<std::vector<Lint>>& per_rule) {
   per_rule.resize(enabled.size());
+  // A pass without rules has nothing to find or to remember.
+  if (enabled.empty()) return false;
   uint64_t& hits = unit == RuleUnit::Chunk ? stats_.chunk_hits : stats_.sentence_hits;
   uint64_t& misses = unit == RuleUnit::Chunk ? stats_.chunk_misses : stats_.sentence_misses;
   bool any_unit = false;
@@ -241,12 +243,12 @@ bool LintGroup::run_pass(Tokens tokens, Chars source, size_t first_index, RuleUn
       continue;
     }
     ++misses;
-    CachedUnit fresh;
-    fresh.text.assign(text.begin(), text.end());
-    fresh.shape = shape;
     stats_.expr_rule_runs += enabled.size();
     const size_t piece_first = static_cast<size_t>(piece.data() - tokens.data());
     run_rules_over_unit(piece, source, enabled, starts, word_keys.subspan(piece_first, piece.size()));
+    CachedUnit& fresh = cache.insert_empty(key);
+    fresh.text.assign(text.begin(), text.end());
+    fresh.shape.assign(shape.begin(), shape.end());
     for (const uint32_t r : ran_scratch_) {
       std::vector<Lint>& found = unit_found_scratch_[r];
       // A finding outside its own unit cannot be stored relative to it.
@@ -257,7 +259,6 @@ bool LintGroup::run_pass(Tokens tokens, Chars source, size_t first_index, RuleUn
       append_shifted_lints(per_rule[r], relative, *bounds, LintShift::OutOfUnit, stats_.dropped_lints);
       fresh.lints.emplace_back(*enabled[r].name, std::move(relative));
     }
-    cache.insert(key, std::move(fresh));
   }
   return any_unit;
 }

@@ -139,26 +139,36 @@ const CachedUnit* UnitCache::find(const UnitCacheKey& key, Chars text, const std
 
 void UnitCache::insert(const UnitCacheKey& key, CachedUnit value) {
   if (capacity_ == 0) return;
-  const size_t slot = probe(key);
-  if (index_[slot].entry != kNone) {
-    const uint32_t e = index_[slot].entry;
-    entries_[e].value = std::move(value);
-    unlink(e);
-    push_newest(e);
-    return;
+  insert_empty(key) = std::move(value);
+}
+
+CachedUnit& UnitCache::insert_empty(const UnitCacheKey& key) {
+  if (capacity_ == 0) {
+    // Nothing is kept: the caller fills a scratch entry.
+    discarded_ = CachedUnit{};
+    return discarded_;
   }
+  const size_t slot = probe(key);
   uint32_t e = 0;
-  if (size_ < capacity_) {
+  if (index_[slot].entry != kNone) {
+    e = index_[slot].entry;
+    unlink(e);
+  } else if (size_ < capacity_) {
     e = static_cast<uint32_t>(entries_.size());
-    entries_.push_back(Entry{key, std::move(value), kNone, kNone});
+    entries_.push_back(Entry{key, CachedUnit{}, kNone, kNone});
     ++size_;
+    index_[slot] = Slot{key, e};
   } else {
     e = oldest_;
     erase_slot(probe(entries_[e].key));
     unlink(e);
     entries_[e].key = key;
-    entries_[e].value = std::move(value);
+    index_[probe(key)] = Slot{key, e};
   }
-  index_[probe(key)] = Slot{key, e};
   push_newest(e);
+  CachedUnit& value = entries_[e].value;
+  value.text.clear();
+  value.lints.clear();
+  value.shape.clear();
+  return value;
 }

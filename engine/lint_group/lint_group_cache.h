@@ -114,6 +114,10 @@ class UnitCache {
   const CachedUnit* find(const UnitCacheKey& key, Chars text, const std::vector<uint64_t>& shape = {});
   // Inserts or replaces; evicts the least recently used entry when full.
   void insert(const UnitCacheKey& key, CachedUnit value);
+  // The same, handing back the key's entry emptied for the caller to fill:
+  // a replaced or evicted entry keeps its buffers, so once the cache is
+  // full a new entry allocates nothing for its text and shape.
+  CachedUnit& insert_empty(const UnitCacheKey& key);
   size_t size() const { return size_; }
   size_t capacity() const { return capacity_; }
 
@@ -142,4 +146,5 @@ class UnitCache {
   uint32_t newest_ = kNone;
   uint32_t oldest_ = kNone;
   size_t size_ = 0;
+  CachedUnit discarded_;
 };
