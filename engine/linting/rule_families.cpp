@@ -7,6 +7,7 @@
 #include "engine/linting/clause_verb_forms.h"
 #include "engine/linting/comparison_wording.h"
 #include "engine/linting/confused_words.h"
+#include "engine/linting/context_idioms.h"
 #include "engine/linting/fixed_phrase_fixes.h"
 #include "engine/linting/idiom_repairs.h"
 #include "engine/linting/idiom_forms.h"
@@ -62,6 +63,7 @@ constexpr RuleFamily kRuleFamilies[] = {
     {"verb_group_phrases", &parsel::verb_group_phrases_rows},
     {"idiom_forms", &parsel::idiom_forms_rows},
     {"notation_dialect", &parsel::notation_dialect_rows},
+    {"context_idioms", &parsel::context_idioms_rows},
     {"typo_words", &parsel::typo_words_rows},
     {"phrase_word_choice", &parsel::phrase_word_choice_rows},
     {"modifier_forms", &parsel::modifier_forms_rows},
