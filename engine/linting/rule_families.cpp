@@ -43,6 +43,7 @@
 #include "engine/linting/context_weighed.h"
 #include "engine/linting/word_style.h"
 #include "engine/linting/phrase_builds.h"
+#include "engine/linting/short_phrase_fixes.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ constexpr RuleFamily kRuleFamilies[] = {
     {"word_style", &parsel::word_style_rows},
     {"word_form_checks", &parsel::word_form_checks_rows},
     {"phrase_builds", &parsel::phrase_builds_rows},
+    {"short_phrase_fixes", &parsel::short_phrase_fixes_rows},
 };
 
 }  // namespace

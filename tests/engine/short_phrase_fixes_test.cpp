@@ -1,0 +1,54 @@
+// Short slips with one fix each: their's no, where as, bigger that, the some,
+// no body.
+#include <gtest/gtest.h>
+
+#include "engine/linting/short_phrase_fixes.h"
+#include "engine/support/pattern_fixture.h"
+#include "engine/support/rule_cases.h"
+
+namespace {
+
+using namespace parsel;
+
+DictWordMetadata comparative() {
+  DictWordMetadata m = adjective_meta();
+  m.adjective->degree = Degree::Comparative;
+  return m;
+}
+
+Document short_document(const std::string& text) {
+  const DictWordMetadata verb = verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR);
+  return document_with_words(
+      text, {{"a", determiner_meta()}, {"cat", noun_meta()},      {"bigger", comparative()}, {"better", comparative()},
+             {"later", comparative()}, {"faster", comparative()}, {"me", pronoun_meta()},   {"knows", verb},
+             {"KNOWS", verb},          {"is", verb},              {"was", verb}});
+}
+
+TEST(ShortPhraseFixes, TheExamplesOfEachRule) {
+  LintGroup group = group_of_rows(short_phrase_fixes_rows());
+  const RuleCase cases[] = {
+      // Theres
+      {"their's a cat", {"their's"}, {"there's"}},
+      {"Their's no way", {"Their's"}, {"There's"}},
+      {"their's cat", {}, {}},
+      // Whereas
+      {"Where as he left", {"Where as"}, {"Whereas"}},
+      {"WHERE AS", {"WHERE AS"}, {"WHEREAS"}},
+      // ThatThan
+      {"bigger that me", {"that"}, {"than"}},
+      {"better that way", {}, {}},
+      {"later that day", {}, {}},
+      {"faster that way", {}, {}},
+      // SomeWithoutArticle
+      {"the some people", {"the some"}, {"some", "the same"}},
+      {"The SOME", {"The SOME"}, {"SOME", "The SAME"}},
+      // Nobody
+      {"no body knows", {"no body"}, {"nobody"}},
+      {"NO BODY KNOWS", {"NO BODY"}, {"NOBODY"}},
+      {"No body is found", {}, {}},
+      {"no body was seen", {}, {}},
+  };
+  expect_rule_cases(group, cases, &short_document);
+}
+
+}  // namespace
