@@ -10,11 +10,6 @@ namespace {
 
 using namespace parsel;
 
-DictWordMetadata preposition() {
-  DictWordMetadata m;
-  m.preposition = true;
-  return m;
-}
 DictWordMetadata pronoun(bool subject, bool object, bool reflexive = false) {
   DictWordMetadata m;
   m.pronoun = PronounData{};
@@ -23,16 +18,10 @@ DictWordMetadata pronoun(bool subject, bool object, bool reflexive = false) {
   m.pronoun->is_reflexive = reflexive;
   return m;
 }
-DictWordMetadata possessive() {
-  DictWordMetadata m = determiner_meta();
-  m.determiner->is_possessive = true;
-  return m;
-}
-
 Document agreement_document(const std::string& text) {
   const DictWordMetadata plural = noun_meta(true);
   const DictWordMetadata singular = noun_meta(false);
-  const DictWordMetadata prep = preposition();
+  const DictWordMetadata prep = preposition_meta();
   const DictWordMetadata reflexive = pronoun(false, false, true);
   return document_with_words(
       text, {{"at", prep},        {"in", prep},        {"In", prep},          {"for", prep},        {"since", prep},
@@ -40,8 +29,8 @@ Document agreement_document(const std::string& text) {
              {"thing", singular}, {"kinds", plural},   {"sorts", plural},     {"types", plural},    {"things", plural},
              {"cars", plural},    {"feet", plural},    {"legs", plural},      {"himself", reflexive},
              {"yourself", reflexive}, {"themselves", reflexive}, {"myself", reflexive}, {"the", determiner_meta()},
-             {"THE", determiner_meta()}, {"a", determiner_meta()}, {"his", possessive()}, {"your", possessive()},
-             {"her", possessive()}, {"our", possessive()}, {"its", possessive()}, {"my", possessive()},
+             {"THE", determiner_meta()}, {"a", determiner_meta()}, {"his", possessive_meta()}, {"your", possessive_meta()},
+             {"her", possessive_meta()}, {"our", possessive_meta()}, {"its", possessive_meta()}, {"my", possessive_meta()},
              {"I", pronoun(true, false)}, {"we", pronoun(true, false)}, {"he", pronoun(true, false)},
              {"him", pronoun(false, true)}, {"me", pronoun(false, true)}, {"us", pronoun(false, true)},
              {"US", pronoun(false, true)}, {"mine", [] {

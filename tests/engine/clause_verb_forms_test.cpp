@@ -19,16 +19,6 @@ DictWordMetadata personal(Person person, std::optional<bool> singular, std::opti
   m.pronoun->is_plural = plural;
   return m;
 }
-DictWordMetadata preposition() {
-  DictWordMetadata m;
-  m.preposition = true;
-  return m;
-}
-DictWordMetadata possessive() {
-  DictWordMetadata m = determiner_meta();
-  m.determiner->is_possessive = true;
-  return m;
-}
 DictWordMetadata proper_noun() {
   DictWordMetadata m = noun_meta();
   m.noun->is_proper = true;
@@ -49,9 +39,9 @@ Document clause_document(const std::string& text) {
              {"I", i},
              {"raining", verb_meta(VerbFormFlags::PROGRESSIVE)},
              {"John", proper_noun()},
-             {"in", preposition()},
-             {"her", possessive()},
-             {"my", possessive()},
+             {"in", preposition_meta()},
+             {"her", possessive_meta()},
+             {"my", possessive_meta()},
              {"know", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::VERB)},
              {"go", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::VERB)},
              {"the", with_tag(determiner_meta(), UPOS::DET)},

@@ -16,12 +16,6 @@ DictWordMetadata pronoun(Person person, bool plural) {
   return m;
 }
 
-DictWordMetadata preposition() {
-  DictWordMetadata m;
-  m.preposition = true;
-  return m;
-}
-
 DictWordMetadata np_member() {
   DictWordMetadata m = adjective_meta();
   m.np_member = true;
@@ -43,7 +37,7 @@ Document with_words(const std::string& text) {
                                     {"excuse", noun_meta()},
                                     {"dirty", np_member()},
                                     {"little", adjective_meta()},
-                                    {"with", preposition()}});
+                                    {"with", preposition_meta()}});
 }
 
 TEST(ContextIdioms, Cases) {

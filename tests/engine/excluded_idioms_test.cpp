@@ -11,15 +11,9 @@ namespace {
 
 using namespace parsel;
 
-DictWordMetadata preposition() {
-  DictWordMetadata m;
-  m.preposition = true;
-  return m;
-}
-
 Document idiom_document(const std::string& text) {
   return document_with_words(text, {{"persons", noun_meta(true)}, {"children", noun_meta(true)},
-                                    {"in", preposition()}, {"for", preposition()}, {"of", preposition()}});
+                                    {"in", preposition_meta()}, {"for", preposition_meta()}, {"of", preposition_meta()}});
 }
 
 TEST(ExcludedIdioms, TheExamplesOfEachRule) {

@@ -8,18 +8,6 @@
 
 namespace {
 
-DictWordMetadata preposition_meta() {
-  DictWordMetadata m;
-  m.preposition = true;
-  return m;
-}
-
-DictWordMetadata conjunction_meta() {
-  DictWordMetadata m;
-  m.conjunction = ConjunctionData{};
-  return m;
-}
-
 Document with_function_words(const std::string& text) {
   const DictWordMetadata p = preposition_meta();
   return document_with_words(text, {{"about", p}, {"to", p}, {"for", p}, {"against", p}, {"with", p},

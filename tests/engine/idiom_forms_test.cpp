@@ -7,27 +7,15 @@
 
 namespace {
 
-DictWordMetadata preposition() {
-  DictWordMetadata m;
-  m.preposition = true;
-  return m;
-}
-
-DictWordMetadata conjunction() {
-  DictWordMetadata m;
-  m.conjunction = ConjunctionData{};
-  return m;
-}
-
 Document with_words(const std::string& text) {
-  const DictWordMetadata p = preposition();
+  const DictWordMetadata p = preposition_meta();
   return document_with_words(text, {{"for", p},
                                     {"For", p},
                                     {"FOR", p},
                                     {"to", p},
                                     {"To", p},
                                     {"in", p},
-                                    {"and", conjunction()},
+                                    {"and", conjunction_meta()},
                                     {"shipping", noun_meta()}});
 }
 

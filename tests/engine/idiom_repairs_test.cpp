@@ -11,20 +11,9 @@ namespace {
 
 using namespace parsel;
 
-DictWordMetadata possessive() {
-  DictWordMetadata m = determiner_meta();
-  m.determiner->is_possessive = true;
-  return m;
-}
-DictWordMetadata preposition() {
-  DictWordMetadata m;
-  m.preposition = true;
-  return m;
-}
-
 Document idiom_document(const std::string& text) {
-  const DictWordMetadata p = possessive();
-  const DictWordMetadata prep = preposition();
+  const DictWordMetadata p = possessive_meta();
+  const DictWordMetadata prep = preposition_meta();
   return document_with_words(
       text, {{"my", p},          {"My", p},          {"their", p},       {"Their", p},      {"your", p},
              {"his", p},         {"whose", p},       {"of", prep},       {"in", prep},      {"about", prep},

@@ -13,12 +13,6 @@ DictWordMetadata verb_derived(VerbFormFlags forms) {
   return m;
 }
 
-DictWordMetadata possessive() {
-  DictWordMetadata m = determiner_meta();
-  m.determiner->is_possessive = true;
-  return m;
-}
-
 DictWordMetadata tablets() {
   DictWordMetadata m = noun_meta(true);
   m.derived_from = word_id_of_str("tablet");
@@ -29,7 +23,7 @@ Document with_words(const std::string& text) {
   const DictWordMetadata a = adjective_meta();
   const DictWordMetadata n = noun_meta();
   const DictWordMetadata d = determiner_meta();
-  const DictWordMetadata p = possessive();
+  const DictWordMetadata p = possessive_meta();
   return document_with_words(
       text, {{"quiet", a},       {"small", a},      {"big", a},
              {"white", a},       {"the", d},        {"The", d},

@@ -7,12 +7,6 @@
 
 namespace {
 
-DictWordMetadata preposition() {
-  DictWordMetadata m;
-  m.preposition = true;
-  return m;
-}
-
 DictWordMetadata subject_pronoun(bool object_too) {
   DictWordMetadata m = with_tag(pronoun_meta(), UPOS::PRON);
   m.pronoun->is_subject = true;
@@ -24,12 +18,6 @@ DictWordMetadata possessive() {
   DictWordMetadata m = with_tag(determiner_meta(), UPOS::PRON);
   m.determiner->is_possessive = true;
   m.pronoun = PronounData{};
-  return m;
-}
-
-DictWordMetadata adverb() {
-  DictWordMetadata m;
-  m.adverb = AdverbData{};
   return m;
 }
 
@@ -46,10 +34,10 @@ DictWordMetadata noun_and_verb() {
 }
 
 Document with_words(const std::string& text) {
-  const DictWordMetadata p = preposition();
+  const DictWordMetadata p = preposition_meta();
   const DictWordMetadata subject = subject_pronoun(false);
   const DictWordMetadata both = subject_pronoun(true);
-  const DictWordMetadata a = adverb();
+  const DictWordMetadata a = adverb_meta();
   return document_with_words(
       text, {{"at", p},           {"to", p},          {"for", p},          {"I", subject},
              {"She", subject},    {"she", subject},   {"they", subject},   {"you", both},

@@ -21,12 +21,6 @@ DictWordMetadata adverb_meta(bool frequency) {
   m.adverb->is_frequency = frequency;
   return m;
 }
-DictWordMetadata object_pronoun() {
-  DictWordMetadata m;
-  m.pronoun = PronounData{};
-  m.pronoun->is_object = true;
-  return m;
-}
 DictWordMetadata reflexive_pronoun() {
   DictWordMetadata m;
   m.pronoun = PronounData{};
@@ -49,7 +43,7 @@ Document modifier_document(const std::string& text) {
              {"best", superlative},     {"worst", superlative},    {"fastest", superlative},
              {"usually", frequency},    {"always", frequency},     {"Always", frequency},
              {"never", frequency},      {"sometimes", frequency},  {"often", frequency},
-             {"only", frequency},       {"them", object_pronoun()}, {"themselves", reflexive_pronoun()},
+             {"only", frequency},       {"them", object_pronoun_meta()}, {"themselves", reflexive_pronoun()},
              {"is", linking_verb()},    {"very", adverb_meta(false)}, {"quite", adverb_meta(false)},
              {"information", noun_named()}, {"services", noun_named()}, {"grand", adjective_meta()},
              {"the", determiner_meta()}});

@@ -13,11 +13,6 @@ namespace {
 
 using namespace parsel;
 
-DictWordMetadata preposition() {
-  DictWordMetadata m;
-  m.preposition = true;
-  return m;
-}
 DictWordMetadata object_pronoun() {
   DictWordMetadata m = pronoun_meta();
   m.pronoun->is_object = true;
@@ -32,11 +27,6 @@ DictWordMetadata degree_adverb() {
   DictWordMetadata m;
   m.adverb = AdverbData{};
   m.adverb->is_degree = true;
-  return m;
-}
-DictWordMetadata adverb() {
-  DictWordMetadata m;
-  m.adverb = AdverbData{};
   return m;
 }
 DictWordMetadata progressive_noun() {
@@ -61,16 +51,16 @@ DictWordMetadata adjective_determiner_free() { return adjective_meta(); }
 Document builds_document(const std::string& text) {
   const DictWordMetadata obj = object_pronoun();
   return document_with_words(
-      text, {{"about", preposition()},      {"About", preposition()},    {"by", preposition()},
-             {"WITH", preposition()},       {"in", preposition()},       {"at", preposition()},
+      text, {{"about", preposition_meta()},      {"About", preposition_meta()},    {"by", preposition_meta()},
+             {"WITH", preposition_meta()},       {"in", preposition_meta()},       {"at", preposition_meta()},
              {"him", obj},                  {"her", obj},                {"it", obj},
              {"them", obj},                 {"us", obj},                 {"he", subject_pronoun()},
-             {"fully", degree_adverb()},    {"quickly", adverb()},       {"accounting", progressive_noun()},
+             {"fully", degree_adverb()},    {"quickly", adverb_meta()},       {"accounting", progressive_noun()},
              {"careful", adjective_meta()}, {"likely", adjective_meta()}, {"drivers", noun_meta(true)},
              {"install", verb_meta(VerbFormFlags::LEMMA)}, {"works", third_person_verb()},
              {"the", determiner_meta()},    {"THE", determiner_meta()},   {"an", determiner_meta()},   {"a", determiner_meta()},
              {"leaving", verb_meta(VerbFormFlags::PROGRESSIVE)}, {"LEAVING", verb_meta(VerbFormFlags::PROGRESSIVE)},
-             {"themselves", reflexive()},   {"itself", reflexive()},     {"very", adverb()},
+             {"themselves", reflexive()},   {"itself", reflexive()},     {"very", adverb_meta()},
              {"things", noun_meta(true)},   {"life", noun_meta()},       {"use", noun_and_verb()},
              {"this", determiner_meta()},   {"tasks", noun_meta(true)},  {"clothes", noun_meta(true)},
              {"see", verb_meta(VerbFormFlags::LEMMA)}});

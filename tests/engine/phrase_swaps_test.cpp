@@ -10,28 +10,12 @@ namespace {
 
 using namespace parsel;
 
-DictWordMetadata preposition() {
-  DictWordMetadata m;
-  m.preposition = true;
-  return m;
-}
-DictWordMetadata conjunction() {
-  DictWordMetadata m;
-  m.conjunction = ConjunctionData{};
-  return m;
-}
-DictWordMetadata adverb() {
-  DictWordMetadata m;
-  m.adverb = AdverbData{};
-  return m;
-}
-
 Document swaps_document(const std::string& text) {
   return document_with_words(
       text, {{"her", pronoun_meta()}, {"neighbours", noun_meta(true)}, {"the", determiner_meta()},
-             {"in", preposition()}, {"books", with_tag(noun_meta(true), UPOS::NOUN)},
+             {"in", preposition_meta()}, {"books", with_tag(noun_meta(true), UPOS::NOUN)},
              {"are", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::AUX)}, {"declare", verb_meta(VerbFormFlags::LEMMA)},
-             {"river", noun_meta()}, {"fee", noun_meta()}, {"and", conjunction()}, {"really", adverb()}});
+             {"river", noun_meta()}, {"fee", noun_meta()}, {"and", conjunction_meta()}, {"really", adverb_meta()}});
 }
 
 TEST(PhraseSwaps, TheExamplesOfEachRule) {

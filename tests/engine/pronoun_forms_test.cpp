@@ -23,13 +23,6 @@ DictWordMetadata pronoun(std::optional<Person> person, bool plural, bool singula
   return m;
 }
 
-DictWordMetadata object_pronoun() {
-  DictWordMetadata m;
-  m.pronoun = PronounData{};
-  m.pronoun->is_object = true;
-  return m;
-}
-
 DictWordMetadata possessive_noun(OrthographyFlags orth) {
   DictWordMetadata m = noun_meta();
   m.noun->is_possessive = true;
@@ -43,7 +36,7 @@ Document with_word_data(const std::string& text) {
   const DictWordMetadata i = pronoun(Person::First, false, true);
   const DictWordMetadata he = pronoun(Person::Third, false, true);
   const DictWordMetadata they = pronoun(Person::Third, true);
-  const DictWordMetadata object = object_pronoun();
+  const DictWordMetadata object = object_pronoun_meta();
   const DictWordMetadata noun = with_tag(noun_meta(), UPOS::NOUN);
   return document_with_words(
       text,

@@ -25,12 +25,6 @@ DictWordMetadata noun_and_verb() {
   return m;
 }
 
-DictWordMetadata preposition() {
-  DictWordMetadata m;
-  m.preposition = true;
-  return m;
-}
-
 Document with_words(const std::string& text) {
   const DictWordMetadata lemma = verb_meta(VerbFormFlags::LEMMA);
   const DictWordMetadata progressive = verb_meta(VerbFormFlags::PROGRESSIVE);
@@ -46,7 +40,7 @@ Document with_words(const std::string& text) {
              {"best", adjective_of(Degree::Superlative, UPOS::ADJ)},
              {"beautiful", adjective_of(Degree::Positive, UPOS::ADJ)},
              {"the", d},               {"my", d},             {"movie", n},
-             {"song", n},              {"band", noun_and_verb()}, {"of", DictWordMetadata{}}, {"for", preposition()},
+             {"song", n},              {"band", noun_and_verb()}, {"of", DictWordMetadata{}}, {"for", preposition_meta()},
              {"Fast", adjective_of(Degree::Positive, UPOS::ADJ)}});
 }
 

@@ -7,19 +7,13 @@
 
 namespace {
 
-DictWordMetadata preposition() {
-  DictWordMetadata m;
-  m.preposition = true;
-  return m;
-}
-
 Document with_word_data(const std::string& text) {
   DictWordMetadata several = determiner_meta();
   several.determiner->is_quantifier = true;
   return document_with_words(text, {{"cost", verb_meta(VerbFormFlags::LEMMA | VerbFormFlags::PAST)},
                                     {"making", verb_meta(VerbFormFlags::PROGRESSIVE)}, {"good", adjective_meta()},
-                                    {"about", preposition()}, {"with", preposition()}, {"over", preposition()},
-                                    {"ABOUT", preposition()}, {"several", several}});
+                                    {"about", preposition_meta()}, {"with", preposition_meta()}, {"over", preposition_meta()},
+                                    {"ABOUT", preposition_meta()}, {"several", several}});
 }
 
 TEST(VerbPhrases, Cases) {

@@ -14,13 +14,6 @@ DictWordMetadata preposition(UPOS tag = UPOS::ADP) {
   return m;
 }
 
-DictWordMetadata object_pronoun() {
-  DictWordMetadata m;
-  m.pronoun = PronounData{};
-  m.pronoun->is_object = true;
-  return m;
-}
-
 DictWordMetadata tagged_as(UPOS tag) {
   DictWordMetadata m = noun_meta();
   m.pos_tag = tag;
@@ -38,7 +31,7 @@ Document with_word_data(const std::string& text) {
   DictWordMetadata conjunction;
   conjunction.conjunction = ConjunctionData{};
   return document_with_words(
-      text, {{"on", p}, {"On", p}, {"in", p}, {"to", p}, {"for", p}, {"around", p}, {"with", p}, {"him", object_pronoun()},
+      text, {{"on", p}, {"On", p}, {"in", p}, {"to", p}, {"for", p}, {"around", p}, {"with", p}, {"him", object_pronoun_meta()},
              {"going", verb_meta(VerbFormFlags::PROGRESSIVE)}, {"trying", verb_meta(VerbFormFlags::PROGRESSIVE)},
              {"Tom", tagged_as(UPOS::PROPN)}, {"friends", tagged_as(UPOS::NOUN)}, {"house", tagged_as(UPOS::NOUN)},
              {"town", tagged_as(UPOS::NOUN)}, {"is", is}, {"good", adj}, {"close", adj}, {"The", the},

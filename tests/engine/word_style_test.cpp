@@ -20,11 +20,6 @@ DictWordMetadata swear() {
   m.swear = true;
   return m;
 }
-DictWordMetadata adverb() {
-  DictWordMetadata m;
-  m.adverb = AdverbData{};
-  return m;
-}
 DictWordMetadata negative_contraction() {
   DictWordMetadata m = verb_meta(VerbFormFlags::LEMMA);
   m.orth_info = OrthographyFlags::APOSTROPHE;
@@ -35,8 +30,8 @@ Document style_document(const std::string& text) {
   return document_with_words(
       text, {{"shit", swear()},        {"Shit", swear()},        {"fucking", swear()},     {"Fucking", swear()},
              {"bullshit", swear()},    {"asshole", swear()},     {"arse", swear()},        {"heck", swear()},
-             {"very", adverb()},       {"really", adverb()},     {"happy", adjective_meta()}, {"loud", adjective_meta()},
-             {"here", adverb()},       {"ain't", negative_contraction()},
+             {"very", adverb_meta()},       {"really", adverb_meta()},     {"happy", adjective_meta()}, {"loud", adjective_meta()},
+             {"here", adverb_meta()},       {"ain't", negative_contraction()},
              {"big", with_tag(adjective_meta(), UPOS::ADJ)}});
 }
 

@@ -50,3 +50,34 @@ DictWordMetadata with_tag(DictWordMetadata m, UPOS tag) {
   m.pos_tag = tag;
   return m;
 }
+
+DictWordMetadata possessive_meta() {
+  DictWordMetadata m = determiner_meta();
+  m.determiner->is_possessive = true;
+  return m;
+}
+
+DictWordMetadata object_pronoun_meta() {
+  DictWordMetadata m;
+  m.pronoun = PronounData{};
+  m.pronoun->is_object = true;
+  return m;
+}
+
+DictWordMetadata preposition_meta() {
+  DictWordMetadata m;
+  m.preposition = true;
+  return m;
+}
+
+DictWordMetadata conjunction_meta() {
+  DictWordMetadata m;
+  m.conjunction = ConjunctionData{};
+  return m;
+}
+
+DictWordMetadata adverb_meta() {
+  DictWordMetadata m;
+  m.adverb = AdverbData{};
+  return m;
+}

@@ -24,4 +24,9 @@ DictWordMetadata pronoun_meta();
 DictWordMetadata verb_meta(VerbFormFlags forms);
 DictWordMetadata adjective_meta();
 DictWordMetadata determiner_meta();
+DictWordMetadata possessive_meta();  // a possessive determiner
+DictWordMetadata object_pronoun_meta();
+DictWordMetadata preposition_meta();
+DictWordMetadata conjunction_meta();
+DictWordMetadata adverb_meta();
 DictWordMetadata with_tag(DictWordMetadata m, UPOS tag);
