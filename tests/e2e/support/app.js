@@ -201,7 +201,12 @@ export class App {
 
   async close() {
     try {
-      await this.session.delete();
+      // A driver whose page crashed can leave the delete unanswered; the
+      // file must still end, so the wait is bounded.
+      await Promise.race([
+        this.session.delete(),
+        new Promise((_, fail) => setTimeout(() => fail(new Error('no answer')), 10000).unref()),
+      ]);
     } catch {
       // the app may be gone already
     }
