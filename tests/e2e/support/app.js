@@ -210,7 +210,11 @@ export class App {
     } catch {
       // the app may be gone already
     }
-    this.driver.kill('SIGTERM');
+    try {
+      process.kill(-this.driver.pid, 'SIGTERM');
+    } catch {
+      this.driver.kill('SIGTERM');
+    }
     await new Promise((done) => {
       if (this.driver.exitCode !== null) done();
       else this.driver.once('exit', done);
@@ -249,7 +253,13 @@ export async function startApp({ dialogs = {}, binary = appBinary, env: extraEnv
     ...extraEnv,
   };
   writeFileSync(env.MOSSQUILL_TEST_DIALOGS, JSON.stringify(dialogs));
-  const driver = spawn(driverBinary, [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  // Its own process group, so closing ends the app it started too, even when
+  // a crashed page left the app behind.
+  const driver = spawn(driverBinary, [`--port=${port}`, '--host=127.0.0.1'], {
+    env,
+    stdio: ['ignore', 'pipe', 'pipe'],
+    detached: true,
+  });
   let output = '';
   driver.stdout.on('data', (d) => (output += d));
   driver.stderr.on('data', (d) => (output += d));
