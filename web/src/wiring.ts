@@ -55,6 +55,7 @@ import { openKeyboardReference } from './help/keyboard-reference';
 import { openProblemReport } from './help/problem-report';
 import { checkForUpdates } from './help/updates';
 import { printPage } from './shell/menu-actions';
+import { installAi } from './ai/install';
 
 /** Quick Capture: the boot-time listener for the shell, its commands for the palette. */
 export function wireQuickCapture(): void {
@@ -197,6 +198,11 @@ export function wireWindowSettings(): void {
   registerPaletteHooks({ isAlwaysOnTop, setAlwaysOnTop });
 }
 
+/** AI assistance: its services for the shell and Preferences, its editor parts, the palette's AI mode. */
+export function wireAi(): void {
+  installAi();
+}
+
 /** Every area, in the order the page has always wired them. */
 export function wirePage(): void {
   wireQuickCapture();
@@ -206,4 +212,5 @@ export function wirePage(): void {
   wireProposalInbox();
   wirePageCore();
   wireWindowSettings();
+  wireAi();
 }

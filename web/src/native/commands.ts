@@ -78,6 +78,32 @@ export interface AiDestination {
   model: string;
 }
 
+/** An AI server found on this computer. */
+export interface LocalAiServer {
+  name: string;
+  baseUrl: string;
+  provider: string;
+  models: string[];
+  needsKey: boolean;
+}
+
+export interface AiMessage {
+  role: 'system' | 'user' | 'assistant';
+  content: string;
+}
+
+export interface AiRequestRecord {
+  requestId: string;
+  kind: 'chat' | 'critique';
+  messages: AiMessage[];
+  options: { maxOutputTokens?: number; expect: AiDestination };
+}
+
+export interface AiReply {
+  text: unknown;
+  finishReason: unknown;
+}
+
 export interface UpdateOffer {
   rid: unknown;
   version: string;
@@ -146,6 +172,12 @@ export interface NativeCommands {
   set_ai_destination: Command<AiDestination, boolean>;
   has_ai_credentials: Command<NoArgs, boolean>;
   set_ai_credentials: Command<{ apiKey: string }, unknown>;
+  migrate_ai_config: Command<AiDestination & { legacyKey: string | null }, unknown>;
+  detect_local_ai: Command<NoArgs, unknown>;
+  ai_request: Command<{ request: AiRequestRecord }, AiReply>;
+  ai_cancel: Command<{ requestId: string }, unknown>;
+  open_sounding_board_window: Command<NoArgs, boolean>;
+  focus_sounding_board_window: Command<NoArgs, boolean>;
   close_sounding_board_window: Command<NoArgs, boolean>;
   resolve_workspace_file: Command<{ workspace: string; path: string }, string | null>;
   take_open_urls: Command<NoArgs, string[]>;
@@ -274,6 +306,16 @@ export const replyGuards: { [K in CommandName]: ReplyGuard<ReplyOf<K>> } = {
   set_ai_destination: isTrue,
   has_ai_credentials: isTrue,
   set_ai_credentials: anything,
+  migrate_ai_config: anything,
+  // The client reads the list itself: anything but an array is no server.
+  detect_local_ai: anything,
+  ai_request: (reply) => {
+    const r = fields(reply);
+    return { text: r.text, finishReason: r.finishReason };
+  },
+  ai_cancel: anything,
+  open_sounding_board_window: isTrue,
+  focus_sounding_board_window: isTrue,
   close_sounding_board_window: isTrue,
   resolve_workspace_file: (reply) => (typeof reply === 'string' ? reply : null),
   take_open_urls: (reply) => (Array.isArray(reply) ? reply.filter((link): link is string => typeof link === 'string') : []),

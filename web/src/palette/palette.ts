@@ -638,3 +638,7 @@ export function initPalette(): void {
   input.addEventListener('input', onInput);
   input.addEventListener('keydown', onKey);
 }
+
+// The AI question mode draws its own rows with the palette's builders.
+export { draw as drawPaletteParts, category as paletteCategory, emptyItem as paletteEmptyItem, resetPalette };
+export type { Row as PaletteRow };

@@ -11,6 +11,7 @@
  *   isCurrentSettingsSession(session), setSettingsMessage(session, text, kind),
  *   updateSettingsControls()           shared with the AI tab
  *   currentSettingsSession()
+ *   runAiSettingsAction(kind, run)     one AI action of the open dialog, as its buttons run
  *   applyAppearance                    re-exported from ./appearance
  *   wirePreferences()                  called by the shell build
  */
@@ -345,6 +346,11 @@ function aiAction(run: (s: SettingsSession, ui: SettingsMessenger) => Promise<vo
     if (!s || !isCurrentSettingsSession(s) || s.busy !== null || operation !== null) return;
     void runAiOperation(s, kind, () => run(s, messenger(s))).catch((error) => setSettingsMessage(s, reasonOf(error), 'error'));
   };
+}
+
+/** Runs one more AI action of the open dialog (the buttons the local-model search adds). */
+export function runAiSettingsAction(kind: 'save' | 'test' | 'find', run: (s: SettingsSession, ui: SettingsMessenger) => Promise<void>): void {
+  aiAction(run, kind)();
 }
 
 /** Runs Find local models on the AI tab (for the Sounding Board's button). */

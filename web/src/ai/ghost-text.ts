@@ -1,0 +1,182 @@
+/*
+ * Ghost text and the "+++" unblocker: typing three plus signs right after some text asks
+ * for a short continuation of what comes before the cursor and shows it in grey at the
+ * cursor (a spinner while it loads); Tab takes it, any other edit or cursor move drops it.
+ *
+ * Exported API
+ *   ghostTextField, ghostTextTab      editor extensions
+ *   setGhost                          the effect {text, loading, pos}
+ *   startUnblocker(pane, position), clearGhostText(pane)
+ *   continueText(before, signal, config), CONTINUATION_PROMPT
+ */
+import { type Extension, StateEffect, StateField } from '@codemirror/state';
+import { Decoration, type DecorationSet, EditorView, keymap, WidgetType } from '@codemirror/view';
+import { activePane, appState, type Pane } from '../state/app-state';
+import { aiInsertion } from '../foundation/editor-annotations';
+import { showStatus } from '../foundation/status';
+import { type AiConfig, CONSENT_DESCRIPTIONS, chatCompletion, isAbortError, loadAiConfig, requestAiConsent } from './client';
+
+export interface GhostState {
+  text: string | null;
+  loading: boolean;
+  pos: number;
+}
+
+export const setGhost = StateEffect.define<GhostState>();
+
+class GhostWidget extends WidgetType {
+  constructor(readonly text: string | null, readonly loading: boolean) {
+    super();
+  }
+  eq(other: GhostWidget): boolean {
+    return other.text === this.text && other.loading === this.loading;
+  }
+  toDOM(): HTMLElement {
+    const span = document.createElement('span');
+    span.className = 'ghost-text';
+    if (this.loading) {
+      const spinner = document.createElement('span');
+      spinner.className = 'ghost-spinner';
+      spinner.setAttribute('aria-label', 'Writing a continuation');
+      for (let i = 0; i < 3; i += 1) spinner.appendChild(document.createElement('span'));
+      span.appendChild(spinner);
+    } else {
+      span.textContent = this.text ?? '';
+    }
+    return span;
+  }
+  ignoreEvent(): boolean {
+    return true;
+  }
+}
+
+export const ghostTextField = StateField.define<DecorationSet>({
+  create: () => Decoration.none,
+  update(set, tr) {
+    let next = set.map(tr.changes);
+    for (const effect of tr.effects) {
+      if (!effect.is(setGhost)) continue;
+      const { text, loading, pos } = effect.value;
+      if (text === null && !loading) next = Decoration.none;
+      else {
+        const at = Math.max(0, Math.min(pos, tr.state.doc.length));
+        next = Decoration.set([Decoration.widget({ widget: new GhostWidget(text, loading), side: 1 }).range(at)]);
+      }
+    }
+    return next;
+  },
+  provide: (field) => EditorView.decorations.from(field),
+});
+
+function paneOf(view: EditorView): Pane | undefined {
+  return appState.panes.find((p) => p.view === view && !p.disposed);
+}
+
+function acceptGhost(view: EditorView): boolean {
+  const pane = paneOf(view);
+  if (!pane || pane.ghostText === null || pane.ghostLoading) return false;
+  const text = pane.ghostText;
+  const at = Math.min(pane.ghostPos, view.state.doc.length);
+  pane.ghostText = null;
+  pane.ghostController = null;
+  view.dispatch({
+    changes: { from: at, insert: text },
+    selection: { anchor: at + text.length },
+    effects: setGhost.of({ text: null, loading: false, pos: 0 }),
+    annotations: aiInsertion.of(true),
+    userEvent: 'input.ai',
+  });
+  return true;
+}
+
+export const ghostTextTab: Extension = keymap.of([{ key: 'Tab', run: acceptGhost }]);
+
+export function clearGhostText(pane: Pane): void {
+  if (pane.ghostText === null && !pane.ghostLoading) return;
+  pane.ghostController?.abort();
+  pane.ghostText = null;
+  pane.ghostLoading = false;
+  pane.ghostController = null;
+  if (pane.view && !pane.disposed) pane.view.dispatch({ effects: setGhost.of({ text: null, loading: false, pos: 0 }) });
+}
+
+export const CONTINUATION_PROMPT = [
+  'You are an AI co-writer embedded in a minimalist text editor. The user is stuck. Your job is to seamlessly continue their writing. ',
+  'Rules:',
+  '1. Match their tone, style, and formatting.',
+  '2. Provide exactly 2 to 4 sentences (approx 50 words) to unblock them.',
+  '3. OUTPUT ONLY THE CONTINUATION TEXT. NO conversational filler, no quotes, no explanations. Just the raw text that directly follows the user\'s input.',
+].join('\n');
+
+export function continueText(before: string, signal: AbortSignal, config: AiConfig): Promise<string> {
+  return chatCompletion(CONTINUATION_PROMPT, before, signal, { maxOutputTokens: 256, config });
+}
+
+const CONTEXT_CHARS = 2000;
+const consenting = new WeakSet<Pane>();
+
+export async function startUnblocker(pane: Pane, position: number): Promise<void> {
+  if (consenting.has(pane) || pane.ghostLoading) return;
+  const view = pane.view;
+  if (!view) return;
+  const state = view.state;
+  if (position < 3 || position > state.doc.length || state.selection.main.head !== position
+    || !state.selection.main.empty || state.sliceDoc(position - 3, position) !== '+++') return;
+  const file = pane.file;
+  const dir = appState.workspaceDir;
+  const generation = appState.workspaceGeneration;
+  const live = (): boolean => appState.panes.includes(pane) && !pane.disposed && !pane.closing && !pane.preview
+    && pane.view === view && pane.file === file && appState.workspaceDir === dir
+    && appState.workspaceGeneration === generation && activePane() === pane;
+  const doc = state.doc;
+  const selection = state.selection;
+  const unchanged = (): boolean => live() && view.state.doc === doc && view.state.selection.eq(selection);
+
+  consenting.add(pane);
+  let config: AiConfig;
+  try {
+    config = await loadAiConfig();
+    if (config.provider === 'disabled') {
+      if (unchanged()) showStatus('AI is off. Choose a provider in Preferences.');
+      return;
+    }
+    if (!unchanged()) return;
+    if (!(await requestAiConsent('unblocker', CONSENT_DESCRIPTIONS.unblocker, config, unchanged))) return;
+    if (!unchanged()) return;
+  } catch {
+    return;
+  } finally {
+    consenting.delete(pane);
+  }
+
+  const start = position - 3;
+  const controller = new AbortController();
+  pane.ghostLoading = true;
+  pane.ghostText = null;
+  pane.ghostPos = start;
+  pane.ghostController = controller;
+  view.dispatch({
+    changes: { from: start, to: position },
+    selection: { anchor: start },
+    effects: setGhost.of({ text: null, loading: true, pos: start }),
+    annotations: aiInsertion.of(true),
+  });
+  const afterDoc = view.state.doc;
+  const afterSelection = view.state.selection;
+  const before = afterDoc.sliceString(Math.max(0, start - CONTEXT_CHARS), start);
+  const current = (): boolean => live() && view.state.doc === afterDoc && view.state.selection.eq(afterSelection)
+    && pane.ghostController === controller && !controller.signal.aborted && pane.ghostLoading;
+  try {
+    const answer = await continueText(before, controller.signal, config);
+    if (!current()) return;
+    pane.ghostLoading = false;
+    pane.ghostText = ' ' + answer.trim();
+    view.dispatch({ effects: setGhost.of({ text: pane.ghostText, loading: false, pos: start }) });
+  } catch (error) {
+    if (isAbortError(error) || !live() || pane.ghostController !== controller) return;
+    console.error('The continuation failed', error);
+    const message = error instanceof Error ? error.message : '';
+    showStatus(`AI Error: ${message === '' ? 'Failed to generate text' : message}`);
+    clearGhostText(pane);
+  }
+}

@@ -1,0 +1,56 @@
+/*
+ * Hands the AI area to the page: the services the shell and Preferences call, the editor
+ * parts (ghost text, critique marks), the palette's AI mode and its board commands.
+ * wiring.ts runs installAi() once.
+ */
+import { provideAiServices } from '../services/ai';
+import { registerEditorSeams } from '../editor/seams';
+import { registerPaletteAi } from '../palette/palette';
+import { registerPaletteHooks } from '../palette/command-hooks';
+import { loadAiConfig } from './client';
+import { clearGhostText, ghostTextField, ghostTextTab, startUnblocker } from './ghost-text';
+import { paletteQuestion } from './palette-question';
+import { applyAiSettings, findLocalModels, refreshKeyField, removeSavedKey, saveAndTestAi } from './settings';
+import {
+  detachSoundingBoard, installSoundingBoard, showSoundingBoardPanel, soundingBoardLifecycle, toggleSoundingBoard,
+} from './sounding-board-panel';
+import {
+  closeFocusedReviewPanel, closeReviewFor, closeReviewPanel, critiqueExtensions, critiqueMarksChanged, hideReviewPanel,
+  refreshReviewContext, renderCritiqueList, resetStructuralReview, runStructuralReview, showReviewFor, toggleStructuralReview,
+} from './structural-review';
+
+export function installAi(): void {
+  provideAiServices({
+    loadAiConfig,
+    saveAiSettings: applyAiSettings,
+    refreshAiKeyField: refreshKeyField,
+    testAiSettings: saveAndTestAi,
+    findLocalAi: findLocalModels,
+    forgetAiKey: removeSavedKey,
+    soundingBoardController: soundingBoardLifecycle,
+    toggleSoundingBoard: () => void toggleSoundingBoard(),
+    showEmbeddedSoundingBoard: showSoundingBoardPanel,
+    toggleStructuralReview,
+    closeStructuralReview: closeReviewPanel,
+    runStructuralReview: (pane) => void runStructuralReview(pane),
+    refreshReviewScope: refreshReviewContext,
+    closeFocusedReviewPanel,
+    resetStructuralReview,
+  });
+  registerEditorSeams({
+    ghostTextField,
+    ghostTextTab,
+    clearGhostText,
+    startUnblocker: (pane, position) => void startUnblocker(pane, position),
+    critiqueExtensions,
+    critiqueMarksChanged,
+    refreshReviewList: renderCritiqueList,
+    refreshReviewScope: refreshReviewContext,
+    closeReviewFor,
+    showReviewFor,
+    hideReviewPanel,
+  });
+  registerPaletteAi(paletteQuestion);
+  registerPaletteHooks({ detachSoundingBoard: () => void detachSoundingBoard() });
+  installSoundingBoard();
+}
