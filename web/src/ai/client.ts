@@ -246,7 +246,14 @@ export async function sendAiRequest(
   if (signal?.aborted) throw abortError();
   requestCounter += 1;
   const requestId = `ai-${Date.now().toString(36)}-${requestCounter}`;
+  // Cancelling is cooperative: the page tells the native side and stops waiting at once.
+  let stopWaiting: (error: unknown) => void = () => undefined;
+  const cancelled = new Promise<never>((_, reject) => {
+    stopWaiting = reject;
+  });
+  cancelled.catch(() => undefined);
   const onAbort = (): void => {
+    stopWaiting(abortError());
     queueMicrotask(() => {
       call('ai_cancel', { requestId }).catch(() => undefined);
     });
@@ -257,7 +264,9 @@ export async function sendAiRequest(
   };
   if (budget !== undefined) options.maxOutputTokens = budget;
   try {
-    const reply = await call('ai_request', { request: { requestId, kind, messages, options } });
+    const exchange = call('ai_request', { request: { requestId, kind, messages, options } });
+    exchange.catch(() => undefined);
+    const reply = await Promise.race([exchange, cancelled]);
     if (signal?.aborted) throw abortError();
     return {
       text: typeof reply.text === 'string' ? reply.text : null,
