@@ -56,6 +56,7 @@ import { openProblemReport } from './help/problem-report';
 import { checkForUpdates } from './help/updates';
 import { printPage } from './shell/menu-actions';
 import { installAi } from './ai/install';
+import { installCompilation } from './compile/install';
 
 /** Quick Capture: the boot-time listener for the shell, its commands for the palette. */
 export function wireQuickCapture(): void {
@@ -203,6 +204,11 @@ export function wireAi(): void {
   installAi();
 }
 
+/** Compilation and export: the Compile dialog and Export Document as Word behind the palette's entries. */
+export function wireCompilation(): void {
+  installCompilation();
+}
+
 /** Every area, in the order the page has always wired them. */
 export function wirePage(): void {
   wireQuickCapture();
@@ -213,4 +219,5 @@ export function wirePage(): void {
   wirePageCore();
   wireWindowSettings();
   wireAi();
+  wireCompilation();
 }

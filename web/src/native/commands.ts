@@ -65,6 +65,36 @@ export interface WorkspaceData {
   problem: unknown;
 }
 
+/** A folder's manuscript description, as the native side read it. */
+export interface CompilationManifest {
+  version: number;
+  title: string;
+  documents: string[];
+}
+
+/** A compiled manuscript: the joined documents and their counts. */
+export interface PreparedCompilation {
+  title: string;
+  content: string;
+  documentCount: number;
+  wordCount: number;
+}
+
+/** The manuscript details of a Word export. */
+export interface DocxMetadata {
+  author: string;
+  byline: string;
+  contact: string;
+  headerSurname: string;
+}
+
+export interface ExportResult {
+  cancelled: boolean;
+  path: string | null;
+  documentCount: number;
+  wordCount: number;
+}
+
 export interface DiagnosticsInfo {
   appVersion: string;
   os: string;
@@ -159,7 +189,17 @@ export interface NativeCommands {
   read_asset: Command<{ relPath: string }, unknown>;
   save_asset: Command<Uint8Array | ArrayBuffer, string>;
   read_workspace_data: Command<Document, WorkspaceData>;
-  write_workspace_data: Command<Document & { content: string; expectedRevision: string | null }, { conflict: boolean }>;
+  write_workspace_data: Command<
+    Document & { content: string; expectedRevision: string | null },
+    { conflict: boolean; revision: string | null }
+  >;
+  delete_workspace_data: Command<Document & { expectedRevision: string | null }, { conflict: boolean; revision: string | null }>;
+  read_compilation_manifest: Command<Folder, CompilationManifest | null>;
+  prepare_compilation: Command<{ dir: string; title: string; documents: string[] }, PreparedCompilation>;
+  export_compilation: Command<
+    { dir: string; title: string; documents: string[]; format: string; content: string; metadata?: DocxMetadata },
+    ExportResult
+  >;
   export_settings: Command<{ content: string }, { cancelled: boolean; path: string }>;
   grammar_check: Command<{ text: string; dialect: string }, unknown[]>;
   sondrel_inbox_scan: Command<{ registered: string[] }, InboxScan>;
@@ -234,6 +274,11 @@ function rows<T>(unreadable: string, keep: (row: Fields) => boolean): ReplyGuard
 const anything: ReplyGuard<unknown> = (reply) => reply;
 const isTrue: ReplyGuard<boolean> = (reply) => reply === true;
 const conflict: ReplyGuard<{ conflict: boolean }> = (reply) => ({ conflict: fields(reply).conflict === true });
+const dataWrite: ReplyGuard<{ conflict: boolean; revision: string | null }> = (reply) => ({
+  conflict: fields(reply).conflict === true,
+  revision: stringOrNull(fields(reply).revision),
+});
+const isCount = (value: unknown): value is number => typeof value === 'number' && Number.isSafeInteger(value) && value >= 0;
 // The dialogs answer null when cancelled.
 const dialogPath: ReplyGuard<string | null> = (reply) => (typeof reply === 'string' ? reply : null);
 
@@ -277,7 +322,35 @@ export const replyGuards: { [K in CommandName]: ReplyGuard<ReplyOf<K>> } = {
     const r = fields(reply);
     return { present: r.present === true, content: stringOrNull(r.content), revision: stringOrNull(r.revision), problem: r.problem };
   },
-  write_workspace_data: conflict,
+  write_workspace_data: dataWrite,
+  delete_workspace_data: dataWrite,
+  read_compilation_manifest: (reply) => {
+    if (reply === null || reply === undefined) return null;
+    const r = fields(reply);
+    if (
+      typeof r.version !== 'number' || typeof r.title !== 'string' || !Array.isArray(r.documents)
+      || !r.documents.every((d) => typeof d === 'string')
+    ) {
+      throw new Error('The manuscript manifest could not be read');
+    }
+    return { version: r.version, title: r.title, documents: r.documents as string[] };
+  },
+  prepare_compilation: (reply) => {
+    const r = fields(reply);
+    if (typeof r.title !== 'string' || typeof r.content !== 'string' || !isCount(r.documentCount) || !isCount(r.wordCount)) {
+      throw new Error('The compiled manuscript could not be read');
+    }
+    return { title: r.title, content: r.content, documentCount: r.documentCount, wordCount: r.wordCount };
+  },
+  export_compilation: (reply) => {
+    const r = fields(reply);
+    if (typeof r.cancelled !== 'boolean' || !isCount(r.documentCount) || !isCount(r.wordCount)) {
+      throw new Error('The export result could not be read');
+    }
+    const path = stringOrNull(r.path);
+    if (!r.cancelled && path === null) throw new Error('The export result could not be read');
+    return { cancelled: r.cancelled, path: r.cancelled ? null : path, documentCount: r.documentCount, wordCount: r.wordCount };
+  },
   export_settings: (reply) => {
     const r = fields(reply);
     return { cancelled: r.cancelled === true, path: String(r.path ?? '') };

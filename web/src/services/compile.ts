@@ -6,26 +6,30 @@
  * Exported API
  *   openCompileDialog()        without a folder: status "Open a workspace to compile it.";
  *                              nothing while the dialog is open
- *   exportDocumentAsWord()     flushes the active pane first; a pending conflict gives
- *                              "Resolve the save conflict, then export again."
- *   embedExportImages(markdown) the standalone HTML with the folder's images inlined
+ *   exportDocumentAsWord()     the active pane's document as a Word manuscript; nothing while
+ *                              the Compile dialog is open or another such export runs
+ *   embedManuscriptImages(paths, load?, limit?)  path -> data URL of every loadable image;
+ *                              throws when their bytes total more than the limit
+ *   embedExportImages(markdown) the manuscript rendered in text mode with its folder images inlined
  *   recordExportFailure(error) export_failed, unless a conflict decision is pending
- *   provideCompileServices({openCompileDialog?, isCompileDialogOpen?, exportDocumentAsWord?})
+ *   provideCompileServices({openCompileDialog?, isCompileDialogOpen?, exportDocumentAsWord?,
+ *                           isWordExportRunning?})
  *   isCompileAvailable(), isWordExportAvailable()   whether the area installed them
  */
-import { activePane, appState } from '../state/app-state';
+import { activePane, appState, type Pane } from '../state/app-state';
 import { showStatus, UNAVAILABLE } from '../foundation/status';
 import { errorClassOf, recordDiagnostic } from '../foundation/diagnostics';
-import { flushPane, isSaveConflictPending } from '../panes/saving';
+import { isSaveConflictPending } from '../panes/saving';
 import { reasonOf } from '../native/failure';
 import { assetPathsIn, renderMarkdown } from '../read/markdown-render';
-import { base64Of, readImage } from '../read/editor-images';
+import { base64Of, readImage, type ImageRead } from '../read/editor-images';
 
 export interface CompileServices {
   openCompileDialog(dir: string, generation: number): void;
   isCompileDialogOpen(): boolean;
-  /** Exports the saved document `name` of folder `dir`; rejects with a sentence. */
-  exportDocumentAsWord(dir: string, name: string): Promise<void>;
+  isWordExportRunning(): boolean;
+  /** Exports the document of `pane` in folder `dir`; reports to the status line itself. */
+  exportDocumentAsWord(dir: string, generation: number, pane: Pane): Promise<void>;
 }
 let services: Partial<CompileServices> = {};
 
@@ -37,11 +41,11 @@ export const isCompileAvailable = (): boolean => services.openCompileDialog !== 
 export const isWordExportAvailable = (): boolean => services.exportDocumentAsWord !== undefined;
 
 export function openCompileDialog(): void {
+  if (services.isCompileDialogOpen?.()) return;
   if (appState.workspaceDir === '') {
     showStatus('Open a workspace to compile it.');
     return;
   }
-  if (services.isCompileDialogOpen?.()) return;
   if (!services.openCompileDialog) {
     showStatus(UNAVAILABLE);
     return;
@@ -61,31 +65,20 @@ export async function exportDocumentAsWord(): Promise<void> {
     return;
   }
   const pane = activePane();
-  if (!pane || pane.file === null) {
+  if (!pane || pane.file === null || pane.disposed || pane.closing) {
     showStatus('Open a document to export it as Word.');
     return;
   }
-  const name = pane.file;
-  try {
-    await flushPane(pane);
-  } catch (failure) {
-    if (isSaveConflictPending(failure)) {
-      showStatus('Resolve the save conflict, then export again.');
-      return;
-    }
-    recordExportFailure(failure);
-    showStatus(`Export failed: ${reasonOf(failure)}`, true);
-    return;
-  }
+  if (services.isWordExportRunning?.() || services.isCompileDialogOpen?.()) return;
   if (!services.exportDocumentAsWord) {
     showStatus(UNAVAILABLE);
     return;
   }
   try {
-    await services.exportDocumentAsWord(dir, name);
+    await services.exportDocumentAsWord(dir, appState.workspaceGeneration, pane);
   } catch (failure) {
     recordExportFailure(failure);
-    showStatus(`Export failed: ${reasonOf(failure)}`, true);
+    showStatus(`Word export failed: ${reasonOf(failure)}`, true);
   }
 }
 
@@ -95,21 +88,33 @@ function mib(bytes: number): string {
   return `${(Math.ceil((bytes / (1024 * 1024)) * 10) / 10).toFixed(1)} MiB`;
 }
 
-// The standalone HTML of a manuscript with its folder images inlined.
-export async function embedExportImages(markdown: string): Promise<string> {
+// One image at a time, so at most the limit's worth of images is ever held; images past
+// the limit are still counted, so the message names the whole sum.
+export async function embedManuscriptImages(
+  paths: readonly string[],
+  load: (path: string) => Promise<ImageRead> = readImage,
+  limit: number = EXPORT_IMAGE_LIMIT,
+): Promise<Map<string, string>> {
   const addresses = new Map<string, string>();
   let total = 0;
-  for (const path of assetPathsIn(markdown)) {
+  for (const path of new Set(paths)) {
+    let image: ImageRead;
     try {
-      const image = await readImage(path);
-      total += image.bytes.length;
-      addresses.set(path, `data:${image.mime};base64,${base64Of(image.bytes)}`);
+      image = await load(path);
     } catch {
       // An image that cannot be read is left out; its placeholder is rendered.
+      continue;
     }
+    total += image.bytes.length;
+    if (total <= limit) addresses.set(path, `data:${image.mime};base64,${base64Of(image.bytes)}`);
   }
-  if (total > EXPORT_IMAGE_LIMIT) {
-    throw new Error(`The manuscript's images total ${mib(total)}, over the ${mib(EXPORT_IMAGE_LIMIT)} export limit`);
+  if (total > limit) {
+    throw new Error(`The manuscript's images total ${mib(total)}, over the ${mib(limit)} export limit`);
   }
-  return renderMarkdown(markdown, 'text', addresses);
+  return addresses;
+}
+
+// The manuscript rendered in text mode with its folder images inlined.
+export async function embedExportImages(markdown: string): Promise<string> {
+  return renderMarkdown(markdown, 'text', await embedManuscriptImages(assetPathsIn(markdown)));
 }

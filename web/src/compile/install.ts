@@ -1,0 +1,16 @@
+/*
+ * Installs the compilation area into the page core: the Compile dialog and the
+ * single-document Word export.
+ */
+import { provideCompileServices } from '../services/compile';
+import { isCompilationOpen, openCompilation } from './compile-dialog';
+import { exportPaneAsWord, isWordExportRunning } from './word-export';
+
+export function installCompilation(): void {
+  provideCompileServices({
+    openCompileDialog: openCompilation,
+    isCompileDialogOpen: isCompilationOpen,
+    isWordExportRunning,
+    exportDocumentAsWord: exportPaneAsWord,
+  });
+}
