@@ -13,7 +13,7 @@ import { activePane, appState } from '../state/app-state';
 import { call, emitTo, listen } from '../native/api';
 import { recordDiagnostic } from '../foundation/diagnostics';
 import { addPersistentMessage, showStatus } from '../foundation/status';
-import { updateInertState } from '../foundation/overlays';
+import { setInert, updateInertState } from '../foundation/overlays';
 import { focusActiveEditor } from '../foundation/focus';
 import { reasonOf } from '../native/failure';
 import { CONSENT_DESCRIPTIONS, requestAiConsent } from './client';
@@ -47,7 +47,7 @@ function buildPanel(): HTMLElement {
   root.setAttribute('aria-modal', 'false');
   root.setAttribute('aria-labelledby', 'sb-title');
   root.setAttribute('aria-hidden', 'true');
-  root.inert = true;
+  setInert(root, true);
 
   const header = document.createElement('header');
   header.className = 'sb-panel-header';
@@ -156,7 +156,7 @@ export function showSoundingBoardPanel(): void {
   shown = true;
   root.hidden = false;
   root.setAttribute('aria-hidden', 'false');
-  root.inert = false;
+  setInert(root, false);
   root.classList.add('visible');
   root.style.transform = 'translateX(0)';
   updateInertState();
@@ -172,7 +172,7 @@ export function hideSoundingBoardPanel(): void {
   shown = false;
   soundingBoard.setVisible('embedded', false);
   panel.setAttribute('aria-hidden', 'true');
-  panel.inert = true;
+  setInert(panel, true);
   panel.classList.remove('visible');
   panel.style.transform = 'translateX(100%)';
   updateInertState();
