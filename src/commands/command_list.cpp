@@ -1,6 +1,7 @@
 // src/commands: the one list of every area's command table, the only place
 // that knows all the areas. The dispatcher (src/lib) takes it from here.
 #include "assets/asset_commands.h"
+#include "compilation/commands.h"
 #include "diagnostics/diagnostics.h"
 #include "grammar/grammar_commands.h"
 #include "lib/command_table.h"
@@ -18,6 +19,7 @@ std::span<const std::span<const CommandEntry>> command_tables() {
         storage::storage_commands(),
         assets::asset_commands(),
         grammar_commands(),
+        compilation::compilation_commands(),
         placeholder_commands(),
     };
     return tables;

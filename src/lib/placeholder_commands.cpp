@@ -19,7 +19,6 @@ enum class Arg {
     String,
     OptionalString,
     StringList,
-    OptionalDocxMetadata,
     AiRequest,
     ReplaceOptions,
     ReplaceSelectionList,
@@ -41,13 +40,7 @@ using M = CommandMode;
 using A = Arg;
 
 const Shape kShapes[] = {
-    // Compilation, AI, workspace intelligence, replace.
-    {"read_compilation_manifest", M::Async, {{"dir", A::String}}},
-    {"prepare_compilation", M::Async, {{"dir", A::String}, {"title", A::String}, {"documents", A::StringList}}},
-    {"export_compilation", M::Async,
-     {{"dir", A::String}, {"title", A::String}, {"documents", A::StringList}, {"format", A::String},
-      {"content", A::String}, {"metadata", A::OptionalDocxMetadata}}},
-    {"compile_workspace", M::Async, {{"dir", A::String}}},
+    // AI, workspace intelligence, replace.
     {"ai_request", M::Async, {{"request", A::AiRequest}}},
     {"ai_cancel", M::Sync, {{"requestId", A::String}}},
     {"get_ai_destination", M::Async, {}},
@@ -94,13 +87,6 @@ void read_argument(const Arguments& args, const ArgShape& arg) {
         case A::String: read_string(args, arg.key); break;
         case A::OptionalString: read_optional_string(args, arg.key); break;
         case A::StringList: read_string_list(args, arg.key); break;
-        case A::OptionalDocxMetadata:
-            if (auto meta = read_optional_record(args, arg.key, "DocxMetadata")) {
-                meta->deny_unknown_fields({"author", "byline", "contact", "headerSurname"});
-                for (const char* field : {"author", "byline", "contact", "headerSurname"})
-                    meta->optional_string_field(field);
-            }
-            break;
         case A::AiRequest: read_ai_request(args, arg.key); break;
         case A::ReplaceOptions: {
             RecordReader options = read_record(args, arg.key, "ReplaceOptions");

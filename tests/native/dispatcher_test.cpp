@@ -163,10 +163,11 @@ TEST(Dispatcher, QuickCaptureStatusComesFromTheShell) {
 
 TEST(Dispatcher, PlaceholdersReadArgumentsFirst) {
     mq::testing::CommandHarness h;
-    EXPECT_EQ(h.placeholder_outcome("prepare_compilation", "{\"dir\":\"/d\",\"title\":\"t\"}"),
-              "ERR \"invalid args `documents` for command `prepare_compilation`: command prepare_compilation "
-              "missing required key documents\"");
-    EXPECT_EQ(h.placeholder_outcome("prepare_compilation", "{\"dir\":\"/d\",\"title\":\"t\",\"documents\":[]}"),
+    EXPECT_EQ(h.placeholder_outcome("plan_replace", "{\"dir\":\"/d\",\"find\":\"t\"}"),
+              "ERR \"invalid args `options` for command `plan_replace`: command plan_replace "
+              "missing required key options\"");
+    EXPECT_EQ(h.placeholder_outcome("plan_replace",
+                                    "{\"dir\":\"/d\",\"find\":\"t\",\"options\":{\"matchCase\":true,\"wholeWord\":false}}"),
               "ERR \"This feature is not available yet.\"");
     EXPECT_EQ(h.placeholder_outcome("detect_local_ai"), "ERR \"This feature is not available yet.\"");
     EXPECT_EQ(h.placeholder_outcome("undo_replace", "{\"dir\":\"/d\",\"checkpointId\":\"c\",\"files\":[{\"file\":\"a.md\"}]}"),
