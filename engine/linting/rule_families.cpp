@@ -44,6 +44,14 @@
 #include "engine/linting/word_style.h"
 #include "engine/linting/phrase_builds.h"
 #include "engine/linting/short_phrase_fixes.h"
+#include "engine/linting/spacing_rules.h"
+#include "engine/linting/article_and_list_rules.h"
+#include "engine/linting/verb_form_rules.h"
+#include "engine/linting/agreement_rules.h"
+#include "engine/linting/noun_form_rules.h"
+#include "engine/linting/contraction_rules.h"
+#include "engine/linting/noun_verb_confusion.h"
+#include "engine/linting/word_spot_rules.h"
 
 namespace {
 
@@ -91,6 +99,14 @@ constexpr RuleFamily kRuleFamilies[] = {
     {"word_form_checks", &parsel::word_form_checks_rows},
     {"phrase_builds", &parsel::phrase_builds_rows},
     {"short_phrase_fixes", &parsel::short_phrase_fixes_rows},
+    {"spacing_rules", &parsel::spacing_rules_rows},
+    {"word_spot_rules", &parsel::word_spot_rules_rows},
+    {"article_and_list_rules", &parsel::article_and_list_rules_rows},
+    {"verb_form_rules", &parsel::verb_form_rules_rows},
+    {"agreement_rules", &parsel::agreement_rules_rows},
+    {"noun_form_rules", &parsel::noun_form_rules_rows},
+    {"contraction_rules", &parsel::contraction_rules_rows},
+    {"noun_verb_confusion", &parsel::noun_verb_confusion_rows},
 };
 
 }  // namespace

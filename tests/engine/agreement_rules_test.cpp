@@ -1,0 +1,201 @@
+// PronounVerbAgreement, PronounInflectionBe, OneOfTheSingular and
+// ThereIsAgreement over pinned word data and a small dictionary.
+#include <gtest/gtest.h>
+
+#include "engine/linting/agreement_rules.h"
+#include "engine/support/pattern_fixture.h"
+#include "engine/support/rule_cases.h"
+#include "engine/support/small_dictionary.h"
+
+namespace {
+
+using namespace parsel;
+
+DictWordMetadata personal(Person person, bool singular, bool plural, bool object = false) {
+  DictWordMetadata m = with_tag(pronoun_meta(), UPOS::PRON);
+  m.pronoun->is_personal = true;
+  m.pronoun->person = person;
+  if (singular) m.pronoun->is_singular = true;
+  if (plural) m.pronoun->is_plural = true;
+  if (object) m.pronoun->is_object = true;
+  return m;
+}
+
+std::shared_ptr<const Dictionary> verbs_and_nouns() {
+  auto d = std::make_shared<SmallDictionary>();
+  for (const char* base : {"run", "go", "fly", "have", "don't"}) d->add(base, verb_meta(VerbFormFlags::LEMMA));
+  for (const char* third : {"runs", "goes", "flies", "has", "doesn't"})
+    d->add(third, verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR));
+  for (const char* plural : {"students", "boxes", "cities", "knives", "cats", "dogs", "children"})
+    d->add(plural, noun_meta(true));
+  for (const char* singular : {"student", "box", "city", "knife", "cat", "dog", "child"}) d->add(singular, noun_meta());
+  return d;
+}
+
+Document agreement_document(const std::string& text) {
+  const DictWordMetadata he = personal(Person::Third, true, false);
+  const DictWordMetadata they = personal(Person::Third, false, true);
+  const DictWordMetadata we = personal(Person::First, false, true);
+  const DictWordMetadata i = personal(Person::First, true, false);
+  const DictWordMetadata you = personal(Person::Second, true, true);
+  DictWordMetadata it = he;
+  DictWordMetadata aux = verb_meta(VerbFormFlags::LEMMA);
+  aux.verb->is_auxiliary = true;
+  DictWordMetadata base = verb_meta(VerbFormFlags::LEMMA);
+  DictWordMetadata third = verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR);
+  DictWordMetadata hopes = third;
+  hopes.noun = NounData{};
+  DictWordMetadata have = base;
+  have.verb->is_auxiliary = true;
+  DictWordMetadata np_pron = with_tag(pronoun_meta(), UPOS::PRON);
+  np_pron.np_member = true;
+  DictWordMetadata hungry = with_tag(adjective_meta(), UPOS::ADJ);
+  DictWordMetadata happy = with_tag(adjective_meta(), UPOS::ADJ);
+  happy.noun = NounData{};
+  DictWordMetadata really = with_tag(adverb_meta(), UPOS::ADV);
+  DictWordMetadata best = with_tag(adjective_meta(), UPOS::ADJ);
+  best.adverb = AdverbData{};
+  DictWordMetadata very = adverb_meta();
+  return document_with_words(
+      text,
+      {{"He", he}, {"he", he}, {"She", he}, {"she", he}, {"it", it}, {"It", it}, {"They", they}, {"they", they},
+       {"We", we}, {"we", we}, {"I", i}, {"You", you}, {"you", you}, {"runs", third}, {"goes", third},
+       {"flies", third}, {"has", third}, {"run", base}, {"RUN", base}, {"go", base}, {"fly", base}, {"have", have},
+       {"Can", aux}, {"insisted", verb_meta(VerbFormFlags::PRETERITE)}, {"that", determiner_meta()},
+       {"suggested", verb_meta(VerbFormFlags::PRETERITE)}, {"for", preposition_meta()}, {"up", preposition_meta()},
+       {"give", base}, {"hopes", hopes}, {"man", noun_meta()}, {"so", np_pron}, {"and", np_pron},
+       {"hungry", hungry}, {"happy", happy}, {"doctors", noun_meta(true)}, {"really", really},
+       {"sad", hungry}, {"glad", happy}, {"best", best}, {"very", very}, {"student", noun_meta()},
+       {"STUDENT", noun_meta()}, {"students", noun_meta(true)}, {"box", noun_meta()}, {"city", noun_meta()},
+       {"knife", noun_meta()}, {"first", adjective_meta()}, {"few", adjective_meta()}, {"in", preposition_meta()},
+       {"run", base}, {"dogs", noun_meta(true)}, {"cat", noun_meta()}, {"cats", noun_meta(true)},
+       {"children", noun_meta(true)}, {"friendly", adjective_meta()}, {"food", noun_meta()}, {"bowls", noun_meta(true)},
+       {"yard", noun_meta()}, {"DOGS", noun_meta(true)}, {"dog", noun_meta()}, {"the", determiner_meta()}, {"there", adverb_meta()}, {"late", hungry},
+       {"tired", hungry}});
+}
+
+TEST(AgreementRules, PronounVerbAgreement) {
+  LintGroup group = group_of_rows(agreement_rules_rows(), RuleInputs{verbs_and_nouns(), DialectFlags::AMERICAN});
+  const RuleCase cases[] = {
+      {"They runs", {"runs"}, {"run"}},
+      {"They goes", {"goes"}, {"go"}},
+      {"They flies", {"flies"}, {"fly"}},
+      {"We has", {"has"}, {"have"}},
+      {"He run", {"run"}, {"runs"}},
+      {"He go", {"go"}, {"goes"}},
+      {"He fly", {"fly"}, {"flies"}},
+      {"He have", {"have"}, {"has"}},
+      {"it don't", {"don't"}, {"doesn't"}},
+      {"I insisted that he go", {}, {}},
+      {"She suggested he go", {}, {}},
+      {"Can he run", {}, {}},
+      {"for they runs", {}, {}},
+      {"up they runs", {"runs"}, {"run"}},
+      {"give you hopes", {}, {}},
+      {"you hopes", {"hopes"}, {}},
+      {"he-man go", {}, {}},
+      {"He RUN", {"RUN"}, {"RUNS"}},
+  };
+  expect_rule_cases(group, cases, &agreement_document);
+}
+
+TEST(AgreementRules, PronounInflectionBe) {
+  LintGroup group = group_of_rows(agreement_rules_rows(), RuleInputs{verbs_and_nouns(), DialectFlags::AMERICAN});
+  const RuleCase cases[] = {
+      {"He are happy today.", {"are"}, {"is"}},
+      {"They is late again.", {"is"}, {"are"}},
+      {"We was there.", {"was"}, {"were"}},
+      {"You was there.", {"was"}, {"were"}},
+      {"I were there.", {"were"}, {"was"}},
+      {"so we was there", {"was"}, {"were"}},
+      {"so you was there", {}, {}},
+      {"so I were there", {}, {}},
+      {"so he are hungry", {"are"}, {"is"}},
+      {"so he are happy", {}, {}},
+      {"so he are doctors", {}, {}},
+      {"He are doctors.", {"are"}, {"is"}},
+      // The word before the pronoun needs no PRON tag of its own.
+      {"and they is late now", {"is"}, {"are"}},
+      {"he aren't here", {"aren't"}, {"isn't"}},
+      {"they isn't here", {"isn't"}, {"aren't"}},
+      {"he aren\u2019t here", {}, {}},
+      {"He really are tired.", {"are"}, {"is"}},
+      {"He are.", {}, {}},
+      {"They is, I think", {}, {}},
+      {"ARE he", {}, {}},
+      {"He ARE happy.", {"ARE"}, {"IS"}},
+      {"he is happy and they are late", {}, {}},
+      {"He are sad and she are hungry.", {"are", "are"}, {}},
+      {"He are sad and she are glad.", {"are"}, {}},
+      {"so he are glad now", {"are"}, {"is"}},
+  };
+  expect_rule_cases(group, cases, &agreement_document);
+}
+
+TEST(AgreementRules, OneOfTheSingular) {
+  LintGroup group = group_of_rows(agreement_rules_rows(), RuleInputs{verbs_and_nouns(), DialectFlags::AMERICAN});
+  const RuleCase cases[] = {
+      {"one of the student", {"student"}, {"students"}},
+      {"one of the best student", {"student"}, {"students"}},
+      {"one of the very best student in", {"student"}, {"students"}},
+      {"one of the box", {"box"}, {"boxes"}},
+      {"one of the city", {"city"}, {"cities"}},
+      {"one of the knife", {"knife"}, {"knives"}},
+      {"one of the students", {}, {}},
+      {"one of the student, who", {}, {}},
+      {"one of the student-run", {}, {}},
+      {"one of the first and one of the few", {}, {}},
+      {"One of the STUDENT", {"STUDENT"}, {"STUDENTS"}},
+      {"one of the man", {"man"}, {}},
+  };
+  expect_rule_cases(group, cases, &agreement_document);
+}
+
+TEST(AgreementRules, ThereIsAgreement) {
+  LintGroup group = group_of_rows(agreement_rules_rows(), RuleInputs{verbs_and_nouns(), DialectFlags::AMERICAN});
+  const RuleCase cases[] = {
+      {"There is dogs.", {"is dogs"}, {"are dogs", "is a dog"}},
+      {"There are cat.", {"are cat"}, {"is a cat", "are cats"}},
+      {"Is there dogs?", {"Is there dogs"}, {"Are there dogs", "Is there a dog"}},
+      {"Are there cat?", {"Are there cat"}, {"Is there a cat", "Are there cats"}},
+      {"There's dogs.", {"There's dogs"}, {"There are dogs", "There's a dog"}},
+      {"THERE'S DOGS.", {"THERE'S DOGS"}, {"THERE ARE DOGS", "THERE'S A DOG"}},
+      {"There\u2019s dogs.", {}, {}},
+      {"There are dog-friendly parks.", {}, {}},
+      {"There are cat food bowls.", {}, {}},
+      {"There is cats and dogs.", {}, {}},
+      {"Is there dogs in the yard?", {"Is there dogs"}, {}},
+      {"There are no dog. There are not dog. There are one dog. There were twenty dog.", {}, {}},
+      {"There are friendly.", {}, {}},
+      {"There are zorbly.", {}, {}},
+      {"There is children.", {"is children"}, {"are children", "is a child"}},
+      {"There are cat. Food is here.", {"are cat"}, {}},
+  };
+  expect_rule_cases(group, cases, &agreement_document);
+}
+
+TEST(AgreementRules, Messages) {
+  LintGroup group = group_of_rows(agreement_rules_rows(), RuleInputs{verbs_and_nouns(), DialectFlags::AMERICAN});
+  struct Row {
+    const char* text;
+    std::string message;
+    LintKind kind;
+    uint8_t priority;
+  };
+  const Row rows[] = {
+      {"They runs", "The form of the verb must agree in grammatical number with the pronoun.", LintKind::Agreement, 127},
+      {"He are happy today.", "Make the verb agree with its subject.", LintKind::Agreement, 30},
+      {"one of the student", "The construction `one of the ...` should use a plural noun.", LintKind::Usage, 127},
+      {"There is dogs.", "There is disagreement in number between the verb and the noun.", LintKind::Agreement, 127},
+      {"There's dogs.", "`There's` means `there is`, which requires a singular noun.", LintKind::Agreement, 127},
+  };
+  for (const Row& r : rows) {
+    const std::vector<Found> found = findings(group, agreement_document(r.text));
+    ASSERT_EQ(found.size(), 1u) << r.text;
+    EXPECT_EQ(found[0].message, r.message) << r.text;
+    EXPECT_EQ(found[0].kind, r.kind) << r.text;
+    EXPECT_EQ(found[0].priority, r.priority) << r.text;
+  }
+}
+
+}  // namespace

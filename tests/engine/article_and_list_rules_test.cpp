@@ -1,0 +1,130 @@
+// AnA, OxfordComma, NoOxfordComma and ThrowRubbish over pinned word data.
+#include <gtest/gtest.h>
+
+#include "engine/linting/article_and_list_rules.h"
+#include "engine/support/pattern_fixture.h"
+#include "engine/support/rule_cases.h"
+
+namespace {
+
+using namespace parsel;
+
+std::span<const RuleRow> rows_named(std::initializer_list<std::string_view> names) {
+  static std::vector<RuleRow> kept;
+  kept.clear();
+  for (const RuleRow& row : article_and_list_rules_rows())
+    for (std::string_view n : names)
+      if (row.name == n) kept.push_back(row);
+  return kept;
+}
+
+Document list_document(const std::string& text) {
+  const DictWordMetadata n = noun_meta(true);
+  DictWordMetadata with;
+  with.preposition = true;
+  DictWordMetadata the = determiner_meta();
+  return document_with_words(
+      text, {{"We", pronoun_meta()}, {"we", pronoun_meta()}, {"bought", verb_meta(VerbFormFlags::PRETERITE)},
+             {"apples", n}, {"pears", n}, {"plums", n}, {"figs", n}, {"cat", noun_meta()}, {"dog", noun_meta()},
+             {"bird", noun_meta()}, {"the", the}, {"The", the}, {"and", conjunction_meta()}, {"And", conjunction_meta()},
+             {"OR", conjunction_meta()}, {"or", conjunction_meta()}, {"With", with}, {"jam", noun_meta()},
+             {"made", verb_meta(VerbFormFlags::PRETERITE)}, {"red", adjective_meta()}});
+}
+
+TEST(ArticleAndListRules, AnA) {
+  LintGroup group = group_of_rows(rows_named({"AnA"}));
+  const RuleCase cases[] = {
+      {"a apple", {"a"}, {"an"}},
+      {"an pear", {"an"}, {"a"}},
+      {"A apple", {"A"}, {"An"}},
+      {"AN apple and aN apple", {}, {}},
+      {"a 5 apples", {}, {}},
+      {"a, apple", {}, {}},
+      {"an A grade", {}, {}},
+      {"grades A-F", {}, {}},
+      {"an hour's wait", {}, {}},
+      {"a hour's wait", {"a"}, {"an"}},
+      // A word that takes either article is passed over; later pairs are
+      // still judged.
+      {"an URL and a apple", {"a"}, {"an"}},
+      {"a URL and an pear", {"an"}, {"a"}},
+  };
+  expect_rule_cases(group, cases);
+}
+
+TEST(ArticleAndListRules, OxfordCommas) {
+  LintGroup oxford = group_of_rows(rows_named({"OxfordComma"}));
+  const RuleCase with_comma[] = {
+      {"We bought apples, pears and plums.", {"pears"}, {","}},
+      {"We bought apples, pears, and plums.", {}, {}},
+      {"We bought apples and pears.", {}, {}},
+      {"the cat, the dog and the bird", {"dog"}, {","}},
+      {"With the apples, pears and plums we made jam.", {}, {}},
+      {"The apples, pears and plums we made jam.", {"pears"}, {","}},
+      {"With the apples and pears we made jam.", {}, {}},
+      {"apples, pears And plums. figs, apples OR pears", {"pears", "apples"}, {","}},
+      {"apples, pears. And plums", {}, {}},
+  };
+  expect_rule_cases(oxford, with_comma, &list_document);
+  LintGroup no_oxford = group_of_rows(rows_named({"NoOxfordComma"}));
+  const RuleCase without_comma[] = {
+      {"We bought apples, pears, and plums.", {","}, {""}},
+      {"apples, pears, plums, and figs", {","}, {""}},
+      {"the red apples, pears, and plums", {","}, {""}},
+      {"We bought apples, pears and plums.", {}, {}},
+      {"apples and pears", {}, {}},
+  };
+  expect_rule_cases(no_oxford, without_comma, &list_document);
+  const std::vector<Found> found = findings(no_oxford, list_document("apples, pears, plums, and figs"));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].message, "Remove the Oxford comma here.");
+  EXPECT_EQ(found[0].kind, LintKind::Style);
+  EXPECT_EQ(found[0].priority, 31);
+}
+
+Document rubbish_document(const std::string& text) {
+  const DictWordMetadata verb = verb_meta(VerbFormFlags::PRETERITE);
+  return document_with_words(text, {{"threw", verb}, {"Threw", verb}, {"throws", verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR)},
+                                    {"Throw", verb_meta(VerbFormFlags::LEMMA)}, {"throw", verb_meta(VerbFormFlags::LEMMA)},
+                                    {"bags", noun_meta(true)}, {"bin", noun_meta()}, {"the", determiner_meta()}});
+}
+
+TEST(ArticleAndListRules, ThrowRubbish) {
+  LintGroup group = group_of_rows(rows_named({"ThrowRubbish"}));
+  const RuleCase cases[] = {
+      {"She threw the rubbish.",
+       {"threw the rubbish"},
+       {"threw away the rubbish", "threw the rubbish away", "threw out the rubbish", "threw the rubbish out"}},
+      {"She threw the rubbish away.", {}, {}},
+      {"She threw away the rubbish.", {}, {}},
+      {"He throws the garbage into the bin", {}, {}},
+      {"They threw the trash bags.", {}, {}},
+      {"Throw the junk, then sweep", {"Throw the junk"}, {}},
+      {"Threw the Rubbish", {"Threw the Rubbish"}, {"Threw away the Rubbish", "Threw the Rubbish away",
+                                                    "Threw out the Rubbish", "Threw the Rubbish out"}},
+      {"threw the trash", {"threw the trash"}, {}},
+      {"throw it, the rubbish", {}, {}},
+  };
+  expect_rule_cases(group, cases, &rubbish_document);
+  const std::vector<Found> found = findings(group, rubbish_document("threw the trash"));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].message, "To dispose of rubbish we don't just throw it, we throw it away");
+  EXPECT_EQ(found[0].kind, LintKind::Miscellaneous);
+  EXPECT_EQ(found[0].priority, 63);
+}
+
+TEST(ArticleAndListRules, ThrowRubbishWordSets) {
+  EXPECT_EQ(rubbish_words().size(), 4u);
+  EXPECT_EQ(throw_forms().size(), 5u);
+  EXPECT_EQ(throw_directions().size(), 8u);
+  for (std::string_view member : {"rubbish", "trash", "garbage", "junk"}) EXPECT_TRUE(rubbish_words().count(member));
+  for (std::string_view other : {"Junk", "trashes", "", "junk.", " in"}) {
+    EXPECT_FALSE(rubbish_words().count(other)) << other;
+    EXPECT_FALSE(throw_directions().count(other)) << other;
+  }
+  for (std::string_view other : {"Throw", "THROWN", "throwed"}) EXPECT_FALSE(throw_forms().count(other)) << other;
+  for (std::string_view member : {"in", "into", "on", "at"}) EXPECT_TRUE(throw_directions().count(member));
+  for (std::string_view other : {"onto", "inside", "outside"}) EXPECT_FALSE(throw_directions().count(other));
+}
+
+}  // namespace

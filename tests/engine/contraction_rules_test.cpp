@@ -1,0 +1,142 @@
+// ItsContraction, LetsConfusion and PhrasalVerbAsCompoundNoun over pinned
+// word data (PhrasalVerbAsCompoundNoun looks its split forms up in the
+// curated dictionary).
+#include <gtest/gtest.h>
+
+#include "engine/linting/contraction_rules.h"
+#include "engine/support/pattern_fixture.h"
+#include "engine/support/rule_cases.h"
+
+namespace {
+
+using namespace parsel;
+
+Document its_document(const std::string& text) {
+  const DictWordMetadata det = with_tag(determiner_meta(), UPOS::DET);
+  const DictWordMetadata aux = with_tag(verb_meta(VerbFormFlags::PAST_PARTICIPLE), UPOS::AUX);
+  DictWordMetadata best = with_tag(adjective_meta(), UPOS::ADJ);
+  DictWordMetadata tail = with_tag(noun_meta(), UPOS::NOUN);
+  DictWordMetadata own = with_tag(adjective_meta(), UPOS::ADJ);
+  DictWordMetadata easy = with_tag(adjective_meta(), UPOS::ADJ);
+  DictWordMetadata to = with_tag(preposition_meta(), UPOS::PART);
+  DictWordMetadata think = with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::VERB);
+  DictWordMetadata friday = with_tag(noun_meta(), UPOS::PROPN);
+  DictWordMetadata products = with_tag(noun_meta(true), UPOS::NOUN);
+  DictWordMetadata running = with_tag(verb_meta(VerbFormFlags::PROGRESSIVE), UPOS::VERB);
+  DictWordMetadata going = running;
+  DictWordMetadata costs = with_tag(noun_meta(true), UPOS::NOUN);
+  DictWordMetadata stated = with_tag(verb_meta(VerbFormFlags::PAST_PARTICIPLE), UPOS::VERB);
+  DictWordMetadata goal = with_tag(noun_meta(), UPOS::NOUN);
+  return document_with_words(
+      text, {{"a", det}, {"been", aux}, {"best", best}, {"worst", best}, {"tail", tail}, {"own", own},
+             {"intended", own}, {"easy", easy}, {"important", easy}, {"to", to}, {"see", think}, {"think", think},
+             {"hope", think}, {"Friday", friday}, {"Apple", friday}, {"products", products}, {"running", running},
+             {"going", going}, {"costs", costs}, {"stated", stated}, {"goal", goal}, {"staff", tail}, {"use", tail},
+             {"This", det}, {"is", with_tag(verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR), UPOS::AUX)}});
+}
+
+std::span<const RuleRow> only(std::string_view name) {
+  for (size_t i = 0; i < contraction_rules_rows().size(); ++i)
+    if (contraction_rules_rows()[i].name == name) return contraction_rules_rows().subspan(i, 1);
+  return {};
+}
+
+TEST(ContractionRules, ItsContraction) {
+  LintGroup group = group_of_rows(only("ItsContraction"));
+  const RuleCase cases[] = {
+      {"I think its a good idea.", {"its"}, {"it's", "it has"}},
+      {"Its been a while.", {"Its"}, {"It's", "It has"}},
+      {"The firm did its best.", {}, {}},
+      {"The dog wagged its tail.", {}, {}},
+      {"at its best, at its worst", {}, {}},
+      {"The company and its own staff", {}, {}},
+      {"its intended use", {}, {}},
+      {"I hope its Friday.", {"its"}, {"it's"}},
+      {"I think its Apple products", {}, {}},
+      {"its easy to see", {"its"}, {}},
+      {"its important to see", {}, {}},
+      {"its running costs", {}, {}},
+      {"its going to rain", {}, {}},
+      {"its stated goal", {}, {}},
+  };
+  expect_rule_cases(group, cases, &its_document);
+  const std::vector<Found> general = findings(group, its_document("I think its a good idea."));
+  ASSERT_EQ(general.size(), 1u);
+  EXPECT_EQ(general[0].message, "Use `it's` (short for `it has` or `it is`) here, not the possessive `its`.");
+  EXPECT_EQ(general[0].kind, LintKind::Punctuation);
+  EXPECT_EQ(general[0].priority, 54);
+  const std::vector<Found> proper = findings(group, its_document("I hope its Friday."));
+  ASSERT_EQ(proper.size(), 1u);
+  EXPECT_EQ(proper[0].message, "Use `it's` (short for \"it is\") before a proper noun in this construction.");
+  EXPECT_EQ(proper[0].priority, 31);
+  // Both parts flag "its" before "This": the proper-noun lint is kept.
+  const std::vector<Found> both = findings(group, its_document("I think its This"));
+  ASSERT_EQ(both.size(), 1u);
+  EXPECT_EQ(both[0].priority, 31);
+}
+
+Document lets_document(const std::string& text) {
+  DictWordMetadata us = object_pronoun_meta();
+  DictWordMetadata go = verb_meta(VerbFormFlags::LEMMA);
+  DictWordMetadata make = go;
+  DictWordMetadata going = verb_meta(VerbFormFlags::PROGRESSIVE);
+  DictWordMetadata them = object_pronoun_meta();
+  DictWordMetadata see = go;
+  return document_with_words(text, {{"us", us}, {"them", them}, {"go", go}, {"make", make}, {"going", going},
+                                    {"see", see}, {"the", determiner_meta()}, {"him", object_pronoun_meta()}});
+}
+
+TEST(ContractionRules, LetsConfusion) {
+  LintGroup group = group_of_rows(only("LetsConfusion"));
+  const RuleCase cases[] = {
+      {"let's us go", {"let's us"}, {"lets us", "let's"}},
+      {"lets go", {"lets"}, {"let's", "let us"}},
+      {"lets going", {}, {}},
+      {"lets make them", {"lets"}, {"let's", "let us"}},
+      {"let's go", {}, {}},
+      {"let go him", {}, {}},
+      {"Let go him", {"Let"}, {"Let's", "Let us"}},
+      {"let see the map", {"let"}, {"let's", "let us"}},
+  };
+  expect_rule_cases(group, cases, &lets_document);
+  const std::vector<Found> found = findings(group, lets_document("let's us go"));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].message, "`let's` stands for `let us`, so including another pronoun is redundant.");
+  EXPECT_EQ(found[0].kind, LintKind::Repetition);
+  EXPECT_EQ(found[0].priority, 31);
+}
+
+Document compound_document(const std::string& text) {
+  DictWordMetadata files = noun_meta(true);
+  files.verb = VerbData{};
+  files.verb->verb_form = VerbFormFlags::THIRD_PERSON_SINGULAR;
+  DictWordMetadata failed = verb_meta(VerbFormFlags::PRETERITE);
+  DictWordMetadata to = preposition_meta();
+  return document_with_words(
+      text, {{"backup", noun_meta()}, {"plugin", noun_meta()}, {"Plugin", noun_meta()}, {"setup", noun_meta()},
+             {"to", to}, {"need", verb_meta(VerbFormFlags::LEMMA)}, {"my", determiner_meta()},
+             {"files", files}, {"a", determiner_meta()}, {"the", determiner_meta()}, {"failed", failed},
+             {"architecture", noun_meta()}, {"back-up", noun_meta()}, {"gallon", noun_meta()},
+             {"dragon", noun_meta()}, {"and", conjunction_meta()}, {"storage", noun_meta()}, {"of", preposition_meta()},
+             {"now", adverb_meta()}});
+}
+
+TEST(ContractionRules, PhrasalVerbAsCompoundNoun) {
+  LintGroup group = group_of_rows(only("PhrasalVerbAsCompoundNoun"));
+  const RuleCase cases[] = {
+      {"I need to backup my files.", {"backup"}, {"back up"}},
+      {"Make a backup now.", {}, {}},
+      {"the backup failed", {}, {}},
+      {"We want to backup files.", {"backup"}, {"back up"}},
+      {"plugin architecture", {}, {}},
+      {"Plugin architecture", {"Plugin"}, {"Plug in"}},
+      {"to back-up files", {}, {}},
+      {"to gallon files, to dragon files", {}, {}},
+      {"(backup)", {}, {}},
+      {"storage and backup files", {}, {}},
+      {"backup of files", {}, {}},
+  };
+  expect_rule_cases(group, cases, &compound_document);
+}
+
+}  // namespace

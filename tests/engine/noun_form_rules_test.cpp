@@ -1,0 +1,147 @@
+// MassNouns, PossessiveNoun and DisjointPrefixes over pinned word data and a
+// small dictionary.
+#include <gtest/gtest.h>
+
+#include "engine/linting/noun_form_rules.h"
+#include "engine/support/pattern_fixture.h"
+#include "engine/support/rule_cases.h"
+#include "engine/support/small_dictionary.h"
+
+namespace {
+
+using namespace parsel;
+
+DictWordMetadata mass() {
+  DictWordMetadata m = noun_meta();
+  m.noun->is_mass = true;
+  return m;
+}
+
+std::shared_ptr<const Dictionary> nouns_dictionary() {
+  auto d = std::make_shared<SmallDictionary>();
+  d->add("information", mass());
+  d->add("research", mass());
+  d->add("researche", noun_meta());
+  d->add("student's", noun_meta());
+  d->add("children's", noun_meta());
+  d->add("re-elect", verb_meta(VerbFormFlags::LEMMA));
+  d->add("reelect", verb_meta(VerbFormFlags::LEMMA));
+  d->add("cooperate", verb_meta(VerbFormFlags::LEMMA));
+  d->add("pre-war", adjective_meta());
+  d->add("prewar", adjective_meta());
+  d->add("overtime", noun_meta());
+  d->add("uptime", noun_meta());
+  return d;
+}
+
+Document nouns_document(const std::string& text) {
+  const DictWordMetadata m = mass();
+  const DictWordMetadata det = with_tag(determiner_meta(), UPOS::DET);
+  DictWordMetadata these = det;
+  these.determiner->is_demonstrative = true;
+  const DictWordMetadata plural = noun_meta(true);
+  const DictWordMetadata book = with_tag(noun_meta(), UPOS::NOUN);
+  DictWordMetadata hard = with_tag(adjective_meta(), UPOS::ADV);
+  DictWordMetadata work = with_tag(noun_meta(), UPOS::NOUN);
+  return document_with_words(
+      text, {{"advice", m}, {"clothing", m}, {"luggage", m}, {"punctuation", m}, {"software", m}, {"traffic", m},
+             {"furniture", m}, {"bedding", noun_meta()}, {"store", noun_meta()}, {"column", noun_meta()},
+             {"warning", noun_meta()}, {"rendered", verb_meta(VerbFormFlags::PAST_PARTICIPLE)},
+             {"the", det}, {"these", these}, {"students", plural}, {"STUDENTS", plural}, {"children", plural},
+             {"flags", plural}, {"book", book}, {"toys", with_tag(noun_meta(true), UPOS::NOUN)},
+             {"go", with_tag(noun_meta(), UPOS::NOUN)}, {"form", with_tag(noun_meta(), UPOS::NOUN)},
+             {"wave", with_tag(noun_meta(), UPOS::NOUN)}, {"work", work}, {"hard", hard},
+             {"elect", verb_meta(VerbFormFlags::LEMMA)}, {"operate", verb_meta(VerbFormFlags::LEMMA)},
+             {"war", noun_meta()}, {"time", noun_meta()}, {"right", noun_meta()}, {"mine", noun_meta()},
+             {"live", verb_meta(VerbFormFlags::LEMMA)}, {"op", noun_meta()}, {"ops", noun_meta(true)},
+             {"inflammatory", noun_meta()}, {"drug", noun_meta()}, {"ELECT", verb_meta(VerbFormFlags::LEMMA)},
+             {"TIME", noun_meta()}, {"zorbly", adjective_meta()}});
+}
+
+TEST(NounFormRules, MassNouns) {
+  LintGroup group = group_of_rows(noun_form_rules_rows(), RuleInputs{nouns_dictionary(), DialectFlags::AMERICAN});
+  const RuleCase cases[] = {
+      {"informations", {"informations"}, {"information"}},
+      {"INFORMATIONS", {}, {}},
+      {"researches", {"researches"}, {"research"}},
+      {"real estates", {"real estates"}, {"real estate"}},
+      {"Source Codes", {"Source Codes"}, {"Source Code"}},
+      {"wear and tears", {"wear and tears"}, {"wear and tear"}},
+      // The article of a countable replacement is chosen again.
+      {"an advice", {"an advice"}, {"a tip", "a suggestion", "a recommendation", "advice", "some advice",
+                                    "a piece of advice"}},
+      {"a advice", {"a advice"}, {"a tip", "a suggestion", "a recommendation", "advice", "some advice",
+                                  "a piece of advice"}},
+      {"many advice", {"many advice"}, {"many tips", "many suggestions", "many recommendations", "much advice",
+                                        "a lot of advice", "many pieces of advice"}},
+      {"a software", {"a software"}, {"a program", "a software package", "a software tool", "software",
+                                      "some software", "a piece of software"}},
+      {"an software", {"an software"}, {"an app", "an application", "a program", "a software package",
+                                        "a software tool", "software", "some software", "a piece of software"}},
+      {"few punctuation", {"few punctuation"}, {"little punctuation"}},
+      {"one traffic", {"one traffic"}, {}},
+      {"an advice column", {}, {}},
+      {"an advice and a warning", {}, {}},
+      {"a furniture-maker", {}, {}},
+      {"a clothing store", {}, {}},
+      {"a clothing/bedding store", {}, {}},
+      {"a software rendered", {}, {}},
+      {"An advice", {"An advice"}, {"A tip", "A suggestion", "A recommendation", "Advice", "Some advice",
+                                    "A piece of advice"}},
+      {"each luggage", {"each luggage"}, {"each suitcase", "each bag", "each piece of luggage"}},
+  };
+  expect_rule_cases(group, cases, &nouns_document);
+  const std::vector<Found> found = findings(group, nouns_document("informations and real estates and an advice"));
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0].message, "The word `information` is a mass noun and should not be pluralized.");
+  EXPECT_EQ(found[0].priority, 30);
+  EXPECT_EQ(found[1].message, "The term `real estate` is a mass noun and should not be pluralized.");
+  EXPECT_EQ(found[2].message, "`advice` is a mass noun.");
+  EXPECT_EQ(found[2].kind, LintKind::Agreement);
+  EXPECT_EQ(found[2].priority, 31);
+}
+
+TEST(NounFormRules, PossessiveNoun) {
+  LintGroup group = group_of_rows(noun_form_rules_rows(), RuleInputs{nouns_dictionary(), DialectFlags::AMERICAN});
+  const RuleCase cases[] = {
+      {"the students book", {"students"}, {"student's"}},
+      {"the children toys", {"children"}, {"children's"}},
+      {"the STUDENTS book", {}, {}},
+      {"these students book", {}, {}},
+      {"the students go", {}, {}},
+      {"the students form", {}, {}},
+      {"the flags wave", {}, {}},
+      {"the students work hard", {}, {}},
+  };
+  expect_rule_cases(group, cases, &nouns_document);
+  const std::vector<Found> found = findings(group, nouns_document("the students book"));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].message, "Use an apostrophe and `s` to form a noun\u2019s possessive.");
+  EXPECT_EQ(found[0].kind, LintKind::Miscellaneous);
+  EXPECT_EQ(found[0].priority, 10);
+}
+
+TEST(NounFormRules, DisjointPrefixes) {
+  LintGroup group = group_of_rows(noun_form_rules_rows(), RuleInputs{nouns_dictionary(), DialectFlags::AMERICAN});
+  const RuleCase cases[] = {
+      {"re elect", {"re elect"}, {"re-elect", "reelect"}},
+      {"co-operate", {"co-operate"}, {"cooperate"}},
+      {"pre-war", {}, {}},
+      {"over time, up right, under mine, out live, co op, co-ops", {}, {}},
+      {"over-time", {"over-time"}, {"overtime"}},
+      {"anti inflammatory-drug", {}, {}},
+      {"well-re elect", {}, {}},
+      {"Re elect", {"Re elect"}, {"Re-elect", "Reelect"}},
+      {"RE ELECT", {"RE ELECT"}, {"RE-ELECT", "REELECT"}},
+      {"OVER TIME", {}, {}},
+      {"re zorbly", {}, {}},
+  };
+  expect_rule_cases(group, cases, &nouns_document);
+  const std::vector<Found> found = findings(group, nouns_document("re elect"));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].message, "This looks like a prefix that can be joined with the rest of the word.");
+  EXPECT_EQ(found[0].kind, LintKind::Spelling);
+  EXPECT_EQ(found[0].priority, 127);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// NounVerbConfusion over pinned word data: a noun for its verb, "effect"
+// for "affect", "affect" for "effect", and a verb for its noun.
+#include <gtest/gtest.h>
+
+#include "engine/linting/noun_verb_confusion.h"
+#include "engine/support/pattern_fixture.h"
+#include "engine/support/rule_cases.h"
+
+namespace {
+
+using namespace parsel;
+
+Document confusion_document(const std::string& text) {
+  const DictWordMetadata adj = with_tag(adjective_meta(), UPOS::ADJ);
+  const DictWordMetadata det = with_tag(determiner_meta(), UPOS::DET);
+  DictWordMetadata people = with_tag(noun_meta(true), UPOS::NOUN);
+  DictWordMetadata will = with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::AUX);
+  will.verb->is_auxiliary = true;
+  const DictWordMetadata verb = with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::VERB);
+  const DictWordMetadata noun = with_tag(noun_meta(), UPOS::NOUN);
+  const DictWordMetadata you = with_tag(object_pronoun_meta(), UPOS::PRON);
+  DictWordMetadata it = with_tag(pronoun_meta(), UPOS::PRON);
+  DictWordMetadata took = with_tag(verb_meta(VerbFormFlags::PRETERITE), UPOS::VERB);
+  DictWordMetadata was = with_tag(verb_meta(VerbFormFlags::PRETERITE), UPOS::AUX);
+  DictWordMetadata its = with_tag(determiner_meta(), UPOS::PRON);
+  its.determiner->is_possessive = true;
+  DictWordMetadata to = with_tag(preposition_meta(), UPOS::PART);
+  DictWordMetadata effect_noun = with_tag(noun_meta(), UPOS::NOUN);
+  DictWordMetadata everyone = with_tag(pronoun_meta(), UPOS::PRON);
+  return document_with_words(
+      text, {{"good", adj}, {"Good", adj}, {"SOUND", adj}, {"sound", adj}, {"best", adj}, {"better", adj},
+             {"the", det}, {"The", det}, {"a", det}, {"A", det}, {"people", people}, {"will", will},
+             {"helps", verb}, {"outcome", noun}, {"staff", noun}, {"you", you}, {"It", it}, {"it", it},
+             {"took", took}, {"was", was}, {"large", adj}, {"Its", its}, {"to", to}, {"change", noun},
+             {"great", adj}, {"effect", effect_noun}, {"everyone", everyone}, {"This", det}, {"need", verb},
+             {"advice", noun}});
+}
+
+TEST(NounVerbConfusion, TheExamples) {
+  LintGroup group = group_of_rows(noun_verb_confusion_rows());
+  const RuleCase cases[] = {
+      {"Good advise helps.", {"advise"}, {"advice"}},
+      {"I need good advise.", {"advise"}, {"advice"}},
+      {"The best advise and better advise", {}, {}},
+      {"sound affect", {}, {}},
+      {"SOUND AFFECT", {"AFFECT"}, {"EFFECT"}},
+      {"I advice you.", {"advice"}, {"advise"}},
+      {"I advice people", {}, {}},
+      {"to advice.", {}, {}},
+      {"to advice the staff", {"advice"}, {"advise"}},
+      {"This will effect the outcome.", {"effect"}, {"affect"}},
+      {"take effect, took effect and side effect", {}, {}},
+      {"to effect change", {}, {}},
+      {"It effects everyone.", {"effects"}, {"affects"}},
+      {"Its effect was large", {}, {}},
+      {"A great affect", {"affect"}, {"effect"}},
+  };
+  expect_rule_cases(group, cases, &confusion_document);
+  const std::vector<Found> found = findings(group, confusion_document("Good advise helps. I advice you."));
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].message, "`advise` is a verb, the noun should be `advice`.");
+  EXPECT_EQ(found[1].message, "`advice` is a noun, the verb should be `advise`.");
+  EXPECT_EQ(found[0].kind, LintKind::WordChoice);
+  EXPECT_EQ(found[0].priority, 63);
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// Runs of spaces between words and after a sentence's end, and double
+// quotation marks with a word right against both sides.
+#include <gtest/gtest.h>
+
+#include "engine/linting/spacing_rules.h"
+#include "engine/support/rule_cases.h"
+
+namespace {
+
+using namespace parsel;
+
+TEST(SpacingRules, TheExamplesOfEachRule) {
+  LintGroup group = group_of_rows(spacing_rules_rows());
+  const RuleCase cases[] = {
+      // Spaces
+      {"Hello  world.", {"  "}, {" "}},
+      {"Hello world .", {" "}, {""}},
+      {"Hello world  .", {"  ", "  "}, {" "}},
+      {"One. Two.", {}, {}},
+      {"Hello world ,", {" "}, {}},
+      // A tab is one character: no run of spaces.
+      {"Hello\tworld.", {}, {}},
+      // NoFrenchSpaces (the run opens the second sentence, so Spaces leaves it)
+      {"One.  Two.", {"  "}, {" "}},
+      {"  Two.", {"  "}, {" "}},
+      {"One.\tTwo.", {}, {}},
+      // QuoteSpacing
+      {"He said\u201CHello\u201D to me.", {"said\u201CHello"}, {}},
+      {"\u201CHello\u201Dthere", {"Hello\u201Dthere"}, {}},
+      {"a\u201Cb\u201Dc", {"a\u201Cb"}, {}},
+      {"He said\"Hello\" to me.", {"said\"Hello"}, {}},
+      {"ID\u201C5", {}, {}},
+      {"said \u201CHello", {}, {}},
+      {"said\u201C Hello", {}, {}},
+      {"said\u201C\nHello", {}, {}},
+      {"don't rock'n'roll \u2018a\u2019b", {}, {}},
+  };
+  expect_rule_cases(group, cases);
+}
+
+TEST(SpacingRules, MessagesKindsAndPriorities) {
+  LintGroup group = group_of_rows(spacing_rules_rows());
+  struct Row {
+    const char* text;
+    std::string message;
+    LintKind kind;
+    uint8_t priority;
+  };
+  const Row rows[] = {
+      {"Hello   world.", "There are 3 spaces where there should be only one.", LintKind::Formatting, 15},
+      {"Hello world .", "Unnecessary space at the end of the sentence.", LintKind::Formatting, 63},
+      {"One.  Two.", "French spaces are generally not recommended.", LintKind::Formatting, 15},
+      {"said\u201CHello", "A quote must be preceded or succeeded by a space.", LintKind::Formatting, 31},
+  };
+  for (const Row& r : rows) {
+    const std::vector<Found> found = findings(group, plain_document(r.text));
+    ASSERT_EQ(found.size(), 1u) << r.text;
+    EXPECT_EQ(found[0].message, r.message) << r.text;
+    EXPECT_EQ(found[0].kind, r.kind) << r.text;
+    EXPECT_EQ(found[0].priority, r.priority) << r.text;
+  }
+}
+
+}  // namespace

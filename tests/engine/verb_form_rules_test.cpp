@@ -1,0 +1,151 @@
+// SimplePastToPastParticiple, QuantifierNumeralConflict, WorthToDo,
+// WillNonLemma and MoreAdjective over pinned word data and a small
+// dictionary.
+#include <gtest/gtest.h>
+
+#include "engine/linting/verb_form_rules.h"
+#include "engine/support/pattern_fixture.h"
+#include "engine/support/rule_cases.h"
+#include "engine/support/small_dictionary.h"
+
+namespace {
+
+using namespace parsel;
+
+DictWordMetadata quantifier() {
+  DictWordMetadata m = determiner_meta();
+  m.determiner->is_quantifier = true;
+  return m;
+}
+
+DictWordMetadata degree(Degree d) {
+  DictWordMetadata m = adjective_meta();
+  m.adjective->degree = d;
+  return m;
+}
+
+std::shared_ptr<const Dictionary> forms_dictionary() {
+  auto d = std::make_shared<SmallDictionary>();
+  for (const char* lemma : {"go", "seem", "make", "run", "do", "visit", "be"}) d->add(lemma, verb_meta(VerbFormFlags::LEMMA));
+  for (const char* gerund : {"doing", "making", "running", "visiting", "being"})
+    d->add(gerund, verb_meta(VerbFormFlags::PROGRESSIVE));
+  for (const char* comparative : {"bigger", "nicer", "happier", "colder"}) d->add(comparative, degree(Degree::Comparative));
+  for (const char* superlative : {"happiest", "biggest"}) d->add(superlative, degree(Degree::Superlative));
+  return d;
+}
+
+Document forms_document(const std::string& text) {
+  const DictWordMetadata pret = verb_meta(VerbFormFlags::PRETERITE);
+  DictWordMetadata linking_pret = pret;
+  linking_pret.verb->is_linking = true;
+  DictWordMetadata third = verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR);
+  DictWordMetadata linking_third = third;
+  linking_third.verb->is_linking = true;
+  DictWordMetadata runs = third;
+  runs.noun = NounData{};
+  const DictWordMetadata positive = degree(Degree::Positive);
+  DictWordMetadata they = pronoun_meta();
+  they.pronoun->is_plural = true;
+  DictWordMetadata apples = noun_meta(true);
+  return document_with_words(
+      text,
+      {{"went", pret}, {"WENT", pret}, {"broke", pret}, {"walked", pret}, {"cut", pret}, {"woke", pret},
+       {"came", pret}, {"each", quantifier()}, {"Each", quantifier()}, {"most", quantifier()},
+       {"least", quantifier()}, {"both", quantifier()}, {"some", quantifier()}, {"every", quantifier()},
+       {"all", quantifier()}, {"any", quantifier()}, {"no", quantifier()}, {"apples", apples}, {"pears", apples},
+       {"red", adjective_meta()}, {"and", conjunction_meta()}, {"do", verb_meta(VerbFormFlags::LEMMA)},
+       {"make", verb_meta(VerbFormFlags::LEMMA)}, {"run", verb_meta(VerbFormFlags::LEMMA)},
+       {"be", verb_meta(VerbFormFlags::LEMMA)}, {"seems", third}, {"goes", third}, {"is", linking_third},
+       {"was", linking_pret}, {"runs", runs}, {"going", verb_meta(VerbFormFlags::PROGRESSIVE)},
+       {"making", verb_meta(VerbFormFlags::PROGRESSIVE)}, {"They", they}, {"It", pronoun_meta()},
+       {"the", determiner_meta()}, {"his", determiner_meta()}, {"shown", verb_meta(VerbFormFlags::PAST_PARTICIPLE)},
+       {"took", pret}, {"big", positive}, {"happy", positive}, {"nice", positive}, {"good", positive},
+       {"far", positive}, {"human", positive}, {"cold", positive}, {"hot", positive}, {"well", positive},
+       {"bigger", degree(Degree::Comparative)}});
+}
+
+TEST(VerbFormRules, TheExamplesOfEachRule) {
+  LintGroup group = group_of_rows(verb_form_rules_rows(), RuleInputs{forms_dictionary(), DialectFlags::AMERICAN});
+  const RuleCase cases[] = {
+      // SimplePastToPastParticiple
+      {"I have went home.", {"went"}, {"gone"}},
+      {"She's broke the record.", {"broke"}, {"broken"}},
+      {"shes broke", {"broke"}, {"broken"}},
+      {"I have walked.", {}, {}},
+      {"They had cut it.", {}, {}},
+      {"They are woke.", {}, {}},
+      {"id went", {}, {}},
+      {"I have WENT", {"WENT"}, {"GONE"}},
+      // QuantifierNumeralConflict
+      {"each 5 days", {"each"}, {"every"}},
+      {"Each 5 days", {"Each"}, {"Every"}},
+      {"every 5 days, all 3 cars, any 2, no 4", {}, {}},
+      {"each one and some one", {}, {}},
+      {"each five days", {"each"}, {"every"}},
+      {"each 5th day", {}, {}},
+      {"each 5-year term", {}, {}},
+      {"at most 5 and at least 5", {}, {}},
+      {"most 5", {"most 5"}, {}},
+      {"both 2 apples and 3 pears", {}, {}},
+      {"both 2 red apples and pears", {}, {}},
+      {"both 2 apples", {"both 2"}, {}},
+      // WorthToDo
+      {"worth to do", {"to do"}, {"doing"}},
+      {"worth to make", {"to make"}, {"making"}},
+      {"worth to run", {"to run"}, {"running"}},
+      {"worth to be", {"to be"}, {"being"}},
+      // WillNonLemma
+      {"It will seems odd", {"will seems"}, {"will seem", "seems"}},
+      {"They will seems odd", {"will seems"}, {"will seem", "seems", "seem"}},
+      {"will goes", {"will goes"}, {}},
+      {"She shall went", {"shall went"}, {"will go", "went"}},
+      {"We will going", {"will going"}, {"will go", "going", "will be going"}},
+      {"will making", {"will making"}, {"will make", "making", "will be making"}},
+      {"the will shown and his will took", {}, {}},
+      {"will took", {"will took"}, {}},
+      {"will was", {}, {}},
+      {"will is", {"will is"}, {}},
+      {"will runs", {}, {}},
+      // MoreAdjective
+      {"more big", {"more big"}, {"bigger"}},
+      {"most happy", {"most happy"}, {"happiest"}},
+      {"more nice", {"more nice"}, {"nicer"}},
+      {"more good", {"more good"}, {"better"}},
+      {"most far", {"most far"}, {"furthest", "farthest"}},
+      {"more human", {}, {}},
+      {"more cold than hot", {}, {}},
+      {"more cold than the sea", {"more cold"}, {"colder"}},
+      {"More big", {"More big"}, {"Bigger"}},
+      {"more bigger", {}, {}},
+      {"more well-known", {}, {}},
+  };
+  expect_rule_cases(group, cases, &forms_document);
+}
+
+TEST(VerbFormRules, Messages) {
+  LintGroup group = group_of_rows(verb_form_rules_rows(), RuleInputs{forms_dictionary(), DialectFlags::AMERICAN});
+  struct Row {
+    const char* text;
+    std::string message;
+    LintKind kind;
+    uint8_t priority;
+  };
+  const Row rows[] = {
+      {"I have went", "Use the past participle `gone` instead of `went` when using compound tenses or passive voice.",
+       LintKind::Grammar, 127},
+      {"each 5 days", "Use 'every' instead of 'each' before a number.", LintKind::Usage, 127},
+      {"most 5", "The word 'most' should not be used before a number.", LintKind::Grammar, 127},
+      {"worth to do", "Use the `gerund` of the verb, the form that ends in `-ing`", LintKind::Grammar, 127},
+      {"will goes", "`Will` and `shall` should be followed by a verb in its base form.", LintKind::Grammar, 127},
+      {"more big", "This is not an error, but an inflected form of this adjective also exists", LintKind::Style, 127},
+  };
+  for (const Row& r : rows) {
+    const std::vector<Found> found = findings(group, forms_document(r.text));
+    ASSERT_EQ(found.size(), 1u) << r.text;
+    EXPECT_EQ(found[0].message, r.message) << r.text;
+    EXPECT_EQ(found[0].kind, r.kind) << r.text;
+    EXPECT_EQ(found[0].priority, r.priority) << r.text;
+  }
+}
+
+}  // namespace
