@@ -20,7 +20,7 @@ import {
   setPaletteItems, type PaletteAi, type PaletteItem, type PaletteRow,
 } from '../palette/palette';
 import { appReferenceText } from '../help/reference-data';
-import { CONSENT_DESCRIPTIONS, chatCompletion, loadAiConfig, requestAiConsent } from './client';
+import { type AiConfig, CONSENT_DESCRIPTIONS, chatCompletion, loadAiConfig, requestAiConsent } from './client';
 
 const HISTORY_KEY = 'ai_history';
 const HISTORY_SIZE = 10;
@@ -230,7 +230,7 @@ async function ask(question: string): Promise<void> {
     && (request.target === null || targetValid(request, true));
 
   preparing = true;
-  let config;
+  let config: AiConfig;
   try {
     config = await loadAiConfig();
     if (config.provider === 'disabled') {
