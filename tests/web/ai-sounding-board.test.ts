@@ -103,6 +103,18 @@ describe('the conversation', () => {
     expect(last.messages.at(-1)).toEqual({ role: 'user', content: 'q13' });
   });
 
+  it('keeps a long answer that alone is over the history limit, dropping only older turns', async () => {
+    const board = await approvedBoard();
+    board.setScope('none');
+    await board.submitPrompt('short').completion;
+    answers = [async () => ({ text: 'w'.repeat(30_000), finishReason: 'stop' })];
+    await board.submitPrompt('long please').completion;
+    const snapshot = board.getSnapshot();
+    expect(snapshot.history.map((t) => t.id)).toEqual(['user-2', 'ai-2']);
+    expect(snapshot.history[1].text).toHaveLength(30_000);
+    expect(snapshot.omitted).toBe(1);
+  });
+
   it('cancelling adds no turn, shows no error and sends ai_cancel', async () => {
     const board = await approvedBoard();
     answers = [() => new Promise(() => undefined)];

@@ -359,7 +359,9 @@ export class SoundingBoard {
       this.history.push({ id: `user-${requestId}`, requestId, role: 'user', text: prompt });
       this.history.push({ id: `ai-${requestId}`, requestId, role: 'ai', text: answer });
       const size = (): number => this.history.reduce((sum, t) => sum + t.text.length, 0);
-      while (this.history.length > HISTORY_TURNS || size() > HISTORY_CHARS) {
+      // The exchange just answered always stays, even when it alone is over
+      // the limit: dropping it would take away the answer the writer asked for.
+      while ((this.history.length > HISTORY_TURNS || size() > HISTORY_CHARS) && this.history.length > 2) {
         this.history.splice(0, 2);
         this.omitted += 1;
       }
