@@ -23,6 +23,8 @@ struct ReadCase {
     std::string error;  // "" = read; a prefix is enough when it ends with "*"
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 class ManifestRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ManifestRead, GivesTheManifestOrItsMessage) {

@@ -218,6 +218,8 @@ struct TitleCase {
     std::string header;
 };
 
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
+
 class DocxTitlePageCases : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(DocxTitlePageCases, ShowsTheDetails) {
