@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <atomic>
+#include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -106,6 +110,37 @@ TEST(Manuscript, AFifoNamedLikeADocumentIsRefusedWithoutWaiting) {
     ScratchFolder folder;
     ASSERT_EQ(::mkfifo((folder / "pipe.md").c_str(), 0600), 0);
     EXPECT_EQ(error_of([&] { assemble_manuscript(folder.str(), "T", {"pipe.md"}); }), "File does not exist");
+}
+
+TEST(Manuscript, ADocumentGrowingWhileItIsReadNeverPassesTheLimit) {
+    // Whatever the moment of the size check, what is read is bounded by the
+    // bytes read, so no compilation holds more than the limit of a document.
+    ScratchFolder folder;
+    const fs::path doc = folder / "grow.md";
+    write_text(doc, std::string(2097152 - 65536 * 4, 'a'));
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        std::ofstream out(doc, std::ios::binary | std::ios::app);
+        const std::string chunk(65536, 'b');
+        for (int i = 0; i < 16; ++i) {
+            out << chunk << std::flush;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        done = true;
+    });
+    int runs = 0;
+    while (!done || runs == 0) {
+        ++runs;
+        try {
+            const auto m = assemble_manuscript(folder.str(), "T", {"grow.md"});
+            EXPECT_LE(m.content.size(), 2097152u);
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()), "Document grow.md exceeds the 2097152 byte compilation limit");
+        }
+    }
+    writer.join();
+    EXPECT_EQ(error_of([&] { assemble_manuscript(folder.str(), "T", {"grow.md"}); }),
+              "Document grow.md exceeds the 2097152 byte compilation limit");
 }
 
 TEST(OutputName, FollowsTheTitle) {
