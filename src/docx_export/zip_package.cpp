@@ -109,7 +109,7 @@ std::string write_zip(const std::vector<ZipEntry>& entries) {
             zip_discard(archive);
             throw std::runtime_error(kPrefix + text);
         }
-        if (entry.store) zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), entry.store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, entry.store ? 0 : 1);
     }
     if (zip_close(archive) != 0) {
         const std::string text = zip_strerror(archive);
