@@ -1,11 +1,13 @@
 // src/commands: the one list of every area's command table, the only place
 // that knows all the areas. The dispatcher (src/lib) takes it from here.
+#include "ai_transport/ai_commands.h"
 #include "assets/asset_commands.h"
 #include "compilation/commands.h"
 #include "diagnostics/diagnostics.h"
 #include "grammar/grammar_commands.h"
 #include "lib/command_table.h"
 #include "lib/core_commands.h"
+#include "local_ai/local_ai_commands.h"
 #include "settings_export/settings_export.h"
 #include "storage/commands.h"
 
@@ -20,6 +22,8 @@ std::span<const std::span<const CommandEntry>> command_tables() {
         assets::asset_commands(),
         grammar_commands(),
         compilation::compilation_commands(),
+        ai::ai_commands(),
+        local_ai::local_ai_commands(),
         placeholder_commands(),
     };
     return tables;

@@ -340,4 +340,59 @@ std::vector<RecordReader> read_record_list(const Arguments& args, std::string_vi
     return out;
 }
 
+namespace {
+
+int escape_hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The code unit of a "\uXXXX" escape at text[i] (the backslash), or -1.
+int escape_unit(std::string_view text, std::size_t i) {
+    if (i + 6 > text.size() || text[i] != '\\' || text[i + 1] != 'u') return -1;
+    int unit = 0;
+    for (std::size_t k = 2; k < 6; ++k) {
+        const int h = escape_hex_value(text[i + k]);
+        if (h < 0) return -1;
+        unit = unit * 16 + h;
+    }
+    return unit;
+}
+
+}  // namespace
+
+// A page string can hold a lone UTF-16 surrogate, which the page's JSON
+// text carries as an escape the JSON reader refuses. Rather than lose the
+// whole call, each lone surrogate becomes U+FFFD, as any UTF-8 write would.
+std::string replace_lone_surrogate_escapes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] != '\\' || i + 1 >= text.size()) {
+            out.push_back(text[i++]);
+            continue;
+        }
+        const int unit = escape_unit(text, i);
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            const int next = escape_unit(text, i + 6);
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                out.append(text.substr(i, 12));
+                i += 12;
+            } else {
+                out.append("\\ufffd");
+                i += 6;
+            }
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            out.append("\\ufffd");
+            i += 6;
+        } else {
+            out.append(text.substr(i, 2));  // any other escape, kept whole
+            i += 2;
+        }
+    }
+    return out;
+}
+
 }  // namespace mq

@@ -92,6 +92,9 @@ std::vector<RecordReader> read_record_list(const Arguments& args, std::string_vi
 
 // The reason text for a value of the wrong type ("invalid type: integer `5`, expected a string").
 std::string invalid_type_reason(const nlohmann::json& found, std::string_view expected);
+// The argument text with each lone UTF-16 surrogate escape ("\\ud800")
+// replaced by "\\ufffd", so a JSON reader that refuses them can read it.
+std::string replace_lone_surrogate_escapes(std::string_view text);
 // The whole rejection sentence for `key` with a reason.
 std::string invalid_args_message(std::string_view command, std::string_view key, std::string_view reason);
 

@@ -17,63 +17,12 @@ namespace {
 std::mutex services_mutex;
 CommandServices installed_services;
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// The code unit of a "\uXXXX" escape at text[i] (the backslash), or -1.
-int escape_unit(std::string_view text, std::size_t i) {
-    if (i + 6 > text.size() || text[i] != '\\' || text[i + 1] != 'u') return -1;
-    int unit = 0;
-    for (std::size_t k = 2; k < 6; ++k) {
-        const int h = hex_value(text[i + k]);
-        if (h < 0) return -1;
-        unit = unit * 16 + h;
-    }
-    return unit;
-}
-
-// A page string can hold a lone UTF-16 surrogate, which the page's JSON
-// text carries as an escape the JSON reader refuses. Rather than lose the
-// whole call, each lone surrogate becomes U+FFFD, as any UTF-8 write would.
-std::string replace_lone_surrogates(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        if (text[i] != '\\' || i + 1 >= text.size()) {
-            out.push_back(text[i++]);
-            continue;
-        }
-        const int unit = escape_unit(text, i);
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            const int next = escape_unit(text, i + 6);
-            if (next >= 0xDC00 && next <= 0xDFFF) {
-                out.append(text.substr(i, 12));
-                i += 12;
-            } else {
-                out.append("\\ufffd");
-                i += 6;
-            }
-        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            out.append("\\ufffd");
-            i += 6;
-        } else {
-            out.append(text.substr(i, 2));  // any other escape, kept whole
-            i += 2;
-        }
-    }
-    return out;
-}
-
 nlohmann::json parse_arguments(const std::string& text) {
     nlohmann::json payload = nlohmann::json::parse(text, nullptr, false);
     // Raw invalid UTF-8 (never from the page, but from other callers) is
     // replaced the same way.
     if (payload.is_discarded())
-        payload = nlohmann::json::parse(replace_lone_surrogates(utf8_replace_invalid(text)), nullptr, false);
+        payload = nlohmann::json::parse(replace_lone_surrogate_escapes(utf8_replace_invalid(text)), nullptr, false);
     return payload;
 }
 

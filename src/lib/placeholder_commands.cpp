@@ -19,7 +19,6 @@ enum class Arg {
     String,
     OptionalString,
     StringList,
-    AiRequest,
     ReplaceOptions,
     ReplaceSelectionList,
     UndoFileList,
@@ -40,16 +39,7 @@ using M = CommandMode;
 using A = Arg;
 
 const Shape kShapes[] = {
-    // AI, workspace intelligence, replace.
-    {"ai_request", M::Async, {{"request", A::AiRequest}}},
-    {"ai_cancel", M::Sync, {{"requestId", A::String}}},
-    {"get_ai_destination", M::Async, {}},
-    {"set_ai_destination", M::Async, {{"provider", A::String}, {"baseUrl", A::String}, {"model", A::String}}},
-    {"has_ai_credentials", M::Async, {}},
-    {"set_ai_credentials", M::Async, {{"apiKey", A::String}}},
-    {"migrate_ai_config", M::Async,
-     {{"provider", A::String}, {"baseUrl", A::String}, {"model", A::String}, {"legacyKey", A::OptionalString}}},
-    {"detect_local_ai", M::Async, {}},
+    // Workspace intelligence, replace.
     {"scan_workspace_intelligence", M::Async, {{"dir", A::String}}},
     {"plan_replace", M::Async, {{"dir", A::String}, {"find", A::String}, {"options", A::ReplaceOptions}}},
     {"apply_replace", M::Async,
@@ -58,36 +48,11 @@ const Shape kShapes[] = {
     {"undo_replace", M::Async, {{"dir", A::String}, {"checkpointId", A::String}, {"files", A::UndoFileList}}},
 };
 
-void read_ai_request(const Arguments& args, std::string_view key) {
-    RecordReader request = read_record(args, key, "AiRequest");
-    request.deny_unknown_fields({"requestId", "kind", "messages", "options"});
-    request.string_field("requestId");
-    request.string_field("kind");
-    for (const auto& message : request.array_field("messages")) {
-        if (!message.is_object()) request.fail(invalid_type_reason(message, "struct Message"));
-        RecordReader m(args, key, "Message", message);
-        m.deny_unknown_fields({"role", "content"});
-        m.string_field("role");
-        m.string_field("content");
-    }
-    const auto& object = request.object();
-    if (auto it = object.find("options"); it != object.end()) {
-        if (it->is_object()) {
-            RecordReader options(args, key, "RequestOptions", *it);
-            options.deny_unknown_fields({"maxOutputTokens", "expect"});
-            options.optional_u64_field("maxOutputTokens");
-        } else if (!it->is_array()) {
-            request.fail(invalid_type_reason(*it, "struct RequestOptions"));
-        }
-    }
-}
-
 void read_argument(const Arguments& args, const ArgShape& arg) {
     switch (arg.type) {
         case A::String: read_string(args, arg.key); break;
         case A::OptionalString: read_optional_string(args, arg.key); break;
         case A::StringList: read_string_list(args, arg.key); break;
-        case A::AiRequest: read_ai_request(args, arg.key); break;
         case A::ReplaceOptions: {
             RecordReader options = read_record(args, arg.key, "ReplaceOptions");
             options.bool_field("matchCase");

@@ -169,7 +169,8 @@ TEST(Dispatcher, PlaceholdersReadArgumentsFirst) {
     EXPECT_EQ(h.placeholder_outcome("plan_replace",
                                     "{\"dir\":\"/d\",\"find\":\"t\",\"options\":{\"matchCase\":true,\"wholeWord\":false}}"),
               "ERR \"This feature is not available yet.\"");
-    EXPECT_EQ(h.placeholder_outcome("detect_local_ai"), "ERR \"This feature is not available yet.\"");
+    EXPECT_EQ(h.placeholder_outcome("scan_workspace_intelligence", "{\"dir\":\"/d\"}"),
+              "ERR \"This feature is not available yet.\"");
     EXPECT_EQ(h.placeholder_outcome("undo_replace", "{\"dir\":\"/d\",\"checkpointId\":\"c\",\"files\":[{\"file\":\"a.md\"}]}"),
               "ERR \"invalid args `files` for command `undo_replace`: missing field `revision`\"");
 }

@@ -1,0 +1,66 @@
+#pragma once
+// One HTTP client: a libcurl multi handle driven by a thread of its own, so
+// every exchange waits on the network without holding a runtime thread, an
+// exchange can be dropped at any moment (its connection closes at once),
+// and connections with their TLS state are kept for reuse.
+//
+// Settings of every exchange: TLS verified against the system's trust store,
+// http and https only, redirects never followed, no proxy (neither a
+// configured one nor the environment's), one total timeout for connecting,
+// sending and reading, the user agent "mossquill/0.2.0".
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace mq::ai {
+
+struct HttpRequest {
+    bool post = true;                  // POST with `body`, else GET
+    std::string url;
+    std::vector<std::string> headers;  // "name: value"
+    std::string body;
+    std::size_t body_limit = 0;        // answer bytes kept at most
+    // Plain http is for this computer only: the connected peer must be a
+    // loopback address, checked on the connection itself.
+    bool require_loopback_peer = false;
+};
+
+struct HttpResponse {
+    enum class Outcome { Answered, TimedOut, ConnectFailed, Broken };
+    Outcome outcome = Outcome::Broken;
+    long status = 0;
+    std::string body;
+    bool past_limit = false;  // announced or found longer than the limit
+};
+
+class HttpClient {
+public:
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // The client, or the library's error text.
+    static std::variant<std::unique_ptr<HttpClient>, std::string> build(std::chrono::milliseconds total_timeout);
+
+    using Done = std::function<void(HttpResponse)>;
+    // Starts the exchange; `done` runs once, on the client's thread, unless
+    // the exchange is aborted first.
+    std::uint64_t start(HttpRequest request, Done done);
+    // Drops the exchange wherever it stands and closes its connection.
+    void abort(std::uint64_t id);
+
+private:
+    struct Impl;
+    explicit HttpClient(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// Whether a numeric address ("127.0.0.5", "::1", "::ffff:127.0.0.1") is a loopback address.
+bool is_loopback_address(const std::string& ip);
+
+}  // namespace mq::ai

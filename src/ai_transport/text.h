@@ -1,0 +1,18 @@
+#pragma once
+// Text rules shared by the destination, the key and the local-server names.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace mq::ai {
+
+// Unicode white space (the White_Space property) removed at both ends.
+std::string_view trim_unicode(std::string_view text);
+// Unicode scalar values in well-formed UTF-8.
+std::size_t scalar_count(std::string_view text);
+// Any character below U+0020 or in U+007F..U+009F.
+bool has_control_character(std::string_view text);
+// A model name: 1 to 200 scalars and no control character (not trimmed).
+bool is_valid_model_name(std::string_view text);
+
+}  // namespace mq::ai
