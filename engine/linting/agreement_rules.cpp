@@ -102,12 +102,21 @@ std::optional<Lint> pronoun_verb_body(const Match& m) {
                  "The form of the verb must agree in grammatical number with the pronoun.", std::move(suggestions));
 }
 
+// A third-person form that is not also a past form: the dictionary records
+// "was" as a third-person form, and "I was" agrees.
+ExprBox present_third_singular_verb_step() {
+  return predicate_step([](const Token& t, Chars) {
+    const DictWordMetadata* m = t.kind.word_metadata();
+    return m && has_verb_form(*m, VerbFormFlags::THIRD_PERSON_SINGULAR) && !has_verb_form(*m, VerbFormFlags::PRETERITE);
+  });
+}
+
 std::shared_ptr<const ExprLinter> pronoun_verb_new(const RuleInputs& inputs) {
   ExprList alternatives;
   alternatives.push_back(box(SequenceExpr()
                                  .then(non_third_singular_subject_pronoun_step())
                                  .then_whitespace()
-                                 .then(verb_third_person_singular_step())));
+                                 .then(present_third_singular_verb_step())));
   alternatives.push_back(box(
       SequenceExpr().then(third_singular_subject_pronoun_step()).then_whitespace().then(base_form_verb_step())));
   alternatives.push_back(box(SequenceExpr().then_word("it").then_whitespace().then_word("don't")));
@@ -356,8 +365,13 @@ std::optional<Lint> there_is_agreement_body(const Match& m) {
                  std::move(suggestions));
 }
 
+// A preposition with noun data ("the ins and outs") is read as the
+// preposition: "how many trees there were in the clump".
 ExprBox singular_noun_step() {
-  return predicate_step([](const Token& t, Chars) { return singular_noun_data(t.kind.word_metadata()); });
+  return predicate_step([](const Token& t, Chars) {
+    const DictWordMetadata* m = t.kind.word_metadata();
+    return singular_noun_data(m) && !m->preposition;
+  });
 }
 
 std::unique_ptr<Linter> there_is_agreement_new(const RuleInputs& inputs) {

@@ -80,8 +80,14 @@ std::optional<Lint> its_general_body(Tokens t, Chars source) {
   const DictWordMetadata* m2 = t[2].kind.word_metadata();
   const DictWordMetadata* m4 = t.size() >= 5 ? t[4].kind.word_metadata() : nullptr;
   const bool t4_not_known_noun = !m4 || !m4->noun;
-  if (const std::optional<CharVec> prev = previous_word(source, t[0].span.start);
-      prev && folded_is(Chars(prev->data(), prev->size()), "at") && folded_in(w, {"best", "worst", "lowest", "highest"}))
+  const std::optional<CharVec> prev = previous_word(source, t[0].span.start);
+  const Chars prev_chars = prev ? Chars(prev->data(), prev->size()) : Chars{};
+  if (prev && folded_is(prev_chars, "at") && folded_in(w, {"best", "worst", "lowest", "highest"})) return std::nullopt;
+  // "of its being a wet night": after a preposition, "its" and an -ing form
+  // are a possessive and a gerund.
+  if (prev && m2 && has_verb_form(*m2, VerbFormFlags::PROGRESSIVE) &&
+      folded_in(prev_chars, {"of", "on", "upon", "at", "to", "from", "by", "for", "about", "with", "without", "in",
+                             "against", "after", "before", "despite"}))
     return std::nullopt;
   const bool listed =
       folded_in(w, {"a",        "an",       "my",        "his",       "her",       "our",        "your",

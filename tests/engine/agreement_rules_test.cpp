@@ -60,7 +60,7 @@ Document agreement_document(const std::string& text) {
       text,
       {{"He", he}, {"he", he}, {"She", he}, {"she", he}, {"it", it}, {"It", it}, {"They", they}, {"they", they},
        {"We", we}, {"we", we}, {"I", i}, {"You", you}, {"you", you}, {"runs", third}, {"goes", third},
-       {"flies", third}, {"has", third}, {"run", base}, {"RUN", base}, {"go", base}, {"fly", base}, {"have", have},
+       {"flies", third}, {"has", third}, {"was", verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR | VerbFormFlags::PRETERITE)}, {"run", base}, {"RUN", base}, {"go", base}, {"fly", base}, {"have", have},
        {"Can", aux}, {"insisted", verb_meta(VerbFormFlags::PRETERITE)}, {"that", determiner_meta()},
        {"suggested", verb_meta(VerbFormFlags::PRETERITE)}, {"for", preposition_meta()}, {"up", preposition_meta()},
        {"give", base}, {"hopes", hopes}, {"man", noun_meta()}, {"so", np_pron}, {"and", np_pron},
@@ -71,7 +71,11 @@ Document agreement_document(const std::string& text) {
        {"run", base}, {"dogs", noun_meta(true)}, {"cat", noun_meta()}, {"cats", noun_meta(true)},
        {"children", noun_meta(true)}, {"friendly", adjective_meta()}, {"food", noun_meta()}, {"bowls", noun_meta(true)},
        {"yard", noun_meta()}, {"DOGS", noun_meta(true)}, {"dog", noun_meta()}, {"the", determiner_meta()}, {"there", adverb_meta()}, {"late", hungry},
-       {"tired", hungry}});
+       {"tired", hungry}, {"trees", noun_meta(true)}, {"clump", noun_meta()}, {"in", [] {
+         DictWordMetadata m = noun_meta();
+         m.preposition = true;
+         return m;
+       }()}});
 }
 
 TEST(AgreementRules, PronounVerbAgreement) {
@@ -95,6 +99,8 @@ TEST(AgreementRules, PronounVerbAgreement) {
       {"you hopes", {"hopes"}, {}},
       {"he-man go", {}, {}},
       {"He RUN", {"RUN"}, {"RUNS"}},
+      // A past form agrees with any subject.
+      {"I was there", {}, {}},
   };
   expect_rule_cases(group, cases, &agreement_document);
 }
@@ -170,6 +176,7 @@ TEST(AgreementRules, ThereIsAgreement) {
       {"There are zorbly.", {}, {}},
       {"There is children.", {"is children"}, {"are children", "is a child"}},
       {"There are cat. Food is here.", {"are cat"}, {}},
+      {"how many trees there were in the clump", {}, {}},
   };
   expect_rule_cases(group, cases, &agreement_document);
 }

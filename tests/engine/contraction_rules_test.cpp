@@ -31,7 +31,8 @@ Document its_document(const std::string& text) {
       text, {{"a", det}, {"been", aux}, {"best", best}, {"worst", best}, {"tail", tail}, {"own", own},
              {"intended", own}, {"easy", easy}, {"important", easy}, {"to", to}, {"see", think}, {"think", think},
              {"hope", think}, {"Friday", friday}, {"Apple", friday}, {"products", products}, {"running", running},
-             {"going", going}, {"costs", costs}, {"stated", stated}, {"goal", goal}, {"staff", tail}, {"use", tail},
+             {"going", going}, {"being", with_tag(verb_meta(VerbFormFlags::PROGRESSIVE), UPOS::AUX)}, {"of", preposition_meta()},
+             {"wet", with_tag(adjective_meta(), UPOS::ADJ)}, {"costs", costs}, {"stated", stated}, {"goal", goal}, {"staff", tail}, {"use", tail},
              {"This", det}, {"is", with_tag(verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR), UPOS::AUX)}});
 }
 
@@ -58,6 +59,8 @@ TEST(ContractionRules, ItsContraction) {
       {"its running costs", {}, {}},
       {"its going to rain", {}, {}},
       {"its stated goal", {}, {}},
+      {"of its being a wet night", {}, {}},
+      {"its being a wet night", {"its"}, {}},
   };
   expect_rule_cases(group, cases, &its_document);
   const std::vector<Found> general = findings(group, its_document("I think its a good idea."));

@@ -49,7 +49,7 @@ Document forms_document(const std::string& text) {
   DictWordMetadata apples = noun_meta(true);
   return document_with_words(
       text,
-      {{"went", pret}, {"WENT", pret}, {"broke", pret}, {"walked", pret}, {"cut", pret}, {"woke", pret},
+      {{"went", pret}, {"WENT", pret}, {"broke", pret}, {"struck", pret}, {"walked", pret}, {"cut", pret}, {"woke", pret},
        {"came", pret}, {"each", quantifier()}, {"Each", quantifier()}, {"most", quantifier()},
        {"least", quantifier()}, {"both", quantifier()}, {"some", quantifier()}, {"every", quantifier()},
        {"all", quantifier()}, {"any", quantifier()}, {"no", quantifier()}, {"apples", apples}, {"pears", apples},
@@ -76,6 +76,7 @@ TEST(VerbFormRules, TheExamplesOfEachRule) {
       {"They are woke.", {}, {}},
       {"id went", {}, {}},
       {"I have WENT", {"WENT"}, {"GONE"}},
+      {"I was struck by it", {}, {}},
       // QuantifierNumeralConflict
       {"each 5 days", {"each"}, {"every"}},
       {"Each 5 days", {"Each"}, {"Every"}},

@@ -22,7 +22,7 @@ TEST(LastRulesSmoke, AcceptanceSentences) {
       {"There is dogs.", "is dogs", {"are dogs", "is a dog"}},
       {"We want a 4 day work week.", " ", {"-"}},
       {"I will do like wise.", "like wise", {"likewise"}},
-      {"I know they runs there.", "runs", {"run"}},
+      {"I know they goes there.", "goes", {"go"}},
       {"They will making it.", "will making", {"will make", "making", "will be making"}},
   };
   expect_grammar_findings(cases, "American");

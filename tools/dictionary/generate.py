@@ -238,6 +238,12 @@ def build_entries():
             else:
                 extra.add("j")
             general[form] = general.get(form, set()) | extra
+    # A verb in -o makes its third person with -es ("go", "goes"; "veto",
+    # "vetoes"); the word lists hold that form as a stem of its own, which
+    # WordNet knows only as a plural noun if at all.
+    for form in sorted(general):
+        if form.endswith("oes") and "V" in general.get(form[:-2], set()):
+            general[form] = general[form] | {"V", "h"}
     for form, lemma in read_wordnet_exceptions("adj"):
         if form in known_forms and lemma in general:
             general[form] = general.get(form, set()) | ({"J", "u"} if form.endswith("st") else {"J", "c"})

@@ -302,7 +302,7 @@ VERBS = [
     ('sting', 'stung', 'stung'),
     ('stink', 'stank', 'stunk'),
     ('stride', 'strode', 'stridden'),
-    ('strike', 'struck', 'stricken'),
+    ('strike', 'struck', 'struck'),
     ('string', 'strung', 'strung'),
     ('swear', 'swore', 'sworn'),
     ('sweep', 'swept', 'swept'),
