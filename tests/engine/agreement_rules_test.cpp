@@ -49,6 +49,8 @@ Document agreement_document(const std::string& text) {
   have.verb->is_auxiliary = true;
   DictWordMetadata np_pron = with_tag(pronoun_meta(), UPOS::PRON);
   np_pron.np_member = true;
+  DictWordMetadata tom = with_tag(noun_meta(), UPOS::PROPN);
+  tom.np_member = true;
   DictWordMetadata hungry = with_tag(adjective_meta(), UPOS::ADJ);
   DictWordMetadata happy = with_tag(adjective_meta(), UPOS::ADJ);
   happy.noun = NounData{};
@@ -63,7 +65,7 @@ Document agreement_document(const std::string& text) {
        {"flies", third}, {"has", third}, {"was", verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR | VerbFormFlags::PRETERITE)}, {"run", base}, {"RUN", base}, {"go", base}, {"fly", base}, {"have", have},
        {"Can", aux}, {"insisted", verb_meta(VerbFormFlags::PRETERITE)}, {"that", determiner_meta()},
        {"suggested", verb_meta(VerbFormFlags::PRETERITE)}, {"for", preposition_meta()}, {"up", preposition_meta()},
-       {"give", base}, {"hopes", hopes}, {"man", noun_meta()}, {"so", np_pron}, {"and", np_pron},
+       {"give", base}, {"hopes", hopes}, {"man", noun_meta()}, {"so", np_pron}, {"Tom", tom}, {"and", np_pron},
        {"hungry", hungry}, {"happy", happy}, {"doctors", noun_meta(true)}, {"really", really},
        {"sad", hungry}, {"glad", happy}, {"best", best}, {"very", very}, {"student", noun_meta()},
        {"STUDENT", noun_meta()}, {"students", noun_meta(true)}, {"box", noun_meta()}, {"city", noun_meta()},
@@ -122,6 +124,7 @@ TEST(AgreementRules, PronounInflectionBe) {
       {"He are doctors.", {"are"}, {"is"}},
       // The word before the pronoun needs no PRON tag of its own.
       {"and they is late now", {"is"}, {"are"}},
+      {"so Tom they is late now", {"is"}, {"are"}},
       {"he aren't here", {"aren't"}, {"isn't"}},
       {"they isn't here", {"isn't"}, {"aren't"}},
       {"he aren\u2019t here", {}, {}},
