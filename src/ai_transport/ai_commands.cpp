@@ -27,29 +27,6 @@ std::filesystem::path config_dir() { return app_config_dir(app_identifier()); }
 
 Reply reject(const AiError& error) { return Reply::reject_json(serialize_ai_error(error)); }
 
-struct StoredState {
-    std::optional<Destination> destination;
-    std::optional<Credential> credential;
-};
-
-// Reads the destination, checks it against what the page showed, and only
-// then reads the credential, so a key is never fetched for nothing.
-std::variant<StoredState, AiError> read_request_destination(const AiRequest& request) {
-    StoredState state;
-    try {
-        const std::string id = app_identifier();
-        state.destination = read_ai_destination(app_config_dir(id));
-        if (!state.destination || state.destination->provider == Provider::Disabled)
-            return AiError::of(AiErrorKind::NoDestination);
-        if (request.options.expect && !(destination_view_of(*state.destination) == *request.options.expect))
-            return AiError::of(AiErrorKind::DestinationChanged);
-        state.credential = read_ai_credential(os_credential_store(id));
-    } catch (const std::exception& e) {
-        return AiError::of(AiErrorKind::Storage, e.what());
-    }
-    return state;
-}
-
 Reply ai_request_command(CommandContext& ctx) {
     const AiRequest request = read_ai_request(ctx.args, "request", ctx.call.arguments);
     const auto budget = validate_ai_request(request);
@@ -57,7 +34,14 @@ Reply ai_request_command(CommandContext& ctx) {
 
     std::variant<StoredState, AiError> stored = AiError::of(AiErrorKind::Storage);
     try {
-        stored = ctx.runtime.run_blocking([&] { return read_request_destination(request); });
+        stored = ctx.runtime.run_blocking([&]() -> std::variant<StoredState, AiError> {
+            try {
+                const std::string id = app_identifier();
+                return read_request_destination(app_config_dir(id), os_credential_store(id), request);
+            } catch (const std::exception& e) {
+                return AiError::of(AiErrorKind::Storage, e.what());
+            }
+        });
     } catch (const std::exception& e) {
         return reject(AiError::of(AiErrorKind::Storage, e.what()));
     }

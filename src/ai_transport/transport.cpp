@@ -30,6 +30,22 @@ void redact(std::string& text, const std::string& key) {
 
 }  // namespace
 
+std::variant<StoredState, AiError> read_request_destination(const std::filesystem::path& config_dir,
+                                                            const CredentialStore& store, const AiRequest& request) {
+    StoredState state;
+    try {
+        state.destination = read_ai_destination(config_dir);
+        if (!state.destination || state.destination->provider == Provider::Disabled)
+            return AiError::of(AiErrorKind::NoDestination);
+        if (request.options.expect && !(destination_view_of(*state.destination) == *request.options.expect))
+            return AiError::of(AiErrorKind::DestinationChanged);
+        state.credential = read_ai_credential(store);
+    } catch (const std::exception& e) {
+        return AiError::of(AiErrorKind::Storage, e.what());
+    }
+    return state;
+}
+
 std::variant<HttpClient*, AiError> shared_ai_http_client() {
     // Built exactly once, even when the first requests arrive together.
     static const auto built = HttpClient::build(std::chrono::seconds(120));

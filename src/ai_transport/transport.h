@@ -18,6 +18,18 @@ namespace mq::ai {
 inline constexpr std::size_t kAnswerLimit = 4194304;
 inline constexpr std::size_t kStatusMessageLimit = 2000;
 
+struct StoredState {
+    std::optional<Destination> destination;  // set, and not disabled, when this is not an error
+    std::optional<Credential> credential;
+};
+
+// Reads the destination, checks it (stored, not switched off, the one the
+// page showed when `expect` is given) and only then reads the credential,
+// so a key is never fetched for a request that cannot use it. Store and
+// file failures become storage errors.
+std::variant<StoredState, AiError> read_request_destination(const std::filesystem::path& config_dir,
+                                                            const CredentialStore& store, const AiRequest& request);
+
 // The one client of all AI requests, built on first use with a total
 // timeout of 120 s; a failed build is kept and reported as storage.
 std::variant<HttpClient*, AiError> shared_ai_http_client();

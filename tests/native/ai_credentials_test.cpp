@@ -232,3 +232,43 @@ TEST(MigrationFailures, OverlongKeysAndARestoredCredential) {
 }
 
 }  // namespace
+
+#include "ai_transport/transport.h"
+
+namespace {
+
+// Before a request the destination is checked first; the key is read only
+// for a request that can go somewhere.
+TEST(RequestDestination, KeyReadOnlyAfterTheDestinationChecks) {
+    TempDir tmp;
+    FakeCredentialStore fake;
+    fake.set("ai-credentials", serialize_credential({Provider::Openai, "https://api.one.test", "k"}));
+    AiRequest request{"r", Kind::Chat, {{Role::User, "u"}}, {}};
+    auto outcome = [&]() {
+        auto r = read_request_destination(tmp.path, fake.table(), request);
+        if (auto* e = std::get_if<AiError>(&r)) return serialize_ai_error(*e);
+        const auto& s = std::get<StoredState>(r);
+        return std::string(provider_name(s.destination->provider)) + (s.credential ? " with key" : " no key");
+    };
+    EXPECT_EQ(outcome(), R"({"kind":"no_destination"})");
+    write_ai_destination(tmp.path, Destination{});
+    EXPECT_EQ(outcome(), R"({"kind":"no_destination"})");
+    write_ai_destination(tmp.path, kOne);
+    request.options.expect = DestinationView{Provider::Openai, "https://api.one.test/v1/", "m"};
+    EXPECT_EQ(outcome(), R"({"kind":"destination_changed"})");
+    request.options.expect = DestinationView{Provider::Openai, "https://api.one.test/v1", "M"};
+    EXPECT_EQ(outcome(), R"({"kind":"destination_changed"})");
+    EXPECT_EQ(fake.state->reads, 0);
+    request.options.expect = DestinationView{Provider::Openai, "https://api.one.test/v1", "m"};
+    EXPECT_EQ(outcome(), "openai with key");
+    request.options.expect.reset();
+    EXPECT_EQ(outcome(), "openai with key");
+    EXPECT_EQ(fake.state->reads, 2);
+
+    auto failing = fake.table();
+    failing.read = [](std::string_view) -> std::string { throw std::runtime_error("The keyring is locked."); };
+    auto r = read_request_destination(tmp.path, failing, request);
+    EXPECT_EQ(serialize_ai_error(std::get<AiError>(r)), R"({"kind":"storage","message":"The keyring is locked."})");
+}
+
+}  // namespace
