@@ -303,6 +303,37 @@ describe('AI off', { skip }, () => {
   });
 });
 
+describe('the AI tab of Preferences', { skip }, () => {
+  it('saves a local endpoint after the native confirmation and tests it against the server', async () => {
+    mock.clear();
+    mock.answer('OK');
+    await h.menu(app, 'preferences');
+    await waitFor('Preferences', () => js('return document.getElementById("settings-overlay").classList.contains("active");'));
+    await js('document.getElementById("settings-tab-ai").click(); return true;');
+    await waitFor('the AI fields loaded', () => js('return !document.getElementById("ai-provider").disabled;'));
+    assert.equal(await js('return document.getElementById("ai-provider").value;'), 'disabled');
+    await js(`const p = document.getElementById('ai-provider'); p.value = 'custom'; p.dispatchEvent(new Event('change'));
+      document.getElementById('ai-baseurl').value = arguments[0]; document.getElementById('ai-model').value = 'mock-model';
+      document.getElementById('settings-test-ai').click(); return true;`, `http://127.0.0.1:${mock.port}/v1/`);
+    await waitFor('the test result', () => js('return document.getElementById("settings-message").textContent;')
+      .then((t) => t === 'Connection successful. AI settings were saved.'));
+    const [body] = chats();
+    assert.deepEqual(body.messages, [
+      { role: 'system', content: 'This is a connection test. Reply with OK only.' }, { role: 'user', content: 'OK' },
+    ]);
+    const stored = await app.invoke('get_ai_destination');
+    assert.deepEqual(stored.value, { provider: 'custom', baseUrl: `http://127.0.0.1:${mock.port}/v1`, model: 'mock-model' });
+    // Shown in the success colour, not the error one.
+    const look = await js(`const line = document.getElementById('settings-message');
+      const probe = document.createElement('span'); probe.style.color = 'var(--success)'; line.after(probe);
+      const wanted = getComputedStyle(probe).color; probe.remove();
+      return { shown: line.offsetHeight > 0, colour: getComputedStyle(line).color, wanted };`);
+    assert.equal(look.shown, true);
+    assert.equal(look.colour, look.wanted);
+    await js('document.getElementById("settings-cancel").click(); return true;');
+  });
+});
+
 describe('closing the main window', { skip }, () => {
   it('closes the Sounding Board window with it', async () => {
     const set = await app.invoke('set_ai_destination', { provider: 'custom', baseUrl: `http://127.0.0.1:${mock.port}/v1`, model: 'mock-model' });
