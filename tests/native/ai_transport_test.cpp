@@ -248,6 +248,18 @@ TEST_F(AiTransport, ConnectionFailures) {
     EXPECT_EQ(run({Provider::Ollama, local, "", "m"}, std::nullopt), R"({"text":"x","finishReason":null})");
 }
 
+// The total timeout covers the whole exchange (a short one stands in for
+// the 120 s of the shared client).
+TEST_F(AiTransport, AnExchangePastItsTimeoutIsATimeout) {
+    MockAiServer server(*dir_, {{"/api/chat", {{"hang", true}}}});
+    auto built = HttpClient::build(std::chrono::milliseconds(300));
+    auto& client = *std::get<std::unique_ptr<HttpClient>>(built);
+    auto prepared = prepare_ai_exchange({Provider::Ollama, server.url(), "", "m"}, std::nullopt, chat(), 10);
+    CancelSignal never;
+    const AiResult r = race_ai_exchange(client, std::get<PreparedExchange>(prepared), never);
+    EXPECT_EQ(serialize_ai_error(std::get<AiError>(r)), R"({"kind":"timeout"})");
+}
+
 TEST_F(AiTransport, LoopbackAddresses) {
     for (const char* yes : {"127.0.0.1", "127.255.0.9", "::1", "::ffff:127.0.0.1"}) EXPECT_TRUE(is_loopback_address(yes)) << yes;
     for (const char* no : {"0.0.0.0", "10.0.0.1", "::", "::ffff:10.0.0.1", "128.0.0.1", "", "localhost"})
