@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "local_ai/local_ai.h"
+#include "native/support/command_harness.h"
 #include "native/support/mock_ai_server.h"
 
 namespace fs = std::filesystem;
@@ -59,8 +60,9 @@ protected:
 };
 
 TEST_F(LocalAi, NothingListeningGivesAnEmptyListQuickly) {
+    mq::testing::CommandHarness h;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(local_servers_json(detect_local_servers()), "[]");
+    EXPECT_EQ(h.outcome("detect_local_ai"), "OK []");
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(ms, 700) << ms << " ms";
 }
