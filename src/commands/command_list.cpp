@@ -8,8 +8,10 @@
 #include "lib/command_table.h"
 #include "lib/core_commands.h"
 #include "local_ai/local_ai_commands.h"
+#include "replace/commands.h"
 #include "settings_export/settings_export.h"
 #include "storage/commands.h"
+#include "workspace_intelligence/commands.h"
 
 namespace mq {
 
@@ -24,6 +26,8 @@ std::span<const std::span<const CommandEntry>> command_tables() {
         compilation::compilation_commands(),
         ai::ai_commands(),
         local_ai::local_ai_commands(),
+        intelligence::intelligence_commands(),
+        replace::replace_commands(),
         placeholder_commands(),
     };
     return tables;

@@ -47,6 +47,23 @@ FoldedText fold_case_with_offsets(std::string_view text) {
     std::uint32_t byte = 0;
     std::string lowered;
     for (std::size_t i = 0; i < text.size();) {
+        // ASCII folds to one byte: the maps grow by one entry each, with the
+        // character's start set on the entry its predecessor's end left.
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            const std::size_t n = result.folded.size();
+            result.folded.push_back(static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b));
+            result.utf16_start[n] = utf16;
+            result.byte_start[n] = byte;
+            result.utf16_start.push_back(kNoBoundary);
+            result.byte_start.push_back(kNoBoundary);
+            result.utf16_end.push_back(utf16 + 1);
+            result.byte_end.push_back(byte + 1);
+            ++utf16;
+            ++byte;
+            ++i;
+            continue;
+        }
         const std::size_t before = i;
         const char32_t c = next_scalar(text, i);
         const auto length = static_cast<std::uint32_t>(i - before);

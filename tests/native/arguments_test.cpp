@@ -115,7 +115,7 @@ const Case kCases[] = {
      "ERR \"invalid args `metadata` for command `export_compilation`: unknown field `x`, expected one of "
      "`author`, `byline`, `contact`, `headerSurname`\""},
     {"plan_replace", "{\"dir\":\"/d\",\"find\":\"a\",\"options\":{\"matchCase\":true,\"wholeWord\":false,\"x\":1}}",
-     "ERR \"This feature is not available yet.\""},
+     "ERR \"Invalid workspace: No such file or directory (os error 2)\""},
     // ai_cancel takes its requestId as a string.
     {"ai_cancel", "{\"requestId\":5}",
      "ERR \"invalid args `requestId` for command `ai_cancel`: invalid type: integer `5`, expected a string\""},

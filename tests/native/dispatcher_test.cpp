@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "lib/command_table.h"
+#include "lib/core_commands.h"
 #include "lib/open_urls.h"
 #include "native/support/command_harness.h"
 
@@ -161,18 +162,17 @@ TEST(Dispatcher, QuickCaptureStatusComesFromTheShell) {
               "display\"}");
 }
 
-TEST(Dispatcher, PlaceholdersReadArgumentsFirst) {
+TEST(Dispatcher, EveryAreaIsBuiltAndReadsItsArgumentsFirst) {
     mq::testing::CommandHarness h;
-    EXPECT_EQ(h.placeholder_outcome("plan_replace", "{\"dir\":\"/d\",\"find\":\"t\"}"),
+    EXPECT_TRUE(mq::placeholder_commands().empty());
+    EXPECT_EQ(h.outcome("plan_replace", "{\"dir\":\"/d\",\"find\":\"t\"}"),
               "ERR \"invalid args `options` for command `plan_replace`: command plan_replace "
               "missing required key options\"");
-    EXPECT_EQ(h.placeholder_outcome("plan_replace",
-                                    "{\"dir\":\"/d\",\"find\":\"t\",\"options\":{\"matchCase\":true,\"wholeWord\":false}}"),
-              "ERR \"This feature is not available yet.\"");
-    EXPECT_EQ(h.placeholder_outcome("scan_workspace_intelligence", "{\"dir\":\"/d\"}"),
-              "ERR \"This feature is not available yet.\"");
-    EXPECT_EQ(h.placeholder_outcome("undo_replace", "{\"dir\":\"/d\",\"checkpointId\":\"c\",\"files\":[{\"file\":\"a.md\"}]}"),
+    EXPECT_EQ(h.outcome("undo_replace", "{\"dir\":\"/d\",\"checkpointId\":\"c\",\"files\":[{\"file\":\"a.md\"}]}"),
               "ERR \"invalid args `files` for command `undo_replace`: missing field `revision`\"");
+    EXPECT_EQ(h.outcome("scan_workspace_intelligence", "{\"dir\":5}"),
+              "ERR \"invalid args `dir` for command `scan_workspace_intelligence`: invalid type: integer `5`, "
+              "expected a string\"");
 }
 
 }  // namespace
