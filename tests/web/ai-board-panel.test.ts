@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createPane } from '../../web/src/panes/panes';
 import { openDocumentInPane } from '../../web/src/panes/documents';
 import { resetConsentsForTests } from '../../web/src/ai/client';
@@ -32,6 +32,9 @@ beforeEach(() => {
   overrides.set('plugin:dialog|message', () => 0);
   overrides.set('focus_sounding_board_window', () => false);
 });
+
+// The panel's focus timer must not outlive the test's page.
+afterEach(() => hideSoundingBoardPanel());
 
 describe('opening the Sounding Board', () => {
   it('asks consent once, slides the panel in and puts the focus in the prompt box', async () => {
