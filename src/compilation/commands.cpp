@@ -119,7 +119,10 @@ Reply export_compilation_command(CommandContext& ctx) {
         job.metadata.reset();
     }
 
-    auto [manuscript, bytes] = ctx.runtime.run_blocking([&] { return prepare_export_output(std::move(job)); });
+    std::pair<Manuscript, std::string> prepared =
+        ctx.runtime.run_blocking([&] { return prepare_export_output(std::move(job)); });
+    const Manuscript& manuscript = prepared.first;
+    const std::string& bytes = prepared.second;
 
     std::string name = default_output_name(manuscript.title);
     name.resize(name.size() - 2);

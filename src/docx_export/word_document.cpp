@@ -16,7 +16,7 @@ namespace {
 [[noreturn]] void refuse(const std::string& message) { throw std::runtime_error(message); }
 
 std::size_t scalar_count(std::string_view text) {
-    return is_valid_utf8(text) ? count_scalars(text) : utf8_replace_invalid(text).size();
+    return is_valid_utf8(text) ? count_scalars(text) : count_scalars(utf8_replace_invalid(text));
 }
 
 bool has_line_break(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
