@@ -374,6 +374,38 @@ ExprBox singular_noun_step() {
   });
 }
 
+// Every alternative holds "there" or "there's": a sentence without either
+// is passed over before the pattern runs.
+class ThereIsAgreement final : public Linter {
+ public:
+  explicit ThereIsAgreement(std::shared_ptr<const ExprLinter> rule) : rule_(std::move(rule)) {}
+
+  std::vector<Lint> lint(const Document& document) override {
+    std::vector<Lint> lints;
+    const Chars source = document.chars();
+    for (Tokens sentence : sentences_of(document.token_slice())) {
+      bool there = false;
+      for (const Token& t : sentence) {
+        if (!t.kind.is_word()) continue;
+        const Chars w = token_chars(t, source);
+        if ((w.size() == 5 || w.size() == 7) && ascii_lower(w[0]) == U't' &&
+            (folded_is(w, "there") || folded_is(w, "there's"))) {
+          there = true;
+          break;
+        }
+      }
+      if (!there) continue;
+      ExprMatches matches(rule_->expr(), sentence, source);
+      expr_rule_collect_lints(lints, matches, *rule_, sentence, source);
+    }
+    return lints;
+  }
+  std::string_view description() const override { return kThereIsAgreementDescription; }
+
+ private:
+  std::shared_ptr<const ExprLinter> rule_;
+};
+
 std::unique_ptr<Linter> there_is_agreement_new(const RuleInputs& inputs) {
   const auto plural = std::make_shared<const SequenceExpr>(SequenceExpr().then(plural_noun_step()));
   ExprList not_excluded;
@@ -397,8 +429,9 @@ std::unique_ptr<Linter> there_is_agreement_new(const RuleInputs& inputs) {
   }
   alternatives.push_back(
       box(SequenceExpr().then_word("there's").then_whitespace().then_shared(SharedExpr<SequenceExpr>(plural))));
-  return body_unit_rule(box(FirstOfExpr(std::move(alternatives))), &there_is_agreement_body,
-                        kThereIsAgreementDescription, RuleUnit::Sentence, with_dictionary(inputs));
+  return std::make_unique<ThereIsAgreement>(body_rule(box(FirstOfExpr(std::move(alternatives))),
+                                                     &there_is_agreement_body, kThereIsAgreementDescription,
+                                                     with_dictionary(inputs)));
 }
 
 constexpr RuleRow kRows[] = {

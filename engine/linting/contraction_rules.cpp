@@ -36,6 +36,12 @@ bool tagged(const DictWordMetadata* m, std::initializer_list<UPOS> tags) {
   return false;
 }
 
+bool has_word(Tokens unit, Chars source, std::string_view lower) {
+  for (const Token& t : unit)
+    if (t.kind.is_word() && folded_is(token_chars(t, source), lower)) return true;
+  return false;
+}
+
 // ItsContraction
 
 constexpr std::string_view kItsContractionDescription =
@@ -191,15 +197,18 @@ class ItsContraction final : public Linter {
             .then_upos_set(UposSet({UPOS::SCONJ, UPOS::PART}))));
   }
 
+  // Both parts need the word "its": other chunks are passed over.
   std::vector<Lint> lint(const Document& document) override {
-    std::vector<Lint> lints;
+    std::vector<Lint> lints, proper;
     const Chars source = document.chars();
     for (Tokens chunk : chunks_of(document.token_slice())) {
+      if (!has_word(chunk, source, "its")) continue;
       ExprMatches matches(general_, chunk, source);
       while (const std::optional<TokenSpan> m = matches.next())
         if (std::optional<Lint> lint = its_general_body(chunk.subspan(m->start), source)) lints.push_back(std::move(*lint));
+      ExprMatches named(proper_noun_->expr(), chunk, source);
+      extend_with_unit_lints(proper, named, *proper_noun_, chunk, source);
     }
-    std::vector<Lint> proper = chunk_unit_lints(*proper_noun_, document);
     lints.insert(lints.end(), std::make_move_iterator(proper.begin()), std::make_move_iterator(proper.end()));
     remove_overlapping_lints(lints);
     return lints;
@@ -251,9 +260,18 @@ class LetsConfusion final : public Linter {
         &no_contraction_with_verb_body, kLetsConfusionDescription);
   }
 
+  // Both members start at "let's", "let" or "lets": other chunks are passed over.
   std::vector<Lint> lint(const Document& document) override {
-    std::vector<Lint> lints = chunk_unit_lints(*let_us_, document);
-    std::vector<Lint> second = chunk_unit_lints(*no_contraction_, document);
+    std::vector<Lint> lints, second;
+    const Chars source = document.chars();
+    for (Tokens chunk : chunks_of(document.token_slice())) {
+      if (!has_word(chunk, source, "let's") && !has_word(chunk, source, "let") && !has_word(chunk, source, "lets"))
+        continue;
+      ExprMatches first(let_us_->expr(), chunk, source);
+      extend_with_unit_lints(lints, first, *let_us_, chunk, source);
+      ExprMatches other(no_contraction_->expr(), chunk, source);
+      extend_with_unit_lints(second, other, *no_contraction_, chunk, source);
+    }
     lints.insert(lints.end(), std::make_move_iterator(second.begin()), std::make_move_iterator(second.end()));
     remove_overlapping_lints(lints);
     return lints;

@@ -79,25 +79,15 @@ const std::map<std::string, std::string>& compound_to_phrase() {
   return map;
 }
 
-std::string folded_utf8(Chars text) {
-  std::string out = chars_to_utf8(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = char(c + 32);
-  return out;
-}
-
-bool is_closed_form(Chars text) { return compound_to_phrase().count(folded_utf8(text)) > 0; }
-
+// The pattern is the compound alone, so that the rule runs only at those
+// words; its neighbours in the chunk are read from the context.
 std::optional<Lint> open_compounds_body(const Match& m) {
-  size_t pick;
-  switch (m.size()) {
-    case 1: pick = 0; break;
-    case 2: pick = is_closed_form(m.text(0)) ? 0 : 1; break;
-    case 3: pick = 1; break;
-    default: return std::nullopt;
-  }
-  for (size_t i = 0; i < m.size(); ++i)
-    if (i != pick && m[i].kind.is_punctuation_kind(PunctuationKind::Hyphen)) return std::nullopt;
+  if (m.size() != 1) return std::nullopt;
+  const size_t pick = 0;
+  const Tokens before = m.before(), after = m.after();
+  if ((!before.empty() && before.back().kind.is_punctuation_kind(PunctuationKind::Hyphen)) ||
+      (!after.empty() && after.front().kind.is_punctuation_kind(PunctuationKind::Hyphen)))
+    return std::nullopt;
   const Chars word = m.text(pick);
   const std::string lower = to_full_lowercase(chars_to_utf8(word));
   const auto found = compound_to_phrase().find(lower);
@@ -112,14 +102,8 @@ std::optional<Lint> open_compounds_body(const Match& m) {
 std::shared_ptr<const ExprLinter> open_compounds_new(const RuleInputs&) {
   std::vector<std::string> closed;
   for (const auto& [c, phrase] : compound_to_phrase()) closed.push_back(c);
-  auto compound = std::make_shared<SequenceExpr>(SequenceExpr().then_word_set(WordSet::from_range(closed)));
-  const auto shared = [&] { return SharedExpr<SequenceExpr>(compound); };
-  ExprList alternatives;
-  alternatives.push_back(box(SequenceExpr().then_any_token().then_shared(shared()).then_any_token()));
-  alternatives.push_back(box(SequenceExpr().then_any_token().then_shared(shared())));
-  alternatives.push_back(box(SequenceExpr().then_shared(shared()).then_any_token()));
-  alternatives.push_back(box(SequenceExpr().then_shared(shared())));
-  return body_rule(box(LongestOfExpr(std::move(alternatives))), &open_compounds_body, kOpenCompoundsDescription);
+  return body_rule(box(SequenceExpr().then_word_set(WordSet::from_range(closed))), &open_compounds_body,
+                   kOpenCompoundsDescription);
 }
 
 // AnalogAcousticBike
@@ -151,8 +135,9 @@ std::optional<Lint> analog_acoustic_bike_body(const Match& m) {
 std::shared_ptr<const ExprLinter> analog_acoustic_bike_new(const RuleInputs& inputs) {
   RuleState state;
   state.dialect = inputs.dialect;
+  // An article before the adjective is never part of the lint, so the
+  // pattern starts at the adjective and runs only at those words.
   return body_rule(box(SequenceExpr()
-                           .then_optional(SequenceExpr().then_word_set_of({"a", "an"}).then_whitespace())
                            .then_word_set_of({"acoustic", "analog", "analogue"})
                            .then_whitespace()
                            .then_word_set_of({"bike", "bikes", "bicycle", "bicycles"})),
