@@ -57,6 +57,10 @@ import { checkForUpdates } from './help/updates';
 import { printPage } from './shell/menu-actions';
 import { installAi } from './ai/install';
 import { installCompilation } from './compile/install';
+import { provideIntelligenceServices } from './services/intelligence';
+import { provideReplaceServices } from './services/replace';
+import { closeWorkspacePanel, installWorkspacePanels, showBacklinks, showEntityRolodex } from './intelligence/workspace-panels';
+import { isReplaceDialogOpen, openReplaceDialog } from './replace/replace-dialog';
 
 /** Quick Capture: the boot-time listener for the shell, its commands for the palette. */
 export function wireQuickCapture(): void {
@@ -194,6 +198,18 @@ export function wirePageCore(): void {
   });
 }
 
+/** Backlinks and the Entity Rolodex: the palette's commands, the panel's Escape, and wiki-link navigation closing it. */
+export function wireWorkspaceIntelligence(): void {
+  registerPaletteHooks({ showBacklinks: () => void showBacklinks(), showEntityRolodex: () => void showEntityRolodex() });
+  provideIntelligenceServices({ onWikiLinkResolved: closeWorkspacePanel });
+  installWorkspacePanels();
+}
+
+/** Replace in Workspace: the dialog behind the palette entry, the menu item and Mod+Shift+H. */
+export function wireReplaceInWorkspace(): void {
+  provideReplaceServices({ openReplaceInWorkspace: openReplaceDialog, isReplaceDialogOpen });
+}
+
 /** The window's own settings the palette's catalogue reaches. */
 export function wireWindowSettings(): void {
   registerPaletteHooks({ isAlwaysOnTop, setAlwaysOnTop });
@@ -220,4 +236,6 @@ export function wirePage(): void {
   wireWindowSettings();
   wireAi();
   wireCompilation();
+  wireWorkspaceIntelligence();
+  wireReplaceInWorkspace();
 }

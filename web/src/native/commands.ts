@@ -159,6 +159,94 @@ export interface FileFilter {
 
 export type MessageKind = 'info' | 'warning' | 'error';
 
+export interface EntityRecord {
+  file: string;
+  kind: string;
+  name: string;
+  aliases: string[];
+}
+
+export interface WikiBacklink {
+  source: string;
+  target: string;
+  line: number;
+  snippet: string;
+}
+
+export interface EntityMention {
+  source: string;
+  entityFile: string;
+  matched: string;
+  line: number;
+  snippet: string;
+}
+
+export interface IntelligenceDiagnostic {
+  file: string | null;
+  line: number | null;
+  kind: string;
+  message: string;
+}
+
+export interface IntelligenceReport {
+  entities: EntityRecord[];
+  wikiBacklinks: WikiBacklink[];
+  entityMentions: EntityMention[];
+  diagnostics: IntelligenceDiagnostic[];
+}
+
+export interface ReplaceOptions {
+  matchCase: boolean;
+  wholeWord: boolean;
+}
+
+export interface ReplaceSelection {
+  file: string;
+  revision: string;
+  matchIndexes: number[];
+}
+
+export interface UndoFile {
+  file: string;
+  revision: string;
+}
+
+export interface ReplaceMatch {
+  line: number;
+  from: number;
+  to: number;
+  snippet: string;
+  snippetFrom: number;
+  snippetTo: number;
+}
+
+export interface ReplacePlanFile {
+  file: string;
+  revision: string;
+  matches: ReplaceMatch[];
+}
+
+export interface ReplacePlan {
+  files: ReplacePlanFile[];
+  truncated: boolean;
+}
+
+export interface ReplaceFileOutcome {
+  file: string;
+  outcome: string;
+  replacements: number;
+  newRevision: string | null;
+  error: string | null;
+}
+
+export interface ReplaceOutcome {
+  status: string;
+  files: ReplaceFileOutcome[];
+  checkpointId: string | null;
+  historyWarning: string | null;
+  reason: string | null;
+}
+
 type NoArgs = Record<string, never>;
 type Folder = { dir: string };
 type Document = { dir: string; name: string };
@@ -225,6 +313,13 @@ export interface NativeCommands {
   set_represented_file: Command<{ path: string | null }, unknown>;
   begin_update_lock: Command<NoArgs, unknown>;
   end_update_lock: Command<NoArgs, unknown>;
+  scan_workspace_intelligence: Command<Folder, IntelligenceReport>;
+  plan_replace: Command<{ dir: string; find: string; options: ReplaceOptions }, ReplacePlan>;
+  apply_replace: Command<
+    { dir: string; find: string; replace: string; options: ReplaceOptions; selections: ReplaceSelection[] },
+    ReplaceOutcome
+  >;
+  undo_replace: Command<{ dir: string; checkpointId: string; files: UndoFile[] }, ReplaceOutcome>;
   'plugin:app|version': Command<NoArgs, string>;
   'plugin:updater|check': Command<NoArgs, UpdateOffer | null>;
   'plugin:updater|download': Command<{ rid: unknown }, unknown>;
@@ -281,6 +376,63 @@ const dataWrite: ReplyGuard<{ conflict: boolean; revision: string | null }> = (r
 const isCount = (value: unknown): value is number => typeof value === 'number' && Number.isSafeInteger(value) && value >= 0;
 // The dialogs answer null when cancelled.
 const dialogPath: ReplyGuard<string | null> = (reply) => (typeof reply === 'string' ? reply : null);
+
+const isText = (value: unknown): value is string => typeof value === 'string';
+
+function list<T>(value: unknown, keep: (row: Fields) => boolean): T[] {
+  return Array.isArray(value) ? value.filter((row): row is T => isRecord(row) && keep(row)) : [];
+}
+
+const intelligenceReport: ReplyGuard<IntelligenceReport> = (reply) => {
+  if (!isRecord(reply)) throw new Error('The workspace index could not be read');
+  return {
+    entities: list<EntityRecord>(reply.entities, (e) => isText(e.file) && isText(e.kind) && isText(e.name) && Array.isArray(e.aliases))
+      .map((e) => ({ ...e, aliases: e.aliases.filter(isText) })),
+    wikiBacklinks: list<WikiBacklink>(reply.wikiBacklinks, (l) => isText(l.source) && isText(l.target) && isCount(l.line) && isText(l.snippet)),
+    entityMentions: list<EntityMention>(
+      reply.entityMentions,
+      (m) => isText(m.source) && isText(m.entityFile) && isText(m.matched) && isCount(m.line) && isText(m.snippet),
+    ),
+    diagnostics: list<IntelligenceDiagnostic>(reply.diagnostics, (d) => isText(d.kind) && isText(d.message)).map((d) => ({
+      file: isText(d.file) ? d.file : null,
+      line: isCount(d.line) ? d.line : null,
+      kind: d.kind,
+      message: d.message,
+    })),
+  };
+};
+
+const replacePlan: ReplyGuard<ReplacePlan> = (reply) => {
+  if (!isRecord(reply) || !Array.isArray(reply.files)) throw new Error('The replace preview could not be read');
+  return {
+    files: list<ReplacePlanFile>(reply.files, (f) => isText(f.file) && isText(f.revision) && Array.isArray(f.matches)).map((f) => ({
+      file: f.file,
+      revision: f.revision,
+      matches: list<ReplaceMatch>(
+        f.matches,
+        (m) => isCount(m.line) && isCount(m.from) && isCount(m.to) && isText(m.snippet) && isCount(m.snippetFrom) && isCount(m.snippetTo),
+      ),
+    })),
+    truncated: reply.truncated === true,
+  };
+};
+
+const replaceOutcome: ReplyGuard<ReplaceOutcome> = (reply) => {
+  if (!isRecord(reply) || !isText(reply.status)) throw new Error('The replace result could not be read');
+  return {
+    status: reply.status,
+    files: list<ReplaceFileOutcome>(reply.files, (f) => isText(f.file) && isText(f.outcome)).map((f) => ({
+      file: f.file,
+      outcome: f.outcome,
+      replacements: isCount(f.replacements) ? f.replacements : 0,
+      newRevision: stringOrNull(f.newRevision),
+      error: stringOrNull(f.error),
+    })),
+    checkpointId: stringOrNull(reply.checkpointId),
+    historyWarning: stringOrNull(reply.historyWarning),
+    reason: stringOrNull(reply.reason),
+  };
+};
 
 export const replyGuards: { [K in CommandName]: ReplyGuard<ReplyOf<K>> } = {
   get_files: (reply) => {
@@ -396,6 +548,10 @@ export const replyGuards: { [K in CommandName]: ReplyGuard<ReplyOf<K>> } = {
   set_represented_file: anything,
   begin_update_lock: anything,
   end_update_lock: anything,
+  scan_workspace_intelligence: intelligenceReport,
+  plan_replace: replacePlan,
+  apply_replace: replaceOutcome,
+  undo_replace: replaceOutcome,
   'plugin:app|version': text('The version could not be read'),
   'plugin:updater|check': (reply) => {
     if (reply === null || reply === undefined) return null;
