@@ -1,9 +1,12 @@
 #include "engine/document/engine_services.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -116,6 +119,48 @@ std::shared_ptr<const SegmentNotes> take_notes(const std::vector<Token>& tokens,
   return notes;
 }
 
+// Annotates each segment of `todo` and takes its notes into `fresh`. With
+// enough text the segments are shared out among several threads: each
+// segment's tokens are its own, the tagger is shared and read only, the
+// dictionary is read only, and every thread has its own chunker, so each
+// segment gets the annotations it would get on one thread.
+void annotate_segments(std::vector<Token>& tokens, const std::vector<Segment*>& todo,
+                       std::vector<std::shared_ptr<const SegmentNotes>>& fresh, uint64_t todo_chars, Chars source,
+                       const Dictionary& dictionary) {
+  std::atomic<size_t> next{0};
+  std::mutex failure_lock;
+  std::exception_ptr failure;
+  auto work = [&] {
+    try {
+      const TaggingServices tagging = engine_tagging_services();
+      DocumentServices services;
+      services.tagger = tagging.tagger_seam();
+      services.chunker = tagging.chunker_seam();
+      services.dictionary = word_lookup_of(dictionary);
+      for (size_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < todo.size();) {
+        Segment& s = *todo[k];
+        annotate_sentences(tokens.data() + s.first, s.last - s.first, source, services);
+        fresh[k] = take_notes(tokens, s);
+      }
+    } catch (...) {
+      std::lock_guard guard(failure_lock);
+      if (!failure) failure = std::current_exception();
+      next.store(todo.size(), std::memory_order_relaxed);
+    }
+  };
+  // A thread costs far less than annotating this much text.
+  constexpr uint64_t kCharsPerThread = 12000;
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t helpers =
+      std::min<size_t>({cores - 1, todo.size() > 0 ? todo.size() - 1 : 0, static_cast<size_t>(todo_chars / kCharsPerThread), 7});
+  std::vector<std::thread> threads;
+  threads.reserve(helpers);
+  for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
 MarkdownOptions grammar_markdown_options() {
   MarkdownOptions options;
   options.link_text_unlintable = false;
@@ -174,20 +219,18 @@ Document engine_document_with(std::string_view text, const DictionaryHandle& dic
   }
 
   // The annotation itself runs without the lock, so concurrent builds overlap.
-  const TaggingServices tagging = engine_tagging_services();
-  DocumentServices services;
-  services.tagger = tagging.tagger_seam();
-  services.chunker = tagging.chunker_seam();
-  services.dictionary = word_lookup_of(*dictionary);
-  std::vector<std::shared_ptr<const SegmentNotes>> fresh;
+  std::vector<Segment*> todo;
+  uint64_t todo_chars = 0;
   for (Segment& s : segments) {
     if (s.found) {
       apply_notes(doc.tokens, s, *s.found);
       continue;
     }
-    annotate_sentences(doc.tokens.data() + s.first, s.last - s.first, source, services);
-    fresh.push_back(take_notes(doc.tokens, s));
+    todo.push_back(&s);
+    todo_chars += s.chars;
   }
+  std::vector<std::shared_ptr<const SegmentNotes>> fresh(todo.size());
+  annotate_segments(doc.tokens, todo, fresh, todo_chars, source, *dictionary);
 
   std::lock_guard guard(memo.lock);
   if (memo.dictionary != dictionary) return doc;  // another dictionary took the memo meanwhile

@@ -90,3 +90,29 @@ std::vector<Lint> expr_rule_lint(const ExprLinter& rule, RuleUnit unit, const Do
   }
   return lints;
 }
+
+namespace {
+
+class BeyondUnitRule final : public ExprLinter {
+ public:
+  explicit BeyondUnitRule(std::shared_ptr<const ExprLinter> rule) : rule_(std::move(rule)) {}
+  const Expr& expr() const override { return rule_->expr(); }
+  std::optional<Lint> match_to_lint(Tokens matched, Chars source) const override {
+    return rule_->match_to_lint(matched, source);
+  }
+  std::optional<Lint> match_to_lint_with_context(Tokens matched, Chars source,
+                                                 std::optional<LintContext> context) const override {
+    return rule_->match_to_lint_with_context(matched, source, context);
+  }
+  std::string_view description() const override { return rule_->description(); }
+  bool sees_beyond_unit() const override { return true; }
+
+ private:
+  std::shared_ptr<const ExprLinter> rule_;
+};
+
+}  // namespace
+
+std::shared_ptr<const ExprLinter> reading_beyond_unit(std::shared_ptr<const ExprLinter> rule) {
+  return std::make_shared<BeyondUnitRule>(std::move(rule));
+}

@@ -73,12 +73,18 @@ void expr_rule_collect_lints_at(std::vector<Lint>& lints, const ExprLinter& rule
 // Unit by unit in document order, match by match within a unit.
 std::vector<Lint> expr_rule_lint(const ExprLinter& rule, RuleUnit unit, const Document& document);
 
+// The same rule, marked as one whose findings can depend on the characters
+// outside its unit (ExprLinter::sees_beyond_unit).
+std::shared_ptr<const ExprLinter> reading_beyond_unit(std::shared_ptr<const ExprLinter> rule);
+
 // An expression rule registered as a plain rule.
 class ExprRuleLinter final : public Linter {
  public:
   ExprRuleLinter(std::shared_ptr<const ExprLinter> rule, RuleUnit unit) : rule_(std::move(rule)), unit_(unit) {}
   std::vector<Lint> lint(const Document& document) override { return expr_rule_lint(*rule_, unit_, document); }
   std::string_view description() const override { return rule_->description(); }
+  const ExprLinter& rule() const { return *rule_; }
+  RuleUnit unit() const { return unit_; }
 
  private:
   std::shared_ptr<const ExprLinter> rule_;

@@ -88,4 +88,8 @@ class ExprLinter {
     return match_to_lint(matched, source);
   }
   virtual std::string_view description() const = 0;
+  // True for a rule whose findings can depend on characters outside its
+  // chunk or sentence (it reads the source before or after its unit): the
+  // rule group never serves its findings from a cache keyed by the unit.
+  virtual bool sees_beyond_unit() const { return false; }
 };

@@ -77,11 +77,48 @@ bool LintGroup::holds(std::string_view name) const {
 
 bool LintGroup::contains(std::string_view name) const { return holds(name); }
 
+namespace {
+
+std::optional<LintGroup::UnitWalk> unit_walk_of(const Linter& rule) {
+  const auto* walker = dynamic_cast<const ExprRuleLinter*>(&rule);
+  if (!walker || walker->rule().sees_beyond_unit()) return std::nullopt;
+  return LintGroup::UnitWalk{walker, rule_starts_of(walker->rule().expr())};
+}
+
+}  // namespace
+
+const LintGroup::UnitWalk* LintGroup::unit_walk(std::string_view name) const {
+  const auto it = unit_walks_.find(name);
+  return it == unit_walks_.end() ? nullptr : &it->second;
+}
+
+void LintGroup::unit_walk_lints(const UnitWalk& walk, Tokens tokens, Chars source, std::span<const uint64_t> keys,
+                                std::vector<Lint>& out) {
+  const ExprLinter& rule = walk.walker->rule();
+  const PieceRange units = walk.walker->unit() == RuleUnit::Sentence ? sentences_of(tokens) : chunks_of(tokens);
+  std::vector<uint32_t> cursors;
+  for (Tokens piece : units) {
+    if (walk.starts.anywhere) {
+      ExprMatches matches(rule.expr(), piece, source);
+      expr_rule_collect_lints(out, matches, rule, piece, source);
+      continue;
+    }
+    const size_t first = static_cast<size_t>(piece.data() - tokens.data());
+    cursors.clear();
+    for (size_t i = 0; i < piece.size(); ++i)
+      if (piece[i].kind.is_word() &&
+          std::binary_search(walk.starts.keys.begin(), walk.starts.keys.end(), keys[first + i]))
+        cursors.push_back(static_cast<uint32_t>(i));
+    if (!cursors.empty()) expr_rule_collect_lints_at(out, rule, piece, source, cursors);
+  }
+}
+
 bool LintGroup::add_plain_rule(std::string_view name, std::unique_ptr<Linter> rule) {
   if (holds(name)) {
     duplicates_.emplace_back(name);
     return false;
   }
+  if (std::optional<UnitWalk> walk = unit_walk_of(*rule)) unit_walks_.insert_or_assign(std::string(name), std::move(*walk));
   plain_.emplace(std::string(name), std::move(rule));
   return true;
 }
@@ -108,7 +145,13 @@ bool LintGroup::add_sentence_rule(std::string_view name, std::shared_ptr<const E
 
 void LintGroup::merge(LintGroup&& other) {
   lint_config_merge(config_, other.config_);
-  for (auto& [name, rule] : other.plain_) plain_.insert_or_assign(name, std::move(rule));
+  for (auto& [name, rule] : other.plain_) {
+    // The incoming rule replaces the old one, walker or not.
+    unit_walks_.erase(name);
+    if (auto it = other.unit_walks_.find(name); it != other.unit_walks_.end()) unit_walks_.insert_or_assign(name, it->second);
+    plain_.insert_or_assign(name, std::move(rule));
+  }
+  other.unit_walks_.clear();
   for (auto& [name, rule] : other.chunk_) chunk_.insert_or_assign(name, std::move(rule));
   for (auto& [name, rule] : other.sentence_) sentence_.insert_or_assign(name, std::move(rule));
   for (auto& [name, starts] : other.chunk_starts_) chunk_starts_.insert_or_assign(name, std::move(starts));
@@ -135,23 +178,29 @@ void LintGroup::set_all(RuleState state) {
 namespace {
 
 void plan_pass(const LintGroup::ExprRules& rules, const std::map<std::string, RuleStarts, std::less<>>& starts,
-               const LintGroupConfig& config, std::vector<ExprPassRule>& list, StartWordIndex& index) {
+               const LintGroupConfig& config, std::vector<ExprPassRule>& list, StartWordIndex& index,
+               StartWordIndex& beyond_index) {
   static const RuleStarts kAnywhere;
   for (const auto& [name, rule] : rules) {
     if (!config.is_enabled(name)) continue;
     const auto it = starts.find(name);
-    index.add(static_cast<uint32_t>(list.size()), it == starts.end() ? kAnywhere : it->second);
-    list.push_back(ExprPassRule{&name, rule.get()});
+    const RuleStarts& where = it == starts.end() ? kAnywhere : it->second;
+    const uint32_t number = static_cast<uint32_t>(list.size());
+    const bool beyond = rule->sees_beyond_unit();
+    index.add(number, where);
+    if (beyond) beyond_index.add(number, where);
+    list.push_back(ExprPassRule{&name, rule.get(), beyond});
   }
   index.finish();
+  beyond_index.finish();
 }
 
 }  // namespace
 
 ExprPassPlan LintGroup::expr_pass_plan() const {
   ExprPassPlan plan;
-  plan_pass(chunk_, chunk_starts_, config_, plan.chunk, plan.chunk_starts);
-  plan_pass(sentence_, sentence_starts_, config_, plan.sentence, plan.sentence_starts);
+  plan_pass(chunk_, chunk_starts_, config_, plan.chunk, plan.chunk_starts, plan.chunk_beyond_starts);
+  plan_pass(sentence_, sentence_starts_, config_, plan.sentence, plan.sentence_starts, plan.sentence_beyond_starts);
   plan.config_hash = lint_config_hash(config_, seed_);
   return plan;
 }
@@ -203,23 +252,45 @@ void LintGroup::run_rules_over_unit(Tokens piece, Chars source, const std::vecto
 
 bool LintGroup::run_pass(Tokens tokens, Chars source, size_t first_index, RuleUnit unit,
                          const std::vector<ExprPassRule>& enabled, const StartWordIndex& starts,
-                         std::span<const uint64_t> word_keys, UnitCache& cache, uint64_t config_hash,
-                         std::vector<std::vector<Lint>>& per_rule) {
+                         const StartWordIndex& beyond_starts, std::span<const uint64_t> word_keys, UnitCache* cache,
+                         uint64_t config_hash, std::vector<std::vector<Lint>>& per_rule) {
   per_rule.resize(enabled.size());
   // A pass without rules has nothing to find or to remember.
   if (enabled.empty()) return false;
   uint64_t& hits = unit == RuleUnit::Chunk ? stats_.chunk_hits : stats_.sentence_hits;
   uint64_t& misses = unit == RuleUnit::Chunk ? stats_.chunk_misses : stats_.sentence_misses;
+  const bool any_beyond = beyond_starts.rule_count() != 0;
   bool any_unit = false;
   std::vector<uint64_t>& shape = shape_scratch_;
   const PieceRange units = unit == RuleUnit::Sentence ? sentences_of(tokens) : chunks_of(tokens);
+  // The findings of the rules that ran over the unit last, into per_rule.
+  auto take_found = [&](Span bounds, CachedUnit* fresh) {
+    for (const uint32_t r : ran_scratch_) {
+      std::vector<Lint>& found = unit_found_scratch_[r];
+      // A finding outside its own unit cannot be stored relative to it.
+      std::vector<Lint> relative;
+      relative.reserve(found.size());
+      append_shifted_lints(relative, std::move(found), bounds, LintShift::IntoUnit, stats_.dropped_lints);
+      if (relative.empty()) continue;
+      append_shifted_lints(per_rule[r], relative, bounds, LintShift::OutOfUnit, stats_.dropped_lints);
+      if (fresh && !enabled[r].beyond_unit) fresh->lints.emplace_back(*enabled[r].name, std::move(relative));
+    }
+  };
   for (Tokens piece : units) {
     const std::optional<Span> bounds = token_span_bounds(piece);
     if (!bounds) continue;
     any_unit = true;
+    const size_t piece_first = static_cast<size_t>(piece.data() - tokens.data());
+    const std::span<const uint64_t> piece_keys = word_keys.subspan(piece_first, piece.size());
+    if (!cache) {
+      if (!any_beyond) continue;
+      run_rules_over_unit(piece, source, enabled, beyond_starts, piece_keys);
+      take_found(*bounds, nullptr);
+      continue;
+    }
     const Chars text = span_content(*bounds, source);
     shape.clear();
-    unit_shape_append(piece, bounds->start, first_index + static_cast<size_t>(piece.data() - tokens.data()), shape);
+    unit_shape_append(piece, bounds->start, first_index + piece_first, shape);
     KeyedHasher content(seed_, lint_cache_process_seed());
     content.write_u64(text.size());
     content.write_chars(text);
@@ -227,7 +298,7 @@ bool LintGroup::run_pass(Tokens tokens, Chars source, size_t first_index, RuleUn
     // another shape are rare, and then one entry replaces the other.
     const UnitCacheKey key{content.finish(), config_hash};
 
-    if (const CachedUnit* cached = cache.find(key, text, shape)) {
+    if (const CachedUnit* cached = cache->find(key, text, shape)) {
       ++hits;
       for (const auto& [name, lints] : cached->lints) {
         // Entries are stored in rule-name order, like the enabled list.
@@ -240,25 +311,20 @@ bool LintGroup::run_pass(Tokens tokens, Chars source, size_t first_index, RuleUn
         append_shifted_lints(per_rule[static_cast<size_t>(it - enabled.begin())], lints, *bounds, LintShift::OutOfUnit,
                              stats_.dropped_lints);
       }
+      // What lies around the unit may differ from where the entry came from.
+      if (any_beyond) {
+        run_rules_over_unit(piece, source, enabled, beyond_starts, piece_keys);
+        take_found(*bounds, nullptr);
+      }
       continue;
     }
     ++misses;
     stats_.expr_rule_runs += enabled.size();
-    const size_t piece_first = static_cast<size_t>(piece.data() - tokens.data());
-    run_rules_over_unit(piece, source, enabled, starts, word_keys.subspan(piece_first, piece.size()));
-    CachedUnit& fresh = cache.insert_empty(key);
+    run_rules_over_unit(piece, source, enabled, starts, piece_keys);
+    CachedUnit& fresh = cache->insert_empty(key);
     fresh.text.assign(text.begin(), text.end());
     fresh.shape.assign(shape.begin(), shape.end());
-    for (const uint32_t r : ran_scratch_) {
-      std::vector<Lint>& found = unit_found_scratch_[r];
-      // A finding outside its own unit cannot be stored relative to it.
-      std::vector<Lint> relative;
-      relative.reserve(found.size());
-      append_shifted_lints(relative, std::move(found), *bounds, LintShift::IntoUnit, stats_.dropped_lints);
-      if (relative.empty()) continue;
-      append_shifted_lints(per_rule[r], relative, *bounds, LintShift::OutOfUnit, stats_.dropped_lints);
-      fresh.lints.emplace_back(*enabled[r].name, std::move(relative));
-    }
+    take_found(*bounds, &fresh);
   }
   return any_unit;
 }
@@ -267,31 +333,53 @@ void LintGroup::lint_expr_passes(const ExprPassPlan& plan, Tokens tokens, Chars 
                                  std::vector<std::vector<Lint>>& chunk_result,
                                  std::vector<std::vector<Lint>>& sentence_result, std::span<const uint64_t> word_keys) {
   const std::span<const uint64_t> keys = keys_for(tokens, source, word_keys);
-  run_pass(tokens, source, first_index, RuleUnit::Chunk, plan.chunk, plan.chunk_starts, keys, *chunk_cache_,
+  run_pass(tokens, source, first_index, RuleUnit::Chunk, plan.chunk, plan.chunk_starts, plan.chunk_beyond_starts, keys,
+           chunk_cache_.get(), plan.config_hash, chunk_result);
+  run_pass(tokens, source, first_index, RuleUnit::Sentence, plan.sentence, plan.sentence_starts,
+           plan.sentence_beyond_starts, keys, sentence_cache_.get(), plan.config_hash, sentence_result);
+}
+
+void LintGroup::lint_beyond_unit_passes(const ExprPassPlan& plan, Tokens tokens, Chars source,
+                                        std::vector<std::vector<Lint>>& chunk_result,
+                                        std::vector<std::vector<Lint>>& sentence_result,
+                                        std::span<const uint64_t> word_keys) {
+  const std::span<const uint64_t> keys = keys_for(tokens, source, word_keys);
+  run_pass(tokens, source, 0, RuleUnit::Chunk, plan.chunk, plan.chunk_starts, plan.chunk_beyond_starts, keys, nullptr,
            plan.config_hash, chunk_result);
-  run_pass(tokens, source, first_index, RuleUnit::Sentence, plan.sentence, plan.sentence_starts, keys,
-           *sentence_cache_, plan.config_hash, sentence_result);
+  run_pass(tokens, source, 0, RuleUnit::Sentence, plan.sentence, plan.sentence_starts, plan.sentence_beyond_starts,
+           keys, nullptr, plan.config_hash, sentence_result);
 }
 
 PerRuleLints LintGroup::lint_by_rule(const Document& document) {
   PerRuleLints result;
+  const Tokens tokens = document.token_slice();
+  std::vector<uint64_t> keys;
+  bool keyed = false;
+  auto word_keys = [&]() -> std::span<const uint64_t> {
+    if (!keyed) append_start_word_keys(tokens, document.chars(), keys);
+    keyed = true;
+    return keys;
+  };
   for (const auto& [name, rule] : plain_) {
     if (!config_.is_enabled(name)) continue;
-    std::vector<Lint> lints = rule->lint(document);
     std::vector<Lint>& slot = result[name];
+    if (const UnitWalk* walk = unit_walk(name)) {
+      unit_walk_lints(*walk, tokens, document.chars(), word_keys(), slot);
+      continue;
+    }
+    std::vector<Lint> lints = rule->lint(document);
     slot.insert(slot.end(), std::make_move_iterator(lints.begin()), std::make_move_iterator(lints.end()));
   }
   if (chunk_.empty() && sentence_.empty()) return result;
   const ExprPassPlan plan = expr_pass_plan();
-  const Tokens tokens = document.token_slice();
-  const std::span<const uint64_t> keys = keys_for(tokens, document.chars(), {});
   std::vector<std::vector<Lint>> found;
   for (const RuleUnit unit : {RuleUnit::Chunk, RuleUnit::Sentence}) {
     const bool chunks = unit == RuleUnit::Chunk;
     const std::vector<ExprPassRule>& enabled = chunks ? plan.chunk : plan.sentence;
     found.clear();
-    if (!run_pass(tokens, document.chars(), 0, unit, enabled, chunks ? plan.chunk_starts : plan.sentence_starts, keys,
-                  chunks ? *chunk_cache_ : *sentence_cache_, plan.config_hash, found))
+    if (!run_pass(tokens, document.chars(), 0, unit, enabled, chunks ? plan.chunk_starts : plan.sentence_starts,
+                  chunks ? plan.chunk_beyond_starts : plan.sentence_beyond_starts, word_keys(),
+                  chunks ? chunk_cache_.get() : sentence_cache_.get(), plan.config_hash, found))
       continue;
     // Every rule that ran has its list, empty or not.
     for (size_t r = 0; r < enabled.size(); ++r) {

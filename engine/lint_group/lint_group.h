@@ -15,7 +15,9 @@
 // chunk's or sentence's findings by its text, the shape of its tokens (kinds,
 // tags, noun-phrase flags, spans relative to the unit) and the configuration,
 // not by its position, so an unchanged paragraph costs a lookup on the next
-// check and a hit gives exactly what the rules would find afresh.
+// check and a hit gives exactly what the rules would find afresh. A rule
+// that reads characters beyond its unit (ExprLinter::sees_beyond_unit) is
+// never served from a cache: it runs on every unit of every check.
 // A group is not synchronised; the caller gives it exclusive access.
 #pragma once
 
@@ -80,15 +82,20 @@ class SegmentLintCache;
 // The switched-on expression rules of a group's two passes, in rule-name
 // order, which of them can start at which words, and the configuration
 // hash: taken once per call.
+// Rules that see beyond their unit are also indexed on their own: their
+// findings are never cached, so they run on every unit of every check.
 struct ExprPassRule {
   const std::string* name = nullptr;
   const ExprLinter* rule = nullptr;
+  bool beyond_unit = false;
 };
 struct ExprPassPlan {
   std::vector<ExprPassRule> chunk;
   std::vector<ExprPassRule> sentence;
   StartWordIndex chunk_starts;
   StartWordIndex sentence_starts;
+  StartWordIndex chunk_beyond_starts;
+  StartWordIndex sentence_beyond_starts;
   uint64_t config_hash = 0;
 };
 
@@ -120,6 +127,11 @@ class LintGroup final : public Linter {
   void lint_expr_passes(const ExprPassPlan& plan, Tokens tokens, Chars source, size_t first_index,
                         std::vector<std::vector<Lint>>& chunk_result, std::vector<std::vector<Lint>>& sentence_result,
                         std::span<const uint64_t> word_keys = {});
+  // The same for the rules that see beyond their unit only, without the
+  // caches: what a run of segments served from a cache still needs.
+  void lint_beyond_unit_passes(const ExprPassPlan& plan, Tokens tokens, Chars source,
+                               std::vector<std::vector<Lint>>& chunk_result,
+                               std::vector<std::vector<Lint>>& sentence_result, std::span<const uint64_t> word_keys);
 
   // False (rule dropped, name recorded as a duplicate) when any of the three
   // maps already holds the name.
@@ -149,13 +161,31 @@ class LintGroup final : public Linter {
   // False when the tokens hold no unit.
   bool run_pass(Tokens tokens, Chars source, size_t first_index, RuleUnit unit,
                 const std::vector<ExprPassRule>& enabled, const StartWordIndex& starts,
-                std::span<const uint64_t> word_keys, UnitCache& cache, uint64_t config_hash,
-                std::vector<std::vector<Lint>>& per_rule);
+                const StartWordIndex& beyond_starts, std::span<const uint64_t> word_keys, UnitCache* cache,
+                uint64_t config_hash, std::vector<std::vector<Lint>>& per_rule);
   // Every enabled rule over one unit, each only at the tokens where it can
   // start; rule r's findings go to found_per_rule[r].
   void run_rules_over_unit(Tokens piece, Chars source, const std::vector<ExprPassRule>& enabled,
                            const StartWordIndex& starts, std::span<const uint64_t> piece_keys);
   std::span<const uint64_t> keys_for(Tokens tokens, Chars source, std::span<const uint64_t> given);
+
+ public:
+  // A plain rule that is an expression rule walked over the chunks or
+  // sentences (ExprRuleLinter) and sees nothing beyond its unit: its findings
+  // over any run of whole units are those units' findings, so the group runs
+  // it only at its start words and remembers it per paragraph segment.
+  // Null for every other plain rule.
+  struct UnitWalk {
+    const ExprRuleLinter* walker = nullptr;
+    RuleStarts starts;
+  };
+  const UnitWalk* unit_walk(std::string_view name) const;
+  // The walker's findings over the units of `tokens` (keys: the tokens'
+  // append_start_word_keys), in document spans.
+  static void unit_walk_lints(const UnitWalk& walk, Tokens tokens, Chars source, std::span<const uint64_t> keys,
+                              std::vector<Lint>& out);
+
+ private:
 
   LintGroupConfig config_;
   std::unique_ptr<UnitCache> chunk_cache_;
@@ -166,6 +196,7 @@ class LintGroup final : public Linter {
   // Where each expression rule's pattern can start, worked out when it is added.
   std::map<std::string, RuleStarts, std::less<>> chunk_starts_;
   std::map<std::string, RuleStarts, std::less<>> sentence_starts_;
+  std::map<std::string, UnitWalk, std::less<>> unit_walks_;
   std::vector<std::string> duplicates_;
   uint64_t seed_ = 0;
   LintGroupStats stats_;

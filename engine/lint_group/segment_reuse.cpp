@@ -23,6 +23,8 @@ void append_slots(LintGroup& group, std::vector<LintSlot>& out) {
     if (const auto it = group.plain_rules().find(name); it != group.plain_rules().end()) {
       if (auto* nested = dynamic_cast<LintGroup*>(it->second.get()))
         append_slots(*nested, out);
+      else if (group.unit_walk(name))
+        out.push_back(LintSlot{LintSlot::Kind::UnitWalk, nullptr, &group, nullptr, std::string(name)});
       else
         out.push_back(LintSlot{LintSlot::Kind::WholeDocument, it->second.get(), nullptr, nullptr, std::string(name)});
     }
@@ -126,19 +128,21 @@ std::vector<Segment> find_segments(Tokens tokens, Chars source, const SegmentEnt
 class SegmentPasses {
  public:
   explicit SegmentPasses(const std::vector<LintSlot>& slots)
-      : slots_(slots), slot_group_(slots.size(), 0), slot_rule_(slots.size(), 0) {
+      : slots_(slots), slot_group_(slots.size(), 0), slot_rule_(slots.size(), 0), slot_beyond_(slots.size(), false) {
     for (size_t k = 0; k < slots.size(); ++k) {
-      if (slots[k].kind == LintSlot::Kind::WholeDocument) continue;
+      if (slots[k].kind == LintSlot::Kind::WholeDocument || slots[k].kind == LintSlot::Kind::UnitWalk) continue;
       size_t g = 0;
       while (g < groups_.size() && groups_[g].group != slots[k].group) ++g;
-      if (g == groups_.size()) groups_.push_back(GroupRun{slots[k].group, {}, {}, {}});
+      if (g == groups_.size()) groups_.push_back(GroupRun{slots[k].group, {}, {}, {}, false});
       slot_group_[k] = static_cast<uint32_t>(g);
     }
   }
 
-  // The findings of every slot in the segment, relative to its start.
+  // The findings of every slot in the segment, relative to its start, but
+  // those of rules that see beyond their unit: they go straight to
+  // `by_slot` (document spans), since they are never remembered.
   std::vector<std::pair<uint32_t, std::vector<Lint>>> run(const Segment& s, Tokens piece, Chars source,
-                                                          uint64_t& dropped) {
+                                                          std::vector<std::vector<Lint>>& by_slot, uint64_t& dropped) {
     if (!planned_) plan();
     // One key per token, shared by every group's passes.
     keys_.clear();
@@ -151,10 +155,20 @@ class SegmentPasses {
     std::vector<std::pair<uint32_t, std::vector<Lint>>> found;
     for (size_t k = 0; k < slots_.size(); ++k) {
       if (slots_[k].kind == LintSlot::Kind::WholeDocument) continue;
-      const GroupRun& group = groups_[slot_group_[k]];
-      const std::vector<Lint>& lints =
-          (slots_[k].kind == LintSlot::Kind::Chunk ? group.chunk : group.sentence)[slot_rule_[k]];
+      if (slots_[k].kind == LintSlot::Kind::UnitWalk) {
+        walked_.clear();
+        LintGroup::unit_walk_lints(*slots_[k].group->unit_walk(slots_[k].name), piece, source, keys_, walked_);
+        std::vector<Lint> relative;
+        append_shifted_lints(relative, walked_, s.span, LintShift::IntoUnit, dropped);
+        if (!relative.empty()) found.emplace_back(static_cast<uint32_t>(k), std::move(relative));
+        continue;
+      }
+      std::vector<Lint>& lints = slot_lints(k);
       if (lints.empty()) continue;
+      if (slot_beyond_[k]) {
+        by_slot[k].insert(by_slot[k].end(), std::make_move_iterator(lints.begin()), std::make_move_iterator(lints.end()));
+        continue;
+      }
       std::vector<Lint> relative;
       relative.reserve(lints.size());
       append_shifted_lints(relative, lints, s.span, LintShift::IntoUnit, dropped);
@@ -163,23 +177,54 @@ class SegmentPasses {
     return found;
   }
 
+  // For a segment served from the cache: the rules that see beyond their
+  // unit, whose findings may differ from where it was remembered.
+  void run_beyond_unit(Tokens piece, Chars source, std::vector<std::vector<Lint>>& by_slot) {
+    if (!planned_) plan();
+    if (!any_beyond_) return;
+    keys_.clear();
+    append_start_word_keys(piece, source, keys_);
+    for (GroupRun& group : groups_) {
+      if (!group.beyond) continue;
+      for (auto& list : group.chunk) list.clear();
+      for (auto& list : group.sentence) list.clear();
+      group.group->lint_beyond_unit_passes(group.plan, piece, source, group.chunk, group.sentence, keys_);
+    }
+    for (size_t k = 0; k < slots_.size(); ++k) {
+      if (!slot_beyond_[k]) continue;
+      std::vector<Lint>& lints = slot_lints(k);
+      by_slot[k].insert(by_slot[k].end(), std::make_move_iterator(lints.begin()), std::make_move_iterator(lints.end()));
+    }
+  }
+
  private:
   struct GroupRun {
     LintGroup* group;
     ExprPassPlan plan;
     std::vector<std::vector<Lint>> chunk, sentence;
+    bool beyond = false;  // has a rule that sees beyond its unit
   };
+
+  std::vector<Lint>& slot_lints(size_t k) {
+    GroupRun& group = groups_[slot_group_[k]];
+    return (slots_[k].kind == LintSlot::Kind::Chunk ? group.chunk : group.sentence)[slot_rule_[k]];
+  }
 
   void plan() {
     for (GroupRun& group : groups_) group.plan = group.group->expr_pass_plan();
     for (size_t k = 0; k < slots_.size(); ++k) {
-      if (slots_[k].kind == LintSlot::Kind::WholeDocument) continue;
+      if (slots_[k].kind == LintSlot::Kind::WholeDocument || slots_[k].kind == LintSlot::Kind::UnitWalk) continue;
       const ExprPassPlan& p = groups_[slot_group_[k]].plan;
       const std::vector<ExprPassRule>& rules = slots_[k].kind == LintSlot::Kind::Chunk ? p.chunk : p.sentence;
       const auto it = std::lower_bound(rules.begin(), rules.end(), slots_[k].name,
                                        [](const ExprPassRule& r, const std::string& n) { return *r.name < n; });
       if (it == rules.end() || *it->name != slots_[k].name) fatal("A rule group's pass plan lacks one of its rules.");
       slot_rule_[k] = static_cast<uint32_t>(it - rules.begin());
+      if (it->beyond_unit) {
+        slot_beyond_[k] = true;
+        groups_[slot_group_[k]].beyond = true;
+        any_beyond_ = true;
+      }
     }
     planned_ = true;
   }
@@ -188,8 +233,11 @@ class SegmentPasses {
   std::vector<GroupRun> groups_;
   std::vector<uint32_t> slot_group_;
   std::vector<uint32_t> slot_rule_;
+  std::vector<bool> slot_beyond_;
   std::vector<uint64_t> keys_;
+  std::vector<Lint> walked_;
   bool planned_ = false;
+  bool any_beyond_ = false;
 };
 
 // What the cache keeps of a computed segment besides its findings: tokens
@@ -253,6 +301,7 @@ std::vector<Lint> LintGroup::lint_reusing(const Document& document, SegmentLintC
   for (Segment& s : segments) {
     const Tokens piece = tokens.subspan(s.first, s.last - s.first);
     if (s.found) {
+      passes.run_beyond_unit(piece, source, by_slot);
       ++stats_.segment_hits;
       if (counts_units) {
         stats_.chunk_hits += s.found->chunk_units;
@@ -261,7 +310,7 @@ std::vector<Lint> LintGroup::lint_reusing(const Document& document, SegmentLintC
     } else {
       ++stats_.segment_misses;
       std::unique_ptr<SegmentFindings> fresh =
-          remembered_segment(s, piece, source, passes.run(s, piece, source, stats_.dropped_lints));
+          remembered_segment(s, piece, source, passes.run(s, piece, source, by_slot, stats_.dropped_lints));
       cache.held_chars_ += fresh->text.size();
       s.found = fresh.get();
       cache.entries_.emplace(s.hash, std::move(fresh));

@@ -9,8 +9,10 @@
 // annotations, spans relative to the segment) and characters equal those of a
 // segment checked before therefore has exactly the findings it had then,
 // relative to its start, for every expression rule of the group and of its
-// nested groups. Plain rules that are not groups see the whole document and
-// run on every call.
+// nested groups, and for the plain rules that only walk expression matches
+// over units. Other plain rules that are not groups see the whole document
+// and run on every call; so do rules that read beyond their unit, on every
+// unit.
 //
 //   SegmentLintCache cache;                        // kept beside the group
 //   std::vector<Lint> lints = group.lint_reusing(document, cache);
@@ -32,9 +34,10 @@
 class LintGroup;
 
 // One finding position of the flattened output: a plain rule that sees the
-// whole document, or one expression rule of one group in one pass.
+// whole document, a plain rule that walks units (LintGroup::UnitWalk, `group`
+// its group), or one expression rule of one group in one pass.
 struct LintSlot {
-  enum class Kind : uint8_t { WholeDocument, Chunk, Sentence };
+  enum class Kind : uint8_t { WholeDocument, UnitWalk, Chunk, Sentence };
   Kind kind = Kind::WholeDocument;
   Linter* whole = nullptr;
   LintGroup* group = nullptr;

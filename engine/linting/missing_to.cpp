@@ -171,7 +171,9 @@ std::shared_ptr<const ExprLinter> missing_to_new(const RuleInputs&) {
           .then_whitespace()
           .then_verb_lemma(),
       0);
-  return positioned_rule(std::move(list), &missing_to_body, kMissingTo);
+  // The body reads the words and stops before the trigger, which may lie in
+  // the chunk or paragraph before.
+  return reading_beyond_unit(positioned_rule(std::move(list), &missing_to_body, kMissingTo));
 }
 
 constexpr RuleRow kRows[] = {

@@ -61,7 +61,8 @@ std::optional<Lint> hedging_body(const Match& m) {
 
 std::shared_ptr<const ExprLinter> hedging_new(const RuleInputs&) {
   static constexpr std::string_view kPhrases[] = {"I would argue that", "so to speak", "to a certain degree"};
-  return body_rule(phrase_list(kPhrases), &hedging_body, kHedging);
+  // The comma before "so to speak" ends the chunk before.
+  return reading_beyond_unit(body_rule(phrase_list(kPhrases), &hedging_body, kHedging));
 }
 
 bool is_boring_word(const Token& t, Chars source) {

@@ -80,6 +80,26 @@ TEST(DocumentReuse, EveryEditGivesTheDocumentOfAFreshBuild) {
   EXPECT_EQ(engine_document_memo_stats().held_chars, 0u);
 }
 
+// A long text is annotated on several threads; each paragraph must get what
+// one thread gives it, whichever thread took it.
+TEST(DocumentReuse, ALongTextBuiltOnSeveralThreadsEqualsABuildOnOne) {
+  const DictionaryHandle dictionary = curated_dictionary();
+  const std::string paragraphs[] = {
+      "They run fast. The run was long, and \"the end\" came.",
+      "She said \"run\" twice. 1st of May, U.S.A. and etc. too...",
+      "- A list item about the run.\n- Another item.",
+      "# A heading without a stop",
+      "It was a quiet morning in the village; any body who walked past could hear the water.",
+      "\"I would argue that,\" he said, \"the house is ready.\" 'Prepare dinner,' she answered.",
+  };
+  std::string text;
+  for (int i = 0; text.size() < 200000; ++i)
+    text += paragraphs[i % 6] + (i % 7 == 0 ? " Number " + std::to_string(i) + "." : std::string()) + "\n\n";
+  engine_document_memo_clear();
+  EXPECT_EQ(document_fault(engine_document(text), engine_document_with(text, *dictionary)), "");
+  engine_document_memo_clear();
+}
+
 TEST(DocumentReuse, TheMemoStaysWithinItsBudget) {
   // Ten distinct texts of 100,000 characters each: the memo keeps the most
   // recent ones only, and the newest is served whole again.
