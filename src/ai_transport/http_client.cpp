@@ -61,8 +61,8 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     if (status >= 100 && status < 200) return n;  // an interim head; the real one follows
     t->head_seen = true;
     t->response.status = status;
-    if (status >= 300 && status < 400) {
-        t->stop_reading = true;  // a redirect's body is never read
+    if ((status >= 300 && status < 400) || (t->request.skip_refusal_body && (status == 401 || status == 403))) {
+        t->stop_reading = true;  // such a body is never read
         return 0;
     }
     curl_off_t announced = -1;

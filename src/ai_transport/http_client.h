@@ -28,6 +28,8 @@ struct HttpRequest {
     // Plain http is for this computer only: the connected peer must be a
     // loopback address, checked on the connection itself.
     bool require_loopback_peer = false;
+    // A 401 or 403 answer's body is not read (a probe only needs the status).
+    bool skip_refusal_body = false;
 };
 
 struct HttpResponse {

@@ -90,6 +90,7 @@ std::vector<LocalAiServer> detect_local_servers() {
         request.url = roots[i] + (known.open_ai_compatible ? "/v1/models" : "/api/tags");
         request.body_limit = kModelListLimit;
         request.require_loopback_peer = true;
+        request.skip_refusal_body = true;
         (*client)->start(std::move(request), [probes, i](ai::HttpResponse response) {
             std::lock_guard g(probes->mutex);
             probes->answers[i] = std::move(response);

@@ -70,7 +70,8 @@ TEST_F(LocalAi, NothingListeningGivesAnEmptyListQuickly) {
 TEST_F(LocalAi, ServersAnsweringAreListedInTableOrder) {
     MockAiServer ollama(dir_, {{"GET /api/tags", {{"body", R"({"models":[{"name":"a"},{"name":"b"}]})"}}}});
     MockAiServer lmstudio(dir_, {{"GET /v1/models", {{"body", R"({"data":[{"id":"m"}]})"}}}});
-    MockAiServer llamacpp(dir_, {{"GET /v1/models", {{"status", 401}, {"body", "key"}}}});
+    // A refusal is enough, however large its body.
+    MockAiServer llamacpp(dir_, {{"GET /v1/models", {{"status", 401}, {"repeat", {"k", 2097152}}}}});
     ports_[0] = ollama.port();
     ports_[1] = lmstudio.port();
     ports_[3] = llamacpp.port();
