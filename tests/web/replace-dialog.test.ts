@@ -8,7 +8,7 @@ import {
 import { openReplaceInWorkspace, provideReplaceServices } from '../../web/src/services/replace';
 import { acquireMutationGate, releaseMutationGate } from '../../web/src/foundation/gate';
 import type { ReplaceOutcome, ReplacePlan } from '../../web/src/native/commands';
-import { callsOf, disk, FOLDER, freshShell, overrides, settle, statusText, writeOnDisk } from './panes-fixture';
+import { alertTexts, callsOf, disk, FOLDER, freshShell, overrides, settle, statusText, writeOnDisk } from './panes-fixture';
 
 const $ = <T extends HTMLElement = HTMLElement>(id: string) => document.getElementById(id) as T;
 
@@ -171,6 +171,35 @@ describe('Replace in Workspace', () => {
     expect(pane.view!.state.doc.toString()).toBe('old text');
     expect($('replace-undo').hidden).toBe(true);
     expect(document.activeElement).toBe($('replace-close'));
+  });
+
+  it('a document that cannot be read again raises one alert and ends the reloading', async () => {
+    await open('a<i>.md', 'first');
+    const second = await open('b.md', 'old text');
+    openReplaceInWorkspace();
+    await previewWith('Anna');
+    overrides.set('apply_replace', () => {
+      writeOnDisk('b.md', 'new text');
+      return outcome({
+        checkpointId: 'c'.repeat(40),
+        files: [
+          { file: 'a<i>.md', outcome: 'replaced', replacements: 2, newRevision: 'na', error: null },
+          { file: 'b.md', outcome: 'replaced', replacements: 1, newRevision: disk.get('b.md')!.revision, error: null },
+        ],
+      });
+    });
+    const loadsBefore = callsOf('load_file_with_revision').length;
+    overrides.set('load_file_with_revision', ({ name }) => {
+      if (name === 'a<i>.md') throw 'The document could not be read';
+      return disk.get(name);
+    });
+    $('replace-apply').click();
+    await settle(40);
+    expect(callsOf('load_file_with_revision').length - loadsBefore).toBe(1);
+    expect(alertTexts()).toEqual([
+      'Could not reload a changed document: The document could not be read. Reopen it before editing.',
+    ]);
+    expect(second.view!.state.doc.toString()).toBe('old text');
   });
 
   it('an aborted apply shows its reason, reloads nothing and needs a new preview', async () => {

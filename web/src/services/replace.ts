@@ -7,7 +7,8 @@
  *                              "Open a writing folder to replace text in it."
  *   flushAllPanes()            saves every open document before a plan is applied
  *   reloadChangedDocuments(files)  after an apply or undo: each changed document a pane
- *                              shows is read again (the editable pane preferred)
+ *                              shows is read again (the editable pane preferred); the
+ *                              first failure raises an alert and ends the reloading
  *   provideReplaceServices({openReplaceInWorkspace?, isReplaceDialogOpen?})
  *   isReplaceAvailable()       whether the area installed its dialog
  */
@@ -64,7 +65,9 @@ export async function reloadChangedDocuments(files: readonly string[]): Promise<
       rememberRevision(name, loaded.revision);
       applyLoadedVersion(pane, loaded);
     } catch (failure) {
+      // The writer is told once; the panes after it keep their text until reopened.
       showStatus(`Could not reload a changed document: ${reasonOf(failure)}. Reopen it before editing.`, true);
+      return;
     }
   }
 }
