@@ -43,6 +43,38 @@ bool ends_folded(std::string_view text, std::string_view lower) {
   return true;
 }
 
+// The words the dictionary records with pronoun data of the kind a test
+// needs, so that the patterns starting at a pronoun run only at those words.
+// Built once from the curated dictionary, whose data the documents carry.
+WordSet pronoun_words_where(bool (*test)(const PronounData&)) {
+  WordSet set;
+  const DictionaryHandle dictionary = curated_dictionary();
+  std::unique_ptr<DictionaryWordsIter> words = dictionary->words_iter();
+  while (words) {
+    const std::optional<Chars> word = words->next();
+    if (!word) break;
+    const DictWordMetadata* m = dictionary->word_metadata(*word);
+    if (m && m->pronoun && test(*m->pronoun)) set.add_chars(*word);
+  }
+  return set;
+}
+
+const WordSet& person_pronoun_words() {
+  static const WordSet set = pronoun_words_where([](const PronounData& p) { return p.person.has_value(); });
+  return set;
+}
+
+const WordSet& subject_pronoun_words() {
+  static const WordSet set = pronoun_words_where(
+      [](const PronounData& p) { return flag_true(p.is_personal) && flag_true(p.is_subject); });
+  return set;
+}
+
+// One token of `words` that also passes `step`.
+ExprBox pronoun_among(const WordSet& words, ExprBox step) {
+  return box(AllOfExpr(expr_list(SequenceExpr().then_static_word_set(words), SequenceExpr().then(std::move(step)))));
+}
+
 // PronounVerbAgreement
 
 constexpr std::string_view kPronounVerbDescription = "Ensures pronouns agree with their verbs.";
@@ -114,11 +146,14 @@ ExprBox present_third_singular_verb_step() {
 std::shared_ptr<const ExprLinter> pronoun_verb_new(const RuleInputs& inputs) {
   ExprList alternatives;
   alternatives.push_back(box(SequenceExpr()
-                                 .then(non_third_singular_subject_pronoun_step())
+                                 .then(pronoun_among(subject_pronoun_words(), non_third_singular_subject_pronoun_step()))
                                  .then_whitespace()
                                  .then(present_third_singular_verb_step())));
   alternatives.push_back(box(
-      SequenceExpr().then(third_singular_subject_pronoun_step()).then_whitespace().then(base_form_verb_step())));
+      SequenceExpr()
+          .then(pronoun_among(subject_pronoun_words(), third_singular_subject_pronoun_step()))
+          .then_whitespace()
+          .then(base_form_verb_step())));
   alternatives.push_back(box(SequenceExpr().then_word("it").then_whitespace().then_word("don't")));
   return body_rule(box(FirstOfExpr(std::move(alternatives))), &pronoun_verb_body, kPronounVerbDescription,
                    with_dictionary(inputs));
@@ -131,25 +166,38 @@ constexpr std::string_view kPronounInflectionBeDescription =
     "require the singular form `is`, while the plural pronoun `they` takes `are`. The linter flags mismatches such "
     "as `He are` or `They is` and offers the correct concord.";
 
-// Zero-width: the cursor stands on the first word, decade, number, e-mail
-// address or host name of the tokens searched (the chunk).
-class StartAnchor final : public Expr {
+// Zero-width, right after the pronoun: the pronoun is the first word,
+// decade, number, e-mail address or host name of the tokens searched (the
+// chunk).
+class AfterFirstWord final : public Expr {
  public:
   MatchSpan run(size_t cursor, Tokens tokens, Chars) const override {
     for (size_t i = 0; i < tokens.size(); ++i) {
       const TokenKind& k = tokens[i].kind;
       if (k.is_word() || k.is_decade() || k.is_number() || k.is_email_address() || k.is_hostname())
-        return i == cursor ? MatchSpan(TokenSpan{cursor, cursor}) : std::nullopt;
+        return i + 1 == cursor ? MatchSpan(TokenSpan{cursor, cursor}) : std::nullopt;
     }
     return std::nullopt;
   }
 };
 
-// The pronoun of an entry must carry the PRON tag itself; for the entry that
-// starts at the word before the pronoun, the tag is tested on the pronoun,
-// not on that word.
+// Zero-width, right after the pronoun: before it stand a noun-phrase word
+// and whitespace.
+class AfterNounPhraseWord final : public Expr {
+ public:
+  MatchSpan run(size_t cursor, Tokens tokens, Chars) const override {
+    if (cursor < 3 || cursor > tokens.size() || !tokens[cursor - 2].kind.is_whitespace()) return std::nullopt;
+    const DictWordMetadata* m = tokens[cursor - 3].kind.word_metadata();
+    return m && flag_true(m->np_member) ? MatchSpan(TokenSpan{cursor, cursor}) : std::nullopt;
+  }
+};
+
+// The pronoun of an entry carries the PRON tag itself, also in the entry
+// whose condition is the noun-phrase word before it (that word's own tag is
+// not read).
 ExprBox tagged_pronoun(ExprBox pronoun) {
-  return box(AllOfExpr(expr_list(SequenceExpr().then(std::move(pronoun)), UposSet({UPOS::PRON}))));
+  return box(AllOfExpr(expr_list(SequenceExpr().then_static_word_set(person_pronoun_words()),
+                                 SequenceExpr().then(std::move(pronoun)), UposSet({UPOS::PRON}))));
 }
 
 std::string_view be_replacement(Chars verb) {
@@ -175,10 +223,13 @@ std::shared_ptr<const ExprLinter> pronoun_inflection_be_new(const RuleInputs&) {
   const auto modifier = std::make_shared<const SequenceExpr>(
       SequenceExpr().then_whitespace().then_upos_set(UposSet({UPOS::ADJ, UPOS::ADV})));
   const auto opt_mod = [&] { return box(OptionalExpr(box(SharedExpr<SequenceExpr>(modifier)))); };
+  // Every entry starts at its pronoun, so the rule runs only at those words;
+  // where the pronoun must open the chunk or follow a noun-phrase word, a
+  // zero-width test right after it says so.
   const auto entry = [&](bool anchored, ExprBox pronoun, std::string_view verb, bool look_ahead) {
-    SequenceExpr s;
-    if (anchored) s = std::move(s).then(box(StartAnchor()));
-    s = std::move(s).then(tagged_pronoun(std::move(pronoun))).then(opt_mod()).then_whitespace().then_word(verb).then_any_token();
+    SequenceExpr s = SequenceExpr().then(tagged_pronoun(std::move(pronoun)));
+    if (anchored) s = std::move(s).then(box(AfterFirstWord()));
+    s = std::move(s).then(opt_mod()).then_whitespace().then_word(verb).then_any_token();
     return std::move(s).then(look_ahead ? no_nominal_head_step() : box(AnyTokenStep()));
   };
   ExprList table;
@@ -186,9 +237,8 @@ std::shared_ptr<const ExprLinter> pronoun_inflection_be_new(const RuleInputs&) {
   table.push_back(box(entry(true, third_singular_pronoun_step(), "are", false)));
   table.push_back(box(entry(false, third_singular_pronoun_step(), "aren't", false)));
   table.push_back(box(SequenceExpr()
-                          .then(np_member_step())
-                          .then_whitespace()
                           .then(tagged_pronoun(third_plural_pronoun_step()))
+                          .then(box(AfterNounPhraseWord()))
                           .then(opt_mod())
                           .then_whitespace()
                           .then_word("is")
