@@ -38,6 +38,8 @@
 #include "engine/linting/word_form_checks.h"
 #include "engine/linting/wordpress_capitalization.h"
 #include "engine/linting/phrase_swaps.h"
+#include "engine/linting/hyphen_and_phrase_slips.h"
+#include "engine/linting/word_class_slips.h"
 #include "engine/linting/excluded_idioms.h"
 #include "engine/linting/document_scans.h"
 #include "engine/linting/context_weighed.h"
@@ -107,6 +109,8 @@ constexpr RuleFamily kRuleFamilies[] = {
     {"noun_form_rules", &parsel::noun_form_rules_rows},
     {"contraction_rules", &parsel::contraction_rules_rows},
     {"noun_verb_confusion", &parsel::noun_verb_confusion_rows},
+    {"hyphen_and_phrase_slips", &parsel::hyphen_and_phrase_slips_rows},
+    {"word_class_slips", &parsel::word_class_slips_rows},
 };
 
 }  // namespace

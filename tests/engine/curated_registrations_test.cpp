@@ -101,9 +101,9 @@ constexpr Registration kRegistrations[] = {
 // here; the counts of the finished set are asserted once this is empty.
 const std::set<std::string_view> kNotWrittenYet = {
     "AWhile", "AfterLater", "ArriveTo", "Bought", "CallThem", "Cant", "CompoundNouns", "CriteriaPhenomena", "CureFor",
-    "ExceptOf", "FindFine", "FleshOutVsFullFledged", "ForNoun", "Handful", "HopHope", "InDemandInDepth", "NakedEye",
-    "NeedToNoun", "NoLonger", "OnFloor", "OughtToBe", "PronounContraction", "Regionalisms",
-    "Respond", "SentenceCapitalization", "SomethingIs", "SoonToBe", "SplitWords", "ThereOwn", "ToTwoToo",
+    "ExceptOf", "FindFine", "FleshOutVsFullFledged", "HopHope",
+    "PronounContraction", "Regionalisms",
+    "SentenceCapitalization", "SplitWords", "ToTwoToo",
     "WrongNegative", "SpellCheck",
 };
 
