@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -103,3 +105,17 @@ struct CharStringHash {
   }
 };
 
+// Comparisons of a word with fixed lower-case words: the word's A-Z are
+// folded, the pattern's characters compared as written (a pattern with an
+// ASCII capital never matches). String patterns are UTF-8, counted in
+// characters. None allocates.
+bool chars_eq_str(Chars word, std::string_view pattern);
+bool chars_eq_any_str(Chars word, std::initializer_list<std::string_view> patterns);
+bool chars_eq_any_str(Chars word, std::span<const std::string_view> patterns);
+bool chars_eq(Chars word, Chars pattern);
+bool chars_in_str_list(Chars word, std::span<const Chars> patterns);
+bool chars_starts_with_str(Chars word, std::string_view pattern);
+bool chars_ends_with_str(Chars word, std::string_view pattern);
+bool chars_ends_with_lowercase(Chars word, Chars pattern);
+// The word ends with one of the patterns.
+bool chars_match_any_str(Chars word, std::span<const Chars> patterns);

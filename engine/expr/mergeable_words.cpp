@@ -6,6 +6,12 @@ namespace {
 SequenceExpr mergeable_inner() { return SequenceExpr().then(any_word_step()).then_whitespace_or_hyphen().then(any_word_step()); }
 }  // namespace
 
+bool merge_predicate(const DictWordMetadata* closed, const DictWordMetadata* open) {
+  return closed && closed->noun && !closed->noun->is_proper.value_or(false) && !open;
+}
+
+MergeableWords::MergeableWords() : MergeableWords(&merge_predicate) {}
+
 MergeableWords::MergeableWords(MergePredicate predicate)
     : MergeableWords(std::move(predicate), curated_dictionary()) {}
 
@@ -15,15 +21,20 @@ MergeableWords::MergeableWords(MergePredicate predicate, std::shared_ptr<const D
 MatchSpan MergeableWords::run(size_t cursor, Tokens tokens, Chars source) const {
   const MatchSpan m = inner_.run(cursor, tokens, source);
   if (!m || match_len(*m) != 3) return std::nullopt;
-  const Chars a = token_chars(tokens[m->start], source);
-  const Chars b = token_chars(tokens[m->start + 2], source);
+  if (!check(tokens[m->start], tokens[m->start + 2], source)) return std::nullopt;
+  return m;
+}
+
+std::optional<CharString> MergeableWords::check(const Token& first, const Token& second, Chars source) const {
+  const Chars a = token_chars(first, source);
+  const Chars b = token_chars(second, source);
   std::vector<char32_t> open(a.begin(), a.end());
   open.push_back(U' ');
   open.insert(open.end(), b.begin(), b.end());
   std::vector<char32_t> closed(a.begin(), a.end());
   closed.insert(closed.end(), b.begin(), b.end());
-  const DictWordMetadata* closed_meta = dictionary_->word_metadata(Chars(closed.data(), closed.size()));
   const DictWordMetadata* open_meta = dictionary_->word_metadata(Chars(open.data(), open.size()));
+  const DictWordMetadata* closed_meta = dictionary_->word_metadata(Chars(closed.data(), closed.size()));
   if (!predicate_(closed_meta, open_meta)) return std::nullopt;
-  return m;
+  return CharString(Chars(closed.data(), closed.size()));
 }

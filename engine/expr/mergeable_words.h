@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "engine/char_string.h"
 #include "engine/expr/sequence_expr.h"
 #include "engine/word_metadata.h"
 
@@ -13,15 +15,30 @@ class Dictionary;
 
 using MergePredicate = std::function<bool(const DictWordMetadata* closed, const DictWordMetadata* open)>;
 
+// True when the closed form is a dictionary noun, not marked a proper noun,
+// and the open form is no dictionary entry at all.
+bool merge_predicate(const DictWordMetadata* closed, const DictWordMetadata* open);
+
 class MergeableWords final : public Expr {
  public:
+  // The curated dictionary and merge_predicate.
+  MergeableWords();
   // Uses the curated dictionary.
   explicit MergeableWords(MergePredicate predicate);
   MergeableWords(MergePredicate predicate, std::shared_ptr<const Dictionary> dictionary);
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
+  // The two words joined as written when the predicate accepts them: the
+  // open form is looked up with one space between them, whatever separates
+  // them in the text.
+  std::optional<CharString> check(const Token& first, const Token& second, Chars source) const;
 
  private:
   SequenceExpr inner_;
   std::shared_ptr<const Dictionary> dictionary_;
   MergePredicate predicate_;
 };
+
+inline std::optional<CharString> mergeable_words_check(const MergeableWords& words, const Token& first,
+                                                      const Token& second, Chars source) {
+  return words.check(first, second, source);
+}

@@ -76,9 +76,26 @@ bool WordSet::contains(std::string_view word) const {
   return std::any_of(words_.begin(), words_.end(), [&](const CharString& w) { return w == wanted; });
 }
 
+namespace {
+char32_t set_folded(char32_t c) { return ascii_lower(normalize_typographic_char(c)); }
+}  // namespace
+
 bool WordSet::matches(Chars text) const {
   for (const CharString& w : words_)
     if (chars_eq_folded(text, w.view())) return true;
+  return false;
+}
+
+bool word_set_matches(const WordSet& set, const Token& token, Chars source) {
+  if (!token.kind.is_word()) return false;
+  const Chars text = token_chars(token, source);
+  for (const CharString& w : set.words()) {
+    const Chars word = w.view();
+    if (word.size() != text.size()) continue;
+    size_t i = 0;
+    while (i < word.size() && set_folded(word[i]) == set_folded(text[i])) ++i;
+    if (i == word.size()) return true;
+  }
   return false;
 }
 

@@ -68,6 +68,11 @@ class WordSet final : public Expr {
   std::vector<CharString> words_;
 };
 
+// The token is a word equal to one of the set's words with A-Z folded and
+// typographic apostrophes, dashes and quotes read as plain ones on both
+// sides (DON’T is don't), which the set's own pattern does not do.
+bool word_set_matches(const WordSet& set, const Token& token, Chars source);
+
 // A dictionary word whose part-of-speech tag is present and in the set.
 class UposSet final : public Expr {
  public:

@@ -5,7 +5,13 @@
 #include "engine/expr/fixed_phrase.h"
 #include "engine/expr/sequence_expr.h"
 #include "engine/expr/steps.h"
+#include "engine/case_mapping.h"
+#include "engine/lexing/char_class.h"
+#include "engine/linting/composite_rules.h"
+#include "engine/linting/pattern_helpers.h"
 #include "engine/linting/match_rules.h"
+#include "engine/utf8.h"
+#include "engine/word_id.h"
 
 namespace parsel {
 
@@ -201,12 +207,184 @@ std::unique_ptr<Linter> have_take_a_look_new(const RuleInputs& inputs) {
                         &have_take_a_look_body, kHaveTakeALook, RuleUnit::Chunk, std::move(state));
 }
 
+// Regionalisms
+
+constexpr std::string_view kRegionalisms =
+    "Flags words and phrases of another dialect's vocabulary and suggests the terms the chosen dialect uses instead.";
+
+constexpr uint8_t kAm = uint8_t(DialectFlags::AMERICAN), kCa = uint8_t(DialectFlags::CANADIAN),
+                  kAu = uint8_t(DialectFlags::AUSTRALIAN), kBr = uint8_t(DialectFlags::BRITISH),
+                  kIn = uint8_t(DialectFlags::INDIAN);
+
+// A term, the dialects that use it, the thing it names (shared by the terms
+// of different dialects for one thing) and whether it is reported. Rows not
+// reported still serve as suggestions; the first row of a term decides its
+// concept; suggestions come in row order.
+struct RegionalTerm {
+  std::string_view term;
+  uint8_t dialects;
+  uint8_t thing;
+  bool reported;
+};
+
+constexpr RegionalTerm kRegionalTerms[] = {
+    {"aubergine", kBr, 0, true},
+    {"aubergines", kBr, 1, true},
+    {"Bharat", kIn, 2, true},
+    {"brinjal", kIn, 0, true},
+    {"brinjals", kIn, 1, true},
+    {"Brit", kAm | kAu | kBr | kCa, 4, false},
+    {"Brits", kAm | kAu | kBr | kCa, 5, false},
+    {"Britisher", kIn, 4, true},
+    {"Britishers", kIn, 5, true},
+    {"blood nose", kAu, 3, true},
+    {"bum bag", kAu, 6, true},
+    {"burglarize", kAm, 7, true},
+    {"burgle", kBr, 7, true},
+    {"campervan", kAu | kBr, 8, true},
+    {"caravan", kAu | kBr, 9, false},
+    {"catsup", kAm, 10, true},
+    {"cellphone", kAm, 11, true},
+    {"check", kAm, 12, false},
+    {"checkbook", kAm, 13, true},
+    {"cheque", kAu | kBr | kCa | kIn, 12, true},
+    {"chequebook", kAu | kBr | kCa | kIn, 13, true},
+    {"chips", kAm | kAu, 14, false},
+    {"cilantro", kAm, 15, true},
+    {"coolbox", kBr, 16, true},
+    {"cooler", kAm | kCa, 16, false},
+    {"coriander", kAu | kBr, 15, true},
+    {"crisps", kBr, 14, true},
+    {"crore", kIn, 17, true},
+    {"crores", kIn, 18, true},
+    {"diaper", kAm | kCa, 19, true},
+    {"doona", kAu, 20, true},
+    {"dummy", kAu, 21, false},
+    {"duvet", kAu, 20, true},
+    {"eggplant", kAm | kAu, 0, true},
+    {"eggplants", kAm | kAu, 1, true},
+    {"esky", kAu, 16, true},
+    {"estate", kBr, 42, false},
+    {"fanny pack", kAm | kCa, 6, true},
+    {"faucet", kAm, 22, true},
+    {"flashlight", kAm | kCa, 23, true},
+    {"football", kBr, 24, false},
+    {"footpath", kAu, 25, true},
+    {"gas", kAm | kCa, 26, false},
+    {"gas station", kAm | kCa, 27, true},
+    {"gasoline", kAm, 26, true},
+    {"godown", kIn, 28, true},
+    {"India", kAm | kAu | kBr | kCa | kIn, 2, false},
+    {"jumper", kAu, 29, false},
+    {"ketchup", kAm | kCa, 10, true},
+    {"lakh", kIn, 30, true},
+    {"lakhs", kIn, 31, true},
+    {"light bulb", kAm | kAu | kBr | kCa, 32, false},
+    {"light globe", kAu, 32, true},
+    {"lorry", kBr, 33, true},
+    {"mobile phone", kAu | kBr, 11, true},
+    {"motorhome", kAu | kBr, 34, true},
+    {"nappy", kAu | kBr, 19, true},
+    {"nosebleed", kAm | kAu | kBr | kCa, 3, false},
+    {"nought", kAu | kBr | kCa | kIn, 35, true},
+    {"pacifier", kAm, 21, true},
+    {"pavement", kBr, 25, false},
+    {"petrol", kAu | kBr, 26, true},
+    {"petrol station", kAu | kBr, 27, true},
+    {"photocopier", kAu | kBr | kCa, 36, true},
+    {"photocopy", kAu | kBr | kCa, 37, true},
+    {"pickup truck", kAm, 38, true},
+    {"pram", kAu | kBr, 39, true},
+    {"prepone", kIn, 40, true},
+    {"rv", kAm, 8, true},
+    {"rv", kAm, 34, true},
+    {"sidewalk", kAm | kCa, 25, true},
+    {"soccer", kAm | kAu, 24, true},
+    {"spanner", kAu | kBr, 41, true},
+    {"station wagon", kAm | kAu, 42, true},
+    {"stroller", kAm | kAu, 39, true},
+    {"sweater", kAm, 29, true},
+    {"tap", kAu | kBr, 22, false},
+    {"tire", kAm | kCa, 43, false},
+    {"tyre", kAu | kBr | kIn, 43, true},
+    {"tomato sauce", kAu, 10, false},
+    {"torch", kAu | kBr, 23, false},
+    {"trailer", kAm, 9, false},
+    {"truck", kAm | kAu | kCa, 33, false},
+    {"update", kAm | kAu | kBr | kCa, 45, false},
+    {"updates", kAm | kAu | kBr | kCa, 45, false},
+    {"updation", kIn, 45, true},
+    {"updations", kIn, 44, true},
+    {"ute", kAu, 38, true},
+    {"xerox", kAm, 36, true},
+    {"xerox", kAm, 37, true},
+    {"warehouse", kAm | kAu | kBr | kCa, 28, false},
+    {"wrench", kAm, 41, true},
+    {"windscreen", kBr | kAu, 46, true},
+    {"windshield", kAm | kCa, 46, true},
+    {"zero", kAm | kAu | kBr | kCa | kIn, 35, false},
+};
+
+bool ascii_equal_folded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (ascii_lower(char32_t(uint8_t(a[i]))) != ascii_lower(char32_t(uint8_t(b[i])))) return false;
+  return true;
+}
+
+std::optional<Lint> regionalisms_body(const Match& m) {
+  if (m.size() == 0) return std::nullopt;
+  const uint8_t dialect = uint8_t(m.state.dialect);
+  // Lower-cased, each whitespace run read as one space, so a phrase broken
+  // over a line still names its row.
+  std::string written;
+  bool in_space = false;
+  for (char32_t c : lowercase_chars_copy(m.whole_text())) {
+    if (is_white_space(c)) {
+      in_space = true;
+      continue;
+    }
+    if (in_space) written += ' ';
+    in_space = false;
+    append_utf8(written, c);
+  }
+  const RegionalTerm* first = nullptr;
+  for (const RegionalTerm& row : kRegionalTerms) {
+    if (!ascii_equal_folded(row.term, written)) continue;
+    if (row.dialects & dialect) return std::nullopt;
+    if (!first) first = &row;
+  }
+  if (!first) return std::nullopt;
+  std::vector<Suggestion> suggestions;
+  const RegionalTerm* only = nullptr;
+  for (const RegionalTerm& row : kRegionalTerms) {
+    if (row.thing != first->thing || !(row.dialects & dialect)) continue;
+    suggestions.push_back(case_copied(row.term, m.whole_text()));
+    only = suggestions.size() == 1 ? &row : nullptr;
+  }
+  std::string message = "`" + written + "` isn't used in " + std::string(dialect_display_name(m.state.dialect)) + " English.";
+  if (only) message += " Use `" + std::string(only->term) + "` instead.";
+  return lint_of(m.whole_span(), LintKind::Regionalism, 64, std::move(message), std::move(suggestions));
+}
+
+std::unique_ptr<Linter> regionalisms_new(const RuleInputs& inputs) {
+  ExprList phrases;
+  for (const RegionalTerm& row : kRegionalTerms)
+    if (row.reported) phrases.push_back(fixed_phrase_box(row.term));
+  RuleState state;
+  state.dialect = inputs.dialect;
+  auto rule = std::make_unique<CompositeLinter>(kRegionalisms);
+  rule->add(body_rule(box(FirstOfExpr(std::move(phrases))), &regionalisms_body, kRegionalisms, std::move(state)));
+  return rule;
+}
+
 constexpr RuleRow kRows[] = {
     {"AmInTheMorning", RuleMap::Chunk, nullptr, &am_in_the_morning_new, kAmInTheMorning},
     {"Dashes", RuleMap::Chunk, nullptr, &dashes_new, kDashes},
     {"FootInchMinuteSecondSymbols", RuleMap::Chunk, nullptr, &foot_inch_new, kFootInch},
     {"HaveTakeALook", RuleMap::Plain, &have_take_a_look_new, nullptr, kHaveTakeALook},
     {"OutOfTheWindow", RuleMap::Chunk, nullptr, &out_of_the_window_new, kOutOfTheWindow},
+    {"Regionalisms", RuleMap::Plain, &regionalisms_new, nullptr, kRegionalisms},
 };
 
 }  // namespace

@@ -54,6 +54,12 @@
 #include "engine/linting/contraction_rules.h"
 #include "engine/linting/noun_verb_confusion.h"
 #include "engine/linting/word_spot_rules.h"
+#include "engine/linting/contraction_composites.h"
+#include "engine/linting/spelling_checks.h"
+#include "engine/linting/compound_nouns.h"
+#include "engine/linting/one_phrase_fixes.h"
+#include "engine/linting/word_class_idioms.h"
+#include "engine/linting/to_two_too.h"
 
 namespace {
 
@@ -111,6 +117,12 @@ constexpr RuleFamily kRuleFamilies[] = {
     {"noun_verb_confusion", &parsel::noun_verb_confusion_rows},
     {"hyphen_and_phrase_slips", &parsel::hyphen_and_phrase_slips_rows},
     {"word_class_slips", &parsel::word_class_slips_rows},
+    {"contraction_composites", &parsel::contraction_composites_rows},
+    {"spelling_checks", &parsel::spelling_checks_rows},
+    {"compound_nouns", &parsel::compound_nouns_rows},
+    {"one_phrase_fixes", &parsel::one_phrase_fixes_rows},
+    {"word_class_idioms", &parsel::word_class_idioms_rows},
+    {"to_two_too", &parsel::to_two_too_rows},
 };
 
 }  // namespace

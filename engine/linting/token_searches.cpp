@@ -1,5 +1,9 @@
 #include "engine/linting/token_searches.h"
 
+#include <string>
+
+#include "engine/case_mapping.h"
+
 namespace parsel {
 
 namespace {
@@ -53,6 +57,13 @@ bool context_followed_by_listed_word(const std::optional<LintContext>& context, 
                                      std::span<const std::string_view> words) {
   const Token* word = following_word(context);
   return word && text_equals_one_of(token_chars(*word, source), words);
+}
+
+bool is_change_or_substitution_word(const Token& token, Chars source) {
+  if (!token.kind.is_word()) return false;
+  std::string lower;
+  for (char32_t c : token_chars(token, source)) append_full_lowercase(lower, c);
+  return lower == "change" || lower == "changes" || lower == "substitution" || lower == "substitutions";
 }
 
 }  // namespace parsel

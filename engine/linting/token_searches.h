@@ -19,6 +19,9 @@ namespace parsel {
 
 bool text_equals_word(Chars text, std::string_view lower_word);
 bool text_equals_one_of(Chars text, std::span<const std::string_view> lower_words);
+// A word reading, fully lower-cased, "change", "changes", "substitution" or
+// "substitutions".
+bool is_change_or_substitution_word(const Token& token, Chars source);
 
 using TokenTextTest = std::function<bool(Chars text)>;
 // The only matched token whose text passes the test; none when no token or

@@ -36,6 +36,19 @@ TEST(NotationDialect, Cases) {
       {"take a look", {}, {}},
       {"thrown out of the window", {" of"}, {""}},
       {"thrown out the window", {}, {}},
+      // Regionalisms
+      {"an eggplant", {}, {}},
+      {"an aubergine", {"aubergine"}, {"eggplant"}},
+      {"Aubergine soup", {"Aubergine"}, {"Eggplant"}},
+      {"out of petrol", {"petrol"}, {"gas", "gasoline"}},
+      {"the petrol station", {"petrol"}, {"gas", "gasoline"}},
+      {"prepone it", {"prepone"}, {}},
+      {"Bharat", {"Bharat"}, {"India"}},
+      {"a Britisher", {"Britisher"}, {"Brit"}},
+      {"a fanny pack", {}, {}},
+      {"a bum\nbag", {"bum\nbag"}, {"fanny pack"}},
+      {"an RV", {}, {}},
+      {"the Xerox", {}, {}},
   };
   expect_rule_cases(group, cases);
 }
@@ -47,6 +60,13 @@ TEST(NotationDialect, BritishCases) {
       {"have a look", {}, {}},
       {"thrown out the window", {"out"}, {" of"}},
       {"thrown out of the window", {}, {}},
+      // Regionalisms
+      {"an eggplant", {"eggplant"}, {"aubergine"}},
+      {"more gasoline", {"gasoline"}, {"petrol"}},
+      {"on the sidewalk", {"sidewalk"}, {"pavement"}},
+      {"our rv", {"rv"}, {"campervan"}},
+      {"a cheque", {}, {}},
+      {"the soccer match", {"soccer"}, {"football"}},
   };
   expect_rule_cases(group, cases);
 }
@@ -80,6 +100,10 @@ TEST(NotationDialect, LintShapes) {
        LintKind::Regionalism, 127},
       {"Had a look", "American English prefers `took a look` or `taken a look` over `had a look`.",
        LintKind::Regionalism, 63},
+      {"aubergine", "`aubergine` isn't used in American English. Use `eggplant` instead.", LintKind::Regionalism, 64},
+      {"petrol", "`petrol` isn't used in American English.", LintKind::Regionalism, 64},
+      {"prepone", "`prepone` isn't used in American English.", LintKind::Regionalism, 64},
+      {"Bharat", "`bharat` isn't used in American English. Use `India` instead.", LintKind::Regionalism, 64},
   };
   expect_lint_shapes(american, cases);
   LintGroup british = group_of_rows(parsel::notation_dialect_rows(), in_dialect(DialectFlags::BRITISH));
@@ -87,6 +111,8 @@ TEST(NotationDialect, LintShapes) {
       {"out the window", "If this is the idiom about abandoning a plan, consider using `of` in British English",
        LintKind::Regionalism, 127},
       {"took a look", "British English prefers `had a look` over `took a look`.", LintKind::Regionalism, 63},
+      {"eggplant", "`eggplant` isn't used in British English. Use `aubergine` instead.", LintKind::Regionalism, 64},
+      {"gasoline", "`gasoline` isn't used in British English. Use `petrol` instead.", LintKind::Regionalism, 64},
   };
   expect_lint_shapes(british, british_cases);
 }

@@ -24,8 +24,17 @@ TEST(GrammarRulesPart1Smoke, RulesReachTheGrammarCheck) {
       {"We met at 5 am in the morning.", " am in the morning", {" am", " in the morning"}},
       {"It all happened behind the scene.", "scene", {"scenes"}},
       {"Pages 4--7 are missing.", "--", {"\u2013"}},
+      {"Your the best.", "Your", {"You're", "You are"}},
+      {"I hope on a bus every day.", "hope", {"hop"}},
+      {"We ate an aubergine.", "aubergine", {"eggplant"}},
+      {"she left early. then he came home.", "then", {"Then"}},
   };
   expect_grammar_findings(cases);
+  const GrammarSmokeCase british[] = {
+      {"We ate an eggplant.", "eggplant", {"aubergine"}},
+      {"We filled the car with gasoline.", "gasoline", {"petrol"}},
+  };
+  expect_grammar_findings(british, "British");
 }
 
 // Texts where another rule also covers the same words: one of the findings

@@ -30,6 +30,12 @@ TEST(GrammarRulesPart3Smoke, FindingsReachTheGrammarCheck) {
       {"I see him everyday.", "everyday", {"every day"}},
       {"someone elses book", "elses", {"else's"}},
       {"let him to go", " to", {""}},
+      {"They will arrive to Paris tomorrow.", "to", {"at", "in"}},
+      {"We have a cure against the fever.", "against", {"for"}},
+      {"I bough a new car.", "bough", {"bought"}},
+      {"After two weeks later we met.", "After two weeks later", {"Two weeks later", "After two weeks"}},
+      {"He is not longer here.", "not", {"no"}},
+      {"This criteria is wrong.", "criteria", {"criterion"}},
   };
   expect_grammar_findings(cases);
   const GrammarSmokeCase british[] = {{"my fav song", "fav", {"favourite"}}};

@@ -1,0 +1,75 @@
+// Closed compound nouns written as two words.
+#include <gtest/gtest.h>
+
+#include "engine/linting/compound_nouns.h"
+#include "engine/support/pattern_fixture.h"
+#include "engine/support/rule_cases.h"
+#include "engine/support/rule_shapes.h"
+
+namespace {
+
+using namespace parsel;
+
+// The parts carry word data of their own; whether the closed form is a
+// dictionary noun and the open form no entry comes from the curated
+// dictionary ("bathroom", "notebook").
+Document compound_document(const std::string& text) {
+  const DictWordMetadata noun = noun_meta();
+  DictWordMetadata aux = verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR);
+  aux.verb->is_auxiliary = true;
+  DictWordMetadata possessive_noun = noun_meta();
+  possessive_noun.noun->is_possessive = true;
+  DictWordMetadata go = adjective_meta();
+  DictWordMetadata may = verb_meta(VerbFormFlags::LEMMA);
+  may.verb->is_auxiliary = true;
+  return document_with_words(
+      text, {{"the", determiner_meta()}, {"a", determiner_meta()},  {"that", determiner_meta()},
+             {"That", determiner_meta()}, {"nice", adjective_meta()}, {"go", go},
+             {"my", possessive_meta()},   {"John's", possessive_noun}, {"let's", possessive_noun},
+             {"That\u2019s", possessive_noun}, {"bath", noun},    {"room", noun},
+             {"note", noun},              {"book", noun},           {"kart", noun},
+             {"is", aux},                 {"was", aux},             {"b", noun},
+             {"cat", noun},               {"food", noun},           {"it", pronoun_meta()},
+             {"Bath", noun},              {"Room", noun},           {"Note", noun},
+             {"Book", noun},              {"may", may},                {"be", aux},              {"done", aux}});
+}
+
+TEST(CompoundNouns, TheExamplesOfTheRule) {
+  LintGroup group = group_of_rows(compound_nouns_rows());
+  const RuleCase cases[] = {
+      {"the bath room", {"bath room"}, {"bathroom"}},
+      {"the bath room cat", {"bath room"}, {"bathroom"}},
+      {"a nice note book cat", {"note book"}, {"notebook"}},
+      {"my bath room", {"bath room"}, {"bathroom"}},
+      {"John's note book", {"note book"}, {"notebook"}},
+      {"bath room is", {"bath room"}, {"bathroom"}},
+      {"the note book was", {"note book"}, {"notebook"}},
+      {"the bath room is", {"bath room"}, {"bathroom"}},
+      {"the bath is", {}, {}},
+      {"my bath-room", {}, {}},
+      {"that bath room cat", {}, {}},
+      {"That bath room cat", {}, {}},
+      {"let's bath room", {}, {}},
+      {"That\u2019s note book", {}, {}},
+      {"a b room cat", {}, {}},
+      {"it may be done", {}, {}},
+      {"the Bath Room cat", {"Bath Room"}, {"BathRoom"}},
+      {"my Note Book", {"Note Book"}, {"NoteBook"}},
+  };
+  expect_rule_cases(group, cases, &compound_document);
+}
+
+TEST(CompoundNouns, LintShapes) {
+  LintGroup group = group_of_rows(compound_nouns_rows());
+  const LintShapeCase cases[] = {
+      {"the bath room cat", "Did you mean the closed compound noun \u201Cbathroom\u201D?", LintKind::WordChoice, 63},
+      {"bath room was",
+       "The auxiliary verb \u201Cwas\u201D implies the existence of the closed compound noun \u201Cbathroom\u201D.",
+       LintKind::WordChoice, 63},
+      {"John's note book", "The possessive noun implies ownership of the closed compound noun \u201Cnotebook\u201D.",
+       LintKind::WordChoice, 63},
+  };
+  expect_lint_shapes(group, cases, &compound_document);
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// The spelling rule and its suggestion order, run-together words, a wrong
+// negative prefix, and the capital a sentence opens with.
+#include <gtest/gtest.h>
+
+#include "engine/linting/spelling_checks.h"
+#include "engine/support/pattern_fixture.h"
+#include "engine/support/rule_cases.h"
+#include "engine/support/rule_shapes.h"
+
+namespace {
+
+using namespace parsel;
+
+const DictWordMetadata& curated(std::string_view word) {
+  const DictWordMetadata* m = curated_dictionary()->word_metadata_str(word);
+  EXPECT_NE(m, nullptr) << word;
+  static const DictWordMetadata none;
+  return m ? *m : none;
+}
+
+Document known_words(const std::string& text) {
+  return document_with_words(text, {{"Hello", curated("hello")},
+                                    {"item", curated("item")},
+                                    {"colour", curated("colour")},
+                                    {"the", curated("the")},
+                                    {"cat", curated("cat")},
+                                    {"Paris", curated("Paris")},
+                                    {"paris", curated("Paris")},
+                                    {"unhappy", curated("unhappy")}});
+}
+
+LintGroup only_rule(std::string_view name) {
+  for (const RuleRow& r : spelling_checks_rows())
+    if (r.name == name) return group_of_rows({&r, 1});
+  ADD_FAILURE() << name;
+  return group_of_rows({});
+}
+
+LintGroup group_in(DialectFlags dialect) {
+  RuleInputs inputs;
+  inputs.dialect = dialect;
+  return group_of_rows(spelling_checks_rows(), inputs);
+}
+
+TEST(SpellingChecks, SpellingAndWordRules) {
+  LintGroup group = group_in(DialectFlags::AMERICAN);
+  const RuleCase cases[] = {
+      // SpellCheck
+      {"hahaha HaHa hah", {}, {}},
+      {"Hello", {}, {}},
+      {"paris", {"paris"}, {}},
+      {"Paris", {}, {}},
+      {"colour", {"colour"}, {}},
+      {"item(s)", {}, {}},
+      // SplitWords (the words' own spelling is flagged too)
+      {"the cat", {}, {}},
+      // WrongNegative
+      {"unhappy", {}, {}},
+  };
+  expect_rule_cases(group, cases, &known_words);
+  LintGroup british = group_in(DialectFlags::BRITISH);
+  const RuleCase british_cases[] = {{"colour", {}, {}}};
+  expect_rule_cases(british, british_cases, &known_words);
+}
+
+// The rules one at a time: each case names the rule whose findings it checks.
+TEST(SpellingChecks, OneRuleAtATime) {
+  struct Row {
+    const char* rule;
+    RuleCase rule_case;
+  };
+  const Row rows[] = {
+      {"SpellCheck", {"recieve", {"recieve"}, {"receive", "relieve", "recipe"}}},
+      {"SpellCheck", {"itme(s)", {"itme"}, {}}},
+      {"SpellCheck", {"Teh", {"Teh"}, {}}},
+      {"SplitWords", {"thecat", {"thecat"}, {"the cat"}}},
+      {"SplitWords", {"haha", {}, {}}},
+      {"WrongNegative", {"unpossible", {"unpossible"}, {"impossible"}}},
+      {"WrongNegative", {"Unpossible", {"Unpossible"}, {"Impossible"}}},
+      {"WrongNegative", {"defo", {}, {}}},
+  };
+  for (const Row& row : rows) {
+    LintGroup group = only_rule(row.rule);
+    expect_rule_cases(group, {&row.rule_case, 1}, &known_words);
+  }
+}
+
+TEST(SpellingChecks, LintShapes) {
+  LintGroup group = group_in(DialectFlags::AMERICAN);
+  const LintShapeCase cases[] = {
+      {"recieve", "Did you mean to spell `recieve` this way?", LintKind::Spelling, 63},
+  };
+  expect_lint_shapes(group, cases, &known_words);
+}
+
+TEST(SpellingChecks, SuggestionScores) {
+  struct Row {
+    const char32_t* word;
+    const char32_t* candidate;
+    uint8_t distance;
+    bool apostrophe_flag;
+    int32_t score;
+  };
+  const Row rows[] = {
+      {U"recieve", U"receive", 2, false, -1},
+      {U"color", U"colour", 1, false, -6},
+      {U"theatre", U"theater", 2, false, -11},
+      {U"dont", U"don't", 1, true, -13},
+      {U"dont", U"don\u2019t", 1, true, -8},
+      {U"dont", U"don't", 1, false, -5},
+      {U"travelling", U"traveling", 1, false, -6},
+      {U"grey", U"gray", 1, false, -6},
+      {U"realise", U"realize", 1, false, -6},
+      {U"tink", U"think", 1, false, -12},
+      {U"", U"a", 1, false, INT32_MAX},
+      {U"xyz", U"xyy", 1, false, 10},
+  };
+  for (const Row& row : rows) {
+    const std::u32string word = row.word, candidate = row.candidate;
+    DictWordMetadata data;
+    if (row.apostrophe_flag) data.orth_info = OrthographyFlags::APOSTROPHE;
+    const FuzzyMatchResult result{Chars(candidate.data(), candidate.size()), row.distance, &data};
+    EXPECT_EQ(suggestion_score(Chars(word.data(), word.size()), result), row.score)
+        << std::string(word.begin(), word.end());
+  }
+}
+
+Document sentence_document(const std::string& text) {
+  DictWordMetadata proper = noun_meta();
+  proper.noun->is_proper = true;
+  const DictWordMetadata verb = verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR);
+  return document_with_words(
+      text, {{"he", pronoun_meta()}, {"she", pronoun_meta()}, {"runs", verb},          {"sat", verb},
+             {"is", verb},           {"cat", noun_meta()},    {"notes", noun_meta(true)}, {"sky", noun_meta()},
+             {"élan", noun_meta()},  {"paris", proper},       {"it", pronoun_meta()},  {"needs", verb}});
+}
+
+TEST(SpellingChecks, SentenceCapitalization) {
+  LintGroup group = only_rule("SentenceCapitalization");
+  const RuleCase cases[] = {
+      {"he runs.", {"he"}, {"He"}},
+      {"blue sky.", {}, {}},
+      {"my notes for today", {}, {}},
+      {"he runs", {}, {}},
+      {"my notes for today. he runs.", {"he"}, {"He"}},
+      {"the cat sat on the mat today", {"the"}, {"The"}},
+      {"the cat sat, on the mat today", {}, {}},
+      {"\"he runs.\"", {}, {}},
+      {"5 cat runs.", {}, {}},
+      {"élan is what it needs.", {"élan"}, {"élan"}},
+      {"paris is big.", {}, {}},
+      {"he runs. she runs.", {"he", "she"}, {"He"}},
+      {"He runs.", {}, {}},
+  };
+  expect_rule_cases(group, cases, &sentence_document);
+  const LintShapeCase shapes[] = {
+      {"he runs.", "This sentence does not start with a capital letter", LintKind::Capitalization, 31},
+  };
+  expect_lint_shapes(group, shapes, &sentence_document);
+}
+
+}  // namespace

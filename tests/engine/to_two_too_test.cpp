@@ -1,0 +1,91 @@
+// "to" written for "too" and the reverse.
+#include <gtest/gtest.h>
+
+#include "engine/linting/to_two_too.h"
+#include "engine/support/pattern_fixture.h"
+#include "engine/support/rule_cases.h"
+#include "engine/support/rule_shapes.h"
+
+namespace {
+
+using namespace parsel;
+
+Document to_too_document(const std::string& text) {
+  DictWordMetadata tired = with_tag(adjective_meta(), UPOS::ADJ);
+  tired.verb = verb_meta(VerbFormFlags::PAST_PARTICIPLE).verb;
+  const DictWordMetadata big = with_tag(adjective_meta(), UPOS::ADJ);
+  DictWordMetadata bigger = big;
+  bigger.adjective->degree = Degree::Comparative;
+  return document_with_words(
+      text, {{"tired", tired},
+             {"big", big},
+             {"bigger", bigger},
+             {"me", pronoun_meta()},
+             {"Me", pronoun_meta()},
+             {"much", adverb_meta()},
+             {"go", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::VERB)},
+             {"gone", with_tag(verb_meta(VerbFormFlags::PAST_PARTICIPLE), UPOS::VERB)},
+             {"the", with_tag(determiner_meta(), UPOS::DET)},
+             {"house", noun_meta()},
+             {"used", verb_meta(VerbFormFlags::PRETERITE)},
+             {"kind", with_tag(adjective_meta(), UPOS::NOUN)},
+             {"please", [] {
+                DictWordMetadata m = adverb_meta();
+                m.verb = verb_meta(VerbFormFlags::LEMMA).verb;
+                return m;
+              }()}});
+}
+
+TEST(ToTwoToo, TheExamplesOfTheRule) {
+  LintGroup group = group_of_rows(to_two_too_rows());
+  const RuleCase cases[] = {
+      // "to" before an adjective closing the clause or the sentence
+      {"it is to big, sadly", {"to"}, {"too"}},
+      {"it is to big.", {"to"}, {"too"}},
+      {"It is To big", {"To"}, {"Too"}},
+      {"a to big house", {}, {}},
+      {"it is to bigger.", {}, {}},
+      {"used to big.", {}, {}},
+      {"it is to big\u201D", {}, {}},
+      // before an adverb or "much" closing the sentence
+      {"that is to much.", {"to"}, {"too"}},
+      {"anxious to please,", {}, {}},
+      // before an -ed participle ending the sentence
+      {"I was to tired.", {"to"}, {"too"}},
+      // opening a chunk before a comma
+      {"TO, be fair", {"TO"}, {"TOO"}},
+      {"To, be fair", {"To"}, {"Too"}},
+      // after a pronoun
+      {"me to.", {"to"}, {"too"}},
+      {"see me to-morrow", {}, {}},
+      {"tempt me to--", {}, {}},
+      // after a comma at the end of a sentence
+      {"Me, to.", {"to"}, {"too"}},
+      {"Me, TO!", {"TO"}, {"TOO"}},
+      {"Me, to\n\nNext", {"to"}, {"too"}},
+      {"Me,to.", {}, {}},
+      {"Me, to the shop.", {}, {}},
+      {"I want to go, to.", {"to"}, {"too"}},
+      // "too" for the infinitive marker
+      {"I want too go", {"too"}, {"to"}},
+      {"too gone", {}, {}},
+      {"too kind", {}, {}},
+      {"too the house", {"too"}, {"to"}},
+      // only the word itself
+      {"to top.", {}, {}},
+  };
+  expect_rule_cases(group, cases, &to_too_document);
+}
+
+TEST(ToTwoToo, LintShapes) {
+  LintGroup group = group_of_rows(to_two_too_rows());
+  const LintShapeCase cases[] = {
+      {"I was to tired.", "Use `too` here to mean \u2018also\u2019 or an excessive degree.", LintKind::WordChoice, 127},
+      {"Me, to.", "Use `too` when expressing similarity.", LintKind::WordChoice, 63},
+      {"I want too go", "Use the infinitive marker `to` here instead of the adverb `too`, which indicates excess degree.",
+       LintKind::WordChoice, 31},
+  };
+  expect_lint_shapes(group, cases, &to_too_document);
+}
+
+}  // namespace
