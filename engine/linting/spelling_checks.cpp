@@ -278,13 +278,10 @@ std::optional<Lint> split_words_body(const Match& m) {
   const size_t n = w.size();
   if (is_laughter(w)) return std::nullopt;
   const Dictionary& dictionary = *m.state.dictionary;
-  std::vector<size_t> lengths;
-  for (Chars prefix : dictionary.words_that_are_prefixes_of(w))
-    if (prefix.size() < n) lengths.push_back(prefix.size());
-  if (lengths.empty()) return std::nullopt;
-  const auto is_prefix_length = [&lengths](size_t c) {
-    return std::find(lengths.begin(), lengths.end(), c) != lengths.end();
-  };
+  // A split point is the length of a stored spelling that begins the word,
+  // letter case as written; asked point by point, which costs one lookup
+  // each rather than a walk over every spelling.
+  const auto is_prefix_length = [&](size_t c) { return dictionary.contains_exact_word(w.subspan(0, c)); };
   std::vector<size_t> points;
   const size_t middle = n / 2;
   points.push_back(middle);

@@ -99,13 +99,7 @@ constexpr Registration kRegistrations[] = {
 
 // Named rules not written yet. A helper who lands one of them removes it
 // here; the counts of the finished set are asserted once this is empty.
-const std::set<std::string_view> kNotWrittenYet = {
-    "AWhile", "AfterLater", "ArriveTo", "Bought", "CallThem", "Cant", "CompoundNouns", "CriteriaPhenomena", "CureFor",
-    "ExceptOf", "FindFine", "FleshOutVsFullFledged", "HopHope",
-    "PronounContraction", "Regionalisms",
-    "SentenceCapitalization", "SplitWords", "ToTwoToo",
-    "WrongNegative", "SpellCheck",
-};
+const std::set<std::string_view> kNotWrittenYet = {};
 
 std::string listed(const std::vector<std::string_view>& names) {
   std::string out;
