@@ -1,3 +1,4 @@
+#include "engine/char_string.h"
 #include "engine/linting/agreement_rules.h"
 
 #include <string>
@@ -18,19 +19,6 @@ RuleState with_dictionary(const RuleInputs& inputs) {
   RuleState state;
   state.dictionary = inputs.dictionary ? inputs.dictionary : curated_dictionary();
   return state;
-}
-
-bool folded_is(Chars text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (ascii_lower(text[i]) != char32_t(static_cast<unsigned char>(lower[i]))) return false;
-  return true;
-}
-
-bool folded_in(Chars text, std::initializer_list<std::string_view> words) {
-  for (std::string_view w : words)
-    if (folded_is(text, w)) return true;
-  return false;
 }
 
 bool ends_folded(std::string_view text, std::string_view lower) {
@@ -94,13 +82,13 @@ std::optional<Lint> pronoun_verb_body(const Match& m) {
     const Chars prev_text = token_chars(prev, m.source);
     if (third_singular) {
       if (pm && pm->verb && flag_true(pm->verb->is_auxiliary)) return std::nullopt;
-      if (folded_in(prev_text, {"that", "demanded", "demanding", "insisted", "insisting", "recommended",
+      if (chars_eq_any_str(prev_text, {"that", "demanded", "demanding", "insisted", "insisting", "recommended",
                                 "recommending", "requested", "requesting", "suggested", "suggesting"}))
         return std::nullopt;
     } else if (pronoun && pronoun->pronoun && flag_true(pronoun->pronoun->is_subject)) {
-      if (pm && pm->preposition && !folded_is(prev_text, "up")) return std::nullopt;
+      if (pm && pm->preposition && !chars_eq_str(prev_text, "up")) return std::nullopt;
       const DictWordMetadata* vm = meta(m[last]);
-      if (folded_in(prev_text, {"give", "gave", "given", "gives", "giving", "lose", "lost", "loses", "losing"}) && vm &&
+      if (chars_eq_any_str(prev_text, {"give", "gave", "given", "gives", "giving", "lose", "lost", "loses", "losing"}) && vm &&
           vm->noun)
         return std::nullopt;
     }
@@ -201,12 +189,12 @@ ExprBox tagged_pronoun(ExprBox pronoun) {
 }
 
 std::string_view be_replacement(Chars verb) {
-  if (folded_is(verb, "are")) return "is";
-  if (folded_is(verb, "aren't")) return "isn't";
-  if (folded_is(verb, "is")) return "are";
-  if (folded_is(verb, "isn't")) return "aren't";
-  if (folded_is(verb, "was")) return "were";
-  if (folded_is(verb, "were")) return "was";
+  if (chars_eq_str(verb, "are")) return "is";
+  if (chars_eq_str(verb, "aren't")) return "isn't";
+  if (chars_eq_str(verb, "is")) return "are";
+  if (chars_eq_str(verb, "isn't")) return "aren't";
+  if (chars_eq_str(verb, "was")) return "were";
+  if (chars_eq_str(verb, "were")) return "was";
   return {};
 }
 
@@ -364,7 +352,7 @@ bool noun_follows(Tokens after, Chars source, std::initializer_list<std::string_
   if (after.size() < 2 || !after[0].kind.is_whitespace()) return false;
   const DictWordMetadata* d = meta(after[1]);
   return d && d->noun && !has_verb_form(*d, VerbFormFlags::PROGRESSIVE) &&
-         !folded_in(token_chars(after[1], source), not_nouns);
+         !chars_eq_any_str(token_chars(after[1], source), not_nouns);
 }
 
 std::optional<Lint> there_is_agreement_body(const Match& m) {
@@ -384,17 +372,17 @@ std::optional<Lint> there_is_agreement_body(const Match& m) {
   }
   if (m.size() < 5) return std::nullopt;
   const size_t verb_at = there_first ? 2 : 0;
-  if (!there_first && !folded_is(m.text(2), "there")) return std::nullopt;
+  if (!there_first && !chars_eq_str(m.text(2), "there")) return std::nullopt;
   if (there_first) {
     if (!after.empty() && after[0].kind.is_punctuation_kind(PunctuationKind::Hyphen)) return std::nullopt;
     if (noun_follows(after, m.source, {"but", "in", "like"})) return std::nullopt;
-    if (after.size() >= 2 && after[0].kind.is_whitespace() && folded_in(token_chars(after[1], m.source), {"and", "or"}))
+    if (after.size() >= 2 && after[0].kind.is_whitespace() && chars_eq_any_str(token_chars(after[1], m.source), {"and", "or"}))
       return std::nullopt;
   } else if (noun_follows(after, m.source, {"in", "or"})) {
     return std::nullopt;
   }
   const Chars verb = m.text(verb_at);
-  const bool plural = folded_is(verb, "are") || folded_is(verb, "were");
+  const bool plural = chars_eq_str(verb, "are") || chars_eq_str(verb, "were");
   std::string flipped = chars_to_utf8(verb);
   if (verb.size() >= 2) {
     const char32_t a = ascii_lower(verb[0]), b = ascii_lower(verb[1]);
@@ -439,7 +427,7 @@ class ThereIsAgreement final : public Linter {
         if (!t.kind.is_word()) continue;
         const Chars w = token_chars(t, source);
         if ((w.size() == 5 || w.size() == 7) && ascii_lower(w[0]) == U't' &&
-            (folded_is(w, "there") || folded_is(w, "there's"))) {
+            (chars_eq_str(w, "there") || chars_eq_str(w, "there's"))) {
           there = true;
           break;
         }

@@ -1,3 +1,4 @@
+#include "engine/char_string.h"
 #include "engine/linting/contraction_rules.h"
 
 #include <string>
@@ -16,19 +17,6 @@ namespace parsel {
 
 namespace {
 
-bool folded_is(Chars text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (ascii_lower(text[i]) != char32_t(static_cast<unsigned char>(lower[i]))) return false;
-  return true;
-}
-
-bool folded_in(Chars text, std::initializer_list<std::string_view> words) {
-  for (std::string_view w : words)
-    if (folded_is(text, w)) return true;
-  return false;
-}
-
 bool tagged(const DictWordMetadata* m, std::initializer_list<UPOS> tags) {
   if (!m || !m->pos_tag) return false;
   for (UPOS t : tags)
@@ -38,7 +26,7 @@ bool tagged(const DictWordMetadata* m, std::initializer_list<UPOS> tags) {
 
 bool has_word(Tokens unit, Chars source, std::string_view lower) {
   for (const Token& t : unit)
-    if (t.kind.is_word() && folded_is(token_chars(t, source), lower)) return true;
+    if (t.kind.is_word() && chars_eq_str(token_chars(t, source), lower)) return true;
   return false;
 }
 
@@ -48,7 +36,7 @@ constexpr std::string_view kItsContractionDescription =
     "Detects places where the possessive `its` should be the contraction `it's`, including before verbs/clauses "
     "and before proper nouns after opinion verbs.";
 
-bool is_naming_participle(Chars w) { return folded_in(w, {"known", "named", "called", "termed", "titled"}); }
+bool is_naming_participle(Chars w) { return chars_eq_any_str(w, {"known", "named", "called", "termed", "titled"}); }
 
 bool is_ascii_punct_or_symbol(char32_t c) {
   return (c >= U'!' && c <= U'/') || (c >= U':' && c <= U'@') || (c >= U'[' && c <= U'`') || (c >= U'{' && c <= U'~');
@@ -88,22 +76,22 @@ std::optional<Lint> its_general_body(Tokens t, Chars source) {
   const bool t4_not_known_noun = !m4 || !m4->noun;
   const std::optional<CharVec> prev = previous_word(source, t[0].span.start);
   const Chars prev_chars = prev ? Chars(prev->data(), prev->size()) : Chars{};
-  if (prev && folded_is(prev_chars, "at") && folded_in(w, {"best", "worst", "lowest", "highest"})) return std::nullopt;
+  if (prev && chars_eq_str(prev_chars, "at") && chars_eq_any_str(w, {"best", "worst", "lowest", "highest"})) return std::nullopt;
   // "of its being a wet night": after a preposition, "its" and an -ing form
   // are a possessive and a gerund.
   if (prev && m2 && has_verb_form(*m2, VerbFormFlags::PROGRESSIVE) &&
-      folded_in(prev_chars, {"of", "on", "upon", "at", "to", "from", "by", "for", "about", "with", "without", "in",
+      chars_eq_any_str(prev_chars, {"of", "on", "upon", "at", "to", "from", "by", "for", "about", "with", "without", "in",
                              "against", "after", "before", "despite"}))
     return std::nullopt;
   const bool listed =
-      folded_in(w, {"a",        "an",       "my",        "his",       "her",       "our",        "your",
+      chars_eq_any_str(w, {"a",        "an",       "my",        "his",       "her",       "our",        "your",
                     "this",     "that",     "their",     "anyone",    "nobody",    "anybody",    "nothing",
                     "nowhere",  "someone",  "because",   "anything",  "anywhere",  "everyone",   "somebody",
                     "everybody", "something", "somewhere", "everything", "everywhere"});
   if (!listed) {
     if (!m2) return std::nullopt;
     if (tagged(m2, {UPOS::VERB, UPOS::AUX})) {
-      if (!folded_in(w, {"had", "been", "got", "called", "named", "known", "termed", "titled"})) {
+      if (!chars_eq_any_str(w, {"had", "been", "got", "called", "named", "known", "termed", "titled"})) {
         const std::optional<std::string> next = next_word_after(source, t[2].span.end);
         static const std::initializer_list<std::string_view> kBe = {"is", "be", "to", "was", "were", "been", "being"};
         bool next_be = false;
@@ -112,7 +100,7 @@ std::optional<Lint> its_general_body(Tokens t, Chars source) {
         if (!(t4_not_known_noun && !next_be)) return std::nullopt;
       }
     } else if (tagged(m2, {UPOS::ADJ})) {
-      if (!folded_in(w, {"common", "easy", "hard"}) || !tagged(m4, {UPOS::PART, UPOS::SCONJ})) return std::nullopt;
+      if (!chars_eq_any_str(w, {"common", "easy", "hard"}) || !tagged(m4, {UPOS::PART, UPOS::SCONJ})) return std::nullopt;
     } else {
       return std::nullopt;
     }
@@ -143,7 +131,7 @@ std::optional<Lint> its_general_body(Tokens t, Chars source) {
   }
   // "its stated goal".
   if (t.size() >= 5 && m2 && has_verb_form(*m2, VerbFormFlags::PAST_PARTICIPLE) && t[3].kind.is_whitespace() && m4 &&
-      m4->noun && !is_naming_participle(w) && !folded_in(w, {"had", "been", "got"}))
+      m4->noun && !is_naming_participle(w) && !chars_eq_any_str(w, {"had", "been", "got"}))
     return std::nullopt;
   const Chars its = token_chars(t[0], source);
   return lint_of(t[0].span, LintKind::Punctuation, 54,

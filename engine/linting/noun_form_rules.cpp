@@ -1,3 +1,4 @@
+#include "engine/char_string.h"
 #include "engine/linting/noun_form_rules.h"
 
 #include <algorithm>
@@ -67,13 +68,6 @@ std::optional<Lint> mass_plurals_body(const Match& m) {
   }
   return lint_of(m.whole_span(), LintKind::Grammar, 30,
                  "The " + kind + " `" + list + "` is a mass noun and should not be pluralized.", std::move(suggestions));
-}
-
-bool folded_is(Chars text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (ascii_lower(text[i]) != char32_t(static_cast<unsigned char>(lower[i]))) return false;
-  return true;
 }
 
 // After a mass noun ending in "-ing": does a noun follow, past adjectives,
@@ -187,7 +181,7 @@ std::optional<Lint> mass_noun_after_quantifier_body(const Match& m) {
   if (!after.empty() && after[0].kind.is_punctuation_kind(PunctuationKind::Hyphen)) return std::nullopt;
   if (after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word()) {
     const DictWordMetadata* d = after[1].kind.word_metadata();
-    if (!d || d->noun || folded_is(token_chars(after[1], source), "and")) return std::nullopt;
+    if (!d || d->noun || chars_eq_str(token_chars(after[1], source), "and")) return std::nullopt;
   }
   const Chars noun = m.text(2);
   if (text_ends_with_folded(noun, "ing")) {
@@ -198,8 +192,8 @@ std::optional<Lint> mass_noun_after_quantifier_body(const Match& m) {
       i += 2;
     if (i > 0 && modifies_following_noun(after.subspan(i), source)) return std::nullopt;
   }
-  if (folded_is(noun, "software") && after.size() >= 2 && after[0].kind.is_whitespace() &&
-      folded_is(token_chars(after[1], source), "rendered"))
+  if (chars_eq_str(noun, "software") && after.size() >= 2 && after[0].kind.is_whitespace() &&
+      chars_eq_str(token_chars(after[1], source), "rendered"))
     return std::nullopt;
   const std::string q = to_full_lowercase(chars_to_utf8(m.text(0)));
   const std::string n = to_full_lowercase(chars_to_utf8(noun));

@@ -1,3 +1,4 @@
+#include "engine/char_string.h"
 #include "engine/linting/noun_verb_confusion.h"
 
 #include <string>
@@ -23,19 +24,6 @@ constexpr std::pair<std::string_view, std::string_view> kPairs[] = {
     {"advice", "advise"}, {"belief", "believe"},      {"breath", "breathe"}, {"effect", "affect"},
     {"emphasis", "emphasize"}, {"intent", "intend"}, {"weight", "weigh"}};
 
-bool folded_is(Chars text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (ascii_lower(text[i]) != char32_t(static_cast<unsigned char>(lower[i]))) return false;
-  return true;
-}
-
-bool folded_in(Chars text, std::initializer_list<std::string_view> words) {
-  for (std::string_view w : words)
-    if (folded_is(text, w)) return true;
-  return false;
-}
-
 std::string full_lower(Chars text) { return to_full_lowercase(chars_to_utf8(text)); }
 
 bool tagged(const DictWordMetadata* m, std::initializer_list<UPOS> tags) {
@@ -52,7 +40,7 @@ bool is_change_word(const Token& t, Chars source) {
 }
 
 bool is_take_form(const Token& t, Chars source) {
-  return folded_in(token_chars(t, source), {"take", "takes", "taking", "took", "taken"});
+  return chars_eq_any_str(token_chars(t, source), {"take", "takes", "taking", "took", "taken"});
 }
 
 // A first of patterns, each with the position of the word its body reads.
@@ -83,13 +71,13 @@ std::optional<size_t> anchor_of(const Anchored& list, Tokens matched, Chars sour
 // S1: a noun where its verb belongs ("I advice you").
 std::optional<Lint> noun_for_verb(Tokens t, Chars source) {
   if (t.size() < 3) return std::nullopt;
-  const bool opener_to = folded_is(token_chars(t[0], source), "to");
+  const bool opener_to = chars_eq_str(token_chars(t[0], source), "to");
   if (t.size() < 5) {
     if (opener_to) return std::nullopt;
   } else {
     const DictWordMetadata* w = t[4].kind.word_metadata();
     if (w && w->noun && !flag_true(w->noun->is_proper) && !w->preposition &&
-        !folded_in(token_chars(t[4], source), {"it", "me", "on", "that"}))
+        !chars_eq_any_str(token_chars(t[4], source), {"it", "me", "on", "that"}))
       return std::nullopt;
     if (opener_to && !(w && w->determiner)) return std::nullopt;
   }
@@ -120,7 +108,7 @@ std::optional<Lint> effect_for_affect(Tokens m, Chars source, const Anchored& li
   size_t n2i = ni + 1;
   while (n2i < m.size() && m[n2i].kind.is_whitespace()) ++n2i;
   const Token* n2 = n2i < m.size() ? &m[n2i] : nullptr;
-  if (p && folded_in(token_chars(*p, source), {"taking", "takes", "taken", "take", "took", "side"}) &&
+  if (p && chars_eq_any_str(token_chars(*p, source), {"taking", "takes", "taken", "take", "took", "side"}) &&
       full_lower(token_chars(*p, source)) == chars_to_utf8(token_chars(*p, source)))
     return std::nullopt;
   if (p) {
@@ -135,7 +123,7 @@ std::optional<Lint> effect_for_affect(Tokens m, Chars source, const Anchored& li
     for (std::string_view w : {"is", "be", "are", "was", "were", "been", "being"})
       if (nl == w) return std::nullopt;
   }
-  if (p && folded_is(token_chars(*p, source), "to") && is_change_word(n, source)) return std::nullopt;
+  if (p && chars_eq_str(token_chars(*p, source), "to") && is_change_word(n, source)) return std::nullopt;
   const DictWordMetadata* pm = p ? p->kind.word_metadata() : nullptr;
   if (nm && tagged(nm, {UPOS::VERB})) {
     const bool nominal = pm && (tagged(pm, {UPOS::ADJ, UPOS::DET, UPOS::NOUN}) ||
@@ -218,7 +206,7 @@ bool noun_cue(const Token& t, Chars source, bool a, bool b) {
     if (!(m->conjunction || m->preposition || m->noun || m->verb || m->adjective || m->determiner)) return false;
     const bool auxiliary_like = tagged(m, {UPOS::AUX}) || (m->verb && flag_true(m->verb->is_auxiliary)) ||
                                 modal_verb_set_with_nt_forms().matches(token_chars(t, source)) ||
-                                folded_in(token_chars(t, source), {"do", "does", "did", "don't", "dont", "doesn't",
+                                chars_eq_any_str(token_chars(t, source), {"do", "does", "did", "don't", "dont", "doesn't",
                                                                    "doesnt", "didn't", "didnt"});
     if (auxiliary_like && !is_take_form(t, source)) return false;
     if (a) {
@@ -252,7 +240,7 @@ bool right_of_effect(const Token& t, Chars) {
 
 bool frequency_adverb_not_sometimes(const Token& t, Chars source) {
   const DictWordMetadata* m = t.kind.word_metadata();
-  return m && m->adverb && flag_true(m->adverb->is_frequency) && !folded_is(token_chars(t, source), "sometimes");
+  return m && m->adverb && flag_true(m->adverb->is_frequency) && !chars_eq_str(token_chars(t, source), "sometimes");
 }
 
 // Which of the rule's words a chunk holds, so that a sub-rule runs only

@@ -1,3 +1,4 @@
+#include "engine/char_string.h"
 #include "engine/linting/verb_form_rules.h"
 
 #include <string>
@@ -17,13 +18,6 @@ RuleState with_dictionary(const RuleInputs& inputs) {
   RuleState state;
   state.dictionary = inputs.dictionary ? inputs.dictionary : curated_dictionary();
   return state;
-}
-
-bool text_is_folded(Chars text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (ascii_lower(text[i]) != char32_t(static_cast<unsigned char>(lower[i]))) return false;
-  return true;
 }
 
 bool dictionary_base_form(const Dictionary& dictionary, std::string_view word) {
@@ -102,14 +96,14 @@ std::optional<Lint> quantifier_numeral_body(const Match& m) {
   const Tokens before = m.before(), after = m.after();
   if (m.context && !after.empty() && after[0].kind.is_punctuation_kind(PunctuationKind::Hyphen)) return std::nullopt;
   const Chars q = m.text(0);
-  if (text_is_folded(q, "each"))
+  if (chars_eq_str(q, "each"))
     return lint_of(m[0].span, LintKind::Usage, 127, "Use 'every' instead of 'each' before a number.",
                    {case_copied("every", q)});
-  if ((text_is_folded(q, "most") || text_is_folded(q, "least")) && m.context) {
+  if ((chars_eq_str(q, "most") || chars_eq_str(q, "least")) && m.context) {
     if (before.size() >= 2 && before.back().kind.is_whitespace() && before[before.size() - 2].kind.is_word() &&
-        text_is_folded(token_chars(before[before.size() - 2], m.source), "at"))
+        chars_eq_str(token_chars(before[before.size() - 2], m.source), "at"))
       return std::nullopt;
-  } else if (text_is_folded(q, "both") && m.context) {
+  } else if (chars_eq_str(q, "both") && m.context) {
     if (both_and_follows(after, m.source)) return std::nullopt;
   }
   return lint_of(m.whole_span(), LintKind::Grammar, 127,
