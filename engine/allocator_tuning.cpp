@@ -6,6 +6,8 @@
 #include <malloc.h>
 #include <sys/mman.h>
 
+namespace parsel {
+
 void tune_allocator_for_large_buffers() {
 #if defined(__GLIBC__)
   // Every request is served from the one heap that all threads share, never
@@ -29,3 +31,5 @@ void tune_allocator_for_large_buffers() {
   }
 #endif
 }
+
+}  // namespace parsel

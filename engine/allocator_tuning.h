@@ -5,4 +5,8 @@
 // text. Called once at the start of each program, before other threads exist.
 #pragma once
 
+namespace parsel {
+
 void tune_allocator_for_large_buffers();
+
+}  // namespace parsel

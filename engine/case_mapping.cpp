@@ -7,6 +7,8 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
+namespace parsel {
+
 namespace {
 
 CaseMapped map_one(char32_t c, bool upper) {
@@ -122,3 +124,5 @@ std::string lowercase_word(std::string_view word) {
   u.toUTF8String(out);
   return out;
 }
+
+}  // namespace parsel

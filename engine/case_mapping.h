@@ -10,6 +10,8 @@
 
 #include "engine/chars.h"
 
+namespace parsel {
+
 // One to three characters.
 struct CaseMapped {
   char32_t chars[3] = {0, 0, 0};
@@ -33,3 +35,5 @@ std::string to_full_lowercase(std::string_view text);
 // A word lower-cased with the default context rules (a word-final sigma
 // becomes U+03C2): how the tagger's lexicon keys were made.
 std::string lowercase_word(std::string_view word);
+
+}  // namespace parsel

@@ -4,6 +4,8 @@
 
 #include "engine/utf8.h"
 
+namespace parsel {
+
 CharString::CharString(std::string_view utf8) { assign(utf8_to_chars(utf8)); }
 
 void CharString::reserve(uint32_t n) {
@@ -79,3 +81,5 @@ bool chars_match_any_str(Chars word, std::span<const Chars> patterns) {
     if (chars_ends_with_lowercase(word, p)) return true;
   return false;
 }
+
+}  // namespace parsel

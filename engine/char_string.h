@@ -13,6 +13,7 @@
 
 #include "engine/chars.h"
 
+namespace parsel {
 
 class CharString {
  public:
@@ -119,3 +120,5 @@ bool chars_ends_with_str(Chars word, std::string_view pattern);
 bool chars_ends_with_lowercase(Chars word, Chars pattern);
 // The word ends with one of the patterns.
 bool chars_match_any_str(Chars word, std::span<const Chars> patterns);
+
+}  // namespace parsel

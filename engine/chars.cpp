@@ -1,5 +1,7 @@
 #include "engine/chars.h"
 
+namespace parsel {
+
 std::vector<char32_t> utf8_to_chars(std::string_view text) {
   std::vector<char32_t> out;
   out.reserve(text.size());
@@ -56,3 +58,5 @@ std::optional<Chars> strip_prefix_ignore_ascii_case(Chars chars, Chars prefix) {
     if (ascii_lower(chars[i]) != ascii_lower(prefix[i])) return std::nullopt;
   return chars.subspan(prefix.size());
 }
+
+}  // namespace parsel

@@ -15,6 +15,7 @@
 
 #include "engine/utf8.h"
 
+namespace parsel {
 
 using Char = char32_t;
 using Chars = std::span<const char32_t>;  // a read-only view of characters
@@ -59,3 +60,4 @@ bool chars_eq_ignore_ascii_case(Chars a, Chars b);
 // optional. Characters shorter than the prefix give none.
 std::optional<Chars> strip_prefix_ignore_ascii_case(Chars chars, Chars prefix);
 
+}  // namespace parsel

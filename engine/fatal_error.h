@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 
+namespace parsel {
 
 class FatalError : public std::runtime_error {
  public:
@@ -22,3 +23,4 @@ class FatalError : public std::runtime_error {
 // Throws `FatalError` with the message.
 [[noreturn]] void fatal(const std::string& message);
 
+}  // namespace parsel

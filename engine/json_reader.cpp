@@ -4,6 +4,8 @@
 
 #include "engine/chars.h"
 
+namespace parsel {
+
 namespace {
 
 constexpr int kMaxDepth = 127;
@@ -330,3 +332,5 @@ std::size_t json_read_variant(const JsonValue& v, std::string_view type, std::sp
     for (std::size_t i = 0; i < names.size(); ++i) list += (i ? ", `" : "`") + std::string(names[i]) + "`";
     json_fail(*at, "unknown variant `" + *name + "`, expected one of " + list);
 }
+
+}  // namespace parsel

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace parsel {
+
 struct JsonError {
     // Ends with " at line L column C" when a position is known.
     std::string message;
@@ -68,3 +70,5 @@ std::vector<bool> json_read_record(const JsonValue& v, std::string_view record,
 // Reads an enumeration written as its variant name or as an object whose only
 // key is the name with a null value. Returns the variant's index.
 std::size_t json_read_variant(const JsonValue& v, std::string_view type, std::span<const std::string_view> names);
+
+}  // namespace parsel

@@ -5,6 +5,8 @@
 
 #include "engine/fatal_error.h"
 
+namespace parsel {
+
 std::string_view ordinal_suffix_text(OrdinalSuffix s) {
   switch (s) {
     case OrdinalSuffix::Th: return "th";
@@ -43,3 +45,5 @@ std::string number_display(const Number& n) {
   if (n.suffix) out += ordinal_suffix_text(*n.suffix);
   return out;
 }
+
+}  // namespace parsel

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+namespace parsel {
 
 enum class OrdinalSuffix : uint8_t { Th, St, Nd, Rd };
 
@@ -32,3 +33,4 @@ inline constexpr uint64_t kMaxNumberPrecision = 65535;
 // correctly rounded; then the ordinal suffix's text when present.
 std::string number_display(const Number& n);
 
+}  // namespace parsel

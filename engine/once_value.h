@@ -21,6 +21,7 @@
 
 #include "engine/fatal_error.h"
 
+namespace parsel {
 
 template <class T>
 class OnceValue {
@@ -52,3 +53,4 @@ class OnceValue {
   std::string failure_;
 };
 
+}  // namespace parsel

@@ -1,5 +1,7 @@
 #include "engine/punctuation.h"
 
+namespace parsel {
+
 namespace {
 constexpr char32_t kCurrencySymbols[] = {U'$', 0x00A2, 0x20AC, 0x20BD, 0x20BA, 0x00A3,
                                          0x00A5, 0x0E3F, 0x20A9, 0x20AD, 0x20B9};
@@ -72,3 +74,5 @@ bool punctuation_is_one_of(const Punctuation& p, std::span<const Punctuation> li
     if (p == q) return true;
   return false;
 }
+
+}  // namespace parsel

@@ -12,6 +12,7 @@
 #include <span>
 #include <string_view>
 
+namespace parsel {
 
 enum class PunctuationKind : uint8_t {
   Degree, Ellipsis, EnDash, EmDash, Ampersand, Period, Exclamation, Question, Colon, Semicolon,
@@ -65,3 +66,4 @@ inline bool punctuation_is_one_of(const Punctuation& p, std::initializer_list<Pu
   return punctuation_is_one_of(p, std::span<const Punctuation>(list.begin(), list.size()));
 }
 
+}  // namespace parsel

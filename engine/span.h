@@ -12,6 +12,7 @@
 
 #include "engine/chars.h"
 
+namespace parsel {
 
 struct CharUnit {};
 struct TokenUnit {};
@@ -47,3 +48,4 @@ inline TokenSpan token_span_new(uint64_t start, uint64_t end) { return span_new<
 // "Failed to get content for span.".
 Chars span_content(Span span, Chars chars);
 
+}  // namespace parsel

@@ -6,7 +6,11 @@
 #include <functional>
 #include <string_view>
 
+namespace parsel {
+
 struct TransparentStringHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
+
+}  // namespace parsel

@@ -4,6 +4,8 @@
 
 #include "engine/fatal_error.h"
 
+namespace parsel {
+
 Chars token_chars(const Token& token, Chars source) { return span_content(token.span, source); }
 
 std::string token_text(const Token& token, Chars source) {
@@ -140,3 +142,5 @@ void remove_marked_tokens(std::vector<Token>& tokens, const std::vector<size_t>&
     return indices[i++];
   });
 }
+
+}  // namespace parsel

@@ -19,6 +19,8 @@
 #include "engine/span.h"
 #include "engine/token_kind.h"
 
+namespace parsel {
+
 struct Token {
   TokenKind kind;
   Span span;
@@ -120,3 +122,5 @@ inline PieceRange chunks_of(Tokens tokens) { return PieceRange(chunk_iter(tokens
 void remove_marked_tokens(std::vector<Token>& tokens, std::deque<size_t>& queue);
 // The same over a plain ascending vector of indices.
 void remove_marked_tokens(std::vector<Token>& tokens, const std::vector<size_t>& indices);
+
+}  // namespace parsel

@@ -1,5 +1,7 @@
 #include "engine/token_kind.h"
 
+namespace parsel {
+
 namespace {
 constexpr std::string_view kTagNames[] = {"Word",         "Punctuation", "Decade",         "Number",
                                           "Space",        "Newline",     "EmailAddress",   "Url",
@@ -9,3 +11,4 @@ constexpr std::string_view kTagNames[] = {"Word",         "Punctuation", "Decade
 
 std::string_view token_kind_tag_name(TokenKindTag t) { return kTagNames[static_cast<unsigned>(t)]; }
 
+}  // namespace parsel

@@ -31,6 +31,7 @@
 #include "engine/punctuation.h"
 #include "engine/word_metadata.h"
 
+namespace parsel {
 
 enum class TokenKindTag : uint8_t {
   Word, Punctuation, Decade, Number, Space, Newline, EmailAddress, Url, Hostname, Unlintable,
@@ -203,3 +204,4 @@ class TokenKind {
 
 inline bool is_word_like(const TokenKind& k) { return k.is_word_like(); }
 
+}  // namespace parsel

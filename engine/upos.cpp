@@ -1,5 +1,7 @@
 #include "engine/upos.h"
 
+namespace parsel {
+
 namespace {
 constexpr std::string_view kNames[kUposCount] = {"ADJ",  "ADP",  "ADV",   "AUX",   "CCONJ", "DET", "INTJ", "NOUN",
                                                  "NUM",  "PART", "PRON",  "PROPN", "PUNCT", "SCONJ", "SYM", "VERB"};
@@ -15,3 +17,5 @@ std::optional<UPOS> upos_from_name(std::string_view name) {
     if (kNames[i] == name) return static_cast<UPOS>(i);
   return std::nullopt;
 }
+
+}  // namespace parsel

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+namespace parsel {
 
 enum class UPOS : std::uint8_t {
   ADJ, ADP, ADV, AUX, CCONJ, DET, INTJ, NOUN, NUM, PART, PRON, PROPN, PUNCT, SCONJ, SYM, VERB,
@@ -19,3 +20,4 @@ std::string_view upos_name(UPOS tag);
 // The tag of an exact (case-sensitive) name, or none.
 std::optional<UPOS> upos_from_name(std::string_view name);
 
+}  // namespace parsel

@@ -1,5 +1,7 @@
 #include "engine/utf8.h"
 
+namespace parsel {
+
 Utf8Sequence utf8_sequence_at(std::string_view s, std::size_t i) {
   const auto b0 = static_cast<unsigned char>(s[i]);
   if (b0 < 0x80) return {1, true, b0};
@@ -110,3 +112,5 @@ void append_utf8(std::string& out, char32_t c) {
     out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
 }
+
+}  // namespace parsel

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace parsel {
+
 struct Utf8Sequence {
   std::size_t length;  // at least 1 while bytes remain
   bool valid;          // a well-formed sequence; otherwise a maximal ill-formed subpart
@@ -41,3 +43,5 @@ std::size_t count_scalars(std::string_view valid_utf8);
 
 // Encodes one scalar (surrogates and values above U+10FFFF become U+FFFD).
 void append_utf8(std::string& out, char32_t c);
+
+}  // namespace parsel

@@ -4,6 +4,8 @@
 
 #include "engine/char_string.h"
 
+namespace parsel {
+
 namespace {
 
 constexpr std::uint64_t kInitialAccumulator = 0x082EFA98EC4E6C89ULL;
@@ -101,3 +103,5 @@ WordId word_id_of_str(std::string_view text) {
     CharString chars(text);
     return word_id_of_chars(chars.view());
 }
+
+}  // namespace parsel

@@ -12,15 +12,21 @@
 
 #include "engine/chars.h"
 
+namespace parsel {
+
 struct WordId {
     std::uint64_t hash = 0;
     friend constexpr bool operator==(WordId a, WordId b) { return a.hash == b.hash; }
 };
 
+}  // namespace parsel
+
 template <>
-struct std::hash<WordId> {
-    std::size_t operator()(WordId id) const noexcept { return static_cast<std::size_t>(id.hash); }
+struct std::hash<parsel::WordId> {
+    std::size_t operator()(parsel::WordId id) const noexcept { return static_cast<std::size_t>(id.hash); }
 };
+
+namespace parsel {
 
 // Identity of a sequence of Unicode scalar values.
 WordId word_id_of_chars(Chars chars);
@@ -49,3 +55,5 @@ inline LowercaseChars lowercase_chars(Chars chars) {
     out.chars = out.owned;
     return out;
 }
+
+}  // namespace parsel

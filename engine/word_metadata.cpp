@@ -1,5 +1,7 @@
 #include "engine/word_metadata.h"
 
+namespace parsel {
+
 bool dict_word_metadata_eq(const DictWordMetadata& a, const DictWordMetadata& b) {
     return a.noun == b.noun && a.pronoun == b.pronoun && a.verb == b.verb &&
            a.adjective == b.adjective && a.adverb == b.adverb &&
@@ -91,3 +93,5 @@ DictWordMetadata& affix_metadata_merge(DictWordMetadata& target, const DictWordM
     fill(target.pos_tag, source.pos_tag);
     return target;
 }
+
+}  // namespace parsel

@@ -9,6 +9,8 @@
 #include "engine/word_id.h"
 #include "engine/upos.h"
 
+namespace parsel {
+
 enum class Person : std::uint8_t { First, Second, Third };
 enum class Degree : std::uint8_t { Positive, Comparative, Superlative };
 
@@ -159,3 +161,5 @@ inline bool operator==(const DictWordMetadata& a, const DictWordMetadata& b) {
 // Combines `source` into `target`: the target keeps every value it states,
 // the source fills what it leaves open, marks and flag sets are united.
 DictWordMetadata& affix_metadata_merge(DictWordMetadata& target, const DictWordMetadata& source);
+
+}  // namespace parsel

@@ -7,7 +7,7 @@
 #include "shell/run_app.h"
 
 int main(int argc, char** argv) {
-  tune_allocator_for_large_buffers();
+  parsel::tune_allocator_for_large_buffers();
   try {
     return mq::shell::run_app(argc, argv);
   } catch (const std::exception& error) {

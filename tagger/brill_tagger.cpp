@@ -4,6 +4,8 @@
 #include "engine/utf8.h"
 #include "tagger/embedded_models.h"
 
+namespace parsel {
+
 std::optional<UPOS> dictionary_tag_of(const FreqDict& lexicon, std::string_view word) {
   if (lexicon.mapping.empty()) return std::nullopt;
   auto it = lexicon.mapping.find(lowercase_word(word));
@@ -115,3 +117,5 @@ std::shared_ptr<const BrillTagger> shared_tagger() {
   static OnceValue<BrillTagger> tagger;
   return tagger.get(init_shared_tagger);
 }
+
+}  // namespace parsel

@@ -22,6 +22,8 @@
 #include "engine/string_hash.h"
 #include "engine/upos.h"
 
+namespace parsel {
+
 struct FreqDict {
   // Lower-cased word -> its tag.
   std::unordered_map<std::string, UPOS, TransparentStringHash, std::equal_to<>> mapping;
@@ -84,3 +86,5 @@ BrillTagger read_tagger_model(std::string_view json);
 // that fails to read raises FatalError now and on every later call.
 std::shared_ptr<const BrillTagger> shared_tagger();
 BrillTagger init_shared_tagger();
+
+}  // namespace parsel

@@ -1,5 +1,7 @@
 #include "tagger/conllu.h"
 
+namespace parsel {
+
 std::vector<std::string> split_conllu_columns(std::string_view line) {
   std::vector<std::string> cols;
   std::size_t start = 0;
@@ -39,3 +41,5 @@ bool read_conllu_sentence(std::istream& in, ConlluSentence& out) {
   }
   return !out.lines.empty();
 }
+
+}  // namespace parsel

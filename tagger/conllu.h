@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace parsel {
+
 struct ConlluSentence {
   std::vector<std::string> lines;               // every line as read, without its line ending
   std::vector<std::vector<std::string>> words;  // the ten columns of each word line
@@ -27,3 +29,5 @@ bool is_conllu_word(const std::vector<std::string>& cols);
 // empty where blank lines run together). False at the end of input with
 // nothing read.
 bool read_conllu_sentence(std::istream& in, ConlluSentence& out);
+
+}  // namespace parsel

@@ -11,6 +11,8 @@
 #include "tagger/brill_tagger.h"
 #include "engine/json_reader.h"
 
+namespace parsel {
+
 namespace {
 
 [[noreturn]] void reader_error(const std::string& message) { throw std::runtime_error(message); }
@@ -171,3 +173,5 @@ BrillTagger read_tagger_model(std::string_view json) {
   for (const JsonValue& p : patches.items) tagger.patches.push_back(read_patch(p));
   return tagger;
 }
+
+}  // namespace parsel

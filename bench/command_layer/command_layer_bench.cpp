@@ -12,6 +12,8 @@
 #include "lib/json_writer.h"
 #include "lib/reply_records.h"
 
+using namespace parsel;
+
 namespace {
 
 void select_command(benchmark::State& state) {

@@ -20,6 +20,8 @@
 #include "engine/spell/curated_word_map.h"
 #include "engine/spell/fst_dictionary.h"
 
+using namespace parsel;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

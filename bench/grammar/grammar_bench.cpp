@@ -46,6 +46,8 @@
 #include "engine/lint_group/segment_reuse.h"
 #include "grammar/grammar_check.h"
 
+using namespace parsel;
+
 extern char** environ;
 
 namespace {

@@ -15,6 +15,8 @@
 #include "engine/expr/fixed_phrase.h"
 #include "engine/expr/sequence_expr.h"
 
+using namespace parsel;
+
 namespace {
 std::atomic<unsigned long long> g_allocations{0};
 std::atomic<bool> g_counting{false};

@@ -30,6 +30,8 @@
 #include "storage/history_versions.h"
 #include "storage/search.h"
 
+using namespace parsel;
+
 extern char** environ;
 
 namespace fs = std::filesystem;

@@ -17,6 +17,8 @@
 #include "tagger/conllu.h"
 #include "tagger/embedded_models.h"
 
+using namespace parsel;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

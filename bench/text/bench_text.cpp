@@ -18,6 +18,8 @@
 #include "engine/document/document.h"
 #include "engine/document/engine_services.h"
 
+using namespace parsel;
+
 namespace {
 
 // A deterministic manuscript: chapters with headings, paragraphs of varied

@@ -1,5 +1,7 @@
 #include "engine/document/annotators.h"
 
+namespace parsel {
+
 std::vector<std::optional<UPOS>> tagger_tag_sentence(const SentenceTagger& t, const std::vector<std::string>& words) {
   if (!t.ops || !t.ops->tag_sentence) return std::vector<std::optional<UPOS>>(words.size());
   auto tags = t.ops->tag_sentence(t.self, words);
@@ -29,3 +31,5 @@ std::optional<Chars> lookup_correct_capitalization(const WordLookup& d, Chars wo
   if (!d.ops || !d.ops->correct_capitalization_of) return std::nullopt;
   return d.ops->correct_capitalization_of(d.self, word);
 }
+
+}  // namespace parsel

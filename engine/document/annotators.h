@@ -25,6 +25,8 @@
 #include "engine/word_metadata.h"
 #include "engine/upos.h"
 
+namespace parsel {
+
 struct SentenceTaggerOps {
   // One optional tag per word text (the sentence's token texts except Space
   // and Newline, as `sentence_token_texts` gives them).
@@ -74,3 +76,5 @@ std::vector<bool> chunker_chunk_sentence(const SentenceChunker& c, const std::ve
                                          const std::vector<std::optional<UPOS>>& tags);
 const DictWordMetadata* lookup_word_metadata(const WordLookup& d, Chars word);
 std::optional<Chars> lookup_correct_capitalization(const WordLookup& d, Chars word);
+
+}  // namespace parsel

@@ -5,6 +5,8 @@
 
 #include "engine/document/document.h"
 
+namespace parsel {
+
 namespace {
 
 using K = PunctuationKind;
@@ -334,3 +336,5 @@ void condense_tokens(std::vector<Token>& tokens, Chars source) {
 }
 
 void document_condense(Document& doc) { condense_tokens(doc.tokens, doc.chars()); }
+
+}  // namespace parsel

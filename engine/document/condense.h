@@ -15,7 +15,11 @@
 #include "engine/chars.h"
 #include "engine/token.h"
 
+namespace parsel {
+
 struct Document;
 
 void document_condense(Document& doc);
 void condense_tokens(std::vector<Token>& tokens, Chars source);
+
+}  // namespace parsel

@@ -1,5 +1,7 @@
 #include "engine/document/dictionary_lookup.h"
 
+namespace parsel {
+
 namespace {
 
 const DictWordMetadata* metadata_of(const void* self, Chars word) {
@@ -19,3 +21,5 @@ WordLookup word_lookup_of(const Dictionary& dictionary) { return WordLookup{&kDi
 FullDocumentServices full_document_services(DictionaryHandle dictionary) {
   return FullDocumentServices{std::move(dictionary), engine_tagging_services()};
 }
+
+}  // namespace parsel

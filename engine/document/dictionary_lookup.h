@@ -12,6 +12,8 @@
 #include "engine/spell/dictionary.h"
 #include "engine/document/tagging_services.h"
 
+namespace parsel {
+
 WordLookup word_lookup_of(const Dictionary& dictionary);
 
 // Everything `document_new` needs, with the references it holds.
@@ -23,3 +25,5 @@ struct FullDocumentServices {
   }
 };
 FullDocumentServices full_document_services(DictionaryHandle dictionary);
+
+}  // namespace parsel

@@ -5,6 +5,8 @@
 #include "engine/document/condense.h"
 #include "engine/lexing/lexer.h"
 
+namespace parsel {
+
 namespace {
 
 void fill_sentence_texts(Tokens sentence, Chars source, std::vector<std::string>& out) {
@@ -123,3 +125,5 @@ std::vector<Chars> sentence_word_chars(Tokens sentence, Chars source) {
     if (t.kind.is_word()) out.push_back(token_chars(t, source));
   return out;
 }
+
+}  // namespace parsel

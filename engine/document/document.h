@@ -24,6 +24,8 @@
 #include "engine/span.h"
 #include "engine/token.h"
 
+namespace parsel {
+
 using SharedSource = std::shared_ptr<const std::vector<char32_t>>;
 
 struct Document {
@@ -71,3 +73,5 @@ size_t document_first_token_at_or_after(const Document& doc, uint64_t char_index
 std::vector<std::string> sentence_token_texts(Tokens sentence, Chars source);
 // Characters of every Word token of the sentence, in order.
 std::vector<Chars> sentence_word_chars(Tokens sentence, Chars source);
+
+}  // namespace parsel

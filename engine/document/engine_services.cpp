@@ -16,6 +16,8 @@
 #include "engine/parsers/markdown.h"
 #include "engine/document/tagging_services.h"
 
+namespace parsel {
+
 namespace {
 
 // About three full checks' worth of text; a 200,000-unit text fits whole.
@@ -263,3 +265,5 @@ void engine_document_memo_clear() {
   memo.slots.clear();
   memo.held_chars = 0;
 }
+
+}  // namespace parsel

@@ -21,6 +21,8 @@
 #include "engine/document/document.h"
 #include "engine/spell/dictionary.h"
 
+namespace parsel {
+
 // The word-lookup seam over a dictionary is `word_lookup_of` (dictionary_lookup.h).
 
 // Link text is checked like other text. Annotates every segment afresh.
@@ -41,3 +43,5 @@ struct EngineDocumentMemoStats {
 EngineDocumentMemoStats engine_document_memo_stats();
 // Forgets every remembered segment (the next build annotates everything).
 void engine_document_memo_clear();
+
+}  // namespace parsel

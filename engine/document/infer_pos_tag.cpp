@@ -1,5 +1,7 @@
 #include "engine/document/infer_pos_tag.h"
 
+namespace parsel {
+
 std::optional<UPOS> infer_pos_tag(const DictWordMetadata& m) {
   if (m.pos_tag) return m.pos_tag;
   std::optional<UPOS> only;
@@ -21,3 +23,5 @@ std::optional<UPOS> infer_pos_tag(const DictWordMetadata& m) {
   if (several) return std::nullopt;
   return only;
 }
+
+}  // namespace parsel

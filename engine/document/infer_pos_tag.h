@@ -8,4 +8,8 @@
 #include "engine/word_metadata.h"
 #include "engine/upos.h"
 
+namespace parsel {
+
 std::optional<UPOS> infer_pos_tag(const DictWordMetadata& metadata);
+
+}  // namespace parsel

@@ -10,6 +10,8 @@
 
 #include "engine/token.h"
 
+namespace parsel {
+
 // One past the last token of the segment starting at `first`: the token after
 // the next ParagraphBreak, or the end.
 inline size_t paragraph_segment_end(Tokens tokens, size_t first) {
@@ -42,3 +44,5 @@ void evict_least_recent(Map& map, uint64_t& held, uint64_t budget, uint64_t gene
     }
   }
 }
+
+}  // namespace parsel

@@ -2,6 +2,8 @@
 
 #include "engine/document/infer_pos_tag.h"
 
+namespace parsel {
+
 namespace {
 
 const SentenceTaggerOps kTaggerOps = {
@@ -24,3 +26,5 @@ SentenceTagger sentence_tagger_of(const BrillTagger& tagger) { return SentenceTa
 SentenceChunker sentence_chunker_of(CachedNpChunker& chunker) { return SentenceChunker{&kChunkerOps, &chunker}; }
 
 TaggingServices engine_tagging_services() { return TaggingServices{shared_tagger(), thread_chunker()}; }
+
+}  // namespace parsel

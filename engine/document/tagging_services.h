@@ -13,6 +13,8 @@
 #include "tagger/brill_tagger.h"
 #include "tagger/chunker/cached_chunker.h"
 
+namespace parsel {
+
 // Seams over a tagger or a chunker the caller keeps alive.
 SentenceTagger sentence_tagger_of(const BrillTagger& tagger);
 SentenceChunker sentence_chunker_of(CachedNpChunker& chunker);
@@ -26,3 +28,5 @@ struct TaggingServices {
 
 // The process-wide tagger and the calling thread's chunker.
 TaggingServices engine_tagging_services();
+
+}  // namespace parsel

@@ -6,6 +6,8 @@
 #include "engine/fatal_error.h"
 #include "engine/lexing/char_class.h"
 
+namespace parsel {
+
 namespace {
 
 // A view of the source characters that becomes its own copy on the first
@@ -129,3 +131,5 @@ std::optional<std::vector<char32_t>> make_title_case(Tokens tokens, Chars source
   if (!out.changed()) return std::nullopt;
   return out.take();
 }
+
+}  // namespace parsel

@@ -17,6 +17,8 @@
 #include "engine/fatal_error.h"
 #include "engine/upos.h"
 
+using namespace parsel;
+
 namespace {
 
 nlohmann::json token_json(const Token& t, Chars source) {

@@ -27,6 +27,8 @@
 #include "engine/document/infer_pos_tag.h"
 #include "tagger/conllu.h"
 
+using namespace parsel;
+
 namespace {
 
 // The one tag a dictionary record points to most: its inferred tag when it

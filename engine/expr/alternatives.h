@@ -11,6 +11,8 @@
 #include "engine/char_string.h"
 #include "engine/expr/sequence_expr.h"
 
+namespace parsel {
+
 template <class Payload>
 class AlternativesList final : public Expr {
  public:
@@ -60,3 +62,5 @@ inline void alternatives_push_seq_c(ReplacementAlternatives& list, SequenceExpr 
                                     std::string_view message) {
   list.push(std::move(s), ReplacementWord{CharString(word), message});
 }
+
+}  // namespace parsel

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace parsel {
+
 MatchSpan run_sequence_steps(const ExprList& steps, size_t cursor, Tokens tokens, Chars source) {
   uint64_t start = cursor, end = cursor, pos = cursor;
   for (const ExprBox& step : steps) {
@@ -128,3 +130,5 @@ MatchSpan AnyTokenStep::run(size_t cursor, Tokens tokens, Chars) const {
 }
 
 ExprBox any_token_step() { return std::make_unique<AnyTokenStep>(); }
+
+}  // namespace parsel

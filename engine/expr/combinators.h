@@ -9,6 +9,8 @@
 
 #include "engine/expr/expr.h"
 
+namespace parsel {
+
 // Runs steps one after another from the cursor. Each builder of the sequence
 // builder (sequence_expr.h) appends one step.
 class SequenceExpr;
@@ -102,3 +104,5 @@ ExprBox any_token_step();
 MatchSpan run_sequence_steps(const ExprList& steps, size_t cursor, Tokens tokens, Chars source);
 // A sequence fails where its first step fails: that step's keys.
 bool sequence_start_words(const ExprList& steps, StartWordKeys& keys);
+
+}  // namespace parsel

@@ -24,6 +24,8 @@
 #include "engine/span.h"
 #include "engine/token.h"
 
+namespace parsel {
+
 using MatchSpan = std::optional<TokenSpan>;
 
 // Hashes of word texts with A-Z folded (folded_text_hash).
@@ -115,3 +117,5 @@ ExprBox predicate_step(Test test) {
 
 // Length of a match (end - start).
 inline uint64_t match_len(const TokenSpan& s) { return s.end - s.start; }
+
+}  // namespace parsel

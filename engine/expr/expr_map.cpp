@@ -1,5 +1,7 @@
 #include "engine/expr/expr_map.h"
 
+namespace parsel {
+
 namespace {
 void file_under(WordExprMap& map, std::string_view word, ExprBox pattern) {
   CharString key(word);
@@ -29,3 +31,5 @@ ExprList expr_pair(ExprBox first, ExprBox second) {
   list.push_back(std::move(second));
   return list;
 }
+
+}  // namespace parsel

@@ -9,6 +9,8 @@
 #include "engine/expr/combinators.h"
 #include "engine/expr/sequence_expr.h"
 
+namespace parsel {
+
 using WordExprMap = std::unordered_map<CharString, ExprList, CharStringHash>;
 
 void expr_map_insert(WordExprMap& map, std::string_view word, SequenceExpr pattern);
@@ -17,3 +19,5 @@ void expr_map_insert_shared(WordExprMap& map, std::string_view word, SharedExpr<
 // [first, second], boxed, in this order; one generic constructor serves the
 // first-of/all-of pairs of several rules.
 ExprList expr_pair(ExprBox first, ExprBox second);
+
+}  // namespace parsel

@@ -3,6 +3,8 @@
 #include "engine/document/document.h"
 #include "engine/fatal_error.h"
 
+namespace parsel {
+
 FixedPhrase fixed_phrase_from_tokens(const Document& document) {
   SequenceExpr seq;
   const Chars source = document.chars();
@@ -32,3 +34,5 @@ ExprList fixed_phrases_from_list(std::vector<std::string_view> phrases) {
   for (std::string_view p : phrases) out.push_back(box(fixed_phrase_from_str(p)));
   return out;
 }
+
+}  // namespace parsel

@@ -9,6 +9,8 @@
 
 #include "engine/expr/sequence_expr.h"
 
+namespace parsel {
+
 struct Document;
 
 class FixedPhrase final : public Expr {
@@ -28,3 +30,5 @@ FixedPhrase fixed_phrase_from_tokens(const Document& document);
 FixedPhrase fixed_phrase_from_str(std::string_view phrase);
 // One boxed phrase per text, same order.
 ExprList fixed_phrases_from_list(std::vector<std::string_view> phrases);
+
+}  // namespace parsel

@@ -2,6 +2,8 @@
 
 #include "engine/spell/dictionary.h"
 
+namespace parsel {
+
 namespace {
 SequenceExpr mergeable_inner() { return SequenceExpr().then(any_word_step()).then_whitespace_or_hyphen().then(any_word_step()); }
 }  // namespace
@@ -38,3 +40,5 @@ std::optional<CharString> MergeableWords::check(const Token& first, const Token&
   if (!predicate_(closed_meta, open_meta)) return std::nullopt;
   return CharString(Chars(closed.data(), closed.size()));
 }
+
+}  // namespace parsel

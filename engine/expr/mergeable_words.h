@@ -11,6 +11,8 @@
 #include "engine/expr/sequence_expr.h"
 #include "engine/word_metadata.h"
 
+namespace parsel {
+
 class Dictionary;
 
 using MergePredicate = std::function<bool(const DictWordMetadata* closed, const DictWordMetadata* open)>;
@@ -42,3 +44,5 @@ inline std::optional<CharString> mergeable_words_check(const MergeableWords& wor
                                                       const Token& second, Chars source) {
   return words.check(first, second, source);
 }
+
+}  // namespace parsel

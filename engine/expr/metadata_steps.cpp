@@ -6,6 +6,8 @@
 #include "engine/expr/steps.h"
 #include "engine/expr/token_tests.h"
 
+namespace parsel {
+
 namespace {
 
 template <class F>
@@ -193,3 +195,5 @@ ExprBox affect_word_step() {
   static const WordList words{"affect", "affects"};
   return predicate_step([](const Token& t, Chars source) { return t.kind.is_word() && words.has_folded(token_chars(t, source)); });
 }
+
+}  // namespace parsel

@@ -7,6 +7,8 @@
 #include "engine/expr/expr.h"
 #include "engine/punctuation.h"
 
+namespace parsel {
+
 // A punctuation token of one of the kinds (any payload).
 ExprBox punctuation_kinds_step(std::initializer_list<PunctuationKind> kinds);
 
@@ -81,3 +83,5 @@ ExprBox adverb_determiner_pronoun_or_unlintable_step();
 ExprBox determiner_or_adjective_not_go_step();
 ExprBox not_noun_progressive_or_bare_step();
 ExprBox affect_word_step();
+
+}  // namespace parsel

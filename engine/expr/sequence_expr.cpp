@@ -2,6 +2,8 @@
 
 #include "engine/expr/fixed_phrase.h"
 
+namespace parsel {
+
 SequenceExpr SequenceExpr::then_seq(SequenceExpr other) && { return std::move(*this).then_expr(std::move(other)); }
 
 SequenceExpr SequenceExpr::then_steps_of(SequenceExpr other) && {
@@ -176,3 +178,5 @@ SequenceExpr seq_then_not_word(SequenceExpr first, WordExpr word) {
 SequenceExpr seq_then_not_word_set(SequenceExpr first, WordSet set) {
   return SequenceExpr().then_seq(std::move(first)).then_not_word_in_set(std::move(set));
 }
+
+}  // namespace parsel

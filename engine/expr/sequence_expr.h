@@ -17,6 +17,8 @@
 #include "engine/expr/steps.h"
 #include "engine/expr/word_matchers.h"
 
+namespace parsel {
+
 class FixedPhrase;
 
 class SequenceExpr final : public Expr {
@@ -197,3 +199,5 @@ ExprList expr_list(T... items) {
   (list.push_back(box(std::move(items))), ...);
   return list;
 }
+
+}  // namespace parsel

@@ -7,6 +7,8 @@
 #include "engine/lexing/char_class.h"
 #include "engine/spell/dictionary.h"
 
+namespace parsel {
+
 WordList::WordList(std::initializer_list<std::string_view> words) {
   for (std::string_view w : words) words_.emplace_back(w);
 }
@@ -580,3 +582,5 @@ ExprBox modal_and_take_step(bool relaxed, bool lenient) {
     return true;
   });
 }
+
+}  // namespace parsel

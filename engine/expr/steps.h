@@ -18,6 +18,8 @@
 #include "engine/expr/expr.h"
 #include "engine/expr/token_tests.h"
 
+namespace parsel {
+
 class Dictionary;
 
 using TokenFn = bool (*)(const Token&);
@@ -108,3 +110,5 @@ ExprBox subject_or_contraction_step();
 ExprBox content_word_step();
 ExprBox finite_clause_word_step();
 ExprBox modal_and_take_step(bool relaxed, bool lenient);
+
+}  // namespace parsel

@@ -6,6 +6,8 @@
 #include "engine/word_metadata.h"
 #include "engine/token.h"
 
+namespace parsel {
+
 inline bool flag_true(const std::optional<bool>& f) { return f.has_value() && *f; }
 
 inline const DictWordMetadata* meta_of(const Token& t) { return t.kind.word_metadata(); }
@@ -42,3 +44,5 @@ inline int word_class_count(const DictWordMetadata& m) {
          int(m.determiner.has_value()) + int(m.conjunction.has_value()) + int(m.verb.has_value()) +
          int(m.adjective.has_value()) + int(m.adverb.has_value());
 }
+
+}  // namespace parsel

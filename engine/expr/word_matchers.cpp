@@ -4,6 +4,8 @@
 
 #include "engine/lexing/char_class.h"
 
+namespace parsel {
+
 bool chars_eq_folded(Chars a, Chars b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -134,3 +136,5 @@ MatchSpan DerivedFromExpr::run(size_t cursor, Tokens tokens, Chars source) const
   if (word_id_of_chars(token_chars(tokens[cursor], source)) == root_) return TokenSpan{cursor, cursor + 1};
   return std::nullopt;
 }
+
+}  // namespace parsel

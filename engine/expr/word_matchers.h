@@ -11,6 +11,8 @@
 #include "engine/word_id.h"
 #include "engine/upos.h"
 
+namespace parsel {
+
 // How a word match compares letter case.
 enum class WordCaseMode : uint8_t {
   IgnoreAsciiCase = 0,  // A-Z folded on both sides, nothing else
@@ -106,3 +108,5 @@ class DerivedFromExpr final : public Expr {
  private:
   WordId root_;
 };
+
+}  // namespace parsel

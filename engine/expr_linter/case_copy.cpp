@@ -3,6 +3,8 @@
 #include "engine/case_mapping.h"
 #include "engine/lexing/char_class.h"
 
+namespace parsel {
+
 std::vector<char32_t> copy_letter_case(Chars replacement, Chars matched) {
   std::vector<char32_t> out;
   out.reserve(replacement.size());
@@ -46,3 +48,5 @@ std::optional<Lint> replacement_lint(Tokens matched, Chars source, const std::ve
   }
   return lint;
 }
+
+}  // namespace parsel

@@ -8,15 +8,23 @@
 
 #include "engine/chars.h"
 
+namespace parsel {
+
 std::vector<char32_t> copy_letter_case(Chars replacement, Chars matched);
+
+}  // namespace parsel
 
 #include <optional>
 #include <string>
 
 #include "engine/expr_linter/lint.h"
 
+namespace parsel {
+
 // The lint of a replacement rule: the span covering the matched tokens, one
 // ReplaceWith per replacement (letter case copied from the matched text when
 // `match_case`), priority 31. No token: no lint.
 std::optional<Lint> replacement_lint(Tokens matched, Chars source, const std::vector<std::string>& replacements,
                                      bool match_case, const std::string& message, LintKind kind);
+
+}  // namespace parsel

@@ -6,6 +6,8 @@
 #include "engine/expr/sequence_expr.h"
 #include "engine/fatal_error.h"
 
+namespace parsel {
+
 ExprMatches::ExprMatches(const Expr& expr, Tokens tokens, Chars source) {
   state_.expr = &expr;
   state_.tokens = tokens;
@@ -116,3 +118,5 @@ class BeyondUnitRule final : public ExprLinter {
 std::shared_ptr<const ExprLinter> reading_beyond_unit(std::shared_ptr<const ExprLinter> rule) {
   return std::make_shared<BeyondUnitRule>(std::move(rule));
 }
+
+}  // namespace parsel

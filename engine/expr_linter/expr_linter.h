@@ -24,6 +24,8 @@
 
 #include "engine/expr_linter/lint.h"
 
+namespace parsel {
+
 struct Document;
 class SequenceExpr;
 
@@ -90,3 +92,5 @@ class ExprRuleLinter final : public Linter {
   std::shared_ptr<const ExprLinter> rule_;
   RuleUnit unit_;
 };
+
+}  // namespace parsel

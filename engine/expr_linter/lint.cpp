@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace parsel {
+
 namespace {
 
 constexpr std::array<std::string_view, kLintKindCount> kNames = {
@@ -19,3 +21,5 @@ std::optional<LintKind> lint_kind_from_name(std::string_view name) {
     if (kNames[i] == name) return static_cast<LintKind>(i);
   return std::nullopt;
 }
+
+}  // namespace parsel

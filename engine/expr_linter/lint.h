@@ -18,6 +18,8 @@
 #include "engine/span.h"
 #include "engine/token.h"
 
+namespace parsel {
+
 struct Document;
 class Expr;
 
@@ -93,3 +95,5 @@ class ExprLinter {
   // rule group never serves its findings from a cache keyed by the unit.
   virtual bool sees_beyond_unit() const { return false; }
 };
+
+}  // namespace parsel

@@ -9,6 +9,8 @@
 #include "engine/chars.h"
 #include "engine/punctuation.h"
 
+namespace parsel {
+
 namespace {
 
 bool in(char32_t c, char32_t lo, char32_t hi) { return c >= lo && c <= hi; }
@@ -100,3 +102,5 @@ bool is_zero_width(char32_t c) {
   int8_t t = u_charType(static_cast<UChar32>(c));
   return t == U_NON_SPACING_MARK || t == U_ENCLOSING_MARK || (t == U_FORMAT_CHAR && c != 0x00AD);
 }
+
+}  // namespace parsel

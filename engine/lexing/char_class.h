@@ -6,6 +6,8 @@
 // never form Word tokens. Also named `char_class_of`.
 #pragma once
 
+namespace parsel {
+
 bool is_word_char(char32_t c);
 inline bool char_class_of(char32_t c) { return is_word_char(c); }
 
@@ -24,3 +26,5 @@ bool is_uppercase(char32_t c);
 // Display width 0: combining marks (Mn, Me), format characters (Cf),
 // Hangul medial/final jamo and U+200B; only asked from U+00A0 on.
 bool is_zero_width(char32_t c);
+
+}  // namespace parsel

@@ -8,6 +8,8 @@
 #include "engine/number.h"
 #include "engine/punctuation.h"
 
+namespace parsel {
+
 namespace {
 
 bool is_hex_digit(char32_t c) { return is_ascii_digit(c) || ((c | 32) >= U'a' && (c | 32) <= U'f'); }
@@ -407,3 +409,5 @@ std::vector<Token> lex_tokens(Chars chars) {
   lex_append(chars, 0, false, out);
   return out;
 }
+
+}  // namespace parsel

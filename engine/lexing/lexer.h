@@ -21,6 +21,8 @@
 #include "engine/chars.h"
 #include "engine/token.h"
 
+namespace parsel {
+
 std::vector<Token> lex_to_end(Chars chars);
 std::vector<Token> lex_tokens(Chars chars);
 // Appends the tokens of `chars` to `out`, each span shifted by `offset`
@@ -40,3 +42,5 @@ std::optional<LexMatch> lex_url(Chars rest);
 std::optional<LexMatch> lex_email_address(Chars rest);
 std::optional<LexMatch> lex_hostname(Chars rest);
 std::optional<LexMatch> lex_word(Chars rest);
+
+}  // namespace parsel

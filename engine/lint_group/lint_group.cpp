@@ -4,6 +4,8 @@
 
 #include "engine/document/document.h"
 
+namespace parsel {
+
 // ---- configuration ----
 
 bool LintGroupConfig::is_enabled(std::string_view name) const {
@@ -419,3 +421,5 @@ LintGroup lint_group_with_config(LintGroup group, LintGroupConfig config) {
 }
 
 PerRuleLints lint_group_lint(LintGroup& group, const Document& document) { return group.lint_by_rule(document); }
+
+}  // namespace parsel

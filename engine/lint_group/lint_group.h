@@ -36,6 +36,8 @@
 #include "engine/lint_group/start_word_index.h"
 #include "engine/string_hash.h"
 
+namespace parsel {
+
 enum class RuleState : uint8_t { Unset = 0, On = 1, Off = 2 };
 
 // Rule name -> state. Only an entry that is On lets its rule run.
@@ -220,3 +222,5 @@ PerRuleLints lint_group_lint(LintGroup& group, const Document& document);
 // The key half that depends on the configuration: entries in name order, each
 // name and state, through the group's keyed hasher.
 uint64_t lint_config_hash(const LintGroupConfig& config, uint64_t group_seed);
+
+}  // namespace parsel

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <random>
 
+namespace parsel {
+
 void KeyedHasher::write_bytes(std::string_view bytes) {
   write_u64(bytes.size());
   size_t i = 0;
@@ -172,3 +174,5 @@ CachedUnit& UnitCache::insert_empty(const UnitCacheKey& key) {
   value.shape.clear();
   return value;
 }
+
+}  // namespace parsel

@@ -21,6 +21,8 @@
 #include "engine/expr_linter/lint.h"
 #include "engine/span.h"
 
+namespace parsel {
+
 // Seeded with a per-group and a per-process value; hashes never leave the process.
 class KeyedHasher {
  public:
@@ -148,3 +150,5 @@ class UnitCache {
   size_t size_ = 0;
   CachedUnit discarded_;
 };
+
+}  // namespace parsel

@@ -9,6 +9,8 @@
 #include "engine/lint_group/lint_group.h"
 #include "engine/lint_group/lint_group_cache.h"
 
+namespace parsel {
+
 namespace {
 
 void append_slots(LintGroup& group, std::vector<LintSlot>& out) {
@@ -329,3 +331,5 @@ std::vector<Lint> LintGroup::lint_reusing(const Document& document, SegmentLintC
                      [](const std::unique_ptr<SegmentFindings>& f) { return uint64_t(f->text.size()); });
   return flatten(by_slot);
 }
+
+}  // namespace parsel

@@ -31,6 +31,8 @@
 
 #include "engine/expr_linter/lint.h"
 
+namespace parsel {
+
 class LintGroup;
 
 // One finding position of the flattened output: a plain rule that sees the
@@ -76,3 +78,5 @@ class SegmentLintCache {
   uint64_t generation_ = 0;
   uint64_t held_chars_ = 0;
 };
+
+}  // namespace parsel

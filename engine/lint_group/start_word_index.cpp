@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace parsel {
+
 RuleStarts rule_starts_of(const Expr& pattern) {
   RuleStarts starts;
   if (!pattern.start_words(starts.keys)) return RuleStarts{};
@@ -55,3 +57,5 @@ std::span<const uint32_t> StartWordIndex::rules_for(uint64_t key) const {
 void append_start_word_keys(Tokens tokens, Chars source, std::vector<uint64_t>& keys) {
   for (const Token& t : tokens) keys.push_back(t.kind.is_word() ? folded_text_hash(token_chars(t, source)) : 0);
 }
+
+}  // namespace parsel

@@ -16,6 +16,8 @@
 
 #include "engine/expr/expr.h"
 
+namespace parsel {
+
 // What a rule's pattern says of where it can start: `anywhere`, or one of
 // the keys (sorted, without repeats).
 struct RuleStarts {
@@ -52,3 +54,5 @@ class StartWordIndex {
 
 // The folded-text key of each token (0 for a token that is not a word).
 void append_start_word_keys(Tokens tokens, Chars source, std::vector<uint64_t>& keys);
+
+}  // namespace parsel

@@ -258,7 +258,7 @@ std::optional<Lint> prefer_one_form_body(const Match& m) {
 }
 
 std::unique_ptr<Linter> prefer_sneaked_new(const RuleInputs&) {
-  RuleState state;
+  BodyRuleState state;
   state.flag = true;
   return body_unit_rule(box(WordExpr("snuck")), &prefer_one_form_body, kPreferSneaked, RuleUnit::Chunk,
                         std::move(state));

@@ -58,7 +58,7 @@ namespace {
 class LookBackRule final : public ExprLinter {
  public:
   LookBackRule(ExprBox anchor, ExprBox full, size_t max_back, MatchBody body, std::string_view description,
-               RuleState state)
+               BodyRuleState state)
       : anchor_(std::move(anchor)),
         full_(std::move(full)),
         max_back_(max_back),
@@ -93,13 +93,13 @@ class LookBackRule final : public ExprLinter {
   size_t max_back_;
   MatchBody body_;
   std::string_view description_;
-  RuleState state_;
+  BodyRuleState state_;
 };
 
 }  // namespace
 
 std::shared_ptr<const ExprLinter> look_back_rule(ExprBox anchor, ExprBox full, size_t max_back, MatchBody body,
-                                                 std::string_view description, RuleState state) {
+                                                 std::string_view description, BodyRuleState state) {
   return std::make_shared<const LookBackRule>(std::move(anchor), std::move(full), max_back, body, description,
                                               std::move(state));
 }

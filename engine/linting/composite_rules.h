@@ -33,7 +33,7 @@ std::vector<Lint> unit_lints_at_start_words(const ExprLinter& rule, const RuleSt
 // the tokens around it, as if the full pattern had been run at every token.
 // Without the tokens around the match the full pattern runs from the word.
 std::shared_ptr<const ExprLinter> look_back_rule(ExprBox anchor, ExprBox full, size_t max_back, MatchBody body,
-                                                 std::string_view description, RuleState state = {});
+                                                 std::string_view description, BodyRuleState state = {});
 
 // Ascending indices of the document's word tokens reading `word` (A-Z
 // folded); may hold a few others whose text hashes alike. Shared with the

@@ -6,6 +6,8 @@
 #include "engine/json_reader.h"
 #include "engine/linting/text_assembly.h"
 
+namespace parsel {
+
 // ---- labels and the document writer ----
 
 std::string setting_label_from_name(std::string_view name) {
@@ -274,3 +276,5 @@ std::optional<LintGroupConfig> structured_settings_apply(const StructuredConfig&
   apply_into(config, out);
   return out;
 }
+
+}  // namespace parsel

@@ -19,6 +19,8 @@
 #include "engine/lint_group/lint_group.h"
 #include "engine/spell/structured_settings.h"
 
+namespace parsel {
+
 // One display entry. `names` holds one rule name (a switch) or several joined
 // by '|' (a choice among alternatives; the first is the one selected).
 // `labels`: empty means the label is the name split into words; for a choice
@@ -59,3 +61,5 @@ bool structured_config_is_valid(const StructuredConfig& config);
 // every choice sets its selected name on and the others off, groups merge
 // their child's configuration in. None when the settled tree is inconsistent.
 std::optional<LintGroupConfig> structured_settings_apply(const StructuredConfig& config);
+
+}  // namespace parsel

@@ -3,6 +3,8 @@
 // table (default_settings.cpp), so the two can never drift apart.
 #include "engine/linting/default_settings.h"
 
+namespace parsel {
+
 namespace {
 
 using R = DefaultSettingRow;
@@ -976,3 +978,5 @@ constexpr DefaultSettingGroup kGroups[] = {
 }  // namespace
 
 std::span<const DefaultSettingGroup> default_setting_groups() { return kGroups; }
+
+}  // namespace parsel

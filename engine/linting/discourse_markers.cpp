@@ -1,5 +1,7 @@
 #include "engine/linting/discourse_markers.h"
 
+namespace parsel {
+
 std::optional<Lint> discourse_marker_check(const Expr& marker_pattern, Tokens sentence, Chars source) {
   size_t first_word = sentence.size();
   for (size_t i = 0; i < sentence.size(); ++i)
@@ -22,3 +24,5 @@ std::optional<Lint> discourse_marker_check(const Expr& marker_pattern, Tokens se
   lint.suggestions.push_back(Suggestion::insert_after({U','}));
   return lint;
 }
+
+}  // namespace parsel

@@ -7,6 +7,10 @@
 #include "engine/expr/combinators.h"
 #include "engine/expr_linter/lint.h"
 
+namespace parsel {
+
 // `marker_pattern` matches marker, whitespace and one token of context; the
 // finding covers the match without its last two tokens.
 std::optional<Lint> discourse_marker_check(const Expr& marker_pattern, Tokens sentence, Chars source);
+
+}  // namespace parsel

@@ -16,12 +16,12 @@ std::optional<Lint> BodyRule::match_to_lint_with_context(Tokens matched, Chars s
 }
 
 std::shared_ptr<const ExprLinter> body_rule(ExprBox expr, MatchBody body, std::string_view description,
-                                            RuleState state) {
+                                            BodyRuleState state) {
   return std::make_shared<const BodyRule>(std::move(expr), body, description, std::move(state));
 }
 
 std::unique_ptr<Linter> body_unit_rule(ExprBox expr, MatchBody body, std::string_view description, RuleUnit unit,
-                                       RuleState state) {
+                                       BodyRuleState state) {
   return std::make_unique<ExprRuleLinter>(body_rule(std::move(expr), body, description, std::move(state)), unit);
 }
 

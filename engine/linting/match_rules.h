@@ -25,7 +25,7 @@ namespace parsel {
 using CharVec = std::vector<char32_t>;
 
 // What a rule holds besides its pattern; most rules hold nothing.
-struct RuleState {
+struct BodyRuleState {
   DictionaryHandle dictionary;
   DialectFlags dialect = DialectFlags::AMERICAN;
   bool flag = false;
@@ -37,7 +37,7 @@ struct Match {
   Tokens tokens;
   Chars source;
   const std::optional<LintContext>& context;
-  const RuleState& state;
+  const BodyRuleState& state;
 
   size_t size() const { return tokens.size(); }
   const Token& operator[](size_t i) const { return tokens[i]; }
@@ -56,7 +56,7 @@ using MatchBody = std::optional<Lint> (*)(const Match& match);
 
 class BodyRule final : public ExprLinter {
  public:
-  BodyRule(ExprBox expr, MatchBody body, std::string_view description, RuleState state)
+  BodyRule(ExprBox expr, MatchBody body, std::string_view description, BodyRuleState state)
       : expr_(std::move(expr)), body_(body), description_(description), state_(std::move(state)) {}
   const Expr& expr() const override { return *expr_; }
   std::optional<Lint> match_to_lint_with_context(Tokens matched, Chars source,
@@ -67,15 +67,15 @@ class BodyRule final : public ExprLinter {
   ExprBox expr_;
   MatchBody body_;
   std::string_view description_;
-  RuleState state_;
+  BodyRuleState state_;
 };
 
 std::shared_ptr<const ExprLinter> body_rule(ExprBox expr, MatchBody body, std::string_view description,
-                                            RuleState state = {});
+                                            BodyRuleState state = {});
 // The same rule registered as a plain rule that runs its pattern over each
 // chunk or sentence of the document itself.
 std::unique_ptr<Linter> body_unit_rule(ExprBox expr, MatchBody body, std::string_view description, RuleUnit unit,
-                                       RuleState state = {});
+                                       BodyRuleState state = {});
 
 // A plain rule that is one function over the whole document.
 using DocumentBody = std::vector<Lint> (*)(const Document& document);

@@ -154,7 +154,7 @@ std::optional<Lint> out_of_the_window_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> out_of_the_window_new(const RuleInputs& inputs) {
-  RuleState state;
+  BodyRuleState state;
   state.dialect = inputs.dialect;
   return body_rule(box(seq_of_word("out")
                            .then_optional(SequenceExpr().then_whitespace().then_word("of"))
@@ -199,7 +199,7 @@ std::optional<Lint> have_take_a_look_body(const Match& m) {
 }
 
 std::unique_ptr<Linter> have_take_a_look_new(const RuleInputs& inputs) {
-  RuleState state;
+  BodyRuleState state;
   state.dialect = inputs.dialect;
   WordSet verbs = takes_a_look(inputs.dialect) ? WordSet{"take", "took", "taken", "takes", "taking"}
                                                : WordSet{"have", "had", "has", "having"};
@@ -371,7 +371,7 @@ std::unique_ptr<Linter> regionalisms_new(const RuleInputs& inputs) {
   ExprList phrases;
   for (const RegionalTerm& row : kRegionalTerms)
     if (row.reported) phrases.push_back(fixed_phrase_box(row.term));
-  RuleState state;
+  BodyRuleState state;
   state.dialect = inputs.dialect;
   auto rule = std::make_unique<CompositeLinter>(kRegionalisms);
   rule->add(body_rule(box(FirstOfExpr(std::move(phrases))), &regionalisms_body, kRegionalisms, std::move(state)));

@@ -18,8 +18,8 @@ namespace parsel {
 
 namespace {
 
-RuleState with_dictionary(const RuleInputs& inputs) {
-  RuleState state;
+BodyRuleState with_dictionary(const RuleInputs& inputs) {
+  BodyRuleState state;
   state.dictionary = inputs.dictionary ? inputs.dictionary : curated_dictionary();
   return state;
 }
@@ -204,7 +204,7 @@ std::optional<Lint> mass_noun_after_quantifier_body(const Match& m) {
 
 class MassNouns final : public Linter {
  public:
-  explicit MassNouns(const RuleState& state) {
+  explicit MassNouns(const BodyRuleState& state) {
     ExprList phrases;
     for (std::string_view p : {"real estates", "source codes", "wear and tears"}) phrases.push_back(box(fixed_phrase_from_str(p)));
     ExprList plural_alternatives;

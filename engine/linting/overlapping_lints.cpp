@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace parsel {
+
 void remove_overlapping_lints(std::vector<Lint>& lints) {
   if (lints.size() < 2) return;
   std::stable_sort(lints.begin(), lints.end(), [](const Lint& a, const Lint& b) { return a.priority < b.priority; });
@@ -26,3 +28,5 @@ void remove_overlapping_lints(std::vector<Lint>& lints) {
     }
   lints.resize(out);
 }
+
+}  // namespace parsel

@@ -7,4 +7,8 @@
 
 #include "engine/expr_linter/lint.h"
 
+namespace parsel {
+
 void remove_overlapping_lints(std::vector<Lint>& lints);
+
+}  // namespace parsel

@@ -4,6 +4,8 @@
 
 #include "engine/document/document.h"
 
+namespace parsel {
+
 void pattern_match_spans(const Expr& pattern, const Document& document, std::vector<Lint>& lints) {
   if (lints.empty() || document.tokens.empty()) return;
   const Tokens tokens = document.token_slice();
@@ -22,3 +24,5 @@ void pattern_match_spans(const Expr& pattern, const Document& document, std::vec
     });
   });
 }
+
+}  // namespace parsel

@@ -27,7 +27,7 @@ std::optional<Lint> fed_up_with_body(const Match& m) {
 
 std::shared_ptr<const ExprLinter> fed_up_with_new(const RuleInputs& inputs) {
   return body_rule(box(seq_of_spaced_words({"fed", "up", "of"})), &fed_up_with_body, kFedUpWithDescription,
-                   RuleState{{}, inputs.dialect, false});
+                   BodyRuleState{{}, inputs.dialect, false});
 }
 
 // TillDate
@@ -58,7 +58,7 @@ std::shared_ptr<const ExprLinter> till_date_new(const RuleInputs& inputs) {
                            .then_word_set_of({"till", "til", "'til", "til'"})
                            .then_whitespace()
                            .then_word("date")),
-                   &till_date_body, kTillDateDescription, RuleState{{}, inputs.dialect, false});
+                   &till_date_body, kTillDateDescription, BodyRuleState{{}, inputs.dialect, false});
 }
 
 // JealousOf

@@ -35,7 +35,7 @@ class PositionedRule final : public ExprLinter {
   PositionAlternatives alternatives_;
   PositionedBody body_;
   std::string_view description_;
-  RuleState state_;
+  BodyRuleState state_;
 };
 
 std::shared_ptr<const ExprLinter> positioned_rule(PositionAlternatives alternatives, PositionedBody body,

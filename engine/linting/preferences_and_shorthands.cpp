@@ -40,7 +40,7 @@ std::unique_ptr<Linter> in_on_the_cards_new(const RuleInputs& inputs) {
   be_forms.push_back(box(WordSet{"be", "am", "is", "are", "was", "were", "been", "being"}));
   be_forms.push_back(box(WordSet{"isn't", "it's", "wasn't", "weren't", "not", "isnt", "its", "wasnt", "werent"}));
   const bool british = inputs.dialect == DialectFlags::BRITISH;
-  RuleState state;
+  BodyRuleState state;
   state.dialect = inputs.dialect;
   return body_unit_rule(box(SequenceExpr()
                                 .then_first_of(std::move(be_forms))
@@ -67,7 +67,7 @@ std::optional<Lint> prefer_one_form_body(const Match& m) {
 }
 
 std::unique_ptr<Linter> prefer_pleaded_new(const RuleInputs&) {
-  RuleState state;
+  BodyRuleState state;
   state.flag = true;
   return body_unit_rule(box(WordExpr("pled")), &prefer_one_form_body, kPreferPleadedDescription, RuleUnit::Chunk,
                         std::move(state));

@@ -2,6 +2,8 @@
 
 #include "engine/expr/sequence_expr.h"
 
+namespace parsel {
+
 WithinExpr plural_marker_pattern() {
   const auto open = [] { return punctuation_kind_step(PunctuationKind::OpenRound); };
   const auto close = [] { return punctuation_kind_step(PunctuationKind::CloseRound); };
@@ -75,3 +77,5 @@ bool is_laughter(Chars word) {
   }
   return true;
 }
+
+}  // namespace parsel

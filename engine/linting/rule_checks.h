@@ -11,6 +11,8 @@
 #include "engine/number.h"
 #include "engine/punctuation.h"
 
+namespace parsel {
+
 // Matches the "s" of a parenthesised plural marker written directly after a word.
 WithinExpr plural_marker_pattern();
 
@@ -30,3 +32,5 @@ bool is_naming_participle(const Token& token, Chars source);
 // and "a" or "A" at odd ones ("ha", "hah", "HaHa"); the spelling check
 // passes such words by.
 bool is_laughter(Chars word);
+
+}  // namespace parsel

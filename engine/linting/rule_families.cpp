@@ -61,6 +61,8 @@
 #include "engine/linting/word_class_idioms.h"
 #include "engine/linting/to_two_too.h"
 
+namespace parsel {
+
 namespace {
 
 // One line per family, in registration order; the family's header declares
@@ -140,3 +142,5 @@ void lint_group_add_rule_rows(LintGroup& group, std::span<const RuleRow> rows, c
     }
   }
 }
+
+}  // namespace parsel

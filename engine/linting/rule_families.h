@@ -24,6 +24,8 @@
 #include "engine/spell/dictionary.h"
 #include "engine/word_metadata.h"
 
+namespace parsel {
+
 // What a rule's constructor may take from the construction of the set.
 struct RuleInputs {
   DictionaryHandle dictionary;
@@ -57,3 +59,5 @@ std::span<const RuleFamily> rule_families();
 // duplicate (LintGroup::add_plain_rule). A row without the constructor of
 // its map is a fault of the table: FatalError naming the row.
 void lint_group_add_rule_rows(LintGroup& group, std::span<const RuleRow> rows, const RuleInputs& inputs);
+
+}  // namespace parsel

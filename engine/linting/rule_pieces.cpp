@@ -4,6 +4,8 @@
 #include "engine/document/document.h"
 #include "engine/expr_linter/case_copy.h"
 
+namespace parsel {
+
 ExprBox tagged_pronoun_step() {
   return predicate_step([](const Token& t, Chars source) {
     const DictWordMetadata* m = meta_of(t);
@@ -116,3 +118,5 @@ std::vector<Lint> collect_lints_from_matches(const Expr& pattern, const Document
   }
   return lints;
 }
+
+}  // namespace parsel

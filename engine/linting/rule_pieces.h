@@ -19,6 +19,8 @@
 #include "engine/expr_linter/lint.h"
 #include "engine/lint_group/lint_group.h"
 
+namespace parsel {
+
 struct Document;
 
 ExprBox tagged_pronoun_step();
@@ -60,3 +62,5 @@ void for_each_match(const Expr& pattern, Tokens tokens, Chars source, F&& visit)
   ExprMatches matches = expr_matches(pattern, tokens, source);
   while (const std::optional<TokenSpan> m = matches.next()) visit(*m);
 }
+
+}  // namespace parsel

@@ -22,9 +22,9 @@
 #include "engine/lint_group/lint_group.h"
 #include "engine/punctuation.h"
 
-struct Document;
-
 namespace parsel {
+
+struct Document;
 
 // Period, Exclamation, Question.
 std::span<const Punctuation> sentence_end_punctuation();

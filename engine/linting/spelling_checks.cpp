@@ -319,7 +319,7 @@ bool word_without_data(const Token& token, Chars) { return token.kind.is_word() 
 std::shared_ptr<const ExprLinter> split_words_new(const RuleInputs&) {
   // One dictionary for every rule set: the curated one, whose spellings the
   // prefix search walks.
-  RuleState state;
+  BodyRuleState state;
   state.dictionary = curated_dictionary();
   // Only a word the dictionary does not know can be two run together.
   return body_rule(box(SequenceExpr().then_token_fn(&word_without_data)), &split_words_body, kSplitWordsDescription,
@@ -363,7 +363,7 @@ std::optional<Lint> wrong_negative_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> wrong_negative_new(const RuleInputs& inputs) {
-  RuleState state;
+  BodyRuleState state;
   state.dictionary = inputs.dictionary ? inputs.dictionary : curated_dictionary();
   return body_rule(box(SequenceExpr().then_token_fn(&is_prefixed_word_not_in_dictionary)), &wrong_negative_body,
                    kWrongNegativeDescription, std::move(state));

@@ -6,6 +6,8 @@
 #include "engine/expr_linter/case_copy.h"
 #include "engine/linting/text_assembly.h"
 
+namespace parsel {
+
 namespace {
 
 Chars view(const CharVec& v) { return Chars(v.data(), v.size()); }
@@ -228,8 +230,6 @@ std::vector<CharVec> wrong_negative_check(Chars word, const Dictionary& dictiona
   }
   return out;
 }
-
-namespace parsel {
 
 std::vector<Suggestion> suggestions_from_strings_exact(const std::vector<std::string>& candidates) {
   std::vector<Suggestion> out;

@@ -23,6 +23,8 @@
 #include "engine/expr_linter/lint.h"
 #include "engine/spell/dictionary.h"
 
+namespace parsel {
+
 using CharVec = std::vector<char32_t>;
 
 struct CharVecHash {
@@ -94,8 +96,6 @@ std::span<const std::u32string_view> negative_prefixes();
 // The variants of `word` with another negative prefix that the dictionary
 // holds, grouped by the prefix that applies, in list order.
 std::vector<CharVec> wrong_negative_check(Chars word, const Dictionary& dictionary);
-
-namespace parsel {
 
 // Each candidate with the template's letter case copied on (the closed
 // compounds' and the rule-language rules' builder).

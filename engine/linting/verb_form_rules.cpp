@@ -14,8 +14,8 @@ namespace parsel {
 
 namespace {
 
-RuleState with_dictionary(const RuleInputs& inputs) {
-  RuleState state;
+BodyRuleState with_dictionary(const RuleInputs& inputs) {
+  BodyRuleState state;
   state.dictionary = inputs.dictionary ? inputs.dictionary : curated_dictionary();
   return state;
 }

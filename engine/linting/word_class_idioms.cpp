@@ -195,7 +195,7 @@ enum class Count : uint8_t { Singular, Plural, Undecided, Stop };
 
 Count modifier_number(const Token& token, Chars source) {
   if (token.kind.is_whitespace()) return Count::Undecided;
-  if (const ::Number* number = token.kind.number()) {
+  if (const parsel::Number* number = token.kind.number()) {
     if (number->suffix) return Count::Stop;
     return std::fabs(number->value - 1.0) <= std::numeric_limits<double>::epsilon() ? Count::Singular : Count::Plural;
   }

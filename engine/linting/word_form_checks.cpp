@@ -70,8 +70,8 @@ std::optional<Lint> base_form_lint(const Match& m, std::string_view message) {
   return lint_of(m[last].span, LintKind::Grammar, 127, std::string(message), std::move(suggestions));
 }
 
-RuleState with_dictionary(const RuleInputs& inputs) {
-  RuleState state;
+BodyRuleState with_dictionary(const RuleInputs& inputs) {
+  BodyRuleState state;
   state.dictionary = inputs.dictionary ? inputs.dictionary : curated_dictionary();
   return state;
 }
@@ -228,7 +228,7 @@ std::optional<Lint> barely_un_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> barely_un_new(const RuleInputs& inputs) {
-  RuleState state = with_dictionary(inputs);
+  BodyRuleState state = with_dictionary(inputs);
   ExprList parts;
   parts.push_back(box(SequenceExpr().then_word("barely").then_whitespace().then_positive_adjective()));
   parts.push_back(box(SequenceExpr().then_any_token().then_any_token().then(un_adjective_step(state.dictionary))));

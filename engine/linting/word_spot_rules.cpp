@@ -133,7 +133,7 @@ std::optional<Lint> analog_acoustic_bike_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> analog_acoustic_bike_new(const RuleInputs& inputs) {
-  RuleState state;
+  BodyRuleState state;
   state.dialect = inputs.dialect;
   // An article before the adjective is never part of the lint, so the
   // pattern starts at the adjective and runs only at those words.

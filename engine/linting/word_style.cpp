@@ -352,7 +352,7 @@ std::shared_ptr<const ExprLinter> expand_favourite_new(const RuleInputs& inputs)
                                              WordExpr("favs", WordCaseMode::ConsistentCase),
                                              WordExpr("fave", WordCaseMode::ConsistentCase),
                                              WordExpr("faves", WordCaseMode::ConsistentCase)))),
-                   &expand_favourite_body, kExpandFavouriteDescription, RuleState{{}, inputs.dialect, false});
+                   &expand_favourite_body, kExpandFavouriteDescription, BodyRuleState{{}, inputs.dialect, false});
 }
 
 // HaveAHardTime
@@ -378,7 +378,7 @@ std::shared_ptr<const ExprLinter> have_a_hard_time_new(const RuleInputs& inputs)
                            .then_optional(SequenceExpr().then_whitespace().then_word_set_of({"extremely", "real"}))
                            .then_whitespace()
                            .then_seq(seq_of_spaced_words({"hard", "time"}))),
-                   &have_a_hard_time_body, kHaveAHardTimeDescription, RuleState{{}, inputs.dialect, false});
+                   &have_a_hard_time_body, kHaveAHardTimeDescription, BodyRuleState{{}, inputs.dialect, false});
 }
 
 constexpr RuleRow kRows[] = {

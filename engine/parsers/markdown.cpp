@@ -17,6 +17,8 @@
 #include "engine/parsers/markdown_masks.h"
 #include "engine/parsers/wiki_links.h"
 
+namespace parsel {
+
 namespace {
 
 enum class El {
@@ -694,3 +696,5 @@ std::vector<Token> markdown_parse(const MarkdownOptions& options, Chars chars) {
   strip_wiki_link_brackets(tokens);
   return tokens;
 }
+
+}  // namespace parsel

@@ -20,6 +20,8 @@
 #include "engine/chars.h"
 #include "engine/token.h"
 
+namespace parsel {
+
 struct MarkdownOptions {
   // When true, a link's text becomes one Unlintable token. The grammar check
   // passes false.
@@ -31,3 +33,5 @@ std::vector<Token> markdown_parse(const MarkdownOptions& options, Chars chars);
 // For each byte offset 0..byte length of the UTF-8 text, the index of the
 // character containing it; the last entry is the number of characters.
 std::vector<uint64_t> byte_to_char_offsets(std::string_view utf8);
+
+}  // namespace parsel

@@ -1,5 +1,7 @@
 #include "engine/parsers/markdown_align.h"
 
+namespace parsel {
+
 namespace {
 
 bool is_ascii_punct(char c) {
@@ -116,3 +118,5 @@ std::optional<AlignedRange> align_literal(std::string_view src, uint64_t hint, u
   }
   return std::nullopt;
 }
+
+}  // namespace parsel

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string_view>
 
+namespace parsel {
+
 // When the literal can be read from the source starting at `pos` (reading
 // backslash escapes, entity and numeric character references and NUL as the
 // parser does), the end of the source bytes it covers; `limit` bounds the read.
@@ -23,3 +25,5 @@ struct AlignedRange {
 };
 std::optional<AlignedRange> align_literal(std::string_view source, uint64_t hint, uint64_t from, uint64_t limit,
                                           std::string_view literal, uint64_t window = 1 << 16);
+
+}  // namespace parsel

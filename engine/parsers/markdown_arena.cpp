@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace parsel {
+
 namespace {
 
 // Each allocation is preceded by its size and where it lives, keeping the
@@ -163,3 +165,5 @@ void MarkdownArena::release(void* p) {
     last_ = nullptr;
   }
 }
+
+}  // namespace parsel

@@ -19,6 +19,8 @@
 
 struct cmark_mem;
 
+namespace parsel {
+
 class MarkdownArena {
  public:
   MarkdownArena();
@@ -46,3 +48,5 @@ class MarkdownArena {
   char* last_ = nullptr;   // the newest small allocation (its header), which can grow or go back in place
   MarkdownArena* outer_;   // the arena this one hides on this thread, restored at its end
 };
+
+}  // namespace parsel

@@ -1,5 +1,7 @@
 #include "engine/parsers/markdown_masks.h"
 
+namespace parsel {
+
 namespace {
 
 bool is_space_byte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
@@ -107,3 +109,5 @@ std::string mask_ranges(std::string_view s, ByteRange fm, const std::vector<Byte
       if (out[k] != '\n' && out[k] != '\r' && out[k] != '$') out[k] = 'x';
   return out;
 }
+
+}  // namespace parsel

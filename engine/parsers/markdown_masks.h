@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace parsel {
+
 struct ByteRange {
   uint64_t start = 0;
   uint64_t end = 0;
@@ -30,3 +32,5 @@ std::vector<ByteRange> find_math_candidates(std::string_view utf8, uint64_t from
 
 // The text with the ranges masked as described above.
 std::string mask_ranges(std::string_view utf8, ByteRange front_matter, const std::vector<ByteRange>& math);
+
+}  // namespace parsel

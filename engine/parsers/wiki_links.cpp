@@ -1,5 +1,7 @@
 #include "engine/parsers/wiki_links.h"
 
+namespace parsel {
+
 namespace {
 
 bool is_open(const Token& t) { return t.kind.is_punctuation_kind(PunctuationKind::OpenSquare); }
@@ -87,3 +89,5 @@ void strip_wiki_link_brackets(std::vector<Token>& tokens) {
   strip_labelled(tokens);
   strip_unlabelled(tokens);
 }
+
+}  // namespace parsel

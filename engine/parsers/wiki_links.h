@@ -8,4 +8,8 @@
 
 #include "engine/token.h"
 
+namespace parsel {
+
 void strip_wiki_link_brackets(std::vector<Token>& tokens);
+
+}  // namespace parsel

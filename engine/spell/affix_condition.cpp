@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace parsel {
+
 bool ConditionChar::accepts(char32_t c) const {
     switch (kind) {
     case Kind::Is: return !chars.empty() && chars[0] == c;
@@ -51,3 +53,5 @@ bool affix_condition_matches(const AffixCondition& condition, Chars chars) {
         if (!condition.tests[i].accepts(chars[i])) return false;
     return true;
 }
+
+}  // namespace parsel

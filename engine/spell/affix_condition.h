@@ -9,6 +9,8 @@
 
 #include "engine/chars.h"
 
+namespace parsel {
+
 struct ConditionChar {
     enum class Kind { Is, InSet, NotInSet, AnyChar };
     Kind kind = Kind::AnyChar;
@@ -29,3 +31,5 @@ std::variant<AffixCondition, UnmatchedBracket> parse_affix_condition(std::string
 
 // True when the characters have one per position and each meets its test.
 bool affix_condition_matches(const AffixCondition& condition, Chars chars);
+
+}  // namespace parsel

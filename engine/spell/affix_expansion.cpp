@@ -4,6 +4,8 @@
 
 #include "engine/spell/orthography.h"
 
+namespace parsel {
+
 namespace {
 
 struct DeferredGrant {
@@ -108,3 +110,5 @@ void expand_dictionary_entries(const AttributeList& attributes, std::vector<Word
                                MutableDictionary& words) {
     for (WordListEntry& entry : entries) affix_attribute_expand(attributes, std::move(entry), words);
 }
+
+}  // namespace parsel

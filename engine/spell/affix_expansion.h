@@ -8,6 +8,10 @@
 #include "engine/spell/mutable_dictionary.h"
 #include "engine/spell/word_list.h"
 
+namespace parsel {
+
 void affix_attribute_expand(const AttributeList& attributes, WordListEntry entry, MutableDictionary& words);
 void expand_dictionary_entries(const AttributeList& attributes, std::vector<WordListEntry> entries,
                                MutableDictionary& words);
+
+}  // namespace parsel

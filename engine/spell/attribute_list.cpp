@@ -5,6 +5,8 @@
 #include "engine/json_reader.h"
 #include "engine/spell/metadata_json.h"
 
+namespace parsel {
+
 namespace {
 
 using Fields = std::span<const std::string_view>;
@@ -169,3 +171,5 @@ std::optional<CharString> affix_replacement_apply(const AffixReplacement& r, Aff
     }
     return out;
 }
+
+}  // namespace parsel

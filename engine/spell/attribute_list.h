@@ -14,6 +14,8 @@
 #include "engine/spell/dictionary_parse_error.h"
 #include "engine/word_metadata.h"
 
+namespace parsel {
+
 enum class AffixKind { Suffix, Prefix };
 
 struct AffixReplacement {
@@ -59,3 +61,5 @@ std::variant<AttributeList, DictionaryParseError> attribute_list_from_json(std::
 
 // The derived word of one replacement applied to a word, if it applies.
 std::optional<CharString> affix_replacement_apply(const AffixReplacement& r, AffixKind kind, Chars word);
+
+}  // namespace parsel

@@ -11,6 +11,8 @@ extern "C" const unsigned long long mq_dictionary_words_size;
 extern "C" const unsigned char mq_dictionary_annotations[];
 extern "C" const unsigned long long mq_dictionary_annotations_size;
 
+namespace parsel {
+
 std::string_view curated_word_list_text() {
     return {reinterpret_cast<const char*>(mq_dictionary_words), static_cast<std::size_t>(mq_dictionary_words_size)};
 }
@@ -48,3 +50,5 @@ std::shared_ptr<const MutableDictionary> curated_word_map() {
     static OnceValue<MutableDictionary> slot;
     return slot.get([] { return dictionary_text_load(); });
 }
+
+}  // namespace parsel

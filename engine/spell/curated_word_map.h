@@ -9,6 +9,8 @@
 #include "engine/spell/dictionary_parse_error.h"
 #include "engine/spell/mutable_dictionary.h"
 
+namespace parsel {
+
 // Reads the word list, then the annotations, and expands every entry.
 std::variant<MutableDictionary, DictionaryParseError> parse_dictionary(std::string_view word_list,
                                                                        std::string_view annotations);
@@ -23,3 +25,5 @@ std::shared_ptr<const MutableDictionary> curated_word_map();
 // The embedded texts themselves.
 std::string_view curated_word_list_text();
 std::string_view curated_annotations_text();
+
+}  // namespace parsel

@@ -14,6 +14,8 @@
 #include "engine/word_id.h"
 #include "engine/word_metadata.h"
 
+namespace parsel {
+
 struct FuzzyMatchResult {
     Chars word;                        // the stored (canonical) spelling
     std::uint8_t edit_distance = 0;    // never 0
@@ -56,3 +58,5 @@ using DictionaryHandle = std::shared_ptr<const Dictionary>;
 
 // The process-wide curated dictionary, built on first use.
 DictionaryHandle curated_dictionary();
+
+}  // namespace parsel

@@ -1,5 +1,7 @@
 #include "engine/spell/dictionary_parse_error.h"
 
+namespace parsel {
+
 std::string DictionaryParseError::text() const {
     switch (kind) {
     case Kind::MalformedItemCount: return "The provided file's item count was malformed.";
@@ -15,3 +17,5 @@ std::string DictionaryParseError::text() const {
     }
     return {};
 }
+
+}  // namespace parsel

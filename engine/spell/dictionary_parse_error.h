@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+namespace parsel {
+
 struct DictionaryParseError {
     enum class Kind {
         MalformedItemCount,
@@ -22,3 +24,5 @@ struct DictionaryParseError {
 
     std::string text() const;
 };
+
+}  // namespace parsel

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+namespace parsel {
+
 namespace {
 
 template <class F, std::size_t N>
@@ -110,3 +112,5 @@ FlagParseResult<OrthographyFlags> parse_orthography_flags(std::string_view text)
 std::optional<DialectFlags> dialect_flag_from_name(std::string_view name) { return lookup(kDialects, name); }
 std::optional<VerbFormFlags> verb_form_flag_from_name(std::string_view name) { return lookup(kVerbForms, name); }
 std::optional<OrthographyFlags> orth_flag_from_name(std::string_view name) { return lookup(kOrthography, name); }
+
+}  // namespace parsel

@@ -8,6 +8,8 @@
 
 #include "engine/word_metadata.h"
 
+namespace parsel {
+
 enum class FlagParseError { EmptyFlag, InvalidNamedFlag, InvalidHexFlag };
 
 // "encountered empty flag", "unrecognized named flag", "invalid hex flag".
@@ -23,3 +25,5 @@ FlagParseResult<OrthographyFlags> parse_orthography_flags(std::string_view text)
 std::optional<DialectFlags> dialect_flag_from_name(std::string_view name);
 std::optional<VerbFormFlags> verb_form_flag_from_name(std::string_view name);
 std::optional<OrthographyFlags> orth_flag_from_name(std::string_view name);
+
+}  // namespace parsel

@@ -6,6 +6,8 @@
 #include "engine/once_value.h"
 #include "engine/spell/curated_word_map.h"
 
+namespace parsel {
+
 namespace {
 
 class WordsIter final : public DictionaryWordsIter {
@@ -124,3 +126,5 @@ DictionaryHandle curated_dictionary() {
     static OnceValue<FstDictionary> slot;
     return slot.get([] { return curated_fst_dictionary_init(); });
 }
+
+}  // namespace parsel

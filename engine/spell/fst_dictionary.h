@@ -11,6 +11,8 @@
 #include "engine/spell/fst_map.h"
 #include "engine/spell/mutable_dictionary.h"
 
+namespace parsel {
+
 class FstDictionary final : public Dictionary {
 public:
     // Index keys are `keys` (sorted, distinct); each key's identity must have
@@ -57,3 +59,5 @@ std::shared_ptr<const FstDictionary> fst_dictionary_over(std::shared_ptr<const M
 
 // Builds the index over the curated word map, sharing that map (one copy).
 std::shared_ptr<const FstDictionary> curated_fst_dictionary_init();
+
+}  // namespace parsel

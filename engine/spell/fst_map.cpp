@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+namespace parsel {
+
 std::optional<std::uint64_t> FstMap::get(std::string_view key) const {
     if (states_.empty()) return std::nullopt;
     std::uint32_t s = 0;
@@ -134,3 +136,5 @@ FstMap FstMap::Builder::finish() {
     free_.clear();
     return fst;
 }
+
+}  // namespace parsel

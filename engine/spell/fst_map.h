@@ -12,6 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
+namespace parsel {
+
 class FstMap {
 public:
     struct Transition {
@@ -82,3 +84,5 @@ private:
     std::vector<std::uint64_t> values_;
     std::size_t max_key_bytes_ = 0;
 };
+
+}  // namespace parsel

@@ -13,6 +13,8 @@
 #include "engine/fatal_error.h"
 #include "engine/spell/fst_dictionary.h"
 
+namespace parsel {
+
 namespace {
 
 struct Candidate {
@@ -156,3 +158,5 @@ std::vector<FuzzyMatchResult> FstDictionary::fuzzy_match_str(std::string_view wo
     std::vector<char32_t> chars = utf8_to_chars(word);
     return fuzzy_match(chars, max_distance, max_results);
 }
+
+}  // namespace parsel

@@ -9,6 +9,8 @@ extern "C" const unsigned long long mq_irregular_nouns_size;
 extern "C" const unsigned char mq_irregular_verbs[];
 extern "C" const unsigned long long mq_irregular_verbs_size;
 
+namespace parsel {
+
 namespace {
 
 // Elements that are arrays of exactly `n` strings; everything else is skipped.
@@ -103,3 +105,5 @@ std::optional<std::string_view> irregular_singular_of(const IrregularNounTable& 
         if (ascii_case_insensitive_equal(n.plural, plural)) return std::string_view(n.singular);
     return std::nullopt;
 }
+
+}  // namespace parsel

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace parsel {
+
 struct IrregularNoun {
     std::string singular;
     std::string plural;
@@ -40,3 +42,5 @@ std::optional<std::string_view> irregular_plural_of(const IrregularNounTable& no
 std::optional<std::string_view> irregular_singular_of(const IrregularNounTable& nouns, std::string_view plural);
 
 bool ascii_case_insensitive_equal(std::string_view a, std::string_view b);
+
+}  // namespace parsel

@@ -5,6 +5,8 @@
 
 #include "engine/spell/flag_text.h"
 
+namespace parsel {
+
 namespace {
 
 using Kind = JsonValue::Kind;
@@ -174,3 +176,5 @@ MetadataReadResult word_metadata_from_json_text(std::string_view text) {
         return {std::nullopt, e.message};
     }
 }
+
+}  // namespace parsel

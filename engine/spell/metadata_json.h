@@ -10,6 +10,8 @@
 #include "engine/json_reader.h"
 #include "engine/word_metadata.h"
 
+namespace parsel {
+
 // Throws JsonError at the first problem.
 DictWordMetadata word_metadata_from_json(const JsonValue& value);
 WordId word_id_from_json(const JsonValue& value);
@@ -20,3 +22,5 @@ struct MetadataReadResult {
 };
 // Parses a whole JSON text holding one record.
 MetadataReadResult word_metadata_from_json_text(std::string_view text);
+
+}  // namespace parsel

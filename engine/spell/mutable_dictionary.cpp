@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace parsel {
+
 namespace {
 // Spreads the bits so that nearby identities do not cluster.
 inline std::uint64_t mix(std::uint64_t h) {
@@ -153,3 +155,5 @@ std::vector<Chars> MutableDictionary::words_that_are_prefixes_of(Chars word) con
     }
     return out;
 }
+
+}  // namespace parsel

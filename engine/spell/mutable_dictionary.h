@@ -11,6 +11,8 @@
 #include "engine/word_id.h"
 #include "engine/word_metadata.h"
 
+namespace parsel {
+
 struct WordMapEntry {
     DictWordMetadata metadata;
     CharString spelling;
@@ -74,3 +76,5 @@ inline bool mutable_dictionary_contains_word(const MutableDictionary& map, Chars
 inline bool chars_less(Chars a, Chars b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
 }
+
+}  // namespace parsel

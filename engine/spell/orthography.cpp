@@ -3,6 +3,8 @@
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 
+namespace parsel {
+
 namespace {
 
 // A word letter as the lexer counts it: a Latin-script alphabetic character
@@ -116,3 +118,5 @@ OrthographyFlags orthography_flags_of(Chars word) {
     if (is_roman_numeral(word)) flags |= O::ROMAN_NUMERALS;
     return flags;
 }
+
+}  // namespace parsel

@@ -5,6 +5,8 @@
 #include "engine/chars.h"
 #include "engine/word_metadata.h"
 
+namespace parsel {
+
 // Spelling-shape flags of a word; an empty word has none.
 OrthographyFlags orthography_flags_of(Chars word);
 // The same classification under the name the rules use.
@@ -18,3 +20,5 @@ bool is_roman_numeral(Chars word);
 inline bool dialect_flags_allow(DialectFlags word, DialectFlags dialect) {
     return is_empty(word) || intersects(word, dialect);
 }
+
+}  // namespace parsel

@@ -1,5 +1,7 @@
 #include "engine/spell/structured_settings.h"
 
+namespace parsel {
+
 namespace {
 
 std::optional<std::size_t> position_of(const std::vector<std::string>& names, const std::string& name) {
@@ -44,3 +46,5 @@ std::optional<Setting> setting_from_human_readable(const HumanReadableSetting& n
     }
     return Setting{std::move(out)};
 }
+
+}  // namespace parsel

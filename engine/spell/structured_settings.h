@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+namespace parsel {
+
 struct HumanReadableSetting;
 
 struct HumanReadableStructuredConfig {
@@ -66,3 +68,5 @@ bool structured_settings_check(const HumanReadableStructuredConfig& tree);
 // The settled node, or none when a choice's name is not among its names or a
 // group's children fail the check.
 std::optional<Setting> setting_from_human_readable(const HumanReadableSetting& node);
+
+}  // namespace parsel

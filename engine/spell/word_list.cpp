@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace parsel {
+
 namespace {
 
 // Next line of the text at `pos`, without its LF and a CR right before it.
@@ -64,3 +66,5 @@ std::variant<std::vector<WordListEntry>, DictionaryParseError> parse_word_list(s
     }
     return entries;
 }
+
+}  // namespace parsel

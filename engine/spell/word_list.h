@@ -9,6 +9,8 @@
 #include "engine/char_string.h"
 #include "engine/spell/dictionary_parse_error.h"
 
+namespace parsel {
+
 struct WordListEntry {
     std::vector<char32_t> flags;  // one flag per character, in written order
     CharString word;
@@ -16,3 +18,5 @@ struct WordListEntry {
 
 // Fails only with MalformedItemCount.
 std::variant<std::vector<WordListEntry>, DictionaryParseError> parse_word_list(std::string_view text);
+
+}  // namespace parsel

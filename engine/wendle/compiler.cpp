@@ -4,6 +4,8 @@
 #include "engine/expr_linter/case_copy.h"
 #include "engine/wendle/parser.h"
 
+namespace parsel {
+
 namespace {
 
 ExprList compile_children(const WendleExprNode& node, const CompileTable& table) {
@@ -165,3 +167,5 @@ WendleResult<std::shared_ptr<const WendleLinter>> wendle_compile_rule(std::strin
     return e;
   }
 }
+
+}  // namespace parsel

@@ -11,6 +11,8 @@
 #include "engine/expr_linter/lint.h"
 #include "engine/wendle/syntax.h"
 
+namespace parsel {
+
 using CompileTable = std::map<std::string, std::shared_ptr<const Expr>>;
 
 // Throws WendleError (UnableToResolveExpr only).
@@ -49,3 +51,5 @@ class WendleLinter final : public ExprLinter {
 };
 
 WendleResult<std::shared_ptr<const WendleLinter>> wendle_compile_rule(std::string_view source);
+
+}  // namespace parsel

@@ -9,6 +9,8 @@
 
 #include "engine/lexing/lexer.h"
 
+namespace parsel {
+
 namespace {
 
 // Line and column, both from 1, of the character at `at`; a position past
@@ -552,3 +554,5 @@ WendleResult<WendleExprNode> wendle_parse_expr_str(std::string_view text, bool o
 }
 
 size_t wendle_parse_cache_size() { return parse_cache().size(); }
+
+}  // namespace parsel

@@ -8,6 +8,8 @@
 #include "engine/token.h"
 #include "engine/wendle/syntax.h"
 
+namespace parsel {
+
 // Through the parse cache: the same (text, flag) returns the same shared list.
 WendleResult<SharedStatements> wendle_parse_statements(std::string_view source, bool optimize);
 
@@ -29,3 +31,5 @@ bool wendle_optimize(WendleExprNode& node);
 
 // How many parses the cache has stored (for tests of the cache).
 size_t wendle_parse_cache_size();
+
+}  // namespace parsel

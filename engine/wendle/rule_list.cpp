@@ -6,6 +6,8 @@
 #include "engine/wendle/compiler.h"
 #include "engine/wendle/source_table.h"
 
+namespace parsel {
+
 bool lint_group_add_wendle_chunk_rule(LintGroup& group, std::string_view name,
                                       std::shared_ptr<const WendleLinter> rule) {
   return group.add_chunk_rule(name, std::move(rule));
@@ -47,3 +49,5 @@ LintGroup wendle_rule_list() {
   lint_group_set_all(group, RuleState::On);
   return group;
 }
+
+}  // namespace parsel

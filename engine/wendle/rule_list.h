@@ -8,6 +8,8 @@
 
 #include "engine/lint_group/lint_group.h"
 
+namespace parsel {
+
 class WendleLinter;
 
 LintGroup wendle_rule_list();
@@ -21,3 +23,5 @@ bool lint_group_add_wendle_chunk_rule(LintGroup& group, std::string_view name,
                                       std::shared_ptr<const WendleLinter> rule);
 bool lint_group_add_wendle_sentence_rule(LintGroup& group, std::string_view name,
                                          std::shared_ptr<const WendleLinter> rule);
+
+}  // namespace parsel

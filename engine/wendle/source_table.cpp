@@ -8,6 +8,8 @@
 extern "C" const unsigned char mq_wendle_sources[];
 extern "C" const unsigned long long mq_wendle_sources_size;
 
+namespace parsel {
+
 std::vector<WendleSource> unpack_sources(std::string_view all, std::string_view what) {
   const std::string damaged = "The embedded " + std::string(what) + " are damaged.";
   std::vector<WendleSource> out;
@@ -36,3 +38,5 @@ std::span<const WendleSource> wendle_sources() {
       std::string_view(reinterpret_cast<const char*>(mq_wendle_sources), mq_wendle_sources_size), "rule sources");
   return table;
 }
+
+}  // namespace parsel

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace parsel {
+
 struct WendleSource {
   std::string_view family;  // empty for a top-level rule
   std::string_view name;
@@ -19,3 +21,5 @@ std::span<const WendleSource> wendle_sources();
 // then the bytes); other rule data directories are packed the same way.
 // A damaged pack is fatal, naming `what`.
 std::vector<WendleSource> unpack_sources(std::string_view packed, std::string_view what);
+
+}  // namespace parsel

@@ -25,6 +25,8 @@
 #include "engine/punctuation.h"
 #include "engine/upos.h"
 
+namespace parsel {
+
 enum class WendleErrorKind : uint8_t {
   UnsupportedToken, EndOfInput, UnmatchedBrace, ExpectedComma, UnexpectedToken, ExpectedVariableUndefined,
   InvalidLintKind, InvalidReplacementStrategy, InvalidScope, ExpectedDifferentVariableType, UnableToResolveExpr,
@@ -90,3 +92,5 @@ template <class T>
 const WendleError* wendle_error_of(const WendleResult<T>& r) {
   return std::get_if<WendleError>(&r);
 }
+
+}  // namespace parsel

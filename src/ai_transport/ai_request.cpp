@@ -35,7 +35,7 @@ void check_keys(const json& object, std::initializer_list<std::string_view> fiel
     for (auto it = object.begin(); it != object.end(); ++it) {
         bool known = false;
         for (auto f : fields) known = known || f == it.key();
-        if (!known) fail("unknown field `" + utf8_replace_invalid(it.key()) + "`, expected " + list_of(fields));
+        if (!known) fail("unknown field `" + parsel::utf8_replace_invalid(it.key()) + "`, expected " + list_of(fields));
     }
 }
 
@@ -64,7 +64,7 @@ std::size_t read_variant(const json& v, std::initializer_list<std::string_view> 
         if (n == text) return i;
         ++i;
     }
-    fail("unknown variant `" + utf8_replace_invalid(text) + "`, expected " + list_of(names));
+    fail("unknown variant `" + parsel::utf8_replace_invalid(text) + "`, expected " + list_of(names));
 }
 
 std::uint32_t read_u32(const json& v) {
@@ -211,7 +211,7 @@ std::optional<std::string> find_duplicate(std::string_view raw, std::string_view
     DuplicateFinder finder(key);
     if (json::sax_parse(raw, &finder) || finder.duplicate) return finder.duplicate;
     DuplicateFinder again(key);
-    json::sax_parse(replace_lone_surrogate_escapes(utf8_replace_invalid(raw)), &again);
+    json::sax_parse(replace_lone_surrogate_escapes(parsel::utf8_replace_invalid(raw)), &again);
     return again.duplicate;
 }
 
@@ -270,7 +270,7 @@ AiRequest read_ai_request(const Arguments& args, std::string_view key, std::stri
         throw reject("command " + std::string(args.command) + " missing required key " + std::string(key));
     try {
         AiRequest request = read_request(*value);
-        if (auto dup = find_duplicate(raw_arguments, key)) fail("duplicate field `" + utf8_replace_invalid(*dup) + "`");
+        if (auto dup = find_duplicate(raw_arguments, key)) fail("duplicate field `" + parsel::utf8_replace_invalid(*dup) + "`");
         return request;
     } catch (const ReadFailure& f) {
         throw reject(f.reason);

@@ -20,14 +20,14 @@ std::string serialize_credential(const Credential& c) {
 
 std::optional<Credential> parse_credential(std::string_view text) {
     try {
-        const ::JsonValue doc = json_parse(text);
-        if (!doc.is(::JsonValue::Kind::Object)) return std::nullopt;
+        const parsel::JsonValue doc = parsel::json_parse(text);
+        if (!doc.is(parsel::JsonValue::Kind::Object)) return std::nullopt;
         static constexpr std::string_view names[] = {"provider", "origin", "key"};
         std::optional<std::string> fields[3];
-        for (const ::JsonMember& m : doc.members) {
+        for (const parsel::JsonMember& m : doc.members) {
             for (std::size_t i = 0; i < 3; ++i) {
                 if (m.first != names[i]) continue;
-                if (fields[i] || !m.second.is(::JsonValue::Kind::String)) return std::nullopt;
+                if (fields[i] || !m.second.is(parsel::JsonValue::Kind::String)) return std::nullopt;
                 fields[i] = m.second.text;
             }
         }
@@ -36,7 +36,7 @@ std::optional<Credential> parse_credential(std::string_view text) {
         const auto provider = provider_from_name(*fields[0]);
         if (!provider) return std::nullopt;
         return Credential{*provider, std::move(*fields[1]), std::move(*fields[2])};
-    } catch (const ::JsonError&) {
+    } catch (const parsel::JsonError&) {
         return std::nullopt;
     }
 }

@@ -39,14 +39,14 @@ struct StoredRecord {
 
 std::optional<StoredRecord> parse_stored(std::string_view bytes) {
     try {
-        const ::JsonValue doc = json_parse(bytes);
-        if (!doc.is(::JsonValue::Kind::Object)) return std::nullopt;
+        const parsel::JsonValue doc = parsel::json_parse(bytes);
+        if (!doc.is(parsel::JsonValue::Kind::Object)) return std::nullopt;
         std::optional<std::string> fields[4];
         static constexpr std::string_view names[] = {"provider", "origin", "basePath", "model"};
-        for (const ::JsonMember& m : doc.members) {
+        for (const parsel::JsonMember& m : doc.members) {
             for (std::size_t i = 0; i < 4; ++i) {
                 if (m.first != names[i]) continue;
-                if (fields[i] || !m.second.is(::JsonValue::Kind::String)) return std::nullopt;
+                if (fields[i] || !m.second.is(parsel::JsonValue::Kind::String)) return std::nullopt;
                 fields[i] = m.second.text;
             }
         }
@@ -54,7 +54,7 @@ std::optional<StoredRecord> parse_stored(std::string_view bytes) {
             if (!f) return std::nullopt;
         if (!provider_from_name(*fields[0])) return std::nullopt;
         return StoredRecord{*fields[0], *fields[1], *fields[2], *fields[3]};
-    } catch (const ::JsonError&) {
+    } catch (const parsel::JsonError&) {
         return std::nullopt;
     }
 }

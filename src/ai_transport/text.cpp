@@ -17,7 +17,7 @@ std::string_view trim_unicode(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t i = start;
-        if (!white_space(next_scalar(text, i))) break;
+        if (!white_space(parsel::next_scalar(text, i))) break;
         start = i;
     }
     std::size_t end = text.size();
@@ -25,17 +25,17 @@ std::string_view trim_unicode(std::string_view text) {
         std::size_t lead = end - 1;
         while (lead > start && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
         std::size_t i = lead;
-        if (!white_space(next_scalar(text, i))) break;
+        if (!white_space(parsel::next_scalar(text, i))) break;
         end = lead;
     }
     return text.substr(start, end - start);
 }
 
-std::size_t scalar_count(std::string_view text) { return count_scalars(text); }
+std::size_t scalar_count(std::string_view text) { return parsel::count_scalars(text); }
 
 bool has_control_character(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
-        const char32_t c = next_scalar(text, i);
+        const char32_t c = parsel::next_scalar(text, i);
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
     }
     return false;

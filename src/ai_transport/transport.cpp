@@ -15,7 +15,7 @@ namespace {
 std::string first_scalars(const std::string& valid_utf8, std::size_t limit) {
     std::size_t i = 0, count = 0;
     while (i < valid_utf8.size() && count < limit) {
-        i += utf8_lead_length(static_cast<unsigned char>(valid_utf8[i]));
+        i += parsel::utf8_lead_length(static_cast<unsigned char>(valid_utf8[i]));
         ++count;
     }
     return valid_utf8.substr(0, i);
@@ -90,7 +90,7 @@ AiResult interpret_ai_response(const PreparedExchange& ex, HttpResponse r) {
         return e;
     }
     if (r.status < 200 || r.status > 299) {
-        std::string message = utf8_replace_invalid(r.body);
+        std::string message = parsel::utf8_replace_invalid(r.body);
         redact(message, ex.key);
         AiError e = AiError::of(AiErrorKind::HttpStatus, first_scalars(message, kStatusMessageLimit));
         e.status = static_cast<std::uint16_t>(r.status);

@@ -40,7 +40,7 @@ std::optional<std::string> percent_decode_path(std::string_view text) {
         out.push_back(static_cast<char>(hi * 16 + lo));
         i += 2;
     }
-    if (!is_valid_utf8(out)) return std::nullopt;
+    if (!parsel::is_valid_utf8(out)) return std::nullopt;
     return out;
 }
 

@@ -80,15 +80,15 @@ std::string image_stem(const std::optional<std::string>& name) {
     if (slash != std::string_view::npos) part = part.substr(slash + 1);
     const std::size_t dot = part.rfind('.');
     if (dot != std::string_view::npos && dot > 0) part = part.substr(0, dot);
-    const std::string lower = to_full_lowercase(part);
+    const std::string lower = parsel::to_full_lowercase(part);
 
     std::string stem;
     std::size_t appended = 0;
     for (std::size_t i = 0; i < lower.size();) {
         if (appended >= kMaxStemChars) break;
-        const char32_t c = next_scalar(lower, i);
+        const char32_t c = parsel::next_scalar(lower, i);
         if (is_alphanumeric(c)) {
-            append_utf8(stem, c);
+            parsel::append_utf8(stem, c);
             ++appended;
         } else if (!stem.empty() && stem.back() != '-') {
             stem.push_back('-');

@@ -55,7 +55,7 @@ PreparedCompilation prepared_reply(const Manuscript& m) {
 ExportResult result_of(const Manuscript& m, std::optional<fs::path> path) {
     ExportResult r;
     r.cancelled = !path;
-    if (path) r.path = utf8_replace_invalid(path->string());
+    if (path) r.path = parsel::utf8_replace_invalid(path->string());
     r.documentCount = m.document_count;
     r.wordCount = m.word_count;
     return r;

@@ -16,6 +16,8 @@
 #include "storage/unique_fd.h"
 #include "storage/utf8.h"
 
+using namespace parsel;
+
 namespace mq::compilation {
 namespace {
 

@@ -44,7 +44,7 @@ std::uint64_t count_words(std::string_view text) {
     std::uint64_t words = 0;
     bool in_word = false;
     for (std::size_t i = 0; i < text.size();) {
-        const char32_t c = next_scalar(text, i);
+        const char32_t c = parsel::next_scalar(text, i);
         if (storage::is_unicode_white_space(c)) {
             in_word = false;
         } else if (!in_word) {
@@ -81,7 +81,7 @@ Manuscript assemble_manuscript(const std::string& dir, const std::string& title,
             refuse("Could not read " + document + " as UTF-8: " + e.what());
         }
         if (text.size() > kDocumentByteLimit) refuse(limit_message);
-        if (!is_valid_utf8(text)) refuse("Could not read " + document + " as UTF-8: stream did not contain valid UTF-8");
+        if (!parsel::is_valid_utf8(text)) refuse("Could not read " + document + " as UTF-8: stream did not contain valid UTF-8");
         out.source_paths.push_back(storage::canonical_or_throw(resolved.full));
         total += text.size() + (texts.empty() ? 0 : 2);
         if (total > kManuscriptByteLimit)
@@ -119,13 +119,13 @@ std::vector<std::string_view> document_texts(const Manuscript& manuscript) {
 }
 
 std::string default_output_name(std::string_view title) {
-    const std::string repaired = utf8_replace_invalid(title);
+    const std::string repaired = parsel::utf8_replace_invalid(title);
     const std::string_view trimmed = storage::trim_unicode_white_space(repaired);
     std::string name;
     bool pending = false;
     for (std::size_t i = 0; i < trimmed.size();) {
         const std::size_t start = i;
-        const char32_t c = next_scalar(trimmed, i);
+        const char32_t c = parsel::next_scalar(trimmed, i);
         const auto type = u_charType(static_cast<UChar32>(c));
         const bool kept = c == '-' || c == '_' || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC) ||
                           type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;

@@ -35,7 +35,7 @@ std::string normalize_version(std::string_view text) {
 std::string read_os_version_text() {
     struct utsname info {};
     if (uname(&info) != 0) return {};
-    const std::string release = utf8_replace_invalid(info.release);
+    const std::string release = parsel::utf8_replace_invalid(info.release);
     const auto digit = release.find_first_of("0123456789");
     return digit == std::string::npos ? std::string() : release.substr(digit);
 }

@@ -169,7 +169,7 @@ struct DocxConverter::Impl {
     void push_text_run(std::string_view text, bool code) {
         if (!s.footnote_mode) {
             for (std::size_t i = 0; i < text.size();) {
-                const char32_t ch = next_scalar(text, i);
+                const char32_t ch = parsel::next_scalar(text, i);
                 if (storage::is_unicode_white_space(ch)) {
                     s.in_word = false;
                 } else if (!s.in_word) {

@@ -16,18 +16,18 @@ namespace {
 [[noreturn]] void refuse(const std::string& message) { throw std::runtime_error(message); }
 
 std::size_t scalar_count(std::string_view text) {
-    return is_valid_utf8(text) ? count_scalars(text) : count_scalars(utf8_replace_invalid(text));
+    return parsel::is_valid_utf8(text) ? parsel::count_scalars(text) : parsel::count_scalars(parsel::utf8_replace_invalid(text));
 }
 
 bool has_line_break(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
-std::string trimmed_safe(std::string_view text) { return xml_safe_text(trim_white_space(utf8_replace_invalid(text))); }
+std::string trimmed_safe(std::string_view text) { return xml_safe_text(trim_white_space(parsel::utf8_replace_invalid(text))); }
 
 std::string upper_full(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
-        const CaseMapped mapped = char_to_upper_full(next_scalar(text, i));
-        for (std::size_t k = 0; k < mapped.size; ++k) append_utf8(out, mapped.chars[k]);
+        const parsel::CaseMapped mapped = parsel::char_to_upper_full(parsel::next_scalar(text, i));
+        for (std::size_t k = 0; k < mapped.size; ++k) parsel::append_utf8(out, mapped.chars[k]);
     }
     return out;
 }
@@ -116,11 +116,11 @@ std::string build_word_document(std::string_view title, std::string_view fallbac
     for (std::string_view d : documents) total += d.size();
     if (total > 67108864) refuse("Compiled manuscript exceeds the 67108864 byte limit");
 
-    std::string title_text = utf8_replace_invalid(title);
+    std::string title_text = parsel::utf8_replace_invalid(title);
     std::string_view chosen = trim_white_space(title_text);
-    std::string fallback = utf8_replace_invalid(fallback_title);
+    std::string fallback = parsel::utf8_replace_invalid(fallback_title);
     if (chosen.empty()) chosen = trim_white_space(fallback);
-    if (chosen.empty() || count_scalars(chosen) > 200) refuse("Manuscript title must contain between 1 and 200 characters");
+    if (chosen.empty() || parsel::count_scalars(chosen) > 200) refuse("Manuscript title must contain between 1 and 200 characters");
     const std::string safe_title = xml_safe_text(chosen);
 
     DocxConverter converter(std::move(budget));
@@ -145,11 +145,11 @@ std::string build_word_document(std::string_view title, std::string_view fallbac
             std::size_t start = i;
             while (i < rest.size()) {
                 std::size_t at = i;
-                if (storage::is_unicode_white_space(next_scalar(rest, at))) break;
+                if (storage::is_unicode_white_space(parsel::next_scalar(rest, at))) break;
                 i = at;
             }
             if (i > start) last = rest.substr(start, i - start);
-            if (i < rest.size()) next_scalar(rest, i);
+            if (i < rest.size()) parsel::next_scalar(rest, i);
         }
         surname = std::string(last);
     }
@@ -169,7 +169,7 @@ std::string build_word_document(std::string_view title, std::string_view fallbac
         std::vector<std::pair<ParagraphSpec, std::string>> paragraphs;
         paragraphs.emplace_back(top, runs);
         if (!author.empty()) {
-            const std::string contact = xml_safe_text(utf8_replace_invalid(metadata.contact));
+            const std::string contact = xml_safe_text(parsel::utf8_replace_invalid(metadata.contact));
             std::size_t at = 0;
             for (;;) {
                 const std::size_t nl = contact.find('\n', at);

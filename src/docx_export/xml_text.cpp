@@ -18,7 +18,7 @@ std::string xml_safe_text(std::string_view text) {
             continue;
         }
         const std::size_t start = i;
-        const char32_t c = next_scalar(text, i);
+        const char32_t c = parsel::next_scalar(text, i);
         const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
                              (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000;
         if (allowed) out.append(text.substr(start, i - start));
@@ -97,13 +97,13 @@ std::string decode_character_references(std::string_view text) {
             }
             if (ok) {
                 if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) value = 0xFFFD;
-                append_utf8(out, static_cast<char32_t>(value));
+                parsel::append_utf8(out, static_cast<char32_t>(value));
                 decoded = true;
             }
         } else {
             for (const Named& n : kNamed) {
                 if (n.name == body) {
-                    append_utf8(out, n.value);
+                    parsel::append_utf8(out, n.value);
                     decoded = true;
                     break;
                 }

@@ -158,7 +158,7 @@ std::string add_footnotes_part(const std::string& package) {
     }
     zip_fclose(file);
     old.resize(static_cast<std::size_t>(got));
-    if (!is_valid_utf8(old)) throw std::runtime_error("stream did not contain valid UTF-8");
+    if (!parsel::is_valid_utf8(old)) throw std::runtime_error("stream did not contain valid UTF-8");
 
     const std::string rewritten = rewrite_footnotes(old);
     // The new part replaces the old one at its index, so the order of the

@@ -64,7 +64,7 @@ std::string binary_summary(const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    tune_allocator_for_large_buffers();
+    parsel::tune_allocator_for_large_buffers();
     mq::FakeShell shell;
     shell.add_window("main");
     mq::Call call;

@@ -24,6 +24,8 @@
 #include "engine/linting/curated_rule_set.h"
 #include "grammar/grammar_check.h"
 
+using namespace parsel;
+
 namespace {
 
 int list_rules(const std::string& dialect) {

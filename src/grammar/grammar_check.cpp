@@ -12,6 +12,8 @@
 #include "engine/spell/dictionary.h"
 #include "lib/json_writer.h"
 
+using namespace parsel;
+
 namespace mq {
 namespace {
 

@@ -23,7 +23,9 @@
 #include "engine/lint_group/lint_group.h"
 #include "lib/reply_records.h"  // GrammarIssue, the reply row
 
+namespace parsel {
 struct Document;
+}  // namespace parsel
 
 namespace mq {
 
@@ -41,11 +43,11 @@ std::optional<std::uint8_t> grammar_dialect_value(std::string_view dialect);
 std::uint64_t utf16_length(std::string_view utf8);
 
 // Entry i is the UTF-16 offset of character i; the last entry is the length.
-std::vector<std::uint64_t> utf16_prefix_table(Chars chars);
+std::vector<std::uint64_t> utf16_prefix_table(parsel::Chars chars);
 
-bool keep_reportable_lint(const Lint& lint, std::uint64_t char_count);
-GrammarIssue lint_to_issue(const Lint& lint, Chars chars, const std::vector<std::uint64_t>& utf16);
-std::vector<GrammarIssue> collect_grammar_issues(const std::vector<Lint>& lints, Chars chars);
+bool keep_reportable_lint(const parsel::Lint& lint, std::uint64_t char_count);
+GrammarIssue lint_to_issue(const parsel::Lint& lint, parsel::Chars chars, const std::vector<std::uint64_t>& utf16);
+std::vector<GrammarIssue> collect_grammar_issues(const std::vector<parsel::Lint>& lints, parsel::Chars chars);
 
 GrammarCheckOutcome check_grammar(std::string_view text, std::string_view dialect);
 
@@ -53,13 +55,13 @@ std::string serialize_grammar_issues_reply(const std::vector<GrammarIssue>& issu
 
 // The rule group a dialect's first check builds: the curated rule set for the
 // dialect (1 American, 8 British), then "SpellCheck" switched off.
-LintGroup grammar_curated_group_new(std::uint8_t dialect);
+parsel::LintGroup grammar_curated_group_new(std::uint8_t dialect);
 
 // For tests and benchmarks: how often a group was built, and its counters.
 std::uint64_t grammar_rule_group_builds();
-std::optional<LintGroupStats> grammar_rule_group_stats(std::uint8_t dialect);
+std::optional<parsel::LintGroupStats> grammar_rule_group_stats(std::uint8_t dialect);
 // Replaces the group builder (tests inject failing rules); an empty function
 // restores the real one. Cached groups are dropped.
-void set_grammar_rule_group_builder(std::function<LintGroup(std::uint8_t)> builder);
+void set_grammar_rule_group_builder(std::function<parsel::LintGroup(std::uint8_t)> builder);
 
 }  // namespace mq

@@ -50,7 +50,7 @@ std::string format_float(double value) {
 // A string shown inside a message, quoted and escaped.
 std::string quoted(const std::string& s) {
     std::string out = "\"";
-    for (unsigned char c : utf8_replace_invalid(s)) {
+    for (unsigned char c : parsel::utf8_replace_invalid(s)) {
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -239,7 +239,7 @@ void RecordReader::deny_unknown_fields(std::initializer_list<std::string_view> f
     for (auto it = object_.begin(); it != object_.end(); ++it) {
         bool known = false;
         for (auto f : fields) known = known || f == it.key();
-        if (!known) fail("unknown field `" + utf8_replace_invalid(it.key()) + "`, expected " + one_of(fields));
+        if (!known) fail("unknown field `" + parsel::utf8_replace_invalid(it.key()) + "`, expected " + one_of(fields));
     }
 }
 
@@ -310,7 +310,7 @@ std::string RecordReader::variant_field(std::string_view field,
     std::string value = string_field(field);
     for (auto v : variants)
         if (v == value) return value;
-    fail("unknown variant `" + utf8_replace_invalid(value) + "`, expected " + one_of(variants));
+    fail("unknown variant `" + parsel::utf8_replace_invalid(value) + "`, expected " + one_of(variants));
 }
 
 RecordReader read_record(const Arguments& args, std::string_view key, std::string_view record_name) {

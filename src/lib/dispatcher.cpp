@@ -22,7 +22,7 @@ nlohmann::json parse_arguments(const std::string& text) {
     // Raw invalid UTF-8 (never from the page, but from other callers) is
     // replaced the same way.
     if (payload.is_discarded())
-        payload = nlohmann::json::parse(replace_lone_surrogate_escapes(utf8_replace_invalid(text)), nullptr, false);
+        payload = nlohmann::json::parse(replace_lone_surrogate_escapes(parsel::utf8_replace_invalid(text)), nullptr, false);
     return payload;
 }
 

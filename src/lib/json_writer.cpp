@@ -13,7 +13,7 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 // Appends the sequence at s[i], or one U+FFFD for an invalid part; gives
 // the number of bytes consumed.
 std::size_t append_utf8_at(std::string& out, std::string_view s, std::size_t i) {
-    const Utf8Sequence seq = utf8_sequence_at(s, i);
+    const parsel::Utf8Sequence seq = parsel::utf8_sequence_at(s, i);
     if (seq.valid) out.append(s.substr(i, seq.length));
     else out.append(kReplacement);
     return seq.length;

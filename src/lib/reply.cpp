@@ -25,7 +25,7 @@ Reply Reply::binary(std::vector<std::uint8_t> bytes) {
 Reply Reply::reject(std::string_view sentence) {
     Reply r;
     r.kind = Kind::Rejection;
-    r.message = utf8_replace_invalid(sentence);
+    r.message = parsel::utf8_replace_invalid(sentence);
     r.value_json = json_string(r.message);
     return r;
 }

@@ -65,7 +65,7 @@ std::string percent_decode_path(std::string_view text) {
     }
     raw += text[i];
   }
-  return utf8_replace_invalid(raw);
+  return parsel::utf8_replace_invalid(raw);
 }
 
 std::string policy_for_page(std::string_view policy, const std::vector<std::string>& hashes,

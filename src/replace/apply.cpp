@@ -27,7 +27,7 @@ std::string replace_control_chars(std::string_view text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t before = i;
-        const char32_t c = next_scalar(text, i);
+        const char32_t c = parsel::next_scalar(text, i);
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) out.push_back(' ');
         else out.append(text.substr(before, i - before));
     }
@@ -36,9 +36,9 @@ std::string replace_control_chars(std::string_view text) {
 
 std::string shorten_for_label(std::string_view text) {
     const std::string clean = replace_control_chars(text);
-    if (count_scalars(clean) <= 36) return clean;
+    if (parsel::count_scalars(clean) <= 36) return clean;
     std::size_t i = 0;
-    for (int n = 0; n < 35; ++n) next_scalar(clean, i);
+    for (int n = 0; n < 35; ++n) parsel::next_scalar(clean, i);
     return clean.substr(0, i) + "\xE2\x80\xA6";
 }
 
@@ -208,7 +208,7 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
     std::uint64_t new_total = 0;
     for (Kept& doc : kept) {
         const std::string& file = doc.selection->file;
-        if (!is_valid_utf8(doc.bytes)) return aborted(file + " is not UTF-8 text. Nothing was changed.");
+        if (!parsel::is_valid_utf8(doc.bytes)) return aborted(file + " is not UTF-8 text. Nothing was changed.");
         const auto found = find_replace_matches(doc.bytes, find, match_case, whole_word);
         std::vector<std::uint64_t> indexes = doc.selection->matchIndexes;
         std::sort(indexes.begin(), indexes.end());

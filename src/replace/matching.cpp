@@ -15,7 +15,7 @@ namespace st = mq::storage;
 
 void validate_find_text(std::string_view find) {
     if (find.empty()) st::fail("Type the text to find");
-    if (count_scalars(find) > kMaxFindChars)
+    if (parsel::count_scalars(find) > kMaxFindChars)
         st::fail("The text to find exceeds the " + std::to_string(kMaxFindChars) + " character limit");
 }
 
@@ -28,7 +28,7 @@ bool is_whole_word(std::string_view text, std::size_t start, std::size_t end) {
 namespace {
 
 std::size_t char_length_at(std::string_view text, std::size_t at) {
-    return std::max<std::size_t>(1, utf8_lead_length(static_cast<unsigned char>(text[at])));
+    return std::max<std::size_t>(1, parsel::utf8_lead_length(static_cast<unsigned char>(text[at])));
 }
 
 }  // namespace

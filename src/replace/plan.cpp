@@ -92,7 +92,7 @@ ReplacePlan plan_replace_in_workspace(const std::string& dir, const std::string&
         } catch (const std::exception&) {
             continue;
         }
-        if (!is_valid_utf8(bytes)) continue;
+        if (!parsel::is_valid_utf8(bytes)) continue;
         const auto found = find_replace_matches(bytes, find, match_case, whole_word);
         if (found.empty()) continue;
         if (reported >= kMaxPlanMatches) {

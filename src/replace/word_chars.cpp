@@ -18,12 +18,12 @@ char32_t scalar_before(std::string_view text, std::size_t at) {
     std::size_t start = at - 1;
     while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
     std::size_t i = start;
-    return next_scalar(text, i);
+    return parsel::next_scalar(text, i);
 }
 
 char32_t scalar_at(std::string_view text, std::size_t at) {
     std::size_t i = at;
-    return next_scalar(text, i);
+    return parsel::next_scalar(text, i);
 }
 
 }  // namespace mq::replace

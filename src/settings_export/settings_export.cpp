@@ -72,7 +72,7 @@ SettingsExportResult export_settings(std::string_view content, const ShellOps& s
     if (!chosen) return SettingsExportResult{true, std::nullopt};
     const std::filesystem::path path = settings_export_final_path(*chosen);
     runtime.run_blocking([&] { write_settings_export(path, content); });
-    return SettingsExportResult{false, utf8_replace_invalid(path.string())};
+    return SettingsExportResult{false, parsel::utf8_replace_invalid(path.string())};
 }
 
 }  // namespace mq

@@ -62,7 +62,7 @@ std::string string_property(JSCValue* object, const char* name, bool* present = 
   if (jsc_value_is_string(value)) {
     if (present) *present = true;
     if (gchar* text = jsc_value_to_string(value)) {
-      out = utf8_replace_invalid(text);
+      out = parsel::utf8_replace_invalid(text);
       g_free(text);
     }
   }
@@ -121,7 +121,7 @@ std::string reply_envelope(const Reply& reply) {
   std::string envelope = reply.ok() ? "{\"ok\":true,\"value\":" : "{\"ok\":false,\"error\":";
   envelope += reply.value_json.empty() ? "null" : reply.value_json;
   envelope += "}";
-  return utf8_replace_invalid(envelope);
+  return parsel::utf8_replace_invalid(envelope);
 }
 
 void route_page_call(ShellWindow& window, Call call) {

@@ -69,7 +69,7 @@ std::optional<std::string> chosen_file(GtkWidget* dialog, int response) {
 std::optional<std::string> run_save_dialog(const SaveDialogOptions& options) {
   return answer_dialog<std::optional<std::string>>(
       [options] {
-        const std::string title = utf8_replace_invalid(options.title);
+        const std::string title = parsel::utf8_replace_invalid(options.title);
         GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), dialog_parent(), GTK_FILE_CHOOSER_ACTION_SAVE,
                                                         "_Cancel", GTK_RESPONSE_CANCEL, "_Save",
                                                         GTK_RESPONSE_ACCEPT, nullptr);
@@ -77,12 +77,12 @@ std::optional<std::string> run_save_dialog(const SaveDialogOptions& options) {
         GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
         if (!options.default_name.empty())
-          gtk_file_chooser_set_current_name(chooser, utf8_replace_invalid(options.default_name).c_str());
+          gtk_file_chooser_set_current_name(chooser, parsel::utf8_replace_invalid(options.default_name).c_str());
         for (const FileFilter& f : options.filters) {
           GtkFileFilter* filter = gtk_file_filter_new();
-          gtk_file_filter_set_name(filter, utf8_replace_invalid(f.name).c_str());
+          gtk_file_filter_set_name(filter, parsel::utf8_replace_invalid(f.name).c_str());
           for (const std::string& ext : f.extensions)
-            gtk_file_filter_add_pattern(filter, ("*." + utf8_replace_invalid(ext)).c_str());
+            gtk_file_filter_add_pattern(filter, ("*." + parsel::utf8_replace_invalid(ext)).c_str());
           gtk_file_chooser_add_filter(chooser, filter);
         }
         return dialog;
@@ -93,7 +93,7 @@ std::optional<std::string> run_save_dialog(const SaveDialogOptions& options) {
 std::optional<std::string> run_folder_dialog(const FolderDialogOptions& options) {
   return answer_dialog<std::optional<std::string>>(
       [options] {
-        const std::string title = utf8_replace_invalid(options.title);
+        const std::string title = parsel::utf8_replace_invalid(options.title);
         GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), dialog_parent(),
                                                         GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
                                                         GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
@@ -111,13 +111,13 @@ std::optional<std::size_t> run_message_box(const MessageBoxOptions& options) {
                                     : options.kind == MessageKind::Warning ? GTK_MESSAGE_WARNING
                                                                            : GTK_MESSAGE_INFO;
         GtkWidget* dialog = gtk_message_dialog_new(dialog_parent(), GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s",
-                                                   utf8_replace_invalid(options.message).c_str());
-        gtk_window_set_title(GTK_WINDOW(dialog), utf8_replace_invalid(options.title).c_str());
+                                                   parsel::utf8_replace_invalid(options.message).c_str());
+        gtk_window_set_title(GTK_WINDOW(dialog), parsel::utf8_replace_invalid(options.title).c_str());
         if (options.buttons.empty()) {
           gtk_dialog_add_button(GTK_DIALOG(dialog), "OK", 0);
         } else {
           for (std::size_t i = 0; i < options.buttons.size(); ++i)
-            gtk_dialog_add_button(GTK_DIALOG(dialog), utf8_replace_invalid(options.buttons[i]).c_str(), static_cast<int>(i));
+            gtk_dialog_add_button(GTK_DIALOG(dialog), parsel::utf8_replace_invalid(options.buttons[i]).c_str(), static_cast<int>(i));
         }
         return dialog;
       },

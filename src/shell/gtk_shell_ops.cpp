@@ -23,7 +23,7 @@ namespace {
 
 std::string unavailable(std::string_view label) {
   return label == "main" ? "The main window is unavailable"
-                         : "The window " + utf8_replace_invalid(label) + " is unavailable";
+                         : "The window " + parsel::utf8_replace_invalid(label) + " is unavailable";
 }
 
 // A window step: done at once on the main thread, queued from elsewhere
@@ -83,7 +83,7 @@ ShellOps make_gtk_shell_ops() {
     });
   };
   ops.open_window = [](const WindowSpec& spec, std::function<void()> on_destroyed) -> ShellError {
-    if (!claim_window_label(spec.label)) return "A window labelled " + utf8_replace_invalid(spec.label) + " already exists";
+    if (!claim_window_label(spec.label)) return "A window labelled " + parsel::utf8_replace_invalid(spec.label) + " already exists";
     run_on_main([spec, on_destroyed = std::move(on_destroyed)]() mutable {
       create_shell_window(spec, std::move(on_destroyed));
     });

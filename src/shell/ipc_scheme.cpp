@@ -93,7 +93,7 @@ std::vector<RequestHeader> read_headers(WebKitURISchemeRequest* request) {
   const char* name = nullptr;
   const char* value = nullptr;
   while (soup_message_headers_iter_next(&iter, &name, &value))
-    out.push_back({utf8_replace_invalid(name ? name : ""), utf8_replace_invalid(value ? value : "")});
+    out.push_back({parsel::utf8_replace_invalid(name ? name : ""), parsel::utf8_replace_invalid(value ? value : "")});
   return out;
 }
 

@@ -29,16 +29,16 @@ ShellError open_with_system_handler(std::string_view url, std::initializer_list<
   const std::string scheme = parsed_scheme(url);
   bool allowed = false;
   for (std::string_view s : schemes) allowed = allowed || scheme == s;
-  if (!allowed) return "Not allowed to open url " + utf8_replace_invalid(url);
+  if (!allowed) return "Not allowed to open url " + parsel::utf8_replace_invalid(url);
   if (automation_log_enabled()) {
     // Under test the address is recorded instead of starting a desktop program.
-    automation_log("open_url", {{"url", utf8_replace_invalid(url)}});
+    automation_log("open_url", {{"url", parsel::utf8_replace_invalid(url)}});
     return std::nullopt;
   }
   const std::string text(url);
   GError* error = nullptr;
   if (!g_app_info_launch_default_for_uri(text.c_str(), nullptr, &error)) {
-    std::string message = error ? utf8_replace_invalid(error->message) : "The address could not be opened";
+    std::string message = error ? parsel::utf8_replace_invalid(error->message) : "The address could not be opened";
     g_clear_error(&error);
     return message;
   }

@@ -52,7 +52,7 @@ std::optional<std::string> optional_text(const json& payload, const char* key) {
 }
 
 Reply json_optional_string(const std::optional<std::string>& text) {
-  return text ? Reply::json(json_string(utf8_replace_invalid(*text))) : Reply::null();
+  return text ? Reply::json(json_string(parsel::utf8_replace_invalid(*text))) : Reply::null();
 }
 
 // Dialogs wait for the writer: they run on the blocking pool and answer later.

@@ -129,8 +129,8 @@ void deliver_event(ShellWindow& window, std::string_view name, std::string_view 
   if (!window.view) return;
   // Name and payload travel as arguments of a fixed function, never as
   // script text, so no payload can change what runs.
-  const std::string safe_name = utf8_replace_invalid(name);
-  const std::string safe_payload = utf8_replace_invalid(payload_json);
+  const std::string safe_name = parsel::utf8_replace_invalid(name);
+  const std::string safe_payload = parsel::utf8_replace_invalid(payload_json);
   GVariantBuilder builder;
   g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
   g_variant_builder_add(&builder, "{sv}", "name", g_variant_new_string(safe_name.c_str()));

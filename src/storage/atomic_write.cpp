@@ -25,7 +25,7 @@ unsigned long long unix_now_nanos() {
 
 std::string temporary_name(std::string_view target_name, long pid, unsigned long long now_ns, int attempt) {
     const std::string tail = "." + std::to_string(pid) + "." + std::to_string(now_ns) + "." + std::to_string(attempt);
-    std::string name = utf8_replace_invalid(target_name);
+    std::string name = parsel::utf8_replace_invalid(target_name);
     // A long document name would make the temporary longer than a folder
     // entry may be; a digest of the name keeps it short and still distinct.
     if (2 + name.size() + tail.size() > NAME_MAX) name = sha256_hex(target_name).substr(0, 16);

@@ -12,12 +12,12 @@
 namespace mq::storage {
 
 std::string validate_checkpoint_name(std::string_view label) {
-    if (!is_valid_utf8(label)) fail("Checkpoint name cannot contain control characters");
+    if (!parsel::is_valid_utf8(label)) fail("Checkpoint name cannot contain control characters");
     std::string_view trimmed = trim_unicode_white_space(label);
     if (trimmed.empty()) fail("Checkpoint name cannot be empty");
-    if (count_scalars(trimmed) > 100) fail("Checkpoint name cannot exceed 100 characters");
+    if (parsel::count_scalars(trimmed) > 100) fail("Checkpoint name cannot exceed 100 characters");
     for (std::size_t i = 0; i < trimmed.size();) {
-        const char32_t c = next_scalar(trimmed, i);
+        const char32_t c = parsel::next_scalar(trimmed, i);
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) fail("Checkpoint name cannot contain control characters");
     }
     return std::string(trimmed);

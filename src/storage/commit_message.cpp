@@ -36,7 +36,7 @@ std::string escape_control_characters(std::string_view text) {
     auto escape_valid = [&](std::string_view valid) {
         for (std::size_t i = 0; i < valid.size();) {
             const std::size_t start = i;
-            const char32_t c = next_scalar(valid, i);
+            const char32_t c = parsel::next_scalar(valid, i);
             if (c == '\n') out += "\\n";
             else if (c == '\r') out += "\\r";
             else if (c == '\t') out += "\\t";
@@ -52,7 +52,7 @@ std::string escape_control_characters(std::string_view text) {
     };
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto problem = find_utf8_problem(text.substr(i));
+        const auto problem = parsel::find_utf8_problem(text.substr(i));
         const std::size_t valid_end = problem ? i + problem->valid_up_to : text.size();
         escape_valid(text.substr(i, valid_end - i));
         if (!problem) break;

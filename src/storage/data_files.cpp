@@ -105,7 +105,7 @@ WorkspaceDataRead read_workspace_data_file(const fs::path& workspace, const std:
     std::string bytes = read_data_limited(probe.file->get());
     if (bytes.size() > kDataFileLimit) return {true, std::nullopt, "grew:" + data_revision(bytes), "too_large"};
     std::string revision = data_revision(bytes);
-    if (!is_valid_utf8(bytes)) return {true, std::nullopt, std::move(revision), "not_utf8"};
+    if (!parsel::is_valid_utf8(bytes)) return {true, std::nullopt, std::move(revision), "not_utf8"};
     return {true, std::move(bytes), std::move(revision), std::nullopt};
 }
 

@@ -65,7 +65,7 @@ void walk_into(const fs::path& folder, const std::string& prefix, int depth, std
         bool is_link = false;
         const bool is_dir = is_dir_entry(::dirfd(dir), entry, is_link);
         if (is_link) continue;
-        const bool utf8 = is_valid_utf8(name);
+        const bool utf8 = parsel::is_valid_utf8(name);
         if (is_dir) {
             if (utf8 && (name.front() == '.' || name == "target" || name == "node_modules")) continue;
             walk_into(folder / std::string(name), prefix + std::string(name) + "/", depth + 1, out);
@@ -74,7 +74,7 @@ void walk_into(const fs::path& folder, const std::string& prefix, int depth, std
         if (utf8 && name.front() == '.') continue;
         if (!has_markdown_extension(name)) continue;
         std::string relative = prefix + std::string(name);
-        if (!is_valid_utf8(relative)) continue;
+        if (!parsel::is_valid_utf8(relative)) continue;
         out.push_back(std::move(relative));
     }
 }
@@ -112,7 +112,7 @@ std::vector<std::string> walk_workspace(const fs::path& root, const fs::path& fo
 void sort_document_names(std::vector<std::string>& names) {
     std::vector<std::pair<std::string, std::string>> keyed;
     keyed.reserve(names.size());
-    for (auto& name : names) keyed.emplace_back(to_full_lowercase(name), std::move(name));
+    for (auto& name : names) keyed.emplace_back(parsel::to_full_lowercase(name), std::move(name));
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].second);
 }
@@ -146,7 +146,7 @@ std::optional<CurrentFile> read_current_file(const fs::path& path) { return read
 std::string load_file(const std::string& dir, const std::string& name) {
     const ResolvedPath resolved = resolve_workspace_path(dir, name, true);
     std::string bytes = read_file_bytes(resolved.full);
-    if (!is_valid_utf8(bytes)) fail("stream did not contain valid UTF-8");
+    if (!parsel::is_valid_utf8(bytes)) fail("stream did not contain valid UTF-8");
     return bytes;
 }
 
@@ -236,7 +236,7 @@ std::optional<std::string> resolve_workspace_file(const std::string& workspace, 
     int count = 0;
     for (const fs::path& part : rest) {
         const std::string& text = part.native();
-        if (text.empty() || text == "." || text == ".." || text.front() == '.' || !is_valid_utf8(text))
+        if (text.empty() || text == "." || text == ".." || text.front() == '.' || !parsel::is_valid_utf8(text))
             return std::nullopt;
         if (count++) joined += "/";
         joined += text;

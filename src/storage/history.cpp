@@ -106,7 +106,7 @@ std::string git_error_text(int code) {
     const int os_error = errno;
     const git_error* e = git_error_last();
     std::string text;
-    if (e && e->message && *e->message) text = utf8_replace_invalid(e->message);
+    if (e && e->message && *e->message) text = parsel::utf8_replace_invalid(e->message);
     // Some write paths (a full disk among them) fail without a libgit2 text;
     // the system's reason is then the only one there is.
     else if (os_error != 0) text = os_error_text(os_error);
@@ -198,7 +198,7 @@ std::optional<std::string_view> commit_message_text(const git_commit* commit) {
     const char* message = git_commit_message(commit);
     if (!message) return std::nullopt;
     std::string_view text(message);
-    if (!is_valid_utf8(text)) return std::nullopt;
+    if (!parsel::is_valid_utf8(text)) return std::nullopt;
     return text;
 }
 

@@ -24,7 +24,7 @@ std::string read_previous(const fs::path& path) {
     if (static_cast<std::uint64_t>(st.st_size) > kQuickCaptureLimit) fail(limit_message());
     std::string bytes = read_to_end(fd->get(), kQuickCaptureLimit + 1, static_cast<std::size_t>(st.st_size));
     if (bytes.size() > kQuickCaptureLimit) fail(limit_message());
-    if (!is_valid_utf8(bytes)) fail("stream did not contain valid UTF-8");
+    if (!parsel::is_valid_utf8(bytes)) fail("stream did not contain valid UTF-8");
     return bytes;
 }
 
@@ -50,13 +50,13 @@ std::string quick_capture_document(std::string_view previous, std::string_view c
 WriteOutcome append_quick_capture(const std::string& dir, const std::string& content,
                                   const std::string& captured_at) {
     const std::string_view note = trim_unicode_white_space(content);
-    const std::size_t note_chars = count_scalars(note);
+    const std::size_t note_chars = parsel::count_scalars(note);
     if (note_chars < 1 || note_chars > 100000) fail("Quick capture content must contain 1 to 100000 characters");
     const std::string_view stamp = trim_unicode_white_space(captured_at);
-    const std::size_t stamp_chars = count_scalars(stamp);
+    const std::size_t stamp_chars = parsel::count_scalars(stamp);
     if (stamp_chars < 1 || stamp_chars > 100) fail("Capture timestamp must contain 1 to 100 characters");
     for (std::size_t i = 0; i < stamp.size();) {
-        const char32_t c = next_scalar(stamp, i);
+        const char32_t c = parsel::next_scalar(stamp, i);
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) fail("Capture timestamp cannot contain control characters");
     }
     const ResolvedPath resolved = resolve_workspace_path(dir, "Quick Capture.md", false);

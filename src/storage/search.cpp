@@ -69,7 +69,7 @@ std::vector<SearchHit> search_files(const std::string& dir, const std::string& q
     std::vector<std::string> names = walk_workspace(root, root, 0);
     sort_document_names(names);
     if (query.empty()) return {};
-    if (count_scalars(query) > kMaxQueryChars)
+    if (parsel::count_scalars(query) > kMaxQueryChars)
         fail("Search query exceeds the " + std::to_string(kMaxQueryChars) + " character limit");
 
     std::string folded_query;
@@ -93,7 +93,7 @@ std::vector<SearchHit> search_files(const std::string& dir, const std::string& q
         } catch (const StorageError&) {
             continue;
         }
-        if (!is_valid_utf8(text) || folded_query.empty()) continue;
+        if (!parsel::is_valid_utf8(text) || folded_query.empty()) continue;
         // Most documents hold no hit: test the plain folded text before
         // building the offset maps.
         fold_case_into(text, folded_only);

@@ -32,7 +32,7 @@ void fold_case_into(std::string_view text, std::string& out) {
             ++i;
             continue;
         }
-        append_full_lowercase(out, next_scalar(text, i));
+        parsel::append_full_lowercase(out, parsel::next_scalar(text, i));
     }
 }
 
@@ -65,11 +65,11 @@ FoldedText fold_case_with_offsets(std::string_view text) {
             continue;
         }
         const std::size_t before = i;
-        const char32_t c = next_scalar(text, i);
+        const char32_t c = parsel::next_scalar(text, i);
         const auto length = static_cast<std::uint32_t>(i - before);
         const std::uint32_t units = c >= 0x10000 ? 2 : 1;
         lowered.clear();
-        append_full_lowercase(lowered, c);
+        parsel::append_full_lowercase(lowered, c);
         for (std::size_t k = 0; k < lowered.size();) {
             std::size_t next = k + 1;
             while (next < lowered.size() && is_continuation(lowered[next])) ++next;

@@ -4,7 +4,7 @@
 
 namespace mq::storage {
 
-std::string utf8_problem_message(const Utf8Problem& p) {
+std::string utf8_problem_message(const parsel::Utf8Problem& p) {
     if (p.error_len)
         return "invalid utf-8 sequence of " + std::to_string(*p.error_len) + " bytes from index " +
                std::to_string(p.valid_up_to);
@@ -12,7 +12,7 @@ std::string utf8_problem_message(const Utf8Problem& p) {
 }
 
 void require_utf8_detailed(std::string_view bytes) {
-    if (auto problem = find_utf8_problem(bytes)) fail(utf8_problem_message(*problem));
+    if (auto problem = parsel::find_utf8_problem(bytes)) fail(utf8_problem_message(*problem));
 }
 
 bool is_unicode_white_space(char32_t c) {
@@ -25,7 +25,7 @@ std::string_view trim_unicode_white_space(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t i = start;
-        if (!is_unicode_white_space(next_scalar(text, i))) break;
+        if (!is_unicode_white_space(parsel::next_scalar(text, i))) break;
         start = i;
     }
     std::size_t end = text.size();
@@ -33,7 +33,7 @@ std::string_view trim_unicode_white_space(std::string_view text) {
         std::size_t begin = end - 1;
         while (begin > start && (static_cast<unsigned char>(text[begin]) & 0xC0) == 0x80) --begin;
         std::size_t i = begin;
-        if (!is_unicode_white_space(next_scalar(text, i))) break;
+        if (!is_unicode_white_space(parsel::next_scalar(text, i))) break;
         end = begin;
     }
     return text.substr(start, end - start);

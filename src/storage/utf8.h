@@ -12,7 +12,7 @@ namespace mq::storage {
 
 // "invalid utf-8 sequence of N bytes from index I" or
 // "incomplete utf-8 byte sequence from index I".
-std::string utf8_problem_message(const Utf8Problem& problem);
+std::string utf8_problem_message(const parsel::Utf8Problem& problem);
 // Throws StorageError with utf8_problem_message when bytes are not UTF-8.
 void require_utf8_detailed(std::string_view bytes);
 bool is_unicode_white_space(char32_t c);

@@ -29,9 +29,9 @@ void push_diagnostic(Diagnostics& list, IntelligenceDiagnostic diagnostic) {
     if (list.size() < kMaxDiagnostics) list.push_back(std::move(diagnostic));
 }
 
-std::size_t count_chars(std::string_view valid_utf8) { return count_scalars(valid_utf8); }
+std::size_t count_chars(std::string_view valid_utf8) { return parsel::count_scalars(valid_utf8); }
 
-std::string lower_string(std::string_view text) { return lowercase_word(text); }
+std::string lower_string(std::string_view text) { return parsel::lowercase_word(text); }
 
 namespace {
 
@@ -75,7 +75,7 @@ ReadResult read_one(const std::string& dir, const std::string& path, std::uint64
                                                      "File exceeds the 2097152 byte scan limit"));
         return ReadResult::skipped;
     }
-    if (auto problem = find_utf8_problem(content)) {
+    if (auto problem = parsel::find_utf8_problem(content)) {
         push_diagnostic(diagnostics,
                         make_diagnostic(path, std::nullopt, "readError", st::utf8_problem_message(*problem)));
         return ReadResult::skipped;

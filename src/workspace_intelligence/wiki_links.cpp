@@ -34,7 +34,7 @@ std::string_view without_leading_space(std::string_view line) {
         }
         if (b < 0x80) break;
         std::size_t next = i;
-        const char32_t c = next_scalar(line, next);
+        const char32_t c = parsel::next_scalar(line, next);
         if (!mq::storage::is_unicode_white_space(c)) break;
         i = next;
     }

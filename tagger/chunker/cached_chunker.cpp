@@ -4,6 +4,8 @@
 #include "tagger/chunker/chunker_files.h"
 #include "tagger/embedded_models.h"
 
+namespace parsel {
+
 std::shared_ptr<const NpChunker> shared_np_chunker() {
   // Parsed once per process: every thread's chunker shares this network.
   static OnceValue<NpChunker> network;
@@ -38,3 +40,5 @@ std::vector<bool> cached_chunk_sentence(CachedNpChunker& c, const std::vector<st
   }
   return flags;
 }
+
+}  // namespace parsel

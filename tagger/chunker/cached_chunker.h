@@ -13,6 +13,8 @@
 #include "tagger/chunker/chunk_cache.h"
 #include "tagger/chunker/np_model.h"
 
+namespace parsel {
+
 inline constexpr std::size_t kChunkCacheCapacity = 10000;
 
 struct CachedNpChunker {
@@ -34,3 +36,5 @@ std::shared_ptr<CachedNpChunker> init_thread_chunker();
 // only on a cache miss. An empty sentence gives an empty vector.
 std::vector<bool> cached_chunk_sentence(CachedNpChunker& chunker, const std::vector<std::string>& words,
                                         const std::vector<std::optional<UPOS>>& tags);
+
+}  // namespace parsel

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+namespace parsel {
+
 ChunkCacheKey chunk_cache_key(const std::vector<std::string>& words, const std::vector<std::optional<UPOS>>& tags) {
   return ChunkCacheKey{words, tags};
 }
@@ -41,3 +43,5 @@ void ChunkCache::put(ChunkCacheKey key, std::vector<bool> flags) {
   order_.emplace_front(std::move(key), std::move(flags));
   index_.emplace(&order_.front().first, order_.begin());
 }
+
+}  // namespace parsel

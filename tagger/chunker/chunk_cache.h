@@ -12,6 +12,8 @@
 
 #include "engine/upos.h"
 
+namespace parsel {
+
 struct ChunkCacheKey {
   std::vector<std::string> words;
   std::vector<std::optional<UPOS>> tags;
@@ -48,3 +50,5 @@ class ChunkCache {
   std::list<Entry> order_;  // most recently used first
   std::unordered_map<const ChunkCacheKey*, std::list<Entry>::iterator, PtrHash, PtrEq> index_;
 };
+
+}  // namespace parsel

@@ -20,6 +20,8 @@
 #include "tagger/chunker/chunker_files.h"
 #include "tagger/chunker/np_model.h"
 
+namespace parsel {
+
 namespace {
 
 constexpr std::size_t kRecordDepthLimit = 1024;
@@ -356,3 +358,5 @@ NpChunker load_neural_chunker(std::string_view record, std::string_view vocabula
   pack_np_chunker(c);
   return c;
 }
+
+}  // namespace parsel

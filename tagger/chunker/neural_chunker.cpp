@@ -2,6 +2,8 @@
 
 #include "tagger/chunker/np_model.h"
 
+namespace parsel {
+
 namespace {
 
 // The logistic function in 32-bit floats. 1 / (1 + e^-v) equals
@@ -103,3 +105,5 @@ std::vector<bool> neural_chunker_run(const NpChunker& c, const std::vector<std::
   for (std::size_t t = 0; t < scores.size(); ++t) flags[t] = scores[t] > 0.5f;
   return flags;
 }
+
+}  // namespace parsel

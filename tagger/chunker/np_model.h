@@ -20,6 +20,8 @@
 #include "engine/upos.h"
 #include "tagger/brill_tagger.h"
 
+namespace parsel {
+
 inline constexpr std::size_t kChunkerTagDim = 8;
 inline constexpr std::size_t kChunkerTagRows = 20;
 inline constexpr std::uint32_t kChunkerUnknownWord = 1;  // the row of "<UNK>"
@@ -76,3 +78,5 @@ NpChunker load_neural_chunker(std::string_view record, std::string_view vocabula
                               float dropout);
 // The rearranged matrices of `packed_*` and `tag_projection`, from `model`.
 void pack_np_chunker(NpChunker& chunker);
+
+}  // namespace parsel

@@ -7,9 +7,9 @@
 #include "engine/support/rule_cases.h"
 #include "engine/support/small_dictionary.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 DictWordMetadata personal(Person person, bool singular, bool plural, bool object = false) {
   DictWordMetadata m = with_tag(pronoun_meta(), UPOS::PRON);

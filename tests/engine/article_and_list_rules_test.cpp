@@ -5,9 +5,9 @@
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 std::span<const RuleRow> rows_named(std::initializer_list<std::string_view> names) {
   static std::vector<RuleRow> kept;

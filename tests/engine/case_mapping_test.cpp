@@ -8,6 +8,8 @@
 
 #include "engine/case_mapping.h"
 
+using namespace parsel;
+
 namespace {
 
 TEST(CaseMapping, MatchesIcuFullLowercaseForEveryCharacter) {

@@ -7,6 +7,8 @@
 
 #include "tagger/chunker/cached_chunker.h"
 
+using namespace parsel;
+
 namespace {
 
 using Tags = std::vector<std::optional<UPOS>>;

@@ -18,6 +18,8 @@
 #include "tagger/chunker/chunker_files.h"
 #include "tagger/chunker/np_model.h"
 
+using namespace parsel;
+
 namespace {
 
 // A MessagePack value tree that tests can edit before packing.

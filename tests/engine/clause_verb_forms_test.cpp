@@ -7,9 +7,9 @@
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 DictWordMetadata personal(Person person, std::optional<bool> singular, std::optional<bool> plural) {
   DictWordMetadata m = pronoun_meta();

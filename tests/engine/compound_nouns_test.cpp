@@ -6,9 +6,9 @@
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 // The parts carry word data of their own; whether the closed form is a
 // dictionary noun and the open form no entry comes from the curated

@@ -7,9 +7,9 @@
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 TEST(ConfusedWords, TheExamplesOfEachRule) {
   LintGroup group = group_of_rows(confused_words_rows());

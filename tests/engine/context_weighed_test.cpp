@@ -7,9 +7,9 @@
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 DictWordMetadata object_pronoun() {
   DictWordMetadata m = pronoun_meta();

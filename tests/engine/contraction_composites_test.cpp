@@ -7,9 +7,9 @@
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 DictWordMetadata quantifier() {
   DictWordMetadata m = determiner_meta();

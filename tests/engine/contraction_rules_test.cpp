@@ -7,9 +7,9 @@
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 Document its_document(const std::string& text) {
   const DictWordMetadata det = with_tag(determiner_meta(), UPOS::DET);

@@ -13,9 +13,9 @@
 #include "engine/linting/default_settings.h"
 #include "engine/linting/rule_families.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 constexpr RuleMap E = RuleMap::Chunk;
 constexpr RuleMap P = RuleMap::Plain;

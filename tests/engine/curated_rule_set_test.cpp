@@ -9,9 +9,9 @@
 #include "engine/linting/rule_families.h"
 #include "engine/linting/wordpress_capitalization.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 const LintGroup& american() {
   static const LintGroup* const group = new LintGroup(curated_rule_set_new(curated_dictionary(), DialectFlags::AMERICAN));

@@ -16,9 +16,9 @@
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 TEST(PhraseCorrections, TableHoldsTheNinetyTwoRulesAllOn) {
   const LintGroup group = phrase_corrections_table();

@@ -7,6 +7,8 @@
 #include "engine/support/token_dump.h"
 #include "engine/document/title_case.h"
 
+using namespace parsel;
+
 namespace {
 
 std::vector<std::string> plain(const std::string& text) {

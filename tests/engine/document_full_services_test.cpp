@@ -5,6 +5,8 @@
 #include "engine/document/document.h"
 #include "engine/document/title_case.h"
 
+using namespace parsel;
+
 namespace {
 
 class FullServices : public ::testing::Test {

@@ -7,6 +7,8 @@
 
 #include "engine/document/engine_services.h"
 
+using namespace parsel;
+
 namespace {
 
 std::string token_fault(const Token& a, const Token& b) {

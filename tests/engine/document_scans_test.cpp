@@ -10,9 +10,9 @@
 #include "engine/support/rule_cases.h"
 #include "engine/support/small_dictionary.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 std::string words(int count) {
   std::string text;

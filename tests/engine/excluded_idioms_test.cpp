@@ -7,9 +7,9 @@
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 Document idiom_document(const std::string& text) {
   return document_with_words(text, {{"persons", noun_meta(true)}, {"children", noun_meta(true)},

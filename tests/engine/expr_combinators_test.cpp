@@ -5,6 +5,8 @@
 #include "engine/expr/sequence_expr.h"
 #include "engine/support/pattern_fixture.h"
 
+using namespace parsel;
+
 namespace {
 
 // A test pattern that matches a fixed span at one cursor only.

@@ -6,6 +6,8 @@
 #include "engine/expr/sequence_expr.h"
 #include "engine/support/pattern_fixture.h"
 
+using namespace parsel;
+
 namespace {
 
 bool matches_at(const ExprBox& e, const Document& d, size_t cursor) {

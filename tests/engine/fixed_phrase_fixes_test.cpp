@@ -7,9 +7,9 @@
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 Document phrase_document(const std::string& text) {
   return document_with_words(text, {{"see", verb_meta(VerbFormFlags::LEMMA)},

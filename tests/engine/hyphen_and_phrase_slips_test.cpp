@@ -4,6 +4,8 @@
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 
+using namespace parsel;
+
 namespace {
 
 DictWordMetadata auxiliary() {

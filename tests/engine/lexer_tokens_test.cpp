@@ -8,6 +8,8 @@
 #include "engine/lexing/lexer.h"
 #include "engine/support/token_dump.h"
 
+using namespace parsel;
+
 namespace {
 
 struct Case {

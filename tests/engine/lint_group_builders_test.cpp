@@ -6,6 +6,8 @@
 #include "engine/linting/suggestion_builders.h"
 #include "engine/support/small_dictionary.h"
 
+using namespace parsel;
+
 namespace {
 
 CharVec cv(std::string_view s) { return utf8_to_chars(s); }

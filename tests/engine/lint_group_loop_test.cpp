@@ -14,6 +14,8 @@
 #include "engine/lint_group/lint_group.h"
 #include "engine/lint_group/segment_reuse.h"
 
+using namespace parsel;
+
 namespace {
 
 // Reports every match of its pattern over the matched tokens and records the

@@ -14,6 +14,8 @@
 #include "engine/wendle/rule_list.h"
 #include "engine/wendle/source_table.h"
 
+using namespace parsel;
+
 namespace {
 
 class WordRule final : public ExprLinter {

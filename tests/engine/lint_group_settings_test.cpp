@@ -8,6 +8,8 @@
 #include "engine/linting/default_settings.h"
 #include "engine/wendle/rule_list.h"
 
+using namespace parsel;
+
 namespace {
 
 struct Counts {

@@ -22,9 +22,9 @@
 #include "engine/wendle/parser.h"
 #include "engine/wendle/source_table.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 // Every rule at every index of its units, nothing cached, groups
 // recursively, in the group's output order.

@@ -11,6 +11,8 @@
 #include "engine/linting/rule_checks.h"
 #include "engine/support/pattern_fixture.h"
 
+using namespace parsel;
+
 namespace {
 
 Lint lint_at(uint64_t start, uint64_t end, uint8_t priority = 127, std::string message = "") {

@@ -8,6 +8,8 @@
 #include "engine/parsers/markdown.h"
 #include "engine/support/token_dump.h"
 
+using namespace parsel;
+
 namespace {
 
 std::vector<std::string> parse(const std::string& text, MarkdownOptions options = {}) {

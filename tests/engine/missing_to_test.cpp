@@ -6,6 +6,8 @@
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
 
+using namespace parsel;
+
 namespace {
 
 DictWordMetadata verb(UPOS tag, VerbFormFlags forms = VerbFormFlags::LEMMA) {

@@ -6,6 +6,8 @@
 #include "engine/support/rule_shapes.h"
 #include "engine/word_id.h"
 
+using namespace parsel;
+
 namespace {
 
 Document with_click_forms(const std::string& text) {

@@ -7,9 +7,9 @@
 #include "engine/support/rule_cases.h"
 #include "engine/support/small_dictionary.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 DictWordMetadata mass() {
   DictWordMetadata m = noun_meta();

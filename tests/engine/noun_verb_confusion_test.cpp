@@ -6,9 +6,9 @@
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 Document confusion_document(const std::string& text) {
   const DictWordMetadata adj = with_tag(adjective_meta(), UPOS::ADJ);

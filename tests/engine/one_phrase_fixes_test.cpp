@@ -7,9 +7,9 @@
 #include "engine/support/rule_shapes.h"
 #include "engine/word_id.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 Document phrase_document(const std::string& text) {
   const DictWordMetadata verb = with_tag(verb_meta(VerbFormFlags::PRETERITE), UPOS::VERB);

@@ -6,9 +6,9 @@
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 Document swaps_document(const std::string& text) {
   return document_with_words(

@@ -6,9 +6,9 @@
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 DictWordMetadata adverb(bool frequency, bool degree) {
   DictWordMetadata m;

@@ -5,6 +5,8 @@
 #include "engine/linting/rule_checks.h"
 #include "engine/linting/word_lists.h"
 
+using namespace parsel;
+
 namespace {
 
 TEST(RuleHelpers, IsLaughter) {

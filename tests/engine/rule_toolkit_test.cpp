@@ -19,9 +19,9 @@
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/small_dictionary.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 std::string utf8(const std::vector<char32_t>& v) { return chars_to_utf8(v); }
 std::vector<std::string> texts(const std::vector<Suggestion>& v) {

@@ -5,9 +5,9 @@
 #include "engine/linting/spacing_rules.h"
 #include "engine/support/rule_cases.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 TEST(SpacingRules, TheExamplesOfEachRule) {
   LintGroup group = group_of_rows(spacing_rules_rows());

@@ -7,6 +7,8 @@
 #include "engine/spell/curated_word_map.h"
 #include "engine/spell/word_list.h"
 
+using namespace parsel;
+
 namespace {
 
 const AttributeList& curated_attributes() {

@@ -9,6 +9,8 @@
 #include "engine/spell/flag_text.h"
 #include "engine/spell/fst_dictionary.h"
 
+using namespace parsel;
+
 namespace {
 
 const DictWordMetadata& meta(const DictionaryHandle& d, std::string_view word) {

@@ -11,6 +11,8 @@
 #include "engine/spell/fst_dictionary.h"
 #include "engine/spell/fst_map.h"
 
+using namespace parsel;
+
 namespace {
 
 std::shared_ptr<FstDictionary> build(std::initializer_list<const char*> words) {

@@ -6,6 +6,8 @@
 #include "engine/spell/irregular_forms.h"
 #include "engine/spell/structured_settings.h"
 
+using namespace parsel;
+
 namespace {
 
 TEST(IrregularForms, EmbeddedTables) {

@@ -7,6 +7,8 @@
 #include "engine/spell/orthography.h"
 #include "engine/word_id.h"
 
+using namespace parsel;
+
 namespace {
 
 std::vector<char32_t> u32(std::string_view s) { return utf8_to_chars(s); }

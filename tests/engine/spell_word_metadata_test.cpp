@@ -5,6 +5,8 @@
 #include "engine/spell/metadata_json.h"
 #include "engine/word_metadata.h"
 
+using namespace parsel;
+
 namespace {
 
 DictWordMetadata read(std::string_view json) {

@@ -7,9 +7,9 @@
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 const DictWordMetadata& curated(std::string_view word) {
   const DictWordMetadata* m = curated_dictionary()->word_metadata_str(word);

@@ -22,9 +22,9 @@
 #include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 // Reports every match, so a missed or extra start shows as a finding.
 class PatternRule final : public ExprLinter {

@@ -7,6 +7,8 @@
 
 #include "tagger/brill_tagger.h"
 
+using namespace parsel;
+
 namespace {
 
 using Words = std::vector<std::string>;

@@ -7,6 +7,8 @@
 
 #include "tagger/brill_tagger.h"
 
+using namespace parsel;
+
 namespace {
 
 std::vector<std::string> names(const TagVector& tags) {

@@ -8,6 +8,8 @@
 
 #include "tagger/conllu.h"
 
+using namespace parsel;
+
 namespace {
 
 const std::string kWord = "1\tDogs\tdog\tNOUN\tNNS\t_\t2\tnsubj\t_\t_";

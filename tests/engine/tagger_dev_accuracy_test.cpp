@@ -15,6 +15,8 @@
 #include "engine/document/infer_pos_tag.h"
 #include "tagger/conllu.h"
 
+using namespace parsel;
+
 namespace {
 
 const std::string kDev = std::string(MQ_SHARED_DIR) + "/data/ud-english-ewt/en_ewt-ud-dev.conllu";

@@ -8,6 +8,8 @@
 #include "engine/spell/dictionary.h"
 #include "engine/document/tagging_services.h"
 
+using namespace parsel;
+
 namespace {
 
 const WordLookupOps kCuratedOps = {

@@ -3,6 +3,8 @@
 
 #include "engine/document/infer_pos_tag.h"
 
+using namespace parsel;
+
 namespace {
 
 TEST(InferPosTag, OneKindOfDataGivesItsTagSeveralOrNoneGiveNone) {

@@ -5,6 +5,8 @@
 
 #include "tagger/brill_tagger.h"
 
+using namespace parsel;
+
 namespace {
 
 std::string model(const std::string& base, const std::string& patches) {

@@ -11,6 +11,8 @@
 #include "engine/upos.h"
 #include "engine/support/token_dump.h"
 
+using namespace parsel;
+
 namespace {
 
 std::string fatal_message(const std::function<void()>& f) {

@@ -6,9 +6,9 @@
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 Document to_too_document(const std::string& text) {
   DictWordMetadata tired = with_tag(adjective_meta(), UPOS::ADJ);

@@ -7,6 +7,8 @@
 #include "engine/chars.h"
 #include "engine/utf8.h"
 
+using namespace parsel;
+
 namespace {
 
 TEST(Utf8, IllFormedPartsBecomeOneReplacementEachAndTheFirstIsReported) {

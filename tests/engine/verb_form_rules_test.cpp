@@ -8,9 +8,9 @@
 #include "engine/support/rule_cases.h"
 #include "engine/support/small_dictionary.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 DictWordMetadata quantifier() {
   DictWordMetadata m = determiner_meta();

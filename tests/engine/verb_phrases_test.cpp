@@ -5,6 +5,8 @@
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
 
+using namespace parsel;
+
 namespace {
 
 Document with_word_data(const std::string& text) {

@@ -5,6 +5,8 @@
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
 
+using namespace parsel;
+
 namespace {
 
 DictWordMetadata preposition(UPOS tag = UPOS::ADP) {

@@ -4,6 +4,8 @@
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
 
+using namespace parsel;
+
 namespace {
 
 // One of the three settings at a time, as the settings offer them.

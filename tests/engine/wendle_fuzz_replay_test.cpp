@@ -9,6 +9,8 @@
 #include "engine/wendle/source_table.h"
 #include "fuzz/wendle_parser_fuzz.cpp"
 
+using namespace parsel;
+
 namespace {
 
 TEST(WendleFuzzReplay, MutatedSourcesNeverCrash) {

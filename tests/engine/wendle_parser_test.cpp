@@ -10,6 +10,8 @@
 #include "engine/wendle/parser.h"
 #include "engine/wendle/rule_list.h"
 
+using namespace parsel;
+
 namespace {
 
 std::string show(const WendleExprNode& n) {

@@ -14,6 +14,8 @@
 #include "engine/wendle/compiler.h"
 #include "engine/wendle/source_table.h"
 
+using namespace parsel;
+
 namespace {
 
 std::vector<Lint> run_rule(const WendleLinter& rule, const Document& doc) {

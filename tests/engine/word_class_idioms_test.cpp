@@ -7,9 +7,9 @@
 #include "engine/support/rule_shapes.h"
 #include "engine/word_id.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 DictWordMetadata quantifier_meta() {
   DictWordMetadata m = determiner_meta();

@@ -5,6 +5,8 @@
 #include "engine/support/rule_cases.h"
 #include "engine/word_id.h"
 
+using namespace parsel;
+
 namespace {
 
 DictWordMetadata form_of_need(VerbFormFlags forms) {

@@ -8,6 +8,8 @@
 #include "engine/linting/token_searches.h"
 #include "engine/support/pattern_fixture.h"
 
+using namespace parsel;
+
 namespace {
 
 std::vector<char32_t> chars(std::string_view utf8) { return utf8_to_chars(utf8); }

@@ -9,9 +9,9 @@
 #include "engine/support/rule_cases.h"
 #include "engine/support/small_dictionary.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 DictWordMetadata positive_adjective() {
   DictWordMetadata m = adjective_meta();

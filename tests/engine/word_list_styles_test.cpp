@@ -4,6 +4,8 @@
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
 
+using namespace parsel;
+
 namespace {
 
 TEST(WordListStyles, Cases) {

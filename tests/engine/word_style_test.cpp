@@ -11,9 +11,9 @@
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 
-namespace {
-
 using namespace parsel;
+
+namespace {
 
 DictWordMetadata swear() {
   DictWordMetadata m = noun_meta();

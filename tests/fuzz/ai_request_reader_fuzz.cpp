@@ -14,6 +14,8 @@
 #include "ai_transport/providers.h"
 #include "engine/utf8.h"
 
+using namespace parsel;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using nlohmann::json;
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -8,6 +8,8 @@
 #include "engine/chars.h"
 #include "engine/parsers/markdown.h"
 
+using namespace parsel;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   // The first byte picks the options, the rest is the document.

@@ -7,6 +7,8 @@
 #include "engine/wendle/compiler.h"
 #include "engine/wendle/parser.h"
 
+using namespace parsel;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   (void)wendle_parse_expr_str(text, true);

@@ -13,6 +13,8 @@
 #include "docx_export/word_document.h"
 #include "engine/utf8.h"
 
+using namespace parsel;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   // The first byte splits the text into two documents at a point of its choosing.

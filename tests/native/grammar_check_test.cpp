@@ -13,6 +13,8 @@
 #include "grammar/grammar_check.h"
 #include "native/support/command_harness.h"
 
+using namespace parsel;
+
 namespace {
 
 std::string args(const std::string& text, const std::string& dialect) {

@@ -2,6 +2,8 @@
 
 #include "engine/chars.h"
 
+using namespace parsel;
+
 namespace {
 
 std::string lower_ascii(std::string s) {

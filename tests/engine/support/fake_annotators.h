@@ -17,30 +17,30 @@
 #include "engine/document/annotators.h"
 
 struct FakeTagger {
-  std::map<std::string, UPOS> tags;
+  std::map<std::string, parsel::UPOS> tags;
   mutable int calls = 0;
-  SentenceTagger seam() const;
+  parsel::SentenceTagger seam() const;
 };
 
 struct FakeChunker {
   std::set<std::string> np_words;
   std::vector<std::vector<std::string>> seen;  // the word lists it was given
-  SentenceChunker seam();
+  parsel::SentenceChunker seam();
 };
 
 struct FakeDictionary {
   struct Entry {
-    DictWordMetadata metadata;
+    parsel::DictWordMetadata metadata;
     std::vector<char32_t> stored;  // stored spelling; empty = as the key
   };
   std::map<std::string, Entry> words;  // key: ASCII-lower-cased text
-  void add(const std::string& word, DictWordMetadata m = {});
-  WordLookup seam() const;
+  void add(const std::string& word, parsel::DictWordMetadata m = {});
+  parsel::WordLookup seam() const;
 };
 
 struct FakeServices {
   FakeTagger tagger;
   FakeChunker chunker;
   FakeDictionary dictionary;
-  DocumentServices services() { return DocumentServices{tagger.seam(), chunker.seam(), dictionary.seam()}; }
+  parsel::DocumentServices services() { return parsel::DocumentServices{tagger.seam(), chunker.seam(), dictionary.seam()}; }
 };

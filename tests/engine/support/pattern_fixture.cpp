@@ -1,5 +1,7 @@
 #include "engine/support/pattern_fixture.h"
 
+using namespace parsel;
+
 Document document_with_words(const std::string& text, std::initializer_list<WordOverride> words) {
   Document doc = document_from_plain_text(text);
   const Chars source = doc.chars();

@@ -13,20 +13,20 @@
 
 struct WordOverride {
   std::string text;  // exact token text
-  DictWordMetadata metadata;
+  parsel::DictWordMetadata metadata;
 };
 
-Document document_with_words(const std::string& text, std::initializer_list<WordOverride> words);
+parsel::Document document_with_words(const std::string& text, std::initializer_list<WordOverride> words);
 
 // Metadata builders for the common classes.
-DictWordMetadata noun_meta(bool plural = false);
-DictWordMetadata pronoun_meta();
-DictWordMetadata verb_meta(VerbFormFlags forms);
-DictWordMetadata adjective_meta();
-DictWordMetadata determiner_meta();
-DictWordMetadata possessive_meta();  // a possessive determiner
-DictWordMetadata object_pronoun_meta();
-DictWordMetadata preposition_meta();
-DictWordMetadata conjunction_meta();
-DictWordMetadata adverb_meta();
-DictWordMetadata with_tag(DictWordMetadata m, UPOS tag);
+parsel::DictWordMetadata noun_meta(bool plural = false);
+parsel::DictWordMetadata pronoun_meta();
+parsel::DictWordMetadata verb_meta(parsel::VerbFormFlags forms);
+parsel::DictWordMetadata adjective_meta();
+parsel::DictWordMetadata determiner_meta();
+parsel::DictWordMetadata possessive_meta();  // a possessive determiner
+parsel::DictWordMetadata object_pronoun_meta();
+parsel::DictWordMetadata preposition_meta();
+parsel::DictWordMetadata conjunction_meta();
+parsel::DictWordMetadata adverb_meta();
+parsel::DictWordMetadata with_tag(parsel::DictWordMetadata m, parsel::UPOS tag);

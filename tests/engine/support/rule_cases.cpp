@@ -5,6 +5,8 @@
 #include "engine/chars.h"
 #include "engine/support/pattern_fixture.h"
 
+using namespace parsel;
+
 std::vector<Found> findings(LintGroup& group, const Document& doc) {
   std::vector<Found> out;
   for (const Lint& lint : group.lint(doc)) {

@@ -19,11 +19,11 @@ struct Found {
   std::string covered;
   std::vector<std::string> suggestions;
   std::string message;
-  LintKind kind;
+  parsel::LintKind kind;
   uint8_t priority;
 };
 
-std::vector<Found> findings(LintGroup& group, const Document& doc);
+std::vector<Found> findings(parsel::LintGroup& group, const parsel::Document& doc);
 
 struct RuleCase {
   const char* text;
@@ -33,16 +33,16 @@ struct RuleCase {
   std::vector<std::string> suggestions;
 };
 
-using DocumentBuilder = std::function<Document(const std::string&)>;
+using DocumentBuilder = std::function<parsel::Document(const std::string&)>;
 
 // The text alone, no word pinned.
-Document plain_document(const std::string& text);
+parsel::Document plain_document(const std::string& text);
 
 // The subject pronouns pinned, for patterns that need a subject.
-Document with_subject_pronouns(const std::string& text);
+parsel::Document with_subject_pronouns(const std::string& text);
 
-void expect_rule_cases(LintGroup& group, std::span<const RuleCase> cases,
+void expect_rule_cases(parsel::LintGroup& group, std::span<const RuleCase> cases,
                        const DocumentBuilder& build = plain_document);
 
 // A group holding just these registration rows, every rule on.
-LintGroup group_of_rows(std::span<const RuleRow> rows, const RuleInputs& inputs = {});
+parsel::LintGroup group_of_rows(std::span<const parsel::RuleRow> rows, const parsel::RuleInputs& inputs = {});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace parsel;
+
 void expect_lint_shapes(LintGroup& group, std::span<const LintShapeCase> cases, const DocumentBuilder& build) {
   for (const LintShapeCase& c : cases) {
     const std::vector<Found> found = findings(group, build(c.text));

@@ -11,9 +11,9 @@
 struct LintShapeCase {
   const char* text;
   const char* message;
-  LintKind kind;
+  parsel::LintKind kind;
   uint8_t priority;
 };
 
-void expect_lint_shapes(LintGroup& group, std::span<const LintShapeCase> cases,
+void expect_lint_shapes(parsel::LintGroup& group, std::span<const LintShapeCase> cases,
                         const DocumentBuilder& build = plain_document);

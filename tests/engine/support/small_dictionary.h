@@ -9,33 +9,33 @@
 #include "engine/spell/dictionary.h"
 
 // A dictionary of a few words with chosen metadata; lookups ignore ASCII case.
-class SmallDictionary final : public Dictionary {
+class SmallDictionary final : public parsel::Dictionary {
  public:
-  void add(std::string_view word, DictWordMetadata m) { words_[lower(utf8_to_chars(word))] = std::move(m); }
-  const DictWordMetadata* word_metadata(Chars word) const override {
+  void add(std::string_view word, parsel::DictWordMetadata m) { words_[lower(parsel::utf8_to_chars(word))] = std::move(m); }
+  const parsel::DictWordMetadata* word_metadata(parsel::Chars word) const override {
     const auto it = words_.find(lower(std::vector<char32_t>(word.begin(), word.end())));
     return it == words_.end() ? nullptr : &it->second;
   }
-  bool contains_word(Chars word) const override { return word_metadata(word) != nullptr; }
-  bool contains_word_str(std::string_view w) const override { return contains_word(view(utf8_to_chars(w))); }
-  bool contains_exact_word(Chars w) const override { return contains_word(w); }
+  bool contains_word(parsel::Chars word) const override { return word_metadata(word) != nullptr; }
+  bool contains_word_str(std::string_view w) const override { return contains_word(view(parsel::utf8_to_chars(w))); }
+  bool contains_exact_word(parsel::Chars w) const override { return contains_word(w); }
   bool contains_exact_word_str(std::string_view w) const override { return contains_word_str(w); }
-  std::vector<FuzzyMatchResult> fuzzy_match(Chars, std::uint8_t, std::size_t) const override { return {}; }
-  std::vector<FuzzyMatchResult> fuzzy_match_str(std::string_view, std::uint8_t, std::size_t) const override { return {}; }
-  std::optional<Chars> correct_capitalization_of(Chars) const override { return std::nullopt; }
-  const DictWordMetadata* word_metadata_str(std::string_view w) const override { return word_metadata(view(utf8_to_chars(w))); }
-  std::unique_ptr<DictionaryWordsIter> words_iter() const override { return nullptr; }
+  std::vector<parsel::FuzzyMatchResult> fuzzy_match(parsel::Chars, std::uint8_t, std::size_t) const override { return {}; }
+  std::vector<parsel::FuzzyMatchResult> fuzzy_match_str(std::string_view, std::uint8_t, std::size_t) const override { return {}; }
+  std::optional<parsel::Chars> correct_capitalization_of(parsel::Chars) const override { return std::nullopt; }
+  const parsel::DictWordMetadata* word_metadata_str(std::string_view w) const override { return word_metadata(view(parsel::utf8_to_chars(w))); }
+  std::unique_ptr<parsel::DictionaryWordsIter> words_iter() const override { return nullptr; }
   std::size_t word_count() const override { return words_.size(); }
-  std::optional<Chars> word_from_id(WordId) const override { return std::nullopt; }
-  std::vector<Chars> words_with_prefix(Chars) const override { return {}; }
-  std::vector<Chars> words_that_are_prefixes_of(Chars) const override { return {}; }
+  std::optional<parsel::Chars> word_from_id(parsel::WordId) const override { return std::nullopt; }
+  std::vector<parsel::Chars> words_with_prefix(parsel::Chars) const override { return {}; }
+  std::vector<parsel::Chars> words_that_are_prefixes_of(parsel::Chars) const override { return {}; }
 
  private:
-  static Chars view(const std::vector<char32_t>& v) { return Chars(v.data(), v.size()); }
+  static parsel::Chars view(const std::vector<char32_t>& v) { return parsel::Chars(v.data(), v.size()); }
   static std::vector<char32_t> lower(std::vector<char32_t> v) {
-    for (char32_t& c : v) c = ascii_lower(c);
+    for (char32_t& c : v) c = parsel::ascii_lower(c);
     return v;
   }
-  std::map<std::vector<char32_t>, DictWordMetadata> words_;
+  std::map<std::vector<char32_t>, parsel::DictWordMetadata> words_;
 };
 

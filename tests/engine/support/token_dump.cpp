@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+using namespace parsel;
+
 std::string token_summary(const Token& t, Chars source) {
   std::ostringstream o;
   o << token_kind_tag_name(t.kind.tag());
