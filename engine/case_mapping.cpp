@@ -24,8 +24,8 @@ CaseMapped map_one(char32_t c, bool upper) {
   }
   UChar dst[8];
   UErrorCode status = U_ZERO_ERROR;
-  const int32_t len = upper ? u_strToUpper(dst, 8, src, src_len, "", &status)
-                            : u_strToLower(dst, 8, src, src_len, "", &status);
+  const int32_t len =
+      upper ? u_strToUpper(dst, 8, src, src_len, "", &status) : u_strToLower(dst, 8, src, src_len, "", &status);
   if (U_FAILURE(status) || len <= 0) {
     out.chars[0] = c;
     out.size = 1;

@@ -38,10 +38,18 @@ std::vector<char32_t> normalize_chars_copy(Chars chars);
 // apostrophe variants to "'", curly and fullwidth double quotes to '"'.
 constexpr char32_t normalize_typographic_char(char32_t c) {
   switch (c) {
-  case 0x2013: case 0x2014: case 0x2212: case 0xFF0D: return U'-';
-  case 0x2018: case 0x2019: case 0x02BC: case 0xFF07: return U'\'';
-  case 0x201C: case 0x201D: case 0xFF02: return U'"';
-  default: return c;
+    case 0x2013:
+    case 0x2014:
+    case 0x2212:
+    case 0xFF0D: return U'-';
+    case 0x2018:
+    case 0x2019:
+    case 0x02BC:
+    case 0xFF07: return U'\'';
+    case 0x201C:
+    case 0x201D:
+    case 0xFF02: return U'"';
+    default: return c;
   }
 }
 bool chars_need_normalizing(Chars chars);

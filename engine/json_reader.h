@@ -18,32 +18,32 @@
 namespace parsel {
 
 struct JsonError {
-    // Ends with " at line L column C" when a position is known.
-    std::string message;
-    unsigned line = 0;
-    unsigned column = 0;
+  // Ends with " at line L column C" when a position is known.
+  std::string message;
+  unsigned line = 0;
+  unsigned column = 0;
 };
 
 struct JsonMember;
 
 struct JsonValue {
-    enum class Kind { Null, Bool, Number, String, Array, Object };
-    Kind kind = Kind::Null;
-    bool boolean = false;
-    std::string text;  // a string's content, or a number as written
-    std::vector<JsonValue> items;
-    std::vector<JsonMember> members;  // in document order, repeats kept
-    unsigned line = 1;
-    unsigned column = 1;
+  enum class Kind { Null, Bool, Number, String, Array, Object };
+  Kind kind = Kind::Null;
+  bool boolean = false;
+  std::string text;  // a string's content, or a number as written
+  std::vector<JsonValue> items;
+  std::vector<JsonMember> members;  // in document order, repeats kept
+  unsigned line = 1;
+  unsigned column = 1;
 
-    bool is(Kind k) const { return kind == k; }
+  bool is(Kind k) const { return kind == k; }
 };
 
 // A key and its value; a named record rather than std::pair so the recursive
 // type stays valid for every standard library (a pair needs both halves complete).
 struct JsonMember {
-    std::string first;
-    JsonValue second;
+  std::string first;
+  JsonValue second;
 };
 
 // One JSON value (RFC 8259) followed only by white space; arrays and objects

@@ -3,17 +3,16 @@
 namespace parsel {
 
 namespace {
-constexpr char32_t kCurrencySymbols[] = {U'$', 0x00A2, 0x20AC, 0x20BD, 0x20BA, 0x00A3,
+constexpr char32_t kCurrencySymbols[] = {U'$',   0x00A2, 0x20AC, 0x20BD, 0x20BA, 0x00A3,
                                          0x00A5, 0x0E3F, 0x20A9, 0x20AD, 0x20B9};
 constexpr std::string_view kCurrencyNames[] = {"Dollar", "Cent", "Euro", "Ruble", "Lira", "Pound",
                                                "Yen",    "Baht", "Won",  "Kip",   "Rupee"};
 constexpr std::string_view kKindNames[] = {
-    "Degree",     "Ellipsis",    "EnDash",       "EmDash",      "Ampersand",  "Period",    "Exclamation",
-    "Question",   "Colon",       "Semicolon",    "Quote",       "Comma",      "Hyphen",    "OpenSquare",
-    "CloseSquare", "OpenRound",  "CloseRound",   "OpenCurly",   "CloseCurly", "Hash",      "Apostrophe",
-    "Percent",    "ForwardSlash", "Backslash",   "LessThan",    "GreaterThan", "Equals",   "Asterisk",
-    "Tilde",      "At",          "Caret",        "Plus",        "Currency",   "Pipe",      "Underscore",
-    "Acute",      "LeftSingleQuote", "Prime",    "DoublePrime", "Backtick"};
+    "Degree",     "Ellipsis",    "EnDash",     "EmDash",   "Ampersand",       "Period",     "Exclamation",  "Question",
+    "Colon",      "Semicolon",   "Quote",      "Comma",    "Hyphen",          "OpenSquare", "CloseSquare",  "OpenRound",
+    "CloseRound", "OpenCurly",   "CloseCurly", "Hash",     "Apostrophe",      "Percent",    "ForwardSlash", "Backslash",
+    "LessThan",   "GreaterThan", "Equals",     "Asterisk", "Tilde",           "At",         "Caret",        "Plus",
+    "Currency",   "Pipe",        "Underscore", "Acute",    "LeftSingleQuote", "Prime",      "DoublePrime",  "Backtick"};
 }  // namespace
 
 char32_t currency_symbol(Currency c) { return kCurrencySymbols[static_cast<unsigned>(c)]; }
@@ -34,7 +33,9 @@ std::optional<Punctuation> punctuation_from_char(char32_t c) {
     case U'?': return p(K::Question);
     case U':': return p(K::Colon);
     case U';': return p(K::Semicolon);
-    case U',': case 0x3001: case 0xFF0C: return p(K::Comma);
+    case U',':
+    case 0x3001:
+    case 0xFF0C: return p(K::Comma);
     case U'-': return p(K::Hyphen);
     case U'[': return p(K::OpenSquare);
     case U']': return p(K::CloseSquare);
@@ -43,7 +44,8 @@ std::optional<Punctuation> punctuation_from_char(char32_t c) {
     case U'{': return p(K::OpenCurly);
     case U'}': return p(K::CloseCurly);
     case U'#': return p(K::Hash);
-    case U'\'': case 0x2019: return p(K::Apostrophe);
+    case U'\'':
+    case 0x2019: return p(K::Apostrophe);
     case U'%': return p(K::Percent);
     case U'/': return p(K::ForwardSlash);
     case U'\\': return p(K::Backslash);

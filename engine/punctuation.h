@@ -15,10 +15,46 @@
 namespace parsel {
 
 enum class PunctuationKind : uint8_t {
-  Degree, Ellipsis, EnDash, EmDash, Ampersand, Period, Exclamation, Question, Colon, Semicolon,
-  Quote, Comma, Hyphen, OpenSquare, CloseSquare, OpenRound, CloseRound, OpenCurly, CloseCurly, Hash,
-  Apostrophe, Percent, ForwardSlash, Backslash, LessThan, GreaterThan, Equals, Asterisk, Tilde, At,
-  Caret, Plus, Currency, Pipe, Underscore, Acute, LeftSingleQuote, Prime, DoublePrime, Backtick,
+  Degree,
+  Ellipsis,
+  EnDash,
+  EmDash,
+  Ampersand,
+  Period,
+  Exclamation,
+  Question,
+  Colon,
+  Semicolon,
+  Quote,
+  Comma,
+  Hyphen,
+  OpenSquare,
+  CloseSquare,
+  OpenRound,
+  CloseRound,
+  OpenCurly,
+  CloseCurly,
+  Hash,
+  Apostrophe,
+  Percent,
+  ForwardSlash,
+  Backslash,
+  LessThan,
+  GreaterThan,
+  Equals,
+  Asterisk,
+  Tilde,
+  At,
+  Caret,
+  Plus,
+  Currency,
+  Pipe,
+  Underscore,
+  Acute,
+  LeftSingleQuote,
+  Prime,
+  DoublePrime,
+  Backtick,
 };
 
 enum class Currency : uint8_t { Dollar, Cent, Euro, Ruble, Lira, Pound, Yen, Baht, Won, Kip, Rupee };
@@ -36,7 +72,7 @@ struct Quote {
 // Build values with the factories (the payload fields come first so tokens
 // stay small).
 struct Punctuation {
-  Quote quote;                           // meaningful only for kind == Quote
+  Quote quote;  // meaningful only for kind == Quote
   PunctuationKind kind = PunctuationKind::Period;
   Currency currency = Currency::Dollar;  // meaningful only for kind == Currency
 

@@ -6,9 +6,7 @@
 
 namespace parsel {
 
-void span_order_failure(uint64_t start, uint64_t end) {
-  fatal(std::to_string(start) + " > " + std::to_string(end));
-}
+void span_order_failure(uint64_t start, uint64_t end) { fatal(std::to_string(start) + " > " + std::to_string(end)); }
 
 Chars span_content(Span span, Chars chars) {
   if (span.start == span.end) return Chars();

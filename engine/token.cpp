@@ -11,8 +11,8 @@ Chars token_chars(const Token& token, Chars source) { return span_content(token.
 std::string token_text(const Token& token, Chars source) {
   const Span s = token.span;
   if (s.start != s.end && (s.end > source.size() || s.end < s.start))
-    fatal("Could not get position [" + std::to_string(s.start) + ", " + std::to_string(s.end) +
-          ") from a source of " + std::to_string(source.size()) + " characters.");
+    fatal("Could not get position [" + std::to_string(s.start) + ", " + std::to_string(s.end) + ") from a source of " +
+          std::to_string(source.size()) + " characters.");
   return chars_to_utf8(span_content(s, source));
 }
 
@@ -24,8 +24,8 @@ FatToken token_to_fat(const Token& token, Chars source) {
 Span token_range_to_span(TokenSpan range, Tokens tokens) {
   if (range.start == range.end) return Span{};
   if (range.end > tokens.size() || range.start > range.end)
-    fatal("Token range [" + std::to_string(range.start) + ", " + std::to_string(range.end) +
-          ") lies outside " + std::to_string(tokens.size()) + " tokens.");
+    fatal("Token range [" + std::to_string(range.start) + ", " + std::to_string(range.end) + ") lies outside " +
+          std::to_string(tokens.size()) + " tokens.");
   return span_new(tokens[range.start].span.start, tokens[range.end - 1].span.end);
 }
 

@@ -93,7 +93,9 @@ class PieceRange {
       return *this;
     }
     void operator++(int) { advance(); }
-    bool operator==(const iterator& o) const { return done_ == o.done_ && (done_ || current_.data() == o.current_.data()); }
+    bool operator==(const iterator& o) const {
+      return done_ == o.done_ && (done_ || current_.data() == o.current_.data());
+    }
 
    private:
     void advance() {

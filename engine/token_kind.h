@@ -34,8 +34,19 @@
 namespace parsel {
 
 enum class TokenKindTag : uint8_t {
-  Word, Punctuation, Decade, Number, Space, Newline, EmailAddress, Url, Hostname, Unlintable,
-  ParagraphBreak, CharacterClass, HeadingStart,
+  Word,
+  Punctuation,
+  Decade,
+  Number,
+  Space,
+  Newline,
+  EmailAddress,
+  Url,
+  Hostname,
+  Unlintable,
+  ParagraphBreak,
+  CharacterClass,
+  HeadingStart,
 };
 
 std::string_view token_kind_tag_name(TokenKindTag t);  // "Word", "Punctuation", ...

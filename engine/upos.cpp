@@ -3,8 +3,8 @@
 namespace parsel {
 
 namespace {
-constexpr std::string_view kNames[kUposCount] = {"ADJ",  "ADP",  "ADV",   "AUX",   "CCONJ", "DET", "INTJ", "NOUN",
-                                                 "NUM",  "PART", "PRON",  "PROPN", "PUNCT", "SCONJ", "SYM", "VERB"};
+constexpr std::string_view kNames[kUposCount] = {"ADJ", "ADP",  "ADV",  "AUX",   "CCONJ", "DET",   "INTJ", "NOUN",
+                                                 "NUM", "PART", "PRON", "PROPN", "PUNCT", "SCONJ", "SYM",  "VERB"};
 }
 
 std::string_view upos_name(UPOS tag) {

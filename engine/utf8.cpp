@@ -67,8 +67,10 @@ std::string utf8_replace_invalid(std::string_view s) {
     i = run;
     if (i == s.size()) break;
     const Utf8Sequence seq = utf8_sequence_at(s, i);
-    if (seq.valid) out.append(s.data() + i, seq.length);
-    else out.append("\xEF\xBF\xBD");
+    if (seq.valid)
+      out.append(s.data() + i, seq.length);
+    else
+      out.append("\xEF\xBF\xBD");
     i += seq.length;
   }
   return out;

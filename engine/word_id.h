@@ -15,15 +15,15 @@
 namespace parsel {
 
 struct WordId {
-    std::uint64_t hash = 0;
-    friend constexpr bool operator==(WordId a, WordId b) { return a.hash == b.hash; }
+  std::uint64_t hash = 0;
+  friend constexpr bool operator==(WordId a, WordId b) { return a.hash == b.hash; }
 };
 
 }  // namespace parsel
 
 template <>
 struct std::hash<parsel::WordId> {
-    std::size_t operator()(parsel::WordId id) const noexcept { return static_cast<std::size_t>(id.hash); }
+  std::size_t operator()(parsel::WordId id) const noexcept { return static_cast<std::size_t>(id.hash); }
 };
 
 namespace parsel {
@@ -46,14 +46,14 @@ std::vector<char32_t> lowercase_chars_copy(Chars chars);
 // The lower-case form of characters: a view of the input itself when it is
 // already lower case (no copy), else an owned copy.
 struct LowercaseChars {
-    Chars chars;
-    std::vector<char32_t> owned;  // empty unless a copy was needed; `chars` views it then
+  Chars chars;
+  std::vector<char32_t> owned;  // empty unless a copy was needed; `chars` views it then
 };
 inline LowercaseChars lowercase_chars(Chars chars) {
-    if (chars_are_lowercase(chars)) return {chars, {}};
-    LowercaseChars out{{}, lowercase_chars_copy(chars)};
-    out.chars = out.owned;
-    return out;
+  if (chars_are_lowercase(chars)) return {chars, {}};
+  LowercaseChars out{{}, lowercase_chars_copy(chars)};
+  out.chars = out.owned;
+  return out;
 }
 
 }  // namespace parsel

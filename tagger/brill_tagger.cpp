@@ -22,7 +22,9 @@ TagVector dictionary_tags_for_sentence(const FreqDict& lexicon, const std::vecto
 
 namespace {
 
-unsigned char fold_ascii(unsigned char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<unsigned char>(ch + 32) : ch; }
+unsigned char fold_ascii(unsigned char ch) {
+  return (ch >= 'A' && ch <= 'Z') ? static_cast<unsigned char>(ch + 32) : ch;
+}
 
 // The position i + r, or none when it falls before the start (or overflows).
 std::optional<std::size_t> offset_position(std::size_t i, std::int64_t r) {
@@ -49,7 +51,8 @@ bool word_prefix_agrees(std::string_view text, std::string_view word) {
     std::size_t lj = utf8_lead_length(static_cast<unsigned char>(word[j]));
     if (li != lj || i + li > text.size() || j + lj > word.size()) return false;
     if (li == 1) {
-      if (fold_ascii(static_cast<unsigned char>(text[i])) != fold_ascii(static_cast<unsigned char>(word[j]))) return false;
+      if (fold_ascii(static_cast<unsigned char>(text[i])) != fold_ascii(static_cast<unsigned char>(word[j])))
+        return false;
     } else if (text.compare(i, li, word, j, lj) != 0) {
       return false;
     }

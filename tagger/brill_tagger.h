@@ -41,12 +41,12 @@ enum class CriteriaKind : std::uint8_t {
 // One record for the six variants; each uses the fields named beside it.
 struct PatchCriteria {
   CriteriaKind kind = CriteriaKind::WordIsTaggedWith;
-  std::int64_t relative = 0;  // WordIsTaggedWith, WordIs, NounPhraseAt; AnyWordIsTaggedWith: max_relative
-  UPOS is_tagged = UPOS::ADJ;          // WordIsTaggedWith, AnyWordIsTaggedWith
-  UPOS prev_word_tagged = UPOS::ADJ;   // SandwichTaggedWith
-  UPOS post_word_tagged = UPOS::ADJ;   // SandwichTaggedWith
-  std::string word;                    // WordIs (UTF-8)
-  bool is_np = false;                  // NounPhraseAt
+  std::int64_t relative = 0;            // WordIsTaggedWith, WordIs, NounPhraseAt; AnyWordIsTaggedWith: max_relative
+  UPOS is_tagged = UPOS::ADJ;           // WordIsTaggedWith, AnyWordIsTaggedWith
+  UPOS prev_word_tagged = UPOS::ADJ;    // SandwichTaggedWith
+  UPOS post_word_tagged = UPOS::ADJ;    // SandwichTaggedWith
+  std::string word;                     // WordIs (UTF-8)
+  bool is_np = false;                   // NounPhraseAt
   std::unique_ptr<PatchCriteria> a, b;  // Combined
 };
 

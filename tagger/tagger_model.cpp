@@ -25,8 +25,7 @@ std::string invalid_type(const JsonValue& v, const char* expected) {
 // missing fields by name.
 class RecordFields {
  public:
-  RecordFields(const JsonValue& v, const char* record, std::initializer_list<const char*> fields)
-      : record_(record) {
+  RecordFields(const JsonValue& v, const char* record, std::initializer_list<const char*> fields) : record_(record) {
     if (v.kind != JsonValue::Kind::Object) reader_error(invalid_type(v, (std::string("struct ") + record).c_str()));
     for (const char* f : fields) names_.push_back(f);
     found_.assign(names_.size(), nullptr);

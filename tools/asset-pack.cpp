@@ -150,8 +150,7 @@ Index build_index(const std::vector<Entry>& entries) {
   index.bucket_seeds.assign(bucket_count, 0);
   index.slots.assign(slot_count, 0xFFFFFFFFu);
   std::vector<std::vector<std::uint32_t>> buckets(bucket_count);
-  for (std::uint32_t i = 0; i < n; ++i)
-    buckets[asset_key_hash(entries[i].key, 0) % bucket_count].push_back(i);
+  for (std::uint32_t i = 0; i < n; ++i) buckets[asset_key_hash(entries[i].key, 0) % bucket_count].push_back(i);
   std::vector<size_t> order(bucket_count);
   for (size_t b = 0; b < bucket_count; ++b) order[b] = b;
   std::stable_sort(order.begin(), order.end(),
@@ -202,8 +201,8 @@ std::string generate_source(const std::vector<Entry>& entries, const Index& inde
       << "using namespace std::string_view_literals;\n\n"
       << "const AssetRecord kRecords[] = {\n";
   for (const Entry& e : entries)
-    out << "    {" << literal(e.key) << "sv, " << e.offset << "u, " << e.compressed.size() << "u, "
-        << e.bytes.size() << "u},\n";
+    out << "    {" << literal(e.key) << "sv, " << e.offset << "u, " << e.compressed.size() << "u, " << e.bytes.size()
+        << "u},\n";
   if (entries.empty()) out << "    {\"\"sv, 0u, 0u, 0u},\n";
   out << "};\n\nconst std::uint32_t kBucketSeeds[] = {\n    " << number_list(index.bucket_seeds)
       << "\n};\n\nconst std::uint32_t kSlots[] = {\n    " << number_list(index.slots) << "\n};\n\n"
@@ -221,8 +220,8 @@ std::string generate_source(const std::vector<Entry>& entries, const Index& inde
   out << "\nconst PageHashes kPages[] = {\n";
   page_number = 0;
   for (const auto& [page, hashes] : page_hashes) {
-    out << "    {" << literal(page) << "sv, std::span<const std::string_view>(kPage" << page_number++
-        << ", " << hashes.size() << ")},\n";
+    out << "    {" << literal(page) << "sv, std::span<const std::string_view>(kPage" << page_number++ << ", "
+        << hashes.size() << ")},\n";
   }
   if (page_hashes.empty()) out << "    {\"\"sv, {}},\n";
   out << "};\n\n}  // namespace\n\n"
@@ -249,10 +248,14 @@ int main(int argc, char** argv) {
         if (i + 1 >= argc) throw std::runtime_error(arg + " needs a value");
         return argv[++i];
       };
-      if (arg == "--dist") dist = value();
-      else if (arg == "--blob") blob_path = value();
-      else if (arg == "--source") source_path = value();
-      else if (arg == "--symbol") symbol = value();
+      if (arg == "--dist")
+        dist = value();
+      else if (arg == "--blob")
+        blob_path = value();
+      else if (arg == "--source")
+        source_path = value();
+      else if (arg == "--symbol")
+        symbol = value();
       else if (arg == "--extra") {
         const std::string spec = value();
         const size_t eq = spec.find('=');
@@ -293,8 +296,7 @@ int main(int argc, char** argv) {
     }
     const Index index = build_index(entries);
     write_file(blob_path, blob);
-    write_file(source_path,
-                     generate_source(entries, index, script_hashes, page_hashes, symbol, blob.size()));
+    write_file(source_path, generate_source(entries, index, script_hashes, page_hashes, symbol, blob.size()));
     return 0;
   } catch (const std::exception& error) {
     std::cerr << "asset-pack: " << error.what() << "\n";

@@ -27,47 +27,47 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double ms_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    std::size_t i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  std::size_t i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+  return v[std::min(i, v.size() - 1)];
 }
 
 std::string misspellings_file() {
-    if (const char* given = std::getenv("MQ_MISSPELLINGS")) return given;
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "mq-bench-misspellings";
-    std::filesystem::path file = dir / "node_modules/@cspell/dict-en-common-misspellings/dict/dict-en.json";
-    if (!std::filesystem::exists(file)) {
-        std::filesystem::create_directories(dir);
-        std::string command = "npm install --no-save --ignore-scripts --no-audit --no-fund --silent --prefix '" +
-                              dir.string() + "' @cspell/dict-en-common-misspellings@2.2.7 >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0 || !std::filesystem::exists(file)) return {};
-    }
-    return file.string();
+  if (const char* given = std::getenv("MQ_MISSPELLINGS")) return given;
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "mq-bench-misspellings";
+  std::filesystem::path file = dir / "node_modules/@cspell/dict-en-common-misspellings/dict/dict-en.json";
+  if (!std::filesystem::exists(file)) {
+    std::filesystem::create_directories(dir);
+    std::string command = "npm install --no-save --ignore-scripts --no-audit --no-fund --silent --prefix '" +
+                          dir.string() + "' @cspell/dict-en-common-misspellings@2.2.7 >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0 || !std::filesystem::exists(file)) return {};
+  }
+  return file.string();
 }
 
 // The wrong words of the "wrong->right" pairs, 1,000 spread evenly over the list.
 std::vector<std::string> load_misspellings() {
-    std::string path = misspellings_file();
-    std::ifstream in(path);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
-    std::vector<std::string> all;
-    for (std::size_t pos = 0; (pos = text.find("->", pos)) != std::string::npos; pos += 2) {
-        std::size_t quote = text.rfind('"', pos);
-        if (quote == std::string::npos) continue;
-        std::string word = text.substr(quote + 1, pos - quote - 1);
-        if (!word.empty() && word.find(' ') == std::string::npos) all.push_back(word);
-    }
-    std::vector<std::string> picked;
-    if (all.empty()) return picked;
-    for (std::size_t i = 0; i < 1000; ++i) picked.push_back(all[i * all.size() / 1000]);
-    return picked;
+  std::string path = misspellings_file();
+  std::ifstream in(path);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  std::string text = buffer.str();
+  std::vector<std::string> all;
+  for (std::size_t pos = 0; (pos = text.find("->", pos)) != std::string::npos; pos += 2) {
+    std::size_t quote = text.rfind('"', pos);
+    if (quote == std::string::npos) continue;
+    std::string word = text.substr(quote + 1, pos - quote - 1);
+    if (!word.empty() && word.find(' ') == std::string::npos) all.push_back(word);
+  }
+  std::vector<std::string> picked;
+  if (all.empty()) return picked;
+  for (std::size_t i = 0; i < 1000; ++i) picked.push_back(all[i * all.size() / 1000]);
+  return picked;
 }
 
 }  // namespace
@@ -75,85 +75,85 @@ std::vector<std::string> load_misspellings() {
 // One build in a fresh copy of this program (`--first-build`), which prints
 // its time alone.
 double first_build_in_fresh_process() {
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    FILE* child = ::popen(("'" + self + "' --first-build").c_str(), "r");
-    double ms = -1;
-    if (!child || std::fscanf(child, "%lf", &ms) != 1) ms = -1;
-    if (child) ::pclose(child);
-    return ms;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  FILE* child = ::popen(("'" + self + "' --first-build").c_str(), "r");
+  double ms = -1;
+  if (!child || std::fscanf(child, "%lf", &ms) != 1) ms = -1;
+  if (child) ::pclose(child);
+  return ms;
 }
 
 int main(int argc, char** argv) {
-    tune_allocator_for_large_buffers();
-    if (argc > 1 && std::string(argv[1]) == "--first-build") {
-        auto start = Clock::now();
-        auto built = fst_dictionary_over(dictionary_text_load());
-        std::printf("%.3f\n", ms_since(start));
-        return built->word_count() > 0 ? 0 : 1;
-    }
-    std::vector<double> first_builds;
-    for (int run = 0; run < 5; ++run) {
-        const double ms = first_build_in_fresh_process();
-        if (ms < 0) {
-            std::fprintf(stderr, "bench-dictionary: the first build in a fresh process failed\n");
-            return 1;
-        }
-        first_builds.push_back(ms);
-    }
-    std::printf("dictionary_first_build_median: %.1f ms\n", percentile(first_builds, 0.5));
-    std::printf("dictionary_first_build_max: %.1f ms\n", percentile(first_builds, 1.0));
-
-    // Repeated builds in this process: parse, expand and index.
-    std::vector<double> builds, cpu;
-    std::shared_ptr<const FstDictionary> dictionary;
-    for (int run = 0; run < 5; ++run) {
-        dictionary.reset();
-        auto start = Clock::now();
-        std::clock_t cpu_start = std::clock();
-        dictionary = fst_dictionary_over(dictionary_text_load());
-        builds.push_back(ms_since(start));
-        cpu.push_back(static_cast<double>(std::clock() - cpu_start) * 1000.0 / CLOCKS_PER_SEC);
-    }
-    std::printf("dictionary_build_median: %.1f ms\n", percentile(builds, 0.5));
-    // Processor time of the same builds: less sensitive to a busy machine.
-    std::printf("dictionary_build_cpu_median: %.1f ms\n", percentile(cpu, 0.5));
-    std::printf("dictionary_build_first_in_this_process: %.1f ms\n", builds.front());
-    std::printf("dictionary_words: %zu words\n", dictionary->word_count());
-    std::printf("dictionary_index_states: %zu states\n", dictionary->index().state_count());
-    std::printf("dictionary_memory: %.1f MiB\n", static_cast<double>(dictionary->memory_bytes()) / (1024.0 * 1024.0));
-
-    std::vector<std::vector<char32_t>> lookups;
-    for (const WordMapEntry& e : dictionary->word_map().entries())
-        if (lookups.size() < 20000) lookups.emplace_back(e.spelling.begin(), e.spelling.end());
-    std::vector<std::string> misspellings = load_misspellings();
-    for (const std::string& m : misspellings) lookups.push_back(utf8_to_chars(m));
-    std::size_t found = 0;
+  tune_allocator_for_large_buffers();
+  if (argc > 1 && std::string(argv[1]) == "--first-build") {
     auto start = Clock::now();
-    const int rounds = 20;
-    for (int r = 0; r < rounds; ++r)
-        for (const auto& w : lookups) found += dictionary->word_metadata(w) != nullptr;
-    double ns = ms_since(start) * 1e6 / static_cast<double>(rounds * lookups.size());
-    std::printf("word_metadata_lookup: %.0f ns\n", ns);
-    if (found == 0) std::printf("word_metadata_found: 0 words\n");
+    auto built = fst_dictionary_over(dictionary_text_load());
+    std::printf("%.3f\n", ms_since(start));
+    return built->word_count() > 0 ? 0 : 1;
+  }
+  std::vector<double> first_builds;
+  for (int run = 0; run < 5; ++run) {
+    const double ms = first_build_in_fresh_process();
+    if (ms < 0) {
+      std::fprintf(stderr, "bench-dictionary: the first build in a fresh process failed\n");
+      return 1;
+    }
+    first_builds.push_back(ms);
+  }
+  std::printf("dictionary_first_build_median: %.1f ms\n", percentile(first_builds, 0.5));
+  std::printf("dictionary_first_build_max: %.1f ms\n", percentile(first_builds, 1.0));
 
-    if (misspellings.empty()) {
-        std::printf("fuzzy_match_skipped: 0 queries (misspelling list unavailable)\n");
-        return 0;
-    }
-    std::vector<std::vector<char32_t>> queries;
-    for (const std::string& m : misspellings) queries.push_back(utf8_to_chars(m));
-    for (int distance = 1; distance <= 4; ++distance) {
-        std::vector<double> times;
-        std::size_t results = 0;
-        for (const auto& q : queries) {
-            auto t = Clock::now();
-            results += dictionary->fuzzy_match(q, static_cast<std::uint8_t>(distance), 200).size();
-            times.push_back(ms_since(t));
-        }
-        std::printf("fuzzy_match_d%d_median: %.3f ms\n", distance, percentile(times, 0.5));
-        std::printf("fuzzy_match_d%d_p95: %.3f ms\n", distance, percentile(times, 0.95));
-        std::printf("fuzzy_match_d%d_results: %.1f words\n", distance,
-                    static_cast<double>(results) / static_cast<double>(queries.size()));
-    }
+  // Repeated builds in this process: parse, expand and index.
+  std::vector<double> builds, cpu;
+  std::shared_ptr<const FstDictionary> dictionary;
+  for (int run = 0; run < 5; ++run) {
+    dictionary.reset();
+    auto start = Clock::now();
+    std::clock_t cpu_start = std::clock();
+    dictionary = fst_dictionary_over(dictionary_text_load());
+    builds.push_back(ms_since(start));
+    cpu.push_back(static_cast<double>(std::clock() - cpu_start) * 1000.0 / CLOCKS_PER_SEC);
+  }
+  std::printf("dictionary_build_median: %.1f ms\n", percentile(builds, 0.5));
+  // Processor time of the same builds: less sensitive to a busy machine.
+  std::printf("dictionary_build_cpu_median: %.1f ms\n", percentile(cpu, 0.5));
+  std::printf("dictionary_build_first_in_this_process: %.1f ms\n", builds.front());
+  std::printf("dictionary_words: %zu words\n", dictionary->word_count());
+  std::printf("dictionary_index_states: %zu states\n", dictionary->index().state_count());
+  std::printf("dictionary_memory: %.1f MiB\n", static_cast<double>(dictionary->memory_bytes()) / (1024.0 * 1024.0));
+
+  std::vector<std::vector<char32_t>> lookups;
+  for (const WordMapEntry& e : dictionary->word_map().entries())
+    if (lookups.size() < 20000) lookups.emplace_back(e.spelling.begin(), e.spelling.end());
+  std::vector<std::string> misspellings = load_misspellings();
+  for (const std::string& m : misspellings) lookups.push_back(utf8_to_chars(m));
+  std::size_t found = 0;
+  auto start = Clock::now();
+  const int rounds = 20;
+  for (int r = 0; r < rounds; ++r)
+    for (const auto& w : lookups) found += dictionary->word_metadata(w) != nullptr;
+  double ns = ms_since(start) * 1e6 / static_cast<double>(rounds * lookups.size());
+  std::printf("word_metadata_lookup: %.0f ns\n", ns);
+  if (found == 0) std::printf("word_metadata_found: 0 words\n");
+
+  if (misspellings.empty()) {
+    std::printf("fuzzy_match_skipped: 0 queries (misspelling list unavailable)\n");
     return 0;
+  }
+  std::vector<std::vector<char32_t>> queries;
+  for (const std::string& m : misspellings) queries.push_back(utf8_to_chars(m));
+  for (int distance = 1; distance <= 4; ++distance) {
+    std::vector<double> times;
+    std::size_t results = 0;
+    for (const auto& q : queries) {
+      auto t = Clock::now();
+      results += dictionary->fuzzy_match(q, static_cast<std::uint8_t>(distance), 200).size();
+      times.push_back(ms_since(t));
+    }
+    std::printf("fuzzy_match_d%d_median: %.3f ms\n", distance, percentile(times, 0.5));
+    std::printf("fuzzy_match_d%d_p95: %.3f ms\n", distance, percentile(times, 0.95));
+    std::printf("fuzzy_match_d%d_results: %.1f words\n", distance,
+                static_cast<double>(results) / static_cast<double>(queries.size()));
+  }
+  return 0;
 }

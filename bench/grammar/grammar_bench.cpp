@@ -288,8 +288,8 @@ void run() {
   std::ofstream(sample_path, std::ios::binary) << text;
   const std::string source = MQ_SOURCE_DIR;
   const std::string proselint_cache = (folder.path / "proselint-cache").string();
-  Peer proselint("proselint", {"/usr/bin/python3", source + "/bench/grammar/proselint_peer.py", sample_path,
-                               proselint_cache});
+  Peer proselint("proselint",
+                 {"/usr/bin/python3", source + "/bench/grammar/proselint_peer.py", sample_path, proselint_cache});
   Peer write_good("write-good", {"node", source + "/bench/grammar/write_good_peer.mjs", sample_path});
 
   // Warm-up, then rounds in which each of the three checks once, so a burst

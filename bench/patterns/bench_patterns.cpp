@@ -32,10 +32,11 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-const char* const kWords[] = {"the", "a", "of", "and", "to", "in", "was", "it", "she", "he", "that", "with",
-                              "house", "garden", "letter", "walked", "quickly", "never", "could", "would",
-                              "very", "much", "more", "time", "day", "her", "his", "there", "were", "is",
-                              "sister", "morning", "evening", "said", "thought", "little", "great", "own"};
+const char* const kWords[] = {"the",     "a",     "of",      "and",    "to",    "in",     "was",    "it",
+                              "she",     "he",    "that",    "with",   "house", "garden", "letter", "walked",
+                              "quickly", "never", "could",   "would",  "very",  "much",   "more",   "time",
+                              "day",     "her",   "his",     "there",  "were",  "is",     "sister", "morning",
+                              "evening", "said",  "thought", "little", "great", "own"};
 
 std::string manuscript(size_t words) {
   std::mt19937 rng(7);
@@ -72,12 +73,8 @@ std::vector<ExprBox> typical_patterns() {
     const char* b = kWords[(i * 7 + 3) % n];
     const char* c = kWords[(i * 13 + 5) % n];
     switch (i % 4) {
-      case 0:
-        patterns.push_back(box(SequenceExpr().then_spaced_words({a, b})));
-        break;
-      case 1:
-        patterns.push_back(box(SequenceExpr().then_word_set_of({a, b, c}).then_whitespace().then_noun()));
-        break;
+      case 0: patterns.push_back(box(SequenceExpr().then_spaced_words({a, b}))); break;
+      case 1: patterns.push_back(box(SequenceExpr().then_word_set_of({a, b, c}).then_whitespace().then_noun())); break;
       case 2:
         patterns.push_back(box(SequenceExpr()
                                    .then_upos_set(UposSet{UPOS::DET, UPOS::PRON})
@@ -85,9 +82,7 @@ std::vector<ExprBox> typical_patterns() {
                                    .then_optional(SequenceExpr().then_adverb().then_whitespace())
                                    .then_upos_set(UposSet{UPOS::VERB})));
         break;
-      default:
-        patterns.push_back(box(fixed_phrase_from_str(std::string(a) + " " + b + " " + c)));
-        break;
+      default: patterns.push_back(box(fixed_phrase_from_str(std::string(a) + " " + b + " " + c))); break;
     }
   }
   return patterns;

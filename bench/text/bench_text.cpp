@@ -27,14 +27,16 @@ namespace {
 // code span, so every path of the front end and the lexer is exercised.
 std::string manuscript(size_t words) {
   static const char* vocab[] = {
-      "the", "a", "of", "and", "to", "in", "was", "she", "he", "it", "that", "with", "for", "on", "as", "his",
-      "her", "at", "by", "from", "they", "we", "said", "had", "not", "but", "what", "all", "were", "when",
-      "there", "been", "one", "would", "their", "could", "some", "into", "time", "very", "little", "house",
-      "morning", "letter", "sister", "garden", "window", "evening", "carriage", "fortune", "gentleman", "lady",
-      "walked", "looked", "thought", "believed", "replied", "answered", "wondered", "remembered", "quietly",
-      "suddenly", "certainly", "perhaps", "entirely", "country", "village", "Elinor", "Marianne", "Darcy",
-      "Bennet", "Emma", "Knightley", "Bath", "London", "Pemberley", "don't", "couldn't", "it's", "o'clock",
-      "naïve", "café", "well-known", "twenty", "Mr.", "Mrs.", "etc.", "U.S.A.", "e.g."};
+      "the",       "a",          "of",      "and",       "to",       "in",         "was",     "she",      "he",
+      "it",        "that",       "with",    "for",       "on",       "as",         "his",     "her",      "at",
+      "by",        "from",       "they",    "we",        "said",     "had",        "not",     "but",      "what",
+      "all",       "were",       "when",    "there",     "been",     "one",        "would",   "their",    "could",
+      "some",      "into",       "time",    "very",      "little",   "house",      "morning", "letter",   "sister",
+      "garden",    "window",     "evening", "carriage",  "fortune",  "gentleman",  "lady",    "walked",   "looked",
+      "thought",   "believed",   "replied", "answered",  "wondered", "remembered", "quietly", "suddenly", "certainly",
+      "perhaps",   "entirely",   "country", "village",   "Elinor",   "Marianne",   "Darcy",   "Bennet",   "Emma",
+      "Knightley", "Bath",       "London",  "Pemberley", "don't",    "couldn't",   "it's",    "o'clock",  "naïve",
+      "café",      "well-known", "twenty",  "Mr.",       "Mrs.",     "etc.",       "U.S.A.",  "e.g."};
   const size_t nv = sizeof(vocab) / sizeof(vocab[0]);
   uint64_t state = 0x9E3779B97F4A7C15ull;
   auto next = [&state] {
@@ -67,11 +69,16 @@ std::string manuscript(size_t words) {
           std::string word = vocab[next() % nv];
           if (w == 0) word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
           uint64_t deco = next() % 60;
-          if (deco == 0) word = "*" + word + "*";
-          else if (deco == 1) word = "[" + word + "](https://example.com/" + word + ")";
-          else if (deco == 2) word = std::to_string(next() % 2000);
-          else if (deco == 3) word = "`" + word + "`";
-          else if (deco == 4) word = "[[" + word + "]]";
+          if (deco == 0)
+            word = "*" + word + "*";
+          else if (deco == 1)
+            word = "[" + word + "](https://example.com/" + word + ")";
+          else if (deco == 2)
+            word = std::to_string(next() % 2000);
+          else if (deco == 3)
+            word = "`" + word + "`";
+          else if (deco == 4)
+            word = "[[" + word + "]]";
           out += word;
           if (w + 1 < len) out += (next() % 9 == 0) ? ", " : " ";
         }
@@ -137,8 +144,7 @@ double median(std::vector<double> v) {
 // untimed right before its timed build, as a repeated check of the same text
 // would find it, so no size is timed in the caches another size left behind.
 // Each figure is the median of its builds.
-std::vector<Timing> time_in_rounds(Build build, const std::vector<const std::string*>& texts, int warm_up,
-                                   int rounds) {
+std::vector<Timing> time_in_rounds(Build build, const std::vector<const std::string*>& texts, int warm_up, int rounds) {
   for (int w = 0; w < warm_up; ++w)
     for (const std::string* t : texts) time_once(build, *t);
   std::vector<std::vector<double>> wall(texts.size()), cpu(texts.size());

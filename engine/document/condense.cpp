@@ -175,14 +175,14 @@ void abbreviations(std::vector<Token>& tokens, Chars source) {
 }
 
 constexpr std::array<std::string_view, 106> kTopLevelDomains = {
-    "ai",  "app", "blog", "co",  "com",  "dev",  "edu", "gov",  "info", "io",  "me",   "mil",    "net", "org",
-    "shop", "tech", "uk", "us",  "xyz",  "jp",   "de",  "fr",   "br",   "it",  "ru",   "es",     "pl",  "ca",
-    "au",  "cn",  "in",   "nl",  "eu",   "ch",   "id",  "at",   "kr",   "cz",  "mx",   "be",     "tv",  "se",
-    "tr",  "tw",  "al",   "ua",  "ir",   "vn",   "cl",  "sk",   "ly",   "cc",  "to",   "no",     "fi",  "pt",
-    "dk",  "ar",  "hu",   "tk",  "gr",   "il",   "news", "ro",  "my",   "biz", "ie",   "za",     "nz",  "sg",
-    "ee",  "th",  "pe",   "bg",  "hk",   "rs",   "lt",  "link", "ph",   "club", "si",  "site",   "mobi", "by",
-    "cat", "wiki", "la",  "ga",  "xxx",  "cf",   "hr",  "ng",   "jobs", "online", "kz", "ug",    "gq",  "ae",
-    "is",  "lv",  "pro",  "fm",  "tips", "ms",   "sa",  "int"};
+    "ai",   "app",  "blog", "co", "com",  "dev", "edu",  "gov",  "info", "io",     "me", "mil",  "net",  "org",
+    "shop", "tech", "uk",   "us", "xyz",  "jp",  "de",   "fr",   "br",   "it",     "ru", "es",   "pl",   "ca",
+    "au",   "cn",   "in",   "nl", "eu",   "ch",  "id",   "at",   "kr",   "cz",     "mx", "be",   "tv",   "se",
+    "tr",   "tw",   "al",   "ua", "ir",   "vn",  "cl",   "sk",   "ly",   "cc",     "to", "no",   "fi",   "pt",
+    "dk",   "ar",   "hu",   "tk", "gr",   "il",  "news", "ro",   "my",   "biz",    "ie", "za",   "nz",   "sg",
+    "ee",   "th",   "pe",   "bg", "hk",   "rs",  "lt",   "link", "ph",   "club",   "si", "site", "mobi", "by",
+    "cat",  "wiki", "la",   "ga", "xxx",  "cf",  "hr",   "ng",   "jobs", "online", "kz", "ug",   "gq",   "ae",
+    "is",   "lv",   "pro",  "fm", "tips", "ms",  "sa",   "int"};
 
 bool is_top_level_domain(Chars w) {
   for (char32_t c : w)
@@ -279,8 +279,14 @@ void quote_twins(std::vector<Token>& tokens) {
           open = prev.is_whitespace();
           if (const Punctuation* p = prev.punctuation()) {
             switch (p->kind) {
-              case K::EnDash: case K::EmDash: case K::OpenSquare: case K::OpenRound: case K::OpenCurly:
-              case K::Apostrophe: case K::LessThan: case K::LeftSingleQuote: open = true; break;
+              case K::EnDash:
+              case K::EmDash:
+              case K::OpenSquare:
+              case K::OpenRound:
+              case K::OpenCurly:
+              case K::Apostrophe:
+              case K::LessThan:
+              case K::LeftSingleQuote: open = true; break;
               default: break;
             }
           }
@@ -318,8 +324,7 @@ void condense_tokens(std::vector<Token>& tokens, Chars source) {
     const Token& b = tokens[c];
     if (!a.kind.is_word() || !b.kind.is_word() || !tokens[c - 1].kind.is_punctuation_kind(K::Semicolon)) return false;
     Chars bw = token_chars(b, source);
-    return word_is(a, source, "tl") &&
-           (chars_eq_ignore_ascii_case(bw, "dr") || chars_eq_ignore_ascii_case(bw, "drs"));
+    return word_is(a, source, "tl") && (chars_eq_ignore_ascii_case(bw, "dr") || chars_eq_ignore_ascii_case(bw, "drs"));
   });
   word_triples(tokens, [&](size_t c) {
     return one_letter_word(tokens[c - 2]) && one_letter_word(tokens[c]) &&

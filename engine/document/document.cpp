@@ -89,8 +89,8 @@ std::string document_span_string(const Document& doc, Span span) {
 
 std::optional<size_t> document_token_index_at(const Document& doc, uint64_t char_index) {
   const auto& t = doc.tokens;
-  auto it = std::upper_bound(t.begin(), t.end(), char_index,
-                             [](uint64_t v, const Token& tok) { return v < tok.span.start; });
+  auto it =
+      std::upper_bound(t.begin(), t.end(), char_index, [](uint64_t v, const Token& tok) { return v < tok.span.start; });
   // Tokens starting at or before the index, nearest first: one that contains
   // it wins; a zero-width token at the index counts too.
   std::optional<size_t> zero_width;
@@ -108,8 +108,8 @@ std::optional<size_t> document_token_index_at(const Document& doc, uint64_t char
 
 size_t document_first_token_at_or_after(const Document& doc, uint64_t char_index) {
   const auto& t = doc.tokens;
-  auto it = std::lower_bound(t.begin(), t.end(), char_index,
-                             [](const Token& tok, uint64_t v) { return tok.span.start < v; });
+  auto it =
+      std::lower_bound(t.begin(), t.end(), char_index, [](const Token& tok, uint64_t v) { return tok.span.start < v; });
   return static_cast<size_t>(it - t.begin());
 }
 

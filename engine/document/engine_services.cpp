@@ -153,8 +153,8 @@ void annotate_segments(std::vector<Token>& tokens, const std::vector<Segment*>& 
   // A thread costs far less than annotating this much text.
   constexpr uint64_t kCharsPerThread = 12000;
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const size_t helpers =
-      std::min<size_t>({cores - 1, todo.size() > 0 ? todo.size() - 1 : 0, static_cast<size_t>(todo_chars / kCharsPerThread), 7});
+  const size_t helpers = std::min<size_t>(
+      {cores - 1, todo.size() > 0 ? todo.size() - 1 : 0, static_cast<size_t>(todo_chars / kCharsPerThread), 7});
   std::vector<std::thread> threads;
   threads.reserve(helpers);
   for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
@@ -245,9 +245,9 @@ Document engine_document_with(std::string_view text, const DictionaryHandle& dic
     const uint64_t hash = notes->hash;
     memo.slots.emplace(hash, MemoSlot{std::move(notes), generation});
   }
-  evict_least_recent(memo.slots, memo.held_chars, kMemoCharBudget, generation,
-                     [](const MemoSlot& slot) { return slot.used; },
-                     [](const MemoSlot& slot) { return slot.notes->chars; });
+  evict_least_recent(
+      memo.slots, memo.held_chars, kMemoCharBudget, generation, [](const MemoSlot& slot) { return slot.used; },
+      [](const MemoSlot& slot) { return slot.notes->chars; });
   return doc;
 }
 

@@ -16,8 +16,9 @@ class CopyOnWriteChars {
  public:
   explicit CopyOnWriteChars(Chars view) : view_(view) {}
   void set(size_t i, char32_t c) {
-    if (i >= view_.size()) fatal("A title-case write at " + std::to_string(i) + " lies outside " +
-                                 std::to_string(view_.size()) + " characters.");
+    if (i >= view_.size())
+      fatal("A title-case write at " + std::to_string(i) + " lies outside " + std::to_string(view_.size()) +
+            " characters.");
     if (get(i) == c) return;
     if (!copied_) {
       copy_.assign(view_.begin(), view_.end());

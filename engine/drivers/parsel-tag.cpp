@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--no-dictionary") {
       use_dictionary = false;
     } else {
-      std::cerr << "usage: parsel-tag [--chunk-input-tags] [--no-dictionary] < file.conllu | parsel-tag --dictionary-words\n";
+      std::cerr
+          << "usage: parsel-tag [--chunk-input-tags] [--no-dictionary] < file.conllu | parsel-tag --dictionary-words\n";
       return 2;
     }
   }

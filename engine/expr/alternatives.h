@@ -56,8 +56,12 @@ using TextAlternatives = AlternativesList<std::string_view>;
 using ReplacementAlternatives = AlternativesList<ReplacementWord>;
 
 inline void alternatives_push_seq(RangeAlternatives& list, SequenceExpr s, TokenRange r) { list.push(std::move(s), r); }
-inline void alternatives_push_seq(TextAlternatives& list, SequenceExpr s, std::string_view t) { list.push(std::move(s), t); }
-inline void alternatives_push_seq_b(PositionAlternatives& list, SequenceExpr s, size_t at) { list.push(std::move(s), at); }
+inline void alternatives_push_seq(TextAlternatives& list, SequenceExpr s, std::string_view t) {
+  list.push(std::move(s), t);
+}
+inline void alternatives_push_seq_b(PositionAlternatives& list, SequenceExpr s, size_t at) {
+  list.push(std::move(s), at);
+}
 inline void alternatives_push_seq_c(ReplacementAlternatives& list, SequenceExpr s, std::string_view word,
                                     std::string_view message) {
   list.push(std::move(s), ReplacementWord{CharString(word), message});

@@ -16,7 +16,9 @@ struct Document;
 class FixedPhrase final : public Expr {
  public:
   explicit FixedPhrase(SequenceExpr inner) : inner_(std::move(inner)) {}
-  MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override { return inner_.run(cursor, tokens, source); }
+  MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override {
+    return inner_.run(cursor, tokens, source);
+  }
   bool start_words(StartWordKeys& keys) const override { return inner_.start_words(keys); }
   const SequenceExpr& inner() const { return inner_; }
 

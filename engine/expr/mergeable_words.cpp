@@ -5,7 +5,9 @@
 namespace parsel {
 
 namespace {
-SequenceExpr mergeable_inner() { return SequenceExpr().then(any_word_step()).then_whitespace_or_hyphen().then(any_word_step()); }
+SequenceExpr mergeable_inner() {
+  return SequenceExpr().then(any_word_step()).then_whitespace_or_hyphen().then(any_word_step());
+}
 }  // namespace
 
 bool merge_predicate(const DictWordMetadata* closed, const DictWordMetadata* open) {
@@ -14,8 +16,7 @@ bool merge_predicate(const DictWordMetadata* closed, const DictWordMetadata* ope
 
 MergeableWords::MergeableWords() : MergeableWords(&merge_predicate) {}
 
-MergeableWords::MergeableWords(MergePredicate predicate)
-    : MergeableWords(std::move(predicate), curated_dictionary()) {}
+MergeableWords::MergeableWords(MergePredicate predicate) : MergeableWords(std::move(predicate), curated_dictionary()) {}
 
 MergeableWords::MergeableWords(MergePredicate predicate, std::shared_ptr<const Dictionary> dictionary)
     : inner_(mergeable_inner()), dictionary_(std::move(dictionary)), predicate_(std::move(predicate)) {}

@@ -41,7 +41,7 @@ class MergeableWords final : public Expr {
 };
 
 inline std::optional<CharString> mergeable_words_check(const MergeableWords& words, const Token& first,
-                                                      const Token& second, Chars source) {
+                                                       const Token& second, Chars source) {
   return words.check(first, second, source);
 }
 

@@ -57,13 +57,17 @@ SequenceExpr SequenceExpr::then_optional_longest_of(ExprList members) && {
   return std::move(*this).then_optional_expr(box(LongestOfExpr(std::move(members))));
 }
 
-SequenceExpr SequenceExpr::then_optional_any_token() && { return std::move(*this).then_optional_expr(any_token_step()); }
+SequenceExpr SequenceExpr::then_optional_any_token() && {
+  return std::move(*this).then_optional_expr(any_token_step());
+}
 SequenceExpr SequenceExpr::then_optional_punct_or_noun() && {
   return std::move(*this).then_optional_expr(punct_or_noun_step());
 }
 SequenceExpr SequenceExpr::then_optional_comma() && { return std::move(*this).then_optional_expr(comma_step()); }
 SequenceExpr SequenceExpr::then_optional_hyphen() && { return std::move(*this).then_optional_expr(hyphen_step()); }
-SequenceExpr SequenceExpr::then_optional_whitespace() && { return std::move(*this).then_optional_expr(whitespace_step()); }
+SequenceExpr SequenceExpr::then_optional_whitespace() && {
+  return std::move(*this).then_optional_expr(whitespace_step());
+}
 
 SequenceExpr SequenceExpr::then_repeat(RepeatExpr repeat) && { return std::move(*this).then_expr(std::move(repeat)); }
 
@@ -85,15 +89,21 @@ SequenceExpr SequenceExpr::then_one_or_more_spaced(SequenceExpr inner) && {
 SequenceExpr SequenceExpr::then_unless_seq(SequenceExpr inner) && {
   return std::move(*this).then_expr(NotExpr(box(std::move(inner))));
 }
-SequenceExpr SequenceExpr::then_unless_expr(ExprBox inner) && { return std::move(*this).then_expr(NotExpr(std::move(inner))); }
+SequenceExpr SequenceExpr::then_unless_expr(ExprBox inner) && {
+  return std::move(*this).then_expr(NotExpr(std::move(inner)));
+}
 SequenceExpr SequenceExpr::then_unless_any_of(ExprList alternatives) && {
   return std::move(*this).then_unless_expr(box(FirstOfExpr(std::move(alternatives))));
 }
 SequenceExpr SequenceExpr::then_unless_longest_of(ExprList members) && {
   return std::move(*this).then_unless_expr(box(LongestOfExpr(std::move(members))));
 }
-SequenceExpr SequenceExpr::then_not_word(WordExpr word) && { return std::move(*this).then_unless_expr(box(std::move(word))); }
-SequenceExpr SequenceExpr::then_not_upos(UposSet tags) && { return std::move(*this).then_unless_expr(box(std::move(tags))); }
+SequenceExpr SequenceExpr::then_not_word(WordExpr word) && {
+  return std::move(*this).then_unless_expr(box(std::move(word)));
+}
+SequenceExpr SequenceExpr::then_not_upos(UposSet tags) && {
+  return std::move(*this).then_unless_expr(box(std::move(tags)));
+}
 SequenceExpr SequenceExpr::then_not_word_in_set(WordSet set) && {
   return std::move(*this).then_unless_expr(box(std::move(set)));
 }
@@ -135,11 +145,15 @@ SequenceExpr SequenceExpr::then_word_set_of(std::initializer_list<std::string_vi
   return std::move(*this).then_word_set(WordSet(words));
 }
 SequenceExpr SequenceExpr::then_upos_set(UposSet tags) && { return std::move(*this).then_expr(std::move(tags)); }
-SequenceExpr SequenceExpr::then_derived_from(WordId root) && { return std::move(*this).then_expr(DerivedFromExpr(root)); }
+SequenceExpr SequenceExpr::then_derived_from(WordId root) && {
+  return std::move(*this).then_expr(DerivedFromExpr(root));
+}
 SequenceExpr SequenceExpr::then_punctuation(Punctuation value) && {
   return std::move(*this).then_expr(PunctuationExpr(value));
 }
-SequenceExpr SequenceExpr::then_fixed_phrase_expr(FixedPhrase phrase) && { return std::move(*this).then_expr(std::move(phrase)); }
+SequenceExpr SequenceExpr::then_fixed_phrase_expr(FixedPhrase phrase) && {
+  return std::move(*this).then_expr(std::move(phrase));
+}
 SequenceExpr SequenceExpr::then_fixed_phrase(std::string_view phrase) && {
   return std::move(*this).then_fixed_phrase_expr(fixed_phrase_from_str(phrase));
 }

@@ -126,19 +126,23 @@ class SequenceExpr final : public Expr {
   SequenceExpr then_noun_flagged() && { return std::move(*this).then(noun_flagged_step()); }
   SequenceExpr then_pronoun_flagged() && { return std::move(*this).then(pronoun_flagged_step()); }
   SequenceExpr then_positive_adjective() && { return std::move(*this).then(positive_adjective_step()); }
-  SequenceExpr then_verb_third_person_singular() && {
-    return std::move(*this).then(verb_third_person_singular_step());
-  }
+  SequenceExpr then_verb_third_person_singular() && { return std::move(*this).then(verb_third_person_singular_step()); }
   SequenceExpr then_unknown_word() && { return std::move(*this).then(unknown_word_step()); }
-  SequenceExpr then_nominal_except(WordList words) && { return std::move(*this).then(nominal_except_step(std::move(words))); }
+  SequenceExpr then_nominal_except(WordList words) && {
+    return std::move(*this).then(nominal_except_step(std::move(words)));
+  }
   SequenceExpr then_preposition_except(WordList words) && {
     return std::move(*this).then(preposition_except_step(std::move(words)));
   }
-  SequenceExpr then_pronoun_except(WordList words) && { return std::move(*this).then(pronoun_except_step(std::move(words))); }
+  SequenceExpr then_pronoun_except(WordList words) && {
+    return std::move(*this).then(pronoun_except_step(std::move(words)));
+  }
   SequenceExpr then_comparative_except(WordList words) && {
     return std::move(*this).then(comparative_except_step(std::move(words)));
   }
-  SequenceExpr then_adverb_except(WordList words) && { return std::move(*this).then(adverb_except_step(std::move(words))); }
+  SequenceExpr then_adverb_except(WordList words) && {
+    return std::move(*this).then(adverb_except_step(std::move(words)));
+  }
   SequenceExpr then_matching_not_noun_flag(std::vector<TokenFn> fns) && {
     return std::move(*this).then(matching_not_noun_flag_step(std::move(fns)));
   }
@@ -167,7 +171,9 @@ class SequenceExpr final : public Expr {
   SequenceExpr then_word_not_in_list(WordList words) && {
     return std::move(*this).then(word_not_in_list_step(std::move(words)));
   }
-  SequenceExpr then_any_but_words(WordList words) && { return std::move(*this).then(any_but_words_step(std::move(words))); }
+  SequenceExpr then_any_but_words(WordList words) && {
+    return std::move(*this).then(any_but_words_step(std::move(words)));
+  }
   SequenceExpr then_time_unit(bool plural_only) && { return std::move(*this).then(time_unit_step(plural_only)); }
   SequenceExpr then_reflexive_pronoun(bool allow_nonstandard) && {
     return std::move(*this).then(reflexive_pronoun_step(allow_nonstandard));

@@ -143,7 +143,9 @@ ExprBox punct_or_noun_step() {
   });
 }
 
-ExprBox noun_step() { return meta_step([](const DictWordMetadata& m) { return m.noun.has_value(); }); }
+ExprBox noun_step() {
+  return meta_step([](const DictWordMetadata& m) { return m.noun.has_value(); });
+}
 
 ExprBox noun_flagged_step() {
   return meta_step([](const DictWordMetadata& m) {
@@ -155,7 +157,9 @@ ExprBox pronoun_flagged_step() {
   return meta_step([](const DictWordMetadata& m) { return m.pronoun && flag_true(m.pronoun->is_subject); });
 }
 
-ExprBox adverb_step() { return meta_step([](const DictWordMetadata& m) { return m.adverb.has_value(); }); }
+ExprBox adverb_step() {
+  return meta_step([](const DictWordMetadata& m) { return m.adverb.has_value(); });
+}
 
 ExprBox positive_adjective_step() {
   return meta_step([](const DictWordMetadata& m) {
@@ -172,7 +176,9 @@ ExprBox comparative_step() {
   });
 }
 
-ExprBox verb_lemma_step() { return meta_step([](const DictWordMetadata& m) { return verb_form_is_lemma_like(m); }); }
+ExprBox verb_lemma_step() {
+  return meta_step([](const DictWordMetadata& m) { return verb_form_is_lemma_like(m); });
+}
 
 ExprBox verb_third_person_singular_step() {
   return meta_step([](const DictWordMetadata& m) { return has_verb_form(m, VerbFormFlags::THIRD_PERSON_SINGULAR); });
@@ -349,7 +355,9 @@ ExprBox plural_noun_step() {
   return meta_step([](const DictWordMetadata& m) { return m.noun && flag_true(m.noun->is_plural); });
 }
 
-ExprBox noun_or_verb_step() { return meta_step([](const DictWordMetadata& m) { return m.noun || m.verb; }); }
+ExprBox noun_or_verb_step() {
+  return meta_step([](const DictWordMetadata& m) { return m.noun || m.verb; });
+}
 
 ExprBox plural_nominal_step() {
   return meta_step([](const DictWordMetadata& m) {
@@ -363,8 +371,8 @@ ExprBox plural_nominal_step() {
 
 ExprBox pronoun_or_possessive_determiner_step() {
   return meta_step([](const DictWordMetadata& m) {
-    if (m.pronoun && (flag_true(m.pronoun->is_subject) || flag_true(m.pronoun->is_object) ||
-                      flag_true(m.pronoun->is_possessive)))
+    if (m.pronoun &&
+        (flag_true(m.pronoun->is_subject) || flag_true(m.pronoun->is_object) || flag_true(m.pronoun->is_possessive)))
       return true;
     return m.determiner && flag_true(m.determiner->is_possessive);
   });
@@ -405,8 +413,8 @@ ExprBox inflected_verb_step() {
 }
 
 ExprBox base_form_verb_step() {
-  static const WordList auxiliaries{"do",   "don't", "does",   "doesn't", "have",  "has",
-                                    "haven't", "hasn't", "dont", "doesnt", "havent", "hasnt"};
+  static const WordList auxiliaries{"do",      "don't",  "does", "doesn't", "have",   "has",
+                                    "haven't", "hasn't", "dont", "doesnt",  "havent", "hasnt"};
   return meta_text_step([](const DictWordMetadata& m, Chars text) {
     if (!verb_form_is_lemma_like(m)) return false;
     if (has_verb_form(m, VerbFormFlags::THIRD_PERSON_SINGULAR) || has_verb_form(m, VerbFormFlags::PRETERITE))
@@ -450,9 +458,8 @@ ExprBox un_adjective_step(std::shared_ptr<const Dictionary> dictionary) {
 
 ExprBox adjective_or_negation_step() {
   static const WordList negations{"no", "not"};
-  return predicate_step([](const Token& t, Chars source) {
-    return is_adjective(t) || negations.has_folded(token_chars(t, source));
-  });
+  return predicate_step(
+      [](const Token& t, Chars source) { return is_adjective(t) || negations.has_folded(token_chars(t, source)); });
 }
 
 ExprBox number_step() {
@@ -472,9 +479,12 @@ ExprBox day_or_year_number_step() {
     if (!n) return false;
     double v = n->value;
     uint64_t whole;
-    if (!(v > 0)) whole = 0;  // also NaN
-    else if (v >= 4294967295.0) whole = 4294967295ull;
-    else whole = static_cast<uint64_t>(v);
+    if (!(v > 0))
+      whole = 0;  // also NaN
+    else if (v >= 4294967295.0)
+      whole = 4294967295ull;
+    else
+      whole = static_cast<uint64_t>(v);
     return (whole >= 1 && whole <= 31) || (whole >= 1500 && whole <= 2500);
   });
 }
@@ -523,8 +533,7 @@ ExprBox finite_clause_word_step() {
     if (!t.kind.is_word()) return true;
     const DictWordMetadata* m = meta_of(t);
     if (!m) return false;
-    if ((m->pronoun && flag_true(m->pronoun->is_subject)) || has_verb_form(*m, VerbFormFlags::PROGRESSIVE))
-      return true;
+    if ((m->pronoun && flag_true(m->pronoun->is_subject)) || has_verb_form(*m, VerbFormFlags::PROGRESSIVE)) return true;
     if (m->noun) return false;
     if (has_verb_form(*m, VerbFormFlags::THIRD_PERSON_SINGULAR) || has_verb_form(*m, VerbFormFlags::PRETERITE))
       return false;
@@ -538,8 +547,8 @@ namespace {
 const WordSet& modal_word_set() {
   static const WordSet set = [] {
     WordSet s;
-    static const char* const modals[] = {"can",  "can't", "could", "may",   "might", "must", "shall",
-                                         "shan't", "should", "will", "won't", "would", "ought", "dare"};
+    static const char* const modals[] = {"can",    "can't",  "could", "may",   "might", "must",  "shall",
+                                         "shan't", "should", "will",  "won't", "would", "ought", "dare"};
     for (const char* w : modals) s.add(w);
     for (const char* w : modals) s.add(std::string(w) + "n't");
     s.add("cannot");
@@ -566,7 +575,8 @@ ExprBox modal_and_take_step(bool relaxed, bool lenient) {
     const Chars text = token_chars(t, source);
     const bool take = take_forms.has_folded(text);
     if (!take) {
-      const bool aux = !punct && ((m->pos_tag && *m->pos_tag == UPOS::AUX) || (m->verb && flag_true(m->verb->is_auxiliary)));
+      const bool aux =
+          !punct && ((m->pos_tag && *m->pos_tag == UPOS::AUX) || (m->verb && flag_true(m->verb->is_auxiliary)));
       if (aux || modal_word_set().matches(text) || do_forms.has_folded(text)) return false;
     }
     const bool tagged_verb = m && m->pos_tag && *m->pos_tag == UPOS::VERB;

@@ -27,22 +27,46 @@ inline bool has_degree(const DictWordMetadata& m, Degree d) {
   return m.adjective && m.adjective->degree && *m.adjective->degree == d;
 }
 
-inline bool is_noun(const Token& t) { const auto* m = meta_of(t); return m && m->noun.has_value(); }
-inline bool is_pronoun(const Token& t) { const auto* m = meta_of(t); return m && m->pronoun.has_value(); }
-inline bool is_verb(const Token& t) { const auto* m = meta_of(t); return m && m->verb.has_value(); }
-inline bool is_adjective(const Token& t) { const auto* m = meta_of(t); return m && m->adjective.has_value(); }
-inline bool is_adverb(const Token& t) { const auto* m = meta_of(t); return m && m->adverb.has_value(); }
-inline bool is_determiner(const Token& t) { const auto* m = meta_of(t); return m && m->determiner.has_value(); }
-inline bool is_conjunction(const Token& t) { const auto* m = meta_of(t); return m && m->conjunction.has_value(); }
-inline bool is_preposition(const Token& t) { const auto* m = meta_of(t); return m && m->preposition; }
+inline bool is_noun(const Token& t) {
+  const auto* m = meta_of(t);
+  return m && m->noun.has_value();
+}
+inline bool is_pronoun(const Token& t) {
+  const auto* m = meta_of(t);
+  return m && m->pronoun.has_value();
+}
+inline bool is_verb(const Token& t) {
+  const auto* m = meta_of(t);
+  return m && m->verb.has_value();
+}
+inline bool is_adjective(const Token& t) {
+  const auto* m = meta_of(t);
+  return m && m->adjective.has_value();
+}
+inline bool is_adverb(const Token& t) {
+  const auto* m = meta_of(t);
+  return m && m->adverb.has_value();
+}
+inline bool is_determiner(const Token& t) {
+  const auto* m = meta_of(t);
+  return m && m->determiner.has_value();
+}
+inline bool is_conjunction(const Token& t) {
+  const auto* m = meta_of(t);
+  return m && m->conjunction.has_value();
+}
+inline bool is_preposition(const Token& t) {
+  const auto* m = meta_of(t);
+  return m && m->preposition;
+}
 inline bool is_punctuation_of(const Token& t, PunctuationKind k) { return t.kind.is_punctuation_kind(k); }
 
 // Noun, pronoun, preposition, determiner, conjunction, verb, adjective,
 // adverb: how many of these classes the word has (each counts one).
 inline int word_class_count(const DictWordMetadata& m) {
-  return int(m.noun.has_value()) + int(m.pronoun.has_value()) + int(m.preposition) +
-         int(m.determiner.has_value()) + int(m.conjunction.has_value()) + int(m.verb.has_value()) +
-         int(m.adjective.has_value()) + int(m.adverb.has_value());
+  return int(m.noun.has_value()) + int(m.pronoun.has_value()) + int(m.preposition) + int(m.determiner.has_value()) +
+         int(m.conjunction.has_value()) + int(m.verb.has_value()) + int(m.adjective.has_value()) +
+         int(m.adverb.has_value());
 }
 
 }  // namespace parsel

@@ -42,14 +42,12 @@ bool has_consistent_case(Chars text) {
 bool WordExpr::matches(Chars text) const {
   if (text.size() != word_.size()) return false;
   switch (mode_) {
-    case WordCaseMode::ExactCase:
-      return word_.equals(text);
+    case WordCaseMode::ExactCase: return word_.equals(text);
     case WordCaseMode::ConsistentCase:
       if (!has_consistent_case(text)) return false;
       return chars_eq_folded(text, word_.view());
     case WordCaseMode::IgnoreAsciiCase:
-    default:
-      return chars_eq_folded(text, word_.view());
+    default: return chars_eq_folded(text, word_.view());
   }
 }
 

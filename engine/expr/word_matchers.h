@@ -17,7 +17,7 @@ namespace parsel {
 enum class WordCaseMode : uint8_t {
   IgnoreAsciiCase = 0,  // A-Z folded on both sides, nothing else
   ExactCase = 1,
-  ConsistentCase = 2,   // all lower, capitalised or all capitals, then as IgnoreAsciiCase
+  ConsistentCase = 2,  // all lower, capitalised or all capitals, then as IgnoreAsciiCase
 };
 
 // True when `text` has one of the three consistent shapes.

@@ -7,9 +7,9 @@ namespace parsel {
 namespace {
 
 constexpr std::array<std::string_view, kLintKindCount> kNames = {
-    "Agreement", "BoundaryError", "Capitalization", "Eggcorn",   "Enhancement", "Formatting", "Grammar",
-    "Malapropism", "Miscellaneous", "Nonstandard", "Punctuation", "Readability", "Redundancy", "Regionalism",
-    "Repetition", "Spelling", "Style", "Typo", "Usage", "WordChoice", "WordOrder",
+    "Agreement",   "BoundaryError", "Capitalization", "Eggcorn",     "Enhancement", "Formatting", "Grammar",
+    "Malapropism", "Miscellaneous", "Nonstandard",    "Punctuation", "Readability", "Redundancy", "Regionalism",
+    "Repetition",  "Spelling",      "Style",          "Typo",        "Usage",       "WordChoice", "WordOrder",
 };
 
 }  // namespace

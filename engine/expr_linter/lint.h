@@ -24,9 +24,27 @@ struct Document;
 class Expr;
 
 enum class LintKind : uint8_t {
-  Agreement, BoundaryError, Capitalization, Eggcorn, Enhancement, Formatting, Grammar, Malapropism,
-  Miscellaneous, Nonstandard, Punctuation, Readability, Redundancy, Regionalism, Repetition, Spelling,
-  Style, Typo, Usage, WordChoice, WordOrder,
+  Agreement,
+  BoundaryError,
+  Capitalization,
+  Eggcorn,
+  Enhancement,
+  Formatting,
+  Grammar,
+  Malapropism,
+  Miscellaneous,
+  Nonstandard,
+  Punctuation,
+  Readability,
+  Redundancy,
+  Regionalism,
+  Repetition,
+  Spelling,
+  Style,
+  Typo,
+  Usage,
+  WordChoice,
+  WordOrder,
 };
 inline constexpr int kLintKindCount = 21;
 

@@ -48,7 +48,6 @@ const std::bitset<0x10000>& bmp_word_chars() {
 
 }  // namespace
 
-
 bool is_word_char(char32_t c) {
   if (c < 0x80) return is_ascii_letter(c);
   if (c < 0x10000) return bmp_word_chars().test(c);

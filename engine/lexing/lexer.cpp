@@ -85,8 +85,7 @@ std::optional<LexMatch> lex_url_impl(Chars rest, size_t* scheme_fail_end) {
   if (rest.size() < 2 || !is_ascii_letter(rest[0])) return std::nullopt;
   size_t i = 1;
   while (i < rest.size() && is_scheme_char(rest[i])) ++i;
-  if (i >= rest.size() || rest[i] != U':' || i + 2 >= rest.size() + 0 || rest[i + 1] != U'/' ||
-      rest[i + 2] != U'/') {
+  if (i >= rest.size() || rest[i] != U':' || i + 2 >= rest.size() + 0 || rest[i + 1] != U'/' || rest[i + 2] != U'/') {
     if (scheme_fail_end) *scheme_fail_end = i;
     return std::nullopt;
   }

@@ -120,7 +120,8 @@ bool LintGroup::add_plain_rule(std::string_view name, std::unique_ptr<Linter> ru
     duplicates_.emplace_back(name);
     return false;
   }
-  if (std::optional<UnitWalk> walk = unit_walk_of(*rule)) unit_walks_.insert_or_assign(std::string(name), std::move(*walk));
+  if (std::optional<UnitWalk> walk = unit_walk_of(*rule))
+    unit_walks_.insert_or_assign(std::string(name), std::move(*walk));
   plain_.emplace(std::string(name), std::move(rule));
   return true;
 }
@@ -150,7 +151,8 @@ void LintGroup::merge(LintGroup&& other) {
   for (auto& [name, rule] : other.plain_) {
     // The incoming rule replaces the old one, walker or not.
     unit_walks_.erase(name);
-    if (auto it = other.unit_walks_.find(name); it != other.unit_walks_.end()) unit_walks_.insert_or_assign(name, it->second);
+    if (auto it = other.unit_walks_.find(name); it != other.unit_walks_.end())
+      unit_walks_.insert_or_assign(name, it->second);
     plain_.insert_or_assign(name, std::move(rule));
   }
   other.unit_walks_.clear();

@@ -188,7 +188,6 @@ class LintGroup final : public Linter {
                               std::vector<Lint>& out);
 
  private:
-
   LintGroupConfig config_;
   std::unique_ptr<UnitCache> chunk_cache_;
   std::unique_ptr<UnitCache> sentence_cache_;
@@ -208,8 +207,8 @@ class LintGroup final : public Linter {
   std::vector<uint64_t> keys_scratch_;
   std::vector<std::vector<uint32_t>> cursors_scratch_;  // per rule of the pass
   std::vector<uint32_t> touched_scratch_;
-  std::vector<uint32_t> ran_scratch_;  // the rules of the last unit with findings, in plan order
-  std::vector<std::vector<Lint>> unit_found_scratch_;   // per rule of the pass
+  std::vector<uint32_t> ran_scratch_;                  // the rules of the last unit with findings, in plan order
+  std::vector<std::vector<Lint>> unit_found_scratch_;  // per rule of the pass
 };
 
 LintGroup lint_group_new();

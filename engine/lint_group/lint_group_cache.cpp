@@ -113,8 +113,14 @@ void UnitCache::erase_slot(size_t slot) {
 
 void UnitCache::unlink(uint32_t e) {
   Entry& entry = entries_[e];
-  if (entry.newer != kNone) entries_[entry.newer].older = entry.older; else newest_ = entry.older;
-  if (entry.older != kNone) entries_[entry.older].newer = entry.newer; else oldest_ = entry.newer;
+  if (entry.newer != kNone)
+    entries_[entry.newer].older = entry.older;
+  else
+    newest_ = entry.older;
+  if (entry.older != kNone)
+    entries_[entry.older].newer = entry.newer;
+  else
+    oldest_ = entry.newer;
   entry.newer = entry.older = kNone;
 }
 

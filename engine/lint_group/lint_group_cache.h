@@ -139,9 +139,9 @@ class UnitCache {
   void push_newest(uint32_t e);
 
   size_t capacity_;
-  std::vector<Entry> entries_;   // at most capacity_
+  std::vector<Entry> entries_;  // at most capacity_
   struct Slot {
-    UnitCacheKey key;  // a copy, so probing never touches the entries
+    UnitCacheKey key;        // a copy, so probing never touches the entries
     uint32_t entry = kNone;  // kNone marks an empty slot
   };
   std::vector<Slot> index_;

@@ -40,7 +40,7 @@ void append_slots(LintGroup& group, std::vector<LintSlot>& out) {
 struct Segment {
   size_t first = 0;  // token indices [first, last)
   size_t last = 0;
-  Span span;         // from the least start to the greatest end of its tokens
+  Span span;  // from the least start to the greatest end of its tokens
   uint64_t hash = 0;
   SegmentFindings* found = nullptr;
 };
@@ -168,7 +168,8 @@ class SegmentPasses {
       std::vector<Lint>& lints = slot_lints(k);
       if (lints.empty()) continue;
       if (slot_beyond_[k]) {
-        by_slot[k].insert(by_slot[k].end(), std::make_move_iterator(lints.begin()), std::make_move_iterator(lints.end()));
+        by_slot[k].insert(by_slot[k].end(), std::make_move_iterator(lints.begin()),
+                          std::make_move_iterator(lints.end()));
         continue;
       }
       std::vector<Lint> relative;
@@ -267,7 +268,8 @@ std::vector<Lint> flatten(std::vector<std::vector<Lint>>& by_slot) {
   size_t total = 0;
   for (const auto& list : by_slot) total += list.size();
   out.reserve(total);
-  for (auto& list : by_slot) out.insert(out.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
+  for (auto& list : by_slot)
+    out.insert(out.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
   return out;
 }
 
@@ -326,9 +328,10 @@ std::vector<Lint> LintGroup::lint_reusing(const Document& document, SegmentLintC
     if (plan[k].kind == LintSlot::Kind::WholeDocument) by_slot[k] = plan[k].whole->lint(document);
 
   // Forget the segments used longest ago; this call's stay.
-  evict_least_recent(cache.entries_, cache.held_chars_, SegmentLintCache::kCharBudget, generation,
-                     [](const std::unique_ptr<SegmentFindings>& f) { return f->used; },
-                     [](const std::unique_ptr<SegmentFindings>& f) { return uint64_t(f->text.size()); });
+  evict_least_recent(
+      cache.entries_, cache.held_chars_, SegmentLintCache::kCharBudget, generation,
+      [](const std::unique_ptr<SegmentFindings>& f) { return f->used; },
+      [](const std::unique_ptr<SegmentFindings>& f) { return uint64_t(f->text.size()); });
   return flatten(by_slot);
 }
 

@@ -18,8 +18,7 @@ constexpr std::string_view kWorryWords[] = {"free", "wart", "warts"};
 constexpr AdjectiveForNounRow kRows[] = {
     {"BeBiased", "bias", "biased", kBiasWords, "Use the adjective 'biased' instead of the noun 'bias'."},
     {"BeConcerned", "concern", "concerned", {}, "Use the adjective 'concerned' instead of the noun 'concern'."},
-    {"BePrejudiced", "prejudice", "prejudiced", {},
-     "Use the adjective 'prejudiced' instead of the noun 'prejudice'."},
+    {"BePrejudiced", "prejudice", "prejudiced", {}, "Use the adjective 'prejudiced' instead of the noun 'prejudice'."},
     {"BeShocked", "shock", "shocked", kShockWords, "Use the adjective 'shocked' instead of the noun 'shock'."},
     {"BeWorried", "worry", "worried", kWorryWords, "Use the adjective 'worried' instead of the verb 'worry'."},
 };
@@ -61,9 +60,9 @@ std::vector<Lint> BeAdjectiveRule::lint(const Document& document) {
 }
 
 bool BeAdjectiveRule::contraction_start(Chars text) const {
-  return text.size() >= 2 && text.size() <= 7 && (ascii_lower(text[0]) == U'i' || ascii_lower(text[0]) == U'w' ||
-                                                  ascii_lower(text[0]) == U'y' || ascii_lower(text[0]) == U'h' ||
-                                                  ascii_lower(text[0]) == U's' || ascii_lower(text[0]) == U't');
+  return text.size() >= 2 && text.size() <= 7 &&
+         (ascii_lower(text[0]) == U'i' || ascii_lower(text[0]) == U'w' || ascii_lower(text[0]) == U'y' ||
+          ascii_lower(text[0]) == U'h' || ascii_lower(text[0]) == U's' || ascii_lower(text[0]) == U't');
 }
 
 std::optional<Lint> BeAdjectiveRule::match_to_lint_with_context(Tokens matched, Chars source,
@@ -94,7 +93,8 @@ bool lint_group_add_be_adjective_rule(LintGroup& group, std::string_view name, s
 
 LintGroup adjective_for_noun_rules_new() {
   LintGroup group = lint_group_new();
-  for (const AdjectiveForNounRow& row : kRows) lint_group_add_be_adjective_rule(group, row.name, be_adjective_rule_new(row));
+  for (const AdjectiveForNounRow& row : kRows)
+    lint_group_add_be_adjective_rule(group, row.name, be_adjective_rule_new(row));
   lint_group_set_all(group, RuleState::On);
   return group;
 }

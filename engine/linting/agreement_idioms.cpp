@@ -66,17 +66,26 @@ std::optional<Lint> this_type_of_thing_body(const Match& m) {
   // number is in their spelling, whatever the dictionary records for them.
   const bool kind_plural = text_ends_with_folded(kind, "s");
   const Chars noun = m.text(last);
-  const bool noun_plural = text_equals_word(noun, "things") ||
-                           (!text_equals_word(noun, "thing") && is_plural_noun_token(m[last]));
+  const bool noun_plural =
+      text_equals_word(noun, "things") || (!text_equals_word(noun, "thing") && is_plural_noun_token(m[last]));
   if ((determiner_singular && !kind_plural && !noun_plural) || (!determiner_singular && kind_plural && noun_plural))
     return std::nullopt;
   if (kind.empty()) return std::nullopt;
   std::string_view singular_kind;
   std::string_view plural_kind;
   switch (ascii_lower(kind[0])) {
-    case U'k': singular_kind = "kind"; plural_kind = "kinds"; break;
-    case U's': singular_kind = "sort"; plural_kind = "sorts"; break;
-    case U't': singular_kind = "type"; plural_kind = "types"; break;
+    case U'k':
+      singular_kind = "kind";
+      plural_kind = "kinds";
+      break;
+    case U's':
+      singular_kind = "sort";
+      plural_kind = "sorts";
+      break;
+    case U't':
+      singular_kind = "type";
+      plural_kind = "types";
+      break;
     default: return std::nullopt;
   }
   const bool this_family = text_equals_word(determiner, "this") || text_equals_word(determiner, "these");

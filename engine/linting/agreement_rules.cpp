@@ -53,8 +53,8 @@ const WordSet& person_pronoun_words() {
 }
 
 const WordSet& subject_pronoun_words() {
-  static const WordSet set = pronoun_words_where(
-      [](const PronounData& p) { return flag_true(p.is_personal) && flag_true(p.is_subject); });
+  static const WordSet set =
+      pronoun_words_where([](const PronounData& p) { return flag_true(p.is_personal) && flag_true(p.is_subject); });
   return set;
 }
 
@@ -83,13 +83,14 @@ std::optional<Lint> pronoun_verb_body(const Match& m) {
     if (third_singular) {
       if (pm && pm->verb && flag_true(pm->verb->is_auxiliary)) return std::nullopt;
       if (chars_eq_any_str(prev_text, {"that", "demanded", "demanding", "insisted", "insisting", "recommended",
-                                "recommending", "requested", "requesting", "suggested", "suggesting"}))
+                                       "recommending", "requested", "requesting", "suggested", "suggesting"}))
         return std::nullopt;
     } else if (pronoun && pronoun->pronoun && flag_true(pronoun->pronoun->is_subject)) {
       if (pm && pm->preposition && !chars_eq_str(prev_text, "up")) return std::nullopt;
       const DictWordMetadata* vm = meta(m[last]);
-      if (chars_eq_any_str(prev_text, {"give", "gave", "given", "gives", "giving", "lose", "lost", "loses", "losing"}) && vm &&
-          vm->noun)
+      if (chars_eq_any_str(prev_text,
+                           {"give", "gave", "given", "gives", "giving", "lose", "lost", "loses", "losing"}) &&
+          vm && vm->noun)
         return std::nullopt;
     }
   }
@@ -115,7 +116,8 @@ std::optional<Lint> pronoun_verb_body(const Match& m) {
   for (const std::string& c : candidates) {
     const DictWordMetadata* d = dictionary.word_metadata_str(c);
     if (!d || !d->verb) continue;
-    const bool fits = third_singular ? has_verb_form(*d, VerbFormFlags::THIRD_PERSON_SINGULAR) : verb_form_is_lemma_like(*d);
+    const bool fits =
+        third_singular ? has_verb_form(*d, VerbFormFlags::THIRD_PERSON_SINGULAR) : verb_form_is_lemma_like(*d);
     if (fits) suggestions.push_back(case_copied(c, m.text(last)));
   }
   return lint_of(m[last].span, LintKind::Agreement, 127,
@@ -133,15 +135,15 @@ ExprBox present_third_singular_verb_step() {
 
 std::shared_ptr<const ExprLinter> pronoun_verb_new(const RuleInputs& inputs) {
   ExprList alternatives;
+  alternatives.push_back(
+      box(SequenceExpr()
+              .then(pronoun_among(subject_pronoun_words(), non_third_singular_subject_pronoun_step()))
+              .then_whitespace()
+              .then(present_third_singular_verb_step())));
   alternatives.push_back(box(SequenceExpr()
-                                 .then(pronoun_among(subject_pronoun_words(), non_third_singular_subject_pronoun_step()))
+                                 .then(pronoun_among(subject_pronoun_words(), third_singular_subject_pronoun_step()))
                                  .then_whitespace()
-                                 .then(present_third_singular_verb_step())));
-  alternatives.push_back(box(
-      SequenceExpr()
-          .then(pronoun_among(subject_pronoun_words(), third_singular_subject_pronoun_step()))
-          .then_whitespace()
-          .then(base_form_verb_step())));
+                                 .then(base_form_verb_step())));
   alternatives.push_back(box(SequenceExpr().then_word("it").then_whitespace().then_word("don't")));
   return body_rule(box(FirstOfExpr(std::move(alternatives))), &pronoun_verb_body, kPronounVerbDescription,
                    with_dictionary(inputs));
@@ -252,7 +254,8 @@ std::optional<Lint> one_of_the_singular_body(const Match& m) {
   if (m.size() == 0 || !m.context) return std::nullopt;
   const size_t last = m.size() - 1;
   const DictWordMetadata* head = meta(m[last]);
-  if (!head || !head->noun || plural_only(head) || has_verb_form(*head, VerbFormFlags::PROGRESSIVE)) return std::nullopt;
+  if (!head || !head->noun || plural_only(head) || has_verb_form(*head, VerbFormFlags::PROGRESSIVE))
+    return std::nullopt;
   for (size_t i = 0; i < m.size(); ++i)
     if (plural_only(meta(m[i]))) return std::nullopt;
   const Tokens after = m.after();
@@ -263,7 +266,8 @@ std::optional<Lint> one_of_the_singular_body(const Match& m) {
   std::vector<CharVec> candidates;
   candidates.push_back(joined({w, Chars(U"s", 1)}));
   candidates.push_back(joined({w, Chars(U"es", 2)}));
-  if (!w.empty() && ascii_lower(w.back()) == U'y') candidates.push_back(joined({w.first(w.size() - 1), Chars(U"ies", 3)}));
+  if (!w.empty() && ascii_lower(w.back()) == U'y')
+    candidates.push_back(joined({w.first(w.size() - 1), Chars(U"ies", 3)}));
   if (w.size() >= 2 && w[w.size() - 2] == U'f' && w.back() == U'e')
     candidates.push_back(joined({w.first(w.size() - 2), Chars(U"ves", 3)}));
   std::vector<Suggestion> suggestions;
@@ -286,16 +290,13 @@ ExprBox noun_phrase_word_step() {
 }
 
 std::shared_ptr<const ExprLinter> one_of_the_singular_new(const RuleInputs& inputs) {
-  SequenceExpr phrase = SequenceExpr()
-                            .then_optional(SequenceExpr()
-                                               .then_one_or_more_spaced(SequenceExpr().then_adverb())
-                                               .then_whitespace())
-                            .then_one_or_more_spaced(SequenceExpr().then(noun_phrase_word_step()));
-  return body_rule(box(SequenceExpr()
-                           .then_spaced_words({"one", "of", "the"})
-                           .then_whitespace()
-                           .then_seq(std::move(phrase))),
-                   &one_of_the_singular_body, kOneOfTheSingularDescription, with_dictionary(inputs));
+  SequenceExpr phrase =
+      SequenceExpr()
+          .then_optional(SequenceExpr().then_one_or_more_spaced(SequenceExpr().then_adverb()).then_whitespace())
+          .then_one_or_more_spaced(SequenceExpr().then(noun_phrase_word_step()));
+  return body_rule(
+      box(SequenceExpr().then_spaced_words({"one", "of", "the"}).then_whitespace().then_seq(std::move(phrase))),
+      &one_of_the_singular_body, kOneOfTheSingularDescription, with_dictionary(inputs));
 }
 
 // ThereIsAgreement
@@ -305,7 +306,8 @@ constexpr std::string_view kThereIsAgreementDescription =
 
 std::string article_for(std::string_view word) {
   const CharVec chars = chars_of(word);
-  const std::optional<InitialSound> sound = indefinite_article_for(Chars(chars.data(), chars.size()), DialectFlags::AMERICAN);
+  const std::optional<InitialSound> sound =
+      indefinite_article_for(Chars(chars.data(), chars.size()), DialectFlags::AMERICAN);
   return sound && *sound == InitialSound::Vowel ? "an" : "a";
 }
 
@@ -318,7 +320,8 @@ std::vector<std::string> other_number_forms(const Dictionary& dictionary, const 
   const size_t n = w.size();
   const auto stem = [&](size_t drop) { return w.substr(0, n - drop); };
   if (want_plural) {
-    if (const std::optional<std::string_view> p = irregular_plural_of(*irregular_nouns(), w)) out.push_back(std::string(*p));
+    if (const std::optional<std::string_view> p = irregular_plural_of(*irregular_nouns(), w))
+      out.push_back(std::string(*p));
     std::vector<std::string> regular;
     if (n > 1 && ends_folded(w, "y")) regular.push_back(stem(1) + "ies");
     if (n > 1 && ends_folded(w, "fe")) regular.push_back(stem(2) + "ves");
@@ -376,7 +379,8 @@ std::optional<Lint> there_is_agreement_body(const Match& m) {
   if (there_first) {
     if (!after.empty() && after[0].kind.is_punctuation_kind(PunctuationKind::Hyphen)) return std::nullopt;
     if (noun_follows(after, m.source, {"but", "in", "like"})) return std::nullopt;
-    if (after.size() >= 2 && after[0].kind.is_whitespace() && chars_eq_any_str(token_chars(after[1], m.source), {"and", "or"}))
+    if (after.size() >= 2 && after[0].kind.is_whitespace() &&
+        chars_eq_any_str(token_chars(after[1], m.source), {"and", "or"}))
       return std::nullopt;
   } else if (noun_follows(after, m.source, {"in", "or"})) {
     return std::nullopt;
@@ -386,10 +390,14 @@ std::optional<Lint> there_is_agreement_body(const Match& m) {
   std::string flipped = chars_to_utf8(verb);
   if (verb.size() >= 2) {
     const char32_t a = ascii_lower(verb[0]), b = ascii_lower(verb[1]);
-    if (a == U'a' && b == U'r') flipped = "is";
-    else if (a == U'i' && b == U's') flipped = "are";
-    else if (a == U'w' && b == U'a') flipped = "were";
-    else if (a == U'w' && b == U'e') flipped = "was";
+    if (a == U'a' && b == U'r')
+      flipped = "is";
+    else if (a == U'i' && b == U's')
+      flipped = "are";
+    else if (a == U'w' && b == U'a')
+      flipped = "were";
+    else if (a == U'w' && b == U'e')
+      flipped = "was";
   }
   const std::string there_part = there_first ? "" : " there";
   const Span span = m.span_between(verb_at, m.size() - 1);
@@ -449,27 +457,29 @@ std::unique_ptr<Linter> there_is_agreement_new(const RuleInputs& inputs) {
   ExprList not_excluded;
   not_excluded.push_back(adjective_or_negation_step());
   not_excluded.push_back(box(SpelledNumberExpr()));
-  const auto singular = std::make_shared<const AllOfExpr>(expr_list(
-      SequenceExpr().then(singular_noun_step()), SequenceExpr().then_unless_any_of(std::move(not_excluded))));
+  const auto singular = std::make_shared<const AllOfExpr>(
+      expr_list(SequenceExpr().then(singular_noun_step()), SequenceExpr().then_unless_any_of(std::move(not_excluded))));
   struct Row {
     std::string_view first, second;
     bool plural;
   };
-  constexpr Row rows[] = {{"there", "is", false}, {"there", "was", false}, {"is", "there", false},
+  constexpr Row rows[] = {{"there", "is", false},  {"there", "was", false}, {"is", "there", false},
                           {"was", "there", false}, {"there", "are", true},  {"there", "were", true},
                           {"are", "there", true},  {"were", "there", true}};
   ExprList alternatives;
   for (const Row& r : rows) {
     SequenceExpr s = SequenceExpr().then_word(r.first).then_whitespace().then_word(r.second).then_whitespace();
-    if (r.plural) s = std::move(s).then_shared(SharedExpr<AllOfExpr>(singular));
-    else s = std::move(s).then_shared(SharedExpr<SequenceExpr>(plural));
+    if (r.plural)
+      s = std::move(s).then_shared(SharedExpr<AllOfExpr>(singular));
+    else
+      s = std::move(s).then_shared(SharedExpr<SequenceExpr>(plural));
     alternatives.push_back(box(std::move(s)));
   }
   alternatives.push_back(
       box(SequenceExpr().then_word("there's").then_whitespace().then_shared(SharedExpr<SequenceExpr>(plural))));
   return std::make_unique<ThereIsAgreement>(body_rule(box(FirstOfExpr(std::move(alternatives))),
-                                                     &there_is_agreement_body, kThereIsAgreementDescription,
-                                                     with_dictionary(inputs)));
+                                                      &there_is_agreement_body, kThereIsAgreementDescription,
+                                                      with_dictionary(inputs)));
 }
 
 constexpr RuleRow kRows[] = {

@@ -21,7 +21,10 @@ constexpr std::string_view kAnADescription =
     "A rule that looks for incorrect indefinite articles. For example, `this is an mule` would be flagged as "
     "incorrect.";
 
-bool is_leading_alnum(char32_t c) { return (c < 0x80 && ((c >= U'0' && c <= U'9') || ascii_lower(c) >= U'a' && ascii_lower(c) <= U'z')) || (c >= 0x80 && is_alphanumeric(c)); }
+bool is_leading_alnum(char32_t c) {
+  return (c < 0x80 && ((c >= U'0' && c <= U'9') || ascii_lower(c) >= U'a' && ascii_lower(c) <= U'z')) ||
+         (c >= 0x80 && is_alphanumeric(c));
+}
 
 bool reads_a_or_an(const Token& token, Chars source) {
   return token.kind.is_word() && (word_reads(token, source, "a") || word_reads(token, source, "an"));
@@ -112,7 +115,8 @@ WordSet list_conjunctions() { return WordSet{"and", "or", "nor"}; }
 // before any pattern runs.
 bool has_list_conjunction(Tokens sentence, Chars source) {
   for (const Token& t : sentence)
-    if (t.kind.is_word() && (word_reads(t, source, "and") || word_reads(t, source, "or") || word_reads(t, source, "nor")))
+    if (t.kind.is_word() &&
+        (word_reads(t, source, "and") || word_reads(t, source, "or") || word_reads(t, source, "nor")))
       return true;
   return false;
 }
@@ -128,18 +132,18 @@ bool likely_homograph(const DictWordMetadata& m) {
 class OxfordComma final : public Linter {
  public:
   OxfordComma() {
-    const auto item = std::make_shared<const LongestOfExpr>(expr_list(
-        SequenceExpr().then(determiner_step()).then_whitespace().then(noun_or_pronoun_step()),
-        SequenceExpr().then(noun_or_pronoun_step())));
+    const auto item = std::make_shared<const LongestOfExpr>(
+        expr_list(SequenceExpr().then(determiner_step()).then_whitespace().then(noun_or_pronoun_step()),
+                  SequenceExpr().then(noun_or_pronoun_step())));
     const auto shared = [&] { return SharedExpr<LongestOfExpr>(item); };
-    pattern_ = SequenceExpr()
-                   .then_repeat(RepeatExpr(
-                       box(SequenceExpr().then_shared(shared()).then(comma_step()).then_whitespace()), 1))
-                   .then_shared(shared())
-                   .then_whitespace()
-                   .then_word_set(list_conjunctions())
-                   .then_whitespace()
-                   .then_shared(shared());
+    pattern_ =
+        SequenceExpr()
+            .then_repeat(RepeatExpr(box(SequenceExpr().then_shared(shared()).then(comma_step()).then_whitespace()), 1))
+            .then_shared(shared())
+            .then_whitespace()
+            .then_word_set(list_conjunctions())
+            .then_whitespace()
+            .then_shared(shared());
   }
 
   std::vector<Lint> lint(const Document& document) override {
@@ -205,8 +209,8 @@ class NoOxfordComma final : public Linter {
       while (const std::optional<TokenSpan> m = matches.next()) {
         for (size_t j = m->end; j-- > m->start;) {
           if (!sentence[j].kind.is_punctuation_kind(PunctuationKind::Comma)) continue;
-          lints.push_back(lint_of(sentence[j].span, LintKind::Style, 31, "Remove the Oxford comma here.",
-                                  {Suggestion::remove()}));
+          lints.push_back(
+              lint_of(sentence[j].span, LintKind::Style, 31, "Remove the Oxford comma here.", {Suggestion::remove()}));
           break;
         }
       }
@@ -245,8 +249,10 @@ std::vector<Lint> throw_rubbish_scan(const Document& document) {
       for (size_t x = t + 1; x < chunk.size() && !ended; ++x) {
         const std::string text = lowered(token_chars(chunk[x], source));
         if (throw_directions().count(text)) {
-          if (rubbish) ended = true;
-          else direction = true;
+          if (rubbish)
+            ended = true;
+          else
+            direction = true;
         } else if (rubbish_words().count(text)) {
           // "trash bags": the word modifies the noun after it.
           const size_t at = offset + x;
@@ -257,7 +263,8 @@ std::vector<Lint> throw_rubbish_scan(const Document& document) {
                                          text_ends_with_folded(token_chars(next, source), "ing");
             if (m && m->noun && !progressive_ing) continue;
           }
-          if (direction) ended = true;
+          if (direction)
+            ended = true;
           else {
             rubbish = true;
             r = x;
@@ -275,7 +282,8 @@ std::vector<Lint> throw_rubbish_scan(const Document& document) {
         suggestions.push_back(Suggestion::replace_with(joined({verb_text, rest, Chars(U" ", 1), pc})));
       }
       lints.push_back(lint_of(Span{chunk[t].span.start, chunk[r].span.end}, LintKind::Miscellaneous, 63,
-                              "To dispose of rubbish we don't just throw it, we throw it away", std::move(suggestions)));
+                              "To dispose of rubbish we don't just throw it, we throw it away",
+                              std::move(suggestions)));
     }
   }
   return lints;

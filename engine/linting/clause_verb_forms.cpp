@@ -18,10 +18,9 @@ constexpr std::string_view kDoubleModalDescription =
     "Two modal verbs in a row are rarely grammatical; remove one of them.";
 
 std::optional<Lint> double_modal_body(const Match& m) {
-  return lint_of(m.whole_span(), LintKind::Miscellaneous, 31,
-                 "Two modal verbs in a row are rarely grammatical; remove one.",
-                 {Suggestion::replace_with(chars_of(m.text(0))),
-                  Suggestion::replace_with(chars_of(m.text(m.size() - 1)))});
+  return lint_of(
+      m.whole_span(), LintKind::Miscellaneous, 31, "Two modal verbs in a row are rarely grammatical; remove one.",
+      {Suggestion::replace_with(chars_of(m.text(0))), Suggestion::replace_with(chars_of(m.text(m.size() - 1)))});
 }
 
 std::shared_ptr<const ExprLinter> double_modal_new(const RuleInputs&) {
@@ -77,7 +76,8 @@ std::optional<Lint> despite_it_is_body(const Match& m) {
   const Chars verb = m.text(4);
   const std::string tail = progressive_follows ? "" : " being";
   std::vector<Suggestion> suggestions;
-  if (text_equals_word(pronoun, "it") || text_equals_word(pronoun, "they")) suggestions.push_back(case_copied("being", verb));
+  if (text_equals_word(pronoun, "it") || text_equals_word(pronoun, "they"))
+    suggestions.push_back(case_copied("being", verb));
   suggestions.push_back(case_copied(std::string(forms->object) + tail, verb));
   suggestions.push_back(case_copied(std::string(forms->possessive) + tail, verb));
   return lint_of(m.span_between(2, 4), LintKind::Grammar, 127, "Use the gerund form of the verb after `despite`.",
@@ -183,7 +183,8 @@ std::unique_ptr<Linter> were_where_new(const RuleInputs&) {
 
 // PluralDecades
 
-constexpr std::string_view kPluralDecadesDescription = "Flags plural decades erroneously using an apostrophe before the `s`";
+constexpr std::string_view kPluralDecadesDescription =
+    "Flags plural decades erroneously using an apostrophe before the `s`";
 
 bool is_hyphen(const Token& t) { return t.kind.is_punctuation_kind(PunctuationKind::Hyphen); }
 bool is_preposition_word(const Token& t) {
@@ -221,10 +222,14 @@ std::optional<Lint> four_digit_decade(const Match& m, const CharVec& fixed) {
   const Token* b2 = back(before, 2);
   const bool joined_before = b1 && (b1->kind.is_whitespace() || is_hyphen(*b1)) && b2 && b2->kind.is_word();
   bool report = false;
-  if (joined_before && reads_early_mid_late(*b2, m.source)) report = true;
-  else if (joined_before && is_hyphen(*b1)) return std::nullopt;
-  else if (style_follows(m.after(), m.source)) report = true;
-  else if (after_preposition_and_the(before, m.source)) report = true;
+  if (joined_before && reads_early_mid_late(*b2, m.source))
+    report = true;
+  else if (joined_before && is_hyphen(*b1))
+    return std::nullopt;
+  else if (style_follows(m.after(), m.source))
+    report = true;
+  else if (after_preposition_and_the(before, m.source))
+    report = true;
   if (!report) return std::nullopt;
   return lint_of(m.whole_span(), LintKind::Usage, 127, "Plural decades do not use an apostrophe before the `s`",
                  {Suggestion::replace_with(fixed)});
@@ -246,9 +251,8 @@ TwoDigitReading read_two_digits(const Match& m, Chars number) {
   if (b1 && b2 && b2->kind.is_word() && b1->kind.is_whitespace()) {
     if (after_preposition_and_the(before, m.source)) return TwoDigitReading::Decade;
     if (is_possessive_determiner_token(*b2)) return TwoDigitReading::Age;
-    if (text_equals_word(number, "10") &&
-        (word_reads(*b2, m.source, "windows") || word_reads(*b2, m.source, "xcode") ||
-         word_reads(*b2, m.source, "android")))
+    if (text_equals_word(number, "10") && (word_reads(*b2, m.source, "windows") || word_reads(*b2, m.source, "xcode") ||
+                                           word_reads(*b2, m.source, "android")))
       return TwoDigitReading::None;
     if (auto r = early_mid_late()) return *r;
   } else if (b1 && b2 && b2->kind.is_word() && is_hyphen(*b1)) {
@@ -300,11 +304,11 @@ constexpr std::string_view kInTimeFromNowDescription =
 std::optional<Lint> in_time_from_now_body(const Match& m) {
   if (m.size() < 4) return std::nullopt;
   const Chars whole = m.whole_text();
-  return lint_of(m.whole_span(), LintKind::Redundancy, 127,
-                 "Avoid redundancy by using either `in [period of time]` or `[period of time] from now`, but not both "
-                 "together.",
-                 {case_copied(m.text_between(2, m.size() - 1), whole),
-                  case_copied(m.text_between(0, m.size() - 5), whole)});
+  return lint_of(
+      m.whole_span(), LintKind::Redundancy, 127,
+      "Avoid redundancy by using either `in [period of time]` or `[period of time] from now`, but not both "
+      "together.",
+      {case_copied(m.text_between(2, m.size() - 1), whole), case_copied(m.text_between(0, m.size() - 5), whole)});
 }
 
 std::shared_ptr<const ExprLinter> in_time_from_now_new(const RuleInputs&) {

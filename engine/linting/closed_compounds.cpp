@@ -88,7 +88,8 @@ LintGroup closed_compound_rules_new() {
     std::string compound(row.name);
     for (char& c : compound) c = static_cast<char>(ascii_lower(static_cast<unsigned char>(c)));
     const size_t count = row.wrong[1].empty() ? 1 : 2;
-    lint_group_add_closed_compound_rule(group, row.name, closed_compound_rule_new({row.wrong, count}, compound, positions));
+    lint_group_add_closed_compound_rule(group, row.name,
+                                        closed_compound_rule_new({row.wrong, count}, compound, positions));
   }
   lint_group_set_all(group, RuleState::On);
   return group;

@@ -41,16 +41,25 @@ struct LessWorseRow {
 
 const LessWorseRow kLessWorseRows[] = {
     {"less", 0, "worse", "The standard way to compare bad options is `less bad`.", {"less bad"}},
-    {"less", 0, "worst", "These words conflict with each other. Choose `less bad` or `least bad`.",
+    {"less",
+     0,
+     "worst",
+     "These words conflict with each other. Choose `less bad` or `least bad`.",
      {"less bad", "least bad"}},
-    {"least", 1, "worst",
+    {"least",
+     1,
+     "worst",
      "`Least worst` (without the hyphen) is a common idiom, but `least bad` is the standard way to compare bad "
      "options.",
      {"least worst", "least bad"}},
-    {"least", 2, "worst",
+    {"least",
+     2,
+     "worst",
      "Though `least worst` is a common idiom, `least bad` is the standard way to compare bad options.",
      {"least bad"}},
-    {"least", 0, "worse",
+    {"least",
+     0,
+     "worse",
      "These words conflict with each other. Choose `less bad` or `least bad` for more standard English, or `least "
      "worst` for more idiomatic English.",
      {"least worst", "least bad", "less bad"}},
@@ -112,8 +121,8 @@ std::optional<Lint> most_number_body(const Match& m) {
 
 std::shared_ptr<const ExprLinter> most_number_new(const RuleInputs&) {
   SequenceExpr head = seq_of_word("most").then_whitespace().then_word_set_of({"amount", "number"});
-  SequenceExpr tail = SequenceExpr().then_any_token().then_any_token().then_any_token().then_any_token().then_word(
-      "of");
+  SequenceExpr tail =
+      SequenceExpr().then_any_token().then_any_token().then_any_token().then_any_token().then_word("of");
   return body_rule(box(AllOfExpr(expr_list(std::move(head), std::move(tail)))), &most_number_body, kMostNumber);
 }
 
@@ -161,9 +170,11 @@ std::vector<Lint> adjective_of_a_lint(const Document& document) {
   return lints;
 }
 
-std::unique_ptr<Linter> adjective_of_a_new(const RuleInputs&) { return document_rule(&adjective_of_a_lint, kAdjectiveOfA); }
+std::unique_ptr<Linter> adjective_of_a_new(const RuleInputs&) {
+  return document_rule(&adjective_of_a_lint, kAdjectiveOfA);
+}
 
-constexpr std::string_view kDigitWords[] = {"zero", "one", "two", "three", "four",
+constexpr std::string_view kDigitWords[] = {"zero", "one", "two",   "three", "four",
                                             "five", "six", "seven", "eight", "nine"};
 
 bool is_whole(double v) { return std::fabs(v - std::floor(v)) < kWholeTolerance; }

@@ -62,8 +62,7 @@ class CompoundNounPart final : public ExprLinter {
             .then(content_word_step())
             .then_whitespace()
             .then(auxiliary_verb_step());
-      case Place::AfterPossessive:
-        break;
+      case Place::AfterPossessive: break;
     }
     return SequenceExpr()
         .then(possessive_noun_or_determiner_step())
@@ -105,15 +104,15 @@ std::optional<Lint> CompoundNounPart::match_to_lint(Tokens m, Chars source) cons
   const std::string closed = joined->to_utf8();
   switch (place_) {
     case Place::AfterDeterminerOrAdjective:
-      return lint_of(span, LintKind::WordChoice, 63, "Did you mean the closed compound noun \u201C" + closed + "\u201D?",
+      return lint_of(span, LintKind::WordChoice, 63,
+                     "Did you mean the closed compound noun \u201C" + closed + "\u201D?",
                      {case_copied(joined->view(), written)});
     case Place::BeforeAuxiliaryVerb:
       return lint_of(span, LintKind::WordChoice, 63,
                      "The auxiliary verb \u201C" + utf8_of(token_chars(m[4], source)) +
                          "\u201D implies the existence of the closed compound noun \u201C" + closed + "\u201D.",
                      {case_copied(joined->view(), written)});
-    case Place::AfterPossessive:
-      break;
+    case Place::AfterPossessive: break;
   }
   return lint_of(span, LintKind::WordChoice, 63,
                  "The possessive noun implies ownership of the closed compound noun \u201C" + closed + "\u201D.",

@@ -55,8 +55,10 @@ std::shared_ptr<const ExprLinter> change_tack_new(const RuleInputs&) {
                            .then_word_set_of({"change", "changes", "changing", "changed"})
                            .then_optional(SequenceExpr().then_whitespace().then_first_of(
                                expr_list(SequenceExpr().then(possessive_determiner_step()), WordExpr("it's")))));
-  verb_forms.push_back(
-      SequenceExpr().then_word_set_of({"change", "changes", "changing"}).then_whitespace().then_word_expr(WordExpr("of")));
+  verb_forms.push_back(SequenceExpr()
+                           .then_word_set_of({"change", "changes", "changing"})
+                           .then_whitespace()
+                           .then_word_expr(WordExpr("of")));
   ExprList alternatives;
   alternatives.push_back(box(SequenceExpr()
                                  .then_longest_of_seqs(std::move(verb_forms))
@@ -68,7 +70,8 @@ std::shared_ptr<const ExprLinter> change_tack_new(const RuleInputs&) {
 
 // ExpandPeople
 
-constexpr std::string_view kExpandPeopleDescription = "Expands the abbreviation `ppl` to the full word `people` for clarity.";
+constexpr std::string_view kExpandPeopleDescription =
+    "Expands the abbreviation `ppl` to the full word `people` for clarity.";
 
 std::optional<Lint> expand_people_body(const Match& m) {
   return lint_of(m.whole_span(), LintKind::Style, 127, "Use `people` instead of `ppl`.",
@@ -106,16 +109,18 @@ std::shared_ptr<const ExprLinter> summary_summery_new(const RuleInputs&) {
   static constexpr std::string_view kPrepositions[] = {"about", "above", "below", "by", "for",
                                                        "in",    "into",  "of",    "to", "with"};
   static constexpr std::string_view kScreenWords[] = {
-      "box",     "boxes",   "div",  "control", "controls", "element", "elements", "field",
-      "fields",  "log",     "logs", "object",  "objects",  "page",    "pages",    "row",
-      "rows",    "screen",  "screens", "section", "sections", "tab",   "tabs"};
+      "box",    "boxes",  "div",     "control", "controls", "element", "elements", "field",
+      "fields", "log",    "logs",    "object",  "objects",  "page",    "pages",    "row",
+      "rows",   "screen", "screens", "section", "sections", "tab",     "tabs"};
   WordSet after_summery = WordSet::from_range(kPrepositions);
   for (std::string_view w : kScreenWords) after_summery.add(w);
   ExprList alternatives;
   alternatives.push_back(
       box(SequenceExpr().then_word_expr(WordExpr("summary")).then_whitespace().then_word_set_of({"dress", "dresses"})));
-  alternatives.push_back(box(
-      SequenceExpr().then_word_set_of({"executive", "financial"}).then_whitespace().then_word_expr(WordExpr("summery"))));
+  alternatives.push_back(box(SequenceExpr()
+                                 .then_word_set_of({"executive", "financial"})
+                                 .then_whitespace()
+                                 .then_word_expr(WordExpr("summery"))));
   alternatives.push_back(box(SequenceExpr()
                                  .then_word_expr(WordExpr("summery"))
                                  .then_whitespace_or_hyphen()
@@ -179,9 +184,10 @@ void web_scraping_add_word(std::string_view word, WordSet& closed, ExprList& spa
 }
 
 std::unique_ptr<Linter> web_scraping_new(const RuleInputs&) {
-  static const WordList kWebContent{"article", "articles", "content", "doc",   "docs",    "document", "documents",
-                                    "dom",     "html",     "info",    "information", "page", "pages",  "site",
-                                    "sites",   "text",     "web",     "webpage", "webpages", "website", "websites"};
+  static const WordList kWebContent{"article",   "articles", "content", "doc",  "docs",        "document",
+                                    "documents", "dom",      "html",    "info", "information", "page",
+                                    "pages",     "site",     "sites",   "text", "web",         "webpage",
+                                    "webpages",  "website",  "websites"};
   WordSet closed;
   ExprList spaced;
   for (std::string_view w : kScrapForms) web_scraping_add_word(w, closed, spaced);
@@ -190,9 +196,9 @@ std::unique_ptr<Linter> web_scraping_new(const RuleInputs&) {
   joined_forms.push_back(box(std::move(closed)));
   joined_forms.push_back(box(FirstOfExpr(std::move(spaced))));
   WordSet content;
-  for (std::string_view w : {"article", "articles", "content", "doc", "docs", "document", "documents", "dom", "html",
-                             "info", "information", "page", "pages", "site", "sites", "text", "web", "webpage",
-                             "webpages", "website", "websites"})
+  for (std::string_view w : {"article", "articles", "content", "doc",         "docs",     "document", "documents",
+                             "dom",     "html",     "info",    "information", "page",     "pages",    "site",
+                             "sites",   "text",     "web",     "webpage",     "webpages", "website",  "websites"})
     content.add(w);
   ExprList alternatives;
   alternatives.push_back(box(FirstOfExpr(std::move(joined_forms))));

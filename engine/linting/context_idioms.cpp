@@ -37,8 +37,10 @@ std::optional<Lint> nominal_wants_body(const Match& m) {
     expected = "want";
   } else if (data->pronoun) {
     const std::optional<Person> person = data->pronoun->person;
-    if (person && (*person == Person::First || *person == Person::Second)) expected = "want";
-    else expected = flag_true(data->pronoun->is_plural) ? "want" : "wants";
+    if (person && (*person == Person::First || *person == Person::Second))
+      expected = "want";
+    else
+      expected = flag_true(data->pronoun->is_plural) ? "want" : "wants";
   }
   const size_t last = m.size() - 1;
   if (token_reads(m[last], m.source, expected)) return std::nullopt;
@@ -116,21 +118,22 @@ std::shared_ptr<const ExprLinter> oldest_in_the_book_new(const RuleInputs&) {
 
 const WordList& shopping_words() {
   static const WordList kWords{
-      "11",        "24",         "7",          "99",         "alcohol",   "around",    "beer",      "bhd",
-      "brands",    "business",   "buy",        "cafes",      "chain",     "clerk",     "coffee",    "coupon",
-      "coupons",   "deli",       "eleven",     "family",     "familymart", "groceries", "grocery",  "kk",
-      "liquor",    "located",    "location",   "locations",  "lotus",     "malaysia",  "mall",      "market",
-      "mart",      "marts",      "minimart",   "ministop",   "mrt",       "mynews",    "near",      "nearby",
-      "neighborhood", "neighbourhood", "products", "purchase", "receipt",  "restaurant", "restaurants", "retail",
-      "retailers", "sdn",        "seven",      "shop",       "shopping",  "shops",     "singapore", "snack",
-      "snacks",    "sold",       "speedmart",  "stalls",     "station",   "supermarket", "supermarkets", "tesco",
-      "traded"};
+      "11",        "24",       "7",         "99",         "alcohol",     "around",       "beer",
+      "bhd",       "brands",   "business",  "buy",        "cafes",       "chain",        "clerk",
+      "coffee",    "coupon",   "coupons",   "deli",       "eleven",      "family",       "familymart",
+      "groceries", "grocery",  "kk",        "liquor",     "located",     "location",     "locations",
+      "lotus",     "malaysia", "mall",      "market",     "mart",        "marts",        "minimart",
+      "ministop",  "mrt",      "mynews",    "near",       "nearby",      "neighborhood", "neighbourhood",
+      "products",  "purchase", "receipt",   "restaurant", "restaurants", "retail",       "retailers",
+      "sdn",       "seven",    "shop",      "shopping",   "shops",       "singapore",    "snack",
+      "snacks",    "sold",     "speedmart", "stalls",     "station",     "supermarket",  "supermarkets",
+      "tesco",     "traded"};
   return kWords;
 }
 
 const WordList& software_words() {
-  static const WordList kWords{"api",    "cache",  "client", "database", "db",     "dbms",  "docs",  "extension",
-                               "gui",    "methods", "redis", "server",   "stored", "type",  "value", "yaml"};
+  static const WordList kWords{"api", "cache",   "client", "database", "db",     "dbms", "docs",  "extension",
+                               "gui", "methods", "redis",  "server",   "stored", "type", "value", "yaml"};
   return kWords;
 }
 

@@ -14,8 +14,7 @@ namespace {
 
 // PossessiveYour
 
-constexpr std::string_view kPossessiveYourDescription =
-    "The possessive form of `you` is more likely before nouns.";
+constexpr std::string_view kPossessiveYourDescription = "The possessive form of `you` is more likely before nouns.";
 
 std::optional<Lint> possessive_your_body(const Match& m) {
   const Tokens before = m.before();
@@ -66,18 +65,23 @@ constexpr std::string_view kDissembleDisassembleDescription =
     "Tries to detect `dissemble` used instead of `disassemble` by mistake.";
 
 constexpr std::string_view kTechnicalWords[] = {
-    "128", "32bit", "64", "64bit", "68k", "aircraft", "algorithm", "analyse", "analysis", "analyze", "arch",
-    "architecture", "arduino", "asm", "assemble", "assembled", "assembler", "assembly", "atari", "binary", "buffer",
-    "bypass", "byte", "bytes", "cable", "cables", "cheat", "code", "compiler", "component", "components", "computer",
-    "contraption", "controller", "controls", "core", "crash", "debug", "debugger", "decompile", "decompiled",
-    "decompiler", "dex", "disassemble", "disassembler", "disassembly", "dismantle", "dll", "drive", "dump", "dumped",
-    "electronic", "electronics", "enclosure", "engine", "engineer", "engineered", "engineering", "exe", "executable",
-    "executables", "execute", "exploit", "exploiting", "firewall", "firmware", "function", "functions", "furniture",
-    "game", "games", "gdb", "ghidra", "hack", "hacking", "hardware", "hex", "ida", "instruction", "instructions",
-    "kit", "lib", "library", "load", "logic", "metadata", "motor", "nintendo", "opcode", "opcodes", "operation",
-    "operations", "oscilloscope", "parameter", "parameters", "penetration", "pic", "processor", "protocol",
-    "pseudocode", "register", "reverse", "rom", "runtime", "sata", "save", "sector", "sega", "server", "smali",
-    "software", "stack", "switches", "toolkit", "usb", "windbg", "wires", "x64", "x86",
+    "128",        "32bit",        "64",           "64bit",       "68k",          "aircraft",   "algorithm",
+    "analyse",    "analysis",     "analyze",      "arch",        "architecture", "arduino",    "asm",
+    "assemble",   "assembled",    "assembler",    "assembly",    "atari",        "binary",     "buffer",
+    "bypass",     "byte",         "bytes",        "cable",       "cables",       "cheat",      "code",
+    "compiler",   "component",    "components",   "computer",    "contraption",  "controller", "controls",
+    "core",       "crash",        "debug",        "debugger",    "decompile",    "decompiled", "decompiler",
+    "dex",        "disassemble",  "disassembler", "disassembly", "dismantle",    "dll",        "drive",
+    "dump",       "dumped",       "electronic",   "electronics", "enclosure",    "engine",     "engineer",
+    "engineered", "engineering",  "exe",          "executable",  "executables",  "execute",    "exploit",
+    "exploiting", "firewall",     "firmware",     "function",    "functions",    "furniture",  "game",
+    "games",      "gdb",          "ghidra",       "hack",        "hacking",      "hardware",   "hex",
+    "ida",        "instruction",  "instructions", "kit",         "lib",          "library",    "load",
+    "logic",      "metadata",     "motor",        "nintendo",    "opcode",       "opcodes",    "operation",
+    "operations", "oscilloscope", "parameter",    "parameters",  "penetration",  "pic",        "processor",
+    "protocol",   "pseudocode",   "register",     "reverse",     "rom",          "runtime",    "sata",
+    "save",       "sector",       "sega",         "server",      "smali",        "software",   "stack",
+    "switches",   "toolkit",      "usb",          "windbg",      "wires",        "x64",        "x86",
 };
 
 bool any_technical(Tokens tokens, Chars source) {
@@ -100,8 +104,8 @@ std::optional<Lint> dissemble_disassemble_body(const Match& m) {
 }
 
 std::unique_ptr<Linter> dissemble_disassemble_new(const RuleInputs&) {
-  return body_unit_rule(box(WordSet{"dissemble", "dissembled", "dissembles", "dissembling", "dissembler",
-                                    "dissemblers", "dissembly", "dissemblies"}),
+  return body_unit_rule(box(WordSet{"dissemble", "dissembled", "dissembles", "dissembling", "dissembler", "dissemblers",
+                                    "dissembly", "dissemblies"}),
                         &dissemble_disassemble_body, kDissembleDisassembleDescription, RuleUnit::Sentence);
 }
 
@@ -109,9 +113,9 @@ std::unique_ptr<Linter> dissemble_disassemble_new(const RuleInputs&) {
 
 constexpr std::string_view kDamagesDescription = "Checks for plural `damages` not in the context of a court case.";
 
-constexpr std::string_view kLegalWords[] = {"case",      "cases",       "claim",     "claims",
-                                            "judgment",  "judgments",   "liabilities", "liability",
-                                            "liable",    "settlement",  "settlements", "warranty"};
+constexpr std::string_view kLegalWords[] = {"case",     "cases",      "claim",       "claims",
+                                            "judgment", "judgments",  "liabilities", "liability",
+                                            "liable",   "settlement", "settlements", "warranty"};
 
 const SequenceExpr& pay_phrase() {
   static const SequenceExpr phrase = SequenceExpr()
@@ -141,8 +145,7 @@ std::optional<Lint> damages_body(const Match& m) {
   if (n >= 2 && before[n - 1].kind.is_whitespace() && before[n - 2].kind.is_word()) {
     const Token& p = before[n - 2];
     const DictWordMetadata* pm = meta(p);
-    const bool plain = !pm || (!pm->adjective && !pm->determiner && !pm->preposition) ||
-                       word_reads(p, m.source, "to");
+    const bool plain = !pm || (!pm->adjective && !pm->determiner && !pm->preposition) || word_reads(p, m.source, "to");
     if (pm && pm->verb && flag_true(pm->verb->is_auxiliary)) {
       if (plain) return std::nullopt;
     } else if (pm && pm->pronoun && flag_true(pm->pronoun->is_subject) && pm->pronoun->person == Person::Third &&
@@ -202,9 +205,9 @@ bool is_typographic_theyre_word(const Token& token, Chars source) {
 
 bool is_their_noun_word(const Token& token, Chars source) {
   static constexpr std::u32string_view kNouns[] = {
-      U"new",      U"dog",      U"team",     U"past",      U"pawn",      U"maps",     U"coats",
-      U"house",    U"needs",    U"answer",   U"backup",    U"garden",    U"ladder",   U"return",
-      U"server",   U"ability",  U"hearing",  U"mittens",   U"evidence",  U"laughter", U"patience",
+      U"new",      U"dog",      U"team",     U"past",      U"pawn",      U"maps",         U"coats",
+      U"house",    U"needs",    U"answer",   U"backup",    U"garden",    U"ladder",       U"return",
+      U"server",   U"ability",  U"hearing",  U"mittens",   U"evidence",  U"laughter",     U"patience",
       U"problems", U"proposal", U"sketches", U"apartment", U"backpacks", U"understanding"};
   if (!token.kind.is_word()) return false;
   const Chars text = token_chars(token, source);

@@ -49,17 +49,17 @@ SequenceExpr should_contract_pattern() {
       .then_whitespace()
       .then(non_quantifier_determiner_step())
       .then_whitespace()
-      .then_first_of(
-          [] {
-            ExprList members;
-            members.push_back(adjective_step());
-            members.push_back(box(SequenceExpr().then_word_set(WordSet{"man", "boss"})));
-            return members;
-          }());
+      .then_first_of([] {
+        ExprList members;
+        members.push_back(adjective_step());
+        members.push_back(box(SequenceExpr().then_word_set(WordSet{"man", "boss"})));
+        return members;
+      }());
 }
 
 std::optional<Lint> avoid_contraction_body(const Match& m) {
-  return lint_of(m[0].span, LintKind::WordChoice, 63, "It appears you intended to use the possessive version of this word",
+  return lint_of(m[0].span, LintKind::WordChoice, 63,
+                 "It appears you intended to use the possessive version of this word",
                  {case_copied("your", m.text(0))});
 }
 
@@ -80,10 +80,14 @@ constexpr std::string_view kHopHopeDescription =
 std::optional<Lint> to_hop_body(const Match& m) {
   const Chars written = m.text(0);
   std::string_view replacement;
-  if (word_reads(m[0], m.source, "hope")) replacement = "hop";
-  else if (word_reads(m[0], m.source, "hoped")) replacement = "hopped";
-  else if (word_reads(m[0], m.source, "hoping")) replacement = "hopping";
-  else return std::nullopt;
+  if (word_reads(m[0], m.source, "hope"))
+    replacement = "hop";
+  else if (word_reads(m[0], m.source, "hoped"))
+    replacement = "hopped";
+  else if (word_reads(m[0], m.source, "hoping"))
+    replacement = "hopping";
+  else
+    return std::nullopt;
   std::string as_written;
   for (char32_t c : written) append_utf8(as_written, c);
   return lint_of(m[0].span, LintKind::WordChoice, 127,
@@ -117,11 +121,9 @@ std::unique_ptr<Linter> hop_hope_new(const RuleInputs&) {
                               .then_whitespace()
                               .then_word_set(WordSet{"airplane", "plane", "bus", "call", "train"})),
                       &to_hop_body, kHopHopeDescription));
-  rule->add(body_rule(box(SequenceExpr()
-                              .then_word_set(WordSet{"hop", "hopped"})
-                              .then_whitespace()
-                              .then(noun_or_pronoun_step())),
-                      &to_hope_body, kHopHopeDescription));
+  rule->add(body_rule(
+      box(SequenceExpr().then_word_set(WordSet{"hop", "hopped"}).then_whitespace().then(noun_or_pronoun_step())),
+      &to_hope_body, kHopHopeDescription));
   return rule;
 }
 

@@ -76,18 +76,19 @@ std::optional<Lint> its_general_body(Tokens t, Chars source) {
   const bool t4_not_known_noun = !m4 || !m4->noun;
   const std::optional<CharVec> prev = previous_word(source, t[0].span.start);
   const Chars prev_chars = prev ? Chars(prev->data(), prev->size()) : Chars{};
-  if (prev && chars_eq_str(prev_chars, "at") && chars_eq_any_str(w, {"best", "worst", "lowest", "highest"})) return std::nullopt;
+  if (prev && chars_eq_str(prev_chars, "at") && chars_eq_any_str(w, {"best", "worst", "lowest", "highest"}))
+    return std::nullopt;
   // "of its being a wet night": after a preposition, "its" and an -ing form
   // are a possessive and a gerund.
   if (prev && m2 && has_verb_form(*m2, VerbFormFlags::PROGRESSIVE) &&
-      chars_eq_any_str(prev_chars, {"of", "on", "upon", "at", "to", "from", "by", "for", "about", "with", "without", "in",
-                             "against", "after", "before", "despite"}))
+      chars_eq_any_str(prev_chars, {"of", "on", "upon", "at", "to", "from", "by", "for", "about", "with", "without",
+                                    "in", "against", "after", "before", "despite"}))
     return std::nullopt;
   const bool listed =
-      chars_eq_any_str(w, {"a",        "an",       "my",        "his",       "her",       "our",        "your",
-                    "this",     "that",     "their",     "anyone",    "nobody",    "anybody",    "nothing",
-                    "nowhere",  "someone",  "because",   "anything",  "anywhere",  "everyone",   "somebody",
-                    "everybody", "something", "somewhere", "everything", "everywhere"});
+      chars_eq_any_str(w, {"a",         "an",        "my",        "his",        "her",       "our",      "your",
+                           "this",      "that",      "their",     "anyone",     "nobody",    "anybody",  "nothing",
+                           "nowhere",   "someone",   "because",   "anything",   "anywhere",  "everyone", "somebody",
+                           "everybody", "something", "somewhere", "everything", "everywhere"});
   if (!listed) {
     if (!m2) return std::nullopt;
     if (tagged(m2, {UPOS::VERB, UPOS::AUX})) {
@@ -100,7 +101,8 @@ std::optional<Lint> its_general_body(Tokens t, Chars source) {
         if (!(t4_not_known_noun && !next_be)) return std::nullopt;
       }
     } else if (tagged(m2, {UPOS::ADJ})) {
-      if (!chars_eq_any_str(w, {"common", "easy", "hard"}) || !tagged(m4, {UPOS::PART, UPOS::SCONJ})) return std::nullopt;
+      if (!chars_eq_any_str(w, {"common", "easy", "hard"}) || !tagged(m4, {UPOS::PART, UPOS::SCONJ}))
+        return std::nullopt;
     } else {
       return std::nullopt;
     }
@@ -174,15 +176,15 @@ class ItsContraction final : public Linter {
     clause_words.push_back(box(WordSet{"because"}));
     ExprList clause;
     clause.push_back(box(SequenceExpr().then_word("its").then_whitespace().then_first_of(std::move(clause_words))));
-    clause.push_back(box(NotExpr(box(SequenceExpr().then_any_token().then_any_token().then_word_set_of({"own", "intended"})))));
-    general_ = LongestOfExpr(expr_list(
-        AllOfExpr(std::move(clause)),
-        SequenceExpr()
-            .then_word("its")
-            .then_whitespace()
-            .then_upos_set(UposSet({UPOS::ADJ}))
-            .then_whitespace()
-            .then_upos_set(UposSet({UPOS::SCONJ, UPOS::PART}))));
+    clause.push_back(
+        box(NotExpr(box(SequenceExpr().then_any_token().then_any_token().then_word_set_of({"own", "intended"})))));
+    general_ =
+        LongestOfExpr(expr_list(AllOfExpr(std::move(clause)), SequenceExpr()
+                                                                  .then_word("its")
+                                                                  .then_whitespace()
+                                                                  .then_upos_set(UposSet({UPOS::ADJ}))
+                                                                  .then_whitespace()
+                                                                  .then_upos_set(UposSet({UPOS::SCONJ, UPOS::PART}))));
   }
 
   // Both parts need the word "its": other chunks are passed over.
@@ -193,7 +195,8 @@ class ItsContraction final : public Linter {
       if (!has_word(chunk, source, "its")) continue;
       ExprMatches matches(general_, chunk, source);
       while (const std::optional<TokenSpan> m = matches.next())
-        if (std::optional<Lint> lint = its_general_body(chunk.subspan(m->start), source)) lints.push_back(std::move(*lint));
+        if (std::optional<Lint> lint = its_general_body(chunk.subspan(m->start), source))
+          lints.push_back(std::move(*lint));
       ExprMatches named(proper_noun_->expr(), chunk, source);
       extend_with_unit_lints(proper, named, *proper_noun_, chunk, source);
     }
@@ -228,7 +231,9 @@ std::optional<Lint> let_us_redundancy_body(const Match& m) {
 std::optional<Lint> no_contraction_with_verb_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
   const Chars let = m.text(0);
-  const auto exactly = [](Chars text, std::u32string_view word) { return std::u32string_view(text.data(), text.size()) == word; };
+  const auto exactly = [](Chars text, std::u32string_view word) {
+    return std::u32string_view(text.data(), text.size()) == word;
+  };
   if (exactly(let, U"let") && exactly(m.text(2), U"go")) return std::nullopt;
   return lint_of(m[0].span, LintKind::WordChoice, 31, "To suggest an action, use 'let's' or 'let us'.",
                  {case_copied("let's", let), case_copied("let us", let)});
@@ -241,8 +246,10 @@ class LetsConfusion final : public Linter {
                         &let_us_redundancy_body, kLetsConfusionDescription);
     std::vector<SequenceExpr> after;
     after.push_back(SequenceExpr().then_word_matching_none({&is_noun, &is_adjective, &is_progressive_verb}));
-    after.push_back(SequenceExpr().then(verb_step()).then_whitespace().then_token_matching_any(
-        {&is_determiner, &is_pronoun, &is_conjunction}));
+    after.push_back(SequenceExpr()
+                        .then(verb_step())
+                        .then_whitespace()
+                        .then_token_matching_any({&is_determiner, &is_pronoun, &is_conjunction}));
     no_contraction_ = body_rule(
         box(SequenceExpr().then_word_set_of({"lets", "let"}).then_whitespace().then_longest_of_seqs(std::move(after))),
         &no_contraction_with_verb_body, kLetsConfusionDescription);
@@ -381,8 +388,9 @@ class PhrasalVerbAsCompoundNoun final : public Linter {
               for (std::string_view c : row.contexts)
                 if (c == ns) return std::nullopt;
         }
-        if (d->verb && (has_verb_form(*d, VerbFormFlags::THIRD_PERSON_SINGULAR) ||
-                        has_verb_form(*d, VerbFormFlags::PRETERITE) || has_verb_form(*d, VerbFormFlags::PAST)) &&
+        if (d->verb &&
+            (has_verb_form(*d, VerbFormFlags::THIRD_PERSON_SINGULAR) || has_verb_form(*d, VerbFormFlags::PRETERITE) ||
+             has_verb_form(*d, VerbFormFlags::PAST)) &&
             !(d->noun && flag_true(d->noun->is_plural)))
           return std::nullopt;
       }

@@ -15,9 +15,9 @@ namespace parsel {
 
 namespace {
 constexpr std::string_view kRegisteredLast[] = {
-    "AspireTo",       "ConvenientStore",  "Damages",    "DissembleDisassemble", "MultipleFrequencyAdverbs",
-    "NoHarmNoFoul",   "PluralDecades",    "SpellCheck", "ThereIsAgreement",     "WebScraping",
-    "WereWhere",      "WrongApostrophe",
+    "AspireTo",     "ConvenientStore", "Damages",    "DissembleDisassemble", "MultipleFrequencyAdverbs",
+    "NoHarmNoFoul", "PluralDecades",   "SpellCheck", "ThereIsAgreement",     "WebScraping",
+    "WereWhere",    "WrongApostrophe",
 };
 bool registered_last(std::string_view name) {
   return std::find(std::begin(kRegisteredLast), std::end(kRegisteredLast), name) != std::end(kRegisteredLast);

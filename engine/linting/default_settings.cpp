@@ -226,8 +226,7 @@ void apply_into(const StructuredConfig& config, LintGroupConfig& out) {
       lint_config_set(out, b->name, b->state ? RuleState::On : RuleState::Off);
     } else if (const auto* choice = std::get_if<OneOfManySetting>(&s.value)) {
       for (size_t i = 0; i < choice->names.size(); ++i)
-        lint_config_set(out, choice->names[i],
-                        choice->chosen && *choice->chosen == i ? RuleState::On : RuleState::Off);
+        lint_config_set(out, choice->names[i], choice->chosen && *choice->chosen == i ? RuleState::On : RuleState::Off);
     } else {
       LintGroupConfig child;
       apply_into(std::get<GroupSetting>(s.value).child, child);

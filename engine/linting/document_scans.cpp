@@ -74,8 +74,8 @@ std::vector<Lint> comma_fixes_scan(const Document& document) {
     const Span from_p = p ? Span{p->span.start, comma.span.end} : comma.span;
     if (!east_asian) {
       if (word(p2) && space(p) && space(n) && word(n2))
-        lints.push_back(lint_of(p->span, LintKind::Punctuation, 32, joined_message(true, false, false),
-                                {Suggestion::remove()}));
+        lints.push_back(
+            lint_of(p->span, LintKind::Punctuation, 32, joined_message(true, false, false), {Suggestion::remove()}));
       else if (word(p2) && space(p) && word(n))
         lints.push_back(lint_of(from_p, LintKind::Punctuation, 32, joined_message(true, false, true),
                                 {Suggestion::replace_with_str(", ")}));
@@ -201,8 +201,8 @@ bool reads_as_laughter(Chars text) {
 bool likely_homograph(const Token& token, Chars text) {
   const DictWordMetadata* m = token.kind.word_metadata();
   if (!m || m->preposition || m->conjunction || m->adverb || m->determiner) return false;
-  const int classes = int(m->noun.has_value()) + int(m->pronoun.has_value()) + int(m->verb.has_value()) +
-                      int(m->adjective.has_value());
+  const int classes =
+      int(m->noun.has_value()) + int(m->pronoun.has_value()) + int(m->verb.has_value()) + int(m->adjective.has_value());
   // "this this" is always a slip, whatever classes "this" has.
   return classes >= 2 && !lower_full_equals(text, "this");
 }
@@ -233,7 +233,8 @@ std::vector<Lint> repeated_words_scan(const Document& document) {
       if (b >= t.size()) break;
       const Chars first = token_chars(t[a], source);
       const Chars second = token_chars(t[b], source);
-      const bool hyphen_around = (offset + a > 0 && is_hyphen_at(all, offset + a - 1)) || is_hyphen_at(all, offset + b + 1);
+      const bool hyphen_around =
+          (offset + a > 0 && is_hyphen_at(all, offset + a - 1)) || is_hyphen_at(all, offset + b + 1);
       if (!(reads_as_laughter(first) && reads_as_laughter(second)) && !hyphen_around &&
           !likely_homograph(t[a], first) && only_whitespace_between(t, a, b)) {
         const LowercaseChars lower_first = lowercase_chars(first);
@@ -309,7 +310,9 @@ std::unique_ptr<Linter> scan_rule_new(const RuleInputs&) {
   return std::make_unique<ScanRule>(scan, description);
 }
 
-std::unique_ptr<Linter> merge_words_new(const RuleInputs& inputs) { return std::make_unique<MergeWords>(inputs.dictionary); }
+std::unique_ptr<Linter> merge_words_new(const RuleInputs& inputs) {
+  return std::make_unique<MergeWords>(inputs.dictionary);
+}
 
 constexpr RuleRow kRows[] = {
     {"CommaFixes", RuleMap::Plain, &scan_rule_new<&comma_fixes_scan, kCommaFixesDescription>, nullptr,

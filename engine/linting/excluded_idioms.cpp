@@ -47,18 +47,16 @@ std::optional<Lint> go_missing_body(const Match& m) {
   } else if (text_equals_word(verb, "becoming")) {
     suggestions.push_back(case_copied("going", verb));
   }
-  return lint_of(m[0].span, LintKind::Usage, 127, "The idiomatic expression is `go missing`.",
-                 std::move(suggestions));
+  return lint_of(m[0].span, LintKind::Usage, 127, "The idiomatic expression is `go missing`.", std::move(suggestions));
 }
 
 std::shared_ptr<const ExprLinter> go_missing_new(const RuleInputs&) {
-  return body_rule(
-      phrase_unless(SequenceExpr()
-                        .then_word_set_of({"become", "became", "becomes", "becoming"})
-                        .then_whitespace()
-                        .then_word("missing"),
-                    any_tokens(3).then_whitespace().then_token_fn(&plural_or_person)),
-      &go_missing_body, kGoMissingDescription);
+  return body_rule(phrase_unless(SequenceExpr()
+                                     .then_word_set_of({"become", "became", "becomes", "becoming"})
+                                     .then_whitespace()
+                                     .then_word("missing"),
+                                 any_tokens(3).then_whitespace().then_token_fn(&plural_or_person)),
+                   &go_missing_body, kGoMissingDescription);
 }
 
 // JumpTheGun
@@ -134,7 +132,8 @@ constexpr std::string_view kFullToTheBrimDescription =
     "Corrects the wrong preposition in the idiom `full` or `filled to the brim`.";
 
 std::optional<Lint> full_to_the_brim_body(const Match& m) {
-  const Token* of = find_only_token_matching(m.tokens, m.source, [](Chars text) { return text_equals_word(text, "of"); });
+  const Token* of =
+      find_only_token_matching(m.tokens, m.source, [](Chars text) { return text_equals_word(text, "of"); });
   if (!of) return std::nullopt;
   return lint_of(of->span, LintKind::Grammar, 127, "The correct preposition with this idiom is 'with', not 'of'",
                  {case_copied("with", token_chars(*of, m.source))});
@@ -162,15 +161,17 @@ std::optional<Lint> no_harm_no_foul_body(const Match& m) {
   const bool fowl = text_equals_word(m.text(n - 1), "fowl");
   std::string message;
   if (!nor && !fowl) return std::nullopt;
-  if (!nor) message = "`Fowl` means a bird. This idiom uses `foul`, as in baseball.";
-  else if (fowl) message = "Use the words `no` and `foul` in this idiom.";
-  else message = "This idiom uses the word `no` rather than `not`.";
+  if (!nor)
+    message = "`Fowl` means a bird. This idiom uses `foul`, as in baseball.";
+  else if (fowl)
+    message = "Use the words `no` and `foul` in this idiom.";
+  else
+    message = "This idiom uses the word `no` rather than `not`.";
   // The separator the writer put between the halves: ", " or " ".
   const Chars separator = m.text_between(3, n - 4);
   const CharVec head = chars_of(std::string_view("no harm"));
   const CharVec tail = chars_of(std::string_view("no foul"));
-  const CharVec replacement =
-      joined({Chars(head.data(), head.size()), separator, Chars(tail.data(), tail.size())});
+  const CharVec replacement = joined({Chars(head.data(), head.size()), separator, Chars(tail.data(), tail.size())});
   return lint_of(m.whole_span(), LintKind::Nonstandard, 127, std::move(message),
                  {case_copied(Chars(replacement.data(), replacement.size()), m.whole_text())});
 }

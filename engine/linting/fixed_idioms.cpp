@@ -35,7 +35,7 @@ ExprBox a_word_pattern(WordSet leads, std::string_view second, WordSet excluded_
 std::optional<Lint> joined_a_word(const Match& m, std::string message) {
   if (m.size() < 5) return std::nullopt;
   return lint_of(m.span_between(2, 4), LintKind::Usage, 127, std::move(message),
-                   {Suggestion::replace_with(joined({m.text(2), m.text(4)}))});
+                 {Suggestion::replace_with(joined({m.text(2), m.text(4)}))});
 }
 
 std::optional<Lint> ajar_body(const Match& m) { return joined_a_word(m, "Did you mean `ajar` (slightly open)?"); }
@@ -45,15 +45,15 @@ std::optional<Lint> akimbo_body(const Match& m) {
 
 std::shared_ptr<const ExprLinter> ajar_new(const RuleInputs&) {
   return body_rule(a_word_pattern({"door", "doors", "gate", "gates", "mouth", "slightly"}, "jar",
-                                     {"containing", "contains", "full", "of"}),
-                      &ajar_body, kAjar);
+                                  {"containing", "contains", "full", "of"}),
+                   &ajar_body, kAjar);
 }
 
 std::shared_ptr<const ExprLinter> akimbo_new(const RuleInputs&) {
-  return body_rule(a_word_pattern({"arm", "arms", "elbows", "all", "fingers", "hand", "hands", "legs", "limbs",
-                                      "stand", "standing", "stands", "stood"},
-                                     "kimbo", {"slice"}),
-                      &akimbo_body, kAkimbo);
+  return body_rule(a_word_pattern({"arm", "arms", "elbows", "all", "fingers", "hand", "hands", "legs", "limbs", "stand",
+                                   "standing", "stands", "stood"},
+                                  "kimbo", {"slice"}),
+                   &akimbo_body, kAkimbo);
 }
 
 std::optional<size_t> index_of_text(const Match& m, std::string_view lower) {
@@ -66,7 +66,7 @@ std::optional<Lint> by_the_book_body(const Match& m) {
   const std::optional<size_t> books = index_of_text(m, "books");
   if (!books) return std::nullopt;
   return lint_of(m[*books].span, LintKind::Usage, 127, "Did you mean the idiom `by the book`?",
-                   {case_copied("book", m.text(*books))});
+                 {case_copied("book", m.text(*books))});
 }
 
 std::shared_ptr<const ExprLinter> by_the_book_new(const RuleInputs&) {
@@ -87,10 +87,12 @@ SequenceExpr long_time_ago_phrase(SequenceExpr lead) {
 
 std::optional<Lint> long_time_ago_body(const Match& m) {
   size_t first = 0;
-  if (m.size() == 7) first = 2;
-  else if (m.size() != 5) return std::nullopt;
+  if (m.size() == 7)
+    first = 2;
+  else if (m.size() != 5)
+    return std::nullopt;
   return lint_of(m.span_between(first, first + 4), LintKind::Usage, 127, "The correct phrase is `a long time ago`.",
-                   {case_copied("a long time ago", m.text_between(first, first + 4))});
+                 {case_copied("a long time ago", m.text_between(first, first + 4))});
 }
 
 // Each lead is tried with the whole phrase after it, so a chunk that opens
@@ -104,13 +106,13 @@ std::shared_ptr<const ExprLinter> long_time_ago_new(const RuleInputs&) {
 
 std::optional<Lint> nail_on_the_head_body(const Match& m) {
   return lint_of(m[m.size() - 1].span, LintKind::Miscellaneous, 45, "Did you mean `head`?",
-                   {Suggestion::replace_with_str("head")});
+                 {Suggestion::replace_with_str("head")});
 }
 
 std::shared_ptr<const ExprLinter> nail_on_the_head_new(const RuleInputs&) {
-  return body_rule(box(seq_of_spaced_words({"nail", "on", "the"}).then_whitespace().then_word_set_of(
-                          {"hat", "had", "hit", "hid"})),
-                      &nail_on_the_head_body, kNailOnTheHead);
+  return body_rule(
+      box(seq_of_spaced_words({"nail", "on", "the"}).then_whitespace().then_word_set_of({"hat", "had", "hit", "hid"})),
+      &nail_on_the_head_body, kNailOnTheHead);
 }
 
 std::optional<Lint> on_the_fence_body(const Match& m) {
@@ -118,8 +120,8 @@ std::optional<Lint> on_the_fence_body(const Match& m) {
   if (!fence || *fence < 2) return std::nullopt;
   const size_t a = *fence - 2;
   return lint_of(m[a].span, LintKind::Usage, 127,
-                   "If this is the idiom meaning `undecided`, it should be `on the fence`.",
-                   {case_copied("the", m.text(a))});
+                 "If this is the idiom meaning `undecided`, it should be `on the fence`.",
+                 {case_copied("the", m.text(a))});
 }
 
 std::shared_ptr<const ExprLinter> on_the_fence_new(const RuleInputs&) {
@@ -151,7 +153,7 @@ std::optional<Lint> no_match_for_body(const Match& m) {
   const size_t last = m.size() - 1;
   if (m.size() < 3 || token_reads(m[last], m.source, "for")) return std::nullopt;
   return lint_of(m.span_between(2, last), LintKind::WordChoice, 55, "If you mean the idiom, it's `no match for`.",
-                   {case_copied("no match for", m.text_between(2, last))});
+                 {case_copied("no match for", m.text_between(2, last))});
 }
 
 std::shared_ptr<const ExprLinter> no_match_for_new(const RuleInputs&) {

@@ -19,15 +19,15 @@ std::optional<Lint> by_accident_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> by_accident_new(const RuleInputs&) {
-  return body_rule(box(SequenceExpr()
-                           .then_word("on")
-                           .then_whitespace()
-                           .then_optional(SequenceExpr()
-                                              .then_word_set_of({"complete", "happy", "literal", "mere", "pure",
-                                                                 "sheer", "total"})
-                                              .then_whitespace())
-                           .then_word("accident")),
-                   &by_accident_body, kByAccidentDescription);
+  return body_rule(
+      box(SequenceExpr()
+              .then_word("on")
+              .then_whitespace()
+              .then_optional(SequenceExpr()
+                                 .then_word_set_of({"complete", "happy", "literal", "mere", "pure", "sheer", "total"})
+                                 .then_whitespace())
+              .then_word("accident")),
+      &by_accident_body, kByAccidentDescription);
 }
 
 // TakeCareOf
@@ -89,8 +89,8 @@ constexpr std::string_view kCodeInDescription =
 
 std::optional<Lint> code_in_write_in_body(const Match& m) {
   if (m.size() != 5) return std::nullopt;
-  return lint_of(m[2].span, LintKind::Usage, 127,
-                 "For writing code, the preposition should be `in` rather than `on`.", {case_copied("in", m.text(2))});
+  return lint_of(m[2].span, LintKind::Usage, 127, "For writing code, the preposition should be `in` rather than `on`.",
+                 {case_copied("in", m.text(2))});
 }
 
 std::shared_ptr<const ExprLinter> code_in_write_in_new(const RuleInputs&) {
@@ -101,12 +101,12 @@ std::shared_ptr<const ExprLinter> code_in_write_in_new(const RuleInputs&) {
               .then_whitespace()
               .then_word("on")
               .then_whitespace()
-              .then_word_set_of({"ada",     "asm",    "assembler", "assembly", "bash",   "basic",  "c",    "clisp",
-                                 "cobol",   "cpp",    "csharp",    "css",      "dart",   "ecmascript", "fortran",
-                                 "haskell", "html",   "go",        "golang",   "java",   "javascript", "js",
-                                 "julia",   "kotlin", "lisp",      "oberon",   "objc",   "odin",   "pascal", "perl",
-                                 "php",     "python", "ruby",      "rust",     "sh",     "shell",  "swift",
-                                 "typescript", "zig", "zsh"})),
+              .then_word_set_of({"ada",     "asm",     "assembler",  "assembly", "bash",   "basic", "c",
+                                 "clisp",   "cobol",   "cpp",        "csharp",   "css",    "dart",  "ecmascript",
+                                 "fortran", "haskell", "html",       "go",       "golang", "java",  "javascript",
+                                 "js",      "julia",   "kotlin",     "lisp",     "oberon", "objc",  "odin",
+                                 "pascal",  "perl",    "php",        "python",   "ruby",   "rust",  "sh",
+                                 "shell",   "swift",   "typescript", "zig",      "zsh"})),
       &code_in_write_in_body, kCodeInDescription);
 }
 
@@ -178,10 +178,11 @@ std::optional<Lint> vice_versa_body(const Match& m) {
     lower = lower || is_low;
   }
   std::string_view replacement = "vice versa";
-  if (upper && !lower) replacement = "VICE VERSA";
-  else if (upper && lower && first_upper.value_or(false)) replacement = "Vice versa";
-  return lint_of(m.whole_span(), LintKind::Punctuation, 60,
-                 "The expression \"vice versa\" is spelled without hyphens.",
+  if (upper && !lower)
+    replacement = "VICE VERSA";
+  else if (upper && lower && first_upper.value_or(false))
+    replacement = "Vice versa";
+  return lint_of(m.whole_span(), LintKind::Punctuation, 60, "The expression \"vice versa\" is spelled without hyphens.",
                  {Suggestion::replace_with_str(replacement)});
 }
 

@@ -38,15 +38,14 @@ std::optional<Lint> there_own_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> there_own_new(const RuleInputs&) {
-  return body_rule(box(SequenceExpr().then_word_set_of({"there", "they're", "theyre"}).then_whitespace().then_word("own")),
-                   &there_own_body, kThereOwn);
+  return body_rule(
+      box(SequenceExpr().then_word_set_of({"there", "they're", "theyre"}).then_whitespace().then_word("own")),
+      &there_own_body, kThereOwn);
 }
 
 // --- Handful ---------------------------------------------------------------
 
-bool is_joint(const Token& t) {
-  return t.kind.is_whitespace() || t.kind.is_punctuation_kind(PunctuationKind::Hyphen);
-}
+bool is_joint(const Token& t) { return t.kind.is_whitespace() || t.kind.is_punctuation_kind(PunctuationKind::Hyphen); }
 
 std::optional<Lint> handful_body(const Match& m) {
   if (m.size() < 2) return std::nullopt;
@@ -62,13 +61,10 @@ std::optional<Lint> handful_body(const Match& m) {
 SequenceExpr joints() { return SequenceExpr().then_repeat(RepeatExpr(whitespace_or_hyphen_step(), 1)); }
 
 std::shared_ptr<const ExprLinter> handful_new(const RuleInputs&) {
-  return body_rule(box(SequenceExpr()
-                           .then_word("hand")
-                           .then_steps_of(joints())
-                           .then_word("full")
-                           .then_steps_of(joints())
-                           .then_word("of")),
-                   &handful_body, kHandful);
+  return body_rule(
+      box(SequenceExpr().then_word("hand").then_steps_of(joints()).then_word("full").then_steps_of(joints()).then_word(
+          "of")),
+      &handful_body, kHandful);
 }
 
 // --- Respond ---------------------------------------------------------------
@@ -116,9 +112,9 @@ std::optional<Lint> something_is_body(const Match& m) {
   const Chars word = m.text(0);
   if (word.empty()) return std::nullopt;
   const Chars stem(word.data(), word.size() - 1);
-  return lint_of(m[0].span, LintKind::WordChoice, 31,
-                 "Prefer the contraction or full `is` rather than pluralizing this pronoun.",
-                 {case_copied(joined({stem, Chars(U"'s", 2)}), word), case_copied(joined({stem, Chars(U" is", 3)}), word)});
+  return lint_of(
+      m[0].span, LintKind::WordChoice, 31, "Prefer the contraction or full `is` rather than pluralizing this pronoun.",
+      {case_copied(joined({stem, Chars(U"'s", 2)}), word), case_copied(joined({stem, Chars(U" is", 3)}), word)});
 }
 
 std::shared_ptr<const ExprLinter> something_is_new(const RuleInputs&) {
@@ -145,7 +141,8 @@ ExprBox soon_to_be_tail() {
                           .then_optional(SequenceExpr().then_hyphen().then(adjective_step()))
                           .then_whitespace()
                           .then(noun_or_pronoun_step())));
-  tails.push_back(box(SequenceExpr().then_token_matching_any({&word_like_token}).then_hyphen().then(noun_or_pronoun_step())));
+  tails.push_back(
+      box(SequenceExpr().then_token_matching_any({&word_like_token}).then_hyphen().then(noun_or_pronoun_step())));
   tails.push_back(box(SequenceExpr()
                           .then_optional(SequenceExpr().then_repeat(RepeatExpr(adverb_step(), 1)).then_whitespace())
                           .then(noun_phrase_step())));
@@ -210,14 +207,14 @@ std::optional<Lint> in_demand_in_depth_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> in_demand_in_depth_new(const RuleInputs&) {
-  return body_rule(box(SequenceExpr()
-                           .then_matching_not_noun_flag({&base_form_verb, &is_preposition, &quantifier_determiner,
-                                                         &degree_adverb})
-                           .then_whitespace()
-                           .then_word("in")
-                           .then_whitespace()
-                           .then_word_set_of({"demand", "depth"})),
-                   &in_demand_in_depth_body, kInDemandInDepth);
+  return body_rule(
+      box(SequenceExpr()
+              .then_matching_not_noun_flag({&base_form_verb, &is_preposition, &quantifier_determiner, &degree_adverb})
+              .then_whitespace()
+              .then_word("in")
+              .then_whitespace()
+              .then_word_set_of({"demand", "depth"})),
+      &in_demand_in_depth_body, kInDemandInDepth);
 }
 
 constexpr RuleRow kRows[] = {

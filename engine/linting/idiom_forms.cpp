@@ -57,12 +57,10 @@ std::optional<Lint> behind_the_scenes_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> behind_the_scenes_new(const RuleInputs&) {
-  return body_rule(box(seq_of_word("behind")
-                           .then_whitespace_or_hyphen()
-                           .then_word("the")
-                           .then_whitespace_or_hyphen()
-                           .then_word("scene")),
-                   &behind_the_scenes_body, kBehindTheScenes);
+  return body_rule(
+      box(seq_of_word("behind").then_whitespace_or_hyphen().then_word("the").then_whitespace_or_hyphen().then_word(
+          "scene")),
+      &behind_the_scenes_body, kBehindTheScenes);
 }
 
 bool is_sentence_terminator(const Token& token) {
@@ -124,10 +122,9 @@ std::optional<Lint> another_think_coming_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> another_think_coming_new(const RuleInputs&) {
-  return body_rule(box(SequenceExpr()
-                           .then_word_set_of({"had", "has", "have", "got"})
-                           .then_fixed_phrase(" another thing coming")),
-                   &another_think_coming_body, kAnotherThinkComing);
+  return body_rule(
+      box(SequenceExpr().then_word_set_of({"had", "has", "have", "got"}).then_fixed_phrase(" another thing coming")),
+      &another_think_coming_body, kAnotherThinkComing);
 }
 
 bool is_upper_letter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= 0xC0 && is_uppercase(c)); }
@@ -161,7 +158,8 @@ std::optional<Lint> all_intents_body(const Match& m) {
 
 std::shared_ptr<const ExprLinter> all_intents_and_purposes_new(const RuleInputs&) {
   std::vector<SequenceExpr> middles;
-  middles.push_back(SequenceExpr().then_word_set_of({"intents", "extents", "intense"}).then_whitespace().then_word("and"));
+  middles.push_back(
+      SequenceExpr().then_word_set_of({"intents", "extents", "intense"}).then_whitespace().then_word("and"));
   middles.push_back(SequenceExpr().then_word_set_of({"intended", "intense", "intensive", "intrinsic"}));
   SequenceExpr phrase = SequenceExpr()
                             .then(preposition_step())
@@ -171,8 +169,10 @@ std::shared_ptr<const ExprLinter> all_intents_and_purposes_new(const RuleInputs&
                             .then_first_of_seqs(std::move(middles))
                             .then_whitespace()
                             .then_word_set_of({"purposes", "purpose"});
-  SequenceExpr correct = SequenceExpr().then_word_set_of({"for", "to"}).then_whitespace().then_spaced_words(
-      {"all", "intents", "and", "purposes"});
+  SequenceExpr correct = SequenceExpr()
+                             .then_word_set_of({"for", "to"})
+                             .then_whitespace()
+                             .then_spaced_words({"all", "intents", "and", "purposes"});
   return body_rule(box(AllOfExpr(expr_list(std::move(phrase), NotExpr(box(std::move(correct)))))), &all_intents_body,
                    kAllIntentsAndPurposes);
 }
@@ -206,9 +206,9 @@ std::shared_ptr<const ExprLinter> show_case_new(const RuleInputs&) {
   SequenceExpr phrase = seq_of_word("show").then_whitespace_or_hyphen().then_word("case");
   std::vector<SequenceExpr> compounds;
   compounds.push_back(SequenceExpr().then_hyphen());
-  compounds.push_back(SequenceExpr().then_whitespace().then_word_set_of(
-      {"folded", "folding", "history", "histories", "number", "numbers", "sensitive", "insensitive", "study",
-       "studies"}));
+  compounds.push_back(
+      SequenceExpr().then_whitespace().then_word_set_of({"folded", "folding", "history", "histories", "number",
+                                                         "numbers", "sensitive", "insensitive", "study", "studies"}));
   SequenceExpr excluded =
       SequenceExpr().then_any_token().then_any_token().then_any_token().then_first_of_seqs(std::move(compounds));
   return body_rule(box(AllOfExpr(expr_list(std::move(phrase), NotExpr(box(std::move(excluded)))))), &show_case_body,

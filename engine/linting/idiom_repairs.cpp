@@ -20,9 +20,14 @@ struct ReflexiveForms {
   std::string_view forms[2];
 };
 constexpr ReflexiveForms kReflexives[] = {
-    {"my", {"myself", {}}},     {"our", {"ourselves", {}}},          {"your", {"yourself", "yourselves"}},
-    {"his", {"himself", {}}},   {"her", {"herself", {}}},            {"its", {"itself", {}}},
-    {"their", {"themselves", "themself"}}, {"one's", {"oneself", {}}},
+    {"my", {"myself", {}}},
+    {"our", {"ourselves", {}}},
+    {"your", {"yourself", "yourselves"}},
+    {"his", {"himself", {}}},
+    {"her", {"herself", {}}},
+    {"its", {"itself", {}}},
+    {"their", {"themselves", "themself"}},
+    {"one's", {"oneself", {}}},
 };
 
 std::optional<Lint> by_ones_own_body(const Match& m) {
@@ -96,8 +101,7 @@ std::optional<Lint> chicken_and_egg_body(const Match& m) {
   const bool hyphen_1 = n > 1 && m[1].kind.is_punctuation_kind(PunctuationKind::Hyphen);
   if (n == 7) {
     const bool hyphen_3 = m[3].kind.is_punctuation_kind(PunctuationKind::Hyphen);
-    const bool same_separators =
-        (m[1].kind.is_whitespace() && m[3].kind.is_whitespace()) || (hyphen_1 && hyphen_3);
+    const bool same_separators = (m[1].kind.is_whitespace() && m[3].kind.is_whitespace()) || (hyphen_1 && hyphen_3);
     const bool and_joined = text_equals_word(m.text(2), "and") || text_equals_word(m.text(2), "&");
     if (same_separators && singular_noun(m[0]) && singular_noun(m[4]) && text_equals_word(m.text(0), "chicken") &&
         and_joined && text_equals_word(m.text(4), "egg"))
@@ -105,9 +109,12 @@ std::optional<Lint> chicken_and_egg_body(const Match& m) {
   }
   const std::string_view separator = hyphen_1 ? "-" : " ";
   std::string_view joiner;
-  if (n == 5) joiner = separator == "-" ? "and" : "&";
-  else if (n == 7 || n == 9) joiner = m[2].kind.is_word() ? "and" : "&";
-  else return std::nullopt;
+  if (n == 5)
+    joiner = separator == "-" ? "and" : "&";
+  else if (n == 7 || n == 9)
+    joiner = m[2].kind.is_word() ? "and" : "&";
+  else
+    return std::nullopt;
   const std::string replacement =
       "chicken" + std::string(separator) + std::string(joiner) + std::string(separator) + "egg";
   return lint_of(m.span_between(0, n - 3), LintKind::Usage, 127,
@@ -148,9 +155,9 @@ std::shared_ptr<const ExprLinter> chicken_and_egg_new(const RuleInputs&) {
                           .then_optional_longest_of(std::move(joins))
                           .then_word_set_of({"egg", "eggs"})
                           .then_whitespace()
-                          .then_word_set_of({"argument", "arguments", "conundrum", "conundrums", "dilemma",
-                                             "dilemmas", "problem", "problems", "question", "questions", "scenario",
-                                             "scenarios", "situation", "situations", "syndrome", "syndromes"})));
+                          .then_word_set_of({"argument", "arguments", "conundrum", "conundrums", "dilemma", "dilemmas",
+                                             "problem", "problems", "question", "questions", "scenario", "scenarios",
+                                             "situation", "situations", "syndrome", "syndromes"})));
   parts.push_back(box(SequenceExpr().then_unless_seq(
       SequenceExpr().then_word_expr(WordExpr("chicken")).then_first_of_seqs(std::move(correct_forms)))));
   return body_rule(box(AllOfExpr(std::move(parts))), &chicken_and_egg_body, kChickenAndEggDescription);
@@ -212,7 +219,8 @@ std::optional<Lint> passionate_about_body(const Match& m) {
 
 std::shared_ptr<const ExprLinter> passionate_about_new(const RuleInputs&) {
   ExprList short_form;
-  short_form.push_back(box(SequenceExpr().then_word_expr(WordExpr("passionate")).then_whitespace().then(preposition_step())));
+  short_form.push_back(
+      box(SequenceExpr().then_word_expr(WordExpr("passionate")).then_whitespace().then(preposition_step())));
   short_form.push_back(box(SequenceExpr().then_unless_seq(
       SequenceExpr().then_any_token().then_any_token().then_word_expr(WordExpr("about")))));
   ExprList long_form;
@@ -250,8 +258,10 @@ std::shared_ptr<const ExprLinter> pay_for_price_new(const RuleInputs&) {
   std::vector<SequenceExpr> exceptions;
   exceptions.push_back(
       SequenceExpr().then_word_expr(WordExpr("check")).then_whitespace_or_hyphen().then_word_set_of({"in", "out"}));
-  exceptions.push_back(
-      SequenceExpr().then_word_expr(WordExpr("price")).then_whitespace_or_hyphen().then_word_expr(WordExpr("increase")));
+  exceptions.push_back(SequenceExpr()
+                           .then_word_expr(WordExpr("price"))
+                           .then_whitespace_or_hyphen()
+                           .then_word_expr(WordExpr("increase")));
   ExprList charge;
   charge.push_back(box(WordSet{"bill", "bills", "check", "checks", "cheque", "cheques", "charge", "charges", "cost",
                                "costs", "fee", "fees", "price", "prices"}));

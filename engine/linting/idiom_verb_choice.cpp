@@ -37,12 +37,14 @@ std::optional<Lint> go_to_sleep_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> go_to_sleep_new(const RuleInputs&) {
-  SequenceExpr phrase =
-      SequenceExpr().then_word_set_of({"go", "goes", "going", "gone", "went"}).then_whitespace().then_spaced_words(
-          {"into", "sleep"});
+  SequenceExpr phrase = SequenceExpr()
+                            .then_word_set_of({"go", "goes", "going", "gone", "went"})
+                            .then_whitespace()
+                            .then_spaced_words({"into", "sleep"});
   ExprList mode_words;
   mode_words.push_back(box(WordSet{"mode", "state"}));
-  mode_words.push_back(box(SequenceExpr().then(adjective_step()).then_whitespace().then_word_set_of({"mode", "state"})));
+  mode_words.push_back(
+      box(SequenceExpr().then(adjective_step()).then_whitespace().then_word_set_of({"mode", "state"})));
   std::vector<SequenceExpr> exceptions;
   exceptions.push_back(SequenceExpr().then_whitespace().then_first_of(std::move(mode_words)));
   exceptions.push_back(SequenceExpr()
@@ -51,18 +53,23 @@ std::shared_ptr<const ExprLinter> go_to_sleep_new(const RuleInputs&) {
   SequenceExpr exception = SequenceExpr();
   for (int i = 0; i < 5; ++i) exception = std::move(exception).then_any_token();
   exception = std::move(exception).then_first_of_seqs(std::move(exceptions));
-  return body_rule(box(AllOfExpr(expr_list(std::move(phrase), NotExpr(box(std::move(exception)))))),
-                   &go_to_sleep_body, kGoToSleep);
+  return body_rule(box(AllOfExpr(expr_list(std::move(phrase), NotExpr(box(std::move(exception)))))), &go_to_sleep_body,
+                   kGoToSleep);
 }
 
 std::optional<Lint> lead_rise_to_body(const Match& m) {
   const std::u32string_view verb = view_of(m.text(0));
   std::vector<std::string_view> forms;
-  if (verb == U"led") forms = {"gave", "given"};
-  else if (verb == U"lead") forms = {"give", "gave", "given"};
-  else if (verb == U"leads") forms = {"gives"};
-  else if (verb == U"leading") forms = {"giving"};
-  else return std::nullopt;
+  if (verb == U"led")
+    forms = {"gave", "given"};
+  else if (verb == U"lead")
+    forms = {"give", "gave", "given"};
+  else if (verb == U"leads")
+    forms = {"gives"};
+  else if (verb == U"leading")
+    forms = {"giving"};
+  else
+    return std::nullopt;
   std::vector<Suggestion> suggestions;
   for (std::string_view form : forms) suggestions.push_back(case_copied(form, m.text(0)));
   return lint_of(m[0].span, LintKind::Usage, 127, "The correct idiom is `give rise to`.", std::move(suggestions));
@@ -176,10 +183,14 @@ std::shared_ptr<const ExprLinter> open_the_light_new(const RuleInputs&) {
 std::optional<Lint> pique_interest_body(const Match& m) {
   const std::string verb = to_full_lowercase(chars_to_utf8(m.text(0)));
   std::string_view replacement;
-  if (verb == "peaking" || verb == "peeking") replacement = "piquing";
-  else if (verb == "peaked" || verb == "peeked") replacement = "piqued";
-  else if (verb == "peak" || verb == "peek") replacement = "pique";
-  else return std::nullopt;
+  if (verb == "peaking" || verb == "peeking")
+    replacement = "piquing";
+  else if (verb == "peaked" || verb == "peeked")
+    replacement = "piqued";
+  else if (verb == "peak" || verb == "peek")
+    replacement = "pique";
+  else
+    return std::nullopt;
   return lint_of(m[0].span, LintKind::WordChoice, 31,
                  "Did you mean `" + std::string(replacement) + "` instead of `" + verb + "`?",
                  {case_copied(replacement, m.text(0))});

@@ -79,8 +79,9 @@ std::optional<Lint> handful_of_more_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> handful_of_more_new(const RuleInputs&) {
-  return body_rule(box(seq_of_spaced_words({"handful", "of", "more"}).then_whitespace().then(noun_not_adjective_step())),
-                   &handful_of_more_body, kHandfulOfMore);
+  return body_rule(
+      box(seq_of_spaced_words({"handful", "of", "more"}).then_whitespace().then(noun_not_adjective_step())),
+      &handful_of_more_body, kHandfulOfMore);
 }
 
 std::optional<Lint> ones_own_accord_body(const Match& m) {
@@ -90,8 +91,8 @@ std::optional<Lint> ones_own_accord_body(const Match& m) {
 std::shared_ptr<const ExprLinter> ones_own_accord_new(const RuleInputs&) {
   return body_rule(box(seq_of_word("on")
                            .then_whitespace()
-                           .then_word_set_of({"my", "our", "your", "his", "her", "its", "their", "one's", "it's", "ones",
-                                              "there", "they're", "theyre"})
+                           .then_word_set_of({"my", "our", "your", "his", "her", "its", "their", "one's", "it's",
+                                              "ones", "there", "they're", "theyre"})
                            .then_whitespace()
                            .then_word("own")
                            .then_whitespace()
@@ -151,8 +152,8 @@ std::optional<Lint> wish_could_body(const Match& m) {
 std::shared_ptr<const ExprLinter> wish_could_new(const RuleInputs&) {
   ExprList subjects;
   subjects.push_back(pronoun_flagged_step());
-  subjects.push_back(box(WordSet{"anybody", "anyone", "everybody", "everyone", "nobody", "noone", "somebody",
-                                 "someone", "these", "this", "those"}));
+  subjects.push_back(box(WordSet{"anybody", "anyone", "everybody", "everyone", "nobody", "noone", "somebody", "someone",
+                                 "these", "this", "those"}));
   return body_rule(box(SequenceExpr()
                            .then_word_set_of({"wish", "wished", "wishes", "wishing"})
                            .then_whitespace()
@@ -268,13 +269,14 @@ std::shared_ptr<const ExprLinter> waist_waste_new(const RuleInputs&) {
                           .then_word_set_of({"be", "am", "is", "are", "was", "were", "been", "being"})
                           .then_whitespace()
                           .then_spaced_words({"a", "waist", "of"})));
-  forms.push_back(box(seq_of_spaced_words({"waist", "of"}).then_whitespace().then_word_set_of(
-      {"effort", "money", "resources", "space", "time"})));
-  forms.push_back(box(SequenceExpr()
-                          .then_word_set_of({"complete", "confusing", "great", "horrible", "huge", "real", "total",
-                                             "utter"})
+  forms.push_back(box(seq_of_spaced_words({"waist", "of"})
                           .then_whitespace()
-                          .then_spaced_words({"waist", "of"})));
+                          .then_word_set_of({"effort", "money", "resources", "space", "time"})));
+  forms.push_back(
+      box(SequenceExpr()
+              .then_word_set_of({"complete", "confusing", "great", "horrible", "huge", "real", "total", "utter"})
+              .then_whitespace()
+              .then_spaced_words({"waist", "of"})));
   forms.push_back(box(seq_of_spaced_words({"a", "waist", "of"}).then_whitespace().then(possessive_determiner_step())));
   forms.push_back(box(SequenceExpr()
                           .then_word_set_of({"definitely", "just", "mostly", "probably", "quite", "really"})

@@ -14,7 +14,11 @@ bool is_upper_letter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= 0xC0
 bool is_lower_letter(char32_t c) { return is_letter(c) && !is_upper_letter(c); }
 bool is_vowel(char32_t c) {
   switch (ascii_lower(c)) {
-    case U'a': case U'e': case U'i': case U'o': case U'u': return true;
+    case U'a':
+    case U'e':
+    case U'i':
+    case U'o':
+    case U'u': return true;
     default: return false;
   }
 }
@@ -29,11 +33,19 @@ CaseClass case_class(char32_t c) {
 // Read by letter names: only the first character counts.
 InitialSound letter_by_letter(char32_t first) {
   switch (ascii_upper(first)) {
-    case U'A': case U'E': case U'F': case U'H': case U'I': case U'L':
-    case U'M': case U'N': case U'O': case U'R': case U'S': case U'X':
-      return InitialSound::Vowel;
-    default:
-      return InitialSound::Consonant;
+    case U'A':
+    case U'E':
+    case U'F':
+    case U'H':
+    case U'I':
+    case U'L':
+    case U'M':
+    case U'N':
+    case U'O':
+    case U'R':
+    case U'S':
+    case U'X': return InitialSound::Vowel;
+    default: return InitialSound::Consonant;
   }
 }
 
@@ -57,8 +69,7 @@ InitialSound as_word(Chars w, DialectFlags dialect) {
     return InitialSound::Vowel;
   if (is(w, U"npm") || is(w, U"sos")) return InitialSound::Vowel;
   if (starts_any(w, {U"ng", U"nv", U"rz"})) return InitialSound::Vowel;
-  if (w.size() >= 2 && w[0] == U'x' &&
-      (w[1] == U'\'' || w[1] == U'-' || w[1] == U'.' || w[1] == U'o' || w[1] == U's'))
+  if (w.size() >= 2 && w[0] == U'x' && (w[1] == U'\'' || w[1] == U'-' || w[1] == U'.' || w[1] == U'o' || w[1] == U's'))
     return InitialSound::Vowel;
   if (is(w, U"xbox")) return InitialSound::Vowel;
   if (starts_any(w, {U"uk", U"ude"})) return InitialSound::Consonant;

@@ -11,7 +11,8 @@ namespace parsel {
 namespace {
 
 bool ends_with(const CharVec& word, std::u32string_view suffix) {
-  return word.size() >= suffix.size() && std::u32string_view(word.data() + word.size() - suffix.size(), suffix.size()) == suffix;
+  return word.size() >= suffix.size() &&
+         std::u32string_view(word.data() + word.size() - suffix.size(), suffix.size()) == suffix;
 }
 
 CharVec without_last(const CharVec& word, size_t n) { return CharVec(word.begin(), word.end() - static_cast<long>(n)); }

@@ -55,7 +55,10 @@ std::vector<Suggestion> phrase_group_suggestions(std::span<const PhraseSetEntry>
 
 MapPhraseLinter::MapPhraseLinter(std::span<const PhrasePair> pairs, std::span<const PhraseSetEntry> entries,
                                  std::string message, std::string description, LintKind kind)
-    : description_(std::move(description)), message_(std::move(message)), pairs_(pairs), entries_(entries),
+    : description_(std::move(description)),
+      message_(std::move(message)),
+      pairs_(pairs),
+      entries_(entries),
       lint_kind_(kind) {
   for (const PhrasePair& p : pairs_) pattern_.push_phrase(box(fixed_phrase_from_str(p.wrong)), p.wrong);
   for (const PhraseSetEntry& e : entries_)

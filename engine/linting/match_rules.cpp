@@ -5,9 +5,7 @@
 
 namespace parsel {
 
-Chars Match::text_between(size_t first, size_t last) const {
-  return span_content(span_between(first, last), source);
-}
+Chars Match::text_between(size_t first, size_t last) const { return span_content(span_between(first, last), source); }
 
 std::optional<Lint> BodyRule::match_to_lint_with_context(Tokens matched, Chars source,
                                                          std::optional<LintContext> context) const {

@@ -81,8 +81,7 @@ std::unique_ptr<Linter> body_unit_rule(ExprBox expr, MatchBody body, std::string
 using DocumentBody = std::vector<Lint> (*)(const Document& document);
 std::unique_ptr<Linter> document_rule(DocumentBody body, std::string_view description);
 
-Lint lint_of(Span span, LintKind kind, uint8_t priority, std::string message,
-             std::vector<Suggestion> suggestions = {});
+Lint lint_of(Span span, LintKind kind, uint8_t priority, std::string message, std::vector<Suggestion> suggestions = {});
 
 // The token is a word whose text, A-Z lowered, is `lower`.
 bool word_reads(const Token& token, Chars source, std::string_view lower);

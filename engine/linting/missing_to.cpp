@@ -95,8 +95,8 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
   const size_t start = trigger.span.start;
   const std::optional<PreviousWord> previous = previous_word_lowercase(m.source, start);
   const std::string p = previous ? previous->text : std::string();
-  if (previous && one_of(p, {"a", "an", "so", "the", "too", "this", "that", "very", "these", "those", "quite",
-                             "rather"}))
+  if (previous &&
+      one_of(p, {"a", "an", "so", "the", "too", "this", "that", "very", "these", "those", "quite", "rather"}))
     return std::nullopt;
   if ((t.ends_with("d") || t.ends_with("en")) && previous && (p == "of" || p.ends_with("ly"))) return std::nullopt;
   if (t.size() > 3 && t.starts_with("hope") && previous && p == "of") return std::nullopt;
@@ -121,8 +121,8 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
       (vtag == UPOS::ADJ || vtag == UPOS::ADP || vtag == UPOS::ADV || vtag == UPOS::CCONJ || vtag == UPOS::SCONJ))
     return std::nullopt;
   const bool noun_v = vm && (vtag == UPOS::NOUN || vtag == UPOS::PROPN);
-  if (one_of(t, {"mean", "means", "meant", "want", "wants", "wanted", "wanting", "learn", "learns", "learnt",
-                 "learned", "learning"}) &&
+  if (one_of(t, {"mean", "means", "meant", "want", "wants", "wanted", "wanting", "learn", "learns", "learnt", "learned",
+                 "learning"}) &&
       noun_v)
     return std::nullopt;
   if (one_of(t, {"hope", "hoped", "hopes", "hoping"}) && (vtag == UPOS::AUX || noun_v)) return std::nullopt;
@@ -141,33 +141,32 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
 
 std::shared_ptr<const ExprLinter> missing_to_new(const RuleInputs&) {
   PositionAlternatives list;
-  alternatives_push_seq_b(list,
-                          SequenceExpr()
-                              .then_word_set_of({"eager", "fail", "failed", "failing", "fails", "incline", "inclined",
-                                                 "inclines", "inclining", "manage", "managed", "manages", "managing",
-                                                 "ready"})
-                              .then_whitespace()
-                              .then(tagged_verb_step()),
-                          0);
   alternatives_push_seq_b(
       list,
       SequenceExpr()
-          .then_word_set_of({"aim",        "aimed",      "aiming",      "aims",       "agree",       "agreed",
-                             "agreeing",   "agrees",     "arrange",     "arranged",   "arranges",    "arranging",
-                             "aspire",     "aspired",    "aspires",     "aspiring",   "attempt",     "attempted",
-                             "attempting", "attempts",   "decide",      "decided",    "decides",     "deciding",
-                             "endeavor",   "endeavored", "endeavoring", "endeavors",  "endeavour",   "endeavoured",
-                             "endeavouring", "endeavours", "eager",     "expect",     "expected",    "expecting",
-                             "expects",    "forget",     "forgot",      "forgotten",  "forgetting",  "forgets",
-                             "hope",       "hoped",      "hopes",       "hoping",     "intend",      "intended",
-                             "intending",  "intends",    "learn",       "learned",    "learning",    "learns",
-                             "learnt",     "long",       "longed",      "longing",    "longs",       "mean",
-                             "means",      "meant",      "need",        "needed",     "needing",     "needs",
-                             "neglect",    "neglected",  "neglecting",  "neglects",   "prepare",     "prepared",
-                             "prepares",   "preparing",  "refuse",      "refused",    "refuses",     "refusing",
-                             "resolve",    "resolved",   "resolves",    "resolving",  "struggle",    "struggled",
-                             "struggles",  "struggling", "try",         "tried",      "trying",      "tries",
-                             "want",       "wanted",     "wanting",     "wants"})
+          .then_word_set_of({"eager", "fail", "failed", "failing", "fails", "incline", "inclined", "inclines",
+                             "inclining", "manage", "managed", "manages", "managing", "ready"})
+          .then_whitespace()
+          .then(tagged_verb_step()),
+      0);
+  alternatives_push_seq_b(
+      list,
+      SequenceExpr()
+          .then_word_set_of(
+              {"aim",       "aimed",       "aiming",       "aims",       "agree",      "agreed",      "agreeing",
+               "agrees",    "arrange",     "arranged",     "arranges",   "arranging",  "aspire",      "aspired",
+               "aspires",   "aspiring",    "attempt",      "attempted",  "attempting", "attempts",    "decide",
+               "decided",   "decides",     "deciding",     "endeavor",   "endeavored", "endeavoring", "endeavors",
+               "endeavour", "endeavoured", "endeavouring", "endeavours", "eager",      "expect",      "expected",
+               "expecting", "expects",     "forget",       "forgot",     "forgotten",  "forgetting",  "forgets",
+               "hope",      "hoped",       "hopes",        "hoping",     "intend",     "intended",    "intending",
+               "intends",   "learn",       "learned",      "learning",   "learns",     "learnt",      "long",
+               "longed",    "longing",     "longs",        "mean",       "means",      "meant",       "need",
+               "needed",    "needing",     "needs",        "neglect",    "neglected",  "neglecting",  "neglects",
+               "prepare",   "prepared",    "prepares",     "preparing",  "refuse",     "refused",     "refuses",
+               "refusing",  "resolve",     "resolved",     "resolves",   "resolving",  "struggle",    "struggled",
+               "struggles", "struggling",  "try",          "tried",      "trying",     "tries",       "want",
+               "wanted",    "wanting",     "wants"})
           .then_whitespace()
           .then_verb_lemma(),
       0);

@@ -29,8 +29,7 @@ std::shared_ptr<const ExprLinter> be_allowed_new(const RuleInputs&) {
                               .then_whitespace()
                               .then(verb_step()),
                           4);
-  alternatives_push_seq_b(
-      list, seq_of_spaced_words({"won't", "allowed", "to"}).then_whitespace().then(verb_step()), 2);
+  alternatives_push_seq_b(list, seq_of_spaced_words({"won't", "allowed", "to"}).then_whitespace().then(verb_step()), 2);
   return positioned_rule(std::move(list), &be_allowed_body, kBeAllowed);
 }
 
@@ -44,8 +43,10 @@ std::optional<Lint> if_wouldve_body(const Match& m) {
   const Chars y_text = m.text(y);
   std::optional<size_t> first;
   if (text_ends_with_folded(y_text, "ve")) {
-    if (starts_would_or_had(y_text)) first = y;
-    else if (starts_would_or_had(m.text(y - 2))) first = y - 2;
+    if (starts_would_or_had(y_text))
+      first = y;
+    else if (starts_would_or_had(m.text(y - 2)))
+      first = y - 2;
   } else if (text_ends_with_folded(y_text, "of") && starts_would_or_had(m.text(y - 2))) {
     first = y - 2;
   }
@@ -95,9 +96,8 @@ std::optional<Lint> nor_modal_pronoun_body(const Match& m) {
   const std::vector<char32_t> space = {U' '};
   const std::vector<char32_t> swapped = joined({m.text(modal), Chars(space), m.text(pronoun)});
   const Chars p = m.text(pronoun);
-  Suggestion suggestion = (p.size() == 1 && p[0] == U'I')
-                              ? Suggestion::replace_with(swapped)
-                              : case_copied(Chars(swapped), m.text_between(pronoun, modal));
+  Suggestion suggestion = (p.size() == 1 && p[0] == U'I') ? Suggestion::replace_with(swapped)
+                                                          : case_copied(Chars(swapped), m.text_between(pronoun, modal));
   return lint_of(m.span_between(pronoun, modal), LintKind::Grammar, 127,
                  "After `nor`, the modal verb should come before the pronoun.", {std::move(suggestion)});
 }

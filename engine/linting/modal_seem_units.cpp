@@ -39,17 +39,14 @@ std::shared_ptr<const ExprLinter> modal_seem_new(const RuleInputs&) {
                               .then_word("seen")
                               .then_seq(SequenceExpr().then_whitespace().then(adjective_step())),
                           0);
-  alternatives_push_seq_b(list,
-                          SequenceExpr()
-                              .then_static_word_set(modal_verb_set())
-                              .then_whitespace()
-                              .then_word("seen")
-                              .then_seq(SequenceExpr()
-                                            .then_whitespace()
-                                            .then(adverb_step())
-                                            .then_whitespace()
-                                            .then(adjective_step())),
-                          0);
+  alternatives_push_seq_b(
+      list,
+      SequenceExpr()
+          .then_static_word_set(modal_verb_set())
+          .then_whitespace()
+          .then_word("seen")
+          .then_seq(SequenceExpr().then_whitespace().then(adverb_step()).then_whitespace().then(adjective_step())),
+      0);
   return positioned_rule(std::move(list), &modal_seem_body, kModalSeem);
 }
 
@@ -58,10 +55,10 @@ struct MemoryUnit {
   std::string_view singular;
 };
 constexpr std::array<MemoryUnit, 21> kMemoryUnits = {{
-    {U"B", "byte"},       {U"kB", "kilobyte"},  {U"MB", "megabyte"},   {U"GB", "gigabyte"},   {U"TB", "terabyte"},
-    {U"PB", "petabyte"},  {U"EB", "exabyte"},   {U"ZB", "zettabyte"},  {U"YB", "yottabyte"},  {U"RB", "ronnabyte"},
-    {U"QB", "quettabyte"}, {U"KiB", "kibibyte"}, {U"MiB", "mebibyte"}, {U"GiB", "gibibyte"},  {U"TiB", "tebibyte"},
-    {U"PiB", "pebibyte"}, {U"EiB", "exbibyte"}, {U"ZiB", "zebibyte"},  {U"YiB", "yobibyte"},  {U"RiB", "robibyte"},
+    {U"B", "byte"},        {U"kB", "kilobyte"},  {U"MB", "megabyte"},  {U"GB", "gigabyte"},  {U"TB", "terabyte"},
+    {U"PB", "petabyte"},   {U"EB", "exabyte"},   {U"ZB", "zettabyte"}, {U"YB", "yottabyte"}, {U"RB", "ronnabyte"},
+    {U"QB", "quettabyte"}, {U"KiB", "kibibyte"}, {U"MiB", "mebibyte"}, {U"GiB", "gibibyte"}, {U"TiB", "tebibyte"},
+    {U"PiB", "pebibyte"},  {U"EiB", "exbibyte"}, {U"ZiB", "zebibyte"}, {U"YiB", "yobibyte"}, {U"RiB", "robibyte"},
     {U"QiB", "quebibyte"},
 }};
 

@@ -17,7 +17,7 @@ WordSet build(bool with_nt) {
 }  // namespace
 
 std::span<const std::string_view> modal_verb_words() {
-  static constexpr std::string_view kWords[] = {"can",    "can't", "could", "may",   "might", "must",  "shall",
+  static constexpr std::string_view kWords[] = {"can",    "can't",  "could", "may",   "might", "must",  "shall",
                                                 "shan't", "should", "will",  "won't", "would", "ought", "dare"};
   return kWords;
 }

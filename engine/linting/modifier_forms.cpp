@@ -60,11 +60,9 @@ std::optional<Lint> adjective_double_degree_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> adjective_double_degree_new(const RuleInputs&) {
-  return body_rule(box(SequenceExpr()
-                           .then_word_set_of({"more", "most"})
-                           .then_whitespace()
-                           .then(comparative_or_superlative_step())),
-                   &adjective_double_degree_body, kDoubleDegreeDescription);
+  return body_rule(
+      box(SequenceExpr().then_word_set_of({"more", "most"}).then_whitespace().then(comparative_or_superlative_step())),
+      &adjective_double_degree_body, kDoubleDegreeDescription);
 }
 
 // MultipleFrequencyAdverbs
@@ -265,9 +263,9 @@ constexpr std::string_view kTouristicDescription =
     "Suggests replacing the uncommon word `touristic` with `tourist`, `tourism`, and/or `touristy`.";
 
 bool is_business_noun(const Token& token, Chars source) {
-  static constexpr std::string_view kNouns[] = {"app",   "apps",         "content",        "data",     "establishment",
-                                                "establishments", "info", "information", "interest", "platform",
-                                                "platforms",      "service", "services"};
+  static constexpr std::string_view kNouns[] = {
+      "app",         "apps",     "content",  "data",      "establishment", "establishments", "info",
+      "information", "interest", "platform", "platforms", "service",       "services"};
   const DictWordMetadata* m = meta(token);
   if (!m || !m->noun) return false;
   const Chars text = token_chars(token, source);
@@ -280,7 +278,7 @@ std::optional<Lint> touristic_body(const Match& m) {
   const std::string lowered = to_full_lowercase(chars_to_utf8(m.whole_text()));
   const bool starts = lowered.size() >= 10 && lowered.starts_with("touristic ");
   const bool ends = lowered.size() >= 10 && lowered.ends_with(" touristic");
-  bool pair = true;   // "tourist", "tourism"
+  bool pair = true;  // "tourist", "tourism"
   bool touristy = true;
   size_t word = 0;
   if (m.size() == 1) {

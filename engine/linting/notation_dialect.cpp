@@ -81,7 +81,9 @@ bool is_single_mark(const Token& t) {
   return is_kind(t, PunctuationKind::Apostrophe) || is_kind(t, PunctuationKind::LeftSingleQuote) ||
          is_kind(t, PunctuationKind::Prime);
 }
-bool is_double_mark(const Token& t) { return is_kind(t, PunctuationKind::Quote) || is_kind(t, PunctuationKind::DoublePrime); }
+bool is_double_mark(const Token& t) {
+  return is_kind(t, PunctuationKind::Quote) || is_kind(t, PunctuationKind::DoublePrime);
+}
 bool is_degree(const Token& t) { return is_kind(t, PunctuationKind::Degree); }
 bool is_minute_mark(const Token& t) {
   return is_kind(t, PunctuationKind::Apostrophe) || is_kind(t, PunctuationKind::LeftSingleQuote);
@@ -95,9 +97,12 @@ std::optional<Lint> foot_inch_body(const Match& m) {
   const Token& last = m[m.size() - 1];
   if (!last.kind.is_punctuation()) return std::nullopt;
   bool minutes;
-  if (is_single_mark(last)) minutes = true;
-  else if (is_double_mark(last)) minutes = false;
-  else return std::nullopt;
+  if (is_single_mark(last))
+    minutes = true;
+  else if (is_double_mark(last))
+    minutes = false;
+  else
+    return std::nullopt;
   const bool second_is_mark = minutes ? is_degree(m[1]) : is_single_mark(m[1]);
   const size_t first = second_is_mark ? 1 : 2;
   if (is_correct_mark(m[first]) && is_correct_mark(last)) return std::nullopt;
@@ -173,9 +178,8 @@ struct LookRow {
 };
 
 const LookRow kLookRows[] = {
-    {"had", {"took", "taken"}}, {"has", {"takes"}},  {"have", {"take"}},   {"having", {"taking"}},
-    {"take", {"have"}},         {"took", {"had"}},   {"taken", {"had"}},   {"takes", {"has"}},
-    {"taking", {"having"}},
+    {"had", {"took", "taken"}}, {"has", {"takes"}}, {"have", {"take"}}, {"having", {"taking"}}, {"take", {"have"}},
+    {"took", {"had"}},          {"taken", {"had"}}, {"takes", {"has"}}, {"taking", {"having"}},
 };
 
 std::optional<Lint> have_take_a_look_body(const Match& m) {
@@ -203,8 +207,9 @@ std::unique_ptr<Linter> have_take_a_look_new(const RuleInputs& inputs) {
   state.dialect = inputs.dialect;
   WordSet verbs = takes_a_look(inputs.dialect) ? WordSet{"take", "took", "taken", "takes", "taking"}
                                                : WordSet{"have", "had", "has", "having"};
-  return body_unit_rule(box(SequenceExpr().then_word_set(std::move(verbs)).then_whitespace().then_fixed_phrase("a look")),
-                        &have_take_a_look_body, kHaveTakeALook, RuleUnit::Chunk, std::move(state));
+  return body_unit_rule(
+      box(SequenceExpr().then_word_set(std::move(verbs)).then_whitespace().then_fixed_phrase("a look")),
+      &have_take_a_look_body, kHaveTakeALook, RuleUnit::Chunk, std::move(state));
 }
 
 // Regionalisms
@@ -362,7 +367,8 @@ std::optional<Lint> regionalisms_body(const Match& m) {
     suggestions.push_back(case_copied(row.term, m.whole_text()));
     only = suggestions.size() == 1 ? &row : nullptr;
   }
-  std::string message = "`" + written + "` isn't used in " + std::string(dialect_display_name(m.state.dialect)) + " English.";
+  std::string message =
+      "`" + written + "` isn't used in " + std::string(dialect_display_name(m.state.dialect)) + " English.";
   if (only) message += " Use `" + std::string(only->term) + "` instead.";
   return lint_of(m.whole_span(), LintKind::Regionalism, 64, std::move(message), std::move(suggestions));
 }

@@ -67,14 +67,15 @@ std::optional<Lint> mass_plurals_body(const Match& m) {
     suggestions.push_back(case_copied(c, m.whole_text()));
   }
   return lint_of(m.whole_span(), LintKind::Grammar, 30,
-                 "The " + kind + " `" + list + "` is a mass noun and should not be pluralized.", std::move(suggestions));
+                 "The " + kind + " `" + list + "` is a mass noun and should not be pluralized.",
+                 std::move(suggestions));
 }
 
 // After a mass noun ending in "-ing": does a noun follow, past adjectives,
 // adverbs and participles ("a clothing store", "a boring old story")?
 bool modifies_following_noun(Tokens after, Chars source) {
-  static const WordList small_words{"about", "after", "as",   "at",      "before", "by",    "for",   "from",
-                                    "in",    "into",  "of",   "on",      "through", "to",   "under", "with"};
+  static const WordList small_words{"about", "after", "as", "at", "before",  "by", "for",   "from",
+                                    "in",    "into",  "of", "on", "through", "to", "under", "with"};
   size_t i = 0;
   while (true) {
     if (after.size() - i < 2 || !after[i].kind.is_whitespace()) return false;
@@ -117,7 +118,8 @@ const std::vector<CountableRow>& countable_rows() {
 
 std::string article_for(std::string_view word) {
   const CharVec chars = chars_of(word);
-  const std::optional<InitialSound> s = indefinite_article_for(Chars(chars.data(), chars.size()), DialectFlags::AMERICAN);
+  const std::optional<InitialSound> s =
+      indefinite_article_for(Chars(chars.data(), chars.size()), DialectFlags::AMERICAN);
   return s && *s == InitialSound::Vowel ? "an" : "a";
 }
 
@@ -128,10 +130,14 @@ std::vector<std::string> mass_noun_suggestions(const std::string& q, const std::
   for (const CountableRow& row : countable_rows()) {
     if (row.noun != n) continue;
     const std::vector<std::string_view>* list = nullptr;
-    if (q == "a") list = &row.after_a;
-    else if (q == "an") list = &row.after_an;
-    else if (q == "one" || q == "each" || q == "every" || q == "another") list = &row.singular;
-    else if (q == "both" || q == "many" || q == "several" || q == "multiple") list = &row.plural;
+    if (q == "a")
+      list = &row.after_a;
+    else if (q == "an")
+      list = &row.after_an;
+    else if (q == "one" || q == "each" || q == "every" || q == "another")
+      list = &row.singular;
+    else if (q == "both" || q == "many" || q == "several" || q == "multiple")
+      list = &row.plural;
     if (!list) continue;
     // "an advice" becomes "a tip": the article is chosen again for the new noun.
     for (std::string_view c : *list) out.push_back((article ? article_for(c) : q) + " " + std::string(c));
@@ -206,13 +212,14 @@ class MassNouns final : public Linter {
  public:
   explicit MassNouns(const BodyRuleState& state) {
     ExprList phrases;
-    for (std::string_view p : {"real estates", "source codes", "wear and tears"}) phrases.push_back(box(fixed_phrase_from_str(p)));
+    for (std::string_view p : {"real estates", "source codes", "wear and tears"})
+      phrases.push_back(box(fixed_phrase_from_str(p)));
     ExprList plural_alternatives;
     plural_alternatives.push_back(
         box(AllOfExpr(expr_list(SequenceExpr().then_unknown_word(), SequenceExpr().then(ends_with_s_step())))));
     plural_alternatives.push_back(box(FirstOfExpr(std::move(phrases))));
-    plurals_ = body_rule(box(FirstOfExpr(std::move(plural_alternatives))), &mass_plurals_body, kMassNounsDescription,
-                         state);
+    plurals_ =
+        body_rule(box(FirstOfExpr(std::move(plural_alternatives))), &mass_plurals_body, kMassNounsDescription, state);
     std::vector<WordSet> quantifiers;
     quantifiers.push_back(WordSet{"a", "an"});
     quantifiers.push_back(
@@ -238,7 +245,9 @@ class MassNouns final : public Linter {
   std::shared_ptr<const ExprLinter> quantified_;
 };
 
-std::unique_ptr<Linter> mass_nouns_new(const RuleInputs& inputs) { return std::make_unique<MassNouns>(with_dictionary(inputs)); }
+std::unique_ptr<Linter> mass_nouns_new(const RuleInputs& inputs) {
+  return std::make_unique<MassNouns>(with_dictionary(inputs));
+}
 
 // PossessiveNoun
 
@@ -265,8 +274,8 @@ std::unique_ptr<Linter> possessive_noun_new(const RuleInputs& inputs) {
                             .then_whitespace()
                             .then_upos_set(UposSet({UPOS::NOUN, UPOS::PROPN}))
                             .then_optional(SequenceExpr().then_any_token().then_any_token())));
-  members.push_back(box(
-      SequenceExpr().then_any_token().then_any_token().then_any_token().then_any_token().then_noun()));
+  members.push_back(
+      box(SequenceExpr().then_any_token().then_any_token().then_any_token().then_any_token().then_noun()));
   members.push_back(box(SequenceExpr()
                             .then(not_demonstrative_step())
                             .then_any_token()
@@ -298,10 +307,12 @@ std::optional<Lint> disjoint_prefixes_body(const Match& m) {
   std::vector<Suggestion> suggestions;
   if (!hyphenated) {
     const CharVec h = joined({p, Chars(U"-", 1), w});
-    if (dictionary.contains_word(Chars(h.data(), h.size()))) suggestions.push_back(case_copied(Chars(h.data(), h.size()), whole));
+    if (dictionary.contains_word(Chars(h.data(), h.size())))
+      suggestions.push_back(case_copied(Chars(h.data(), h.size()), whole));
   }
   const CharVec j = joined({p, w});
-  if (dictionary.contains_word(Chars(j.data(), j.size()))) suggestions.push_back(case_copied(Chars(j.data(), j.size()), whole));
+  if (dictionary.contains_word(Chars(j.data(), j.size())))
+    suggestions.push_back(case_copied(Chars(j.data(), j.size()), whole));
   if (suggestions.empty()) return std::nullopt;
   return lint_of(m.span_between(0, 2), LintKind::Spelling, 127,
                  "This looks like a prefix that can be joined with the rest of the word.", std::move(suggestions));
@@ -313,21 +324,23 @@ std::shared_ptr<const ExprLinter> disjoint_prefixes_new(const RuleInputs& inputs
   separator.push_back(hyphen_step());
   SequenceExpr candidate =
       SequenceExpr()
-          .then_word_set_of({"anti",  "auto",  "bi",    "counter", "de",    "dis",  "extra", "fore", "hyper", "il",
-                             "im",    "inter", "ir",    "macro",   "mal",   "micro", "mid",  "mini", "mis",   "mono",
-                             "multi", "non",   "omni",  "post",    "pre",   "pro",  "re",    "semi", "sub",   "super",
-                             "trans", "tri",   "ultra", "un",      "uni",   "co",   "out",   "over", "under", "up"})
+          .then_word_set_of({"anti",  "auto",  "bi",    "counter", "de",  "dis",   "extra", "fore", "hyper", "il",
+                             "im",    "inter", "ir",    "macro",   "mal", "micro", "mid",   "mini", "mis",   "mono",
+                             "multi", "non",   "omni",  "post",    "pre", "pro",   "re",    "semi", "sub",   "super",
+                             "trans", "tri",   "ultra", "un",      "uni", "co",    "out",   "over", "under", "up"})
           .then_first_of(std::move(separator))
           .then(noun_or_verb_step())
           .then_optional_hyphen();
-  ExprList exceptions = expr_list(
-      SequenceExpr().then_any_token().then_any_token().then_any_token().then_hyphen(),
-      SequenceExpr().then_word("co").then_any_token().then_word_set_of({"op", "ops"}),
-      SequenceExpr().then_word("out").then_whitespace().then_word_set_of({"boxes", "facing", "live", "numbers", "playing"}),
-      SequenceExpr().then_word("over").then_whitespace().then_word_set_of(
-          {"all", "joy", "long", "night", "reading", "steps", "time"}),
-      SequenceExpr().then_word("under").then_whitespace().then_word_set_of({"development", "mine"}),
-      SequenceExpr().then_word("up").then_whitespace().then_word_set_of({"loading", "right", "state", "time", "trend"}));
+  ExprList exceptions =
+      expr_list(SequenceExpr().then_any_token().then_any_token().then_any_token().then_hyphen(),
+                SequenceExpr().then_word("co").then_any_token().then_word_set_of({"op", "ops"}),
+                SequenceExpr().then_word("out").then_whitespace().then_word_set_of(
+                    {"boxes", "facing", "live", "numbers", "playing"}),
+                SequenceExpr().then_word("over").then_whitespace().then_word_set_of(
+                    {"all", "joy", "long", "night", "reading", "steps", "time"}),
+                SequenceExpr().then_word("under").then_whitespace().then_word_set_of({"development", "mine"}),
+                SequenceExpr().then_word("up").then_whitespace().then_word_set_of(
+                    {"loading", "right", "state", "time", "trend"}));
   ExprList members;
   members.push_back(box(std::move(candidate)));
   members.push_back(box(SequenceExpr().then_unless_seq(SequenceExpr().then_first_of(std::move(exceptions)))));

@@ -21,8 +21,8 @@ constexpr std::string_view kDescription =
     "Handles common confusions between related nouns and verbs (e.g., 'advice/advise', 'breath/breathe')";
 
 constexpr std::pair<std::string_view, std::string_view> kPairs[] = {
-    {"advice", "advise"}, {"belief", "believe"},      {"breath", "breathe"}, {"effect", "affect"},
-    {"emphasis", "emphasize"}, {"intent", "intend"}, {"weight", "weigh"}};
+    {"advice", "advise"},      {"belief", "believe"}, {"breath", "breathe"}, {"effect", "affect"},
+    {"emphasis", "emphasize"}, {"intent", "intend"},  {"weight", "weigh"}};
 
 std::string full_lower(Chars text) { return to_full_lowercase(chars_to_utf8(text)); }
 
@@ -126,8 +126,8 @@ std::optional<Lint> effect_for_affect(Tokens m, Chars source, const Anchored& li
   if (p && chars_eq_str(token_chars(*p, source), "to") && is_change_word(n, source)) return std::nullopt;
   const DictWordMetadata* pm = p ? p->kind.word_metadata() : nullptr;
   if (nm && tagged(nm, {UPOS::VERB})) {
-    const bool nominal = pm && (tagged(pm, {UPOS::ADJ, UPOS::DET, UPOS::NOUN}) ||
-                                (pm->noun && !tagged(pm, {UPOS::VERB, UPOS::AUX})));
+    const bool nominal =
+        pm && (tagged(pm, {UPOS::ADJ, UPOS::DET, UPOS::NOUN}) || (pm->noun && !tagged(pm, {UPOS::VERB, UPOS::AUX})));
     if (nominal) return std::nullopt;
   }
   if (pm && tagged(pm, {UPOS::DET, UPOS::ADJ})) return std::nullopt;
@@ -138,7 +138,8 @@ std::optional<Lint> effect_for_affect(Tokens m, Chars source, const Anchored& li
   const Chars word = token_chars(m[*e], source);
   const std::string lower = full_lower(word);
   std::string replacement;
-  if (lower == "effect") replacement = "affect";
+  if (lower == "effect")
+    replacement = "affect";
   else if (lower == "effects") {
     if (pm && tagged(pm, {UPOS::VERB})) return std::nullopt;
     replacement = "affects";
@@ -168,9 +169,12 @@ std::optional<Lint> affect_for_effect(Tokens m, Chars source, const Anchored& li
   const Chars word = token_chars(m[*d], source);
   const std::string lower = full_lower(word);
   std::string replacement;
-  if (lower == "affects") replacement = "effects";
-  else if (lower == "affect") replacement = "effect";
-  else return std::nullopt;
+  if (lower == "affects")
+    replacement = "effects";
+  else if (lower == "affect")
+    replacement = "effect";
+  else
+    return std::nullopt;
   return lint_of(m[*d].span, LintKind::WordChoice, 63,
                  "`affect` is usually a verb; use `effect` here for the result or outcome.",
                  {case_copied(replacement, word)});
@@ -188,7 +192,8 @@ std::optional<Lint> verb_for_noun(Tokens m, Chars source) {
     if (lower != v) continue;
     if (first == "best" || first == "better" || (first == "sound" && as_written == "affect")) return std::nullopt;
     return lint_of(m[m.size() - 1].span, LintKind::WordChoice, 63,
-                   "`" + as_written + "` is a verb, the noun should be `" + std::string(n) + "`.", {case_copied(n, verb)});
+                   "`" + as_written + "` is a verb, the noun should be `" + std::string(n) + "`.",
+                   {case_copied(n, verb)});
   }
   return std::nullopt;
 }
@@ -206,8 +211,8 @@ bool noun_cue(const Token& t, Chars source, bool a, bool b) {
     if (!(m->conjunction || m->preposition || m->noun || m->verb || m->adjective || m->determiner)) return false;
     const bool auxiliary_like = tagged(m, {UPOS::AUX}) || (m->verb && flag_true(m->verb->is_auxiliary)) ||
                                 modal_verb_set_with_nt_forms().matches(token_chars(t, source)) ||
-                                chars_eq_any_str(token_chars(t, source), {"do", "does", "did", "don't", "dont", "doesn't",
-                                                                   "doesnt", "didn't", "didnt"});
+                                chars_eq_any_str(token_chars(t, source), {"do", "does", "did", "don't", "dont",
+                                                                          "doesn't", "doesnt", "didn't", "didnt"});
     if (auxiliary_like && !is_take_form(t, source)) return false;
     if (a) {
       if (!b && tagged(m, {UPOS::VERB}) && !is_take_form(t, source)) return false;
@@ -279,9 +284,10 @@ class NounVerbConfusion final : public Linter {
     const auto s = std::make_shared<const SequenceExpr>(
         SequenceExpr().then_first_of(std::move(openers)).then_whitespace().then_word_set(nouns));
     const auto shared = [&] { return SharedExpr<SequenceExpr>(s); };
-    noun_for_verb_ = LongestOfExpr(expr_list(SequenceExpr().then_shared(shared()).then(any_punctuation_step()),
-                                             SequenceExpr().then_shared(shared()).then_whitespace().then(any_word_step()),
-                                             SequenceExpr().then_shared(shared())));
+    noun_for_verb_ =
+        LongestOfExpr(expr_list(SequenceExpr().then_shared(shared()).then(any_punctuation_step()),
+                                SequenceExpr().then_shared(shared()).then_whitespace().then(any_word_step()),
+                                SequenceExpr().then_shared(shared())));
     auto effect = std::make_shared<Anchored>();
     effect->alternatives.emplace_back(box(SequenceExpr()
                                               .then_token_fn(&left_of_effect)
@@ -329,10 +335,11 @@ class NounVerbConfusion final : public Linter {
     affect->alternatives.emplace_back(
         box(SequenceExpr().then_word("great").then_whitespace().then_word_set(affect_word())), 2);
     affect_ = affect;
-    verb_for_noun_ = SequenceExpr()
-                         .then_upos_set(UposSet({UPOS::ADJ, UPOS::ADP}))
-                         .then_whitespace()
-                         .then_word_set(WordSet{"advise", "believe", "breathe", "affect", "emphasize", "intend", "weigh"});
+    verb_for_noun_ =
+        SequenceExpr()
+            .then_upos_set(UposSet({UPOS::ADJ, UPOS::ADP}))
+            .then_whitespace()
+            .then_word_set(WordSet{"advise", "believe", "breathe", "affect", "emphasize", "intend", "weigh"});
   }
 
   std::vector<Lint> lint(const Document& document) override {
@@ -341,18 +348,19 @@ class NounVerbConfusion final : public Linter {
     const AnchoredExpr effect_expr(effect_), affect_expr(affect_);
     for (Tokens chunk : chunks_of(document.token_slice())) {
       const ChunkWords words = words_of(chunk, source);
-      if (words.noun) collect(noun_for_verb_, chunk, source, s1, [&](Tokens rest, TokenSpan) {
-          return noun_for_verb(rest, source);
-        });
-      if (words.effect) collect(effect_expr, chunk, source, s2, [&](Tokens, TokenSpan m) {
+      if (words.noun)
+        collect(noun_for_verb_, chunk, source, s1, [&](Tokens rest, TokenSpan) { return noun_for_verb(rest, source); });
+      if (words.effect)
+        collect(effect_expr, chunk, source, s2, [&](Tokens, TokenSpan m) {
           return effect_for_affect(chunk.subspan(m.start, m.end - m.start), source, *effect_);
         });
-      if (words.affect) collect(affect_expr, chunk, source, s3, [&](Tokens, TokenSpan m) {
+      if (words.affect)
+        collect(affect_expr, chunk, source, s3, [&](Tokens, TokenSpan m) {
           return affect_for_effect(chunk.subspan(m.start, m.end - m.start), source, *affect_);
         });
-      if (words.verb) collect(verb_for_noun_, chunk, source, s4, [&](Tokens, TokenSpan m) {
-          return verb_for_noun(chunk.subspan(m.start, m.end - m.start), source);
-        });
+      if (words.verb)
+        collect(verb_for_noun_, chunk, source, s4,
+                [&](Tokens, TokenSpan m) { return verb_for_noun(chunk.subspan(m.start, m.end - m.start), source); });
     }
     append(s2, std::move(s3));
     remove_overlapping_lints(s2);
@@ -372,7 +380,8 @@ class NounVerbConfusion final : public Linter {
     ExprMatches matches(expr, chunk, source);
     while (const std::optional<TokenSpan> m = matches.next()) {
       if (m->is_empty()) continue;
-      if (std::optional<Lint> lint = body(chunk.subspan(m->start, m->end - m->start), *m)) out.push_back(std::move(*lint));
+      if (std::optional<Lint> lint = body(chunk.subspan(m->start, m->end - m->start), *m))
+        out.push_back(std::move(*lint));
     }
   }
   static void append(std::vector<Lint>& to, std::vector<Lint>&& from) {

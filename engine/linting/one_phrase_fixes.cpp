@@ -134,14 +134,13 @@ std::optional<Lint> find_fine_body(const Match& m) {
 
 std::unique_ptr<Linter> find_fine_new(const RuleInputs&) {
   auto rule = std::make_unique<CompositeLinter>(kFindFineDescription);
-  rule->add(body_rule(
-      box(SequenceExpr()
-              .then_word_set(WordSet{"be", "am", "is", "are", "was", "were", "been", "being"})
-              .then_whitespace()
-              .then_word("find")
-              .then_unless_seq(SequenceExpr().then_whitespace().then_upos_set(
-                  UposSet{UPOS::NOUN, UPOS::PROPN, UPOS::PRON, UPOS::DET}))),
-      &find_fine_body, kFindFineDescription));
+  rule->add(body_rule(box(SequenceExpr()
+                              .then_word_set(WordSet{"be", "am", "is", "are", "was", "were", "been", "being"})
+                              .then_whitespace()
+                              .then_word("find")
+                              .then_unless_seq(SequenceExpr().then_whitespace().then_upos_set(
+                                  UposSet{UPOS::NOUN, UPOS::PROPN, UPOS::PRON, UPOS::DET}))),
+                      &find_fine_body, kFindFineDescription));
   return rule;
 }
 

@@ -22,7 +22,9 @@ FirstOfExpr first_of_two_derived_from(WordId first, WordId second) {
 
 FirstOfExpr two_step_expr_new() { return first_of(whitespace_step(), hyphen_step()); }
 
-FirstOfExpr first_of_upos_set_and_ordinal(UposSet tags) { return first_of(box(std::move(tags)), ordinal_number_step()); }
+FirstOfExpr first_of_upos_set_and_ordinal(UposSet tags) {
+  return first_of(box(std::move(tags)), ordinal_number_step());
+}
 
 FirstOfExpr first_of_upos_set_and_ordinal_or_noun(UposSet tags) {
   return first_of(box(std::move(tags)), ordinal_or_plain_noun_step());

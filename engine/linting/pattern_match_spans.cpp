@@ -19,9 +19,8 @@ void pattern_match_spans(const Expr& pattern, const Document& document, std::vec
   }
   if (covered.empty()) return;
   std::erase_if(lints, [&](const Lint& lint) {
-    return std::any_of(covered.begin(), covered.end(), [&](const Span& s) {
-      return lint.span.start < s.end && s.start < lint.span.end;
-    });
+    return std::any_of(covered.begin(), covered.end(),
+                       [&](const Span& s) { return lint.span.start < s.end && s.start < lint.span.end; });
   });
 }
 

@@ -39,21 +39,20 @@ std::optional<Lint> compound_subject_i_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> compound_subject_i_new(const RuleInputs&) {
-  SequenceExpr pattern = SequenceExpr()
-                             .then(first_word_like_step())
-                             .then_optional(SequenceExpr()
-                                                .then(punctuation_kind_step(PunctuationKind::Quote))
-                                                .then_optional_whitespace())
-                             .then_optional(SequenceExpr().then(any_punctuation_step()).then_optional_whitespace())
-                             .then_word_set_of({"my", "your", "her", "his", "their", "our"})
-                             .then_whitespace()
-                             .then(noun_or_pronoun_step())
-                             .then_whitespace()
-                             .then_word("and")
-                             .then_whitespace()
-                             .then_word("me")
-                             .then_whitespace()
-                             .then(verb_step());
+  SequenceExpr pattern =
+      SequenceExpr()
+          .then(first_word_like_step())
+          .then_optional(SequenceExpr().then(punctuation_kind_step(PunctuationKind::Quote)).then_optional_whitespace())
+          .then_optional(SequenceExpr().then(any_punctuation_step()).then_optional_whitespace())
+          .then_word_set_of({"my", "your", "her", "his", "their", "our"})
+          .then_whitespace()
+          .then(noun_or_pronoun_step())
+          .then_whitespace()
+          .then_word("and")
+          .then_whitespace()
+          .then_word("me")
+          .then_whitespace()
+          .then(verb_step());
   return body_rule(box(std::move(pattern)), &compound_subject_i_body, kCompoundSubjectI);
 }
 
@@ -127,13 +126,15 @@ struct APartRow {
 };
 
 const APartRow kAPartRows[] = {
-    {"apart of", "Did you mean 'a part of' (a piece belonging to) or 'apart from' (except for)?",
+    {"apart of",
+     "Did you mean 'a part of' (a piece belonging to) or 'apart from' (except for)?",
      {"a part of", "apart from"}},
     {"a part from",
      "If you mean 'except for', use 'apart from'. If you mean 'a piece belonging to', use 'a part of'. Keep it this "
      "way if referring to the origin of a piece.",
      {"apart from", "a part of"}},
-    {"fall a part", "'Fall apart' meaning 'collapse into pieces' or 'stop functioning' is written as two words.",
+    {"fall a part",
+     "'Fall apart' meaning 'collapse into pieces' or 'stop functioning' is written as two words.",
      {"fall apart"}},
     {"far a part",
      "If you mean 'separated by a distance', use 'far apart'. If referring to the distance of a piece, keep it this "
@@ -183,8 +184,8 @@ bool of_course_applies(const Match& m) {
     const size_t end = end_before_whitespace(m.source, start);
     if (end == 0) return true;
     const char32_t c = m.source[end - 1];
-    const bool wordish = is_ascii_letter(c) || is_ascii_digit(c) || (c > 0xA9 && is_alphabetic(c)) ||
-                         (c > 0xB1 && is_numeric(c));
+    const bool wordish =
+        is_ascii_letter(c) || is_ascii_digit(c) || (c > 0xA9 && is_alphabetic(c)) || (c > 0xB1 && is_numeric(c));
     return !wordish;
   }
   return true;
@@ -219,15 +220,23 @@ std::optional<Lint> tote_tout_body(const Match& m) {
     const char32_t last = text[text.size() - 1];
     std::string_view replacement;
     if (third == U't') {
-      if (last == U'd') replacement = "touted";
-      else if (last == U'e') replacement = "tout";
-      else if (last == U'g') replacement = "touting";
-      else if (last == U's') replacement = "touts";
+      if (last == U'd')
+        replacement = "touted";
+      else if (last == U'e')
+        replacement = "tout";
+      else if (last == U'g')
+        replacement = "touting";
+      else if (last == U's')
+        replacement = "touts";
     } else if (third == U'u') {
-      if (last == U'd') replacement = "toted";
-      else if (last == U'g') replacement = "toting";
-      else if (last == U's') replacement = "totes";
-      else if (last == U't') replacement = "tote";
+      if (last == U'd')
+        replacement = "toted";
+      else if (last == U'g')
+        replacement = "toting";
+      else if (last == U's')
+        replacement = "totes";
+      else if (last == U't')
+        replacement = "tote";
     }
     if (replacement.empty()) return std::nullopt;
     return lint_of(m[i].span, LintKind::WordChoice, 127,
@@ -245,9 +254,10 @@ std::unique_ptr<Linter> tote_tout_new(const RuleInputs&) {
                           .then_word_set_of({"ads", "highly", "much", "often", "ticket", "widely"})
                           .then_whitespace_or_hyphen()
                           .then_word_set(tote)));
-  forms.push_back(box(
-      SequenceExpr().then_word_set_of({"canvas", "gun", "pistol", "plastic"}).then_whitespace_or_hyphen().then_word_set(
-          tout)));
+  forms.push_back(box(SequenceExpr()
+                          .then_word_set_of({"canvas", "gun", "pistol", "plastic"})
+                          .then_whitespace_or_hyphen()
+                          .then_word_set(tout)));
   forms.push_back(box(SequenceExpr().then_word_set(tote).then_whitespace().then_word("as")));
   forms.push_back(box(SequenceExpr().then_word_set(tout).then_whitespace().then_word_set_of({"bag", "bags", "boxes"})));
   return body_unit_rule(box(FirstOfExpr(std::move(forms))), &tote_tout_body, kToteTout, RuleUnit::Chunk);

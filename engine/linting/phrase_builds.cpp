@@ -46,8 +46,8 @@ std::optional<Lint> wrong_apostrophe_body(const Match& m) {
 std::unique_ptr<Linter> wrong_apostrophe_new(const RuleInputs&) {
   return body_unit_rule(box(SequenceExpr()
                                 .then(any_word_step())
-                                .then(punctuation_kinds_step({PunctuationKind::Semicolon, PunctuationKind::Acute,
-                                                              PunctuationKind::Backtick}))
+                                .then(punctuation_kinds_step(
+                                    {PunctuationKind::Semicolon, PunctuationKind::Acute, PunctuationKind::Backtick}))
                                 .then_word_set_of({"d", "ll", "m", "re", "s", "t", "ve"})),
                         &wrong_apostrophe_body, kWrongApostropheDescription, RuleUnit::Sentence);
 }
@@ -65,12 +65,11 @@ std::optional<Lint> else_possessive_body(const Match& m) {
 
 std::shared_ptr<const ExprLinter> else_possessive_new(const RuleInputs&) {
   std::vector<SequenceExpr> owners;
-  owners.push_back(SequenceExpr().then_word_set_of(
-      {"somebody", "someone", "anybody", "anyone", "everybody", "everyone", "nobody"}));
+  owners.push_back(
+      SequenceExpr().then_word_set_of({"somebody", "someone", "anybody", "anyone", "everybody", "everyone", "nobody"}));
   owners.push_back(seq_of_spaced_words({"no", "one"}));
-  return body_rule(
-      box(SequenceExpr().then_first_of_seqs(std::move(owners)).then_whitespace().then_word("elses")),
-      &else_possessive_body, kElsePossessiveDescription);
+  return body_rule(box(SequenceExpr().then_first_of_seqs(std::move(owners)).then_whitespace().then_word("elses")),
+                   &else_possessive_body, kElsePossessiveDescription);
 }
 
 // FascinatedBy
@@ -111,31 +110,31 @@ std::optional<Lint> redundant_self_body(const Match& m) {
     return std::nullopt;
   }
   const Chars whole = m.whole_text();
-  return lint_of(m.whole_span(), LintKind::Redundancy, 127, "Avoid redundancy by using `self` only once.",
-                 {case_copied(m.text_between(0, first_end), whole),
-                  case_copied(m.text_between(second_start, second_end), whole)});
+  return lint_of(
+      m.whole_span(), LintKind::Redundancy, 127, "Avoid redundancy by using `self` only once.",
+      {case_copied(m.text_between(0, first_end), whole), case_copied(m.text_between(second_start, second_end), whole)});
 }
 
 std::shared_ptr<const ExprLinter> redundant_self_new(const RuleInputs&) {
   const auto self = [] { return SequenceExpr().then_word("self").then_whitespace_or_hyphen(); };
   ExprList forms;
   // "self-harm itself" names the act, not the actor twice.
-  forms.push_back(both(
-      self()
-          .then_word_set_of({"censor",   "censored",   "censors",    "censoring",  "correct",   "corrected",
-                             "correcting", "corrects", "defend",     "defended",   "defending", "defends",
-                             "describe", "described",  "describes",  "describing", "diagnose",  "diagnosed",
-                             "diagnoses", "diagnosing", "govern",    "governed",   "governs",   "governing",
-                             "harm",     "harmed",     "harming",    "harms",      "identify",  "identified",
-                             "identifies", "identifying", "medicate", "medicated", "medicates", "medicating",
-                             "regulate", "regulated",  "regulates",  "regulating", "right",     "righted",
-                             "righting", "rights",     "sabotage",   "sabotaged",  "sabotages", "sabotaging",
-                             "taught",   "teach",      "teaches",    "teaching"})
-          .then_whitespace()
-          .then_reflexive_pronoun(true),
-      SequenceExpr().then_unless_seq(self().then_word("harm").then_whitespace().then_word("itself"))));
-  forms.push_back(box(
-      self().then_word("harm").then_whitespace().then_word("to").then_whitespace().then_reflexive_pronoun(true)));
+  forms.push_back(
+      both(self()
+               .then_word_set_of({"censor",     "censored",    "censors",   "censoring",  "correct",   "corrected",
+                                  "correcting", "corrects",    "defend",    "defended",   "defending", "defends",
+                                  "describe",   "described",   "describes", "describing", "diagnose",  "diagnosed",
+                                  "diagnoses",  "diagnosing",  "govern",    "governed",   "governs",   "governing",
+                                  "harm",       "harmed",      "harming",   "harms",      "identify",  "identified",
+                                  "identifies", "identifying", "medicate",  "medicated",  "medicates", "medicating",
+                                  "regulate",   "regulated",   "regulates", "regulating", "right",     "righted",
+                                  "righting",   "rights",      "sabotage",  "sabotaged",  "sabotages", "sabotaging",
+                                  "taught",     "teach",       "teaches",   "teaching"})
+               .then_whitespace()
+               .then_reflexive_pronoun(true),
+           SequenceExpr().then_unless_seq(self().then_word("harm").then_whitespace().then_word("itself"))));
+  forms.push_back(
+      box(self().then_word("harm").then_whitespace().then_word("to").then_whitespace().then_reflexive_pronoun(true)));
   forms.push_back(box(self()
                           .then_word_set_of({"host", "hosted", "hosting", "hosts"})
                           .then_whitespace()
@@ -156,10 +155,14 @@ struct PhrasePlural {
   std::initializer_list<std::string_view> last;
 };
 const PhrasePlural kPhrasePlurals[] = {
-    {{"body", "bodies"}, "in", {"white"}},    {{"flash", "flashes"}, "in the", {"pan"}},
-    {{"flash", "flashes"}, "in-the", {"pan"}}, {{"line"}, "of", {"code"}},
-    {{"part"}, "of", {"speech", "speeches"}}, {{"point"}, "of", {"view"}},
-    {{"proof"}, "of", {"concept"}},           {{"rule"}, "of", {"thumb"}},
+    {{"body", "bodies"}, "in", {"white"}},
+    {{"flash", "flashes"}, "in the", {"pan"}},
+    {{"flash", "flashes"}, "in-the", {"pan"}},
+    {{"line"}, "of", {"code"}},
+    {{"part"}, "of", {"speech", "speeches"}},
+    {{"point"}, "of", {"view"}},
+    {{"proof"}, "of", {"concept"}},
+    {{"rule"}, "of", {"thumb"}},
 };
 
 std::string plural_of(std::initializer_list<std::string_view> forms) {
@@ -277,9 +280,9 @@ std::optional<Lint> modal_be_adjective_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> modal_be_adjective_new(const RuleInputs&) {
-  return body_rule(box(SequenceExpr().then_static_word_set(modal_verb_set()).then_whitespace().then_token_fn(
-                       &plain_adjective)),
-                   &modal_be_adjective_body, kModalBeAdjectiveDescription);
+  return body_rule(
+      box(SequenceExpr().then_static_word_set(modal_verb_set()).then_whitespace().then_token_fn(&plain_adjective)),
+      &modal_be_adjective_body, kModalBeAdjectiveDescription);
 }
 
 // AllowTo
@@ -377,12 +380,9 @@ std::shared_ptr<const ExprLinter> how_to_new(const RuleInputs&) {
                             .then_whitespace()
                             .then_token_fn(&finite_verb)));
   ExprList members;
-  members.push_back(box(SequenceExpr()
-                            .then_any_token()
-                            .then_any_token()
-                            .then_word("how")
-                            .then_whitespace()
-                            .then_token_fn(&base_form_verb)));
+  members.push_back(
+      box(SequenceExpr().then_any_token().then_any_token().then_word("how").then_whitespace().then_token_fn(
+          &base_form_verb)));
   members.push_back(box(SequenceExpr()
                             .then_token_fn(&not_tagged_part)
                             .then_any_token()
@@ -475,10 +475,22 @@ std::optional<Lint> deny_offer_body(const Match& m) {
   if (verb.empty()) return std::nullopt;
   std::string_view decline, reject;
   switch (ascii_lower(verb.back())) {
-    case U'y': decline = "decline"; reject = "reject"; break;
-    case U's': decline = "declines"; reject = "rejects"; break;
-    case U'd': decline = "declined"; reject = "rejected"; break;
-    case U'g': decline = "declining"; reject = "rejecting"; break;
+    case U'y':
+      decline = "decline";
+      reject = "reject";
+      break;
+    case U's':
+      decline = "declines";
+      reject = "rejects";
+      break;
+    case U'd':
+      decline = "declined";
+      reject = "rejected";
+      break;
+    case U'g':
+      decline = "declining";
+      reject = "rejecting";
+      break;
     default: return std::nullopt;
   }
   return lint_of(m[0].span, LintKind::WordChoice, 127,
@@ -532,11 +544,16 @@ std::optional<Lint> dig_under_the_hood_body(const Match& m) {
   const Chars verb = m.text(0);
   if (verb.size() < 2) return std::nullopt;
   std::string_view look;
-  if (text_ends_with_folded(verb, "gs")) look = "looks";
-  else if (text_ends_with_folded(verb, "ig")) look = "look";
-  else if (text_ends_with_folded(verb, "ng")) look = "looking";
-  else if (text_ends_with_folded(verb, "ug")) look = "looked";
-  else return std::nullopt;
+  if (text_ends_with_folded(verb, "gs"))
+    look = "looks";
+  else if (text_ends_with_folded(verb, "ig"))
+    look = "look";
+  else if (text_ends_with_folded(verb, "ng"))
+    look = "looking";
+  else if (text_ends_with_folded(verb, "ug"))
+    look = "looked";
+  else
+    return std::nullopt;
   return lint_of(m[0].span, LintKind::Usage, 127, "If the context is not automechanics, you may be mixing metaphors.",
                  {case_copied(look, verb)});
 }
@@ -615,13 +632,20 @@ std::optional<Lint> everyday_body(const Match& m) {
     from = a;
     to = b;
   };
-  if (k == 2 && lower_is(m, 0, "everyday")) pick("every day", "adverb", 0, 0);
-  else if (k == 3 && ws(1) && lower_is(m, 0, "everyday")) pick("every day", "adverb", 0, 0);
-  else if (k == 3 && ws(1) && lower_is(m, 2, "everyday")) pick("every day", "adverb", 2, 2);
-  else if (k == 5 && ws(1) && ws(3) && lower_is(m, 2, "every") && lower_is(m, 4, "day")) pick("everyday", "adjective", 2, 4);
-  else if (k == 5 && ws(1) && ws(3) && lower_is(m, 0, "everyday")) pick("every day", "adverb", 0, 0);
-  else if (k == 5 && ws(1) && ws(3) && lower_is(m, 0, "every") && lower_is(m, 2, "day")) pick("everyday", "adjective", 0, 2);
-  else if (k == 6 && ws(1) && ws(3) && lower_is(m, 0, "every") && lower_is(m, 2, "day")) pick("everyday", "adjective", 0, 2);
+  if (k == 2 && lower_is(m, 0, "everyday"))
+    pick("every day", "adverb", 0, 0);
+  else if (k == 3 && ws(1) && lower_is(m, 0, "everyday"))
+    pick("every day", "adverb", 0, 0);
+  else if (k == 3 && ws(1) && lower_is(m, 2, "everyday"))
+    pick("every day", "adverb", 2, 2);
+  else if (k == 5 && ws(1) && ws(3) && lower_is(m, 2, "every") && lower_is(m, 4, "day"))
+    pick("everyday", "adjective", 2, 4);
+  else if (k == 5 && ws(1) && ws(3) && lower_is(m, 0, "everyday"))
+    pick("every day", "adverb", 0, 0);
+  else if (k == 5 && ws(1) && ws(3) && lower_is(m, 0, "every") && lower_is(m, 2, "day"))
+    pick("everyday", "adjective", 0, 2);
+  else if (k == 6 && ws(1) && ws(3) && lower_is(m, 0, "every") && lower_is(m, 2, "day"))
+    pick("everyday", "adjective", 0, 2);
   if (!replacement) return std::nullopt;
   return lint_of(m.span_between(from, to), LintKind::WordChoice, 31,
                  std::string("You probably mean the ") + pos + " `" + replacement + "` here.",
@@ -657,9 +681,9 @@ SequenceExpr every_day() { return seq_of_spaced_words({"every", "day"}); }
 
 std::shared_ptr<const ExprLinter> everyday_new(const RuleInputs&) {
   ExprList alternatives;
-  alternatives.push_back(both(SequenceExpr().then_word("everyday").then_whitespace().then(any_word_step()),
-                              SequenceExpr().then_any_token().then_any_token().then_token_fn(
-                                  &not_noun_progressive_or_bare)));
+  alternatives.push_back(
+      both(SequenceExpr().then_word("everyday").then_whitespace().then(any_word_step()),
+           SequenceExpr().then_any_token().then_any_token().then_token_fn(&not_noun_progressive_or_bare)));
   alternatives.push_back(both(SequenceExpr().then(any_word_step()).then_whitespace().then_steps_of(every_day()),
                               SequenceExpr().then_token_fn(&determiner_not_pronoun)));
   alternatives.push_back(both(SequenceExpr()
@@ -676,14 +700,10 @@ std::shared_ptr<const ExprLinter> everyday_new(const RuleInputs&) {
                                   .then_token_fn(&determiner_token)));
   alternatives.push_back(both(SequenceExpr().then_word("everyday").then_token_fn(&punctuation_token),
                               SequenceExpr().then_any_token().then_token_fn(&period_question_or_comma)));
-  alternatives.push_back(both(every_day().then_whitespace().then_token_fn(&plural_noun).then_token_fn(&punctuation_token),
-                              SequenceExpr()
-                                  .then_any_token()
-                                  .then_any_token()
-                                  .then_any_token()
-                                  .then_any_token()
-                                  .then_any_token()
-                                  .then_token_fn(&period_question_or_comma)));
+  alternatives.push_back(both(
+      every_day().then_whitespace().then_token_fn(&plural_noun).then_token_fn(&punctuation_token),
+      SequenceExpr().then_any_token().then_any_token().then_any_token().then_any_token().then_any_token().then_token_fn(
+          &period_question_or_comma)));
   return body_rule(box(LongestOfExpr(std::move(alternatives))), &everyday_body, kEverydayDescription);
 }
 

@@ -44,8 +44,7 @@ std::optional<Lint> till_date_body(const Match& m) {
   const Tokens before = m.before();
   const size_t n = before.size();
   // "good till date", "valid till date": a time limit, not a regionalism.
-  if (n >= 2 && before[n - 1].kind.is_whitespace() && reads_good_or_valid(before[n - 2], m.source))
-    return std::nullopt;
+  if (n >= 2 && before[n - 1].kind.is_whitespace() && reads_good_or_valid(before[n - 2], m.source)) return std::nullopt;
   if (n >= 3 && before[n - 1].kind.is_punctuation_kind(PunctuationKind::Apostrophe) &&
       before[n - 2].kind.is_whitespace() && reads_good_or_valid(before[n - 3], m.source))
     return std::nullopt;
@@ -54,11 +53,9 @@ std::optional<Lint> till_date_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> till_date_new(const RuleInputs& inputs) {
-  return body_rule(box(SequenceExpr()
-                           .then_word_set_of({"till", "til", "'til", "til'"})
-                           .then_whitespace()
-                           .then_word("date")),
-                   &till_date_body, kTillDateDescription, BodyRuleState{{}, inputs.dialect, false});
+  return body_rule(
+      box(SequenceExpr().then_word_set_of({"till", "til", "'til", "til'"}).then_whitespace().then_word("date")),
+      &till_date_body, kTillDateDescription, BodyRuleState{{}, inputs.dialect, false});
 }
 
 // JealousOf
@@ -152,9 +149,8 @@ std::optional<Lint> hereby_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> hereby_new(const RuleInputs&) {
-  return body_rule(
-      box(seq_of_spaced_words({"here", "by"}).then_whitespace().then_token_fn(&verb_not_noun)), &hereby_body,
-      kHerebyDescription);
+  return body_rule(box(seq_of_spaced_words({"here", "by"}).then_whitespace().then_token_fn(&verb_not_noun)),
+                   &hereby_body, kHerebyDescription);
 }
 
 // HelloGreeting
@@ -174,14 +170,14 @@ std::optional<Lint> hello_greeting_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> hello_greeting_new(const RuleInputs&) {
-  return body_rule(box(SequenceExpr()
-                           .then(first_word_like_step())
-                           .then_optional(SequenceExpr().then_whitespace())
-                           .then_optional(SequenceExpr()
-                                              .then_token_fn(&is_double_quote)
-                                              .then_optional(SequenceExpr().then_whitespace()))
-                           .then_word("halo")),
-                   &hello_greeting_body, kHelloGreetingDescription);
+  return body_rule(
+      box(SequenceExpr()
+              .then(first_word_like_step())
+              .then_optional(SequenceExpr().then_whitespace())
+              .then_optional(
+                  SequenceExpr().then_token_fn(&is_double_quote).then_optional(SequenceExpr().then_whitespace()))
+              .then_word("halo")),
+      &hello_greeting_body, kHelloGreetingDescription);
 }
 
 // FreePredicate

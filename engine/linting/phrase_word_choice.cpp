@@ -21,8 +21,10 @@ std::optional<Lint> regimen_regiment_body(const Match& m) {
     const Chars text = m.text(i);
     if (!text_equals_word(text, "regiment") && !text_equals_word(text, "regiments")) continue;
     CharVec fixed = chars_of(text);
-    if (ascii_lower(fixed.back()) == U't') fixed.pop_back();
-    else fixed.erase(fixed.end() - 2);
+    if (ascii_lower(fixed.back()) == U't')
+      fixed.pop_back();
+    else
+      fixed.erase(fixed.end() - 2);
     return lint_of(m[i].span, LintKind::WordChoice, 127,
                    "Did you mean `regimen` (a routine)? A `regiment` is a military unit.",
                    {Suggestion::replace_with(std::move(fixed))});
@@ -84,7 +86,8 @@ std::shared_ptr<const ExprLinter> leaving_in_droves_new(const RuleInputs&) {
 
 // BetterOffServed
 
-constexpr std::string_view kBetterOffServedDescription = "Corrects `better off served` to `better off` or `better served`.";
+constexpr std::string_view kBetterOffServedDescription =
+    "Corrects `better off served` to `better off` or `better served`.";
 
 std::optional<Lint> better_off_served_body(const Match& m) {
   if (m.size() != 7) return std::nullopt;
@@ -110,8 +113,9 @@ std::optional<Lint> better_off_served_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> better_off_served_new(const RuleInputs&) {
-  return body_rule(box(SequenceExpr().then_spaced_words({"better", "off", "served"}).then_whitespace().then(any_word_step())),
-                   &better_off_served_body, kBetterOffServedDescription);
+  return body_rule(
+      box(SequenceExpr().then_spaced_words({"better", "off", "served"}).then_whitespace().then(any_word_step())),
+      &better_off_served_body, kBetterOffServedDescription);
 }
 
 // ThrowBabyWithBathwater
@@ -191,9 +195,10 @@ std::shared_ptr<const ExprLinter> good_at_new(const RuleInputs&) {
                       .then_whitespace()
                       .then_word_expr(WordExpr("in"))
                       .then_whitespace()
-                      .then_word_set_of({"biology", "chemistry", "math", "mathematics", "physics", "programming",
-                                         "coding", "c", "debugging", "go", "java", "javascript", "laravel", "python",
-                                         "ruby", "english", "chinese", "french", "german", "japanese", "spanish"}));
+                      .then_word_set_of({"biology", "chemistry", "math",      "mathematics", "physics", "programming",
+                                         "coding",  "c",         "debugging", "go",          "java",    "javascript",
+                                         "laravel", "python",    "ruby",      "english",     "chinese", "french",
+                                         "german",  "japanese",  "spanish"}));
   return body_rule(box(SequenceExpr().then_first_of_seqs(std::move(forms))), &good_at_body, kGoodAtDescription);
 }
 
@@ -234,11 +239,9 @@ std::shared_ptr<const ExprLinter> fellow_co_new(const RuleInputs&) {
                          .then_whitespace_or_hyphen()
                          .then_word_set(WordSet::from_range(kRoles)));
   co_forms.push_back(SequenceExpr().then_word_set(std::move(closed)));
-  return body_rule(box(SequenceExpr()
-                           .then_word_expr(WordExpr("fellow"))
-                           .then_whitespace()
-                           .then_first_of_seqs(std::move(co_forms))),
-                   &fellow_co_body, kFellowCoDescription);
+  return body_rule(
+      box(SequenceExpr().then_word_expr(WordExpr("fellow")).then_whitespace().then_first_of_seqs(std::move(co_forms))),
+      &fellow_co_body, kFellowCoDescription);
 }
 
 // QuantifierNeedsOf
@@ -282,13 +285,13 @@ std::optional<Lint> to_to_body(const Match& m) {
   // infinitive's.
   if (m[1].kind.is_whitespace() && before.size() >= 2 && after.size() >= 2 && before.back().kind.is_whitespace() &&
       after[0].kind.is_whitespace() && is_base_form_verb(after[1]) &&
-      reads_exactly_one_of(token_chars(before[before.size() - 2], m.source),
-                           {U"according", U"appeal",    U"appealed",  U"appealing", U"appeals",  U"apply",
-                            U"applied",   U"applies",   U"applying",  U"connect",   U"connected", U"connecting",
-                            U"connects",  U"have",      U"had",       U"having",    U"has",      U"need",
-                            U"needed",    U"needing",   U"needs",     U"pray",      U"prayed",   U"praying",
-                            U"prays",     U"refer",     U"referred",  U"referring", U"refers",   U"resort",
-                            U"resorted",  U"resorting", U"resorts"}))
+      reads_exactly_one_of(
+          token_chars(before[before.size() - 2], m.source),
+          {U"according", U"appeal",   U"appealed", U"appealing", U"appeals",    U"apply",    U"applied",
+           U"applies",   U"applying", U"connect",  U"connected", U"connecting", U"connects", U"have",
+           U"had",       U"having",   U"has",      U"need",      U"needed",     U"needing",  U"needs",
+           U"pray",      U"prayed",   U"praying",  U"prays",     U"refer",      U"referred", U"referring",
+           U"refers",    U"resort",   U"resorted", U"resorting", U"resorts"}))
     return std::nullopt;
   const Chars whole = m.whole_text();
   const CharVec to_do = joined({m.text_between(0, 1), Chars(U"do", 2)});
@@ -297,11 +300,9 @@ std::optional<Lint> to_to_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> to_to_new(const RuleInputs&) {
-  return body_rule(box(SequenceExpr()
-                           .then_word_expr(WordExpr("to"))
-                           .then_whitespace_or_hyphen()
-                           .then_word_expr(WordExpr("to"))),
-                   &to_to_body, kToToDescription);
+  return body_rule(
+      box(SequenceExpr().then_word_expr(WordExpr("to")).then_whitespace_or_hyphen().then_word_expr(WordExpr("to"))),
+      &to_to_body, kToToDescription);
 }
 
 // Months

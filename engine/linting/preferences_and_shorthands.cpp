@@ -135,8 +135,8 @@ constexpr std::string_view kThenThanDescription = "Corrects mixing up `then` and
 
 std::optional<Lint> then_than_body(const Match& m) {
   static constexpr std::string_view kWords[] = {"then", "than"};
-  const std::optional<size_t> at = find_only_token_index_matching(
-      m.tokens, m.source, [](Chars text) { return text_equals_one_of(text, kWords); });
+  const std::optional<size_t> at =
+      find_only_token_index_matching(m.tokens, m.source, [](Chars text) { return text_equals_one_of(text, kWords); });
   if (!at) return std::nullopt;
   const Chars word = m.text(*at);
   const std::string_view replacement = text_equals_word(word, "then") ? "than" : "then";
@@ -146,12 +146,9 @@ std::optional<Lint> then_than_body(const Match& m) {
 
 std::shared_ptr<const ExprLinter> then_than_new(const RuleInputs&) {
   std::vector<SequenceExpr> comparisons;
-  comparisons.push_back(SequenceExpr()
-                            .then_comparative()
-                            .then_whitespace()
-                            .then_word("then")
-                            .then_whitespace()
-                            .then_not_word(WordExpr("that")));
+  comparisons.push_back(
+      SequenceExpr().then_comparative().then_whitespace().then_word("then").then_whitespace().then_not_word(
+          WordExpr("that")));
   comparisons.push_back(SequenceExpr()
                             .then_word_set_of({"more", "less"})
                             .then_whitespace()
@@ -210,8 +207,7 @@ std::optional<Lint> very_less_body(const Match& m) {
 std::shared_ptr<const ExprLinter> very_less_new(const RuleInputs&) {
   ExprList parts;
   parts.push_back(box(SequenceExpr().then(degree_adverb_step()).then_whitespace().then_word("less")));
-  parts.push_back(
-      box(SequenceExpr().then_not_word_in_set(WordSet{"comparably", "indeed", "notably", "really", "so"})));
+  parts.push_back(box(SequenceExpr().then_not_word_in_set(WordSet{"comparably", "indeed", "notably", "really", "so"})));
   return body_rule(box(AllOfExpr(std::move(parts))), &very_less_body, kVeryLessDescription);
 }
 

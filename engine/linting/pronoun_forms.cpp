@@ -231,8 +231,8 @@ std::optional<Lint> didnt_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> didnt_new(const RuleInputs&) {
-  return body_rule(box(SequenceExpr().then(subject_pronoun_step()).then_whitespace().then_word("dint")),
-                   &didnt_body, kDidnt);
+  return body_rule(box(SequenceExpr().then(subject_pronoun_step()).then_whitespace().then_word("dint")), &didnt_body,
+                   kDidnt);
 }
 
 bool is_proper_noun_possessive(const Token& t, Chars source) {

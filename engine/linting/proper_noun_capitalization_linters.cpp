@@ -16,8 +16,7 @@ ProperNounEntriesExpr::ProperNounEntriesExpr(const std::vector<ProperNounEntry>&
   }
 }
 
-const ProperNounEntry* ProperNounEntriesExpr::entry_for(size_t cursor, size_t end, Tokens tokens,
-                                                         Chars source) const {
+const ProperNounEntry* ProperNounEntriesExpr::entry_for(size_t cursor, size_t end, Tokens tokens, Chars source) const {
   for (const ProperNounEntry& entry : entries_) {
     const MatchSpan m = entry.phrase.run(cursor, tokens, source);
     if (m && m->end == end) return &entry;
@@ -52,7 +51,8 @@ std::optional<Lint> ProperNounCapitalizationLinter::match_to_lint(Tokens matched
   if (same) return std::nullopt;
   Lint lint;
   lint.span = *token_span_bounds(matched);
-  lint.suggestions.push_back(Suggestion::replace_with(std::vector<char32_t>(canonical_chars.begin(), canonical_chars.end())));
+  lint.suggestions.push_back(
+      Suggestion::replace_with(std::vector<char32_t>(canonical_chars.begin(), canonical_chars.end())));
   lint.message = description_;
   lint.lint_kind = LintKind::Capitalization;
   lint.priority = 31;
@@ -89,8 +89,8 @@ std::vector<ProperNounGroup> parse_proper_noun_groups(std::string_view json_text
 }
 
 const std::vector<ProperNounGroup>& proper_noun_groups() {
-  static const std::vector<ProperNounGroup> groups = parse_proper_noun_groups(
-      std::string_view(reinterpret_cast<const char*>(mq_proper_nouns), mq_proper_nouns_size));
+  static const std::vector<ProperNounGroup> groups =
+      parse_proper_noun_groups(std::string_view(reinterpret_cast<const char*>(mq_proper_nouns), mq_proper_nouns_size));
   return groups;
 }
 

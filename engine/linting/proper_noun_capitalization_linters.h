@@ -31,7 +31,9 @@ class ProperNounEntriesExpr final : public Expr {
  public:
   // The entries must not move while this expression lives.
   explicit ProperNounEntriesExpr(const std::vector<ProperNounEntry>& entries);
-  MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override { return index_.run(cursor, tokens, source); }
+  MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override {
+    return index_.run(cursor, tokens, source);
+  }
   bool start_words(StartWordKeys& keys) const override { return index_.start_words(keys); }
   // The entry whose phrase gives exactly this match, or none.
   const ProperNounEntry* entry_for(size_t cursor, size_t end, Tokens tokens, Chars source) const;

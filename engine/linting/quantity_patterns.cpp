@@ -15,13 +15,11 @@ const Expr& spelled_number_pattern() {
   static const LongestOfExpr pattern = [] {
     ExprList alternatives;
     alternatives.push_back(box(WordSet::from_range(number_words_list())));
-    alternatives.push_back(box(SequenceExpr()
-                                   .then_word_set_of({"twenty", "thirty", "forty", "fifty", "sixty", "seventy",
-                                                      "eighty", "ninety"})
-                                   .then_first_of(expr_list(SequenceExpr().then_hyphen(),
-                                                            SequenceExpr().then_whitespace()))
-                                   .then_word_set_of({"one", "two", "three", "four", "five", "six", "seven", "eight",
-                                                      "nine"})));
+    alternatives.push_back(
+        box(SequenceExpr()
+                .then_word_set_of({"twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"})
+                .then_first_of(expr_list(SequenceExpr().then_hyphen(), SequenceExpr().then_whitespace()))
+                .then_word_set_of({"one", "two", "three", "four", "five", "six", "seven", "eight", "nine"})));
     return LongestOfExpr(std::move(alternatives));
   }();
   return pattern;
@@ -31,11 +29,13 @@ const Expr& time_period_pattern() {
   static const SequenceExpr pattern = [] {
     ExprList quantities;
     quantities.push_back(box(SpelledNumberExpr()));
-    quantities.push_back(box(SequenceExpr().then(predicate_step([](const Token& t, Chars) { return t.kind.is_number(); }))));
+    quantities.push_back(
+        box(SequenceExpr().then(predicate_step([](const Token& t, Chars) { return t.kind.is_number(); }))));
     quantities.push_back(box(WordSet{"a", "an"}));
     quantities.push_back(box(SequenceExpr().then_word("a").then_whitespace().then_word("couple").then_optional(
         SequenceExpr().then_whitespace().then_word("of"))));
-    quantities.push_back(box(SequenceExpr().then_optional(SequenceExpr().then_word("a").then_whitespace()).then_word("few")));
+    quantities.push_back(
+        box(SequenceExpr().then_optional(SequenceExpr().then_word("a").then_whitespace()).then_word("few")));
     quantities.push_back(box(SequenceExpr().then(quantifier_step())));
     return SequenceExpr()
         .then_longest_of(std::move(quantities))

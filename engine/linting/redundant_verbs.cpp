@@ -64,7 +64,9 @@ bool has_form(const Token& t, VerbFormFlags f) {
 bool participle_or_progressive(const Token& t) {
   return has_form(t, VerbFormFlags::PAST_PARTICIPLE) || has_form(t, VerbFormFlags::PROGRESSIVE);
 }
-bool past_or_preterite(const Token& t) { return has_form(t, VerbFormFlags::PAST) || has_form(t, VerbFormFlags::PRETERITE); }
+bool past_or_preterite(const Token& t) {
+  return has_form(t, VerbFormFlags::PAST) || has_form(t, VerbFormFlags::PRETERITE);
+}
 
 // A capitalised contraction whose stem is no pronoun ("Anne's is") is a name.
 bool is_name_contraction(const Token& t, Chars text) {
@@ -96,18 +98,20 @@ std::shared_ptr<const ExprLinter> single_be_new(const RuleInputs&) {
   ExprList firsts;
   firsts.push_back(be_forms_expr());
   firsts.push_back(predicate_step(&is_be_contraction));
-  return body_rule(
-      box(SequenceExpr().then_first_of(std::move(firsts)).then_whitespace().then(be_forms_expr())), &single_be_body,
-      kSingleBe);
+  return body_rule(box(SequenceExpr().then_first_of(std::move(firsts)).then_whitespace().then(be_forms_expr())),
+                   &single_be_body, kSingleBe);
 }
 
 std::optional<Lint> would_never_have_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
   const std::string first = chars_to_utf8(unicode_lowercase_chars(m.text(0)));
   std::string modal;
-  if (first.starts_with("could")) modal = "could";
-  else if (first.starts_with("would")) modal = "would";
-  else return std::nullopt;
+  if (first.starts_with("could"))
+    modal = "could";
+  else if (first.starts_with("would"))
+    modal = "would";
+  else
+    return std::nullopt;
   const std::string replacement = "never " + modal + (first.ends_with("ve") ? "'ve" : " have");
   const size_t phrase_end = m.size() - 3;
   return lint_of(m.span_between(0, phrase_end), LintKind::Style, 127,

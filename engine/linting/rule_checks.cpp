@@ -19,17 +19,13 @@ std::string currency_format_amount(Currency currency, const Number& number) {
   append_utf8(symbol, currency_symbol(currency));
   const std::string amount = number_display(number);
   switch (currency) {
-    case Currency::Cent:
-      return amount + symbol;
+    case Currency::Cent: return amount + symbol;
     case Currency::Ruble:
     case Currency::Lira:
-    case Currency::Baht:
-      return amount + " " + symbol;
+    case Currency::Baht: return amount + " " + symbol;
     case Currency::Yen:
-    case Currency::Won:
-      return symbol + " " + amount;
-    default:
-      return symbol + amount;
+    case Currency::Won: return symbol + " " + amount;
+    default: return symbol + amount;
   }
 }
 

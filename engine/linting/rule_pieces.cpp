@@ -108,7 +108,8 @@ bool context_next_is_hyphen(const std::optional<LintContext>& context) {
   return context->after.front().kind.is_punctuation_kind(PunctuationKind::Hyphen);
 }
 
-std::vector<Lint> collect_lints_from_matches(const Expr& pattern, const Document& document, const MatchToLint& to_lint) {
+std::vector<Lint> collect_lints_from_matches(const Expr& pattern, const Document& document,
+                                             const MatchToLint& to_lint) {
   std::vector<Lint> lints;
   const Chars source = document.chars();
   for (Tokens chunk : document.chunks()) {

@@ -10,7 +10,8 @@
 namespace parsel {
 
 std::span<const Punctuation> sentence_end_punctuation() {
-  static const Punctuation kEnds[] = {Punctuation::of(PunctuationKind::Period), Punctuation::of(PunctuationKind::Exclamation),
+  static const Punctuation kEnds[] = {Punctuation::of(PunctuationKind::Period),
+                                      Punctuation::of(PunctuationKind::Exclamation),
                                       Punctuation::of(PunctuationKind::Question)};
   return kEnds;
 }
@@ -92,7 +93,8 @@ std::vector<Lint> chunk_unit_lints_where(const ExprLinter& rule, const Document&
   });
 }
 
-std::vector<Lint> chunk_unit_lints_at(const ExprLinter& rule, const Document& document, std::span<const uint32_t> starts) {
+std::vector<Lint> chunk_unit_lints_at(const ExprLinter& rule, const Document& document,
+                                      std::span<const uint32_t> starts) {
   return lints_at_starts(rule, document, [&](auto&& visit) {
     for (uint32_t i : starts) visit(i);
   });

@@ -68,7 +68,8 @@ std::vector<Lint> chunk_unit_lints_where(const ExprLinter& rule, const Document&
 
 // The same for a rule whose matches can only start at the given token
 // indices (ascending).
-std::vector<Lint> chunk_unit_lints_at(const ExprLinter& rule, const Document& document, std::span<const uint32_t> starts);
+std::vector<Lint> chunk_unit_lints_at(const ExprLinter& rule, const Document& document,
+                                      std::span<const uint32_t> starts);
 
 // The positions of a document's word tokens by their text (ASCII letters
 // folded), built once per document and shared by the rules of one table, so

@@ -28,9 +28,8 @@ std::optional<Lint> theres_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> theres_new(const RuleInputs&) {
-  return body_rule(
-      box(SequenceExpr().then_word("their's").then_whitespace().then_token_fn(&determiner_no_or_enough)),
-      &theres_body, kTheresDescription);
+  return body_rule(box(SequenceExpr().then_word("their's").then_whitespace().then_token_fn(&determiner_no_or_enough)),
+                   &theres_body, kTheresDescription);
 }
 
 // Whereas
@@ -63,7 +62,8 @@ bool word_but_way(const Token& token, Chars source) {
 
 std::optional<Lint> that_than_body(const Match& m) {
   if (m.size() != 5) return std::nullopt;
-  return lint_of(m[2].span, LintKind::Typo, 31, "This looks like a comparison that should use `than` rather than `that`.",
+  return lint_of(m[2].span, LintKind::Typo, 31,
+                 "This looks like a comparison that should use `than` rather than `that`.",
                  {case_copied("than", m.text(2))});
 }
 

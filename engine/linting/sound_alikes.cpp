@@ -56,10 +56,8 @@ std::shared_ptr<const ExprLinter> rogue_rouge_new(const RuleInputs&) {
                                  .then_word_set_of({"baton", "cheek", "khmer", "lip", "moulin"})
                                  .then_whitespace()
                                  .then_word("rogue")));
-  alternatives.push_back(box(SequenceExpr()
-                                 .then_word_set_of({"go", "goes", "going", "gone", "went"})
-                                 .then_whitespace()
-                                 .then_word("rouge")));
+  alternatives.push_back(box(
+      SequenceExpr().then_word_set_of({"go", "goes", "going", "gone", "went"}).then_whitespace().then_word("rouge")));
   alternatives.push_back(box(seq_of_spaced_words({"rogue", "lipstick"})));
   alternatives.push_back(box(seq_of_word("rouge").then_whitespace().then_word_set_of(
       {"like", "likes", "nation", "nations", "one", "squadron", "trader", "traders", "wave", "waves", "who"})));
@@ -91,9 +89,12 @@ std::optional<Lint> win_prize_body(const Match& m) {
   const size_t last = m.size() - 1;
   const CharVec lower = unicode_lowercase_chars(m.text(last));
   std::string replacement;
-  if (text_equals_word(lower, "price") || text_equals_word(lower, "prise")) replacement = "prize";
-  else if (text_equals_word(lower, "prices") || text_equals_word(lower, "prises")) replacement = "prizes";
-  else return std::nullopt;
+  if (text_equals_word(lower, "price") || text_equals_word(lower, "prise"))
+    replacement = "prize";
+  else if (text_equals_word(lower, "prices") || text_equals_word(lower, "prises"))
+    replacement = "prizes";
+  else
+    return std::nullopt;
   return lint_of(m[last].span, LintKind::Miscellaneous, 50,
                  "Perhaps you meant `" + replacement + "`, the word for an award.",
                  {Suggestion::replace_with_str(replacement)});
@@ -109,10 +110,8 @@ std::shared_ptr<const ExprLinter> win_prize_new(const RuleInputs&) {
                       .then(determiner_step())
                       .then_whitespace()
                       .then_shared(SharedExpr<WordSet>(prices)));
-  forms.push_back(SequenceExpr()
-                      .then_shared(SharedExpr<WordSet>(wins))
-                      .then_whitespace()
-                      .then_shared(SharedExpr<WordSet>(prices)));
+  forms.push_back(
+      SequenceExpr().then_shared(SharedExpr<WordSet>(wins)).then_whitespace().then_shared(SharedExpr<WordSet>(prices)));
   return body_rule(box(SequenceExpr().then_longest_of_seqs(std::move(forms))), &win_prize_body, kWinPrize);
 }
 
@@ -150,12 +149,12 @@ std::optional<Lint> get_pass_go_pass_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> get_pass_go_pass_new(const RuleInputs&) {
-  return body_rule(box(SequenceExpr()
-                           .then_word_set_of({"get", "gets", "getting", "got", "gotten", "go", "goes", "going", "gone",
-                                              "went"})
-                           .then_whitespace()
-                           .then_word("pass")),
-                   &get_pass_go_pass_body, kGetPassGoPass);
+  return body_rule(
+      box(SequenceExpr()
+              .then_word_set_of({"get", "gets", "getting", "got", "gotten", "go", "goes", "going", "gone", "went"})
+              .then_whitespace()
+              .then_word("pass")),
+      &get_pass_go_pass_body, kGetPassGoPass);
 }
 
 std::optional<Lint> safe_to_save_body(const Match& m) {
@@ -219,8 +218,8 @@ bool claim_is_literal(Tokens before, Tokens after, Chars source) {
         reads_make_form(before[n - 4], source))
       return true;
   }
-  if (after.size() >= 4 && after[0].kind.is_whitespace() && after[1].kind.is_word() &&
-      after[2].kind.is_whitespace() && after[3].kind.is_word() && token_reads(after[1], source, "and")) {
+  if (after.size() >= 4 && after[0].kind.is_whitespace() && after[1].kind.is_word() && after[2].kind.is_whitespace() &&
+      after[3].kind.is_word() && token_reads(after[1], source, "and")) {
     const DictWordMetadata* m = meta_of(after[3]);
     if (m && !m->conjunction && m->noun) return true;
   }
@@ -235,9 +234,9 @@ std::optional<Lint> claim_to_fame_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> claim_to_fame_new(const RuleInputs&) {
-  return body_rule(box(SequenceExpr().then_word_set_of({"claim", "claims"}).then_whitespace().then_spaced_words(
-                       {"for", "fame"})),
-                   &claim_to_fame_body, kClaimToFame);
+  return body_rule(
+      box(SequenceExpr().then_word_set_of({"claim", "claims"}).then_whitespace().then_spaced_words({"for", "fame"})),
+      &claim_to_fame_body, kClaimToFame);
 }
 
 constexpr RuleRow kRows[] = {

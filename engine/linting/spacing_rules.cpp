@@ -73,8 +73,8 @@ class QuoteSpacing final : public Linter {
     ExprMatches matches(pattern_, tokens, source);
     while (const std::optional<TokenSpan> m = matches.next()) {
       if (m->is_empty()) continue;
-      lints.push_back(lint_of(Span{tokens[m->start].span.start, tokens[m->end - 1].span.end}, LintKind::Formatting,
-                              31, "A quote must be preceded or succeeded by a space."));
+      lints.push_back(lint_of(Span{tokens[m->start].span.start, tokens[m->end - 1].span.end}, LintKind::Formatting, 31,
+                              "A quote must be preceded or succeeded by a space."));
     }
     return lints;
   }

@@ -430,8 +430,8 @@ class SentenceCapitalization final : public Linter {
       verb = verb || data->verb;
     }
     if (!nominal || !verb) return std::nullopt;
-    const auto first = std::find_if(sentence.begin(), sentence.end(),
-                                    [](const Token& token) { return !token.kind.is_whitespace(); });
+    const auto first =
+        std::find_if(sentence.begin(), sentence.end(), [](const Token& token) { return !token.kind.is_whitespace(); });
     if (first == sentence.end() || !first->kind.is_word()) return std::nullopt;
     const Chars w = token_chars(*first, source);
     if (w.empty()) return std::nullopt;

@@ -34,7 +34,7 @@ void append(CharVec& out, Chars chars) { out.insert(out.end(), chars.begin(), ch
 void append(CharVec& out, std::u32string_view chars) { out.insert(out.end(), chars.begin(), chars.end()); }
 
 constexpr std::array<std::u32string_view, 9> kNegativePrefixes = {U"anti", U"de", U"dis", U"dys", U"il",
-                                                                   U"im",   U"in", U"non", U"un"};
+                                                                  U"im",   U"in", U"non", U"un"};
 
 const DictWordMetadata* metadata_of(const Dictionary& dictionary, const CharVec& word) {
   return dictionary.word_metadata(view(word));
@@ -69,13 +69,12 @@ std::vector<Suggestion> candidate_suggestions_match_case(const std::unordered_se
   return build(sorted, template_chars, from_text);
 }
 
-std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<CharVec>& candidates,
-                                                         Chars template_chars) {
+std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<CharVec>& candidates, Chars template_chars) {
   return build(candidates, template_chars, from_chars);
 }
 
-std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<std::string>& candidates,
-                                                         Span template_span, Chars source) {
+std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<std::string>& candidates, Span template_span,
+                                                         Chars source) {
   return build(candidates, span_content(template_span, source), [](const std::string& s) { return from_text(s); });
 }
 
@@ -97,8 +96,7 @@ std::vector<Suggestion> candidate_suggestions_match_case(std::vector<CharVec>&& 
   return candidate_suggestions_match_case(std::move(candidates), span_content(template_span, source));
 }
 
-std::vector<Suggestion> candidate_suggestions_match_case(std::vector<std::string>&& candidates,
-                                                         Chars template_chars) {
+std::vector<Suggestion> candidate_suggestions_match_case(std::vector<std::string>&& candidates, Chars template_chars) {
   std::vector<Suggestion> out = build(candidates, template_chars, [](const std::string& s) { return from_text(s); });
   candidates.clear();
   return out;
@@ -171,8 +169,7 @@ std::vector<CharVec> phrase_variants_optional_space(const std::vector<ArticlePai
   return out;
 }
 
-std::vector<CharVec> phrase_variants_three(const std::vector<ArticlePair>& pairs, Chars prefix,
-                                           bool without_article) {
+std::vector<CharVec> phrase_variants_three(const std::vector<ArticlePair>& pairs, Chars prefix, bool without_article) {
   std::vector<CharVec> out;
   out.reserve(pairs.size());
   for (const ArticlePair& pair : pairs) {

@@ -41,11 +41,10 @@ std::vector<Suggestion> candidate_suggestions_match_case(const CharVecSet& candi
 std::vector<Suggestion> candidate_suggestions_match_case(const std::unordered_set<std::string>& candidates,
                                                          Chars template_chars);
 // Variant c: borrowed character sequences, template given.
-std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<CharVec>& candidates,
-                                                         Chars template_chars);
+std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<CharVec>& candidates, Chars template_chars);
 // Variant d: borrowed texts, template from a span.
-std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<std::string>& candidates,
-                                                         Span template_span, Chars source);
+std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<std::string>& candidates, Span template_span,
+                                                         Chars source);
 // Variant e: borrowed text views, template from a span.
 std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<std::string_view>& candidates,
                                                          Span template_span, Chars source);
@@ -55,8 +54,7 @@ std::vector<Suggestion> candidate_suggestions_match_case(std::vector<CharVec>&& 
 std::vector<Suggestion> candidate_suggestions_match_case(std::vector<CharVec>&& candidates, Span template_span,
                                                          Chars source);
 // Variant h: texts by value, template given.
-std::vector<Suggestion> candidate_suggestions_match_case(std::vector<std::string>&& candidates,
-                                                         Chars template_chars);
+std::vector<Suggestion> candidate_suggestions_match_case(std::vector<std::string>&& candidates, Chars template_chars);
 
 // Candidates the dictionary knows as a verb in the third person singular.
 std::vector<CharVec> filter_verb_forms_third_person(const std::vector<CharVec>& candidates,
@@ -80,8 +78,7 @@ std::vector<CharVec> phrase_variants_joined(const std::vector<ArticlePair>& pair
 std::vector<CharVec> phrase_variants_optional_space(const std::vector<ArticlePair>& pairs, Chars prefix,
                                                     bool without_article);
 // prefix, (unless the flag) space and article, space, word.
-std::vector<CharVec> phrase_variants_three(const std::vector<ArticlePair>& pairs, Chars prefix,
-                                           bool without_article);
+std::vector<CharVec> phrase_variants_three(const std::vector<ArticlePair>& pairs, Chars prefix, bool without_article);
 
 // The first `limit` candidates whose dictionary dialects are unmarked or
 // share a bit with `dialect`; later candidates are not examined.

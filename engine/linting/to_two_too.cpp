@@ -47,9 +47,9 @@ std::optional<Lint> to_adverb_body(const Match& m) {
 
 // Words that take "to" after them ("used to", "prone to").
 bool takes_to(const Token& token, Chars source) {
-  static const WordSet kWords{"accustomed", "addicted", "adjacent",  "allergic",    "attached",  "attuned",
-                              "committed",  "connected", "dedicated", "devoted",     "immune",    "oblivious",
-                              "opposed",    "partial",   "prone",     "receptive",   "related",   "resistant",
+  static const WordSet kWords{"accustomed", "addicted",  "adjacent",    "allergic",  "attached", "attuned",
+                              "committed",  "connected", "dedicated",   "devoted",   "immune",   "oblivious",
+                              "opposed",    "partial",   "prone",       "receptive", "related",  "resistant",
                               "sensitive",  "subject",   "susceptible", "used"};
   return word_set_matches(kWords, token, source);
 }
@@ -61,8 +61,8 @@ bool plain_adjective(const Token& token) {
 }
 
 bool quote_or_dash(char32_t c) {
-  static constexpr char32_t kMarks[] = {U'"', U'\'', U'-', U'`', U'\u201C', U'\u201D',
-                                        U'\u2018', U'\u2019', U'\u2013', U'\u2014'};
+  static constexpr char32_t kMarks[] = {U'"',      U'\'',     U'-',      U'`',      U'\u201C',
+                                        U'\u201D', U'\u2018', U'\u2019', U'\u2013', U'\u2014'};
   return std::find(std::begin(kMarks), std::end(kMarks), c) != std::end(kMarks);
 }
 
@@ -158,7 +158,9 @@ std::vector<Lint> to_too_eos_lints(const Document& document) {
 class ToTwoToo final : public Linter {
  public:
   ToTwoToo() {
-    const auto optional_word = [] { return SequenceExpr().then_optional(SequenceExpr().then(any_word_step()).then_whitespace()); };
+    const auto optional_word = [] {
+      return SequenceExpr().then_optional(SequenceExpr().then(any_word_step()).then_whitespace());
+    };
     const auto to_adjective = [&] {
       return optional_word().then_word("to").then_whitespace().then_adjective_except(WordList{"standard", "only"});
     };
@@ -183,20 +185,14 @@ class ToTwoToo final : public Linter {
                           &to_adverb_body, kToTwoTooDescription),
                 RuleUnit::Sentence);
     // 4: "to" before an -ed participle that ends the sentence.
-    before_.add(body_rule(box(SequenceExpr()
-                                  .then_word("to")
-                                  .then_whitespace()
-                                  .then_token_fn(&ed_participle)
-                                  .then(sentence_end_step())),
-                          &to_too_body, kToTwoTooDescription));
+    before_.add(body_rule(
+        box(SequenceExpr().then_word("to").then_whitespace().then_token_fn(&ed_participle).then(sentence_end_step())),
+        &to_too_body, kToTwoTooDescription));
     // 5: "to" and a comma opening a chunk.
-    before_.add(look_back_rule(box(SequenceExpr().then_word("to")),
-                               box(SequenceExpr()
-                                       .then(first_word_like_step())
-                                       .then_word("to")
-                                       .then_optional_whitespace()
-                                       .then(comma_step())),
-                               0, &to_too_body, kToTwoTooDescription));
+    before_.add(look_back_rule(
+        box(SequenceExpr().then_word("to")),
+        box(SequenceExpr().then(first_word_like_step()).then_word("to").then_optional_whitespace().then(comma_step())),
+        0, &to_too_body, kToTwoTooDescription));
     // 6: "to many", "to much", "to few" closing a clause.
     before_.add(body_rule(box(SequenceExpr()
                                   .then_word("to")
@@ -213,12 +209,10 @@ class ToTwoToo final : public Linter {
     lead.push_back(SequenceExpr().then(pronoun_step()).then_whitespace());
     // After "to" a hyphen or dash joins a word ("him to-morrow") or breaks
     // off the sentence ("tempt him to--"): no "me to." there.
-    before_.add(look_back_rule(box(SequenceExpr().then_word("to")),
-                               box(SequenceExpr()
-                                       .then_first_of_seqs(std::move(lead))
-                                       .then_word("to")
-                                       .then(punctuation_or_end(ten_marks()))),
-                               2, &to_too_body, kToTwoTooDescription));
+    before_.add(look_back_rule(
+        box(SequenceExpr().then_word("to")),
+        box(SequenceExpr().then_first_of_seqs(std::move(lead)).then_word("to").then(punctuation_or_end(ten_marks()))),
+        2, &to_too_body, kToTwoTooDescription));
     // 9: "too" before a noun, pronoun, determiner or verb (want too go).
     after_.add(body_rule(box(SequenceExpr().then_word("too").then_whitespace().then_upos_set(
                              UposSet{UPOS::NOUN, UPOS::PRON, UPOS::PROPN, UPOS::VERB, UPOS::DET})),

@@ -11,9 +11,7 @@ std::vector<const Token*> collect_word_token_refs(Tokens tokens) {
   return out;
 }
 
-std::vector<Chars> collect_word_token_texts(Tokens tokens, Chars source) {
-  return sentence_word_chars(tokens, source);
-}
+std::vector<Chars> collect_word_token_texts(Tokens tokens, Chars source) { return sentence_word_chars(tokens, source); }
 
 std::vector<const Token*> collect_every_second_token(Tokens tokens) {
   std::vector<const Token*> out;

@@ -24,15 +24,15 @@ std::optional<Lint> ever_every_body(const Match& m) {
   if (m.size() < 5) return std::nullopt;
   const Chars every = m.text(4);
   return lint_of(m[4].span, LintKind::Typo, 127, "Is this `every` a typo that should be `ever`?",
-                   {case_copied(every.first(every.size() - 1), every)});
+                 {case_copied(every.first(every.size() - 1), every)});
 }
 
 std::shared_ptr<const ExprLinter> ever_every_new(const RuleInputs&) {
   ExprList auxiliaries;
-  auxiliaries.push_back(box(WordSet{"are", "aren't", "arent", "did", "didn't", "didnt", "do", "does", "doesn't",
-                                    "doesnt", "dont", "don't", "had", "hadn't", "hadnt", "has", "hasn't", "hasnt",
-                                    "have", "haven't", "havent", "is", "isn't", "isnt", "was", "wasn't", "wasnt",
-                                    "were", "weren't", "werent"}));
+  auxiliaries.push_back(
+      box(WordSet{"are",    "aren't", "arent", "did",    "didn't", "didnt",  "do",     "does",  "doesn't", "doesnt",
+                  "dont",   "don't",  "had",   "hadn't", "hadnt",  "has",    "hasn't", "hasnt", "have",    "haven't",
+                  "havent", "is",     "isn't", "isnt",   "was",    "wasn't", "wasnt",  "were",  "weren't", "werent"}));
   auxiliaries.push_back(box(SequenceExpr().then_static_word_set(modal_verb_set_with_nt_forms())));
   SequenceExpr main = SequenceExpr()
                           .then_first_of(std::move(auxiliaries))
@@ -41,14 +41,13 @@ std::shared_ptr<const ExprLinter> ever_every_new(const RuleInputs&) {
                           .then_whitespace()
                           .then_word("every");
   SequenceExpr it_pronoun = SequenceExpr().then_any_token().then_any_token().then_word("it");
-  return body_rule(box(AllOfExpr(expr_list(std::move(main), NotExpr(box(std::move(it_pronoun)))))),
-                      &ever_every_body, kEverEvery);
+  return body_rule(box(AllOfExpr(expr_list(std::move(main), NotExpr(box(std::move(it_pronoun)))))), &ever_every_body,
+                   kEverEvery);
 }
 
 std::optional<Lint> thing_think_body(const Match& m) {
   const size_t last = m.size() - 1;
-  return lint_of(m[last].span, LintKind::Typo, 31, "Did you mean `think`?",
-                   {case_copied("think", m.text(last))});
+  return lint_of(m[last].span, LintKind::Typo, 31, "Did you mean `think`?", {case_copied("think", m.text(last))});
 }
 
 std::shared_ptr<const ExprLinter> thing_think_new(const RuleInputs&) {
@@ -60,18 +59,17 @@ std::shared_ptr<const ExprLinter> thing_think_new(const RuleInputs&) {
   subjects.push_back(box(FirstOfExpr(std::move(everyone))));
   ExprList positions;
   positions.push_back(box(FirstOfExpr(std::move(subjects))));
-  positions.push_back(box(SequenceExpr()
-                              .then_word_set_of({"have", "had", "has", "having", "need", "needed", "needs", "needing",
-                                                 "want", "wanted", "wants", "wanting", "try", "tried", "tries",
-                                                 "trying"})
-                              .then_whitespace()
-                              .then_word("to")));
+  positions.push_back(
+      box(SequenceExpr()
+              .then_word_set_of({"have", "had", "has", "having", "need", "needed", "needs", "needing", "want", "wanted",
+                                 "wants", "wanting", "try", "tried", "tries", "trying"})
+              .then_whitespace()
+              .then_word("to")));
   positions.push_back(box(WordSet{"can", "cannot", "can't", "could", "couldn't", "may", "might", "mightn't", "must",
                                   "mustn't", "shall", "shan't", "should", "shouldn't", "will", "won't"}));
   positions.push_back(box(WordSet{"always", "sometimes", "often", "usually", "never"}));
-  return body_rule(
-      box(SequenceExpr().then_first_of(std::move(positions)).then_whitespace().then_word("thing")),
-      &thing_think_body, kThingThink);
+  return body_rule(box(SequenceExpr().then_first_of(std::move(positions)).then_whitespace().then_word("thing")),
+                   &thing_think_body, kThingThink);
 }
 
 std::optional<Lint> cease_to_body(const Match& m) {
@@ -80,20 +78,20 @@ std::optional<Lint> cease_to_body(const Match& m) {
   const std::vector<char32_t> ceas = utf8_to_chars("ceas");
   const std::vector<char32_t> replacement = joined({Chars(ceas), seize.subspan(4)});
   return lint_of(m[0].span, LintKind::Usage, 127,
-                   "Did you mean `cease to` (stop)? If you meant `seize to` (e.g., assets seized to cover a debt), "
-                   "you can ignore this.",
-                   {case_copied(Chars(replacement), seize)});
+                 "Did you mean `cease to` (stop)? If you meant `seize to` (e.g., assets seized to cover a debt), "
+                 "you can ignore this.",
+                 {case_copied(Chars(replacement), seize)});
 }
 
 std::shared_ptr<const ExprLinter> cease_to_new(const RuleInputs&) {
-  return body_rule(box(SequenceExpr()
-                              .then_word_set_of({"seize", "seized", "seizes", "seizing", "sieze", "siezed", "siezes",
-                                                 "siezing"})
-                              .then_whitespace()
-                              .then_word("to")
-                              .then_whitespace()
-                              .then(lemma_verb_step())),
-                      &cease_to_body, kCeaseTo);
+  return body_rule(
+      box(SequenceExpr()
+              .then_word_set_of({"seize", "seized", "seizes", "seizing", "sieze", "siezed", "siezes", "siezing"})
+              .then_whitespace()
+              .then_word("to")
+              .then_whitespace()
+              .then(lemma_verb_step())),
+      &cease_to_body, kCeaseTo);
 }
 
 struct ReasonAdjective {
@@ -101,8 +99,16 @@ struct ReasonAdjective {
   bool insert_the;  // otherwise the plural "reasons"
 };
 constexpr std::array<ReasonAdjective, 10> kReasonAdjectives = {{
-    {"financial", false}, {"following", true}, {"obvious", false}, {"other", false}, {"same", true},
-    {"security", false}, {"similar", false}, {"special", false}, {"such", false}, {"various", false},
+    {"financial", false},
+    {"following", true},
+    {"obvious", false},
+    {"other", false},
+    {"same", true},
+    {"security", false},
+    {"similar", false},
+    {"special", false},
+    {"such", false},
+    {"various", false},
 }};
 
 std::optional<Lint> for_same_reason_body(const Match& m) {
@@ -111,9 +117,9 @@ std::optional<Lint> for_same_reason_body(const Match& m) {
     if (!token_reads(m[2], m.source, a.word)) continue;
     if (a.insert_the)
       return lint_of(m[0].span, LintKind::Grammar, 127, "In this context, insert `the` before `reason`.",
-                       {case_copied("for the", m.text(0))});
+                     {case_copied("for the", m.text(0))});
     return lint_of(m[4].span, LintKind::Grammar, 127, "In this context, use the plural `reasons`.",
-                     {case_copied("reasons", m.text(4))});
+                   {case_copied("reasons", m.text(4))});
   }
   return std::nullopt;
 }
@@ -122,17 +128,17 @@ std::shared_ptr<const ExprLinter> for_same_reason_new(const RuleInputs&) {
   WordSet adjectives;
   for (const ReasonAdjective& a : kReasonAdjectives) adjectives.add(a.word);
   return body_rule(box(seq_of_word("for")
-                              .then_whitespace()
-                              .then_word_set(std::move(adjectives))
-                              .then_whitespace()
-                              .then_word("reason")),
-                      &for_same_reason_body, kForSameReason);
+                           .then_whitespace()
+                           .then_word_set(std::move(adjectives))
+                           .then_whitespace()
+                           .then_word("reason")),
+                   &for_same_reason_body, kForSameReason);
 }
 
 std::optional<Lint> for_the_nth_time_body(const Match& m) {
   return lint_of(m[0].span, LintKind::Usage, 127,
-                   "The standard form of this construction requires the word 'the' to precede the ordinal.",
-                   {Suggestion::insert_after_str(" the")});
+                 "The standard form of this construction requires the word 'the' to precede the ordinal.",
+                 {Suggestion::insert_after_str(" the")});
 }
 
 std::shared_ptr<const ExprLinter> for_the_nth_time_new(const RuleInputs&) {
@@ -142,12 +148,12 @@ std::shared_ptr<const ExprLinter> for_the_nth_time_new(const RuleInputs&) {
   return body_rule(
       box(seq_of_word("for")
               .then_whitespace()
-              .then_word_set_of({"first", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth", "ninth",
-                                 "tenth", "eleventh", "twelfth", "thirteenth", "fourteenth", "fifteenth",
-                                 "sixteenth", "seventeenth", "eighteenth", "nineteenth", "twentieth", "thirtieth",
-                                 "fortieth", "fiftieth", "sixtieth", "seventieth", "eightieth", "ninetieth",
-                                 "hundredth", "thousandth", "millionth", "billionth", "nth", "umpteenth", "zeroth",
-                                 "zeroeth"})
+              .then_word_set_of({"first",      "second",     "third",     "fourth",    "fifth",       "sixth",
+                                 "seventh",    "eighth",     "ninth",     "tenth",     "eleventh",    "twelfth",
+                                 "thirteenth", "fourteenth", "fifteenth", "sixteenth", "seventeenth", "eighteenth",
+                                 "nineteenth", "twentieth",  "thirtieth", "fortieth",  "fiftieth",    "sixtieth",
+                                 "seventieth", "eightieth",  "ninetieth", "hundredth", "thousandth",  "millionth",
+                                 "billionth",  "nth",        "umpteenth", "zeroth",    "zeroeth"})
               .then_whitespace()
               .then_word("time")
               .then_first_of(std::move(ends))),

@@ -57,10 +57,8 @@ std::shared_ptr<const ExprLinter> simple_past_new(const RuleInputs&) {
   auxiliaries.push_back(WordSet{"Ive", "Id", "weve", "wed", "youve", "youd", "hes", "hed", "shes", "shed", "its", "itd",
                                 "theyve", "theyd"});
   ExprList members;
-  members.push_back(box(SequenceExpr()
-                            .then_first_of_word_sets(std::move(auxiliaries))
-                            .then_whitespace()
-                            .then(preterite_verb_step())));
+  members.push_back(box(
+      SequenceExpr().then_first_of_word_sets(std::move(auxiliaries)).then_whitespace().then(preterite_verb_step())));
   members.push_back(box(SequenceExpr().then_unless_any_of(
       expr_list(SequenceExpr().then_word_set(be_forms()).then_any_token().then_word("woke"),
                 SequenceExpr().then_word("id").then_any_token().then_word_set_of({"came", "did", "went"})))));
@@ -115,8 +113,7 @@ std::shared_ptr<const ExprLinter> quantifier_numeral_new(const RuleInputs&) {
   number.push_back(box(SpelledNumberExpr()));
   number.push_back(box(SequenceExpr().then(number_without_suffix_step())));
   ExprList members;
-  members.push_back(
-      box(SequenceExpr().then(quantifier_step()).then_whitespace().then_longest_of(std::move(number))));
+  members.push_back(box(SequenceExpr().then(quantifier_step()).then_whitespace().then_longest_of(std::move(number))));
   members.push_back(box(SequenceExpr().then_unless_any_of(
       expr_list(WordSet{"all", "any", "every", "no"},
                 SequenceExpr().then_word_set_of({"each", "some"}).then_whitespace().then_word("one")))));
@@ -129,7 +126,11 @@ constexpr std::string_view kWorthToDoDescription = "Corrects `worth to` + a verb
 
 bool is_ascii_vowel(char32_t c) {
   switch (ascii_lower(c)) {
-    case U'a': case U'e': case U'i': case U'o': case U'u': return true;
+    case U'a':
+    case U'e':
+    case U'i':
+    case U'o':
+    case U'u': return true;
     default: return false;
   }
 }
@@ -211,8 +212,9 @@ std::optional<Lint> will_non_lemma_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> will_non_lemma_new(const RuleInputs& inputs) {
-  return body_rule(box(SequenceExpr().then_word_set_of({"will", "shall"}).then_whitespace().then(inflected_verb_step())),
-                   &will_non_lemma_body, kWillNonLemmaDescription, with_dictionary(inputs));
+  return body_rule(
+      box(SequenceExpr().then_word_set_of({"will", "shall"}).then_whitespace().then(inflected_verb_step())),
+      &will_non_lemma_body, kWillNonLemmaDescription, with_dictionary(inputs));
 }
 
 // MoreAdjective
@@ -249,8 +251,10 @@ std::optional<Lint> more_adjective_body(const Match& m) {
   keep(a + suffix);
   const char32_t last = a_chars.back(), second_last = a_chars[a_chars.size() - 2];
   if (is_ascii_vowel(second_last) && !is_ascii_vowel(last)) keep(a + chars_to_utf8(a_chars.last(1)) + suffix);
-  if (last == U'e') keep(a.substr(0, a.size() - 1) + suffix);
-  else if (last == U'y') keep(a.substr(0, a.size() - 1) + "i" + suffix);
+  if (last == U'e')
+    keep(a.substr(0, a.size() - 1) + suffix);
+  else if (last == U'y')
+    keep(a.substr(0, a.size() - 1) + "i" + suffix);
   if (candidates.empty()) return std::nullopt;
   std::vector<Suggestion> suggestions;
   for (const std::string& c : candidates) suggestions.push_back(case_copied(c, m.whole_text()));

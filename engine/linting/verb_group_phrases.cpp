@@ -145,8 +145,8 @@ std::optional<Lint> the_how_why_body(const Match& m) {
 
 std::shared_ptr<const ExprLinter> the_how_why_new(const RuleInputs&) {
   ExprList forms;
-  forms.push_back(box(
-      seq_of_spaced_words({"the", "how"}).then_unless_seq(SequenceExpr().then_whitespace().then_word("to"))));
+  forms.push_back(
+      box(seq_of_spaced_words({"the", "how"}).then_unless_seq(SequenceExpr().then_whitespace().then_word("to"))));
   forms.push_back(box(seq_of_spaced_words({"the", "who"})
                           .then_unless_seq(SequenceExpr().then_whitespace().then_spaced_words({"'s", "who"}))));
   for (std::string_view word : {"why", "when", "what"}) forms.push_back(box(seq_of_spaced_words({"the", word})));
@@ -207,8 +207,7 @@ std::shared_ptr<const ExprLinter> redundant_firsts_new(const RuleInputs&) {
                       .then_optional(SequenceExpr().then_whitespace().then_token_fn(&is_noun_or_unknown_word))
                       .then_whitespace()
                       .then_spaced_words({"for", "the", "first", "time"}));
-  return body_rule(box(SequenceExpr().then_first_of_seqs(std::move(forms))), &redundant_firsts_body,
-                   kRedundantFirsts);
+  return body_rule(box(SequenceExpr().then_first_of_seqs(std::move(forms))), &redundant_firsts_body, kRedundantFirsts);
 }
 
 std::optional<Lint> progressive_needs_be_body(const Match& m) {
@@ -224,10 +223,14 @@ std::optional<Lint> progressive_needs_be_body(const Match& m) {
     }
   const Chars first = m.text(words[0]);
   std::string_view contraction = "I'm";
-  if (text_starts_with_folded(first, "i")) contraction = "I'm";
-  else if (text_starts_with_folded(first, "we")) contraction = "We're";
-  else if (text_starts_with_folded(first, "you")) contraction = "You're";
-  else if (text_starts_with_folded(first, "they")) contraction = "They're";
+  if (text_starts_with_folded(first, "i"))
+    contraction = "I'm";
+  else if (text_starts_with_folded(first, "we"))
+    contraction = "We're";
+  else if (text_starts_with_folded(first, "you"))
+    contraction = "You're";
+  else if (text_starts_with_folded(first, "they"))
+    contraction = "They're";
   return lint_of(m.span_between(words[0], last), LintKind::WordChoice, 31,
                  "Use present progressive (`\u2026're/\u2026'm \u2026`) or present perfect progressive (`\u2026 have "
                  "been \u2026`/`\u2026've been \u2026`) instead of `\u2026 have \u2026ing` or `\u2026've \u2026ing`.",
@@ -286,12 +289,9 @@ std::optional<Lint> way_too_adjective_body(const Match& m) {
 
 std::shared_ptr<const ExprLinter> way_too_adjective_new(const RuleInputs&) {
   SequenceExpr phrase = seq_of_spaced_words({"way", "to"}).then_whitespace().then(tag_or_words(UPOS::ADJ, {"much"}));
-  SequenceExpr excluded = SequenceExpr()
-                              .then_any_token()
-                              .then_any_token()
-                              .then_any_token()
-                              .then_any_token()
-                              .then_word_set_of({"surface", "return", "aqua"});
+  SequenceExpr excluded =
+      SequenceExpr().then_any_token().then_any_token().then_any_token().then_any_token().then_word_set_of(
+          {"surface", "return", "aqua"});
   return body_rule(box(AllOfExpr(expr_list(std::move(phrase), SequenceExpr().then_unless_seq(std::move(excluded))))),
                    &way_too_adjective_body, kWayTooAdjective);
 }

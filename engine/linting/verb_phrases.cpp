@@ -20,8 +20,7 @@ constexpr std::string_view kRunIntoProblemsOrTrouble =
 constexpr std::string_view kWithOpenArms = "Corrects wrong variants of the idiom `welcome/greet with open arms`.";
 constexpr std::string_view kHowDoesCompared = "Corrects `how do/does/did X compared/compares to Y` to use `compare`.";
 constexpr std::string_view kAsHow = "Corrects `as how` to `as to how`.";
-constexpr std::string_view kAsToInterrogative =
-    "Corrects `to` to `as to` between certain adjectives and `wh-words`.";
+constexpr std::string_view kAsToInterrogative = "Corrects `to` to `as to` between certain adjectives and `wh-words`.";
 constexpr std::string_view kAskNoPreposition =
     "Identifies sequences like `ask to us` or `tell to him` and recommends removing the superfluous “to”.";
 constexpr std::string_view kObsessPreposition = "Ensures valid prepositions are used with `obsess`";
@@ -141,8 +140,8 @@ std::optional<Lint> with_open_arms_body(const Match& m) {
   CharVec new_verb(verb.begin(), verb.end());
   if (!past) new_verb = with_suffix(verb, (ascii_lower(verb.front()) == U'g') ? "ed" : "d");
   const Chars new_open = ends_with_d(open) ? open.first(open.size() - 2) : open;
-  const CharVec new_arm = (!arm.empty() && ascii_lower(arm.back()) == U's') ? CharVec(arm.begin(), arm.end())
-                                                                           : with_suffix(arm, "s");
+  const CharVec new_arm =
+      (!arm.empty() && ascii_lower(arm.back()) == U's') ? CharVec(arm.begin(), arm.end()) : with_suffix(arm, "s");
   const Chars between_verb_and_open = m.text_between(3, n - 4);
   const CharVec replacement = joined({Chars(new_verb), between_verb_and_open, new_open, m.text(n - 2), Chars(new_arm)});
   return lint_of(m.span_between(2, n - 1), LintKind::Usage, 127,
@@ -178,8 +177,8 @@ std::shared_ptr<const ExprLinter> how_does_compared_new(const RuleInputs&) {
   ExprList subjects;
   subjects.push_back(box(seq_of_word("do").then_whitespace().then_word_set_of({"these", "they", "those"})));
   subjects.push_back(box(seq_of_word("does").then_whitespace().then_word_set_of({"it", "that", "this"})));
-  subjects.push_back(box(seq_of_word("did").then_whitespace().then_word_set_of(
-      {"it", "that", "these", "they", "this", "those"})));
+  subjects.push_back(
+      box(seq_of_word("did").then_whitespace().then_word_set_of({"it", "that", "these", "they", "this", "those"})));
   return body_rule(box(seq_of_word("how")
                            .then_whitespace()
                            .then_first_of(std::move(subjects))

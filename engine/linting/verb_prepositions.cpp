@@ -30,8 +30,8 @@ bool is_ordinal_number(const Token& t) { return t.kind.is_number() && t.kind.num
 
 // "accused for the first time": the time counted, not the charge.
 bool followed_by_nth_time(Tokens after, Chars source) {
-  static constexpr std::string_view kOrdinals[] = {"first", "second", "third", "fourth", "fifth",
-                                                   "sixth", "seventh", "eighth", "ninth", "tenth"};
+  static constexpr std::string_view kOrdinals[] = {"first", "second",  "third",  "fourth", "fifth",
+                                                   "sixth", "seventh", "eighth", "ninth",  "tenth"};
   if (after.size() < 6) return false;
   if (!after[0].kind.is_whitespace() || !word_reads(after[1], source, "the") || !after[2].kind.is_whitespace() ||
       !after[4].kind.is_whitespace() || !word_reads(after[5], source, "time"))
@@ -75,7 +75,8 @@ std::shared_ptr<const ExprLinter> crave_for_new(const RuleInputs&) {
                              .then_whitespace()
                              .then_spaced_words({"craving", "for"});
   ExprList forms;
-  forms.push_back(box(SequenceExpr().then_word_set_of({"crave", "craved", "craves"}).then_whitespace().then_word("for")));
+  forms.push_back(
+      box(SequenceExpr().then_word_set_of({"crave", "craved", "craves"}).then_whitespace().then_word("for")));
   forms.push_back(box(AllOfExpr(expr_list(std::move(craving), NotExpr(box(WordExpr("being")))))));
   return body_rule(box(FirstOfExpr(std::move(forms))), &crave_for_body, kCraveFor);
 }
@@ -104,8 +105,9 @@ std::optional<Lint> interested_in_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> interested_in_new(const RuleInputs&) {
-  return body_rule(box(seq_of_word("interested").then_whitespace().then_preposition_except(
-                       WordList{"around", "for", "through", "to", "within"})),
+  return body_rule(box(seq_of_word("interested")
+                           .then_whitespace()
+                           .then_preposition_except(WordList{"around", "for", "through", "to", "within"})),
                    &interested_in_body, kInterestedIn);
 }
 
@@ -120,11 +122,9 @@ std::optional<Lint> the_point_for_body(const Match& m) {
 std::shared_ptr<const ExprLinter> the_point_for_new(const RuleInputs&) {
   ExprList leads;
   leads.push_back(box(WordSet{"is", "was", "what's", "whats"}));
-  return body_rule(box(SequenceExpr()
-                           .then_first_of(std::move(leads))
-                           .then_whitespace()
-                           .then_spaced_words({"the", "point", "for"})),
-                   &the_point_for_body, kThePointFor);
+  return body_rule(
+      box(SequenceExpr().then_first_of(std::move(leads)).then_whitespace().then_spaced_words({"the", "point", "for"})),
+      &the_point_for_body, kThePointFor);
 }
 
 std::optional<Lint> in_stock_body(const Match& m) {

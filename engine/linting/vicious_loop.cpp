@@ -23,12 +23,15 @@ ExprBox vicious_loop_pattern(ViciousLoopMode mode) {
                           .then_whitespace()
                           .then_word_set_of({"circle", "circles", "cycle", "cycles"});
   SequenceExpr accepted = SequenceExpr().then_not_word(WordExpr("viscous"));
-  if (mode == ViciousLoopMode::Circle) accepted = std::move(accepted).then_whitespace().then_word_set_of({"circle", "circles"});
-  if (mode == ViciousLoopMode::Cycle) accepted = std::move(accepted).then_whitespace().then_word_set_of({"cycle", "cycles"});
+  if (mode == ViciousLoopMode::Circle)
+    accepted = std::move(accepted).then_whitespace().then_word_set_of({"circle", "circles"});
+  if (mode == ViciousLoopMode::Cycle)
+    accepted = std::move(accepted).then_whitespace().then_word_set_of({"cycle", "cycles"});
   return box(AllOfExpr(expr_list(std::move(main), NotExpr(box(std::move(accepted))))));
 }
 
-constexpr std::string_view kViscous = "The idiom uses the word `vicious`, not `viscous`, which describes thick liquids.";
+constexpr std::string_view kViscous =
+    "The idiom uses the word `vicious`, not `viscous`, which describes thick liquids.";
 
 std::optional<Lint> vicious_loop_match(const Match& m, ViciousLoopMode mode) {
   const bool viscous = token_reads(m[0], m.source, "viscous");
@@ -58,7 +61,9 @@ std::optional<Lint> vicious_loop_match(const Match& m, ViciousLoopMode mode) {
 
 std::optional<Lint> circle_body(const Match& m) { return vicious_loop_match(m, ViciousLoopMode::Circle); }
 std::optional<Lint> cycle_body(const Match& m) { return vicious_loop_match(m, ViciousLoopMode::Cycle); }
-std::optional<Lint> circle_or_cycle_body(const Match& m) { return vicious_loop_match(m, ViciousLoopMode::CircleOrCycle); }
+std::optional<Lint> circle_or_cycle_body(const Match& m) {
+  return vicious_loop_match(m, ViciousLoopMode::CircleOrCycle);
+}
 
 std::shared_ptr<const ExprLinter> vicious_circle_new(const RuleInputs&) {
   return body_rule(vicious_loop_pattern(ViciousLoopMode::Circle), &circle_body, kViciousCircle);

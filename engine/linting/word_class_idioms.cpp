@@ -47,19 +47,19 @@ std::optional<Lint> after_later_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> after_later_new(const RuleInputs&) {
-  return body_rule(box(SequenceExpr()
-                           .then_word("after")
-                           .then_whitespace()
-                           .then_optional(SequenceExpr()
-                                              .then_word_set(WordSet{"about", "almost", "approximately", "around",
-                                                                     "circa", "exactly", "just", "maybe", "nearly",
-                                                                     "only", "perhaps", "precisely", "probably",
-                                                                     "roughly"})
-                                              .then_whitespace())
-                           .then_expr(TimePeriodExpr())
-                           .then_whitespace()
-                           .then_word("later")),
-                   &after_later_body, kAfterLaterDescription);
+  return body_rule(
+      box(SequenceExpr()
+              .then_word("after")
+              .then_whitespace()
+              .then_optional(
+                  SequenceExpr()
+                      .then_word_set(WordSet{"about", "almost", "approximately", "around", "circa", "exactly", "just",
+                                             "maybe", "nearly", "only", "perhaps", "precisely", "probably", "roughly"})
+                      .then_whitespace())
+              .then_expr(TimePeriodExpr())
+              .then_whitespace()
+              .then_word("later")),
+      &after_later_body, kAfterLaterDescription);
 }
 
 // Bought
@@ -79,7 +79,8 @@ bool subject_or_contraction(const Token& token, Chars source) {
   if (at == std::string::npos) return false;
   const std::string_view head = std::string_view(lower).substr(0, at), tail = std::string_view(lower).substr(at + 1);
   static constexpr std::string_view kSubjects[] = {"i", "we", "he", "it", "you", "she", "they"};
-  return (tail == "d" || tail == "ve") && std::find(std::begin(kSubjects), std::end(kSubjects), head) != std::end(kSubjects);
+  return (tail == "d" || tail == "ve") &&
+         std::find(std::begin(kSubjects), std::end(kSubjects), head) != std::end(kSubjects);
 }
 
 std::optional<Lint> bought_body(const Match& m) {
@@ -139,8 +140,9 @@ std::optional<Lint> call_them_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> call_them_new(const RuleInputs&) {
-  return look_back_rule(box(SequenceExpr().then_word("as")), box(SharedExpr<RangeAlternatives>(call_them_alternatives())),
-                        4, &call_them_body, kCallThemDescription);
+  return look_back_rule(box(SequenceExpr().then_word("as")),
+                        box(SharedExpr<RangeAlternatives>(call_them_alternatives())), 4, &call_them_body,
+                        kCallThemDescription);
 }
 
 // Cant
@@ -169,9 +171,10 @@ std::shared_ptr<const ExprLinter> cant_new(const RuleInputs&) {
   ExprList alternatives;
   alternatives.push_back(box(SequenceExpr().then_nominal_except(WordList{"or"}).then_whitespace().then_word("cant")));
   alternatives.push_back(box(SequenceExpr().then_word("cant").then_whitespace().then(personal_pronoun_step())));
-  alternatives.push_back(box(SequenceExpr().then_word("cant").then_whitespace().then_token_matching_any({&base_verb_not_noun})));
-  return look_back_rule(box(SequenceExpr().then_word("cant")), std::make_unique<LongestOfExpr>(std::move(alternatives)), 2,
-                        &cant_body, kCantDescription);
+  alternatives.push_back(
+      box(SequenceExpr().then_word("cant").then_whitespace().then_token_matching_any({&base_verb_not_noun})));
+  return look_back_rule(box(SequenceExpr().then_word("cant")), std::make_unique<LongestOfExpr>(std::move(alternatives)),
+                        2, &cant_body, kCantDescription);
 }
 
 // CriteriaPhenomena
@@ -184,9 +187,12 @@ std::optional<Lint> singular_criteria_phenomena_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
   const Chars noun = m.text(2);
   std::string_view singular;
-  if (chars_eq_str(noun, "criteria")) singular = "criterion";
-  else if (chars_eq_str(noun, "phenomena")) singular = "phenomenon";
-  else return std::nullopt;
+  if (chars_eq_str(noun, "criteria"))
+    singular = "criterion";
+  else if (chars_eq_str(noun, "phenomena"))
+    singular = "phenomenon";
+  else
+    return std::nullopt;
   return lint_of(m[2].span, LintKind::Repetition, 63, "You used a plural noun as singular.",
                  {Suggestion::replace_with_str(singular)});
 }
@@ -287,8 +293,8 @@ std::unique_ptr<Linter> criteria_phenomena_new(const RuleInputs&) { return std::
 constexpr std::string_view kFleshOutDescription = "Corrects mixing up `flesh out` and `full fledged`.";
 
 WordSet flesh_words() {
-  return WordSet{"fledge", "fledged", "fledges", "fledging", "flesh", "fleshed", "fleshes", "fleshing",
-                 "pledge", "pledged", "pledges", "pledging"};
+  return WordSet{"fledge",  "fledged",  "fledges", "fledging", "flesh",   "fleshed",
+                 "fleshes", "fleshing", "pledge",  "pledged",  "pledges", "pledging"};
 }
 
 std::optional<Lint> flesh_out_body(const Match& m) {
@@ -311,8 +317,10 @@ std::optional<Lint> flesh_out_body(const Match& m) {
     default: break;
   }
   enum class Family : uint8_t { Fledge, Flesh, Pledge } family = Family::Pledge;
-  if (text_starts_with_folded(v, "fledg")) family = Family::Fledge;
-  else if (text_starts_with_folded(v, "flesh")) family = Family::Flesh;
+  if (text_starts_with_folded(v, "fledg"))
+    family = Family::Fledge;
+  else if (text_starts_with_folded(v, "flesh"))
+    family = Family::Flesh;
   bool hyphens = true, spaces = true;
   for (size_t i = 1; i < n; i += 2) {
     hyphens = hyphens && m[i].kind.is_punctuation_kind(PunctuationKind::Hyphen);
@@ -322,12 +330,18 @@ std::optional<Lint> flesh_out_body(const Match& m) {
   const std::string_view separator = hyphens ? "-" : " ";
   const bool base_or_past = form == Form::Base || form == Form::Past;
   char lint = 0;
-  if (full && family == Family::Fledge && form == Form::Base && !out) lint = 'C';
-  else if (full && family == Family::Fledge && form == Form::Past && out) lint = 'B';
-  else if (full && family == Family::Flesh && form == Form::Past && !out) lint = 'B';
-  else if (full && family == Family::Pledge && base_or_past && !out) lint = 'C';
-  else if (full && family == Family::Pledge && form == Form::Past && out) lint = 'B';
-  else if (!full && family != Family::Flesh && out) lint = 'A';
+  if (full && family == Family::Fledge && form == Form::Base && !out)
+    lint = 'C';
+  else if (full && family == Family::Fledge && form == Form::Past && out)
+    lint = 'B';
+  else if (full && family == Family::Flesh && form == Form::Past && !out)
+    lint = 'B';
+  else if (full && family == Family::Pledge && base_or_past && !out)
+    lint = 'C';
+  else if (full && family == Family::Pledge && form == Form::Past && out)
+    lint = 'B';
+  else if (!full && family != Family::Flesh && out)
+    lint = 'A';
   switch (lint) {
     case 'A': {
       static constexpr std::string_view kFlesh[] = {"flesh", "fleshes", "fleshing", "fleshed"};
@@ -345,16 +359,16 @@ std::optional<Lint> flesh_out_body(const Match& m) {
       return lint_of(m.span_between(0, n - 1), LintKind::Usage, 127, "This idiom uses the word `fledged`.",
                      {case_copied(Chars(replacement.data(), replacement.size()), head)});
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
 std::shared_ptr<const ExprLinter> flesh_out_new(const RuleInputs&) {
-  SequenceExpr full = SequenceExpr()
-                          .then_optional(SequenceExpr().then_word_set(WordSet{"full", "fully"}).then_whitespace_or_hyphen())
-                          .then_word_set(flesh_words())
-                          .then_optional(SequenceExpr().then_whitespace_or_hyphen().then_word("out"));
+  SequenceExpr full =
+      SequenceExpr()
+          .then_optional(SequenceExpr().then_word_set(WordSet{"full", "fully"}).then_whitespace_or_hyphen())
+          .then_word_set(flesh_words())
+          .then_optional(SequenceExpr().then_whitespace_or_hyphen().then_word("out"));
   return look_back_rule(box(flesh_words()), box(std::move(full)), 2, &flesh_out_body, kFleshOutDescription);
 }
 

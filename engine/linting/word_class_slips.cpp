@@ -34,7 +34,8 @@ bool word_without_verb_data(const Token& t) {
 }
 
 std::optional<Lint> ought_to_be_body(const Match& m, size_t at) {
-  return lint_of(m[at].span, LintKind::Eggcorn, 31, "Did you mean `ought to be` (expressing expectation or obligation)?",
+  return lint_of(m[at].span, LintKind::Eggcorn, 31,
+                 "Did you mean `ought to be` (expressing expectation or obligation)?",
                  {case_copied("ought", m.text(at))});
 }
 
@@ -50,7 +51,8 @@ std::shared_ptr<const ExprLinter> ought_to_be_new(const RuleInputs&) {
                               .then_fixed_phrase("out to be"),
                           4);
   alternatives_push_seq_b(
-      list, SequenceExpr().then(first_word_like_step()).then(pronoun_step()).then_whitespace().then_fixed_phrase("out to be"),
+      list,
+      SequenceExpr().then(first_word_like_step()).then(pronoun_step()).then_whitespace().then_fixed_phrase("out to be"),
       2);
   alternatives_push_seq_b(list,
                           SequenceExpr()
@@ -93,10 +95,8 @@ std::shared_ptr<const ExprLinter> need_to_noun_new(const RuleInputs&) {
   after.push_back(token_fn_step(&starts_something_else));
   // "improvements were needed to it": "it" is never where a verb was left out.
   std::vector<SequenceExpr> noun;
-  noun.push_back(SequenceExpr()
-                     .then_single_class_nominal_except({"it"})
-                     .then_whitespace()
-                     .then_unless_expr(std::make_unique<FirstOfExpr>(std::move(after))));
+  noun.push_back(SequenceExpr().then_single_class_nominal_except({"it"}).then_whitespace().then_unless_expr(
+      std::make_unique<FirstOfExpr>(std::move(after))));
   noun.push_back(SequenceExpr().then_single_class_nominal_except({"it"}));
   return body_rule(box(SequenceExpr()
                            .then_derived_from(word_id_of_str("need"))
@@ -122,9 +122,11 @@ std::optional<Lint> no_longer_body(const Match& m) {
 
 std::shared_ptr<const ExprLinter> no_longer_new(const RuleInputs&) {
   ExprList members;
-  members.push_back(box(SequenceExpr().then_spaced_words({"not", "longer"}).then_optional(
-      SequenceExpr().then_whitespace().then_token_matching_any(
-          {&base_form_verb, &third_person_verb, &past_participle_verb, &progressive_verb, &adjective_token}))));
+  members.push_back(
+      box(SequenceExpr()
+              .then_spaced_words({"not", "longer"})
+              .then_optional(SequenceExpr().then_whitespace().then_token_matching_any(
+                  {&base_form_verb, &third_person_verb, &past_participle_verb, &progressive_verb, &adjective_token}))));
   // "not longer than" compares lengths.
   members.push_back(box(SequenceExpr().then_unless_seq(
       SequenceExpr().then_any_token().then_any_token().then_any_token().then_any_token().then_word("than"))));
@@ -169,7 +171,8 @@ std::shared_ptr<const ExprLinter> on_floor_new(const RuleInputs&) {
   // "look up at the tenth floor", "stopped at the tenth floor" are not about
   // where something is.
   std::vector<SequenceExpr> movement;
-  movement.push_back(SequenceExpr().then_word_set_of({"look", "looking", "looks", "looked"}).then_whitespace().then_word("up"));
+  movement.push_back(
+      SequenceExpr().then_word_set_of({"look", "looking", "looks", "looked"}).then_whitespace().then_word("up"));
   movement.push_back(SequenceExpr().then_word_set_of({"stop", "stopping", "stops", "stopped"}));
   std::vector<SequenceExpr> alternatives;
   alternatives.push_back(SequenceExpr().then_shared(SharedExpr<SequenceExpr>(floor)));
@@ -198,7 +201,8 @@ std::shared_ptr<const ExprLinter> naked_eye_new(const RuleInputs&) {
       box(SequenceExpr()
               .then_optional(
                   SequenceExpr()
-                      .then_word_set_of({"hide", "hides", "hid", "hidden", "hiding", "keep", "keeps", "kept", "keeping"})
+                      .then_word_set_of(
+                          {"hide", "hides", "hid", "hidden", "hiding", "keep", "keeps", "kept", "keeping"})
                       .then_whitespace()
                       .then_optional(SequenceExpr()
                                          .then_optional(SequenceExpr()

@@ -28,7 +28,11 @@ bool known_base_form(const Dictionary& dictionary, const CharVec& word) {
 
 bool is_vowel(char32_t c) {
   switch (ascii_lower(c)) {
-    case U'a': case U'e': case U'i': case U'o': case U'u': return true;
+    case U'a':
+    case U'e':
+    case U'i':
+    case U'o':
+    case U'u': return true;
     default: return false;
   }
 }
@@ -55,7 +59,8 @@ std::vector<CharVec> base_form_candidates(const Dictionary& dictionary, Chars ve
     }
     keep(CharVec(v.begin(), v.end() - 1));
   }
-  if (const std::optional<std::string_view> lemma = irregular_verb_lemma_of_preterite(*irregular_verbs(), chars_to_utf8(verb)))
+  if (const std::optional<std::string_view> lemma =
+          irregular_verb_lemma_of_preterite(*irregular_verbs(), chars_to_utf8(verb)))
     out.push_back(chars_of(*lemma));
   return out;
 }
@@ -81,7 +86,9 @@ BodyRuleState with_dictionary(const RuleInputs& inputs) {
 constexpr std::string_view kDidPastDescription =
     "Corrects past forms of verbs to their base form, when used together with \"did\".";
 
-std::optional<Lint> did_past_body(const Match& m) { return base_form_lint(m, "Use the base form of the verb with \"did\"."); }
+std::optional<Lint> did_past_body(const Match& m) {
+  return base_form_lint(m, "Use the base form of the verb with \"did\".");
+}
 
 std::shared_ptr<const ExprLinter> did_past_new(const RuleInputs& inputs) {
   ExprList did;
@@ -248,26 +255,29 @@ std::optional<Lint> transposed_space_body(const Match& m) {
   std::vector<CharVec> candidates;
   const auto add = [&](Chars first, Chars second) {
     CharVec text = joined({first, Chars(U" ", 1), second});
-    if (std::find(candidates.begin(), candidates.end(), text) == candidates.end()) candidates.push_back(std::move(text));
+    if (std::find(candidates.begin(), candidates.end(), text) == candidates.end())
+      candidates.push_back(std::move(text));
   };
   // The space stood one character too late: "anotherw ord".
   const Chars a_short = a.first(a.size() - 1);
   const CharVec b_long = joined({a.last(1), b});
-  if (!a_short.empty() && dictionary.contains_word(a_short) && dictionary.contains_word(Chars(b_long.data(), b_long.size())))
+  if (!a_short.empty() && dictionary.contains_word(a_short) &&
+      dictionary.contains_word(Chars(b_long.data(), b_long.size())))
     add(a_short, Chars(b_long.data(), b_long.size()));
   // The space stood one character too early: "anothe rword".
   const CharVec a_long = joined({a, b.first(1)});
   const Chars b_short = b.subspan(1);
-  if (!b_short.empty() && dictionary.contains_word(Chars(a_long.data(), a_long.size())) && dictionary.contains_word(b_short))
+  if (!b_short.empty() && dictionary.contains_word(Chars(a_long.data(), a_long.size())) &&
+      dictionary.contains_word(b_short))
     add(Chars(a_long.data(), a_long.size()), b_short);
   if (candidates.empty()) return std::nullopt;
   const Chars whole = m.whole_text();
   std::vector<Suggestion> suggestions;
   for (const CharVec& c : candidates) suggestions.push_back(case_copied(Chars(c.data(), c.size()), whole));
-  return lint_of(m.whole_span(), LintKind::Typo, 127,
-                 "Is the space between `" + chars_to_utf8(a) + "` and `" + chars_to_utf8(b) +
-                     "` one character out of place?",
-                 std::move(suggestions));
+  return lint_of(
+      m.whole_span(), LintKind::Typo, 127,
+      "Is the space between `" + chars_to_utf8(a) + "` and `" + chars_to_utf8(b) + "` one character out of place?",
+      std::move(suggestions));
 }
 
 std::shared_ptr<const ExprLinter> transposed_space_new(const RuleInputs& inputs) {
@@ -319,7 +329,9 @@ std::unique_ptr<Linter> use_title_case_new(const RuleInputs& inputs) {
 constexpr std::string_view kOrthographicDescription =
     "Ensures word casing matches the dictionary's canonical orthography.";
 
-bool is_letter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= 0xAA && is_alphabetic(c)); }
+bool is_letter(char32_t c) {
+  return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= 0xAA && is_alphabetic(c));
+}
 
 // The first position, over the shorter length, where both are letters and differ.
 bool letters_differ(Chars a, Chars b) {
@@ -369,8 +381,8 @@ std::optional<Lint> orthographic_consistency_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> orthographic_consistency_new(const RuleInputs& inputs) {
-  return body_rule(box(SequenceExpr().then(any_word_step())), &orthographic_consistency_body,
-                   kOrthographicDescription, with_dictionary(inputs));
+  return body_rule(box(SequenceExpr().then(any_word_step())), &orthographic_consistency_body, kOrthographicDescription,
+                   with_dictionary(inputs));
 }
 
 constexpr RuleRow kRows[] = {

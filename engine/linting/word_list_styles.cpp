@@ -29,14 +29,15 @@ ExprBox phrase_list(std::span<const std::string_view> phrases) {
 }
 
 constexpr std::array<std::string_view, 18> kOxymoronPhrases = {
-    "advancing backwards", "alludes explicitly to", "amateur expert",   "build down",
-    "completely obsolescent", "conspicuous absence", "exact estimate",  "explicitly alludes to",
-    "found missing",       "generally always",      "increasingly less", "intense apathy",
-    "mandatory choice",    "nonworking mother",     "organized mess",    "standard Option",
-    "totally obsolescent", "usually always"};
+    "advancing backwards",    "alludes explicitly to", "amateur expert",    "build down",
+    "completely obsolescent", "conspicuous absence",   "exact estimate",    "explicitly alludes to",
+    "found missing",          "generally always",      "increasingly less", "intense apathy",
+    "mandatory choice",       "nonworking mother",     "organized mess",    "standard Option",
+    "totally obsolescent",    "usually always"};
 
 std::optional<Lint> oxymorons_body(const Match& m) {
-  return lint_of(m.whole_span(), LintKind::Miscellaneous, 31, "'" + chars_to_utf8(m.whole_text()) + "' is an oxymoron.");
+  return lint_of(m.whole_span(), LintKind::Miscellaneous, 31,
+                 "'" + chars_to_utf8(m.whole_text()) + "' is an oxymoron.");
 }
 
 std::shared_ptr<const ExprLinter> oxymorons_new(const RuleInputs&) {
@@ -149,9 +150,9 @@ std::optional<Lint> update_place_names_body(const Match& m) {
     for (std::string_view old : row.old_names) {
       if (matched != old) continue;
       const std::string current(row.current);
-      std::string message = row.year > 0
-                                ? "This place has been officially known as '" + current + "' since " + std::to_string(row.year)
-                                : "This place is now officially known as '" + current + "'";
+      std::string message =
+          row.year > 0 ? "This place has been officially known as '" + current + "' since " + std::to_string(row.year)
+                       : "This place is now officially known as '" + current + "'";
       return lint_of(m.whole_span(), LintKind::WordChoice, 31, std::move(message),
                      {Suggestion::replace_with_str(current)});
     }

@@ -14,16 +14,17 @@ WordSet unambiguous_month_names() {
 
 std::span<const std::string_view> number_words_list() {
   static constexpr std::string_view kWords[] = {
-      "zero",    "one",     "two",      "three",    "four",    "five",      "six",      "seven",    "eight",   "nine",
-      "ten",     "eleven",  "twelve",   "thirteen", "fourteen", "fifteen",  "sixteen",  "seventeen", "eighteen", "nineteen",
-      "twenty",  "thirty",  "forty",    "fifty",    "sixty",   "seventy",   "eighty",   "ninety"};
+      "zero",   "one",    "two",    "three",    "four",     "five",    "six",     "seven",     "eight",    "nine",
+      "ten",    "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen",
+      "twenty", "thirty", "forty",  "fifty",    "sixty",    "seventy", "eighty",  "ninety"};
   return kWords;
 }
 
 std::optional<CharVec> split_word_next(std::string_view text, char separator, SplitWordState& state) {
   if (state.done) return std::nullopt;
   const size_t end = text.find(separator, state.at);
-  const std::string_view piece = text.substr(state.at, end == std::string_view::npos ? std::string_view::npos : end - state.at);
+  const std::string_view piece =
+      text.substr(state.at, end == std::string_view::npos ? std::string_view::npos : end - state.at);
   if (end == std::string_view::npos)
     state.done = true;
   else

@@ -50,8 +50,7 @@ std::optional<Lint> hyphenate_number_day_body(const Match& m) {
 std::shared_ptr<const ExprLinter> hyphenate_number_day_new(const RuleInputs&) {
   std::vector<SequenceExpr> tails;
   tails.push_back(SequenceExpr().then_whitespace().then(modified_nominal_step()));
-  tails.push_back(
-      SequenceExpr().then_hyphen().then(adjective_step()).then_whitespace().then(modified_nominal_step()));
+  tails.push_back(SequenceExpr().then_hyphen().then(adjective_step()).then_whitespace().then(modified_nominal_step()));
   return body_rule(box(SequenceExpr()
                            .then(number_step())
                            .then_whitespace()
@@ -67,8 +66,8 @@ constexpr std::string_view kOpenCompoundsDescription = "Corrects compound words 
 const std::map<std::string, std::string>& compound_to_phrase() {
   static const std::map<std::string, std::string> map = [] {
     std::map<std::string, std::string> out;
-    for (std::string_view phrase : {"a few", "a lot", "as well", "at all", "at least", "each other", "in case",
-                                    "in fact", "in front", "up to"}) {
+    for (std::string_view phrase :
+         {"a few", "a lot", "as well", "at all", "at least", "each other", "in case", "in fact", "in front", "up to"}) {
       std::string closed;
       for (char c : phrase)
         if (c != ' ') closed += char(c >= 'A' && c <= 'Z' ? c + 32 : c);
@@ -118,8 +117,8 @@ std::optional<Lint> analog_acoustic_bike_body(const Match& m) {
   const Chars w = m.text_between(adjective + 1, noun);
   const Chars under = m.text_between(adjective, noun);
   std::vector<Suggestion> suggestions;
-  const bool push_dialect = intersects(m.state.dialect, DialectFlags::BRITISH) ||
-                            intersects(m.state.dialect, DialectFlags::AUSTRALIAN);
+  const bool push_dialect =
+      intersects(m.state.dialect, DialectFlags::BRITISH) || intersects(m.state.dialect, DialectFlags::AUSTRALIAN);
   if (push_dialect) {
     bool has_k = false;
     for (char32_t c : n) has_k = has_k || c == U'k';
@@ -175,10 +174,7 @@ std::optional<Lint> looking_forward_to_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> looking_forward_to_new(const RuleInputs&) {
-  return body_rule(box(SequenceExpr()
-                           .then_fixed_phrase("looking forward to")
-                           .then_whitespace()
-                           .then(verb_step())),
+  return body_rule(box(SequenceExpr().then_fixed_phrase("looking forward to").then_whitespace().then(verb_step())),
                    &looking_forward_to_body, kLookingForwardToDescription);
 }
 
@@ -237,9 +233,9 @@ std::optional<Lint> redundant_acronyms_body(const Match& m) {
       if (c < 'A' || c > 'Z') return std::nullopt;
   bool caps = !z.empty();
   for (char c : z) caps = caps && c >= 'A' && c <= 'Z';
-  const std::string s =
-      entry->form != AcronymForm::NoPlural && !z.empty() && (z.back() == 's' || z.back() == 'S') ? z.substr(z.size() - 1)
-                                                                                                  : "";
+  const std::string s = entry->form != AcronymForm::NoPlural && !z.empty() && (z.back() == 's' || z.back() == 'S')
+                            ? z.substr(z.size() - 1)
+                            : "";
   std::vector<Suggestion> suggestions{Suggestion::replace_with_str(a + s)};
   for (std::string_view expansion : entry->expansions) {
     std::string phrase = std::string(expansion) + " " + std::string(entry->last_word);
@@ -270,8 +266,8 @@ std::shared_ptr<const ExprLinter> redundant_acronyms_new(const RuleInputs&) {
     ExprList last;
     last.push_back(box(WordExpr(row.last_word)));
     last.push_back(plural_of_word_step(row.last_word));
-    alternatives.push_back(box(
-        SequenceExpr().then_word_expr(WordExpr(row.acronym)).then_whitespace().then_first_of(std::move(last))));
+    alternatives.push_back(
+        box(SequenceExpr().then_word_expr(WordExpr(row.acronym)).then_whitespace().then_first_of(std::move(last))));
   }
   return body_rule(box(FirstOfExpr(std::move(alternatives))), &redundant_acronyms_body, kRedundantAcronymsDescription);
 }

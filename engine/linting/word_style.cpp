@@ -32,8 +32,8 @@ struct Mask {
   std::string_view key;
   std::string_view masked;  // empty: none
 };
-constexpr Mask kMasks[] = {{"arse", ""},     {"ass", "a**"},    {"cock", "c**k"}, {"cunt", "c**t"}, {"dick", "d**k"},
-                           {"fuck", "f**k"}, {"piss", "p**s"},  {"shit", "sh*t"}, {"wank", "w**k"}};
+constexpr Mask kMasks[] = {{"arse", ""},     {"ass", "a**"},   {"cock", "c**k"}, {"cunt", "c**t"}, {"dick", "d**k"},
+                           {"fuck", "f**k"}, {"piss", "p**s"}, {"shit", "sh*t"}, {"wank", "w**k"}};
 
 struct Euphemism {
   std::string_view key;
@@ -202,8 +202,7 @@ std::shared_ptr<const ExprLinter> quite_quiet_new(const RuleInputs&) {
                       .then_adverb_except(WordList{"actually", "never", "not", "probably", "really", "generally"})
                       .then_whitespace()
                       .then_word("quite"));
-  return body_rule(box(SequenceExpr().then_first_of_seqs(std::move(forms))), &quite_quiet_body,
-                   kQuiteQuietDescription);
+  return body_rule(box(SequenceExpr().then_first_of_seqs(std::move(forms))), &quite_quiet_body, kQuiteQuietDescription);
 }
 
 // VeryUnique
@@ -246,10 +245,11 @@ class DiscourseMarkers final : public Linter {
   DiscourseMarkers() {
     ExprList markers;
     for (std::string_view marker :
-         {"accordingly", "additionally", "alternatively", "consequently", "conversely", "for example", "frankly",
-          "furthermore", "hence", "honestly", "however", "incidentally", "indeed", "instead", "meanwhile",
-          "moreover", "nevertheless", "notwithstanding", "nowadays", "now a days", "now-a-days",
-          "on the other hand", "otherwise", "subsequently", "therefore", "thus"})
+         {"accordingly", "additionally", "alternatively", "consequently",      "conversely",   "for example",
+          "frankly",     "furthermore",  "hence",         "honestly",          "however",      "incidentally",
+          "indeed",      "instead",      "meanwhile",     "moreover",          "nevertheless", "notwithstanding",
+          "nowadays",    "now a days",   "now-a-days",    "on the other hand", "otherwise",    "subsequently",
+          "therefore",   "thus"})
       markers.push_back(box(fixed_phrase_from_str(marker)));
     pattern_ = SequenceExpr()
                    .then_first_of(std::move(markers))
@@ -282,22 +282,54 @@ struct Expansion {
   std::string_view expansion;
 };
 constexpr Expansion kExpansions[] = {
-    {"aren't", "are not"},       {"can't", "cannot"},           {"could've", "could have"},
-    {"couldn't", "could not"},   {"couldn't've", "could not have"}, {"didn't", "did not"},
-    {"doesn't", "does not"},     {"don't", "do not"},           {"hadn't", "had not"},
-    {"hasn't", "has not"},       {"haven't", "have not"},       {"he'll", "he will"},
-    {"how're", "how are"},       {"i'll", "i will"},            {"i'm", "i am"},
-    {"i've", "i have"},          {"isn't", "is not"},           {"it'll", "it will"},
-    {"mayn't", "may not"},       {"might've", "might have"},    {"mightn't", "might not"},
-    {"must've", "must have"},    {"mustn't", "must not"},       {"needn't", "need not"},
-    {"oughtn't", "ought not"},   {"shan't", "shall not"},       {"she'll", "she will"},
-    {"should've", "should have"}, {"shouldn't", "should not"},  {"that'll", "that will"},
-    {"they'll", "they will"},    {"they're", "they are"},       {"they've", "they have"},
-    {"wasn't", "was not"},       {"we'll", "we will"},          {"we're", "we are"},
-    {"we've", "we have"},        {"weren't", "were not"},       {"what'll", "what will"},
-    {"who'll", "who will"},      {"who're", "who are"},         {"who've", "who have"},
-    {"won't", "will not"},       {"would've", "would have"},    {"wouldn't", "would not"},
-    {"you'll", "you will"},      {"you're", "you are"},         {"you've", "you have"},
+    {"aren't", "are not"},
+    {"can't", "cannot"},
+    {"could've", "could have"},
+    {"couldn't", "could not"},
+    {"couldn't've", "could not have"},
+    {"didn't", "did not"},
+    {"doesn't", "does not"},
+    {"don't", "do not"},
+    {"hadn't", "had not"},
+    {"hasn't", "has not"},
+    {"haven't", "have not"},
+    {"he'll", "he will"},
+    {"how're", "how are"},
+    {"i'll", "i will"},
+    {"i'm", "i am"},
+    {"i've", "i have"},
+    {"isn't", "is not"},
+    {"it'll", "it will"},
+    {"mayn't", "may not"},
+    {"might've", "might have"},
+    {"mightn't", "might not"},
+    {"must've", "must have"},
+    {"mustn't", "must not"},
+    {"needn't", "need not"},
+    {"oughtn't", "ought not"},
+    {"shan't", "shall not"},
+    {"she'll", "she will"},
+    {"should've", "should have"},
+    {"shouldn't", "should not"},
+    {"that'll", "that will"},
+    {"they'll", "they will"},
+    {"they're", "they are"},
+    {"they've", "they have"},
+    {"wasn't", "was not"},
+    {"we'll", "we will"},
+    {"we're", "we are"},
+    {"we've", "we have"},
+    {"weren't", "were not"},
+    {"what'll", "what will"},
+    {"who'll", "who will"},
+    {"who're", "who are"},
+    {"who've", "who have"},
+    {"won't", "will not"},
+    {"would've", "would have"},
+    {"wouldn't", "would not"},
+    {"you'll", "you will"},
+    {"you're", "you are"},
+    {"you've", "you have"},
 };
 
 // A contraction of the table, ASCII letters folded and typographic
@@ -348,11 +380,11 @@ std::optional<Lint> expand_favourite_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> expand_favourite_new(const RuleInputs& inputs) {
-  return body_rule(box(FirstOfExpr(expr_list(WordExpr("fav", WordCaseMode::ConsistentCase),
-                                             WordExpr("favs", WordCaseMode::ConsistentCase),
-                                             WordExpr("fave", WordCaseMode::ConsistentCase),
-                                             WordExpr("faves", WordCaseMode::ConsistentCase)))),
-                   &expand_favourite_body, kExpandFavouriteDescription, BodyRuleState{{}, inputs.dialect, false});
+  return body_rule(
+      box(FirstOfExpr(
+          expr_list(WordExpr("fav", WordCaseMode::ConsistentCase), WordExpr("favs", WordCaseMode::ConsistentCase),
+                    WordExpr("fave", WordCaseMode::ConsistentCase), WordExpr("faves", WordCaseMode::ConsistentCase)))),
+      &expand_favourite_body, kExpandFavouriteDescription, BodyRuleState{{}, inputs.dialect, false});
 }
 
 // HaveAHardTime

@@ -30,7 +30,9 @@ constexpr std::string_view kDescription = "Corrects the capitalization of `WordP
 
 std::string_view WordPressCapitalization::description() const { return kDescription; }
 
-std::unique_ptr<Linter> wordpress_capitalization_new(const RuleInputs&) { return std::make_unique<WordPressCapitalization>(); }
+std::unique_ptr<Linter> wordpress_capitalization_new(const RuleInputs&) {
+  return std::make_unique<WordPressCapitalization>();
+}
 
 namespace {
 constexpr RuleRow kRows[] = {

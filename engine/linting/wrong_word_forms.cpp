@@ -20,8 +20,7 @@ constexpr std::string_view kNailInCoffin = "Corrects `nail on the coffin` to `na
 constexpr std::string_view kTryOnesHandAt = "Corrects `try one's hands at` to `try one's hand at`.";
 constexpr std::string_view kLookDownOnesNose = "Corrects `look one's nose down` to `look down one's nose`";
 constexpr std::string_view kMisspell = "Ensures `misspell` and its inflected forms are written as a single word.";
-constexpr std::string_view kOverPlus =
-    "Detected redundant use of `over` and `plus` used together to bracket a number.";
+constexpr std::string_view kOverPlus = "Detected redundant use of `over` and `plus` used together to bracket a number.";
 
 const WordSet& days_followers() {
   static const WordSet set{"before", "of", "when"};
@@ -102,12 +101,11 @@ std::shared_ptr<const ExprLinter> look_down_ones_nose_new(const RuleInputs&) {
 }
 
 std::optional<Lint> misspell_body(const Match& m) {
-  static constexpr std::pair<std::string_view, std::string_view> kForms[] = {
-      {"spell", "misspell"},
-      {"spells", "misspells"},
-      {"spelled", "misspelled"},
-      {"spelling", "misspelling"},
-      {"spellings", "misspellings"}};
+  static constexpr std::pair<std::string_view, std::string_view> kForms[] = {{"spell", "misspell"},
+                                                                             {"spells", "misspells"},
+                                                                             {"spelled", "misspelled"},
+                                                                             {"spelling", "misspelling"},
+                                                                             {"spellings", "misspellings"}};
   for (const auto& [form, joined_form] : kForms) {
     if (!token_reads(m[m.size() - 1], m.source, form)) continue;
     return lint_of(m.whole_span(), LintKind::BoundaryError, 63,
@@ -155,15 +153,15 @@ std::shared_ptr<const ExprLinter> over_plus_new(const RuleInputs&) {
   ExprList pluses;
   pluses.push_back(box(SequenceExpr().then_whitespace().then_token_fn(&is_plus_word)));
   pluses.push_back(punctuation_kinds_step({PunctuationKind::Plus}));
-  SequenceExpr main = seq_of_word("over")
-                          .then_whitespace()
-                          .then_first_of(std::move(numbers))
-                          .then_optional(SequenceExpr().then_whitespace().then_word_set_of(
-                              {"thousand", "million", "billion"}))
-                          .then_first_of(std::move(pluses));
+  SequenceExpr main =
+      seq_of_word("over")
+          .then_whitespace()
+          .then_first_of(std::move(numbers))
+          .then_optional(SequenceExpr().then_whitespace().then_word_set_of({"thousand", "million", "billion"}))
+          .then_first_of(std::move(pluses));
   SequenceExpr third_is_one = SequenceExpr().then_any_token().then_any_token().then_word("one");
-  return body_rule(box(AllOfExpr(expr_list(std::move(main), NotExpr(box(std::move(third_is_one)))))),
-                   &over_plus_body, kOverPlus);
+  return body_rule(box(AllOfExpr(expr_list(std::move(main), NotExpr(box(std::move(third_is_one)))))), &over_plus_body,
+                   kOverPlus);
 }
 
 constexpr RuleRow kRows[] = {

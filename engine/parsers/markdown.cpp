@@ -22,8 +22,25 @@ namespace parsel {
 namespace {
 
 enum class El {
-  Document, Paragraph, Heading, BlockQuote, CodeBlock, HtmlBlock, List, Item, FootnoteDefinition, Table,
-  TableHead, TableRow, TableCell, Emphasis, Strong, Strikethrough, Link, Image, Other,
+  Document,
+  Paragraph,
+  Heading,
+  BlockQuote,
+  CodeBlock,
+  HtmlBlock,
+  List,
+  Item,
+  FootnoteDefinition,
+  Table,
+  TableHead,
+  TableRow,
+  TableCell,
+  Emphasis,
+  Strong,
+  Strikethrough,
+  Link,
+  Image,
+  Other,
 };
 
 struct ParserDeleter {
@@ -174,11 +191,16 @@ class Walker {
     if (it != ext_kinds_.end()) return it->second;
     std::string_view name = cmark_node_get_type_string(n);
     El k = El::Other;
-    if (name == "table") k = El::Table;
-    else if (name == "table_header") k = El::TableHead;
-    else if (name == "table_row") k = El::TableRow;
-    else if (name == "table_cell") k = El::TableCell;
-    else if (name == "strikethrough") k = El::Strikethrough;
+    if (name == "table")
+      k = El::Table;
+    else if (name == "table_header")
+      k = El::TableHead;
+    else if (name == "table_row")
+      k = El::TableRow;
+    else if (name == "table_cell")
+      k = El::TableCell;
+    else if (name == "strikethrough")
+      k = El::Strikethrough;
     ext_kinds_.emplace(t, k);
     return k;
   }
@@ -210,8 +232,9 @@ class Walker {
     return e;
   }
   uint64_t ch(uint64_t byte) const {
-    if (byte > b2c_.size()) fatal("A Markdown byte offset " + std::to_string(byte) + " lies outside a text of " +
-                                  std::to_string(b2c_.size()) + " bytes.");
+    if (byte > b2c_.size())
+      fatal("A Markdown byte offset " + std::to_string(byte) + " lies outside a text of " +
+            std::to_string(b2c_.size()) + " bytes.");
     return b2c_[byte];
   }
   uint64_t last_end() const { return out_.empty() ? 0 : out_.back().span.end; }
@@ -416,7 +439,9 @@ class Walker {
     emit_plain(pos, be);
   }
 
-  bool inside_done_math(uint64_t b) const { return b < math_done_ && math_i_ < math_.size() && b >= math_[math_i_].start; }
+  bool inside_done_math(uint64_t b) const {
+    return b < math_done_ && math_i_ < math_.size() && b >= math_[math_i_].start;
+  }
 
   void inline_code(cmark_node* n) {
     uint64_t open = cursor_;

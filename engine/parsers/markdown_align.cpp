@@ -89,8 +89,7 @@ std::optional<uint64_t> align_from(std::string_view src, size_t s, size_t limit,
 
 }  // namespace
 
-std::optional<uint64_t> align_literal_at(std::string_view src, uint64_t pos, uint64_t limit,
-                                         std::string_view lit) {
+std::optional<uint64_t> align_literal_at(std::string_view src, uint64_t pos, uint64_t limit, std::string_view lit) {
   if (limit > src.size()) limit = src.size();
   int budget = 64;
   return align_from(src, pos, limit, lit, 0, budget);

@@ -22,7 +22,7 @@ struct alignas(16) Header {
 };
 static_assert(sizeof(Header) == 16);
 
-constexpr size_t kSmallLimit = 16 * 1024;   // larger buffers go to the heap
+constexpr size_t kSmallLimit = 16 * 1024;  // larger buffers go to the heap
 constexpr size_t kFirstBlock = 64 * 1024;
 constexpr size_t kLargestBlock = 2 * 1024 * 1024;
 

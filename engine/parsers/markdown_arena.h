@@ -43,10 +43,10 @@ class MarkdownArena {
   void add_block(size_t at_least);
 
   std::vector<Block> blocks_;
-  char* next_ = nullptr;   // the bump pointer inside the newest block
-  char* end_ = nullptr;    // the newest block's end
-  char* last_ = nullptr;   // the newest small allocation (its header), which can grow or go back in place
-  MarkdownArena* outer_;   // the arena this one hides on this thread, restored at its end
+  char* next_ = nullptr;  // the bump pointer inside the newest block
+  char* end_ = nullptr;   // the newest block's end
+  char* last_ = nullptr;  // the newest small allocation (its header), which can grow or go back in place
+  MarkdownArena* outer_;  // the arena this one hides on this thread, restored at its end
 };
 
 }  // namespace parsel

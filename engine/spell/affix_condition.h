@@ -12,20 +12,20 @@
 namespace parsel {
 
 struct ConditionChar {
-    enum class Kind { Is, InSet, NotInSet, AnyChar };
-    Kind kind = Kind::AnyChar;
-    std::vector<char32_t> chars;  // one character for Is; the set for InSet / NotInSet
+  enum class Kind { Is, InSet, NotInSet, AnyChar };
+  Kind kind = Kind::AnyChar;
+  std::vector<char32_t> chars;  // one character for Is; the set for InSet / NotInSet
 
-    bool accepts(char32_t c) const;
+  bool accepts(char32_t c) const;
 };
 
 struct AffixCondition {
-    std::vector<ConditionChar> tests;
+  std::vector<ConditionChar> tests;
 };
 
 // The condition, or the byte index of a "[" without a later "]".
 struct UnmatchedBracket {
-    std::size_t index;
+  std::size_t index;
 };
 std::variant<AffixCondition, UnmatchedBracket> parse_affix_condition(std::string_view text);
 

@@ -19,41 +19,41 @@ namespace parsel {
 enum class AffixKind { Suffix, Prefix };
 
 struct AffixReplacement {
-    std::vector<char32_t> remove;
-    std::vector<char32_t> add;
-    AffixCondition condition;
+  std::vector<char32_t> remove;
+  std::vector<char32_t> add;
+  AffixCondition condition;
 };
 
 struct MetadataExpansion {
-    DictWordMetadata metadata;
-    std::optional<DictWordMetadata> if_base;
+  DictWordMetadata metadata;
+  std::optional<DictWordMetadata> if_base;
 };
 
 struct Expansion {
-    AffixKind kind = AffixKind::Suffix;
-    bool cross_product = false;
-    std::vector<AffixReplacement> replacements;
-    std::vector<MetadataExpansion> target;
-    DictWordMetadata base_metadata;
+  AffixKind kind = AffixKind::Suffix;
+  bool cross_product = false;
+  std::vector<AffixReplacement> replacements;
+  std::vector<MetadataExpansion> target;
+  DictWordMetadata base_metadata;
 };
 
 struct Property {
-    bool propagate = false;
-    DictWordMetadata metadata;
+  bool propagate = false;
+  DictWordMetadata metadata;
 };
 
 struct AttributeList {
-    std::unordered_map<char32_t, Expansion> affixes;
-    std::unordered_map<char32_t, Property> properties;
+  std::unordered_map<char32_t, Expansion> affixes;
+  std::unordered_map<char32_t, Property> properties;
 
-    const Expansion* affix(char32_t flag) const {
-        auto it = affixes.find(flag);
-        return it == affixes.end() ? nullptr : &it->second;
-    }
-    const Property* property(char32_t flag) const {
-        auto it = properties.find(flag);
-        return it == properties.end() ? nullptr : &it->second;
-    }
+  const Expansion* affix(char32_t flag) const {
+    auto it = affixes.find(flag);
+    return it == affixes.end() ? nullptr : &it->second;
+  }
+  const Property* property(char32_t flag) const {
+    auto it = properties.find(flag);
+    return it == properties.end() ? nullptr : &it->second;
+  }
 };
 
 // The whole annotations document; MalformedJson or InvalidCondition on error.

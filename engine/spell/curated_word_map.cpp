@@ -14,41 +14,41 @@ extern "C" const unsigned long long mq_dictionary_annotations_size;
 namespace parsel {
 
 std::string_view curated_word_list_text() {
-    return {reinterpret_cast<const char*>(mq_dictionary_words), static_cast<std::size_t>(mq_dictionary_words_size)};
+  return {reinterpret_cast<const char*>(mq_dictionary_words), static_cast<std::size_t>(mq_dictionary_words_size)};
 }
 
 std::string_view curated_annotations_text() {
-    return {reinterpret_cast<const char*>(mq_dictionary_annotations),
-            static_cast<std::size_t>(mq_dictionary_annotations_size)};
+  return {reinterpret_cast<const char*>(mq_dictionary_annotations),
+          static_cast<std::size_t>(mq_dictionary_annotations_size)};
 }
 
 std::variant<MutableDictionary, DictionaryParseError> parse_dictionary(std::string_view word_list,
                                                                        std::string_view annotations) {
-    auto entries = parse_word_list(word_list);
-    if (auto* error = std::get_if<DictionaryParseError>(&entries)) return *error;
-    auto attributes = attribute_list_from_json(annotations);
-    if (auto* error = std::get_if<DictionaryParseError>(&attributes)) return *error;
-    MutableDictionary words;
-    // Expansion yields about two and a half words per entry; sizing once
-    // avoids moving the growing map again and again.
-    words.reserve(std::get<std::vector<WordListEntry>>(entries).size() * 5 / 2);
-    expand_dictionary_entries(std::get<AttributeList>(attributes),
-                              std::move(std::get<std::vector<WordListEntry>>(entries)), words);
-    return words;
+  auto entries = parse_word_list(word_list);
+  if (auto* error = std::get_if<DictionaryParseError>(&entries)) return *error;
+  auto attributes = attribute_list_from_json(annotations);
+  if (auto* error = std::get_if<DictionaryParseError>(&attributes)) return *error;
+  MutableDictionary words;
+  // Expansion yields about two and a half words per entry; sizing once
+  // avoids moving the growing map again and again.
+  words.reserve(std::get<std::vector<WordListEntry>>(entries).size() * 5 / 2);
+  expand_dictionary_entries(std::get<AttributeList>(attributes),
+                            std::move(std::get<std::vector<WordListEntry>>(entries)), words);
+  return words;
 }
 
 std::shared_ptr<const MutableDictionary> dictionary_text_load() {
-    auto result = parse_dictionary(curated_word_list_text(), curated_annotations_text());
-    if (auto* error = std::get_if<DictionaryParseError>(&result))
-        fatal("Failed to load curated dictionary: " + error->text());
-    auto words = std::make_shared<MutableDictionary>(std::move(std::get<MutableDictionary>(result)));
-    words->sort_by_spelling();
-    return words;
+  auto result = parse_dictionary(curated_word_list_text(), curated_annotations_text());
+  if (auto* error = std::get_if<DictionaryParseError>(&result))
+    fatal("Failed to load curated dictionary: " + error->text());
+  auto words = std::make_shared<MutableDictionary>(std::move(std::get<MutableDictionary>(result)));
+  words->sort_by_spelling();
+  return words;
 }
 
 std::shared_ptr<const MutableDictionary> curated_word_map() {
-    static OnceValue<MutableDictionary> slot;
-    return slot.get([] { return dictionary_text_load(); });
+  static OnceValue<MutableDictionary> slot;
+  return slot.get([] { return dictionary_text_load(); });
 }
 
 }  // namespace parsel

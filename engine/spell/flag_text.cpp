@@ -10,9 +10,9 @@ namespace {
 
 template <class F, std::size_t N>
 std::optional<F> lookup(const std::array<std::pair<std::string_view, F>, N>& table, std::string_view name) {
-    for (const auto& [n, f] : table)
-        if (n == name) return f;
-    return std::nullopt;
+  for (const auto& [n, f] : table)
+    if (n == name) return f;
+  return std::nullopt;
 }
 
 constexpr std::array<std::pair<std::string_view, DialectFlags>, 5> kDialects{{
@@ -45,68 +45,72 @@ constexpr std::array<std::pair<std::string_view, OrthographyFlags>, 9> kOrthogra
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-    return s;
+  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+  return s;
 }
 
 // Unsigned hexadecimal of at most `max`, with an optional leading "+".
 std::optional<std::uint64_t> parse_hex(std::string_view digits, std::uint64_t max) {
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    if (digits.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : digits) {
-        int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return std::nullopt;
-        if (value > (max - d) / 16) return std::nullopt;
-        value = value * 16 + d;
-    }
-    return value;
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  if (digits.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : digits) {
+    int d;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return std::nullopt;
+    if (value > (max - d) / 16) return std::nullopt;
+    value = value * 16 + d;
+  }
+  return value;
 }
 
 template <class F, std::size_t N>
 FlagParseResult<F> parse_flags(std::string_view text, const std::array<std::pair<std::string_view, F>, N>& table) {
-    using U = std::underlying_type_t<F>;
-    text = trim(text);
-    U bits = 0;
-    if (text.empty()) return F{};
-    for (;;) {
-        std::size_t bar = text.find('|');
-        std::string_view part = trim(text.substr(0, bar));
-        if (part.empty()) return FlagParseError::EmptyFlag;
-        if (part.substr(0, 2) == "0x") {
-            auto value = parse_hex(part.substr(2), static_cast<U>(~U{0}));
-            if (!value) return FlagParseError::InvalidHexFlag;
-            bits |= static_cast<U>(*value);
-        } else {
-            auto flag = lookup(table, part);
-            if (!flag) return FlagParseError::InvalidNamedFlag;
-            bits |= static_cast<U>(*flag);
-        }
-        if (bar == std::string_view::npos) break;
-        text.remove_prefix(bar + 1);
+  using U = std::underlying_type_t<F>;
+  text = trim(text);
+  U bits = 0;
+  if (text.empty()) return F{};
+  for (;;) {
+    std::size_t bar = text.find('|');
+    std::string_view part = trim(text.substr(0, bar));
+    if (part.empty()) return FlagParseError::EmptyFlag;
+    if (part.substr(0, 2) == "0x") {
+      auto value = parse_hex(part.substr(2), static_cast<U>(~U{0}));
+      if (!value) return FlagParseError::InvalidHexFlag;
+      bits |= static_cast<U>(*value);
+    } else {
+      auto flag = lookup(table, part);
+      if (!flag) return FlagParseError::InvalidNamedFlag;
+      bits |= static_cast<U>(*flag);
     }
-    return static_cast<F>(bits);
+    if (bar == std::string_view::npos) break;
+    text.remove_prefix(bar + 1);
+  }
+  return static_cast<F>(bits);
 }
 
 }  // namespace
 
 std::string_view flag_parse_error_text(FlagParseError error) {
-    switch (error) {
+  switch (error) {
     case FlagParseError::EmptyFlag: return "encountered empty flag";
     case FlagParseError::InvalidNamedFlag: return "unrecognized named flag";
     case FlagParseError::InvalidHexFlag: return "invalid hex flag";
-    }
-    return "invalid hex flag";
+  }
+  return "invalid hex flag";
 }
 
 FlagParseResult<DialectFlags> parse_dialect_flags(std::string_view text) { return parse_flags(text, kDialects); }
 FlagParseResult<VerbFormFlags> parse_verb_form_flags(std::string_view text) { return parse_flags(text, kVerbForms); }
 FlagParseResult<OrthographyFlags> parse_orthography_flags(std::string_view text) {
-    return parse_flags(text, kOrthography);
+  return parse_flags(text, kOrthography);
 }
 
 std::optional<DialectFlags> dialect_flag_from_name(std::string_view name) { return lookup(kDialects, name); }

@@ -14,41 +14,41 @@
 namespace parsel {
 
 class FstDictionary final : public Dictionary {
-public:
-    // Index keys are `keys` (sorted, distinct); each key's identity must have
-    // an entry in `words`.
-    FstDictionary(FstMap index, std::shared_ptr<const MutableDictionary> words);
+ public:
+  // Index keys are `keys` (sorted, distinct); each key's identity must have
+  // an entry in `words`.
+  FstDictionary(FstMap index, std::shared_ptr<const MutableDictionary> words);
 
-    bool contains_word(Chars word) const override;
-    bool contains_word_str(std::string_view word) const override;
-    bool contains_exact_word(Chars word) const override;
-    bool contains_exact_word_str(std::string_view word) const override;
-    std::vector<FuzzyMatchResult> fuzzy_match(Chars word, std::uint8_t max_distance,
-                                              std::size_t max_results) const override;
-    std::vector<FuzzyMatchResult> fuzzy_match_str(std::string_view word, std::uint8_t max_distance,
-                                                  std::size_t max_results) const override;
-    std::optional<Chars> correct_capitalization_of(Chars word) const override;
-    const DictWordMetadata* word_metadata(Chars word) const override;
-    const DictWordMetadata* word_metadata_str(std::string_view word) const override;
-    std::unique_ptr<DictionaryWordsIter> words_iter() const override;
-    std::size_t word_count() const override;
-    std::optional<Chars> word_from_id(WordId id) const override;
-    std::vector<Chars> words_with_prefix(Chars prefix) const override;
-    std::vector<Chars> words_that_are_prefixes_of(Chars word) const override;
+  bool contains_word(Chars word) const override;
+  bool contains_word_str(std::string_view word) const override;
+  bool contains_exact_word(Chars word) const override;
+  bool contains_exact_word_str(std::string_view word) const override;
+  std::vector<FuzzyMatchResult> fuzzy_match(Chars word, std::uint8_t max_distance,
+                                            std::size_t max_results) const override;
+  std::vector<FuzzyMatchResult> fuzzy_match_str(std::string_view word, std::uint8_t max_distance,
+                                                std::size_t max_results) const override;
+  std::optional<Chars> correct_capitalization_of(Chars word) const override;
+  const DictWordMetadata* word_metadata(Chars word) const override;
+  const DictWordMetadata* word_metadata_str(std::string_view word) const override;
+  std::unique_ptr<DictionaryWordsIter> words_iter() const override;
+  std::size_t word_count() const override;
+  std::optional<Chars> word_from_id(WordId id) const override;
+  std::vector<Chars> words_with_prefix(Chars prefix) const override;
+  std::vector<Chars> words_that_are_prefixes_of(Chars word) const override;
 
-    const FstMap& index() const { return index_; }
-    const MutableDictionary& word_map() const { return *words_; }
-    // Approximate heap bytes of the index and the word map.
-    std::size_t memory_bytes() const;
+  const FstMap& index() const { return index_; }
+  const MutableDictionary& word_map() const { return *words_; }
+  // Approximate heap bytes of the index and the word map.
+  std::size_t memory_bytes() const;
 
-private:
-    FstMap index_;
-    std::shared_ptr<const MutableDictionary> words_;
+ private:
+  FstMap index_;
+  std::shared_ptr<const MutableDictionary> words_;
 };
 
 // Every stored spelling once, in the word map's order; the `words_iter` slot.
 inline std::unique_ptr<DictionaryWordsIter> dictionary_words_iter(const FstDictionary& dictionary) {
-    return dictionary.words_iter();
+  return dictionary.words_iter();
 }
 
 std::shared_ptr<FstDictionary> fst_dictionary_build(std::vector<std::pair<CharString, DictWordMetadata>> words);

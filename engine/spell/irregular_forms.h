@@ -11,13 +11,13 @@
 namespace parsel {
 
 struct IrregularNoun {
-    std::string singular;
-    std::string plural;
+  std::string singular;
+  std::string plural;
 };
 struct IrregularVerb {
-    std::string lemma;
-    std::string preterite;
-    std::string past_participle;
+  std::string lemma;
+  std::string preterite;
+  std::string past_participle;
 };
 
 using IrregularNounTable = std::vector<IrregularNoun>;

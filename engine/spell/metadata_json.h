@@ -17,8 +17,8 @@ DictWordMetadata word_metadata_from_json(const JsonValue& value);
 WordId word_id_from_json(const JsonValue& value);
 
 struct MetadataReadResult {
-    std::optional<DictWordMetadata> metadata;
-    std::string error;  // set when metadata is absent
+  std::optional<DictWordMetadata> metadata;
+  std::string error;  // set when metadata is absent
 };
 // Parses a whole JSON text holding one record.
 MetadataReadResult word_metadata_from_json_text(std::string_view text);

@@ -7,153 +7,154 @@ namespace parsel {
 namespace {
 // Spreads the bits so that nearby identities do not cluster.
 inline std::uint64_t mix(std::uint64_t h) {
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    return h;
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  return h;
 }
 }  // namespace
 
 std::size_t MutableDictionary::probe(WordId id) const {
-    std::size_t mask = slots_.size() - 1;
-    std::size_t i = static_cast<std::size_t>(mix(id.hash)) & mask;
-    while (slots_[i].entry != 0 && slots_[i].hash != id.hash) i = (i + 1) & mask;
-    return i;
+  std::size_t mask = slots_.size() - 1;
+  std::size_t i = static_cast<std::size_t>(mix(id.hash)) & mask;
+  while (slots_[i].entry != 0 && slots_[i].hash != id.hash) i = (i + 1) & mask;
+  return i;
 }
 
 void MutableDictionary::grow_index(std::size_t entries) {
-    std::size_t want = 16;
-    while (want < entries * 2) want *= 2;
-    if (want <= slots_.size()) return;
-    slots_.assign(want, Slot{});
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) slots_[probe(entries_[i].id)] = {entries_[i].id.hash, i + 1};
+  std::size_t want = 16;
+  while (want < entries * 2) want *= 2;
+  if (want <= slots_.size()) return;
+  slots_.assign(want, Slot{});
+  for (std::uint32_t i = 0; i < entries_.size(); ++i) slots_[probe(entries_[i].id)] = {entries_[i].id.hash, i + 1};
 }
 
 void MutableDictionary::rebuild_index() {
-    std::fill(slots_.begin(), slots_.end(), Slot{});
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) slots_[probe(entries_[i].id)] = {entries_[i].id.hash, i + 1};
+  std::fill(slots_.begin(), slots_.end(), Slot{});
+  for (std::uint32_t i = 0; i < entries_.size(); ++i) slots_[probe(entries_[i].id)] = {entries_[i].id.hash, i + 1};
 }
 
 void MutableDictionary::reserve(std::size_t n) {
-    if (n <= entries_.capacity()) return;
-    n = std::max(n, entries_.capacity() * 2);  // grow geometrically: callers reserve per entry
-    entries_.reserve(n);
-    grow_index(n);
+  if (n <= entries_.capacity()) return;
+  n = std::max(n, entries_.capacity() * 2);  // grow geometrically: callers reserve per entry
+  entries_.reserve(n);
+  grow_index(n);
 }
 
 const WordMapEntry* MutableDictionary::find(WordId id) const {
-    if (slots_.empty()) return nullptr;
-    const Slot& s = slots_[probe(id)];
-    return s.entry ? &entries_[s.entry - 1] : nullptr;
+  if (slots_.empty()) return nullptr;
+  const Slot& s = slots_[probe(id)];
+  return s.entry ? &entries_[s.entry - 1] : nullptr;
 }
 
 WordMapEntry* MutableDictionary::find(WordId id) {
-    if (slots_.empty()) return nullptr;
-    const Slot& s = slots_[probe(id)];
-    return s.entry ? &entries_[s.entry - 1] : nullptr;
+  if (slots_.empty()) return nullptr;
+  const Slot& s = slots_[probe(id)];
+  return s.entry ? &entries_[s.entry - 1] : nullptr;
 }
 
 void MutableDictionary::insert(DictWordMetadata metadata, CharString spelling) {
-    const WordId id = word_id_of_chars(spelling.view());
-    insert(std::move(metadata), std::move(spelling), id);
+  const WordId id = word_id_of_chars(spelling.view());
+  insert(std::move(metadata), std::move(spelling), id);
 }
 
 void MutableDictionary::insert(DictWordMetadata metadata, CharString spelling, WordId id) {
-    if (slots_.size() < (entries_.size() + 1) * 2) grow_index(std::max<std::size_t>(entries_.size() + 1, entries_.size() * 2));
-    Slot& s = slots_[probe(id)];
-    if (s.entry) {
-        entries_[s.entry - 1] = WordMapEntry{std::move(metadata), std::move(spelling), id};
-        return;
-    }
-    entries_.push_back(WordMapEntry{std::move(metadata), std::move(spelling), id});
-    s = {id.hash, static_cast<std::uint32_t>(entries_.size())};
+  if (slots_.size() < (entries_.size() + 1) * 2)
+    grow_index(std::max<std::size_t>(entries_.size() + 1, entries_.size() * 2));
+  Slot& s = slots_[probe(id)];
+  if (s.entry) {
+    entries_[s.entry - 1] = WordMapEntry{std::move(metadata), std::move(spelling), id};
+    return;
+  }
+  entries_.push_back(WordMapEntry{std::move(metadata), std::move(spelling), id});
+  s = {id.hash, static_cast<std::uint32_t>(entries_.size())};
 }
 
 void MutableDictionary::sort_by_spelling() {
-    // Each entry's first three characters (21 bits each, none is 0) ordered
-    // as a number decide most comparisons without reading the spelling; the
-    // entry's index breaks ties, so equal spellings keep their order.
-    struct Key {
-        std::uint64_t prefix;
-        std::uint32_t index;
-    };
-    std::vector<Key> keys(entries_.size());
-    for (std::uint32_t i = 0; i < keys.size(); ++i) {
-        const Chars s = entries_[i].spelling.view();
-        std::uint64_t prefix = 0;
-        for (std::size_t k = 0; k < 3; ++k) prefix = (prefix << 21) | (k < s.size() ? s[k] : 0);
-        keys[i] = {prefix, i};
+  // Each entry's first three characters (21 bits each, none is 0) ordered
+  // as a number decide most comparisons without reading the spelling; the
+  // entry's index breaks ties, so equal spellings keep their order.
+  struct Key {
+    std::uint64_t prefix;
+    std::uint32_t index;
+  };
+  std::vector<Key> keys(entries_.size());
+  for (std::uint32_t i = 0; i < keys.size(); ++i) {
+    const Chars s = entries_[i].spelling.view();
+    std::uint64_t prefix = 0;
+    for (std::size_t k = 0; k < 3; ++k) prefix = (prefix << 21) | (k < s.size() ? s[k] : 0);
+    keys[i] = {prefix, i};
+  }
+  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    const Chars x = entries_[a.index].spelling.view(), y = entries_[b.index].spelling.view();
+    if (chars_less(x, y)) return true;
+    if (chars_less(y, x)) return false;
+    return a.index < b.index;
+  });
+  std::vector<std::uint32_t> order(keys.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = keys[i].index;
+  // Apply the permutation in place, cycle by cycle, so the entries are
+  // moved once and no second copy of the map is ever allocated.
+  for (std::uint32_t start = 0; start < order.size(); ++start) {
+    if (order[start] == start) continue;
+    WordMapEntry held = std::move(entries_[start]);
+    std::uint32_t at = start;
+    while (order[at] != start) {
+      std::uint32_t from = order[at];
+      entries_[at] = std::move(entries_[from]);
+      order[at] = at;
+      at = from;
     }
-    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        const Chars x = entries_[a.index].spelling.view(), y = entries_[b.index].spelling.view();
-        if (chars_less(x, y)) return true;
-        if (chars_less(y, x)) return false;
-        return a.index < b.index;
-    });
-    std::vector<std::uint32_t> order(keys.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = keys[i].index;
-    // Apply the permutation in place, cycle by cycle, so the entries are
-    // moved once and no second copy of the map is ever allocated.
-    for (std::uint32_t start = 0; start < order.size(); ++start) {
-        if (order[start] == start) continue;
-        WordMapEntry held = std::move(entries_[start]);
-        std::uint32_t at = start;
-        while (order[at] != start) {
-            std::uint32_t from = order[at];
-            entries_[at] = std::move(entries_[from]);
-            order[at] = at;
-            at = from;
-        }
-        entries_[at] = std::move(held);
-        order[at] = at;
-    }
-    rebuild_index();
+    entries_[at] = std::move(held);
+    order[at] = at;
+  }
+  rebuild_index();
 }
 
 bool MutableDictionary::contains_word_str(std::string_view word) const {
-    return contains_word(CharString(word).view());
+  return contains_word(CharString(word).view());
 }
 
 bool MutableDictionary::contains_exact_word(Chars word) const {
-    std::vector<char32_t> normalized;
-    if (chars_need_normalizing(word)) {
-        normalized = normalize_chars_copy(word);
-        word = normalized;
-    }
-    const WordMapEntry* e = find(word_id_of_chars(word));
-    return e && e->spelling.equals(word);
+  std::vector<char32_t> normalized;
+  if (chars_need_normalizing(word)) {
+    normalized = normalize_chars_copy(word);
+    word = normalized;
+  }
+  const WordMapEntry* e = find(word_id_of_chars(word));
+  return e && e->spelling.equals(word);
 }
 
 bool MutableDictionary::contains_exact_word_str(std::string_view word) const {
-    return contains_exact_word(CharString(word).view());
+  return contains_exact_word(CharString(word).view());
 }
 
 const DictWordMetadata* MutableDictionary::word_metadata(Chars word) const {
-    const WordMapEntry* e = find(word_id_of_chars(word));
-    return e ? &e->metadata : nullptr;
+  const WordMapEntry* e = find(word_id_of_chars(word));
+  return e ? &e->metadata : nullptr;
 }
 
 const DictWordMetadata* MutableDictionary::word_metadata_str(std::string_view word) const {
-    return word_metadata(CharString(word).view());
+  return word_metadata(CharString(word).view());
 }
 
 std::vector<Chars> MutableDictionary::words_with_prefix(Chars prefix) const {
-    std::vector<Chars> out;
-    for (const WordMapEntry& e : entries_) {
-        Chars s = e.spelling.view();
-        if (s.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), s.begin())) out.push_back(s);
-    }
-    return out;
+  std::vector<Chars> out;
+  for (const WordMapEntry& e : entries_) {
+    Chars s = e.spelling.view();
+    if (s.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), s.begin())) out.push_back(s);
+  }
+  return out;
 }
 
 std::vector<Chars> MutableDictionary::words_that_are_prefixes_of(Chars word) const {
-    std::vector<Chars> out;
-    for (const WordMapEntry& e : entries_) {
-        Chars s = e.spelling.view();
-        if (s.size() <= word.size() && std::equal(s.begin(), s.end(), word.begin())) out.push_back(s);
-    }
-    return out;
+  std::vector<Chars> out;
+  for (const WordMapEntry& e : entries_) {
+    Chars s = e.spelling.view();
+    if (s.size() <= word.size() && std::equal(s.begin(), s.end(), word.begin())) out.push_back(s);
+  }
+  return out;
 }
 
 }  // namespace parsel

@@ -18,7 +18,7 @@ bool is_roman_numeral(Chars word);
 
 // True when the word's set is empty or holds the dialect's bit.
 inline bool dialect_flags_allow(DialectFlags word, DialectFlags dialect) {
-    return is_empty(word) || intersects(word, dialect);
+  return is_empty(word) || intersects(word, dialect);
 }
 
 }  // namespace parsel

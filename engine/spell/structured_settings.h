@@ -13,52 +13,52 @@ namespace parsel {
 struct HumanReadableSetting;
 
 struct HumanReadableStructuredConfig {
-    std::vector<HumanReadableSetting> settings;
+  std::vector<HumanReadableSetting> settings;
 };
 
 struct HumanReadableBool {
-    std::string name;
-    bool state = false;
-    std::optional<std::string> label;
+  std::string name;
+  bool state = false;
+  std::optional<std::string> label;
 };
 struct HumanReadableOneOfMany {
-    std::vector<std::string> names;
-    std::optional<std::string> name;
-    std::optional<std::vector<std::string>> labels;
+  std::vector<std::string> names;
+  std::optional<std::string> name;
+  std::optional<std::vector<std::string>> labels;
 };
 struct HumanReadableGroup {
-    std::optional<std::string> label;
-    std::string description;
-    HumanReadableStructuredConfig child;
+  std::optional<std::string> label;
+  std::string description;
+  HumanReadableStructuredConfig child;
 };
 
 struct HumanReadableSetting {
-    std::variant<HumanReadableBool, HumanReadableOneOfMany, HumanReadableGroup> value;
+  std::variant<HumanReadableBool, HumanReadableOneOfMany, HumanReadableGroup> value;
 };
 
 struct Setting;
 
 struct StructuredConfig {
-    std::vector<Setting> settings;
+  std::vector<Setting> settings;
 };
 
 struct BoolSetting {
-    std::string name;
-    bool state = false;
+  std::string name;
+  bool state = false;
 };
 struct OneOfManySetting {
-    std::vector<std::string> names;
-    std::optional<std::size_t> chosen;
-    std::vector<std::string> labels;
+  std::vector<std::string> names;
+  std::optional<std::size_t> chosen;
+  std::vector<std::string> labels;
 };
 struct GroupSetting {
-    std::string label;
-    std::string description;
-    StructuredConfig child;
+  std::string label;
+  std::string description;
+  StructuredConfig child;
 };
 
 struct Setting {
-    std::variant<BoolSetting, OneOfManySetting, GroupSetting> value;
+  std::variant<BoolSetting, OneOfManySetting, GroupSetting> value;
 };
 
 // True when every choice, at every depth, has one label per name (when

@@ -12,8 +12,8 @@
 namespace parsel {
 
 struct WordListEntry {
-    std::vector<char32_t> flags;  // one flag per character, in written order
-    CharString word;
+  std::vector<char32_t> flags;  // one flag per character, in written order
+  CharString word;
 };
 
 // Fails only with MalformedItemCount.

@@ -48,37 +48,27 @@ std::optional<std::pair<std::string, const WendleStatement*>> optional_text(cons
 ExprBox wendle_expr_to_pattern(const WendleExprNode& node, const CompileTable& table) {
   using K = WendleExprNode::Kind;
   switch (node.kind) {
-    case K::Whitespace:
-      return whitespace_step();
-    case K::Progressive:
-      return progressive_verb_step();
-    case K::PosTags:
-      return box(UposSet(node.tags));
-    case K::Literal:
-      return box(WordExpr(node.text, WordCaseMode::IgnoreAsciiCase));
-    case K::DerivedFrom:
-      return box(DerivedFromExpr(word_id_of_char_string(node.text)));
-    case K::Punct:
-      return box(PunctuationExpr(node.punct));
-    case K::Not:
-      return box(NotExpr(wendle_expr_to_pattern(node.children.at(0), table)));
+    case K::Whitespace: return whitespace_step();
+    case K::Progressive: return progressive_verb_step();
+    case K::PosTags: return box(UposSet(node.tags));
+    case K::Literal: return box(WordExpr(node.text, WordCaseMode::IgnoreAsciiCase));
+    case K::DerivedFrom: return box(DerivedFromExpr(word_id_of_char_string(node.text)));
+    case K::Punct: return box(PunctuationExpr(node.punct));
+    case K::Not: return box(NotExpr(wendle_expr_to_pattern(node.children.at(0), table)));
     case K::Sequence: {
       SequenceExpr seq;
       for (ExprBox& step : compile_children(node, table)) seq = std::move(seq).then(std::move(step));
       return box(std::move(seq));
     }
-    case K::LongestOf:
-      return box(LongestOfExpr(compile_children(node, table)));
-    case K::Within:
-      return box(WithinExpr(compile_children(node, table)));
+    case K::LongestOf: return box(LongestOfExpr(compile_children(node, table)));
+    case K::Within: return box(WithinExpr(compile_children(node, table)));
     case K::Reference: {
       const std::string name = node.text.to_utf8();
       auto it = table.find(name);
       if (it == table.end()) throw WendleError{WendleErrorKind::UnableToResolveExpr, name};
       return box(SharedExpr<Expr>(it->second));
     }
-    case K::AnyToken:
-      return any_token_step();
+    case K::AnyToken: return any_token_step();
   }
   return any_token_step();
 }
@@ -140,9 +130,12 @@ WendleResult<std::shared_ptr<const WendleLinter>> wendle_compile_rule(std::strin
     }
     ReplacementStrategy strategy = ReplacementStrategy::MatchCase;
     if (auto s = optional_text(*statements, "strategy")) {
-      if (s->first == "MatchCase") strategy = ReplacementStrategy::MatchCase;
-      else if (s->first == "Exact") strategy = ReplacementStrategy::Exact;
-      else fail(WendleErrorKind::InvalidReplacementStrategy, s->second);
+      if (s->first == "MatchCase")
+        strategy = ReplacementStrategy::MatchCase;
+      else if (s->first == "Exact")
+        strategy = ReplacementStrategy::Exact;
+      else
+        fail(WendleErrorKind::InvalidReplacementStrategy, s->second);
     }
     LintKind kind = LintKind::Miscellaneous;
     if (auto k = optional_text(*statements, "kind")) {
@@ -152,9 +145,12 @@ WendleResult<std::shared_ptr<const WendleLinter>> wendle_compile_rule(std::strin
     }
     RuleScope scope = RuleScope::Chunk;
     if (auto s = optional_text(*statements, "scope")) {
-      if (s->first == "Chunk") scope = RuleScope::Chunk;
-      else if (s->first == "Sentence") scope = RuleScope::Sentence;
-      else fail(WendleErrorKind::InvalidScope, s->second);
+      if (s->first == "Chunk")
+        scope = RuleScope::Chunk;
+      else if (s->first == "Sentence")
+        scope = RuleScope::Sentence;
+      else
+        fail(WendleErrorKind::InvalidScope, s->second);
     }
     return std::make_shared<const WendleLinter>(std::move(description), std::move(message), std::move(becomes),
                                                 main->second, strategy, scope, kind, statements);

@@ -76,7 +76,8 @@ WendleExprNode bracketed(Tokens tokens, Chars source, PunctuationKind open, Punc
   if (!end) fail(WendleErrorKind::UnmatchedBrace, {}, source, tokens[0].span.start);
   const Tokens inner = tokens.subspan(1, *end - 1);
   WendleExprNode n = node_of(kind);
-  n.children = kind == WendleExprNode::Kind::Sequence ? wendle_parse_seq(inner, source) : wendle_parse_list(inner, source);
+  n.children =
+      kind == WendleExprNode::Kind::Sequence ? wendle_parse_seq(inner, source) : wendle_parse_list(inner, source);
   consumed = *end + 1;
   return n;
 }
@@ -107,18 +108,12 @@ std::string wendle_error_place_and_fault(const WendleError& error) {
 }
 
 std::string wendle_error_debug(const WendleError& error) {
-  static const char* const kNames[] = {"UnsupportedToken",
-                                       "EndOfInput",
-                                       "UnmatchedBrace",
-                                       "ExpectedComma",
-                                       "UnexpectedToken",
-                                       "ExpectedVariableUndefined",
-                                       "InvalidLintKind",
-                                       "InvalidReplacementStrategy",
-                                       "InvalidScope",
-                                       "ExpectedDifferentVariableType",
-                                       "UnableToResolveExpr",
-                                       "NestingTooDeep"};
+  static const char* const kNames[] = {"UnsupportedToken",    "EndOfInput",
+                                       "UnmatchedBrace",      "ExpectedComma",
+                                       "UnexpectedToken",     "ExpectedVariableUndefined",
+                                       "InvalidLintKind",     "InvalidReplacementStrategy",
+                                       "InvalidScope",        "ExpectedDifferentVariableType",
+                                       "UnableToResolveExpr", "NestingTooDeep"};
   std::string out = kNames[static_cast<size_t>(error.kind)];
   if (error.kind == WendleErrorKind::UnsupportedToken || error.kind == WendleErrorKind::UnexpectedToken ||
       error.kind == WendleErrorKind::UnableToResolveExpr) {
@@ -148,7 +143,8 @@ std::string wendle_error_debug(const WendleError& error) {
   return out;
 }
 
-std::optional<size_t> find_matching_close(Tokens tokens, size_t open_index, PunctuationKind open, PunctuationKind close) {
+std::optional<size_t> find_matching_close(Tokens tokens, size_t open_index, PunctuationKind open,
+                                          PunctuationKind close) {
   size_t i = skip_spaces(tokens, open_index + 1);
   if (i >= tokens.size()) return std::nullopt;
   int depth = 0;
@@ -192,19 +188,21 @@ std::pair<WendleExprNode, size_t> wendle_parse_expr(Tokens tokens, Chars source)
         return {std::move(n), used + 1};
       }
       case PunctuationKind::OpenSquare: {
-        WendleExprNode n = bracketed(tokens, source, PunctuationKind::OpenSquare, PunctuationKind::CloseSquare, K::LongestOf, consumed);
+        WendleExprNode n = bracketed(tokens, source, PunctuationKind::OpenSquare, PunctuationKind::CloseSquare,
+                                     K::LongestOf, consumed);
         return {std::move(n), consumed};
       }
       case PunctuationKind::OpenRound: {
-        WendleExprNode n = bracketed(tokens, source, PunctuationKind::OpenRound, PunctuationKind::CloseRound, K::Sequence, consumed);
+        WendleExprNode n =
+            bracketed(tokens, source, PunctuationKind::OpenRound, PunctuationKind::CloseRound, K::Sequence, consumed);
         return {std::move(n), consumed};
       }
       case PunctuationKind::LessThan: {
-        WendleExprNode n = bracketed(tokens, source, PunctuationKind::LessThan, PunctuationKind::GreaterThan, K::Within, consumed);
+        WendleExprNode n =
+            bracketed(tokens, source, PunctuationKind::LessThan, PunctuationKind::GreaterThan, K::Within, consumed);
         return {std::move(n), consumed};
       }
-      case PunctuationKind::Asterisk:
-        return {node_of(K::AnyToken), 1};
+      case PunctuationKind::Asterisk: return {node_of(K::AnyToken), 1};
       case PunctuationKind::At:
       case PunctuationKind::Currency:
         if (p->kind == PunctuationKind::Currency && p->currency != Currency::Dollar) break;
@@ -214,8 +212,7 @@ std::pair<WendleExprNode, size_t> wendle_parse_expr(Tokens tokens, Chars source)
           n.text = CharString(token_chars(tokens[1], source));
           return {std::move(n), 2};
         }
-      default:
-        break;
+      default: break;
     }
     WendleExprNode n = node_of(K::Punct);
     n.punct = *p;
@@ -247,7 +244,8 @@ std::vector<Item> parse_comma_list(Tokens tokens, Chars source, ParseItem parse_
     items.push_back(std::move(item));
     i = skip_spaces(tokens, i + used);
     if (i >= tokens.size()) break;
-    if (!is_punct(tokens[i], PunctuationKind::Comma)) fail(WendleErrorKind::ExpectedComma, {}, source, tokens[i].span.start);
+    if (!is_punct(tokens[i], PunctuationKind::Comma))
+      fail(WendleErrorKind::ExpectedComma, {}, source, tokens[i].span.start);
     ++i;
   }
   return items;

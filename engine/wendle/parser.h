@@ -24,7 +24,8 @@ std::vector<WendleExprNode> wendle_parse_seq(Tokens tokens, Chars source);
 std::vector<WendleExprNode> wendle_parse_list(Tokens tokens, Chars source);
 std::pair<std::string, size_t> wendle_parse_string(Tokens tokens, Chars source);
 std::vector<std::string> wendle_parse_string_list(Tokens tokens, Chars source);
-std::optional<size_t> find_matching_close(Tokens tokens, size_t open_index, PunctuationKind open, PunctuationKind close);
+std::optional<size_t> find_matching_close(Tokens tokens, size_t open_index, PunctuationKind open,
+                                          PunctuationKind close);
 
 // One pass; true when it rewrote something.
 bool wendle_optimize(WendleExprNode& node);

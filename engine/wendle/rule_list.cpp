@@ -21,8 +21,8 @@ bool lint_group_add_wendle_sentence_rule(LintGroup& group, std::string_view name
 void add_wendle_rule(LintGroup& group, std::string_view name, std::string_view source) {
   WendleResult<std::shared_ptr<const WendleLinter>> compiled = wendle_compile_rule(source);
   if (const WendleError* error = wendle_error_of(compiled))
-    fatal("The rule-language source " + std::string(name) + " does not compile: " +
-          wendle_error_place_and_fault(*error));
+    fatal("The rule-language source " + std::string(name) +
+          " does not compile: " + wendle_error_place_and_fault(*error));
   std::shared_ptr<const WendleLinter> rule = std::get<std::shared_ptr<const WendleLinter>>(std::move(compiled));
   if (rule->scope() == RuleScope::Sentence)
     lint_group_add_wendle_sentence_rule(group, name, std::move(rule));

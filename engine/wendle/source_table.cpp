@@ -23,8 +23,7 @@ std::vector<WendleSource> unpack_sources(std::string_view all, std::string_view 
     if (tab1 == std::string_view::npos || tab2 == std::string_view::npos) fatal(damaged);
     size_t bytes = 0;
     const std::string_view count = header.substr(tab2 + 1);
-    if (std::from_chars(count.data(), count.data() + count.size(), bytes).ec != std::errc())
-      fatal(damaged);
+    if (std::from_chars(count.data(), count.data() + count.size(), bytes).ec != std::errc()) fatal(damaged);
     at = line_end + 1;
     if (bytes > all.size() - at) fatal(damaged);
     out.push_back({header.substr(0, tab1), header.substr(tab1 + 1, tab2 - tab1 - 1), all.substr(at, bytes)});

@@ -28,8 +28,17 @@
 namespace parsel {
 
 enum class WendleErrorKind : uint8_t {
-  UnsupportedToken, EndOfInput, UnmatchedBrace, ExpectedComma, UnexpectedToken, ExpectedVariableUndefined,
-  InvalidLintKind, InvalidReplacementStrategy, InvalidScope, ExpectedDifferentVariableType, UnableToResolveExpr,
+  UnsupportedToken,
+  EndOfInput,
+  UnmatchedBrace,
+  ExpectedComma,
+  UnexpectedToken,
+  ExpectedVariableUndefined,
+  InvalidLintKind,
+  InvalidReplacementStrategy,
+  InvalidScope,
+  ExpectedDifferentVariableType,
+  UnableToResolveExpr,
   NestingTooDeep,
 };
 
@@ -55,13 +64,24 @@ std::string wendle_error_place_and_fault(const WendleError& error);
 
 struct WendleExprNode {
   enum class Kind : uint8_t {
-    Whitespace, Progressive, PosTags, Literal, DerivedFrom, Punct, Not, Sequence, LongestOf, Within, Reference, AnyToken,
+    Whitespace,
+    Progressive,
+    PosTags,
+    Literal,
+    DerivedFrom,
+    Punct,
+    Not,
+    Sequence,
+    LongestOf,
+    Within,
+    Reference,
+    AnyToken,
   };
   Kind kind = Kind::Sequence;
-  std::vector<UPOS> tags;                 // PosTags
-  CharString text;                        // Literal, DerivedFrom, Reference
-  Punctuation punct;                      // Punct
-  std::vector<WendleExprNode> children;   // Not (one), Sequence, LongestOf, Within
+  std::vector<UPOS> tags;                // PosTags
+  CharString text;                       // Literal, DerivedFrom, Reference
+  Punctuation punct;                     // Punct
+  std::vector<WendleExprNode> children;  // Not (one), Sequence, LongestOf, Within
 };
 
 struct WendleValue {
@@ -73,12 +93,12 @@ struct WendleValue {
 struct WendleStatement {
   enum class Kind : uint8_t { Let, DefineExpr, Comment, Test, Allows };
   Kind kind = Kind::Comment;
-  std::string name;        // Let, DefineExpr
-  WendleValue value;       // Let
-  WendleExprNode expr;     // DefineExpr
-  std::string text;        // Comment line, Test input, Allows text
-  std::string expected;    // Test
-  uint32_t line = 0;       // of the statement's first character, from 1
+  std::string name;      // Let, DefineExpr
+  WendleValue value;     // Let
+  WendleExprNode expr;   // DefineExpr
+  std::string text;      // Comment line, Test input, Allows text
+  std::string expected;  // Test
+  uint32_t line = 0;     // of the statement's first character, from 1
   uint32_t column = 0;
 };
 

@@ -19,49 +19,49 @@ enum class Kind { Chat, Critique };
 enum class Role { System, User, Assistant };
 
 struct Message {
-    Role role = Role::User;
-    std::string content;
+  Role role = Role::User;
+  std::string content;
 };
 
 struct RequestOptions {
-    std::optional<std::uint32_t> max_output_tokens;
-    std::optional<DestinationView> expect;
+  std::optional<std::uint32_t> max_output_tokens;
+  std::optional<DestinationView> expect;
 };
 
 struct AiRequest {
-    std::string request_id;
-    Kind kind = Kind::Chat;
-    std::vector<Message> messages;
-    RequestOptions options;
+  std::string request_id;
+  Kind kind = Kind::Chat;
+  std::vector<Message> messages;
+  RequestOptions options;
 };
 
 struct AiReply {
-    std::optional<std::string> text;
-    std::optional<std::string> finish_reason;
+  std::optional<std::string> text;
+  std::optional<std::string> finish_reason;
 };
 
 enum class AiErrorKind {
-    MissingKey,
-    HttpStatus,
-    Timeout,
-    TooLarge,
-    Redirect,
-    Cancelled,
-    Parse,
-    NoDestination,
-    DestinationChanged,
-    InvalidRequest,
-    Network,
-    Storage,
+  MissingKey,
+  HttpStatus,
+  Timeout,
+  TooLarge,
+  Redirect,
+  Cancelled,
+  Parse,
+  NoDestination,
+  DestinationChanged,
+  InvalidRequest,
+  Network,
+  Storage,
 };
 
 struct AiError {
-    AiErrorKind kind = AiErrorKind::Network;
-    std::uint16_t status = 0;   // http_status, redirect
-    std::string message;        // http_status, invalid_request, network, storage
-    bool key_sent = false;      // http_status
+  AiErrorKind kind = AiErrorKind::Network;
+  std::uint16_t status = 0;  // http_status, redirect
+  std::string message;       // http_status, invalid_request, network, storage
+  bool key_sent = false;     // http_status
 
-    static AiError of(AiErrorKind kind, std::string message = {}) { return {kind, 0, std::move(message), false}; }
+  static AiError of(AiErrorKind kind, std::string message = {}) { return {kind, 0, std::move(message), false}; }
 };
 
 using AiResult = std::variant<AiReply, AiError>;

@@ -9,71 +9,71 @@
 namespace mq::ai {
 
 std::string serialize_credential(const Credential& c) {
-    std::string out;
-    JsonObject o(out);
-    o.key("provider").string(provider_name(c.provider));
-    o.key("origin").string(c.origin);
-    o.key("key").string(c.key);
-    o.close();
-    return out;
+  std::string out;
+  JsonObject o(out);
+  o.key("provider").string(provider_name(c.provider));
+  o.key("origin").string(c.origin);
+  o.key("key").string(c.key);
+  o.close();
+  return out;
 }
 
 std::optional<Credential> parse_credential(std::string_view text) {
-    try {
-        const parsel::JsonValue doc = parsel::json_parse(text);
-        if (!doc.is(parsel::JsonValue::Kind::Object)) return std::nullopt;
-        static constexpr std::string_view names[] = {"provider", "origin", "key"};
-        std::optional<std::string> fields[3];
-        for (const parsel::JsonMember& m : doc.members) {
-            for (std::size_t i = 0; i < 3; ++i) {
-                if (m.first != names[i]) continue;
-                if (fields[i] || !m.second.is(parsel::JsonValue::Kind::String)) return std::nullopt;
-                fields[i] = m.second.text;
-            }
-        }
-        for (const auto& f : fields)
-            if (!f) return std::nullopt;
-        const auto provider = provider_from_name(*fields[0]);
-        if (!provider) return std::nullopt;
-        return Credential{*provider, std::move(*fields[1]), std::move(*fields[2])};
-    } catch (const parsel::JsonError&) {
-        return std::nullopt;
+  try {
+    const parsel::JsonValue doc = parsel::json_parse(text);
+    if (!doc.is(parsel::JsonValue::Kind::Object)) return std::nullopt;
+    static constexpr std::string_view names[] = {"provider", "origin", "key"};
+    std::optional<std::string> fields[3];
+    for (const parsel::JsonMember& m : doc.members) {
+      for (std::size_t i = 0; i < 3; ++i) {
+        if (m.first != names[i]) continue;
+        if (fields[i] || !m.second.is(parsel::JsonValue::Kind::String)) return std::nullopt;
+        fields[i] = m.second.text;
+      }
     }
+    for (const auto& f : fields)
+      if (!f) return std::nullopt;
+    const auto provider = provider_from_name(*fields[0]);
+    if (!provider) return std::nullopt;
+    return Credential{*provider, std::move(*fields[1]), std::move(*fields[2])};
+  } catch (const parsel::JsonError&) {
+    return std::nullopt;
+  }
 }
 
 std::optional<Credential> read_ai_credential(const CredentialStore& store) {
-    const std::string text = store.read(kCredentialEntry);
-    if (text.empty()) return std::nullopt;
-    return parse_credential(text);
+  const std::string text = store.read(kCredentialEntry);
+  if (text.empty()) return std::nullopt;
+  return parse_credential(text);
 }
 
 void write_ai_credential(const CredentialStore& store, const Destination& destination, std::string_view key) {
-    store.write(kCredentialEntry, serialize_credential({destination.provider, destination.origin, std::string(key)}));
+  store.write(kCredentialEntry, serialize_credential({destination.provider, destination.origin, std::string(key)}));
 }
 
 bool credential_matches(const Credential& c, const Destination& d) {
-    return !c.key.empty() && c.provider == d.provider && c.origin == d.origin;
+  return !c.key.empty() && c.provider == d.provider && c.origin == d.origin;
 }
 
 bool has_matching_credential(const std::filesystem::path& config_dir, const CredentialStore& store) {
-    const auto destination = read_ai_destination(config_dir);
-    if (!destination || destination->provider == Provider::Disabled) return false;
-    const auto credential = read_ai_credential(store);
-    return credential && credential_matches(*credential, *destination);
+  const auto destination = read_ai_destination(config_dir);
+  if (!destination || destination->provider == Provider::Disabled) return false;
+  const auto credential = read_ai_credential(store);
+  return credential && credential_matches(*credential, *destination);
 }
 
 bool is_header_safe_key(std::string_view key) {
-    for (unsigned char c : key)
-        if (c < 0x20 || c > 0x7E) return false;
-    return true;
+  for (unsigned char c : key)
+    if (c < 0x20 || c > 0x7E) return false;
+  return true;
 }
 
 std::string check_api_key(std::string_view key) {
-    const std::string_view trimmed = trim_unicode(key);
-    if (scalar_count(trimmed) > kApiKeyLimit) throw std::runtime_error("The API key is unexpectedly long.");
-    if (!is_header_safe_key(trimmed))
-        throw std::runtime_error("The API key may only contain printable ASCII characters.");
-    return std::string(trimmed);
+  const std::string_view trimmed = trim_unicode(key);
+  if (scalar_count(trimmed) > kApiKeyLimit) throw std::runtime_error("The API key is unexpectedly long.");
+  if (!is_header_safe_key(trimmed))
+    throw std::runtime_error("The API key may only contain printable ASCII characters.");
+  return std::string(trimmed);
 }
 
 }  // namespace mq::ai

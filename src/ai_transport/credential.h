@@ -18,9 +18,9 @@ inline constexpr const char* kLegacyKeyEntry = "ai-api-key";
 inline constexpr std::size_t kApiKeyLimit = 4096;
 
 struct Credential {
-    Provider provider = Provider::Disabled;
-    std::string origin;
-    std::string key;
+  Provider provider = Provider::Disabled;
+  std::string origin;
+  std::string key;
 };
 
 // {"provider":"...","origin":"...","key":"..."}; none for a damaged text.

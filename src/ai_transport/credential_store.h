@@ -16,8 +16,8 @@
 namespace mq::ai {
 
 struct CredentialStore {
-    std::function<std::string(std::string_view entry)> read;
-    std::function<void(std::string_view entry, std::string_view value)> write;
+  std::function<std::string(std::string_view entry)> read;
+  std::function<void(std::string_view entry, std::string_view value)> write;
 };
 
 // "com.mossquill.desktop" keeps its entries under "com.mossquill.app"; any

@@ -14,24 +14,24 @@ namespace mq::ai {
 
 enum class Provider { Disabled, Anthropic, Openai, Ollama, Gemini, Custom };
 
-std::string_view provider_name(Provider provider);          // "disabled", "anthropic", ...
+std::string_view provider_name(Provider provider);                  // "disabled", "anthropic", ...
 std::optional<Provider> provider_from_name(std::string_view name);  // exact, lower case
 
 struct Destination {
-    Provider provider = Provider::Disabled;
-    std::string origin;     // "https://api.example.test" / "http://127.0.0.1:11434"
-    std::string base_path;  // "/v1", or empty
-    std::string model;
+  Provider provider = Provider::Disabled;
+  std::string origin;     // "https://api.example.test" / "http://127.0.0.1:11434"
+  std::string base_path;  // "/v1", or empty
+  std::string model;
 
-    bool operator==(const Destination&) const = default;
+  bool operator==(const Destination&) const = default;
 };
 
 struct DestinationView {
-    Provider provider = Provider::Disabled;
-    std::string base_url;  // origin + basePath; empty when disabled
-    std::string model;
+  Provider provider = Provider::Disabled;
+  std::string base_url;  // origin + basePath; empty when disabled
+  std::string model;
 
-    bool operator==(const DestinationView&) const = default;
+  bool operator==(const DestinationView&) const = default;
 };
 
 inline constexpr const char* kDestinationFileName = "ai-destination.json";

@@ -19,281 +19,281 @@ namespace {
 constexpr const char* kUserAgent = "mossquill/0.2.0";
 
 void global_init() {
-    // The TLS library's process-wide set-up; an earlier one stays in force.
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  // The TLS library's process-wide set-up; an earlier one stays in force.
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 struct Transfer {
-    std::uint64_t id = 0;
-    CURL* easy = nullptr;
-    curl_slist* headers = nullptr;
-    curl_slist* connect_to = nullptr;
-    HttpRequest request;
-    HttpClient::Done done;
-    HttpResponse response;
-    bool connected = false;   // the connection (and TLS) stood before the failure
-    bool head_seen = false;
-    bool stop_reading = false;  // we ended the transfer ourselves, on purpose
-    bool peer_refused = false;
-    std::vector<std::string> remote_for_tests;  // see transport_test_seam.h
+  std::uint64_t id = 0;
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  curl_slist* connect_to = nullptr;
+  HttpRequest request;
+  HttpClient::Done done;
+  HttpResponse response;
+  bool connected = false;  // the connection (and TLS) stood before the failure
+  bool head_seen = false;
+  bool stop_reading = false;  // we ended the transfer ourselves, on purpose
+  bool peer_refused = false;
+  std::vector<std::string> remote_for_tests;  // see transport_test_seam.h
 
-    bool peer_counts_as_remote(const char* ip) const {
-        for (const auto& r : remote_for_tests)
-            if (r == ip) return true;
-        return false;
-    }
+  bool peer_counts_as_remote(const char* ip) const {
+    for (const auto& r : remote_for_tests)
+      if (r == ip) return true;
+    return false;
+  }
 
-    ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        curl_slist_free_all(headers);
-        curl_slist_free_all(connect_to);
-    }
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+    curl_slist_free_all(connect_to);
+  }
 };
 
 size_t on_header(char* data, size_t size, size_t count, void* user) {
-    auto* t = static_cast<Transfer*>(user);
-    const size_t n = size * count;
-    if (n > 2 || (n >= 1 && data[0] != '\r' && data[0] != '\n')) return n;
-    // The blank line that ends a head.
-    long status = 0;
-    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
-    if (status >= 100 && status < 200) return n;  // an interim head; the real one follows
-    t->head_seen = true;
-    t->response.status = status;
-    if ((status >= 300 && status < 400) || (t->request.skip_refusal_body && (status == 401 || status == 403))) {
-        t->stop_reading = true;  // such a body is never read
-        return 0;
-    }
-    curl_off_t announced = -1;
-    curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-    if (announced >= 0 && static_cast<std::uint64_t>(announced) > t->request.body_limit) {
-        t->response.past_limit = true;
-        t->stop_reading = true;
-        return 0;
-    }
-    return n;
+  auto* t = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  if (n > 2 || (n >= 1 && data[0] != '\r' && data[0] != '\n')) return n;
+  // The blank line that ends a head.
+  long status = 0;
+  curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+  if (status >= 100 && status < 200) return n;  // an interim head; the real one follows
+  t->head_seen = true;
+  t->response.status = status;
+  if ((status >= 300 && status < 400) || (t->request.skip_refusal_body && (status == 401 || status == 403))) {
+    t->stop_reading = true;  // such a body is never read
+    return 0;
+  }
+  curl_off_t announced = -1;
+  curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+  if (announced >= 0 && static_cast<std::uint64_t>(announced) > t->request.body_limit) {
+    t->response.past_limit = true;
+    t->stop_reading = true;
+    return 0;
+  }
+  return n;
 }
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
-    auto* t = static_cast<Transfer*>(user);
-    const size_t n = size * count;
-    const size_t room = t->request.body_limit - t->response.body.size();
-    if (n > room) {
-        t->response.body.append(data, room);
-        t->response.past_limit = true;
-        t->stop_reading = true;
-        return 0;
-    }
-    t->response.body.append(data, n);
-    return n;
+  auto* t = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  const size_t room = t->request.body_limit - t->response.body.size();
+  if (n > room) {
+    t->response.body.append(data, room);
+    t->response.past_limit = true;
+    t->stop_reading = true;
+    return 0;
+  }
+  t->response.body.append(data, n);
+  return n;
 }
 
 int on_connected(void* user, char* peer_ip, char*, int, int) {
-    auto* t = static_cast<Transfer*>(user);
-    if (t->request.require_loopback_peer && (!is_loopback_address(peer_ip) || t->peer_counts_as_remote(peer_ip))) {
-        t->peer_refused = true;
-        return CURL_PREREQFUNC_ABORT;
-    }
-    t->connected = true;
-    return CURL_PREREQFUNC_OK;
+  auto* t = static_cast<Transfer*>(user);
+  if (t->request.require_loopback_peer && (!is_loopback_address(peer_ip) || t->peer_counts_as_remote(peer_ip))) {
+    t->peer_refused = true;
+    return CURL_PREREQFUNC_ABORT;
+  }
+  t->connected = true;
+  return CURL_PREREQFUNC_OK;
 }
 
 HttpResponse::Outcome outcome_of(CURLcode rc, const Transfer& t) {
-    using O = HttpResponse::Outcome;
-    if (rc == CURLE_OK || (t.stop_reading && (rc == CURLE_WRITE_ERROR))) return O::Answered;
-    if (rc == CURLE_OPERATION_TIMEDOUT) return O::TimedOut;
-    if (!t.connected) return O::ConnectFailed;
-    return O::Broken;
+  using O = HttpResponse::Outcome;
+  if (rc == CURLE_OK || (t.stop_reading && (rc == CURLE_WRITE_ERROR))) return O::Answered;
+  if (rc == CURLE_OPERATION_TIMEDOUT) return O::TimedOut;
+  if (!t.connected) return O::ConnectFailed;
+  return O::Broken;
 }
 
 }  // namespace
 
 bool is_loopback_address(const std::string& ip) {
-    in_addr v4{};
-    if (::inet_pton(AF_INET, ip.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
-    in6_addr v6{};
-    if (::inet_pton(AF_INET6, ip.c_str(), &v6) != 1) return false;
-    static const unsigned char loopback[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-    if (std::memcmp(v6.s6_addr, loopback, 16) == 0) return true;
-    static const unsigned char mapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
-    return std::memcmp(v6.s6_addr, mapped, 12) == 0 && v6.s6_addr[12] == 127;
+  in_addr v4{};
+  if (::inet_pton(AF_INET, ip.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  if (::inet_pton(AF_INET6, ip.c_str(), &v6) != 1) return false;
+  static const unsigned char loopback[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  if (std::memcmp(v6.s6_addr, loopback, 16) == 0) return true;
+  static const unsigned char mapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+  return std::memcmp(v6.s6_addr, mapped, 12) == 0 && v6.s6_addr[12] == 127;
 }
 
 struct HttpClient::Impl {
-    long timeout_ms = 0;
-    CURLM* multi = nullptr;
-    std::thread thread;
+  long timeout_ms = 0;
+  CURLM* multi = nullptr;
+  std::thread thread;
 
-    std::mutex mutex;  // guards the queues and `stopping`
-    std::deque<std::unique_ptr<Transfer>> to_start;
-    std::deque<std::uint64_t> to_abort;
-    bool stopping = false;
-    std::atomic<std::uint64_t> next_id{1};
+  std::mutex mutex;  // guards the queues and `stopping`
+  std::deque<std::unique_ptr<Transfer>> to_start;
+  std::deque<std::uint64_t> to_abort;
+  bool stopping = false;
+  std::atomic<std::uint64_t> next_id{1};
 
-    std::map<std::uint64_t, std::unique_ptr<Transfer>> running;  // client thread only
-    std::map<CURL*, std::uint64_t> by_handle;
+  std::map<std::uint64_t, std::unique_ptr<Transfer>> running;  // client thread only
+  std::map<CURL*, std::uint64_t> by_handle;
 
-    ~Impl() {
-        {
-            std::lock_guard g(mutex);
-            stopping = true;
-        }
-        if (multi) curl_multi_wakeup(multi);
-        if (thread.joinable()) thread.join();
-        for (auto& [id, t] : running) curl_multi_remove_handle(multi, t->easy);
-        running.clear();
-        if (multi) curl_multi_cleanup(multi);
+  ~Impl() {
+    {
+      std::lock_guard g(mutex);
+      stopping = true;
     }
+    if (multi) curl_multi_wakeup(multi);
+    if (thread.joinable()) thread.join();
+    for (auto& [id, t] : running) curl_multi_remove_handle(multi, t->easy);
+    running.clear();
+    if (multi) curl_multi_cleanup(multi);
+  }
 
-    bool configure(Transfer& t) {
-        CURL* h = curl_easy_init();
-        if (!h) return false;
-        t.easy = h;
-        const HttpRequest& r = t.request;
-        curl_easy_setopt(h, CURLOPT_URL, r.url.c_str());
-        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "");
-        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(h, CURLOPT_PROXY, "");
-        curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
-        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeout_ms);
-        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
-        curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
-        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
-        curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
-        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
-        curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, on_connected);
-        curl_easy_setopt(h, CURLOPT_PREREQDATA, &t);
-        for (const auto& line : r.headers) t.headers = curl_slist_append(t.headers, line.c_str());
-        // No "Expect: 100-continue" pause before a large body.
-        t.headers = curl_slist_append(t.headers, "Expect:");
-        curl_easy_setopt(h, CURLOPT_HTTPHEADER, t.headers);
-        if (r.post) {
-            curl_easy_setopt(h, CURLOPT_POST, 1L);
-            curl_easy_setopt(h, CURLOPT_POSTFIELDS, r.body.data());
-            curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
-        } else {
-            curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-        }
-        const TransportTestSeam seam = transport_test_seam();
-        if (!seam.ca_file.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, seam.ca_file.c_str());
-        for (const auto& entry : seam.connect_to) t.connect_to = curl_slist_append(t.connect_to, entry.c_str());
-        if (t.connect_to) curl_easy_setopt(h, CURLOPT_CONNECT_TO, t.connect_to);
-        t.remote_for_tests = seam.remote_peers;
-        return true;
+  bool configure(Transfer& t) {
+    CURL* h = curl_easy_init();
+    if (!h) return false;
+    t.easy = h;
+    const HttpRequest& r = t.request;
+    curl_easy_setopt(h, CURLOPT_URL, r.url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_PROXY, "");
+    curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeout_ms);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
+    curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, on_connected);
+    curl_easy_setopt(h, CURLOPT_PREREQDATA, &t);
+    for (const auto& line : r.headers) t.headers = curl_slist_append(t.headers, line.c_str());
+    // No "Expect: 100-continue" pause before a large body.
+    t.headers = curl_slist_append(t.headers, "Expect:");
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, t.headers);
+    if (r.post) {
+      curl_easy_setopt(h, CURLOPT_POST, 1L);
+      curl_easy_setopt(h, CURLOPT_POSTFIELDS, r.body.data());
+      curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+    } else {
+      curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     }
+    const TransportTestSeam seam = transport_test_seam();
+    if (!seam.ca_file.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, seam.ca_file.c_str());
+    for (const auto& entry : seam.connect_to) t.connect_to = curl_slist_append(t.connect_to, entry.c_str());
+    if (t.connect_to) curl_easy_setopt(h, CURLOPT_CONNECT_TO, t.connect_to);
+    t.remote_for_tests = seam.remote_peers;
+    return true;
+  }
 
-    void finish(CURL* easy, CURLcode rc) {
-        auto h = by_handle.find(easy);
-        if (h == by_handle.end()) return;
-        const std::uint64_t id = h->second;
-        by_handle.erase(h);
-        auto it = running.find(id);
-        std::unique_ptr<Transfer> t = std::move(it->second);
-        running.erase(it);
-        curl_multi_remove_handle(multi, easy);
-        t->response.outcome = outcome_of(rc, *t);
-        HttpClient::Done done = std::move(t->done);
-        HttpResponse response = std::move(t->response);
-        t.reset();  // the handle goes back before the caller hears
-        if (done) done(std::move(response));
-    }
+  void finish(CURL* easy, CURLcode rc) {
+    auto h = by_handle.find(easy);
+    if (h == by_handle.end()) return;
+    const std::uint64_t id = h->second;
+    by_handle.erase(h);
+    auto it = running.find(id);
+    std::unique_ptr<Transfer> t = std::move(it->second);
+    running.erase(it);
+    curl_multi_remove_handle(multi, easy);
+    t->response.outcome = outcome_of(rc, *t);
+    HttpClient::Done done = std::move(t->done);
+    HttpResponse response = std::move(t->response);
+    t.reset();  // the handle goes back before the caller hears
+    if (done) done(std::move(response));
+  }
 
-    void drop(std::uint64_t id) {
-        auto it = running.find(id);
-        if (it == running.end()) return;
-        // A handle removed mid-transfer cannot be reused: its connection closes now.
-        curl_multi_remove_handle(multi, it->second->easy);
-        by_handle.erase(it->second->easy);
-        running.erase(it);
-    }
+  void drop(std::uint64_t id) {
+    auto it = running.find(id);
+    if (it == running.end()) return;
+    // A handle removed mid-transfer cannot be reused: its connection closes now.
+    curl_multi_remove_handle(multi, it->second->easy);
+    by_handle.erase(it->second->easy);
+    running.erase(it);
+  }
 
-    void loop() {
-        for (;;) {
-            std::deque<std::unique_ptr<Transfer>> starting;
-            std::deque<std::uint64_t> aborting;
-            {
-                std::lock_guard g(mutex);
-                if (stopping) return;
-                starting.swap(to_start);
-                aborting.swap(to_abort);
-            }
-            for (auto& t : starting) {
-                const std::uint64_t id = t->id;
-                CURL* easy = t->easy;
-                by_handle[easy] = id;
-                running[id] = std::move(t);
-                if (curl_multi_add_handle(multi, easy) != CURLM_OK) finish(easy, CURLE_FAILED_INIT);
-            }
-            for (std::uint64_t id : aborting) drop(id);
-            int still = 0;
-            curl_multi_perform(multi, &still);
-            while (CURLMsg* msg = curl_multi_info_read(multi, &still)) {
-                if (msg->msg == CURLMSG_DONE) finish(msg->easy_handle, msg->data.result);
-            }
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-        }
+  void loop() {
+    for (;;) {
+      std::deque<std::unique_ptr<Transfer>> starting;
+      std::deque<std::uint64_t> aborting;
+      {
+        std::lock_guard g(mutex);
+        if (stopping) return;
+        starting.swap(to_start);
+        aborting.swap(to_abort);
+      }
+      for (auto& t : starting) {
+        const std::uint64_t id = t->id;
+        CURL* easy = t->easy;
+        by_handle[easy] = id;
+        running[id] = std::move(t);
+        if (curl_multi_add_handle(multi, easy) != CURLM_OK) finish(easy, CURLE_FAILED_INIT);
+      }
+      for (std::uint64_t id : aborting) drop(id);
+      int still = 0;
+      curl_multi_perform(multi, &still);
+      while (CURLMsg* msg = curl_multi_info_read(multi, &still)) {
+        if (msg->msg == CURLMSG_DONE) finish(msg->easy_handle, msg->data.result);
+      }
+      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
+  }
 };
 
 HttpClient::HttpClient(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 HttpClient::~HttpClient() = default;
 
 std::variant<std::unique_ptr<HttpClient>, std::string> HttpClient::build(std::chrono::milliseconds total_timeout) {
-    global_init();
-    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-    if (!info || !(info->features & CURL_VERSION_SSL)) return std::string("The HTTP library has no TLS support.");
-    auto impl = std::make_unique<Impl>();
-    impl->timeout_ms = static_cast<long>(total_timeout.count());
-    impl->multi = curl_multi_init();
-    if (!impl->multi) return std::string("The HTTP client could not be created.");
-    try {
-        Impl* raw = impl.get();
-        impl->thread = std::thread([raw] { raw->loop(); });
-    } catch (const std::system_error& e) {
-        return std::string(e.what());
-    }
-    return std::unique_ptr<HttpClient>(new HttpClient(std::move(impl)));
+  global_init();
+  const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+  if (!info || !(info->features & CURL_VERSION_SSL)) return std::string("The HTTP library has no TLS support.");
+  auto impl = std::make_unique<Impl>();
+  impl->timeout_ms = static_cast<long>(total_timeout.count());
+  impl->multi = curl_multi_init();
+  if (!impl->multi) return std::string("The HTTP client could not be created.");
+  try {
+    Impl* raw = impl.get();
+    impl->thread = std::thread([raw] { raw->loop(); });
+  } catch (const std::system_error& e) {
+    return std::string(e.what());
+  }
+  return std::unique_ptr<HttpClient>(new HttpClient(std::move(impl)));
 }
 
 std::uint64_t HttpClient::start(HttpRequest request, Done done) {
-    auto t = std::make_unique<Transfer>();
-    t->id = impl_->next_id++;
-    t->request = std::move(request);
-    t->done = std::move(done);
-    const std::uint64_t id = t->id;
-    if (!impl_->configure(*t)) {
-        HttpResponse failed;
-        failed.outcome = HttpResponse::Outcome::ConnectFailed;
-        if (t->done) t->done(std::move(failed));
-        return id;
-    }
-    {
-        std::lock_guard g(impl_->mutex);
-        impl_->to_start.push_back(std::move(t));
-    }
-    curl_multi_wakeup(impl_->multi);
+  auto t = std::make_unique<Transfer>();
+  t->id = impl_->next_id++;
+  t->request = std::move(request);
+  t->done = std::move(done);
+  const std::uint64_t id = t->id;
+  if (!impl_->configure(*t)) {
+    HttpResponse failed;
+    failed.outcome = HttpResponse::Outcome::ConnectFailed;
+    if (t->done) t->done(std::move(failed));
     return id;
+  }
+  {
+    std::lock_guard g(impl_->mutex);
+    impl_->to_start.push_back(std::move(t));
+  }
+  curl_multi_wakeup(impl_->multi);
+  return id;
 }
 
 void HttpClient::abort(std::uint64_t id) {
-    {
-        std::lock_guard g(impl_->mutex);
-        // Not started yet: it never will be.
-        for (auto it = impl_->to_start.begin(); it != impl_->to_start.end(); ++it) {
-            if ((*it)->id == id) {
-                impl_->to_start.erase(it);
-                return;
-            }
-        }
-        impl_->to_abort.push_back(id);
+  {
+    std::lock_guard g(impl_->mutex);
+    // Not started yet: it never will be.
+    for (auto it = impl_->to_start.begin(); it != impl_->to_start.end(); ++it) {
+      if ((*it)->id == id) {
+        impl_->to_start.erase(it);
+        return;
+      }
     }
-    curl_multi_wakeup(impl_->multi);
+    impl_->to_abort.push_back(id);
+  }
+  curl_multi_wakeup(impl_->multi);
 }
 
 }  // namespace mq::ai

@@ -20,46 +20,46 @@
 namespace mq::ai {
 
 struct HttpRequest {
-    bool post = true;                  // POST with `body`, else GET
-    std::string url;
-    std::vector<std::string> headers;  // "name: value"
-    std::string body;
-    std::size_t body_limit = 0;        // answer bytes kept at most
-    // Plain http is for this computer only: the connected peer must be a
-    // loopback address, checked on the connection itself.
-    bool require_loopback_peer = false;
-    // A 401 or 403 answer's body is not read (a probe only needs the status).
-    bool skip_refusal_body = false;
+  bool post = true;  // POST with `body`, else GET
+  std::string url;
+  std::vector<std::string> headers;  // "name: value"
+  std::string body;
+  std::size_t body_limit = 0;  // answer bytes kept at most
+  // Plain http is for this computer only: the connected peer must be a
+  // loopback address, checked on the connection itself.
+  bool require_loopback_peer = false;
+  // A 401 or 403 answer's body is not read (a probe only needs the status).
+  bool skip_refusal_body = false;
 };
 
 struct HttpResponse {
-    enum class Outcome { Answered, TimedOut, ConnectFailed, Broken };
-    Outcome outcome = Outcome::Broken;
-    long status = 0;
-    std::string body;
-    bool past_limit = false;  // announced or found longer than the limit
+  enum class Outcome { Answered, TimedOut, ConnectFailed, Broken };
+  Outcome outcome = Outcome::Broken;
+  long status = 0;
+  std::string body;
+  bool past_limit = false;  // announced or found longer than the limit
 };
 
 class HttpClient {
-public:
-    ~HttpClient();
-    HttpClient(const HttpClient&) = delete;
-    HttpClient& operator=(const HttpClient&) = delete;
+ public:
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
 
-    // The client, or the library's error text.
-    static std::variant<std::unique_ptr<HttpClient>, std::string> build(std::chrono::milliseconds total_timeout);
+  // The client, or the library's error text.
+  static std::variant<std::unique_ptr<HttpClient>, std::string> build(std::chrono::milliseconds total_timeout);
 
-    using Done = std::function<void(HttpResponse)>;
-    // Starts the exchange; `done` runs once, on the client's thread, unless
-    // the exchange is aborted first.
-    std::uint64_t start(HttpRequest request, Done done);
-    // Drops the exchange wherever it stands and closes its connection.
-    void abort(std::uint64_t id);
+  using Done = std::function<void(HttpResponse)>;
+  // Starts the exchange; `done` runs once, on the client's thread, unless
+  // the exchange is aborted first.
+  std::uint64_t start(HttpRequest request, Done done);
+  // Drops the exchange wherever it stands and closes its connection.
+  void abort(std::uint64_t id);
 
-private:
-    struct Impl;
-    explicit HttpClient(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> impl_;
+ private:
+  struct Impl;
+  explicit HttpClient(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
 };
 
 // Whether a numeric address ("127.0.0.5", "::1", "::ffff:127.0.0.1") is a loopback address.

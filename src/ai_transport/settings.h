@@ -21,8 +21,8 @@ using ConfirmDestination = std::function<bool(const Destination&)>;
 
 // True when stored or already the same; false when the writer declined.
 // Throws the validation message or the file's error text.
-bool apply_ai_destination(const std::filesystem::path& config_dir, std::string_view provider,
-                          std::string_view base_url, std::string_view model, const ConfirmDestination& confirm);
+bool apply_ai_destination(const std::filesystem::path& config_dir, std::string_view provider, std::string_view base_url,
+                          std::string_view model, const ConfirmDestination& confirm);
 
 // Binds the key to the stored destination; an empty key deletes it. Throws.
 void store_api_key(const std::filesystem::path& config_dir, const CredentialStore& store, std::string_view key);

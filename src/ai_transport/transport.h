@@ -19,8 +19,8 @@ inline constexpr std::size_t kAnswerLimit = 4194304;
 inline constexpr std::size_t kStatusMessageLimit = 2000;
 
 struct StoredState {
-    std::optional<Destination> destination;  // set, and not disabled, when this is not an error
-    std::optional<Credential> credential;
+  std::optional<Destination> destination;  // set, and not disabled, when this is not an error
+  std::optional<Credential> credential;
 };
 
 // Reads the destination, checks it (stored, not switched off, the one the
@@ -35,10 +35,10 @@ std::variant<StoredState, AiError> read_request_destination(const std::filesyste
 std::variant<HttpClient*, AiError> shared_ai_http_client();
 
 struct PreparedExchange {
-    HttpRequest http;
-    Provider provider = Provider::Disabled;
-    bool key_sent = false;
-    std::string key;  // only to keep it out of what the server echoes back
+  HttpRequest http;
+  Provider provider = Provider::Disabled;
+  bool key_sent = false;
+  std::string key;  // only to keep it out of what the server echoes back
 };
 
 // The request to send, or missing_key / no_destination.

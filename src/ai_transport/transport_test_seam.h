@@ -18,10 +18,10 @@
 namespace mq::ai {
 
 struct TransportTestSeam {
-    std::string ca_file;
-    std::vector<std::string> connect_to;
-    std::vector<std::pair<std::uint16_t, std::uint16_t>> local_ports;  // usual port -> probed port
-    std::vector<std::string> remote_peers;
+  std::string ca_file;
+  std::vector<std::string> connect_to;
+  std::vector<std::pair<std::uint16_t, std::uint16_t>> local_ports;  // usual port -> probed port
+  std::vector<std::string> remote_peers;
 };
 
 TransportTestSeam transport_test_seam();

@@ -15,21 +15,21 @@
 namespace mq::ai {
 
 struct Url {
-    std::string scheme;                // lower case, without ":"
-    bool has_credentials = false;      // a non-empty user name or password
-    std::optional<std::string> host;   // serialised; IPv6 in brackets; none for "mailto:x"
-    std::optional<std::uint16_t> port; // none when absent or the scheme's default
-    bool opaque_path = false;          // "mailto:x": no path segments
-    std::vector<std::string> path;     // percent-encoded segments
-    std::string opaque;                // the opaque path's text
-    bool has_query = false;            // a "?" was given, even with nothing after it
-    bool has_fragment = false;
+  std::string scheme;                 // lower case, without ":"
+  bool has_credentials = false;       // a non-empty user name or password
+  std::optional<std::string> host;    // serialised; IPv6 in brackets; none for "mailto:x"
+  std::optional<std::uint16_t> port;  // none when absent or the scheme's default
+  bool opaque_path = false;           // "mailto:x": no path segments
+  std::vector<std::string> path;      // percent-encoded segments
+  std::string opaque;                 // the opaque path's text
+  bool has_query = false;             // a "?" was given, even with nothing after it
+  bool has_fragment = false;
 
-    bool special() const;
-    // "scheme://host[:port]"; empty without a host.
-    std::string origin() const;
-    // "/a/b" (the opaque text for an opaque path).
-    std::string path_text() const;
+  bool special() const;
+  // "scheme://host[:port]"; empty without a host.
+  std::string origin() const;
+  // "/a/b" (the opaque text for an opaque path).
+  std::string path_text() const;
 };
 
 // None when the text is not a valid absolute URL.

@@ -12,46 +12,43 @@ namespace mq::assets {
 namespace {
 
 Reply set_current_workspace_command(CommandContext& ctx) {
-    const std::string dir = read_string(ctx.args, "dir");
-    set_current_workspace(dir);
-    return Reply::null();
+  const std::string dir = read_string(ctx.args, "dir");
+  set_current_workspace(dir);
+  return Reply::null();
 }
 
-Reply asset_rejection(const AssetError& error) {
-    return Reply::reject_json(serialize_asset_error(error));
-}
+Reply asset_rejection(const AssetError& error) { return Reply::reject_json(serialize_asset_error(error)); }
 
 Reply read_asset_command(CommandContext& ctx) {
-    const std::string rel_path = read_string(ctx.args, "relPath");
-    try {
-        const auto folder = current_workspace_dir();
-        auto reply = ctx.runtime.run_blocking([&] {
-            const AssetFile file = resolve_asset_path(folder, rel_path);
-            return encode_asset_reply(file.bytes, file.info);
-        });
-        return Reply::binary(std::move(reply));
-    } catch (const AssetFailure& failure) {
-        return asset_rejection(failure.error());
-    } catch (const std::exception& e) {
-        return asset_rejection(io_error(e.what()));
-    }
+  const std::string rel_path = read_string(ctx.args, "relPath");
+  try {
+    const auto folder = current_workspace_dir();
+    auto reply = ctx.runtime.run_blocking([&] {
+      const AssetFile file = resolve_asset_path(folder, rel_path);
+      return encode_asset_reply(file.bytes, file.info);
+    });
+    return Reply::binary(std::move(reply));
+  } catch (const AssetFailure& failure) {
+    return asset_rejection(failure.error());
+  } catch (const std::exception& e) {
+    return asset_rejection(io_error(e.what()));
+  }
 }
 
 Reply save_asset_command(CommandContext& ctx) {
-    try {
-        const auto folder = current_workspace_dir();
-        if (!ctx.call.body) return asset_rejection(invalid_request_error());
-        if (ctx.call.body->size() > kMaxImageBytes) return asset_rejection(too_large_error());
-        std::string bytes(ctx.call.body->begin(), ctx.call.body->end());
-        const auto name = usable_name_header(find_header(ctx.call, "x-mossquill-name"));
-        const std::string stored =
-            ctx.runtime.run_blocking([&] { return store_imported_image(folder, bytes, name); });
-        return Reply::json(json_string(stored));
-    } catch (const AssetFailure& failure) {
-        return asset_rejection(failure.error());
-    } catch (const std::exception& e) {
-        return asset_rejection(io_error(e.what()));
-    }
+  try {
+    const auto folder = current_workspace_dir();
+    if (!ctx.call.body) return asset_rejection(invalid_request_error());
+    if (ctx.call.body->size() > kMaxImageBytes) return asset_rejection(too_large_error());
+    std::string bytes(ctx.call.body->begin(), ctx.call.body->end());
+    const auto name = usable_name_header(find_header(ctx.call, "x-mossquill-name"));
+    const std::string stored = ctx.runtime.run_blocking([&] { return store_imported_image(folder, bytes, name); });
+    return Reply::json(json_string(stored));
+  } catch (const AssetFailure& failure) {
+    return asset_rejection(failure.error());
+  } catch (const std::exception& e) {
+    return asset_rejection(io_error(e.what()));
+  }
 }
 
 using M = CommandMode;

@@ -10,7 +10,7 @@ AssetError not_found_error() { return {"not_found", "The image file was not foun
 AssetError too_large_error() { return {"too_large", "Images must be 20 MiB or smaller"}; }
 AssetError unsupported_format_error() { return {"unsupported_format", "Paste or drop a PNG, JPEG or GIF"}; }
 AssetError too_many_pixels_error(const std::string& reason) {
-    return {"too_many_pixels", "The image is too large to use: " + reason};
+  return {"too_many_pixels", "The image is too large to use: " + reason};
 }
 AssetError invalid_image_error() { return {"invalid_image", "The image could not be read; it may be damaged"}; }
 AssetError io_error(const std::string& message) { return {"io_error", message}; }
@@ -18,12 +18,12 @@ AssetError invalid_request_error() { return {"invalid_request", "Image bytes mus
 AssetError locked_error() { return {"locked", "mossquill is installing an update"}; }
 
 std::string serialize_asset_error(const AssetError& error) {
-    std::string out;
-    mq::JsonObject object(out);
-    object.key("code").string(error.code);
-    object.key("message").string(error.message);
-    object.close();
-    return out;
+  std::string out;
+  mq::JsonObject object(out);
+  object.key("code").string(error.code);
+  object.key("message").string(error.message);
+  object.close();
+  return out;
 }
 
 }  // namespace mq::assets

@@ -7,19 +7,19 @@
 namespace mq::assets {
 
 struct AssetError {
-    std::string code;
-    std::string message;
+  std::string code;
+  std::string message;
 };
 
 // Thrown by the image operations; carries the record.
 class AssetFailure : public std::exception {
-public:
-    explicit AssetFailure(AssetError error) : error_(std::move(error)) {}
-    const AssetError& error() const { return error_; }
-    const char* what() const noexcept override { return error_.message.c_str(); }
+ public:
+  explicit AssetFailure(AssetError error) : error_(std::move(error)) {}
+  const AssetError& error() const { return error_; }
+  const char* what() const noexcept override { return error_.message.c_str(); }
 
-private:
-    AssetError error_;
+ private:
+  AssetError error_;
 };
 
 AssetError no_workspace_error();

@@ -17,93 +17,92 @@ namespace mq::assets {
 namespace {
 
 int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }
 
 }  // namespace
 
 std::optional<std::string> percent_decode_path(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out.push_back(text[i]);
-            continue;
-        }
-        if (text.size() - i < 3) return std::nullopt;
-        const int hi = hex_value(text[i + 1]);
-        const int lo = hex_value(text[i + 2]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        out.push_back(static_cast<char>(hi * 16 + lo));
-        i += 2;
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out.push_back(text[i]);
+      continue;
     }
-    if (!parsel::is_valid_utf8(out)) return std::nullopt;
-    return out;
+    if (text.size() - i < 3) return std::nullopt;
+    const int hi = hex_value(text[i + 1]);
+    const int lo = hex_value(text[i + 2]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out.push_back(static_cast<char>(hi * 16 + lo));
+    i += 2;
+  }
+  if (!parsel::is_valid_utf8(out)) return std::nullopt;
+  return out;
 }
 
 AssetFile resolve_asset_path(const std::filesystem::path& workspace, std::string_view relative) {
-    if (relative.empty() || relative.find('\0') != std::string_view::npos) fail_asset(invalid_path_error());
-    auto components = storage::split_relative_path(relative);
-    if (!components) fail_asset(invalid_path_error());
-    std::filesystem::path running = workspace;
-    for (const auto& component : *components) {
-        running /= component;
-        struct stat st;
-        if (::lstat(running.c_str(), &st) != 0) fail_asset(not_found_error());
-        if (S_ISLNK(st.st_mode)) fail_asset(invalid_path_error());
-    }
-    std::filesystem::path canonical;
-    try {
-        canonical = storage::canonical_or_throw(running);
-    } catch (const storage::StorageError&) {
-        fail_asset(not_found_error());
-    }
+  if (relative.empty() || relative.find('\0') != std::string_view::npos) fail_asset(invalid_path_error());
+  auto components = storage::split_relative_path(relative);
+  if (!components) fail_asset(invalid_path_error());
+  std::filesystem::path running = workspace;
+  for (const auto& component : *components) {
+    running /= component;
     struct stat st;
-    if (!storage::path_is_within(canonical, workspace) || ::stat(canonical.c_str(), &st) != 0 ||
-        !S_ISREG(st.st_mode))
-        fail_asset(invalid_path_error());
-    if (static_cast<std::uint64_t>(st.st_size) > kMaxImageBytes) fail_asset(too_large_error());
+    if (::lstat(running.c_str(), &st) != 0) fail_asset(not_found_error());
+    if (S_ISLNK(st.st_mode)) fail_asset(invalid_path_error());
+  }
+  std::filesystem::path canonical;
+  try {
+    canonical = storage::canonical_or_throw(running);
+  } catch (const storage::StorageError&) {
+    fail_asset(not_found_error());
+  }
+  struct stat st;
+  if (!storage::path_is_within(canonical, workspace) || ::stat(canonical.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    fail_asset(invalid_path_error());
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxImageBytes) fail_asset(too_large_error());
 
-    const int fd = ::open(canonical.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) fail_asset(io_error(storage::os_error_text(errno)));
-    AssetFile file;
-    try {
-        file.bytes = storage::read_to_end(fd, kMaxImageBytes + 1, static_cast<std::size_t>(st.st_size));
-    } catch (const storage::StorageError& e) {
-        ::close(fd);
-        fail_asset(io_error(e.what()));
-    }
+  const int fd = ::open(canonical.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) fail_asset(io_error(storage::os_error_text(errno)));
+  AssetFile file;
+  try {
+    file.bytes = storage::read_to_end(fd, kMaxImageBytes + 1, static_cast<std::size_t>(st.st_size));
+  } catch (const storage::StorageError& e) {
     ::close(fd);
-    file.info = inspect_image(file.bytes);
-    return file;
+    fail_asset(io_error(e.what()));
+  }
+  ::close(fd);
+  file.info = inspect_image(file.bytes);
+  return file;
 }
 
 std::string asset_reply_header(const ImageInfo& info) {
-    std::string header;
-    mq::JsonObject object(header);
-    object.key("frames").u64(info.frames);
-    object.key("height").u64(info.height);
-    object.key("mime").string(image_mime(info.format));
-    object.key("width").u64(info.width);
-    object.close();
-    return header;
+  std::string header;
+  mq::JsonObject object(header);
+  object.key("frames").u64(info.frames);
+  object.key("height").u64(info.height);
+  object.key("mime").string(image_mime(info.format));
+  object.key("width").u64(info.width);
+  object.close();
+  return header;
 }
 
 std::vector<std::uint8_t> encode_asset_reply(std::string_view bytes, const ImageInfo& info) {
-    const std::string header = asset_reply_header(info);
-    const auto n = static_cast<std::uint32_t>(header.size());
-    std::vector<std::uint8_t> reply;
-    reply.reserve(4 + header.size() + bytes.size());
-    reply.push_back(static_cast<std::uint8_t>(n >> 24));
-    reply.push_back(static_cast<std::uint8_t>(n >> 16));
-    reply.push_back(static_cast<std::uint8_t>(n >> 8));
-    reply.push_back(static_cast<std::uint8_t>(n));
-    reply.insert(reply.end(), header.begin(), header.end());
-    reply.insert(reply.end(), bytes.begin(), bytes.end());
-    return reply;
+  const std::string header = asset_reply_header(info);
+  const auto n = static_cast<std::uint32_t>(header.size());
+  std::vector<std::uint8_t> reply;
+  reply.reserve(4 + header.size() + bytes.size());
+  reply.push_back(static_cast<std::uint8_t>(n >> 24));
+  reply.push_back(static_cast<std::uint8_t>(n >> 16));
+  reply.push_back(static_cast<std::uint8_t>(n >> 8));
+  reply.push_back(static_cast<std::uint8_t>(n));
+  reply.insert(reply.end(), header.begin(), header.end());
+  reply.insert(reply.end(), bytes.begin(), bytes.end());
+  return reply;
 }
 
 }  // namespace mq::assets

@@ -16,8 +16,8 @@
 namespace mq::assets {
 
 struct AssetFile {
-    std::string bytes;
-    ImageInfo info;
+  std::string bytes;
+  ImageInfo info;
 };
 
 std::optional<std::string> percent_decode_path(std::string_view text);

@@ -8,8 +8,8 @@
 namespace mq::assets {
 
 struct CurrentWorkspace {
-    std::mutex lock;  // held only to copy or replace the path
-    std::optional<std::filesystem::path> path;
+  std::mutex lock;  // held only to copy or replace the path
+  std::optional<std::filesystem::path> path;
 };
 
 CurrentWorkspace& current_workspace();

@@ -11,10 +11,10 @@ namespace mq::assets {
 enum class ImageFormat { png, jpeg, gif };
 
 struct ImageInfo {
-    ImageFormat format = ImageFormat::png;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::uint64_t frames = 1;
+  ImageFormat format = ImageFormat::png;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint64_t frames = 1;
 };
 
 inline constexpr std::uint64_t kMaxImageBytes = 20971520;
@@ -32,7 +32,7 @@ ImageInfo inspect_image(std::string_view bytes);
 
 // A decoder's failure: a refusal under the limits, or anything else.
 struct DecodeFailure {
-    bool limit = false;
+  bool limit = false;
 };
 // too_many_pixels "it exceeds the decoding limits" for a limit, else invalid_image.
 [[noreturn]] void map_decode_error(const DecodeFailure& failure);

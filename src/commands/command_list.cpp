@@ -16,21 +16,21 @@
 namespace mq {
 
 std::span<const std::span<const CommandEntry>> command_tables() {
-    static const std::span<const CommandEntry> tables[] = {
-        core_commands(),
-        diagnostics_commands(),
-        settings_export_commands(),
-        storage::storage_commands(),
-        assets::asset_commands(),
-        grammar_commands(),
-        compilation::compilation_commands(),
-        ai::ai_commands(),
-        local_ai::local_ai_commands(),
-        intelligence::intelligence_commands(),
-        replace::replace_commands(),
-        placeholder_commands(),
-    };
-    return tables;
+  static const std::span<const CommandEntry> tables[] = {
+      core_commands(),
+      diagnostics_commands(),
+      settings_export_commands(),
+      storage::storage_commands(),
+      assets::asset_commands(),
+      grammar_commands(),
+      compilation::compilation_commands(),
+      ai::ai_commands(),
+      local_ai::local_ai_commands(),
+      intelligence::intelligence_commands(),
+      replace::replace_commands(),
+      placeholder_commands(),
+  };
+  return tables;
 }
 
 }  // namespace mq

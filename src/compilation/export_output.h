@@ -13,12 +13,12 @@
 namespace mq::compilation {
 
 struct ExportJob {
-    std::string dir;
-    std::string title;
-    std::vector<std::string> documents;
-    std::string content;
-    std::optional<docx::DocxMetadata> metadata;
-    bool word = false;
+  std::string dir;
+  std::string title;
+  std::vector<std::string> documents;
+  std::string content;
+  std::optional<docx::DocxMetadata> metadata;
+  bool word = false;
 };
 
 // Throws the sentence the page shows.

@@ -17,12 +17,12 @@ inline constexpr std::uint64_t kManuscriptByteLimit = 67108864;
 inline constexpr std::uint64_t kHtmlOutputByteLimit = 268435456;
 
 struct Manuscript {
-    std::string title;    // trimmed
-    std::string content;  // documents joined by "\n\n"
-    std::vector<std::filesystem::path> source_paths;  // canonical, in order
-    std::vector<std::uint64_t> document_lengths;
-    std::uint64_t document_count = 0;
-    std::uint64_t word_count = 0;
+  std::string title;                                // trimmed
+  std::string content;                              // documents joined by "\n\n"
+  std::vector<std::filesystem::path> source_paths;  // canonical, in order
+  std::vector<std::uint64_t> document_lengths;
+  std::uint64_t document_count = 0;
+  std::uint64_t word_count = 0;
 };
 
 // Words: maximal runs of characters that are not Unicode White_Space.

@@ -30,40 +30,40 @@ namespace mq {
 struct AssetTable;
 
 struct WindowConfig {
-    std::string label;
-    std::string url;
-    std::string title;
-    int width = 0, height = 0;
-    int min_width = 0, min_height = 0;
-    bool resizable = true, maximizable = true, minimizable = true, closable = true;
-    bool fullscreen = false, maximized = false;
-    bool focus = true, visible = true, decorations = true;
-    bool drag_drop_enabled = false;      // the page does its own drop import
-    std::uint8_t background_rgba[4] = {0, 0, 0, 255};
-    bool zoom_hotkeys_enabled = false;
+  std::string label;
+  std::string url;
+  std::string title;
+  int width = 0, height = 0;
+  int min_width = 0, min_height = 0;
+  bool resizable = true, maximizable = true, minimizable = true, closable = true;
+  bool fullscreen = false, maximized = false;
+  bool focus = true, visible = true, decorations = true;
+  bool drag_drop_enabled = false;  // the page does its own drop import
+  std::uint8_t background_rgba[4] = {0, 0, 0, 255};
+  bool zoom_hotkeys_enabled = false;
 };
 
 struct UpdaterConfig {
-    std::vector<std::string> endpoints;  // HTTPS, path "/mossquill/latest.json"
-    std::string pubkey;                  // Base64 of a minisign public-key file
+  std::vector<std::string> endpoints;  // HTTPS, path "/mossquill/latest.json"
+  std::string pubkey;                  // Base64 of a minisign public-key file
 };
 
 struct AppContext {
-    std::string product_name;      // "mossquill"
-    std::string version;           // "0.2.0"
-    std::string identifier;        // "com.mossquill.desktop"
-    std::string package_name;
-    std::string package_authors;
-    std::string package_description;
-    std::vector<WindowConfig> windows;  // the main window only
-    std::string csp;
-    std::string dev_csp;
-    std::string dev_url;
-    std::string frontend_dist;
-    UpdaterConfig updater;
-    std::vector<std::uint8_t> default_icon_rgba;  // 32 x 32 RGBA, for windows without their own
-    Permissions permissions;
-    const AssetTable* assets = nullptr;
+  std::string product_name;  // "mossquill"
+  std::string version;       // "0.2.0"
+  std::string identifier;    // "com.mossquill.desktop"
+  std::string package_name;
+  std::string package_authors;
+  std::string package_description;
+  std::vector<WindowConfig> windows;  // the main window only
+  std::string csp;
+  std::string dev_csp;
+  std::string dev_url;
+  std::string frontend_dist;
+  UpdaterConfig updater;
+  std::vector<std::uint8_t> default_icon_rgba;  // 32 x 32 RGBA, for windows without their own
+  Permissions permissions;
+  const AssetTable* assets = nullptr;
 };
 
 // Fills every field from the built-in configuration. Throws on an internal failure.

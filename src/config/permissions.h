@@ -17,13 +17,13 @@
 namespace mq {
 
 struct UrlScope {
-    std::vector<std::string> allowed_patterns;  // "https://*", "http://*", "mailto:*"
+  std::vector<std::string> allowed_patterns;  // "https://*", "http://*", "mailto:*"
 };
 
 struct Permissions {
-    // window label -> allowed command keys (application commands and "plugin:x|y").
-    std::map<std::string, std::set<std::string, std::less<>>, std::less<>> allowed;
-    UrlScope opener_scope;  // for "plugin:opener|open_url" of "main"
+  // window label -> allowed command keys (application commands and "plugin:x|y").
+  std::map<std::string, std::set<std::string, std::less<>>, std::less<>> allowed;
+  UrlScope opener_scope;  // for "plugin:opener|open_url" of "main"
 };
 
 // Parses the capabilities document (JSON text). Throws a sentence on a malformed document.

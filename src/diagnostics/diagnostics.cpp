@@ -22,26 +22,26 @@ constexpr const char* kArch =
 }  // namespace
 
 std::string normalize_version(std::string_view text) {
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-    std::string out;
-    for (char c : text) {
-        if (!((c >= '0' && c <= '9') || c == '.') || out.size() == 32) break;
-        out.push_back(c);
-    }
-    return out.empty() ? "unknown" : out;
+  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+  std::string out;
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || c == '.') || out.size() == 32) break;
+    out.push_back(c);
+  }
+  return out.empty() ? "unknown" : out;
 }
 
 std::string read_os_version_text() {
-    struct utsname info {};
-    if (uname(&info) != 0) return {};
-    const std::string release = parsel::utf8_replace_invalid(info.release);
-    const auto digit = release.find_first_of("0123456789");
-    return digit == std::string::npos ? std::string() : release.substr(digit);
+  struct utsname info {};
+  if (uname(&info) != 0) return {};
+  const std::string release = parsel::utf8_replace_invalid(info.release);
+  const auto digit = release.find_first_of("0123456789");
+  return digit == std::string::npos ? std::string() : release.substr(digit);
 }
 
 DiagnosticsInfo collect_diagnostics(std::string_view app_version) {
-    return DiagnosticsInfo{normalize_version(app_version), "linux", normalize_version(read_os_version_text()), kArch};
+  return DiagnosticsInfo{normalize_version(app_version), "linux", normalize_version(read_os_version_text()), kArch};
 }
 
 }  // namespace mq

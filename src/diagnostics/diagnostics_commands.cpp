@@ -6,8 +6,8 @@ namespace mq {
 namespace {
 
 Reply diagnostics_info_command(CommandContext&) {
-    const AppContext* app = app_context();
-    return Reply::json(to_json(collect_diagnostics(app ? app->version : MQ_APP_VERSION)));
+  const AppContext* app = app_context();
+  return Reply::json(to_json(collect_diagnostics(app ? app->version : MQ_APP_VERSION)));
 }
 
 const CommandEntry kDiagnosticsCommands[] = {

@@ -17,68 +17,68 @@
 namespace mq::docx {
 
 struct ListInstance {
-    std::optional<std::uint64_t> start;
-    int num_id = 0;
-    int level = 0;
+  std::optional<std::uint64_t> start;
+  int num_id = 0;
+  int level = 0;
 };
 
 struct DocxBlock {
-    bool table = false;
-    std::string xml;
+  bool table = false;
+  std::string xml;
 };
 
 struct MediaPart {
-    std::string name;  // "image1.png"
-    std::string rel_id;
-    std::string png;
+  std::string name;  // "image1.png"
+  std::string rel_id;
+  std::string png;
 };
 
 class DocxConverter {
-public:
-    explicit DocxConverter(std::optional<ImageBudget> budget) : budget_(std::move(budget)) {}
+ public:
+  explicit DocxConverter(std::optional<ImageBudget> budget) : budget_(std::move(budget)) {}
 
-    // The blocks of one document. Throws the package-limit message when the
-    // XML and images made so far pass it.
-    std::vector<DocxBlock> convert_document(std::string_view markdown, bool first);
+  // The blocks of one document. Throws the package-limit message when the
+  // XML and images made so far pass it.
+  std::vector<DocxBlock> convert_document(std::string_view markdown, bool first);
 
-    std::uint64_t word_count() const { return word_count_; }
-    std::uint64_t footnote_count() const { return footnote_count_; }
-    const std::vector<ListInstance>& list_registry() const { return list_registry_; }
-    const std::optional<ImageBudget>& budget() const { return budget_; }
-    // The footnotes as the writer emits them: <w:footnote w:id="N"> elements.
-    std::string& footnotes_xml() { return footnotes_xml_; }
-    std::vector<MediaPart>& media() { return media_; }
-    // Bytes of XML and media made so far.
-    std::uint64_t bytes_made() const { return bytes_made_; }
-    // Counts extra bytes (the title page, the fixed parts) against the limit.
-    void count_bytes(std::uint64_t n);
+  std::uint64_t word_count() const { return word_count_; }
+  std::uint64_t footnote_count() const { return footnote_count_; }
+  const std::vector<ListInstance>& list_registry() const { return list_registry_; }
+  const std::optional<ImageBudget>& budget() const { return budget_; }
+  // The footnotes as the writer emits them: <w:footnote w:id="N"> elements.
+  std::string& footnotes_xml() { return footnotes_xml_; }
+  std::vector<MediaPart>& media() { return media_; }
+  // Bytes of XML and media made so far.
+  std::uint64_t bytes_made() const { return bytes_made_; }
+  // Counts extra bytes (the title page, the fixed parts) against the limit.
+  void count_bytes(std::uint64_t n);
 
-    struct Impl;
+  struct Impl;
 
-private:
-    friend struct Impl;
-    std::optional<ImageBudget> budget_;
-    std::vector<ListInstance> list_registry_;
-    std::uint64_t word_count_ = 0;
-    std::uint64_t footnote_count_ = 0;
-    std::uint64_t bytes_made_ = 0;
-    std::uint64_t next_drawing_id_ = 1;
-    std::string footnotes_xml_;
-    std::vector<MediaPart> media_;
+ private:
+  friend struct Impl;
+  std::optional<ImageBudget> budget_;
+  std::vector<ListInstance> list_registry_;
+  std::uint64_t word_count_ = 0;
+  std::uint64_t footnote_count_ = 0;
+  std::uint64_t bytes_made_ = 0;
+  std::uint64_t next_drawing_id_ = 1;
+  std::string footnotes_xml_;
+  std::vector<MediaPart> media_;
 };
 
 // The paragraph properties and runs of one paragraph, written as <w:p>.
 struct ParagraphSpec {
-    int justify = 0;  // 0 none, 1 centre, 2 right
-    int before = 0;  // twips of space before
-    int line = 480;
-    bool keep_next = false;
-    std::optional<int> outline_level;
-    std::optional<int> indent_left, indent_right, first_line, hanging;
-    std::optional<std::pair<int, int>> numbering;  // (num id, level)
-    bool page_break_before = false;
-    std::optional<int> right_tab;
-    std::string section_xml;  // a <w:sectPr> closing a section, or empty
+  int justify = 0;  // 0 none, 1 centre, 2 right
+  int before = 0;   // twips of space before
+  int line = 480;
+  bool keep_next = false;
+  std::optional<int> outline_level;
+  std::optional<int> indent_left, indent_right, first_line, hanging;
+  std::optional<std::pair<int, int>> numbering;  // (num id, level)
+  bool page_break_before = false;
+  std::optional<int> right_tab;
+  std::string section_xml;  // a <w:sectPr> closing a section, or empty
 };
 std::string paragraph_xml(const ParagraphSpec& spec, std::string_view runs);
 // A plain run holding text (escaped here), or a code run.

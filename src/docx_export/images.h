@@ -17,15 +17,15 @@ inline constexpr std::uint64_t kBoxWidthEmu = 5943600;
 inline constexpr std::uint64_t kBoxHeightEmu = 8229600;
 
 struct Extent {
-    std::uint64_t cx = 0, cy = 0;
+  std::uint64_t cx = 0, cy = 0;
 };
 
 Extent fit_extent(std::uint64_t width_px, std::uint64_t height_px);
 
 struct EmbeddedImage {
-    std::string png;
-    std::uint32_t width = 0, height = 0;
-    Extent extent;
+  std::string png;
+  std::uint32_t width = 0, height = 0;
+  Extent extent;
 };
 
 // The picture for an image reference, or nothing when it must become a

@@ -15,18 +15,18 @@ inline constexpr std::uint64_t kPackageByteLimit = 134217728;
 inline constexpr std::uint64_t kImageByteLimit = 134217728;
 
 struct DocxMetadata {
-    std::string author;
-    std::string byline;
-    std::string contact;
-    std::string header_surname;
+  std::string author;
+  std::string byline;
+  std::string contact;
+  std::string header_surname;
 };
 
 // The image budget of one export: the folder whose images may be embedded
 // and the bytes embedded so far.
 struct ImageBudget {
-    std::filesystem::path workspace;
-    std::uint64_t used = 0;
-    std::uint64_t limit = kImageByteLimit;
+  std::filesystem::path workspace;
+  std::uint64_t used = 0;
+  std::uint64_t limit = kImageByteLimit;
 };
 
 // Empty or the first problem's sentence.

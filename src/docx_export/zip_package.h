@@ -8,9 +8,9 @@
 namespace mq::docx {
 
 struct ZipEntry {
-    std::string name;
-    std::string_view bytes;  // must outlive the call
-    bool store = false;      // no compression (already compressed data)
+  std::string name;
+  std::string_view bytes;  // must outlive the call
+  bool store = false;      // no compression (already compressed data)
 };
 
 // Throws std::runtime_error with libzip's text.

@@ -85,7 +85,8 @@ int by_rule(const std::string& dialect, const std::string& text) {
       for (const Lint& lint : lints) {
         if (lint.lint_kind == LintKind::Spelling) continue;
         ++counts[rule];
-        const size_t line = line_base + static_cast<size_t>(std::count(chars.begin(), chars.begin() + lint.span.start, U'\n'));
+        const size_t line =
+            line_base + static_cast<size_t>(std::count(chars.begin(), chars.begin() + lint.span.start, U'\n'));
         std::cout << rule << '\t' << lint_kind_name(lint.lint_kind) << '\t' << line << '\t'
                   << one_line(chars_to_utf8(span_content(lint.span, chars)));
         for (const Suggestion& s : lint.suggestions) std::cout << '\t' << one_line(chars_to_utf8(s.text));

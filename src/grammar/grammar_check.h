@@ -32,8 +32,8 @@ namespace mq {
 inline constexpr std::uint64_t kGrammarCheckMaxUtf16Units = 200000;
 
 struct GrammarCheckOutcome {
-    std::vector<GrammarIssue> issues;
-    std::optional<std::string> error;
+  std::vector<GrammarIssue> issues;
+  std::optional<std::string> error;
 };
 
 // 1 for "American", 8 for "British", exactly; none for anything else.

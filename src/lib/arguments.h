@@ -32,14 +32,14 @@
 namespace mq {
 
 class ArgumentError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 struct Arguments {
-    std::string_view command;
-    const nlohmann::json* payload = nullptr;  // the parsed argument object; may be a non-object
-    bool bytes_payload = false;               // the call carried a raw body instead of JSON
+  std::string_view command;
+  const nlohmann::json* payload = nullptr;  // the parsed argument object; may be a non-object
+  bool bytes_payload = false;               // the call carried a raw body instead of JSON
 };
 
 std::string read_string(const Arguments& args, std::string_view key);
@@ -50,36 +50,35 @@ std::vector<std::string> read_string_list(const Arguments& args, std::string_vie
 
 // Reading a record argument. `record_name` is the struct's name in messages.
 class RecordReader {
-public:
-    RecordReader(const Arguments& args, std::string_view key, std::string_view record_name,
-                 const nlohmann::json& object);
+ public:
+  RecordReader(const Arguments& args, std::string_view key, std::string_view record_name, const nlohmann::json& object);
 
-    // Refuse keys outside `fields` ("unknown field `k`, expected one of `a`, `b`").
-    void deny_unknown_fields(std::initializer_list<std::string_view> fields) const;
+  // Refuse keys outside `fields` ("unknown field `k`, expected one of `a`, `b`").
+  void deny_unknown_fields(std::initializer_list<std::string_view> fields) const;
 
-    std::string string_field(std::string_view field) const;
-    std::optional<std::string> optional_string_field(std::string_view field) const;
-    bool bool_field(std::string_view field) const;
-    std::uint64_t u64_field(std::string_view field) const;
-    std::optional<std::uint64_t> optional_u64_field(std::string_view field) const;
-    std::vector<std::string> string_list_field(std::string_view field) const;
-    std::vector<std::uint64_t> u64_list_field(std::string_view field) const;
-    // A nested record or list of records: the raw value, checked to be an object / array.
-    const nlohmann::json& object_field(std::string_view field, std::string_view record_name) const;
-    const nlohmann::json& array_field(std::string_view field) const;
-    // A value that must be one of the given lower-case names ("unknown variant `x`, expected one of ...").
-    std::string variant_field(std::string_view field, std::initializer_list<std::string_view> variants) const;
+  std::string string_field(std::string_view field) const;
+  std::optional<std::string> optional_string_field(std::string_view field) const;
+  bool bool_field(std::string_view field) const;
+  std::uint64_t u64_field(std::string_view field) const;
+  std::optional<std::uint64_t> optional_u64_field(std::string_view field) const;
+  std::vector<std::string> string_list_field(std::string_view field) const;
+  std::vector<std::uint64_t> u64_list_field(std::string_view field) const;
+  // A nested record or list of records: the raw value, checked to be an object / array.
+  const nlohmann::json& object_field(std::string_view field, std::string_view record_name) const;
+  const nlohmann::json& array_field(std::string_view field) const;
+  // A value that must be one of the given lower-case names ("unknown variant `x`, expected one of ...").
+  std::string variant_field(std::string_view field, std::initializer_list<std::string_view> variants) const;
 
-    // Throws the rejection for this record's key with the given reason.
-    [[noreturn]] void fail(std::string_view reason) const;
+  // Throws the rejection for this record's key with the given reason.
+  [[noreturn]] void fail(std::string_view reason) const;
 
-    const nlohmann::json& object() const { return object_; }
+  const nlohmann::json& object() const { return object_; }
 
-private:
-    const Arguments& args_;
-    std::string key_;
-    std::string record_name_;
-    const nlohmann::json& object_;
+ private:
+  const Arguments& args_;
+  std::string key_;
+  std::string record_name_;
+  const nlohmann::json& object_;
 };
 
 // The record under `key` (required), or nothing for null / a missing key (optional).
@@ -87,8 +86,7 @@ RecordReader read_record(const Arguments& args, std::string_view key, std::strin
 std::optional<RecordReader> read_optional_record(const Arguments& args, std::string_view key,
                                                  std::string_view record_name);
 // A list of records: one reader per element (each element must be an object).
-std::vector<RecordReader> read_record_list(const Arguments& args, std::string_view key,
-                                           std::string_view record_name);
+std::vector<RecordReader> read_record_list(const Arguments& args, std::string_view key, std::string_view record_name);
 
 // The reason text for a value of the wrong type ("invalid type: integer `5`, expected a string").
 std::string invalid_type_reason(const nlohmann::json& found, std::string_view expected);

@@ -17,40 +17,40 @@ namespace {
 Reply take_open_urls_command(CommandContext&) { return Reply::json(json_string_list(take_open_urls())); }
 
 Reply focus_main_window_command(CommandContext& ctx) {
-    focus_main_window(ctx.shell);
-    return Reply::null();
+  focus_main_window(ctx.shell);
+  return Reply::null();
 }
 
 Reply open_sounding_board_window_command(CommandContext& ctx) {
-    return Reply::json(json_bool(open_sounding_board_window(ctx.shell)));
+  return Reply::json(json_bool(open_sounding_board_window(ctx.shell)));
 }
 
 Reply focus_sounding_board_window_command(CommandContext& ctx) {
-    return Reply::json(json_bool(focus_sounding_board_window(ctx.shell)));
+  return Reply::json(json_bool(focus_sounding_board_window(ctx.shell)));
 }
 
 Reply close_sounding_board_window_command(CommandContext& ctx) {
-    return Reply::json(json_bool(close_sounding_board_window(ctx.shell)));
+  return Reply::json(json_bool(close_sounding_board_window(ctx.shell)));
 }
 
 // No represented file on this platform; the argument is still checked.
 Reply set_represented_file_command(CommandContext& ctx) {
-    read_optional_string(ctx.args, "path");
-    return Reply::null();
+  read_optional_string(ctx.args, "path");
+  return Reply::null();
 }
 
 Reply quick_capture_status_command(CommandContext& ctx) {
-    return Reply::json(to_json(ctx.shell.quick_capture_status()));
+  return Reply::json(to_json(ctx.shell.quick_capture_status()));
 }
 
 Reply begin_update_lock_command(CommandContext& ctx) {
-    ctx.runtime.run_blocking([] { process_update_lock().set_installing(true); });
-    return Reply::null();
+  ctx.runtime.run_blocking([] { process_update_lock().set_installing(true); });
+  return Reply::null();
 }
 
 Reply end_update_lock_command(CommandContext& ctx) {
-    ctx.runtime.run_blocking([] { process_update_lock().set_installing(false); });
-    return Reply::null();
+  ctx.runtime.run_blocking([] { process_update_lock().set_installing(false); });
+  return Reply::null();
 }
 
 // The proposal inbox does not exist on this platform: the page takes
@@ -58,21 +58,21 @@ Reply end_update_lock_command(CommandContext& ctx) {
 constexpr const char* kUnsupported = "unsupported";
 
 Reply sondrel_inbox_scan_command(CommandContext& ctx) {
-    read_string_list(ctx.args, "registered");
-    return Reply::reject(kUnsupported);
+  read_string_list(ctx.args, "registered");
+  return Reply::reject(kUnsupported);
 }
 
 Reply sondrel_inbox_resolve_command(CommandContext& ctx) {
-    read_string(ctx.args, "id");
-    read_string(ctx.args, "status");
-    read_string(ctx.args, "expectedRevision");
-    return Reply::reject(kUnsupported);
+  read_string(ctx.args, "id");
+  read_string(ctx.args, "status");
+  read_string(ctx.args, "expectedRevision");
+  return Reply::reject(kUnsupported);
 }
 
 Reply sondrel_inbox_discard_command(CommandContext& ctx) {
-    read_string(ctx.args, "id");
-    read_string(ctx.args, "expectedRevision");
-    return Reply::reject(kUnsupported);
+  read_string(ctx.args, "id");
+  read_string(ctx.args, "expectedRevision");
+  return Reply::reject(kUnsupported);
 }
 
 using M = CommandMode;

@@ -54,20 +54,20 @@ struct ShellOps;
 class Runtime;
 
 struct RequestHeader {
-    std::string name;   // compared case-insensitively by `find_header`
-    std::string value;
+  std::string name;  // compared case-insensitively by `find_header`
+  std::string value;
 };
 
 // Called exactly once per call, from any thread.
 using Resolver = std::function<void(Reply)>;
 
 struct Call {
-    std::string command;
-    std::string arguments = "{}";                 // the JSON text of the argument object
-    std::optional<std::vector<std::uint8_t>> body;  // raw bytes payload (`save_asset`); set => no JSON keys
-    std::vector<RequestHeader> headers;           // request headers of a raw-body call
-    std::string window = "main";                  // label of the calling window
-    Resolver resolver;
+  std::string command;
+  std::string arguments = "{}";                   // the JSON text of the argument object
+  std::optional<std::vector<std::uint8_t>> body;  // raw bytes payload (`save_asset`); set => no JSON keys
+  std::vector<RequestHeader> headers;             // request headers of a raw-body call
+  std::string window = "main";                    // label of the calling window
+  Resolver resolver;
 };
 
 // The header's value, or nothing. Names compare ASCII case-insensitively.
@@ -76,16 +76,16 @@ std::optional<std::string> find_header(const Call& call, std::string_view name);
 // What the shell supplies to every command. Both pointers stay valid for the
 // life of the process once installed.
 struct CommandServices {
-    const ShellOps* shell = nullptr;
-    Runtime* runtime = nullptr;
+  const ShellOps* shell = nullptr;
+  Runtime* runtime = nullptr;
 };
 
 // What a wrapper sees.
 struct CommandContext {
-    const Call& call;
-    const Arguments& args;  // the argument reader over the parsed payload
-    const ShellOps& shell;
-    Runtime& runtime;
+  const Call& call;
+  const Arguments& args;  // the argument reader over the parsed payload
+  const ShellOps& shell;
+  Runtime& runtime;
 };
 
 enum class CommandMode { Sync, Async };
@@ -93,9 +93,9 @@ enum class CommandMode { Sync, Async };
 using CommandWrapper = Reply (*)(CommandContext& ctx);
 
 struct CommandEntry {
-    const char* name;
-    CommandMode mode;
-    CommandWrapper run;
+  const char* name;
+  CommandMode mode;
+  CommandWrapper run;
 };
 
 // Installs the services once, before the first call (the run routine does

@@ -41,7 +41,6 @@ std::string json_bool(bool value);
 std::string json_null();
 std::string json_string_list(const std::vector<std::string>& items);
 
-
 // The JSON text made safe to splice into a script: U+2028 -> \u2028,
 // U+2029 -> \u2029, "</" -> "<\/". Still the same JSON value.
 std::string json_for_script(std::string_view json_text);
@@ -50,54 +49,54 @@ class JsonArray;
 
 // Writes one value into `out`; used by JsonObject::key and JsonArray::item.
 class JsonValue {
-public:
-    explicit JsonValue(std::string& out) : out_(out) {}
-    void string(std::string_view text) { write_json_string(out_, text); }
-    void optional_string(const std::optional<std::string>& text);
-    void u64(std::uint64_t v) { write_json_u64(out_, v); }
-    void i64(std::int64_t v) { write_json_i64(out_, v); }
-    void optional_u64(std::optional<std::uint64_t> v);
-    void boolean(bool v) { write_json_bool(out_, v); }
-    void null() { write_json_null(out_); }
-    void string_list(const std::vector<std::string>& items);
-    // Pre-written JSON text (a nested record written by its own writer).
-    void raw(std::string_view json_text) { out_.append(json_text); }
-    std::string& buffer() { return out_; }
+ public:
+  explicit JsonValue(std::string& out) : out_(out) {}
+  void string(std::string_view text) { write_json_string(out_, text); }
+  void optional_string(const std::optional<std::string>& text);
+  void u64(std::uint64_t v) { write_json_u64(out_, v); }
+  void i64(std::int64_t v) { write_json_i64(out_, v); }
+  void optional_u64(std::optional<std::uint64_t> v);
+  void boolean(bool v) { write_json_bool(out_, v); }
+  void null() { write_json_null(out_); }
+  void string_list(const std::vector<std::string>& items);
+  // Pre-written JSON text (a nested record written by its own writer).
+  void raw(std::string_view json_text) { out_.append(json_text); }
+  std::string& buffer() { return out_; }
 
-private:
-    std::string& out_;
+ private:
+  std::string& out_;
 };
 
 class JsonObject {
-public:
-    explicit JsonObject(std::string& out);
-    ~JsonObject();  // closes the object if close() was not called
-    JsonObject(const JsonObject&) = delete;
-    JsonObject& operator=(const JsonObject&) = delete;
+ public:
+  explicit JsonObject(std::string& out);
+  ~JsonObject();  // closes the object if close() was not called
+  JsonObject(const JsonObject&) = delete;
+  JsonObject& operator=(const JsonObject&) = delete;
 
-    JsonValue key(std::string_view name);
-    void close();
+  JsonValue key(std::string_view name);
+  void close();
 
-private:
-    std::string& out_;
-    bool first_ = true;
-    bool closed_ = false;
+ private:
+  std::string& out_;
+  bool first_ = true;
+  bool closed_ = false;
 };
 
 class JsonArray {
-public:
-    explicit JsonArray(std::string& out);
-    ~JsonArray();
-    JsonArray(const JsonArray&) = delete;
-    JsonArray& operator=(const JsonArray&) = delete;
+ public:
+  explicit JsonArray(std::string& out);
+  ~JsonArray();
+  JsonArray(const JsonArray&) = delete;
+  JsonArray& operator=(const JsonArray&) = delete;
 
-    JsonValue item();
-    void close();
+  JsonValue item();
+  void close();
 
-private:
-    std::string& out_;
-    bool first_ = true;
-    bool closed_ = false;
+ private:
+  std::string& out_;
+  bool first_ = true;
+  bool closed_ = false;
 };
 
 }  // namespace mq

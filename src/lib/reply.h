@@ -17,20 +17,20 @@
 namespace mq {
 
 struct Reply {
-    enum class Kind { Json, Binary, Rejection };
+  enum class Kind { Json, Binary, Rejection };
 
-    Kind kind = Kind::Json;
-    std::string value_json = "null";   // Json: the reply value; Rejection: the rejection value
-    std::vector<std::uint8_t> bytes;   // Binary only
-    std::string message;               // Rejection with a plain sentence: the sentence
+  Kind kind = Kind::Json;
+  std::string value_json = "null";  // Json: the reply value; Rejection: the rejection value
+  std::vector<std::uint8_t> bytes;  // Binary only
+  std::string message;              // Rejection with a plain sentence: the sentence
 
-    static Reply json(std::string text);
-    static Reply null();
-    static Reply binary(std::vector<std::uint8_t> bytes);
-    static Reply reject(std::string_view sentence);
-    static Reply reject_json(std::string record_json);
+  static Reply json(std::string text);
+  static Reply null();
+  static Reply binary(std::vector<std::uint8_t> bytes);
+  static Reply reject(std::string_view sentence);
+  static Reply reject_json(std::string record_json);
 
-    bool ok() const { return kind != Kind::Rejection; }
+  bool ok() const { return kind != Kind::Rejection; }
 };
 
 }  // namespace mq

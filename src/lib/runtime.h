@@ -23,42 +23,42 @@
 namespace mq {
 
 class RuntimeShutdown : public std::runtime_error {
-public:
-    RuntimeShutdown() : std::runtime_error("A task was cancelled because the runtime is shutting down.") {}
+ public:
+  RuntimeShutdown() : std::runtime_error("A task was cancelled because the runtime is shutting down.") {}
 };
 
 class ThreadPool;
 
 class Runtime {
-public:
-    Runtime();
-    ~Runtime();
-    Runtime(const Runtime&) = delete;
-    Runtime& operator=(const Runtime&) = delete;
+ public:
+  Runtime();
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
 
-    static Runtime& shared();
+  static Runtime& shared();
 
-    // Runs `task` on a worker thread. An exception escaping the task is
-    // swallowed (tasks must reply through their own resolver).
-    // False (task dropped) once shutdown has begun.
-    bool spawn(std::function<void()> task);
+  // Runs `task` on a worker thread. An exception escaping the task is
+  // swallowed (tasks must reply through their own resolver).
+  // False (task dropped) once shutdown has begun.
+  bool spawn(std::function<void()> task);
 
-    template <class F>
-    auto run_blocking(F&& fn) -> std::invoke_result_t<F&> {
-        using R = std::invoke_result_t<F&>;
-        auto job = std::make_shared<std::packaged_task<R()>>(std::forward<F>(fn));
-        std::future<R> result = job->get_future();
-        submit_blocking([job] { (*job)(); });
-        return result.get();
-    }
+  template <class F>
+  auto run_blocking(F&& fn) -> std::invoke_result_t<F&> {
+    using R = std::invoke_result_t<F&>;
+    auto job = std::make_shared<std::packaged_task<R()>>(std::forward<F>(fn));
+    std::future<R> result = job->get_future();
+    submit_blocking([job] { (*job)(); });
+    return result.get();
+  }
 
-    // Stops accepting work and joins every thread once queued work has run.
-    void shutdown();
+  // Stops accepting work and joins every thread once queued work has run.
+  void shutdown();
 
-private:
-    void submit_blocking(std::function<void()> job);
-    std::unique_ptr<ThreadPool> workers_;
-    std::unique_ptr<ThreadPool> blocking_;
+ private:
+  void submit_blocking(std::function<void()> job);
+  std::unique_ptr<ThreadPool> workers_;
+  std::unique_ptr<ThreadPool> blocking_;
 };
 
 }  // namespace mq

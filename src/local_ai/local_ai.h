@@ -14,17 +14,17 @@
 namespace mq::local_ai {
 
 struct KnownLocalServer {
-    const char* name;
-    std::uint16_t port;
-    bool open_ai_compatible;
+  const char* name;
+  std::uint16_t port;
+  bool open_ai_compatible;
 };
 
 struct LocalAiServer {
-    std::string name;
-    std::string base_url;
-    std::string provider;  // "ollama" or "custom"
-    std::vector<std::string> models;
-    bool needs_key = false;
+  std::string name;
+  std::string base_url;
+  std::string provider;  // "ollama" or "custom"
+  std::vector<std::string> models;
+  bool needs_key = false;
 };
 
 inline constexpr std::size_t kModelListLimit = 1048576;

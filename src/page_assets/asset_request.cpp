@@ -31,8 +31,7 @@ std::string fresh_nonce() {
 
 // Replaces every placeholder in `page` by a fresh number, collecting them.
 void fill_nonces(std::string& page, std::string_view placeholder, std::vector<std::string>& nonces) {
-  for (size_t at = page.find(placeholder); at != std::string::npos;
-       at = page.find(placeholder, at)) {
+  for (size_t at = page.find(placeholder); at != std::string::npos; at = page.find(placeholder, at)) {
     std::string nonce = fresh_nonce();
     page.replace(at, placeholder.size(), nonce);
     at += nonce.size();
@@ -144,8 +143,7 @@ std::string asset_content_type(std::string_view key, std::string_view bytes) {
   return "text/html";
 }
 
-AssetResponse answer_asset_request(const AssetTable& table, std::string_view path,
-                                   std::string_view policy) {
+AssetResponse answer_asset_request(const AssetTable& table, std::string_view path, std::string_view policy) {
   AssetResponse response;
   try {
     const size_t cut = path.find_first_of("?#");
@@ -153,11 +151,13 @@ AssetResponse answer_asset_request(const AssetTable& table, std::string_view pat
     if (!path.empty() && path.back() == '/') path.remove_suffix(1);
     std::string decoded = percent_decode_path(path);
     std::string relative;
-    if (decoded.empty()) relative = "index.html";
-    else relative = decoded.front() == '/' ? decoded.substr(1) : decoded;
+    if (decoded.empty())
+      relative = "index.html";
+    else
+      relative = decoded.front() == '/' ? decoded.substr(1) : decoded;
 
-    const std::string candidates[] = {"/" + relative, "/" + relative + ".html",
-                                      "/" + relative + "/index.html", "/index.html"};
+    const std::string candidates[] = {"/" + relative, "/" + relative + ".html", "/" + relative + "/index.html",
+                                      "/index.html"};
     const AssetRecord* found = nullptr;
     for (const std::string& key : candidates) {
       if ((found = find_asset(table, key)) != nullptr) break;

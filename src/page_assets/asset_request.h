@@ -19,8 +19,7 @@ struct AssetResponse {
 
 // `path` is the request's path as it arrived (percent-encoded, may still
 // carry a query or fragment); `policy` the configured content security policy.
-AssetResponse answer_asset_request(const AssetTable& table, std::string_view path,
-                                   std::string_view policy);
+AssetResponse answer_asset_request(const AssetTable& table, std::string_view path, std::string_view policy);
 
 // Percent-decodes `text`; invalid UTF-8 in the result becomes U+FFFD.
 std::string percent_decode_path(std::string_view text);

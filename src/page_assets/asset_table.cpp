@@ -25,9 +25,8 @@ std::optional<std::string> get_asset(const AssetTable& table, std::string_view k
     throw std::runtime_error("The embedded asset " + std::string(key) + " lies outside the asset data.");
   std::string out(record->size, '\0');
   size_t decoded = out.size();
-  const BrotliDecoderResult result = BrotliDecoderDecompress(
-      record->compressed_size, table.blob + record->offset, &decoded,
-      reinterpret_cast<std::uint8_t*>(out.data()));
+  const BrotliDecoderResult result = BrotliDecoderDecompress(record->compressed_size, table.blob + record->offset,
+                                                             &decoded, reinterpret_cast<std::uint8_t*>(out.data()));
   if (result != BROTLI_DECODER_RESULT_SUCCESS || decoded != record->size)
     throw std::runtime_error("The embedded asset " + std::string(key) + " could not be decompressed.");
   return out;

@@ -15,19 +15,19 @@
 namespace mq {
 
 struct AssetRecord {
-  std::string_view key;           // "/" + path below the front-end folder
-  std::uint64_t offset;           // into the compressed blob
+  std::string_view key;  // "/" + path below the front-end folder
+  std::uint64_t offset;  // into the compressed blob
   std::uint64_t compressed_size;
-  std::uint64_t size;             // uncompressed
+  std::uint64_t size;  // uncompressed
 };
 
 struct PageHashes {
-  std::string_view page;                  // key of an HTML page
+  std::string_view page;  // key of an HTML page
   std::span<const std::string_view> inline_scripts;
 };
 
 struct AssetTable {
-  std::span<const AssetRecord> records;       // sorted by key
+  std::span<const AssetRecord> records;         // sorted by key
   std::span<const std::uint32_t> bucket_seeds;  // one per bucket of the index
   std::span<const std::uint32_t> slots;         // slot -> record index
   const unsigned char* blob;

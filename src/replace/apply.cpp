@@ -23,28 +23,30 @@ namespace mq::replace {
 namespace st = mq::storage;
 
 std::string replace_control_chars(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t before = i;
-        const char32_t c = parsel::next_scalar(text, i);
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) out.push_back(' ');
-        else out.append(text.substr(before, i - before));
-    }
-    return out;
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t before = i;
+    const char32_t c = parsel::next_scalar(text, i);
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+      out.push_back(' ');
+    else
+      out.append(text.substr(before, i - before));
+  }
+  return out;
 }
 
 std::string shorten_for_label(std::string_view text) {
-    const std::string clean = replace_control_chars(text);
-    if (parsel::count_scalars(clean) <= 36) return clean;
-    std::size_t i = 0;
-    for (int n = 0; n < 35; ++n) parsel::next_scalar(clean, i);
-    return clean.substr(0, i) + "\xE2\x80\xA6";
+  const std::string clean = replace_control_chars(text);
+  if (parsel::count_scalars(clean) <= 36) return clean;
+  std::size_t i = 0;
+  for (int n = 0; n < 35; ++n) parsel::next_scalar(clean, i);
+  return clean.substr(0, i) + "\xE2\x80\xA6";
 }
 
 std::string checkpoint_label(std::string_view find, std::string_view replace) {
-    return "Before replacing \xE2\x80\x9C" + shorten_for_label(find) + "\xE2\x80\x9D with \xE2\x80\x9C" +
-           shorten_for_label(replace) + "\xE2\x80\x9D";
+  return "Before replacing \xE2\x80\x9C" + shorten_for_label(find) + "\xE2\x80\x9D with \xE2\x80\x9C" +
+         shorten_for_label(replace) + "\xE2\x80\x9D";
 }
 
 namespace {
@@ -56,104 +58,104 @@ constexpr unsigned kParallelWrites = 64;
 
 template <class F>
 void for_each_in_parallel(std::size_t count, F&& work) {
-    const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(count, kParallelWrites));
-    if (threads <= 1) {
-        for (std::size_t i = 0; i < count; ++i) work(i);
-        return;
-    }
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> pool;
-    pool.reserve(threads);
-    for (unsigned t = 0; t < threads; ++t)
-        pool.emplace_back([&] {
-            for (std::size_t i = next++; i < count; i = next++) work(i);
-        });
-    for (std::thread& thread : pool) thread.join();
+  const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(count, kParallelWrites));
+  if (threads <= 1) {
+    for (std::size_t i = 0; i < count; ++i) work(i);
+    return;
+  }
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> pool;
+  pool.reserve(threads);
+  for (unsigned t = 0; t < threads; ++t)
+    pool.emplace_back([&] {
+      for (std::size_t i = next++; i < count; i = next++) work(i);
+    });
+  for (std::thread& thread : pool) thread.join();
 }
 
 }  // namespace
 
 std::optional<WriteFailure> write_replace_results(const std::vector<WorkItem>& items,
                                                   std::vector<ReplaceFileOutcome>& entries) {
-    std::vector<std::optional<std::string>> errors(items.size());
-    for_each_in_parallel(items.size(), [&](std::size_t i) {
-        try {
-            st::write_file_atomically(items[i].path.full, items[i].bytes);
-        } catch (const std::exception& e) {
-            errors[i] = e.what();
-        }
-    });
-    std::size_t failed = 0;
-    while (failed < items.size() && !errors[failed]) ++failed;
-    if (failed == items.size()) return std::nullopt;
-
-    // Written side by side, files after the failed one may hold the new text
-    // too: every written file is put back; a file whose own write failed was
-    // never touched (an atomic write leaves its target as it was).
-    WriteFailure failure{entries[failed].file, *errors[failed], {}};
-    for (std::size_t k = 0; k < items.size(); ++k) {
-        if (k == failed) continue;
-        if (errors[k]) {
-            entries[k].outcome = "not_written";
-            continue;
-        }
-        try {
-            st::write_file_atomically(items[k].path.full, items[k].earlier);
-            entries[k].outcome = "reverted";
-        } catch (const std::exception& back) {
-            entries[k].outcome = "revert_failed";
-            entries[k].error = back.what();
-            failure.not_put_back.push_back(entries[k].file);
-        }
+  std::vector<std::optional<std::string>> errors(items.size());
+  for_each_in_parallel(items.size(), [&](std::size_t i) {
+    try {
+      st::write_file_atomically(items[i].path.full, items[i].bytes);
+    } catch (const std::exception& e) {
+      errors[i] = e.what();
     }
-    entries[failed].outcome = "failed";
-    entries[failed].error = *errors[failed];
-    return failure;
+  });
+  std::size_t failed = 0;
+  while (failed < items.size() && !errors[failed]) ++failed;
+  if (failed == items.size()) return std::nullopt;
+
+  // Written side by side, files after the failed one may hold the new text
+  // too: every written file is put back; a file whose own write failed was
+  // never touched (an atomic write leaves its target as it was).
+  WriteFailure failure{entries[failed].file, *errors[failed], {}};
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (k == failed) continue;
+    if (errors[k]) {
+      entries[k].outcome = "not_written";
+      continue;
+    }
+    try {
+      st::write_file_atomically(items[k].path.full, items[k].earlier);
+      entries[k].outcome = "reverted";
+    } catch (const std::exception& back) {
+      entries[k].outcome = "revert_failed";
+      entries[k].error = back.what();
+      failure.not_put_back.push_back(entries[k].file);
+    }
+  }
+  entries[failed].outcome = "failed";
+  entries[failed].error = *errors[failed];
+  return failure;
 }
 
 namespace {
 
 std::string join(const std::vector<std::string>& items) {
-    std::string out;
-    for (const std::string& item : items) {
-        if (!out.empty()) out += ", ";
-        out += item;
-    }
-    return out;
+  std::string out;
+  for (const std::string& item : items) {
+    if (!out.empty()) out += ", ";
+    out += item;
+  }
+  return out;
 }
 
 ReplaceOutcome aborted(std::string reason, std::vector<ReplaceFileOutcome> files = {}) {
-    ReplaceOutcome out;
-    out.status = "aborted";
-    out.files = std::move(files);
-    out.reason = std::move(reason);
-    return out;
+  ReplaceOutcome out;
+  out.status = "aborted";
+  out.files = std::move(files);
+  out.reason = std::move(reason);
+  return out;
 }
 
 std::optional<std::string> revision_after_write(const WorkItem& item) {
-    try {
-        return st::file_revision(item.path.full, item.bytes);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+  try {
+    return st::file_revision(item.path.full, item.bytes);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 std::optional<std::string> auto_save(const st::fs::path& workspace, const std::vector<WorkItem>& items) {
-    std::vector<st::HistoryChange> changes;
-    changes.reserve(items.size());
-    for (const WorkItem& item : items) changes.push_back(st::HistoryChange::write(item.path.relative, item.bytes));
-    try {
-        st::commit_auto_save(workspace, changes, st::unix_now_secs());
-        return std::nullopt;
-    } catch (const std::exception& e) {
-        return std::string(e.what());
-    }
+  std::vector<st::HistoryChange> changes;
+  changes.reserve(items.size());
+  for (const WorkItem& item : items) changes.push_back(st::HistoryChange::write(item.path.relative, item.bytes));
+  try {
+    st::commit_auto_save(workspace, changes, st::unix_now_secs());
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    return std::string(e.what());
+  }
 }
 
 struct Kept {
-    const ReplaceSelection* selection;
-    const st::ResolvedPath* path;
-    std::string bytes;
+  const ReplaceSelection* selection;
+  const st::ResolvedPath* path;
+  std::string bytes;
 };
 
 }  // namespace
@@ -161,246 +163,247 @@ struct Kept {
 ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::string& find, const std::string& replace,
                                           bool match_case, bool whole_word,
                                           const std::vector<ReplaceSelection>& selections) {
-    validate_find_text(find);
-    if (replace.size() > kMaxReplaceBytes) st::fail("The replacement text exceeds the 4 KiB limit");
-    for (const ReplaceSelection& s : selections)
-        if (s.matchIndexes.empty()) st::fail("Each selected file needs at least one match");
-    std::vector<st::ResolvedPath> paths;
-    paths.reserve(selections.size());
-    for (std::size_t i = 0; i < selections.size(); ++i) {
-        for (std::size_t k = 0; k < i; ++k)
-            if (selections[k].file == selections[i].file) st::fail(selections[i].file + " is listed more than once");
-        paths.push_back(st::resolve_workspace_path(dir, selections[i].file, true));
-    }
-    if (selections.empty()) st::fail("Choose at least one file");
-    const std::string label = st::validate_checkpoint_name(checkpoint_label(find, replace));
-    const st::fs::path workspace = paths.front().workspace;
-    st::WriterLocks locks(workspace);
+  validate_find_text(find);
+  if (replace.size() > kMaxReplaceBytes) st::fail("The replacement text exceeds the 4 KiB limit");
+  for (const ReplaceSelection& s : selections)
+    if (s.matchIndexes.empty()) st::fail("Each selected file needs at least one match");
+  std::vector<st::ResolvedPath> paths;
+  paths.reserve(selections.size());
+  for (std::size_t i = 0; i < selections.size(); ++i) {
+    for (std::size_t k = 0; k < i; ++k)
+      if (selections[k].file == selections[i].file) st::fail(selections[i].file + " is listed more than once");
+    paths.push_back(st::resolve_workspace_path(dir, selections[i].file, true));
+  }
+  if (selections.empty()) st::fail("Choose at least one file");
+  const std::string label = st::validate_checkpoint_name(checkpoint_label(find, replace));
+  const st::fs::path workspace = paths.front().workspace;
+  st::WriterLocks locks(workspace);
 
-    std::vector<ReplaceFileOutcome> changed;
-    std::vector<Kept> kept;
-    std::uint64_t total = 0;
-    for (std::size_t i = 0; i < selections.size(); ++i) {
-        std::string bytes;
-        try {
-            bytes = read_replace_source(paths[i].full);
-        } catch (const std::exception& e) {
-            return aborted(selections[i].file + " could not be read: " + e.what() + ". Nothing was changed.");
-        }
-        const std::string revision = st::file_revision(paths[i].full, bytes);
-        if (revision != selections[i].revision) {
-            changed.push_back(ReplaceFileOutcome{selections[i].file, "changed", 0, std::nullopt, std::nullopt});
-            continue;
-        }
-        total += bytes.size();
-        kept.push_back(Kept{&selections[i], &paths[i], std::move(bytes)});
-    }
-    if (!changed.empty()) {
-        std::vector<std::string> names;
-        for (const auto& c : changed) names.push_back(c.file);
-        return aborted("Changed since the preview: " + join(names) + ". Nothing was replaced; preview again.",
-                       std::move(changed));
-    }
-    if (total > kMaxTotalBytes) return aborted("The selected files exceed the 64 MiB replace limit. Nothing was changed.");
-
-    std::vector<WorkItem> items;
-    std::vector<ReplaceFileOutcome> unchanged;
-    std::uint64_t new_total = 0;
-    for (Kept& doc : kept) {
-        const std::string& file = doc.selection->file;
-        if (!parsel::is_valid_utf8(doc.bytes)) return aborted(file + " is not UTF-8 text. Nothing was changed.");
-        const auto found = find_replace_matches(doc.bytes, find, match_case, whole_word);
-        std::vector<std::uint64_t> indexes = doc.selection->matchIndexes;
-        std::sort(indexes.begin(), indexes.end());
-        indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
-        if (indexes.back() >= found.size())
-            return aborted("The matches in " + file + " no longer agree with the preview. Nothing was changed; preview again.");
-        std::string text;
-        text.reserve(doc.bytes.size());
-        std::size_t copied = 0;
-        for (std::uint64_t index : indexes) {
-            const auto [s, e] = found[index];
-            text.append(doc.bytes, copied, s - copied);
-            text.append(replace);
-            copied = e;
-        }
-        text.append(doc.bytes, copied, std::string::npos);
-        if (text.size() > kMaxDocumentBytes)
-            return aborted("Replacing would make " + file + " larger than 2 MiB. Nothing was changed.");
-        new_total += text.size();
-        if (new_total > kMaxTotalBytes)
-            return aborted("The replaced files would exceed the 64 MiB replace limit. Nothing was changed.");
-        if (text == doc.bytes) {
-            unchanged.push_back(ReplaceFileOutcome{file, "unchanged", 0, std::nullopt, std::nullopt});
-            continue;
-        }
-        items.push_back(WorkItem{*doc.path, std::move(doc.bytes), std::move(text), indexes.size()});
-    }
-
-    ReplaceOutcome out;
-    out.status = "applied";
-    if (items.empty()) {
-        out.files = std::move(unchanged);
-        return out;
-    }
-
-    std::vector<st::CheckpointFile> before;
-    before.reserve(items.size());
-    for (const WorkItem& item : items) before.push_back(st::CheckpointFile{item.path.relative, item.earlier});
-    std::vector<const std::string*> earlier_texts;
-    std::vector<const std::string*> new_texts;
-    for (const WorkItem& item : items) {
-        earlier_texts.push_back(&item.earlier);
-        new_texts.push_back(&item.bytes);
-    }
-    store_history_blobs(workspace, earlier_texts);
-    std::string checkpoint;
+  std::vector<ReplaceFileOutcome> changed;
+  std::vector<Kept> kept;
+  std::uint64_t total = 0;
+  for (std::size_t i = 0; i < selections.size(); ++i) {
+    std::string bytes;
     try {
-        checkpoint = st::commit_checkpoint(workspace, before, label, st::unix_now_secs());
+      bytes = read_replace_source(paths[i].full);
     } catch (const std::exception& e) {
-        return aborted(std::string("Could not create the history checkpoint: ") + e.what() + ". Nothing was changed.");
+      return aborted(selections[i].file + " could not be read: " + e.what() + ". Nothing was changed.");
     }
-    out.checkpointId = checkpoint;
+    const std::string revision = st::file_revision(paths[i].full, bytes);
+    if (revision != selections[i].revision) {
+      changed.push_back(ReplaceFileOutcome{selections[i].file, "changed", 0, std::nullopt, std::nullopt});
+      continue;
+    }
+    total += bytes.size();
+    kept.push_back(Kept{&selections[i], &paths[i], std::move(bytes)});
+  }
+  if (!changed.empty()) {
+    std::vector<std::string> names;
+    for (const auto& c : changed) names.push_back(c.file);
+    return aborted("Changed since the preview: " + join(names) + ". Nothing was replaced; preview again.",
+                   std::move(changed));
+  }
+  if (total > kMaxTotalBytes)
+    return aborted("The selected files exceed the 64 MiB replace limit. Nothing was changed.");
 
-    std::vector<ReplaceFileOutcome> entries;
-    for (const WorkItem& item : items)
-        entries.push_back(ReplaceFileOutcome{item.path.relative, "replaced", item.replacements, std::nullopt,
-                                             std::nullopt});
-    // The new texts go into the history while the documents are written.
-    std::thread storing([&] { store_history_blobs(workspace, new_texts); });
-    auto failure = write_replace_results(items, entries);
-    storing.join();
-    if (failure) {
-        for (auto& entry : entries) entry.replacements = 0;
-        if (failure->not_put_back.empty())
-            out.reason = "Could not write " + failure->file + ": " + failure->error +
-                         ". Nothing was replaced; every file is as it was.";
-        else
-            out.reason = "Could not write " + failure->file + ": " + failure->error +
-                         ". These files could not be put back and still hold the replaced text: " +
-                         join(failure->not_put_back) + ". Their earlier text is in the \xE2\x80\x9C" + label +
-                         "\xE2\x80\x9D checkpoint in History.";
-        out.status = "rolled_back";
-        out.files = std::move(entries);
-        return out;
+  std::vector<WorkItem> items;
+  std::vector<ReplaceFileOutcome> unchanged;
+  std::uint64_t new_total = 0;
+  for (Kept& doc : kept) {
+    const std::string& file = doc.selection->file;
+    if (!parsel::is_valid_utf8(doc.bytes)) return aborted(file + " is not UTF-8 text. Nothing was changed.");
+    const auto found = find_replace_matches(doc.bytes, find, match_case, whole_word);
+    std::vector<std::uint64_t> indexes = doc.selection->matchIndexes;
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    if (indexes.back() >= found.size())
+      return aborted("The matches in " + file +
+                     " no longer agree with the preview. Nothing was changed; preview again.");
+    std::string text;
+    text.reserve(doc.bytes.size());
+    std::size_t copied = 0;
+    for (std::uint64_t index : indexes) {
+      const auto [s, e] = found[index];
+      text.append(doc.bytes, copied, s - copied);
+      text.append(replace);
+      copied = e;
     }
-    for (std::size_t i = 0; i < items.size(); ++i) entries[i].newRevision = revision_after_write(items[i]);
-    out.historyWarning = auto_save(workspace, items);
-    out.files = std::move(entries);
-    for (auto& u : unchanged) out.files.push_back(std::move(u));
+    text.append(doc.bytes, copied, std::string::npos);
+    if (text.size() > kMaxDocumentBytes)
+      return aborted("Replacing would make " + file + " larger than 2 MiB. Nothing was changed.");
+    new_total += text.size();
+    if (new_total > kMaxTotalBytes)
+      return aborted("The replaced files would exceed the 64 MiB replace limit. Nothing was changed.");
+    if (text == doc.bytes) {
+      unchanged.push_back(ReplaceFileOutcome{file, "unchanged", 0, std::nullopt, std::nullopt});
+      continue;
+    }
+    items.push_back(WorkItem{*doc.path, std::move(doc.bytes), std::move(text), indexes.size()});
+  }
+
+  ReplaceOutcome out;
+  out.status = "applied";
+  if (items.empty()) {
+    out.files = std::move(unchanged);
     return out;
+  }
+
+  std::vector<st::CheckpointFile> before;
+  before.reserve(items.size());
+  for (const WorkItem& item : items) before.push_back(st::CheckpointFile{item.path.relative, item.earlier});
+  std::vector<const std::string*> earlier_texts;
+  std::vector<const std::string*> new_texts;
+  for (const WorkItem& item : items) {
+    earlier_texts.push_back(&item.earlier);
+    new_texts.push_back(&item.bytes);
+  }
+  store_history_blobs(workspace, earlier_texts);
+  std::string checkpoint;
+  try {
+    checkpoint = st::commit_checkpoint(workspace, before, label, st::unix_now_secs());
+  } catch (const std::exception& e) {
+    return aborted(std::string("Could not create the history checkpoint: ") + e.what() + ". Nothing was changed.");
+  }
+  out.checkpointId = checkpoint;
+
+  std::vector<ReplaceFileOutcome> entries;
+  for (const WorkItem& item : items)
+    entries.push_back(
+        ReplaceFileOutcome{item.path.relative, "replaced", item.replacements, std::nullopt, std::nullopt});
+  // The new texts go into the history while the documents are written.
+  std::thread storing([&] { store_history_blobs(workspace, new_texts); });
+  auto failure = write_replace_results(items, entries);
+  storing.join();
+  if (failure) {
+    for (auto& entry : entries) entry.replacements = 0;
+    if (failure->not_put_back.empty())
+      out.reason = "Could not write " + failure->file + ": " + failure->error +
+                   ". Nothing was replaced; every file is as it was.";
+    else
+      out.reason =
+          "Could not write " + failure->file + ": " + failure->error +
+          ". These files could not be put back and still hold the replaced text: " + join(failure->not_put_back) +
+          ". Their earlier text is in the \xE2\x80\x9C" + label + "\xE2\x80\x9D checkpoint in History.";
+    out.status = "rolled_back";
+    out.files = std::move(entries);
+    return out;
+  }
+  for (std::size_t i = 0; i < items.size(); ++i) entries[i].newRevision = revision_after_write(items[i]);
+  out.historyWarning = auto_save(workspace, items);
+  out.files = std::move(entries);
+  for (auto& u : unchanged) out.files.push_back(std::move(u));
+  return out;
 }
 
 namespace {
 
 // 1 to 40 hexadecimal digits, completed with zeros to a full id.
 std::optional<std::string> parse_commit_id(std::string_view text) {
-    if (text.empty() || text.size() > 40) return std::nullopt;
-    std::string id;
-    for (char c : text) {
-        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (!hex) return std::nullopt;
-        id.push_back(static_cast<char>(c >= 'A' && c <= 'F' ? c + 32 : c));
-    }
-    id.resize(40, '0');
-    return id;
+  if (text.empty() || text.size() > 40) return std::nullopt;
+  std::string id;
+  for (char c : text) {
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    if (!hex) return std::nullopt;
+    id.push_back(static_cast<char>(c >= 'A' && c <= 'F' ? c + 32 : c));
+  }
+  id.resize(40, '0');
+  return id;
 }
 
 void require_named_checkpoint(const st::fs::path& workspace, const std::string& id) {
-    const st::fs::path repo_path = st::history_repo_path(workspace, false);
-    st::ensure_libgit2();
-    git_repository* raw_repo = nullptr;
-    if (git_repository_open_bare(&raw_repo, repo_path.c_str()) < 0)
-        st::fail("The replace checkpoint is no longer in History");
-    st::git::Repository repo(raw_repo);
-    git_oid oid;
-    if (git_oid_fromstr(&oid, id.c_str()) < 0) st::fail("Invalid checkpoint");
-    git_commit* raw_commit = nullptr;
-    if (git_commit_lookup(&raw_commit, repo.get(), &oid) < 0)
-        st::fail("The replace checkpoint is no longer in History");
-    st::git::Commit commit(raw_commit);
-    if (!st::parse_checkpoint_name(st::commit_message_text(commit.get())))
-        st::fail("That history entry is not a named checkpoint");
+  const st::fs::path repo_path = st::history_repo_path(workspace, false);
+  st::ensure_libgit2();
+  git_repository* raw_repo = nullptr;
+  if (git_repository_open_bare(&raw_repo, repo_path.c_str()) < 0)
+    st::fail("The replace checkpoint is no longer in History");
+  st::git::Repository repo(raw_repo);
+  git_oid oid;
+  if (git_oid_fromstr(&oid, id.c_str()) < 0) st::fail("Invalid checkpoint");
+  git_commit* raw_commit = nullptr;
+  if (git_commit_lookup(&raw_commit, repo.get(), &oid) < 0) st::fail("The replace checkpoint is no longer in History");
+  st::git::Commit commit(raw_commit);
+  if (!st::parse_checkpoint_name(st::commit_message_text(commit.get())))
+    st::fail("That history entry is not a named checkpoint");
 }
 
 }  // namespace
 
 ReplaceOutcome undo_replace_in_workspace(const std::string& dir, const std::string& checkpoint_id,
                                          const std::vector<UndoFile>& files) {
-    const auto id = parse_commit_id(checkpoint_id);
-    if (!id) st::fail("Invalid checkpoint");
-    std::vector<st::ResolvedPath> paths;
-    paths.reserve(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        for (std::size_t k = 0; k < i; ++k)
-            if (files[k].file == files[i].file) st::fail(files[i].file + " is listed more than once");
-        paths.push_back(st::resolve_workspace_path(dir, files[i].file, true));
-    }
-    if (files.empty()) st::fail("Choose at least one file");
-    const st::fs::path workspace = paths.front().workspace;
-    st::WriterLocks locks(workspace);
-    require_named_checkpoint(workspace, *id);
+  const auto id = parse_commit_id(checkpoint_id);
+  if (!id) st::fail("Invalid checkpoint");
+  std::vector<st::ResolvedPath> paths;
+  paths.reserve(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    for (std::size_t k = 0; k < i; ++k)
+      if (files[k].file == files[i].file) st::fail(files[i].file + " is listed more than once");
+    paths.push_back(st::resolve_workspace_path(dir, files[i].file, true));
+  }
+  if (files.empty()) st::fail("Choose at least one file");
+  const st::fs::path workspace = paths.front().workspace;
+  st::WriterLocks locks(workspace);
+  require_named_checkpoint(workspace, *id);
 
-    std::vector<ReplaceFileOutcome> changed;
-    std::vector<WorkItem> items;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        // The same 2 MiB bound as plan and apply: a document that outgrew it
-        // cannot hold what apply wrote.
-        std::string bytes;
-        try {
-            bytes = read_replace_source(paths[i].full);
-        } catch (const std::exception&) {
-            changed.push_back(ReplaceFileOutcome{files[i].file, "changed", 0, std::nullopt, std::nullopt});
-            continue;
-        }
-        if (st::file_revision(paths[i].full, bytes) != files[i].revision) {
-            changed.push_back(ReplaceFileOutcome{files[i].file, "changed", 0, std::nullopt, std::nullopt});
-            continue;
-        }
-        items.push_back(WorkItem{paths[i], std::move(bytes), {}, 0});
+  std::vector<ReplaceFileOutcome> changed;
+  std::vector<WorkItem> items;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    // The same 2 MiB bound as plan and apply: a document that outgrew it
+    // cannot hold what apply wrote.
+    std::string bytes;
+    try {
+      bytes = read_replace_source(paths[i].full);
+    } catch (const std::exception&) {
+      changed.push_back(ReplaceFileOutcome{files[i].file, "changed", 0, std::nullopt, std::nullopt});
+      continue;
     }
-    if (!changed.empty()) {
-        ReplaceOutcome out;
-        out.status = "refused";
-        out.files = std::move(changed);
-        out.reason = "Some files changed since the replace. Use History to restore individual files.";
-        return out;
+    if (st::file_revision(paths[i].full, bytes) != files[i].revision) {
+      changed.push_back(ReplaceFileOutcome{files[i].file, "changed", 0, std::nullopt, std::nullopt});
+      continue;
     }
-    for (WorkItem& item : items) {
-        try {
-            item.bytes = st::read_blob_at_commit(item.path, *id);
-        } catch (const std::exception& e) {
-            st::fail(item.path.relative + ": " + e.what());
-        }
-    }
-
-    std::vector<ReplaceFileOutcome> entries;
-    for (const WorkItem& item : items)
-        entries.push_back(ReplaceFileOutcome{item.path.relative, "restored", 0, std::nullopt, std::nullopt});
-    {
-        std::vector<const std::string*> texts;
-        for (const WorkItem& item : items) texts.push_back(&item.bytes);
-        store_history_blobs(workspace, texts);
-    }
+    items.push_back(WorkItem{paths[i], std::move(bytes), {}, 0});
+  }
+  if (!changed.empty()) {
     ReplaceOutcome out;
-    out.checkpointId = checkpoint_id;
-    if (auto failure = write_replace_results(items, entries)) {
-        if (failure->not_put_back.empty())
-            out.reason = "Could not restore " + failure->file + ": " + failure->error +
-                         ". Undo was not applied; every file still holds the replaced text.";
-        else
-            out.reason = "Could not restore " + failure->file + ": " + failure->error +
-                         ". These files were already restored and could not be put back: " +
-                         join(failure->not_put_back) + ". The replaced text is in History.";
-        out.status = "rolled_back";
-        out.files = std::move(entries);
-        return out;
+    out.status = "refused";
+    out.files = std::move(changed);
+    out.reason = "Some files changed since the replace. Use History to restore individual files.";
+    return out;
+  }
+  for (WorkItem& item : items) {
+    try {
+      item.bytes = st::read_blob_at_commit(item.path, *id);
+    } catch (const std::exception& e) {
+      st::fail(item.path.relative + ": " + e.what());
     }
-    for (std::size_t i = 0; i < items.size(); ++i) entries[i].newRevision = revision_after_write(items[i]);
-    out.historyWarning = auto_save(workspace, items);
-    out.status = "restored";
+  }
+
+  std::vector<ReplaceFileOutcome> entries;
+  for (const WorkItem& item : items)
+    entries.push_back(ReplaceFileOutcome{item.path.relative, "restored", 0, std::nullopt, std::nullopt});
+  {
+    std::vector<const std::string*> texts;
+    for (const WorkItem& item : items) texts.push_back(&item.bytes);
+    store_history_blobs(workspace, texts);
+  }
+  ReplaceOutcome out;
+  out.checkpointId = checkpoint_id;
+  if (auto failure = write_replace_results(items, entries)) {
+    if (failure->not_put_back.empty())
+      out.reason = "Could not restore " + failure->file + ": " + failure->error +
+                   ". Undo was not applied; every file still holds the replaced text.";
+    else
+      out.reason = "Could not restore " + failure->file + ": " + failure->error +
+                   ". These files were already restored and could not be put back: " + join(failure->not_put_back) +
+                   ". The replaced text is in History.";
+    out.status = "rolled_back";
     out.files = std::move(entries);
     return out;
+  }
+  for (std::size_t i = 0; i < items.size(); ++i) entries[i].newRevision = revision_after_write(items[i]);
+  out.historyWarning = auto_save(workspace, items);
+  out.status = "restored";
+  out.files = std::move(entries);
+  return out;
 }
 
 }  // namespace mq::replace

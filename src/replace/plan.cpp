@@ -16,96 +16,96 @@ namespace st = mq::storage;
 namespace {
 
 std::uint64_t utf16_units(std::string_view valid_utf8) {
-    std::uint64_t units = 0;
-    for (unsigned char c : valid_utf8) {
-        if ((c & 0xC0) != 0x80) ++units;
-        if (c >= 0xF0) ++units;
-    }
-    return units;
+  std::uint64_t units = 0;
+  for (unsigned char c : valid_utf8) {
+    if ((c & 0xC0) != 0x80) ++units;
+    if (c >= 0xF0) ++units;
+  }
+  return units;
 }
 
 std::vector<ReplaceMatch> build_matches(std::string_view text,
                                         const std::vector<std::pair<std::size_t, std::size_t>>& found,
                                         std::size_t count) {
-    std::vector<std::size_t> line_starts{0};
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n') line_starts.push_back(i + 1);
-    std::vector<ReplaceMatch> out;
-    out.reserve(count);
-    std::size_t counted_to = 0;
-    std::uint64_t units = 0;
-    for (std::size_t m = 0; m < count; ++m) {
-        const auto [start, end] = found[m];
-        ReplaceMatch match;
-        const auto after = std::upper_bound(line_starts.begin(), line_starts.end(), start);
-        match.line = static_cast<std::uint64_t>(after - line_starts.begin());
-        units += utf16_units(text.substr(counted_to, start - counted_to));
-        match.from = units;
-        units += utf16_units(text.substr(start, end - start));
-        match.to = units;
-        counted_to = end;
+  std::vector<std::size_t> line_starts{0};
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n') line_starts.push_back(i + 1);
+  std::vector<ReplaceMatch> out;
+  out.reserve(count);
+  std::size_t counted_to = 0;
+  std::uint64_t units = 0;
+  for (std::size_t m = 0; m < count; ++m) {
+    const auto [start, end] = found[m];
+    ReplaceMatch match;
+    const auto after = std::upper_bound(line_starts.begin(), line_starts.end(), start);
+    match.line = static_cast<std::uint64_t>(after - line_starts.begin());
+    units += utf16_units(text.substr(counted_to, start - counted_to));
+    match.from = units;
+    units += utf16_units(text.substr(start, end - start));
+    match.to = units;
+    counted_to = end;
 
-        const std::size_t line_start = *(after - 1);
-        std::size_t line_end = text.find('\n', line_start);
-        if (line_end == std::string_view::npos) line_end = text.size();
-        const std::string_view line = text.substr(line_start, line_end - line_start);
-        const std::size_t rel_start = start - line_start;
-        const std::size_t rel_end = std::min(end, line_end) - line_start;
-        match.snippet = st::cut_snippet(line, rel_start, rel_end);
+    const std::size_t line_start = *(after - 1);
+    std::size_t line_end = text.find('\n', line_start);
+    if (line_end == std::string_view::npos) line_end = text.size();
+    const std::string_view line = text.substr(line_start, line_end - line_start);
+    const std::size_t rel_start = start - line_start;
+    const std::size_t rel_end = std::min(end, line_end) - line_start;
+    match.snippet = st::cut_snippet(line, rel_start, rel_end);
 
-        // Where the snippet begins in the line, as cut_snippet chose it.
-        std::size_t begin = rel_start;
-        std::size_t back = 0;
-        while (begin > 0 && back < 80) {
-            --begin;
-            while (begin > 0 && (static_cast<unsigned char>(line[begin]) & 0xC0) == 0x80) --begin;
-            ++back;
-        }
-        match.snippetFrom = utf16_units(line.substr(begin, rel_start - begin)) + (begin > 0 ? 3 : 0);
-        const std::uint64_t snippet_units = utf16_units(match.snippet);
-        match.snippetTo = std::min(match.snippetFrom + utf16_units(line.substr(rel_start, rel_end - rel_start)),
-                                   snippet_units);
-        out.push_back(std::move(match));
+    // Where the snippet begins in the line, as cut_snippet chose it.
+    std::size_t begin = rel_start;
+    std::size_t back = 0;
+    while (begin > 0 && back < 80) {
+      --begin;
+      while (begin > 0 && (static_cast<unsigned char>(line[begin]) & 0xC0) == 0x80) --begin;
+      ++back;
     }
-    return out;
+    match.snippetFrom = utf16_units(line.substr(begin, rel_start - begin)) + (begin > 0 ? 3 : 0);
+    const std::uint64_t snippet_units = utf16_units(match.snippet);
+    match.snippetTo =
+        std::min(match.snippetFrom + utf16_units(line.substr(rel_start, rel_end - rel_start)), snippet_units);
+    out.push_back(std::move(match));
+  }
+  return out;
 }
 
 }  // namespace
 
 ReplacePlan plan_replace_in_workspace(const std::string& dir, const std::string& find, bool match_case,
                                       bool whole_word) {
-    validate_find_text(find);
-    const st::fs::path folder = st::ensure_workspace_dir(dir);
-    std::vector<std::string> paths = st::walk_workspace(folder, folder, 0);
-    std::sort(paths.begin(), paths.end());
+  validate_find_text(find);
+  const st::fs::path folder = st::ensure_workspace_dir(dir);
+  std::vector<std::string> paths = st::walk_workspace(folder, folder, 0);
+  std::sort(paths.begin(), paths.end());
 
-    ReplacePlan plan;
-    std::size_t reported = 0;
-    for (const std::string& path : paths) {
-        st::ResolvedPath resolved;
-        std::string bytes;
-        std::string revision;
-        try {
-            resolved = st::resolve_workspace_path(folder.string(), path, true);
-            bytes = read_replace_source(resolved.full);
-            revision = st::file_revision(resolved.full, bytes);
-        } catch (const std::exception&) {
-            continue;
-        }
-        if (!parsel::is_valid_utf8(bytes)) continue;
-        const auto found = find_replace_matches(bytes, find, match_case, whole_word);
-        if (found.empty()) continue;
-        if (reported >= kMaxPlanMatches) {
-            plan.truncated = true;
-            break;
-        }
-        const std::size_t room = kMaxPlanMatches - reported;
-        if (found.size() > room) plan.truncated = true;
-        const std::size_t taken = std::min(found.size(), room);
-        plan.files.push_back(ReplacePlanFile{path, std::move(revision), build_matches(bytes, found, taken)});
-        reported += taken;
+  ReplacePlan plan;
+  std::size_t reported = 0;
+  for (const std::string& path : paths) {
+    st::ResolvedPath resolved;
+    std::string bytes;
+    std::string revision;
+    try {
+      resolved = st::resolve_workspace_path(folder.string(), path, true);
+      bytes = read_replace_source(resolved.full);
+      revision = st::file_revision(resolved.full, bytes);
+    } catch (const std::exception&) {
+      continue;
     }
-    return plan;
+    if (!parsel::is_valid_utf8(bytes)) continue;
+    const auto found = find_replace_matches(bytes, find, match_case, whole_word);
+    if (found.empty()) continue;
+    if (reported >= kMaxPlanMatches) {
+      plan.truncated = true;
+      break;
+    }
+    const std::size_t room = kMaxPlanMatches - reported;
+    if (found.size() > room) plan.truncated = true;
+    const std::size_t taken = std::min(found.size(), room);
+    plan.files.push_back(ReplacePlanFile{path, std::move(revision), build_matches(bytes, found, taken)});
+    reported += taken;
+  }
+  return plan;
 }
 
 }  // namespace mq::replace

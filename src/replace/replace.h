@@ -22,55 +22,55 @@ inline constexpr std::uint64_t kMaxTotalBytes = 67108864;
 inline constexpr std::size_t kMaxPlanMatches = 2000;
 
 struct ReplaceOptions {
-    bool matchCase = false;
-    bool wholeWord = false;
+  bool matchCase = false;
+  bool wholeWord = false;
 };
 
 struct ReplaceSelection {
-    std::string file;
-    std::string revision;
-    std::vector<std::uint64_t> matchIndexes;
+  std::string file;
+  std::string revision;
+  std::vector<std::uint64_t> matchIndexes;
 };
 
 struct UndoFile {
-    std::string file;
-    std::string revision;
+  std::string file;
+  std::string revision;
 };
 
 struct ReplaceMatch {
-    std::uint64_t line = 0;
-    std::uint64_t from = 0;
-    std::uint64_t to = 0;
-    std::string snippet;
-    std::uint64_t snippetFrom = 0;
-    std::uint64_t snippetTo = 0;
+  std::uint64_t line = 0;
+  std::uint64_t from = 0;
+  std::uint64_t to = 0;
+  std::string snippet;
+  std::uint64_t snippetFrom = 0;
+  std::uint64_t snippetTo = 0;
 };
 
 struct ReplacePlanFile {
-    std::string file;
-    std::string revision;
-    std::vector<ReplaceMatch> matches;
+  std::string file;
+  std::string revision;
+  std::vector<ReplaceMatch> matches;
 };
 
 struct ReplacePlan {
-    std::vector<ReplacePlanFile> files;
-    bool truncated = false;
+  std::vector<ReplacePlanFile> files;
+  bool truncated = false;
 };
 
 struct ReplaceFileOutcome {
-    std::string file;
-    std::string outcome;
-    std::uint64_t replacements = 0;
-    std::optional<std::string> newRevision;
-    std::optional<std::string> error;
+  std::string file;
+  std::string outcome;
+  std::uint64_t replacements = 0;
+  std::optional<std::string> newRevision;
+  std::optional<std::string> error;
 };
 
 struct ReplaceOutcome {
-    std::string status;
-    std::vector<ReplaceFileOutcome> files;
-    std::optional<std::string> checkpointId;
-    std::optional<std::string> historyWarning;
-    std::optional<std::string> reason;
+  std::string status;
+  std::vector<ReplaceFileOutcome> files;
+  std::optional<std::string> checkpointId;
+  std::optional<std::string> historyWarning;
+  std::optional<std::string> reason;
 };
 
 // Matching, shared by plan and apply so both find the same matches in the
@@ -97,15 +97,15 @@ std::string checkpoint_label(std::string_view find, std::string_view replace);
 
 // One document to write, and what to write back if a later one fails.
 struct WorkItem {
-    mq::storage::ResolvedPath path;
-    std::string earlier;
-    std::string bytes;
-    std::uint64_t replacements = 0;
+  mq::storage::ResolvedPath path;
+  std::string earlier;
+  std::string bytes;
+  std::uint64_t replacements = 0;
 };
 struct WriteFailure {
-    std::string file;
-    std::string error;
-    std::vector<std::string> not_put_back;
+  std::string file;
+  std::string error;
+  std::vector<std::string> not_put_back;
 };
 // Writes every item's bytes (side by side); when a write fails, the first
 // failed item in order is "failed", every item that was written gets its

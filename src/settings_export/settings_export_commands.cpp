@@ -7,8 +7,8 @@ namespace mq {
 namespace {
 
 Reply export_settings_command(CommandContext& ctx) {
-    const std::string content = read_string(ctx.args, "content");
-    return Reply::json(to_json(export_settings(content, ctx.shell, ctx.runtime)));
+  const std::string content = read_string(ctx.args, "content");
+  return Reply::json(to_json(export_settings(content, ctx.shell, ctx.runtime)));
 }
 
 const CommandEntry kSettingsExportCommands[] = {

@@ -43,12 +43,10 @@ const Submenu kMenu[] = {
       app("replace_in_workspace", "Replace in Workspace\u2026", "CmdOrCtrl+Shift+H")}},
     {"View",
      {app("palette", "Open Command Palette\u2026", "CmdOrCtrl+K"), separator(),
-      app("read_mode", "Toggle Read Mode", "CmdOrCtrl+E"),
-      app("focus_mode", "Toggle Focus Mode", "CmdOrCtrl+Shift+F"),
+      app("read_mode", "Toggle Read Mode", "CmdOrCtrl+E"), app("focus_mode", "Toggle Focus Mode", "CmdOrCtrl+Shift+F"),
       app("typewriter", "Cycle Typewriter Position", "CmdOrCtrl+Shift+T"),
       app("mirror", "Mirror Document as Read-Only Reference"), separator(), app("read_aloud", "Read Aloud"),
-      app("stop_reading", "Stop Reading"), separator(),
-      app("history", "Version History\u2026", "CmdOrCtrl+Shift+Y")}},
+      app("stop_reading", "Stop Reading"), separator(), app("history", "Version History\u2026", "CmdOrCtrl+Shift+Y")}},
     {"Help",
      {app("keyboard_reference", "Keyboard Reference\u2026", "CmdOrCtrl+/"),
       app("report_problem", "Report a Problem\u2026")}},
@@ -155,20 +153,30 @@ std::string gtk_accelerator_of(std::string_view accelerator) {
     const size_t plus = rest.find('+', 1);  // a lone "+" may be the key itself
     if (plus == std::string_view::npos) break;
     const std::string_view modifier = rest.substr(0, plus);
-    if (modifier == "CmdOrCtrl" || modifier == "Ctrl" || modifier == "Control") out += "<Control>";
-    else if (modifier == "Shift") out += "<Shift>";
-    else if (modifier == "Alt") out += "<Alt>";
-    else return {};
+    if (modifier == "CmdOrCtrl" || modifier == "Ctrl" || modifier == "Control")
+      out += "<Control>";
+    else if (modifier == "Shift")
+      out += "<Shift>";
+    else if (modifier == "Alt")
+      out += "<Alt>";
+    else
+      return {};
     rest = rest.substr(plus + 1);
   }
   if (rest.size() == 1) {
     const char c = rest[0];
-    if (c >= 'A' && c <= 'Z') out += static_cast<char>(c - 'A' + 'a');
-    else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) out += c;
-    else if (c == ',') out += "comma";
-    else if (c == '/') out += "slash";
-    else if (c == '.') out += "period";
-    else return {};
+    if (c >= 'A' && c <= 'Z')
+      out += static_cast<char>(c - 'A' + 'a');
+    else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+      out += c;
+    else if (c == ',')
+      out += "comma";
+    else if (c == '/')
+      out += "slash";
+    else if (c == '.')
+      out += "period";
+    else
+      return {};
     return out;
   }
   return rest.empty() ? std::string() : out + std::string(rest);

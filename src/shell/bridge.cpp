@@ -74,8 +74,10 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
                            gpointer data) {
   // The last holder may be a worker thread; WebKit's objects go on the main one.
   std::shared_ptr<PendingReply> pending(new PendingReply, [](PendingReply* p) {
-    if (on_main_thread()) delete p;
-    else run_on_main([p] { delete p; });
+    if (on_main_thread())
+      delete p;
+    else
+      run_on_main([p] { delete p; });
   });
   pending->reply = webkit_script_message_reply_ref(reply);
   pending->context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
@@ -139,8 +141,7 @@ void route_page_call(ShellWindow& window, Call call) {
 }
 
 void attach_bridge(ShellWindow& window) {
-  webkit_user_content_manager_register_script_message_handler_with_reply(window.content_manager, kHandlerName,
-                                                                         nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(window.content_manager, kHandlerName, nullptr);
   g_signal_connect(window.content_manager, "script-message-with-reply-received::mossquill",
                    G_CALLBACK(on_script_message), &window);
 }

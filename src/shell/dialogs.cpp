@@ -70,9 +70,9 @@ std::optional<std::string> run_save_dialog(const SaveDialogOptions& options) {
   return answer_dialog<std::optional<std::string>>(
       [options] {
         const std::string title = parsel::utf8_replace_invalid(options.title);
-        GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), dialog_parent(), GTK_FILE_CHOOSER_ACTION_SAVE,
-                                                        "_Cancel", GTK_RESPONSE_CANCEL, "_Save",
-                                                        GTK_RESPONSE_ACCEPT, nullptr);
+        GtkWidget* dialog =
+            gtk_file_chooser_dialog_new(title.c_str(), dialog_parent(), GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
+                                        GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
         gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
         GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
@@ -94,9 +94,9 @@ std::optional<std::string> run_folder_dialog(const FolderDialogOptions& options)
   return answer_dialog<std::optional<std::string>>(
       [options] {
         const std::string title = parsel::utf8_replace_invalid(options.title);
-        GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), dialog_parent(),
-                                                        GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
-                                                        GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+        GtkWidget* dialog =
+            gtk_file_chooser_dialog_new(title.c_str(), dialog_parent(), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
+                                        "_Cancel", GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
         gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
         gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), FALSE);
         return dialog;
@@ -117,7 +117,8 @@ std::optional<std::size_t> run_message_box(const MessageBoxOptions& options) {
           gtk_dialog_add_button(GTK_DIALOG(dialog), "OK", 0);
         } else {
           for (std::size_t i = 0; i < options.buttons.size(); ++i)
-            gtk_dialog_add_button(GTK_DIALOG(dialog), parsel::utf8_replace_invalid(options.buttons[i]).c_str(), static_cast<int>(i));
+            gtk_dialog_add_button(GTK_DIALOG(dialog), parsel::utf8_replace_invalid(options.buttons[i]).c_str(),
+                                  static_cast<int>(i));
         }
         return dialog;
       },

@@ -83,7 +83,8 @@ ShellOps make_gtk_shell_ops() {
     });
   };
   ops.open_window = [](const WindowSpec& spec, std::function<void()> on_destroyed) -> ShellError {
-    if (!claim_window_label(spec.label)) return "A window labelled " + parsel::utf8_replace_invalid(spec.label) + " already exists";
+    if (!claim_window_label(spec.label))
+      return "A window labelled " + parsel::utf8_replace_invalid(spec.label) + " already exists";
     run_on_main([spec, on_destroyed = std::move(on_destroyed)]() mutable {
       create_shell_window(spec, std::move(on_destroyed));
     });
@@ -120,7 +121,8 @@ void apply_automation_seams(ShellOps& ops) {
   if (!automation_log_enabled()) return;
   auto save = ops.save_dialog;
   ops.save_dialog = [save](const SaveDialogOptions& o) {
-    automation_log("save_dialog", {{"title", o.title}, {"defaultName", o.default_name}, {"filters", filters_text(o.filters)}});
+    automation_log("save_dialog",
+                   {{"title", o.title}, {"defaultName", o.default_name}, {"filters", filters_text(o.filters)}});
     return save(o);
   };
   auto folder = ops.folder_dialog;

@@ -35,8 +35,7 @@ constexpr auto kStashLifetime = std::chrono::seconds(60);
 std::mutex g_stash_mutex;
 std::map<std::string, StashedReply, std::less<>> g_stash;
 
-void finish(WebKitURISchemeRequest* request, guint status, const char* kind, const char* type,
-            std::string_view body) {
+void finish(WebKitURISchemeRequest* request, guint status, const char* kind, const char* type, std::string_view body) {
   GBytes* bytes = g_bytes_new(body.data(), body.size());
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   g_bytes_unref(bytes);
@@ -160,8 +159,10 @@ void handle_ipc_request(WebKitURISchemeRequest* request, std::string_view path) 
   g_object_ref(request);
   // Released on the main thread, whichever thread drops it last.
   auto owner = std::shared_ptr<WebKitURISchemeRequest>(request, [](WebKitURISchemeRequest* r) {
-    if (on_main_thread()) g_object_unref(r);
-    else run_on_main([r] { g_object_unref(r); });
+    if (on_main_thread())
+      g_object_unref(r);
+    else
+      run_on_main([r] { g_object_unref(r); });
   });
   auto answered = std::make_shared<bool>(false);
   call.resolver = [owner, answered](Reply reply) {

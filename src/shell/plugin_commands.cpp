@@ -19,7 +19,6 @@ namespace {
 
 using nlohmann::json;
 
-
 // Event names as the page may use them: letters, digits, "-", "/", ":" and "_".
 bool valid_event_name(std::string_view name) {
   if (name.empty()) return false;
@@ -197,9 +196,8 @@ Reply run_plugin(ShellWindow& window, Call& call, const json& payload, bool& rep
   }
   if (key == "plugin:updater|check") {
     replied = true;
-    answer_from_blocking_pool(call, [] {
-      return Reply::json(update::plugin_check(update::build_updater_settings(), MQ_APP_VERSION));
-    });
+    answer_from_blocking_pool(
+        call, [] { return Reply::json(update::plugin_check(update::build_updater_settings(), MQ_APP_VERSION)); });
     return Reply::null();
   }
   if (key == "plugin:updater|download" || key == "plugin:updater|install" ||

@@ -56,16 +56,14 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
     GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     g_bytes_unref(bytes);
-    WebKitURISchemeResponse* response =
-        webkit_uri_scheme_response_new(stream, static_cast<gint64>(answer.body.size()));
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(answer.body.size()));
     webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), nullptr);
     webkit_uri_scheme_response_set_content_type(response, answer.content_type.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Content-Type", answer.content_type.c_str());
     soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(kOrigin).c_str());
     if (!answer.content_security_policy.empty())
-      soup_message_headers_append(headers, "Content-Security-Policy",
-                                  answer.content_security_policy.c_str());
+      soup_message_headers_append(headers, "Content-Security-Policy", answer.content_security_policy.c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
@@ -88,8 +86,7 @@ void open_clicked_link(WebKitNavigationAction* action, const char* uri) {
   (void)open_with_system_handler(uri, {"http", "https", "mailto", "tel"});
 }
 
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                          gpointer) {
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
   try {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
@@ -197,7 +194,8 @@ WebKitWebView* create_page_view(ShellWindow& window, std::string_view page) {
   window.content_manager = webkit_user_content_manager_new();
 
   // The page learns its window label before its scripts run.
-  const std::string label_script = "window.__mossquillWindowLabel = " + json_for_script(json_string(window.label)) + ";";
+  const std::string label_script =
+      "window.__mossquillWindowLabel = " + json_for_script(json_string(window.label)) + ";";
   const std::string origin_pattern = std::string(kOrigin) + "/*";
   const gchar* allow[] = {origin_pattern.c_str(), nullptr};
   WebKitUserScript* script = webkit_user_script_new(label_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -212,9 +210,8 @@ WebKitWebView* create_page_view(ShellWindow& window, std::string_view page) {
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state.web_context,
-                                            "user-content-manager", window.content_manager, "settings",
-                                            settings, "is-controlled-by-automation", state.automation,
-                                            nullptr));
+                                            "user-content-manager", window.content_manager, "settings", settings,
+                                            "is-controlled-by-automation", state.automation, nullptr));
   g_object_unref(settings);
   GdkRGBA black{0, 0, 0, 1};
   webkit_web_view_set_background_color(view, &black);

@@ -43,8 +43,7 @@ void on_destroy(GtkWidget*, gpointer data) {
   auto* window = static_cast<ShellWindow*>(data);
   try {
     ShellState& state = shell_state();
-    state.windows.erase(std::remove(state.windows.begin(), state.windows.end(), window),
-                        state.windows.end());
+    state.windows.erase(std::remove(state.windows.begin(), state.windows.end(), window), state.windows.end());
     if (window->content_manager) g_signal_handlers_disconnect_by_data(window->content_manager, window);
     if (window->view) g_signal_handlers_disconnect_by_data(window->view, window);
     release_label(window->label);
@@ -109,11 +108,14 @@ ShellWindow* create_shell_window(const WindowSpec& spec, std::function<void()> o
   g_signal_connect(window->window, "delete-event", G_CALLBACK(on_delete_event), window);
   g_signal_connect(window->window, "destroy", G_CALLBACK(on_destroy), window);
   // A window manager that reports its "above" state (e.g. from its own window menu) wins.
-  g_signal_connect(window->window, "window-state-event", G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* event, gpointer data) -> gboolean {
-    if (event->changed_mask & GDK_WINDOW_STATE_ABOVE)
-      static_cast<ShellWindow*>(data)->keep_above = (event->new_window_state & GDK_WINDOW_STATE_ABOVE) != 0;
-    return FALSE;
-  }), window);
+  g_signal_connect(window->window, "window-state-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* event, gpointer data) -> gboolean {
+                     if (event->changed_mask & GDK_WINDOW_STATE_ABOVE)
+                       static_cast<ShellWindow*>(data)->keep_above =
+                           (event->new_window_state & GDK_WINDOW_STATE_ABOVE) != 0;
+                     return FALSE;
+                   }),
+                   window);
   gtk_widget_show_all(GTK_WIDGET(window->window));
   gtk_widget_grab_focus(GTK_WIDGET(window->view));
   if (window->close_pending) request_window_close(*window);
@@ -136,9 +138,8 @@ void deliver_event(ShellWindow& window, std::string_view name, std::string_view 
   g_variant_builder_add(&builder, "{sv}", "name", g_variant_new_string(safe_name.c_str()));
   g_variant_builder_add(&builder, "{sv}", "payload", g_variant_new_string(safe_payload.c_str()));
   webkit_web_view_call_async_javascript_function(
-      window.view,
-      "if (typeof window.__mossquillReceive === 'function') window.__mossquillReceive(name, payload);",
-      -1, g_variant_builder_end(&builder), nullptr, nullptr, nullptr, nullptr, nullptr);
+      window.view, "if (typeof window.__mossquillReceive === 'function') window.__mossquillReceive(name, payload);", -1,
+      g_variant_builder_end(&builder), nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 void bring_forward(ShellWindow& window) {

@@ -34,9 +34,9 @@ std::optional<long> temporary_owner(std::string_view entry_name);
 // Shared by the document writer and the data-file writer, which differ in
 // the message for ten taken names.
 struct AtomicWriteOptions {
-    bool replace = true;
-    const char* names_exhausted = "Could not allocate a temporary save file";
-    unsigned long long now_ns = 0;  // the time in the temporary name; 0: the clock's
+  bool replace = true;
+  const char* names_exhausted = "Could not allocate a temporary save file";
+  unsigned long long now_ns = 0;  // the time in the temporary name; 0: the clock's
 };
 std::optional<FileStamp> write_atomically_with(const std::filesystem::path& target, std::string_view bytes,
                                                const AtomicWriteOptions& options);

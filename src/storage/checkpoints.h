@@ -13,8 +13,8 @@
 namespace mq::storage {
 
 struct CheckpointFile {
-    std::string path;
-    std::string bytes;
+  std::string path;
+  std::string bytes;
 };
 
 std::string validate_checkpoint_name(std::string_view label);

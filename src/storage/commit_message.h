@@ -16,8 +16,8 @@ inline constexpr std::string_view kAmendableKey = "mossquill-Amendable";
 inline constexpr std::string_view kCheckpointNameKey = "mossquill-Checkpoint-Name";
 
 struct Trailer {
-    std::string_view key;
-    std::string value;
+  std::string_view key;
+  std::string value;
 };
 
 // subject, "\n\n", then "key: value" lines joined by "\n"; no final line feed.

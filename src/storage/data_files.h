@@ -11,15 +11,15 @@ namespace mq::storage {
 inline constexpr std::uint64_t kDataFileLimit = 1048576;
 
 struct WorkspaceDataRead {
-    bool present = false;
-    std::optional<std::string> content;
-    std::optional<std::string> revision;
-    std::optional<std::string> problem;  // "too_large" or "not_utf8"
+  bool present = false;
+  std::optional<std::string> content;
+  std::optional<std::string> revision;
+  std::optional<std::string> problem;  // "too_large" or "not_utf8"
 };
 
 struct WorkspaceDataWrite {
-    bool conflict = false;
-    std::optional<std::string> revision;
+  bool conflict = false;
+  std::optional<std::string> revision;
 };
 
 std::mutex& workspace_data_lock();

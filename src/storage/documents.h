@@ -36,9 +36,9 @@ std::optional<std::string> resolve_workspace_file(const std::string& workspace, 
 
 // The document as it is on disk before a write.
 struct CurrentFile {
-    std::string bytes;
-    FileStamp stamp;
-    bool read_only = false;
+  std::string bytes;
+  FileStamp stamp;
+  bool read_only = false;
 };
 // None when the file does not exist; throws for anything but a regular file.
 std::optional<CurrentFile> read_current_file(const fs::path& path);
@@ -50,8 +50,8 @@ enum class WriteKind { replace, create_only };
 // The caller holds the mutation guard and workspace_write_lock.
 // A read-only document is refused. current is the file as the caller read it
 // under the same locks; the short form reads it.
-std::optional<WriteOutcome> write_with_revision(const ResolvedPath& path, const std::string& content,
-                                                WriteKind kind, const std::optional<CurrentFile>& current);
+std::optional<WriteOutcome> write_with_revision(const ResolvedPath& path, const std::string& content, WriteKind kind,
+                                                const std::optional<CurrentFile>& current);
 std::optional<WriteOutcome> write_with_revision(const ResolvedPath& path, const std::string& content,
                                                 WriteKind kind = WriteKind::replace);
 

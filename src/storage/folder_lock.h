@@ -12,14 +12,14 @@ namespace mq::storage {
 inline constexpr int kFolderLockWaitMs = 10000;
 
 class FolderWriteLock {
-public:
-    // Waits for the lock; after kFolderLockWaitMs fails with a sentence. A
-    // folder whose ".mossquill" cannot hold the lock file is written unlocked
-    // (the history reports that folder's fault on its own).
-    explicit FolderWriteLock(const std::filesystem::path& workspace);
+ public:
+  // Waits for the lock; after kFolderLockWaitMs fails with a sentence. A
+  // folder whose ".mossquill" cannot hold the lock file is written unlocked
+  // (the history reports that folder's fault on its own).
+  explicit FolderWriteLock(const std::filesystem::path& workspace);
 
-private:
-    UniqueFd fd_;
+ private:
+  UniqueFd fd_;
 };
 
 }  // namespace mq::storage

@@ -8,7 +8,7 @@ namespace mq::storage::git {
 
 template <class T, void (*Free)(T*)>
 struct Releaser {
-    void operator()(T* p) const { Free(p); }
+  void operator()(T* p) const { Free(p); }
 };
 template <class T, void (*Free)(T*)>
 using Handle = std::unique_ptr<T, Releaser<T, Free>>;

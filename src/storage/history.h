@@ -20,24 +20,24 @@ namespace mq::storage {
 namespace fs = std::filesystem;
 
 struct HistoryChange {
-    enum class Kind { write, remove };
-    Kind kind = Kind::write;
-    std::string path;   // document name as the caller received it
-    std::string bytes;  // the whole content (write only)
-    // The file's bytes before this write, when the writer read them: kept as
-    // the document's "Initial save" when the history has never recorded it.
-    std::optional<std::string> bytes_before;
+  enum class Kind { write, remove };
+  Kind kind = Kind::write;
+  std::string path;   // document name as the caller received it
+  std::string bytes;  // the whole content (write only)
+  // The file's bytes before this write, when the writer read them: kept as
+  // the document's "Initial save" when the history has never recorded it.
+  std::optional<std::string> bytes_before;
 
-    static HistoryChange write(std::string path, std::string bytes,
-                               std::optional<std::string> bytes_before = std::nullopt) {
-        return HistoryChange{Kind::write, std::move(path), std::move(bytes), std::move(bytes_before)};
-    }
-    static HistoryChange remove(std::string path) { return HistoryChange{Kind::remove, std::move(path), {}, {}}; }
+  static HistoryChange write(std::string path, std::string bytes,
+                             std::optional<std::string> bytes_before = std::nullopt) {
+    return HistoryChange{Kind::write, std::move(path), std::move(bytes), std::move(bytes_before)};
+  }
+  static HistoryChange remove(std::string path) { return HistoryChange{Kind::remove, std::move(path), {}, {}}; }
 };
 
 struct CommitIdentity {
-    const char* name;
-    const char* email;
+  const char* name;
+  const char* email;
 };
 inline constexpr const char* kAutoSaveName = "mossquill Auto-Save";
 inline constexpr CommitIdentity kAutoSaveIdentity{kAutoSaveName, "autosave@mossquill.app"};
@@ -61,8 +61,8 @@ void commit_auto_save(const fs::path& workspace, const std::vector<HistoryChange
 
 // A libgit2 failure; the code lets callers recognise a lock left by a crash.
 struct GitError : StorageError {
-    GitError(const std::string& message, int code) : StorageError(message), code(code) {}
-    int code;
+  GitError(const std::string& message, int code) : StorageError(message), code(code) {}
+  int code;
 };
 
 // Lock files of the refs older than this are left over from a crash: a live
@@ -82,17 +82,16 @@ std::string git_error_text(int code);
 // libgit2's text and the repair the writer can make.
 GitError history_unreadable(const GitError& error);
 inline void git_check(int code) {
-    if (code < 0) throw_git_error(code);
+  if (code < 0) throw_git_error(code);
 }
 
 // Shared with checkpoints: the snapshot of HEAD's tree in an in-memory index.
 struct Snapshot {
-    git::Index index;
-    git::Commit parent;  // none for an empty history
+  git::Index index;
+  git::Commit parent;  // none for an empty history
 };
 Snapshot load_head_snapshot(git_repository* repo);
-void add_blob_entry(git_repository* repo, git_index* index, const std::string& normalised_path,
-                    std::string_view bytes);
+void add_blob_entry(git_repository* repo, git_index* index, const std::string& normalised_path, std::string_view bytes);
 std::string normalise_history_path(std::string_view path);
 // The message as text, none when it is not UTF-8.
 std::optional<std::string_view> commit_message_text(const git_commit* commit);
@@ -109,13 +108,13 @@ std::string oid_hex(const git_oid& id);
 
 template <class F>
 auto with_stale_lock_recovery(const fs::path& workspace, F&& commit) -> decltype(commit()) {
-    try {
-        return commit();
-    } catch (const GitError& e) {
-        if (e.code != -14 /* GIT_ELOCKED */) throw;
-        if (!remove_stale_locks(workspace / ".mossquill" / "history.git")) throw;
-    }
+  try {
     return commit();
+  } catch (const GitError& e) {
+    if (e.code != -14 /* GIT_ELOCKED */) throw;
+    if (!remove_stale_locks(workspace / ".mossquill" / "history.git")) throw;
+  }
+  return commit();
 }
 
 }  // namespace mq::storage

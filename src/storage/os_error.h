@@ -7,7 +7,7 @@
 namespace mq::storage {
 
 struct StorageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+  using std::runtime_error::runtime_error;
 };
 
 // The system's text for an errno value followed by " (os error N)".

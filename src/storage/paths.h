@@ -12,9 +12,9 @@ namespace mq::storage {
 namespace fs = std::filesystem;
 
 struct ResolvedPath {
-    fs::path workspace;     // canonical writing folder
-    fs::path full;          // workspace joined with the components of relative
-    std::string relative;   // exactly as the caller gave it
+  fs::path workspace;    // canonical writing folder
+  fs::path full;         // workspace joined with the components of relative
+  std::string relative;  // exactly as the caller gave it
 };
 
 enum class DirPresence { absent, present };

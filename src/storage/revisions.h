@@ -11,8 +11,8 @@ namespace mq::storage {
 
 // What the revision takes from the file's attributes.
 struct FileStamp {
-    std::uint64_t size = 0;
-    std::uint64_t mtime_ns = 0;  // nanoseconds since 1970, 0 before it
+  std::uint64_t size = 0;
+  std::uint64_t mtime_ns = 0;  // nanoseconds since 1970, 0 before it
 };
 
 std::string sha256_hex(std::string_view bytes);

@@ -12,13 +12,13 @@ namespace mq::storage {
 inline constexpr std::uint32_t kNoBoundary = 0xFFFFFFFFu;
 
 struct FoldedText {
-    std::string folded;
-    // Indexed by byte offsets of folded (size m + 1); kNoBoundary where no
-    // folded character starts (start maps) or ends (end maps).
-    std::vector<std::uint32_t> utf16_start;
-    std::vector<std::uint32_t> utf16_end;
-    std::vector<std::uint32_t> byte_start;
-    std::vector<std::uint32_t> byte_end;
+  std::string folded;
+  // Indexed by byte offsets of folded (size m + 1); kNoBoundary where no
+  // folded character starts (start maps) or ends (end maps).
+  std::vector<std::uint32_t> utf16_start;
+  std::vector<std::uint32_t> utf16_end;
+  std::vector<std::uint32_t> byte_start;
+  std::vector<std::uint32_t> byte_end;
 };
 
 // text must be valid UTF-8.

@@ -12,14 +12,14 @@
 namespace mq::storage {
 
 class WriterLocks {
-public:
-    explicit WriterLocks(const std::filesystem::path& workspace)
-        : guard_(mq::acquire_mutation_guard()), lock_(workspace_write_lock()), folder_(workspace) {}
+ public:
+  explicit WriterLocks(const std::filesystem::path& workspace)
+      : guard_(mq::acquire_mutation_guard()), lock_(workspace_write_lock()), folder_(workspace) {}
 
-private:
-    mq::MutationGuard guard_;
-    std::unique_lock<std::mutex> lock_;
-    FolderWriteLock folder_;
+ private:
+  mq::MutationGuard guard_;
+  std::unique_lock<std::mutex> lock_;
+  FolderWriteLock folder_;
 };
 
 }  // namespace mq::storage

@@ -10,11 +10,11 @@
 namespace mq::update {
 
 struct FetchOptions {
-    std::size_t max_bytes = 0;
-    long timeout_seconds = 60;
-    // An extra certificate authority file. Left empty by the app; only tests
-    // set it, to reach a loopback server whose certificate they made.
-    std::string extra_ca_file;
+  std::size_t max_bytes = 0;
+  long timeout_seconds = 60;
+  // An extra certificate authority file. Left empty by the app; only tests
+  // set it, to reach a loopback server whose certificate they made.
+  std::string extra_ca_file;
 };
 
 // The body of a 200 answer; throws one sentence otherwise.

@@ -21,21 +21,21 @@
 namespace mq::update {
 
 struct UpdaterSettings {
-    std::string endpoint;    // HTTPS address of the manifest; empty: updates not configured
-    std::string pubkey;      // Base64 of the minisign public-key file
-    std::string platform = "linux-x86_64";
-    FetchOptions manifest_fetch{.max_bytes = 1 << 20, .timeout_seconds = 30, .extra_ca_file = {}};
-    FetchOptions download_fetch{.max_bytes = std::size_t(512) << 20, .timeout_seconds = 600, .extra_ca_file = {}};
+  std::string endpoint;  // HTTPS address of the manifest; empty: updates not configured
+  std::string pubkey;    // Base64 of the minisign public-key file
+  std::string platform = "linux-x86_64";
+  FetchOptions manifest_fetch{.max_bytes = 1 << 20, .timeout_seconds = 30, .extra_ca_file = {}};
+  FetchOptions download_fetch{.max_bytes = std::size_t(512) << 20, .timeout_seconds = 600, .extra_ca_file = {}};
 };
 
 struct AvailableUpdate {
-    std::string current_version;
-    std::string version;
-    std::string notes;
-    std::string date;
-    std::string url;
-    std::string signature;   // Base64 of the .minisig file
-    std::string raw_manifest;
+  std::string current_version;
+  std::string version;
+  std::string notes;
+  std::string date;
+  std::string url;
+  std::string signature;  // Base64 of the .minisig file
+  std::string raw_manifest;
 };
 
 inline constexpr const char* kUpdatesNotConfigured = "Updates are not configured for this build.";

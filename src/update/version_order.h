@@ -11,8 +11,8 @@
 namespace mq::update {
 
 struct ReleaseVersion {
-    unsigned long long major = 0, minor = 0, patch = 0;
-    std::vector<std::string> prerelease;  // dot-separated identifiers; empty for a release
+  unsigned long long major = 0, minor = 0, patch = 0;
+  std::vector<std::string> prerelease;  // dot-separated identifiers; empty for a release
 };
 
 std::optional<ReleaseVersion> parse_release_version(std::string_view text);

@@ -20,40 +20,40 @@ class UpdateLock;
 
 // A held read side. Moved, never copied; released on destruction.
 class MutationGuard {
-public:
-    MutationGuard() = default;
-    explicit MutationGuard(UpdateLock* lock) : lock_(lock) {}
-    MutationGuard(MutationGuard&& other) noexcept : lock_(other.lock_) { other.lock_ = nullptr; }
-    MutationGuard& operator=(MutationGuard&& other) noexcept;
-    MutationGuard(const MutationGuard&) = delete;
-    MutationGuard& operator=(const MutationGuard&) = delete;
-    ~MutationGuard();
+ public:
+  MutationGuard() = default;
+  explicit MutationGuard(UpdateLock* lock) : lock_(lock) {}
+  MutationGuard(MutationGuard&& other) noexcept : lock_(other.lock_) { other.lock_ = nullptr; }
+  MutationGuard& operator=(MutationGuard&& other) noexcept;
+  MutationGuard(const MutationGuard&) = delete;
+  MutationGuard& operator=(const MutationGuard&) = delete;
+  ~MutationGuard();
 
-    bool held() const { return lock_ != nullptr; }
-    void release();
+  bool held() const { return lock_ != nullptr; }
+  void release();
 
-private:
-    UpdateLock* lock_ = nullptr;
+ private:
+  UpdateLock* lock_ = nullptr;
 };
 
 class UpdateLock {
-public:
-    UpdateLock();
-    ~UpdateLock();
-    UpdateLock(const UpdateLock&) = delete;
-    UpdateLock& operator=(const UpdateLock&) = delete;
+ public:
+  UpdateLock();
+  ~UpdateLock();
+  UpdateLock(const UpdateLock&) = delete;
+  UpdateLock& operator=(const UpdateLock&) = delete;
 
-    // Throws std::runtime_error("locked") while installing.
-    MutationGuard acquire_guard();
-    // Takes the write side (waits for every held guard), sets the flag, releases.
-    void set_installing(bool installing);
-    bool installing_for_test() const;
+  // Throws std::runtime_error("locked") while installing.
+  MutationGuard acquire_guard();
+  // Takes the write side (waits for every held guard), sets the flag, releases.
+  void set_installing(bool installing);
+  bool installing_for_test() const;
 
-private:
-    friend class MutationGuard;
-    void release_read();
-    struct Impl;
-    Impl* impl_;
+ private:
+  friend class MutationGuard;
+  void release_read();
+  struct Impl;
+  Impl* impl_;
 };
 
 // The one lock of the process.

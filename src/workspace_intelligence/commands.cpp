@@ -9,8 +9,8 @@ namespace mq::intelligence {
 namespace {
 
 Reply scan_workspace_intelligence_command(CommandContext& ctx) {
-    const std::string dir = read_string(ctx.args, "dir");
-    return Reply::json(to_json(ctx.runtime.run_blocking([&] { return scan_intelligence_task(dir); })));
+  const std::string dir = read_string(ctx.args, "dir");
+  return Reply::json(to_json(ctx.runtime.run_blocking([&] { return scan_intelligence_task(dir); })));
 }
 
 const CommandEntry kCommands[] = {

@@ -35,10 +35,10 @@ inline constexpr std::size_t kMaxMentions = 10000;
 inline constexpr std::size_t kMaxDiagnostics = 1000;
 
 struct ScannedFile {
-    std::string path;
-    std::string content;
-    std::optional<YAML::Node> front_matter;
-    std::uint64_t body_start_line = 1;
+  std::string path;
+  std::string content;
+  std::optional<YAML::Node> front_matter;
+  std::uint64_t body_start_line = 1;
 };
 
 using Diagnostics = std::vector<IntelligenceDiagnostic>;
@@ -56,18 +56,18 @@ IntelligenceReport run_intelligence_scan(const std::string& dir, std::vector<std
 
 // Front matter and entities.
 struct FrontMatter {
-    std::optional<YAML::Node> value;
-    std::uint64_t body_start_line = 1;
-    std::optional<std::string> error;
+  std::optional<YAML::Node> value;
+  std::uint64_t body_start_line = 1;
+  std::optional<std::string> error;
 };
 FrontMatter read_front_matter(std::string_view content);
 std::vector<EntityRecord> index_entities(const std::vector<ScannedFile>& files, Diagnostics& diagnostics);
 
 // A body line outside fenced code; blanked has inline code overwritten with spaces.
 struct ScanLine {
-    std::string_view text;
-    std::uint64_t number = 0;
-    std::string_view blanked;
+  std::string_view text;
+  std::uint64_t number = 0;
+  std::string_view blanked;
 };
 // Calls `visit` for each body line of the document in order; the views live
 // only for the call.
@@ -77,18 +77,18 @@ std::vector<ScanLine> collect_scan_lines(const ScannedFile& file, std::vector<st
 // Resolution of wiki-link targets against the scan's file list, with the
 // lookups by name indexed once per scan.
 class WikiTargetIndex {
-public:
-    explicit WikiTargetIndex(const std::vector<std::string>& files);
-    // A path of the list, or one of "unresolved", "ambiguous", "invalid".
-    struct Result {
-        const std::string* path = nullptr;
-        const char* reason = nullptr;
-    };
-    Result resolve(std::string_view target) const;
+ public:
+  explicit WikiTargetIndex(const std::vector<std::string>& files);
+  // A path of the list, or one of "unresolved", "ambiguous", "invalid".
+  struct Result {
+    const std::string* path = nullptr;
+    const char* reason = nullptr;
+  };
+  Result resolve(std::string_view target) const;
 
-private:
-    struct Impl;
-    std::shared_ptr<const Impl> impl_;
+ private:
+  struct Impl;
+  std::shared_ptr<const Impl> impl_;
 };
 std::vector<WikiBacklink> collect_backlinks(const std::vector<ScannedFile>& files,
                                             const std::vector<std::string>& file_list, Diagnostics& diagnostics);

@@ -52,7 +52,7 @@ struct Field {
 // The values of a record's fields, in the order the fields are listed;
 // null for an absent optional field or a nil value.
 std::vector<const msgpack::object*> record_fields(const msgpack::object& o, const char* record,
-                                                   std::initializer_list<Field> fields) {
+                                                  std::initializer_list<Field> fields) {
   std::vector<Field> f(fields);
   std::vector<const msgpack::object*> out(f.size(), nullptr);
   std::vector<bool> seen(f.size(), false);
@@ -135,8 +135,8 @@ Tensor read_tensor_data(const msgpack::object& o) {
   t.values.resize(static_cast<std::size_t>(count));
   for (std::size_t i = 0; i < t.values.size(); ++i) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.via.bin.ptr) + 4 * i;
-    std::uint32_t bits = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                         std::uint32_t(p[3]) << 24;
+    std::uint32_t bits =
+        std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
     std::memcpy(&t.values[i], &bits, 4);
   }
   return t;
@@ -184,8 +184,12 @@ GateRead read_gate(const msgpack::object& o) {
 }
 
 DirectionRead read_direction(const msgpack::object& o) {
-  auto f = record_fields(o, "LstmRecord", {{"input_gate", false}, {"forget_gate", false}, {"output_gate", false},
-                                           {"cell_gate", false}, {"d_hidden", true}});
+  auto f = record_fields(o, "LstmRecord",
+                         {{"input_gate", false},
+                          {"forget_gate", false},
+                          {"output_gate", false},
+                          {"cell_gate", false},
+                          {"d_hidden", true}});
   DirectionRead d;
   d.gates[kInputGate] = read_gate(required(f[0], "input_gate"));
   d.gates[kForgetGate] = read_gate(required(f[1], "forget_gate"));
@@ -195,8 +199,12 @@ DirectionRead read_direction(const msgpack::object& o) {
 }
 
 ItemRead read_np_model_record(const msgpack::object& o) {
-  auto f = record_fields(o, "NpModelRecordItem", {{"embedding_words", false}, {"embedding_upos", false},
-                                                  {"lstm", false}, {"linear_out", false}, {"dropout", true}});
+  auto f = record_fields(o, "NpModelRecordItem",
+                         {{"embedding_words", false},
+                          {"embedding_upos", false},
+                          {"lstm", false},
+                          {"linear_out", false},
+                          {"dropout", true}});
   ItemRead item;
   item.words = read_embedding(required(f[0], "embedding_words"));
   item.tags = read_embedding(required(f[1], "embedding_upos"));
@@ -213,8 +221,9 @@ struct MetadataRead {
 };
 
 MetadataRead read_metadata(const msgpack::object& o) {
-  auto f = record_fields(o, "BurnMetadata", {{"float", false}, {"int", false}, {"format", false},
-                                             {"version", false}, {"settings", false}});
+  auto f =
+      record_fields(o, "BurnMetadata",
+                    {{"float", false}, {"int", false}, {"format", false}, {"version", false}, {"settings", false}});
   return MetadataRead{read_text(required(f[0], "float")), read_text(required(f[1], "int")),
                       read_text(required(f[2], "format")), read_text(required(f[3], "version")),
                       read_text(required(f[4], "settings"))};
@@ -223,12 +232,11 @@ MetadataRead read_metadata(const msgpack::object& o) {
 msgpack::object_handle unpack_record(std::string_view bytes) {
   try {
     std::size_t offset = 0;
-    return msgpack::unpack(bytes.data(), bytes.size(), offset, nullptr, nullptr,
-                           msgpack::unpack_limit(0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff,
-                                                 kRecordDepthLimit));
+    return msgpack::unpack(
+        bytes.data(), bytes.size(), offset, nullptr, nullptr,
+        msgpack::unpack_limit(0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff, kRecordDepthLimit));
   } catch (const msgpack::depth_size_overflow&) {
-    read_error("recursion limit exceeded: the record nests " + std::to_string(kRecordDepthLimit) +
-               " levels or more");
+    read_error("recursion limit exceeded: the record nests " + std::to_string(kRecordDepthLimit) + " levels or more");
   } catch (const msgpack::insufficient_bytes&) {
     read_error("unexpected end of the weight record");
   } catch (const std::exception& e) {

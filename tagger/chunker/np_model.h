@@ -44,9 +44,9 @@ struct NpModel {
   ChunkerMatrix embedding_words;  // vocabulary entries x word_dim
   ChunkerMatrix embedding_upos;   // 20 x 8
   LstmDirection forward, reverse;
-  ChunkerMatrix linear_out;       // 2*hidden x 1
+  ChunkerMatrix linear_out;  // 2*hidden x 1
   float linear_bias = 0;
-  double dropout = 0;      // never applied when labelling
+  double dropout = 0;  // never applied when labelling
 };
 
 struct NpChunker {
@@ -55,9 +55,9 @@ struct NpChunker {
   std::unordered_map<std::string, std::uint32_t, TransparentStringHash, std::equal_to<>> vocabulary;
   // Gate matrices rearranged for labelling: per direction, the four gates'
   // columns side by side (unit j of gate g at column g*hidden + j).
-  std::vector<float> packed_input[2];   // (word_dim + 8) x 4*hidden
-  std::vector<float> packed_hidden[2];  // hidden x 4*hidden
-  std::vector<float> tag_projection[2]; // 20 x 4*hidden: each tag row times the tag part of `packed_input`
+  std::vector<float> packed_input[2];    // (word_dim + 8) x 4*hidden
+  std::vector<float> packed_hidden[2];   // hidden x 4*hidden
+  std::vector<float> tag_projection[2];  // 20 x 4*hidden: each tag row times the tag part of `packed_input`
 };
 
 // The table row of a tag: 1 for none, its ordinal plus 2 otherwise.

@@ -23,21 +23,49 @@ Document agreement_document(const std::string& text) {
   const DictWordMetadata singular = noun_meta(false);
   const DictWordMetadata prep = preposition_meta();
   const DictWordMetadata reflexive = pronoun(false, false, true);
-  return document_with_words(
-      text, {{"at", prep},        {"in", prep},        {"In", prep},          {"for", prep},        {"since", prep},
-             {"on", prep},        {"IN", prep},        {"kind", singular},    {"sort", singular},   {"type", singular},
-             {"thing", singular}, {"kinds", plural},   {"sorts", plural},     {"types", plural},    {"things", plural},
-             {"cars", plural},    {"feet", plural},    {"legs", plural},      {"himself", reflexive},
-             {"yourself", reflexive}, {"themselves", reflexive}, {"myself", reflexive}, {"the", determiner_meta()},
-             {"THE", determiner_meta()}, {"a", determiner_meta()}, {"his", possessive_meta()}, {"your", possessive_meta()},
-             {"her", possessive_meta()}, {"our", possessive_meta()}, {"its", possessive_meta()}, {"my", possessive_meta()},
-             {"I", pronoun(true, false)}, {"we", pronoun(true, false)}, {"he", pronoun(true, false)},
-             {"him", pronoun(false, true)}, {"me", pronoun(false, true)}, {"us", pronoun(false, true)},
-             {"US", pronoun(false, true)}, {"mine", [] {
-               DictWordMetadata m = pronoun(false, false);
-               m.pronoun->is_possessive = true;
-               return m;
-             }()}});
+  return document_with_words(text, {{"at", prep},
+                                    {"in", prep},
+                                    {"In", prep},
+                                    {"for", prep},
+                                    {"since", prep},
+                                    {"on", prep},
+                                    {"IN", prep},
+                                    {"kind", singular},
+                                    {"sort", singular},
+                                    {"type", singular},
+                                    {"thing", singular},
+                                    {"kinds", plural},
+                                    {"sorts", plural},
+                                    {"types", plural},
+                                    {"things", plural},
+                                    {"cars", plural},
+                                    {"feet", plural},
+                                    {"legs", plural},
+                                    {"himself", reflexive},
+                                    {"yourself", reflexive},
+                                    {"themselves", reflexive},
+                                    {"myself", reflexive},
+                                    {"the", determiner_meta()},
+                                    {"THE", determiner_meta()},
+                                    {"a", determiner_meta()},
+                                    {"his", possessive_meta()},
+                                    {"your", possessive_meta()},
+                                    {"her", possessive_meta()},
+                                    {"our", possessive_meta()},
+                                    {"its", possessive_meta()},
+                                    {"my", possessive_meta()},
+                                    {"I", pronoun(true, false)},
+                                    {"we", pronoun(true, false)},
+                                    {"he", pronoun(true, false)},
+                                    {"him", pronoun(false, true)},
+                                    {"me", pronoun(false, true)},
+                                    {"us", pronoun(false, true)},
+                                    {"US", pronoun(false, true)},
+                                    {"mine", [] {
+                                       DictWordMetadata m = pronoun(false, false);
+                                       m.pronoun->is_possessive = true;
+                                       return m;
+                                     }()}});
 }
 
 TEST(AgreementIdioms, TheExamplesOfEachRule) {

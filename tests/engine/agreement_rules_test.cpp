@@ -58,26 +58,80 @@ Document agreement_document(const std::string& text) {
   DictWordMetadata best = with_tag(adjective_meta(), UPOS::ADJ);
   best.adverb = AdverbData{};
   DictWordMetadata very = adverb_meta();
-  return document_with_words(
-      text,
-      {{"He", he}, {"he", he}, {"She", he}, {"she", he}, {"it", it}, {"It", it}, {"They", they}, {"they", they},
-       {"We", we}, {"we", we}, {"I", i}, {"You", you}, {"you", you}, {"runs", third}, {"goes", third},
-       {"flies", third}, {"has", third}, {"was", verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR | VerbFormFlags::PRETERITE)}, {"run", base}, {"RUN", base}, {"go", base}, {"fly", base}, {"have", have},
-       {"Can", aux}, {"insisted", verb_meta(VerbFormFlags::PRETERITE)}, {"that", determiner_meta()},
-       {"suggested", verb_meta(VerbFormFlags::PRETERITE)}, {"for", preposition_meta()}, {"up", preposition_meta()},
-       {"give", base}, {"hopes", hopes}, {"man", noun_meta()}, {"so", np_pron}, {"Tom", tom}, {"and", np_pron},
-       {"hungry", hungry}, {"happy", happy}, {"doctors", noun_meta(true)}, {"really", really},
-       {"sad", hungry}, {"glad", happy}, {"best", best}, {"very", very}, {"student", noun_meta()},
-       {"STUDENT", noun_meta()}, {"students", noun_meta(true)}, {"box", noun_meta()}, {"city", noun_meta()},
-       {"knife", noun_meta()}, {"first", adjective_meta()}, {"few", adjective_meta()}, {"in", preposition_meta()},
-       {"run", base}, {"dogs", noun_meta(true)}, {"cat", noun_meta()}, {"cats", noun_meta(true)},
-       {"children", noun_meta(true)}, {"friendly", adjective_meta()}, {"food", noun_meta()}, {"bowls", noun_meta(true)},
-       {"yard", noun_meta()}, {"DOGS", noun_meta(true)}, {"dog", noun_meta()}, {"the", determiner_meta()}, {"there", adverb_meta()}, {"late", hungry},
-       {"tired", hungry}, {"trees", noun_meta(true)}, {"clump", noun_meta()}, {"in", [] {
-         DictWordMetadata m = noun_meta();
-         m.preposition = true;
-         return m;
-       }()}});
+  return document_with_words(text, {{"He", he},
+                                    {"he", he},
+                                    {"She", he},
+                                    {"she", he},
+                                    {"it", it},
+                                    {"It", it},
+                                    {"They", they},
+                                    {"they", they},
+                                    {"We", we},
+                                    {"we", we},
+                                    {"I", i},
+                                    {"You", you},
+                                    {"you", you},
+                                    {"runs", third},
+                                    {"goes", third},
+                                    {"flies", third},
+                                    {"has", third},
+                                    {"was", verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR | VerbFormFlags::PRETERITE)},
+                                    {"run", base},
+                                    {"RUN", base},
+                                    {"go", base},
+                                    {"fly", base},
+                                    {"have", have},
+                                    {"Can", aux},
+                                    {"insisted", verb_meta(VerbFormFlags::PRETERITE)},
+                                    {"that", determiner_meta()},
+                                    {"suggested", verb_meta(VerbFormFlags::PRETERITE)},
+                                    {"for", preposition_meta()},
+                                    {"up", preposition_meta()},
+                                    {"give", base},
+                                    {"hopes", hopes},
+                                    {"man", noun_meta()},
+                                    {"so", np_pron},
+                                    {"Tom", tom},
+                                    {"and", np_pron},
+                                    {"hungry", hungry},
+                                    {"happy", happy},
+                                    {"doctors", noun_meta(true)},
+                                    {"really", really},
+                                    {"sad", hungry},
+                                    {"glad", happy},
+                                    {"best", best},
+                                    {"very", very},
+                                    {"student", noun_meta()},
+                                    {"STUDENT", noun_meta()},
+                                    {"students", noun_meta(true)},
+                                    {"box", noun_meta()},
+                                    {"city", noun_meta()},
+                                    {"knife", noun_meta()},
+                                    {"first", adjective_meta()},
+                                    {"few", adjective_meta()},
+                                    {"in", preposition_meta()},
+                                    {"run", base},
+                                    {"dogs", noun_meta(true)},
+                                    {"cat", noun_meta()},
+                                    {"cats", noun_meta(true)},
+                                    {"children", noun_meta(true)},
+                                    {"friendly", adjective_meta()},
+                                    {"food", noun_meta()},
+                                    {"bowls", noun_meta(true)},
+                                    {"yard", noun_meta()},
+                                    {"DOGS", noun_meta(true)},
+                                    {"dog", noun_meta()},
+                                    {"the", determiner_meta()},
+                                    {"there", adverb_meta()},
+                                    {"late", hungry},
+                                    {"tired", hungry},
+                                    {"trees", noun_meta(true)},
+                                    {"clump", noun_meta()},
+                                    {"in", [] {
+                                       DictWordMetadata m = noun_meta();
+                                       m.preposition = true;
+                                       return m;
+                                     }()}});
 }
 
 TEST(AgreementRules, PronounVerbAgreement) {
@@ -193,7 +247,8 @@ TEST(AgreementRules, Messages) {
     uint8_t priority;
   };
   const Row rows[] = {
-      {"They runs", "The form of the verb must agree in grammatical number with the pronoun.", LintKind::Agreement, 127},
+      {"They runs", "The form of the verb must agree in grammatical number with the pronoun.", LintKind::Agreement,
+       127},
       {"He are happy today.", "Make the verb agree with its subject.", LintKind::Agreement, 30},
       {"one of the student", "The construction `one of the ...` should use a plural noun.", LintKind::Usage, 127},
       {"There is dogs.", "There is disagreement in number between the verb and the noun.", LintKind::Agreement, 127},

@@ -23,12 +23,26 @@ Document list_document(const std::string& text) {
   DictWordMetadata with;
   with.preposition = true;
   DictWordMetadata the = determiner_meta();
-  return document_with_words(
-      text, {{"We", pronoun_meta()}, {"we", pronoun_meta()}, {"bought", verb_meta(VerbFormFlags::PRETERITE)},
-             {"apples", n}, {"pears", n}, {"plums", n}, {"figs", n}, {"cat", noun_meta()}, {"dog", noun_meta()},
-             {"bird", noun_meta()}, {"the", the}, {"The", the}, {"and", conjunction_meta()}, {"And", conjunction_meta()},
-             {"OR", conjunction_meta()}, {"or", conjunction_meta()}, {"With", with}, {"jam", noun_meta()},
-             {"made", verb_meta(VerbFormFlags::PRETERITE)}, {"red", adjective_meta()}});
+  return document_with_words(text, {{"We", pronoun_meta()},
+                                    {"we", pronoun_meta()},
+                                    {"bought", verb_meta(VerbFormFlags::PRETERITE)},
+                                    {"apples", n},
+                                    {"pears", n},
+                                    {"plums", n},
+                                    {"figs", n},
+                                    {"cat", noun_meta()},
+                                    {"dog", noun_meta()},
+                                    {"bird", noun_meta()},
+                                    {"the", the},
+                                    {"The", the},
+                                    {"and", conjunction_meta()},
+                                    {"And", conjunction_meta()},
+                                    {"OR", conjunction_meta()},
+                                    {"or", conjunction_meta()},
+                                    {"With", with},
+                                    {"jam", noun_meta()},
+                                    {"made", verb_meta(VerbFormFlags::PRETERITE)},
+                                    {"red", adjective_meta()}});
 }
 
 TEST(ArticleAndListRules, AnA) {
@@ -84,9 +98,14 @@ TEST(ArticleAndListRules, OxfordCommas) {
 
 Document rubbish_document(const std::string& text) {
   const DictWordMetadata verb = verb_meta(VerbFormFlags::PRETERITE);
-  return document_with_words(text, {{"threw", verb}, {"Threw", verb}, {"throws", verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR)},
-                                    {"Throw", verb_meta(VerbFormFlags::LEMMA)}, {"throw", verb_meta(VerbFormFlags::LEMMA)},
-                                    {"bags", noun_meta(true)}, {"bin", noun_meta()}, {"the", determiner_meta()}});
+  return document_with_words(text, {{"threw", verb},
+                                    {"Threw", verb},
+                                    {"throws", verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR)},
+                                    {"Throw", verb_meta(VerbFormFlags::LEMMA)},
+                                    {"throw", verb_meta(VerbFormFlags::LEMMA)},
+                                    {"bags", noun_meta(true)},
+                                    {"bin", noun_meta()},
+                                    {"the", determiner_meta()}});
 }
 
 TEST(ArticleAndListRules, ThrowRubbish) {
@@ -100,8 +119,9 @@ TEST(ArticleAndListRules, ThrowRubbish) {
       {"He throws the garbage into the bin", {}, {}},
       {"They threw the trash bags.", {}, {}},
       {"Throw the junk, then sweep", {"Throw the junk"}, {}},
-      {"Threw the Rubbish", {"Threw the Rubbish"}, {"Threw away the Rubbish", "Threw the Rubbish away",
-                                                    "Threw out the Rubbish", "Threw the Rubbish out"}},
+      {"Threw the Rubbish",
+       {"Threw the Rubbish"},
+       {"Threw away the Rubbish", "Threw the Rubbish away", "Threw out the Rubbish", "Threw the Rubbish out"}},
       {"threw the trash", {"threw the trash"}, {}},
       {"throw it, the rubbish", {}, {}},
   };

@@ -46,7 +46,13 @@ TEST(CaseMapping, TextAndWordLowerCasingKeepTheirOwnRules) {
       {"a word-final sigma", "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x83",
        "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82"},
       {"dotted capital I", "\xC4\xB0", "i\xCC\x87", "i\xCC\x87"},
-      {"sharp s stays", "Stra\xC3\x9F" "e", "stra\xC3\x9F" "e", "stra\xC3\x9F" "e"},
+      {"sharp s stays",
+       "Stra\xC3\x9F"
+       "e",
+       "stra\xC3\x9F"
+       "e",
+       "stra\xC3\x9F"
+       "e"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(to_full_lowercase(c.input), c.text) << c.what;

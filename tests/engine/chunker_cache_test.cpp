@@ -47,7 +47,8 @@ TEST(ChunkCache, HoldsTenThousandSentences) {
 TEST(CachedChunker, CommittedModelMarksNounPhrases) {
   auto chunker = thread_chunker();
   const Words words{"The", "quick", "brown", "fox", "jumps", "over", "the", "lazy", "dog", "."};
-  const Tags tags{UPOS::DET, UPOS::ADJ, UPOS::ADJ, UPOS::NOUN, UPOS::VERB, UPOS::ADP, UPOS::DET, UPOS::ADJ, UPOS::NOUN, UPOS::PUNCT};
+  const Tags tags{UPOS::DET, UPOS::ADJ, UPOS::ADJ, UPOS::NOUN, UPOS::VERB,
+                  UPOS::ADP, UPOS::DET, UPOS::ADJ, UPOS::NOUN, UPOS::PUNCT};
   EXPECT_EQ(cached_chunk_sentence(*chunker, words, tags),
             (std::vector<bool>{true, true, true, true, false, false, true, true, true, false}));
 }

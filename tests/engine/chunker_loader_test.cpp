@@ -41,19 +41,42 @@ struct Node {
   }
 };
 
-Node str(std::string s) { Node n; n.kind = Node::Str; n.text = std::move(s); return n; }
-Node map_of(std::vector<std::pair<std::string, Node>> m) { Node n; n.kind = Node::Map; n.members = std::move(m); return n; }
+Node str(std::string s) {
+  Node n;
+  n.kind = Node::Str;
+  n.text = std::move(s);
+  return n;
+}
+Node map_of(std::vector<std::pair<std::string, Node>> m) {
+  Node n;
+  n.kind = Node::Map;
+  n.members = std::move(m);
+  return n;
+}
 
 void pack(msgpack::packer<msgpack::sbuffer>& p, const Node& n) {
   switch (n.kind) {
     case Node::Nil: p.pack_nil(); break;
-    case Node::Str: p.pack_str(n.text.size()); p.pack_str_body(n.text.data(), n.text.size()); break;
-    case Node::Bin: p.pack_bin(n.text.size()); p.pack_bin_body(n.text.data(), n.text.size()); break;
+    case Node::Str:
+      p.pack_str(n.text.size());
+      p.pack_str_body(n.text.data(), n.text.size());
+      break;
+    case Node::Bin:
+      p.pack_bin(n.text.size());
+      p.pack_bin_body(n.text.data(), n.text.size());
+      break;
     case Node::Uint: p.pack_uint64(n.number); break;
-    case Node::Array: p.pack_array(n.items.size()); for (const Node& i : n.items) pack(p, i); break;
+    case Node::Array:
+      p.pack_array(n.items.size());
+      for (const Node& i : n.items) pack(p, i);
+      break;
     case Node::Map:
       p.pack_map(n.members.size());
-      for (const auto& [k, v] : n.members) { p.pack_str(k.size()); p.pack_str_body(k.data(), k.size()); pack(p, v); }
+      for (const auto& [k, v] : n.members) {
+        p.pack_str(k.size());
+        p.pack_str_body(k.data(), k.size());
+        pack(p, v);
+      }
       break;
   }
 }
@@ -69,11 +92,23 @@ float value_at(std::size_t seed, std::size_t i) { return std::sin(static_cast<fl
 
 Node param(std::size_t seed, std::vector<std::size_t> shape) {
   std::size_t count = 1;
-  Node s; s.kind = Node::Array;
-  for (std::size_t d : shape) { count *= d; Node u; u.kind = Node::Uint; u.number = d; s.items.push_back(u); }
+  Node s;
+  s.kind = Node::Array;
+  for (std::size_t d : shape) {
+    count *= d;
+    Node u;
+    u.kind = Node::Uint;
+    u.number = d;
+    s.items.push_back(u);
+  }
   std::string bytes(count * 4, '\0');
-  for (std::size_t i = 0; i < count; ++i) { float v = value_at(seed, i); std::memcpy(&bytes[4 * i], &v, 4); }
-  Node b; b.kind = Node::Bin; b.text = bytes;
+  for (std::size_t i = 0; i < count; ++i) {
+    float v = value_at(seed, i);
+    std::memcpy(&bytes[4 * i], &v, 4);
+  }
+  Node b;
+  b.kind = Node::Bin;
+  b.text = bytes;
   return map_of({{"id", str("abcdefghij123")}, {"param", map_of({{"bytes", b}, {"shape", s}, {"dtype", str("F32")}})}});
 }
 
@@ -96,8 +131,11 @@ const std::string kVocabulary = "{\n\t\"<PAD>\": 0,\n\t\"<UNK>\": 1,\n\t\"the\":
 
 Node record(std::size_t vocabulary_rows = 4) {
   Node r = map_of({});
-  r["metadata"] = map_of({{"float", str("f32")}, {"int", str("i32")}, {"format", str(kChunkerRecordFormat)},
-                          {"version", str(kChunkerRecordVersion)}, {"settings", str("f32 little-endian")}});
+  r["metadata"] = map_of({{"float", str("f32")},
+                          {"int", str("i32")},
+                          {"format", str(kChunkerRecordFormat)},
+                          {"version", str(kChunkerRecordVersion)},
+                          {"settings", str("f32 little-endian")}});
   Node item = map_of({});
   item["embedding_words"] = map_of({{"weight", param(1, {vocabulary_rows, 6})}});
   item["embedding_upos"] = map_of({{"weight", param(2, {20, 8})}});
@@ -105,7 +143,8 @@ Node record(std::size_t vocabulary_rows = 4) {
   item["linear_out"] = linear(3, {28, 1}, true);
   item["dropout"] = Node{};
   r["item"] = item;
-  Node empty; empty.kind = Node::Array;
+  Node empty;
+  empty.kind = Node::Array;
   r["_b"] = empty;
   return r;
 }
@@ -149,7 +188,8 @@ TEST(ChunkerLoader, AcceptsWhatTheFormatAllows) {
   EXPECT_EQ(load_error(no_dropout), "(loaded)");
   // The item written as an array of its fields in order.
   Node as_array = record();
-  Node items; items.kind = Node::Array;
+  Node items;
+  items.kind = Node::Array;
   for (auto& [k, v] : as_array["item"].members) items.items.push_back(v);
   as_array["item"] = items;
   EXPECT_EQ(load_error(as_array), "(loaded)");
@@ -160,8 +200,10 @@ TEST(ChunkerLoader, DamagedItemExplainsWithTheMetadata) {
   r["metadata"]["float"] = str("f64");
   r["item"].erase("lstm");
   std::string message = load_error(r);
-  EXPECT_EQ(message.rfind("Unable to load record.\nMetadata has a different float type: Actual \"f64\", Expected \"f32\"", 0),
-            0u) << message;
+  EXPECT_EQ(
+      message.rfind("Unable to load record.\nMetadata has a different float type: Actual \"f64\", Expected \"f32\"", 0),
+      0u)
+      << message;
   EXPECT_NE(message.find("\nError: missing field `lstm`"), std::string::npos) << message;
 
   Node versions = record();
@@ -171,7 +213,8 @@ TEST(ChunkerLoader, DamagedItemExplainsWithTheMetadata) {
   EXPECT_EQ(load_error(versions),
             "Unable to load record.\nMetadata has a different int type: Actual \"i64\", Expected \"i32\""
             "\nMetadata has a different library version: Actual \"9.9\", Expected \"" +
-                std::string(kChunkerRecordVersion) + "\"\nError: invalid type: string \"oops\", expected struct EmbeddingRecord");
+                std::string(kChunkerRecordVersion) +
+                "\"\nError: invalid type: string \"oops\", expected struct EmbeddingRecord");
 
   // Without readable metadata the first error stands alone.
   Node no_metadata = record();
@@ -186,23 +229,60 @@ TEST(ChunkerLoader, RefusesBadRecords) {
     const char* message_part;
   };
   const Case cases[] = {
-      {"repeated lstm", [](Node& r) { r["item"].members.emplace_back("lstm", r["item"]["lstm"]); }, "duplicate field `lstm`"},
-      {"short item array", [](Node& r) { Node a; a.kind = Node::Array; a.items.push_back(r["item"]["embedding_words"]); r["item"] = a; },
+      {"repeated lstm", [](Node& r) { r["item"].members.emplace_back("lstm", r["item"]["lstm"]); },
+       "duplicate field `lstm`"},
+      {"short item array",
+       [](Node& r) {
+         Node a;
+         a.kind = Node::Array;
+         a.items.push_back(r["item"]["embedding_words"]);
+         r["item"] = a;
+       },
        "invalid length 1, expected struct NpModelRecordItem with 5 elements"},
-      {"item as bytes", [](Node& r) { Node b; b.kind = Node::Bin; b.text = "\x07"; r["item"] = b; }, "invalid type: integer `7`"},
-      {"item as empty bytes", [](Node& r) { Node b; b.kind = Node::Bin; r["item"] = b; }, "invalid length 0"},
+      {"item as bytes",
+       [](Node& r) {
+         Node b;
+         b.kind = Node::Bin;
+         b.text = "\x07";
+         r["item"] = b;
+       },
+       "invalid type: integer `7`"},
+      {"item as empty bytes",
+       [](Node& r) {
+         Node b;
+         b.kind = Node::Bin;
+         r["item"] = b;
+       },
+       "invalid length 0"},
       {"wrong dtype", [](Node& r) { r["item"]["embedding_upos"]["weight"]["param"]["dtype"] = str("F16"); }, "F16"},
-      {"short data", [](Node& r) { r["item"]["linear_out"]["weight"]["param"]["bytes"].text.pop_back(); }, "does not fit its shape"},
-      {"word table too small", [](Node& r) { r["item"]["embedding_words"] = map_of({{"weight", param(1, {3, 6})}}); },
+      {"short data", [](Node& r) { r["item"]["linear_out"]["weight"]["param"]["bytes"].text.pop_back(); },
+       "does not fit its shape"},
+      {"word table too small",
+       [](Node& r) {
+         r["item"]["embedding_words"] = map_of({{"weight", param(1, {3, 6})}});
+       },
        "`embedding_words` has shape [3, 6], expected [4, 6]"},
-      {"tag table shape", [](Node& r) { r["item"]["embedding_upos"] = map_of({{"weight", param(1, {18, 8})}}); },
+      {"tag table shape",
+       [](Node& r) {
+         r["item"]["embedding_upos"] = map_of({{"weight", param(1, {18, 8})}});
+       },
        "`embedding_upos` has shape [18, 8]"},
-      {"gate shape", [](Node& r) { r["item"]["lstm"]["reverse"]["cell_gate"]["input_transform"] = linear(1, {14, 13}, false); },
+      {"gate shape",
+       [](Node& r) {
+         r["item"]["lstm"]["reverse"]["cell_gate"]["input_transform"] = linear(1, {14, 13}, false);
+       },
        "`cell_gate` has shape [14, 13]"},
-      {"gate bias", [](Node& r) { r["item"]["lstm"]["forward"]["input_gate"]["hidden_transform"] = linear(1, {14, 14}, true); },
+      {"gate bias",
+       [](Node& r) {
+         r["item"]["lstm"]["forward"]["input_gate"]["hidden_transform"] = linear(1, {14, 14}, true);
+       },
        "carries a bias"},
       {"no output bias", [](Node& r) { r["item"]["linear_out"]["bias"] = Node{}; }, "no bias"},
-      {"output shape", [](Node& r) { r["item"]["linear_out"] = linear(3, {1, 28}, true); }, "[1, 28], expected [28, 1]"},
+      {"output shape",
+       [](Node& r) {
+         r["item"]["linear_out"] = linear(3, {1, 28}, true);
+       },
+       "[1, 28], expected [28, 1]"},
   };
   for (const Case& c : cases) {
     Node r = record();
@@ -217,7 +297,8 @@ TEST(ChunkerLoader, RefusesBadVocabularies) {
     std::string text;
     const char* message_part;
   } cases[] = {
-      {"row outside the table", "{\"<PAD>\": 0, \"<UNK>\": 1, \"the\": 2, \"cat\": 4}", "row 4, outside its word table of 4 rows"},
+      {"row outside the table", "{\"<PAD>\": 0, \"<UNK>\": 1, \"the\": 2, \"cat\": 4}",
+       "row 4, outside its word table of 4 rows"},
       {"negative", "{\"<PAD>\": 0, \"<UNK>\": 1, \"the\": 2, \"cat\": -3}", "non-negative"},
       {"fraction", "{\"<PAD>\": 0, \"<UNK>\": 1, \"the\": 2, \"cat\": 3.0}", "floating point"},
       {"exponent", "{\"<PAD>\": 0, \"<UNK>\": 1, \"the\": 2, \"cat\": 3e0}", "floating point"},
@@ -226,7 +307,8 @@ TEST(ChunkerLoader, RefusesBadVocabularies) {
       {"trailing text", kVocabulary + "x", "parse error"},
   };
   for (const Case& c : cases) {
-    EXPECT_NE(load_error(record(), c.text).find(c.message_part), std::string::npos) << c.what << ": " << load_error(record(), c.text);
+    EXPECT_NE(load_error(record(), c.text).find(c.message_part), std::string::npos)
+        << c.what << ": " << load_error(record(), c.text);
   }
   // A repeated name replaces the earlier value.
   NpChunker c = load(record(), "{\"<PAD>\": 0, \"<UNK>\": 1, \"the\": 2, \"the\": 3, \"cat\": 3}");

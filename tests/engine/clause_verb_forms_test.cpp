@@ -31,25 +31,24 @@ Document clause_document(const std::string& text) {
   const DictWordMetadata they = personal(Person::Third, false, true);
   const DictWordMetadata you = personal(Person::Second, true, true);
   const DictWordMetadata i = personal(Person::First, true, false);
-  return document_with_words(
-      text, {{"it", it},
-             {"he", he},
-             {"they", they},
-             {"you", you},
-             {"I", i},
-             {"raining", verb_meta(VerbFormFlags::PROGRESSIVE)},
-             {"John", proper_noun()},
-             {"in", preposition_meta()},
-             {"her", possessive_meta()},
-             {"my", possessive_meta()},
-             {"know", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::VERB)},
-             {"go", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::VERB)},
-             {"the", with_tag(determiner_meta(), UPOS::DET)},
-             {"few", [] {
-                DictWordMetadata m = determiner_meta();
-                m.determiner->is_quantifier = true;
-                return m;
-              }()}});
+  return document_with_words(text, {{"it", it},
+                                    {"he", he},
+                                    {"they", they},
+                                    {"you", you},
+                                    {"I", i},
+                                    {"raining", verb_meta(VerbFormFlags::PROGRESSIVE)},
+                                    {"John", proper_noun()},
+                                    {"in", preposition_meta()},
+                                    {"her", possessive_meta()},
+                                    {"my", possessive_meta()},
+                                    {"know", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::VERB)},
+                                    {"go", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::VERB)},
+                                    {"the", with_tag(determiner_meta(), UPOS::DET)},
+                                    {"few", [] {
+                                       DictWordMetadata m = determiner_meta();
+                                       m.determiner->is_quantifier = true;
+                                       return m;
+                                     }()}});
 }
 
 TEST(ClauseVerbForms, TheExamplesOfEachRule) {
@@ -97,13 +96,15 @@ TEST(ClauseVerbForms, TheExamplesOfEachRule) {
       {"90's music", {"90's"}, {}},
       {"90'S style", {"90'S"}, {"'90S"}},
       // InTimeFromNow
-      {"In a couple of weeks from now", {"In a couple of weeks from now"},
+      {"In a couple of weeks from now",
+       {"In a couple of weeks from now"},
        {"A couple of weeks from now", "In a couple of weeks"}},
       {"in 5 minutes from now", {"in 5 minutes from now"}, {"5 minutes from now", "in 5 minutes"}},
       {"in two years from now", {"in two years from now"}, {"two years from now", "in two years"}},
       {"in twenty-five minutes from now", {"in twenty-five minutes from now"}, {}},
       {"in a few days from now", {"in a few days from now"}, {"a few days from now", "in a few days"}},
-      {"In about two weeks from now", {"In about two weeks from now"},
+      {"In about two weeks from now",
+       {"In about two weeks from now"},
        {"About two weeks from now", "In about two weeks"}},
       // AWaysToGo
       {"We still have ways to go", {"have"}, {" a"}},

@@ -25,9 +25,17 @@ Document with_adjectives(const std::string& text) {
   const DictWordMetadata a = adjective_meta();
   const DictWordMetadata comparative = adjective_of_degree(Degree::Comparative);
   const DictWordMetadata superlative = adjective_of_degree(Degree::Superlative);
-  return document_with_words(text, {{"better", comparative}, {"taller", comparative}, {"tallest", superlative},
-                                    {"best", superlative}, {"tall", a}, {"big", a}, {"good", a}, {"quiet", a},
-                                    {"part", a}, {"much", adjective_and_determiner()}, {"fine", a}});
+  return document_with_words(text, {{"better", comparative},
+                                    {"taller", comparative},
+                                    {"tallest", superlative},
+                                    {"best", superlative},
+                                    {"tall", a},
+                                    {"big", a},
+                                    {"good", a},
+                                    {"quiet", a},
+                                    {"part", a},
+                                    {"much", adjective_and_determiner()},
+                                    {"fine", a}});
 }
 
 TEST(ComparisonWording, Cases) {

@@ -22,16 +22,34 @@ Document compound_document(const std::string& text) {
   DictWordMetadata go = adjective_meta();
   DictWordMetadata may = verb_meta(VerbFormFlags::LEMMA);
   may.verb->is_auxiliary = true;
-  return document_with_words(
-      text, {{"the", determiner_meta()}, {"a", determiner_meta()},  {"that", determiner_meta()},
-             {"That", determiner_meta()}, {"nice", adjective_meta()}, {"go", go},
-             {"my", possessive_meta()},   {"John's", possessive_noun}, {"let's", possessive_noun},
-             {"That\u2019s", possessive_noun}, {"bath", noun},    {"room", noun},
-             {"note", noun},              {"book", noun},           {"kart", noun},
-             {"is", aux},                 {"was", aux},             {"b", noun},
-             {"cat", noun},               {"food", noun},           {"it", pronoun_meta()},
-             {"Bath", noun},              {"Room", noun},           {"Note", noun},
-             {"Book", noun},              {"may", may},                {"be", aux},              {"done", aux}});
+  return document_with_words(text, {{"the", determiner_meta()},
+                                    {"a", determiner_meta()},
+                                    {"that", determiner_meta()},
+                                    {"That", determiner_meta()},
+                                    {"nice", adjective_meta()},
+                                    {"go", go},
+                                    {"my", possessive_meta()},
+                                    {"John's", possessive_noun},
+                                    {"let's", possessive_noun},
+                                    {"That\u2019s", possessive_noun},
+                                    {"bath", noun},
+                                    {"room", noun},
+                                    {"note", noun},
+                                    {"book", noun},
+                                    {"kart", noun},
+                                    {"is", aux},
+                                    {"was", aux},
+                                    {"b", noun},
+                                    {"cat", noun},
+                                    {"food", noun},
+                                    {"it", pronoun_meta()},
+                                    {"Bath", noun},
+                                    {"Room", noun},
+                                    {"Note", noun},
+                                    {"Book", noun},
+                                    {"may", may},
+                                    {"be", aux},
+                                    {"done", aux}});
 }
 
 TEST(CompoundNouns, TheExamplesOfTheRule) {

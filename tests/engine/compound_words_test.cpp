@@ -12,8 +12,13 @@ namespace {
 Document with_nouns(const std::string& text) {
   DictWordMetadata proper = noun_meta();
   proper.noun->is_proper = true;
-  return document_with_words(text, {{"side", noun_meta()}, {"corner", noun_meta()}, {"John", proper},
-                                    {"Hopkins", proper}, {"Johns", proper}, {"Johnny", proper}, {"JOHN", proper},
+  return document_with_words(text, {{"side", noun_meta()},
+                                    {"corner", noun_meta()},
+                                    {"John", proper},
+                                    {"Hopkins", proper},
+                                    {"Johns", proper},
+                                    {"Johnny", proper},
+                                    {"JOHN", proper},
                                     {"HOPKINS", proper}});
 }
 

@@ -13,8 +13,10 @@ DictWordMetadata pronoun(Person person, bool plural) {
   DictWordMetadata m = with_tag(pronoun_meta(), UPOS::PRON);
   m.pronoun->person = person;
   m.pronoun->is_subject = true;
-  if (plural) m.pronoun->is_plural = true;
-  else m.pronoun->is_singular = true;
+  if (plural)
+    m.pronoun->is_plural = true;
+  else
+    m.pronoun->is_singular = true;
   return m;
 }
 

@@ -30,11 +30,17 @@ DictWordMetadata noun_and_verb() {
 }
 
 Document context_document(const std::string& text) {
-  return document_with_words(
-      text, {{"car", noun_meta()},         {"guys", noun_meta(true)},     {"give", verb_meta(VerbFormFlags::LEMMA)},
-             {"money", noun_meta()},       {"ride", noun_and_verb()},     {"roads", noun_meta(true)},
-             {"them", object_pronoun()},   {"it", third_singular_subject()}, {"the", determiner_meta()},
-             {"roof", noun_meta()},        {"storm", noun_meta()}});
+  return document_with_words(text, {{"car", noun_meta()},
+                                    {"guys", noun_meta(true)},
+                                    {"give", verb_meta(VerbFormFlags::LEMMA)},
+                                    {"money", noun_meta()},
+                                    {"ride", noun_and_verb()},
+                                    {"roads", noun_meta(true)},
+                                    {"them", object_pronoun()},
+                                    {"it", third_singular_subject()},
+                                    {"the", determiner_meta()},
+                                    {"roof", noun_meta()},
+                                    {"storm", noun_meta()}});
 }
 
 TEST(ContextWeighed, TheExamplesOfEachRule) {

@@ -21,12 +21,21 @@ Document contraction_document(const std::string& text) {
   const DictWordMetadata noun = noun_meta();
   DictWordMetadata noun_and_verb = noun_meta();
   noun_and_verb.verb = verb_meta(VerbFormFlags::LEMMA).verb;
-  return document_with_words(
-      text, {{"the", determiner_meta()},  {"The", determiner_meta()}, {"a", determiner_meta()},
-             {"some", quantifier()},      {"best", adjective_meta()}, {"nicest", adjective_meta()},
-             {"car", noun},               {"dog", noun},              {"run", noun_and_verb},
-             {"I", pronoun_meta()},       {"you", pronoun_meta()},    {"they", pronoun_meta()},
-             {"We", pronoun_meta()},      {"bus", noun},              {"train", noun}});
+  return document_with_words(text, {{"the", determiner_meta()},
+                                    {"The", determiner_meta()},
+                                    {"a", determiner_meta()},
+                                    {"some", quantifier()},
+                                    {"best", adjective_meta()},
+                                    {"nicest", adjective_meta()},
+                                    {"car", noun},
+                                    {"dog", noun},
+                                    {"run", noun_and_verb},
+                                    {"I", pronoun_meta()},
+                                    {"you", pronoun_meta()},
+                                    {"they", pronoun_meta()},
+                                    {"We", pronoun_meta()},
+                                    {"bus", noun},
+                                    {"train", noun}});
 }
 
 TEST(ContractionComposites, TheExamplesOfEachRule) {

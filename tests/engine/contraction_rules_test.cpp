@@ -27,13 +27,34 @@ Document its_document(const std::string& text) {
   DictWordMetadata costs = with_tag(noun_meta(true), UPOS::NOUN);
   DictWordMetadata stated = with_tag(verb_meta(VerbFormFlags::PAST_PARTICIPLE), UPOS::VERB);
   DictWordMetadata goal = with_tag(noun_meta(), UPOS::NOUN);
-  return document_with_words(
-      text, {{"a", det}, {"been", aux}, {"best", best}, {"worst", best}, {"tail", tail}, {"own", own},
-             {"intended", own}, {"easy", easy}, {"important", easy}, {"to", to}, {"see", think}, {"think", think},
-             {"hope", think}, {"Friday", friday}, {"Apple", friday}, {"products", products}, {"running", running},
-             {"going", going}, {"being", with_tag(verb_meta(VerbFormFlags::PROGRESSIVE), UPOS::AUX)}, {"of", preposition_meta()},
-             {"wet", with_tag(adjective_meta(), UPOS::ADJ)}, {"costs", costs}, {"stated", stated}, {"goal", goal}, {"staff", tail}, {"use", tail},
-             {"This", det}, {"is", with_tag(verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR), UPOS::AUX)}});
+  return document_with_words(text, {{"a", det},
+                                    {"been", aux},
+                                    {"best", best},
+                                    {"worst", best},
+                                    {"tail", tail},
+                                    {"own", own},
+                                    {"intended", own},
+                                    {"easy", easy},
+                                    {"important", easy},
+                                    {"to", to},
+                                    {"see", think},
+                                    {"think", think},
+                                    {"hope", think},
+                                    {"Friday", friday},
+                                    {"Apple", friday},
+                                    {"products", products},
+                                    {"running", running},
+                                    {"going", going},
+                                    {"being", with_tag(verb_meta(VerbFormFlags::PROGRESSIVE), UPOS::AUX)},
+                                    {"of", preposition_meta()},
+                                    {"wet", with_tag(adjective_meta(), UPOS::ADJ)},
+                                    {"costs", costs},
+                                    {"stated", stated},
+                                    {"goal", goal},
+                                    {"staff", tail},
+                                    {"use", tail},
+                                    {"This", det},
+                                    {"is", with_tag(verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR), UPOS::AUX)}});
 }
 
 std::span<const RuleRow> only(std::string_view name) {
@@ -85,8 +106,14 @@ Document lets_document(const std::string& text) {
   DictWordMetadata going = verb_meta(VerbFormFlags::PROGRESSIVE);
   DictWordMetadata them = object_pronoun_meta();
   DictWordMetadata see = go;
-  return document_with_words(text, {{"us", us}, {"them", them}, {"go", go}, {"make", make}, {"going", going},
-                                    {"see", see}, {"the", determiner_meta()}, {"him", object_pronoun_meta()}});
+  return document_with_words(text, {{"us", us},
+                                    {"them", them},
+                                    {"go", go},
+                                    {"make", make},
+                                    {"going", going},
+                                    {"see", see},
+                                    {"the", determiner_meta()},
+                                    {"him", object_pronoun_meta()}});
 }
 
 TEST(ContractionRules, LetsConfusion) {
@@ -115,13 +142,25 @@ Document compound_document(const std::string& text) {
   files.verb->verb_form = VerbFormFlags::THIRD_PERSON_SINGULAR;
   DictWordMetadata failed = verb_meta(VerbFormFlags::PRETERITE);
   DictWordMetadata to = preposition_meta();
-  return document_with_words(
-      text, {{"backup", noun_meta()}, {"plugin", noun_meta()}, {"Plugin", noun_meta()}, {"setup", noun_meta()},
-             {"to", to}, {"need", verb_meta(VerbFormFlags::LEMMA)}, {"my", determiner_meta()},
-             {"files", files}, {"a", determiner_meta()}, {"the", determiner_meta()}, {"failed", failed},
-             {"architecture", noun_meta()}, {"back-up", noun_meta()}, {"gallon", noun_meta()},
-             {"dragon", noun_meta()}, {"and", conjunction_meta()}, {"storage", noun_meta()}, {"of", preposition_meta()},
-             {"now", adverb_meta()}});
+  return document_with_words(text, {{"backup", noun_meta()},
+                                    {"plugin", noun_meta()},
+                                    {"Plugin", noun_meta()},
+                                    {"setup", noun_meta()},
+                                    {"to", to},
+                                    {"need", verb_meta(VerbFormFlags::LEMMA)},
+                                    {"my", determiner_meta()},
+                                    {"files", files},
+                                    {"a", determiner_meta()},
+                                    {"the", determiner_meta()},
+                                    {"failed", failed},
+                                    {"architecture", noun_meta()},
+                                    {"back-up", noun_meta()},
+                                    {"gallon", noun_meta()},
+                                    {"dragon", noun_meta()},
+                                    {"and", conjunction_meta()},
+                                    {"storage", noun_meta()},
+                                    {"of", preposition_meta()},
+                                    {"now", adverb_meta()}});
 }
 
 TEST(ContractionRules, PhrasalVerbAsCompoundNoun) {

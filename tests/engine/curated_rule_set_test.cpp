@@ -14,7 +14,8 @@ using namespace parsel;
 namespace {
 
 const LintGroup& american() {
-  static const LintGroup* const group = new LintGroup(curated_rule_set_new(curated_dictionary(), DialectFlags::AMERICAN));
+  static const LintGroup* const group =
+      new LintGroup(curated_rule_set_new(curated_dictionary(), DialectFlags::AMERICAN));
   return *group;
 }
 
@@ -70,7 +71,8 @@ TEST(CuratedRuleSet, RegistrationOrderIsByteOrderWithTheLateRulesLast) {
   EXPECT_TRUE(registers_before("AspireTo", "ConvenientStore"));
   EXPECT_FALSE(registers_before("SpellCheck", "SpellCheck"));
   const std::vector<const RuleRow*> rows = curated_rule_registrations();
-  for (size_t i = 1; i < rows.size(); ++i) EXPECT_TRUE(registers_before(rows[i - 1]->name, rows[i]->name)) << rows[i]->name;
+  for (size_t i = 1; i < rows.size(); ++i)
+    EXPECT_TRUE(registers_before(rows[i - 1]->name, rows[i]->name)) << rows[i]->name;
   ASSERT_FALSE(rows.empty());
 }
 

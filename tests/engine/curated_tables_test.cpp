@@ -62,7 +62,8 @@ TEST(PhraseCorrections, MatchesAndSuggestions) {
       {"That is bullocks!", {"is bullocks"}, {"is bollocks"}},
       {"Bullocks!", {"Bullocks!"}, {"Bollocks!"}},
       {"bullocks", {}, {}},
-      {"wrote memorisation and wrote memorization", {"wrote memorisation", "wrote memorization"},
+      {"wrote memorisation and wrote memorization",
+       {"wrote memorisation", "wrote memorization"},
        {"rote memorisation"}},
       {"Argument to be said", {"Argument to be said"}, {"Argument to be made"}},
       {"Await for it", {"Await for"}, {"Await", "Wait for"}},
@@ -170,10 +171,11 @@ TEST(ProperNouns, MatchesAndSuggestions) {
 }
 
 TEST(ProperNouns, MalformedTableIsFatal) {
-  for (const char* text : {"[]", "{\"A\": {\"canonical\": [\"x\"]}}", "{\"A\": {\"canonical\": \"x\", \"description\": \"d\"}}",
-                           "{\"A\": "})
+  for (const char* text : {"[]", "{\"A\": {\"canonical\": [\"x\"]}}",
+                           "{\"A\": {\"canonical\": \"x\", \"description\": \"d\"}}", "{\"A\": "})
     EXPECT_THROW(parse_proper_noun_groups(text), FatalError) << text;
-  const std::vector<ProperNounGroup> ok = parse_proper_noun_groups(R"({"A": {"canonical": ["B C"], "description": "d"}})");
+  const std::vector<ProperNounGroup> ok =
+      parse_proper_noun_groups(R"({"A": {"canonical": ["B C"], "description": "d"}})");
   ASSERT_EQ(ok.size(), 1u);
   EXPECT_EQ(ok[0].canonical, std::vector<std::string>{"B C"});
 }

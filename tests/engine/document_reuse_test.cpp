@@ -31,7 +31,8 @@ std::string document_fault(const Document& a, const Document& b) {
     return "token counts " + std::to_string(a.tokens.size()) + " and " + std::to_string(b.tokens.size());
   for (size_t i = 0; i < a.tokens.size(); ++i) {
     const std::string fault = token_fault(a.tokens[i], b.tokens[i]);
-    if (!fault.empty()) return fault + " of token " + std::to_string(i) + " (" + document_token_text(a, a.tokens[i]) + ")";
+    if (!fault.empty())
+      return fault + " of token " + std::to_string(i) + " (" + document_token_text(a, a.tokens[i]) + ")";
   }
   return "";
 }
@@ -55,12 +56,12 @@ TEST(DocumentReuse, EveryEditGivesTheDocumentOfAFreshBuild) {
       "Last words.";
   const std::string edits[] = {
       replaced(base, "They run fast.", "They ran fast."),
-      replaced(base, "came.\n\nShe said", "came. She said"),        // two paragraphs joined
-      replaced(base, "long, and", "long.\n\nAnd"),                  // one split
-      replaced(base, "\"the end\"", "the end\""),                   // a quote loses its twin
-      "\"" + base,                                                  // quote twins shift everywhere
+      replaced(base, "came.\n\nShe said", "came. She said"),  // two paragraphs joined
+      replaced(base, "long, and", "long.\n\nAnd"),            // one split
+      replaced(base, "\"the end\"", "the end\""),             // a quote loses its twin
+      "\"" + base,                                            // quote twins shift everywhere
       replaced(base, "Another item.", "Another item about the run."),
-      replaced(base, "    an indented", "an indented"),             // code becomes prose
+      replaced(base, "    an indented", "an indented"),  // code becomes prose
       "Intro.\n\n" + base,
       base + " More.\n",
       "",
@@ -109,7 +110,8 @@ TEST(DocumentReuse, TheMemoStaysWithinItsBudget) {
   std::string last;
   for (int t = 0; t < 10; ++t) {
     std::string text;
-    for (int p = 0; text.size() < 100000; ++p) text += "Text " + std::to_string(t) + " paragraph " + std::to_string(p) + ".\n\n";
+    for (int p = 0; text.size() < 100000; ++p)
+      text += "Text " + std::to_string(t) + " paragraph " + std::to_string(p) + ".\n\n";
     engine_document(text);
     last = text;
   }

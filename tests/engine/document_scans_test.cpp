@@ -37,10 +37,9 @@ DictWordMetadata conjunction_and_noun() {
 }
 
 Document scans_document(const std::string& text) {
-  return document_with_words(text, {{"run", noun_and_verb()},
-                                    {"so", conjunction_and_noun()},
-                                    {"this", noun_and_verb()},
-                                    {"cat", noun_meta()}});
+  return document_with_words(
+      text,
+      {{"run", noun_and_verb()}, {"so", conjunction_and_noun()}, {"this", noun_and_verb()}, {"cat", noun_meta()}});
 }
 
 TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {

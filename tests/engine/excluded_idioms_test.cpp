@@ -12,8 +12,11 @@ using namespace parsel;
 namespace {
 
 Document idiom_document(const std::string& text) {
-  return document_with_words(text, {{"persons", noun_meta(true)}, {"children", noun_meta(true)},
-                                    {"in", preposition_meta()}, {"for", preposition_meta()}, {"of", preposition_meta()}});
+  return document_with_words(text, {{"persons", noun_meta(true)},
+                                    {"children", noun_meta(true)},
+                                    {"in", preposition_meta()},
+                                    {"for", preposition_meta()},
+                                    {"of", preposition_meta()}});
 }
 
 TEST(ExcludedIdioms, TheExamplesOfEachRule) {

@@ -50,8 +50,8 @@ TEST(Combinators, TieRules) {
                    box(LongestOfExpr(expr_list(FixedMatch(0, 0, 0), FixedMatch(0, 1, 1)))), ts(1, 1)});
   cases.push_back({"all-of: equal lengths, the first wins",
                    box(AllOfExpr(expr_list(FixedMatch(0, 0, 2), FixedMatch(0, 1, 3)))), ts(0, 2)});
-  cases.push_back({"all-of fails when one member fails",
-                   box(AllOfExpr(expr_list(FixedMatch(0, 0, 2), NeverMatch()))), std::nullopt});
+  cases.push_back({"all-of fails when one member fails", box(AllOfExpr(expr_list(FixedMatch(0, 0, 2), NeverMatch()))),
+                   std::nullopt});
   cases.push_back({"empty lists never match", box(FirstOfExpr()), std::nullopt});
   cases.push_back({"empty all-of never matches", box(AllOfExpr()), std::nullopt});
   cases.push_back({"within narrows to the inner match",
@@ -71,7 +71,8 @@ TEST(Combinators, WithinSeesOnlyTheOuterTokens) {
   const Document doc = document_from_plain_text("x y z");
   WithinExpr within(expr_list(SequenceExpr().then_word("x").then_whitespace(), SequenceExpr().then_word("y")));
   EXPECT_FALSE(run_at(within, doc, 0));
-  WithinExpr inside(expr_list(SequenceExpr().then_word("x").then_whitespace().then_word("y"), SequenceExpr().then_word("y")));
+  WithinExpr inside(
+      expr_list(SequenceExpr().then_word("x").then_whitespace().then_word("y"), SequenceExpr().then_word("y")));
   EXPECT_EQ(run_at(inside, doc, 0), ts(2, 3));
 }
 
@@ -146,8 +147,9 @@ TEST(WordMatchers, WordSetsCompareExactlyButMatchFolded) {
 }
 
 TEST(WordMatchers, TagsPunctuationAndRoots) {
-  const Document doc = document_with_words("run runs walk , $ \"", {{"runs", with_tag(verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR), UPOS::VERB)},
-                                                                {"walk", verb_meta(VerbFormFlags::LEMMA)}});
+  const Document doc = document_with_words(
+      "run runs walk , $ \"", {{"runs", with_tag(verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR), UPOS::VERB)},
+                               {"walk", verb_meta(VerbFormFlags::LEMMA)}});
   UposSet verbs{UPOS::VERB, UPOS::AUX};
   EXPECT_FALSE(run_at(verbs, doc, 0));  // bare word
   EXPECT_TRUE(run_at(verbs, doc, 2));
@@ -174,7 +176,8 @@ TEST(Steps, WhitespaceEndAnchorAndModifiedNominal) {
   EXPECT_EQ(run_at(*anchor, doc, 3), ts(3, 3));
   EXPECT_FALSE(run_at(*anchor, document_from_plain_text("   "), 0));
 
-  const Document np = document_with_words("the big dog", {{"the", determiner_meta()}, {"big", adjective_meta()}, {"dog", noun_meta()}});
+  const Document np =
+      document_with_words("the big dog", {{"the", determiner_meta()}, {"big", adjective_meta()}, {"dog", noun_meta()}});
   EXPECT_EQ(run_at(*modified_nominal_step(), np, 0), ts(0, 5));
 }
 

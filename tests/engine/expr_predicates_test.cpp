@@ -50,7 +50,8 @@ TEST(Predicates, NounAndVerbFlags) {
   neither.noun = NounData{};
   DictWordMetadata formless;
   formless.verb = VerbData{};
-  const Document doc = document_with_words("dogs sheep thing go", {{"dogs", plural_only}, {"sheep", both}, {"thing", neither}, {"go", formless}});
+  const Document doc = document_with_words(
+      "dogs sheep thing go", {{"dogs", plural_only}, {"sheep", both}, {"thing", neither}, {"go", formless}});
   const ExprBox flagged = noun_flagged_step();
   EXPECT_FALSE(matches_at(flagged, doc, 0));
   EXPECT_TRUE(matches_at(flagged, doc, 2));
@@ -78,7 +79,8 @@ TEST(Predicates, TimeUnitsAndReflexives) {
 
 TEST(Predicates, NoNominalHead) {
   DictWordMetadata red = adjective_meta();
-  const Document walk = document_with_words("the red car", {{"the", determiner_meta()}, {"red", red}, {"car", noun_meta()}});
+  const Document walk =
+      document_with_words("the red car", {{"the", determiner_meta()}, {"red", red}, {"car", noun_meta()}});
   EXPECT_FALSE(matches_at(no_nominal_head_step(), walk, 0));
   const Document last = document_with_words("the red", {{"the", determiner_meta()}, {"red", red}});
   EXPECT_TRUE(matches_at(no_nominal_head_step(), last, 0));
@@ -90,8 +92,8 @@ TEST(Predicates, DayOrYearNumbers) {
   struct Case {
     const char* text;
     bool matches;
-  } cases[] = {{"1", true},     {"31", true},    {"1500", true}, {"2500", true}, {"12.7", true},
-               {"0", false},    {"32", false},   {"1499", false}, {"2501", false}};
+  } cases[] = {{"1", true},  {"31", true},  {"1500", true},  {"2500", true}, {"12.7", true},
+               {"0", false}, {"32", false}, {"1499", false}, {"2501", false}};
   for (const Case& c : cases)
     EXPECT_EQ(matches_at(day_or_year_number_step(), document_from_plain_text(c.text), 0), c.matches) << c.text;
 }
@@ -168,20 +170,29 @@ TEST(MetadataSteps, ClassAndCombinedTests) {
   we.pronoun->person = Person::First;
   we.pronoun->is_plural = true;
   DictWordMetadata dog = noun_meta();
-  const Document doc = document_with_words("the running we dog go , x",
-                                           {{"the", the}, {"running", running}, {"we", we}, {"dog", dog}, {"go", adjective_meta()}});
+  const Document doc =
+      document_with_words("the running we dog go , x",
+                          {{"the", the}, {"running", running}, {"we", we}, {"dog", dog}, {"go", adjective_meta()}});
   struct Case {
     const char* name;
     ExprBox step;
     std::vector<bool> at;  // the, running, we, dog, go, comma, bare x
   };
   std::vector<Case> cases;
-  cases.push_back({"single-class nominal", single_class_nominal_step(), {false, false, true, true, false, false, false}});
+  cases.push_back(
+      {"single-class nominal", single_class_nominal_step(), {false, false, true, true, false, false, false}});
   cases.push_back({"progressive noun", progressive_noun_step(), {false, true, false, false, false, false, false}});
-  cases.push_back({"first plural pronoun", first_plural_pronoun_step(), {false, false, true, false, false, false, false}});
-  cases.push_back({"determiner or adjective not go", determiner_or_adjective_not_go_step(), {true, false, false, false, false, false, false}});
-  cases.push_back({"not noun, progressive or bare", not_noun_progressive_or_bare_step(), {true, false, true, false, true, true, false}});
-  cases.push_back({"comma or period", punctuation_kinds_step({PunctuationKind::Period, PunctuationKind::Comma}), {false, false, false, false, false, true, false}});
+  cases.push_back(
+      {"first plural pronoun", first_plural_pronoun_step(), {false, false, true, false, false, false, false}});
+  cases.push_back({"determiner or adjective not go",
+                   determiner_or_adjective_not_go_step(),
+                   {true, false, false, false, false, false, false}});
+  cases.push_back({"not noun, progressive or bare",
+                   not_noun_progressive_or_bare_step(),
+                   {true, false, true, false, true, true, false}});
+  cases.push_back({"comma or period",
+                   punctuation_kinds_step({PunctuationKind::Period, PunctuationKind::Comma}),
+                   {false, false, false, false, false, true, false}});
   for (const Case& c : cases)
     for (size_t w = 0; w < c.at.size(); ++w)
       EXPECT_EQ(matches_at(c.step, doc, w * 2), c.at[w]) << c.name << " at word " << w;

@@ -12,8 +12,8 @@ namespace {
 
 Document with_function_words(const std::string& text) {
   const DictWordMetadata p = preposition_meta();
-  return document_with_words(text, {{"about", p}, {"to", p}, {"for", p}, {"against", p}, {"with", p},
-                                    {"and", conjunction_meta()}});
+  return document_with_words(
+      text, {{"about", p}, {"to", p}, {"for", p}, {"against", p}, {"with", p}, {"and", conjunction_meta()}});
 }
 
 TEST(FixedIdioms, Cases) {

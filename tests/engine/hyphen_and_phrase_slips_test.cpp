@@ -37,17 +37,39 @@ DictWordMetadata noun_and_preposition() {
 
 Document with_word_data(const std::string& text) {
   const DictWordMetadata progressive = verb_meta(VerbFormFlags::PROGRESSIVE);
-  return document_with_words(
-      text, {{"people", noun_meta(true)}, {"they", pronoun_meta()}, {"They", pronoun_meta()}, {"it", pronoun_meta()},
-             {"will", auxiliary()}, {"did", verb_meta(VerbFormFlags::PAST)}, {"quickly", adverb_meta()},
-             {"happening", progressive}, {"changing", progressive}, {"really", adverb_meta()},
-             {"happen", verb_meta(VerbFormFlags::LEMMA)}, {"my", determiner_meta()}, {"the", determiner_meta()},
-             {"wife", noun_meta()}, {"bride", noun_meta()}, {"parents", noun_meta(true)}, {"new", adjective_meta()},
-             {"happy", adjective_meta()}, {"child", noun_meta()}, {"year", noun_meta()}, {"old", adjective_meta()},
-             {"ex", noun_meta()}, {"skills", noun_meta(true)}, {"analysis", noun_meta()}, {"very", degree_adverb()},
-             {"many", quantifier()}, {"with", preposition_meta()}, {"need", verb_meta(VerbFormFlags::LEMMA)},
-             {"be", verb_meta(VerbFormFlags::LEMMA)}, {"work", mass_noun_and_verb()}, {"cost", noun_meta()},
-             {"near", noun_and_preposition()}, {"Parents", noun_meta(true)}});
+  return document_with_words(text, {{"people", noun_meta(true)},
+                                    {"they", pronoun_meta()},
+                                    {"They", pronoun_meta()},
+                                    {"it", pronoun_meta()},
+                                    {"will", auxiliary()},
+                                    {"did", verb_meta(VerbFormFlags::PAST)},
+                                    {"quickly", adverb_meta()},
+                                    {"happening", progressive},
+                                    {"changing", progressive},
+                                    {"really", adverb_meta()},
+                                    {"happen", verb_meta(VerbFormFlags::LEMMA)},
+                                    {"my", determiner_meta()},
+                                    {"the", determiner_meta()},
+                                    {"wife", noun_meta()},
+                                    {"bride", noun_meta()},
+                                    {"parents", noun_meta(true)},
+                                    {"new", adjective_meta()},
+                                    {"happy", adjective_meta()},
+                                    {"child", noun_meta()},
+                                    {"year", noun_meta()},
+                                    {"old", adjective_meta()},
+                                    {"ex", noun_meta()},
+                                    {"skills", noun_meta(true)},
+                                    {"analysis", noun_meta()},
+                                    {"very", degree_adverb()},
+                                    {"many", quantifier()},
+                                    {"with", preposition_meta()},
+                                    {"need", verb_meta(VerbFormFlags::LEMMA)},
+                                    {"be", verb_meta(VerbFormFlags::LEMMA)},
+                                    {"work", mass_noun_and_verb()},
+                                    {"cost", noun_meta()},
+                                    {"near", noun_and_preposition()},
+                                    {"Parents", noun_meta(true)}});
 }
 
 TEST(HyphenAndPhraseSlips, Cases) {

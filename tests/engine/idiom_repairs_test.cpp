@@ -14,11 +14,21 @@ namespace {
 Document idiom_document(const std::string& text) {
   const DictWordMetadata p = possessive_meta();
   const DictWordMetadata prep = preposition_meta();
-  return document_with_words(
-      text, {{"my", p},          {"My", p},          {"their", p},       {"Their", p},      {"your", p},
-             {"his", p},         {"whose", p},       {"of", prep},       {"in", prep},      {"about", prep},
-             {"I", pronoun_meta()}, {"the", determiner_meta()}, {"a", determiner_meta()},
-             {"chicken", noun_meta()}, {"egg", noun_meta()}});
+  return document_with_words(text, {{"my", p},
+                                    {"My", p},
+                                    {"their", p},
+                                    {"Their", p},
+                                    {"your", p},
+                                    {"his", p},
+                                    {"whose", p},
+                                    {"of", prep},
+                                    {"in", prep},
+                                    {"about", prep},
+                                    {"I", pronoun_meta()},
+                                    {"the", determiner_meta()},
+                                    {"a", determiner_meta()},
+                                    {"chicken", noun_meta()},
+                                    {"egg", noun_meta()}});
 }
 
 TEST(IdiomRepairs, TheExamplesOfEachRule) {

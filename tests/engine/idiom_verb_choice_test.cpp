@@ -26,18 +26,33 @@ Document with_words(const std::string& text) {
   const DictWordMetadata n = noun_meta();
   const DictWordMetadata d = determiner_meta();
   const DictWordMetadata p = possessive_meta();
-  return document_with_words(
-      text, {{"quiet", a},       {"small", a},      {"big", a},
-             {"white", a},       {"the", d},        {"The", d},
-             {"a", d},           {"my", p},         {"his", p},
-             {"HIS", p},         {"their", p},      {"ate", verb_derived(VerbFormFlags::PRETERITE)},
-             {"eating", verb_derived(VerbFormFlags::PROGRESSIVE)},
-             {"eats", verb_derived(VerbFormFlags::THIRD_PERSON_SINGULAR)},
-             {"eat", verb_derived(VerbFormFlags::LEMMA)},
-             {"pill", n},        {"medicine", n},   {"tablets", tablets()},
-             {"light", n},       {"switch", n},     {"lights", noun_meta(true)},
-             {"timer", n},       {"remote", n},     {"TV", n},
-             {"door", n},        {"conditioner", n}, {"interest", n}});
+  return document_with_words(text, {{"quiet", a},
+                                    {"small", a},
+                                    {"big", a},
+                                    {"white", a},
+                                    {"the", d},
+                                    {"The", d},
+                                    {"a", d},
+                                    {"my", p},
+                                    {"his", p},
+                                    {"HIS", p},
+                                    {"their", p},
+                                    {"ate", verb_derived(VerbFormFlags::PRETERITE)},
+                                    {"eating", verb_derived(VerbFormFlags::PROGRESSIVE)},
+                                    {"eats", verb_derived(VerbFormFlags::THIRD_PERSON_SINGULAR)},
+                                    {"eat", verb_derived(VerbFormFlags::LEMMA)},
+                                    {"pill", n},
+                                    {"medicine", n},
+                                    {"tablets", tablets()},
+                                    {"light", n},
+                                    {"switch", n},
+                                    {"lights", noun_meta(true)},
+                                    {"timer", n},
+                                    {"remote", n},
+                                    {"TV", n},
+                                    {"door", n},
+                                    {"conditioner", n},
+                                    {"interest", n}});
 }
 
 TEST(IdiomVerbChoice, Cases) {

@@ -40,13 +40,25 @@ Document with_words(const std::string& text) {
   const DictWordMetadata subject = subject_pronoun(false);
   const DictWordMetadata both = subject_pronoun(true);
   const DictWordMetadata a = adverb_meta();
-  return document_with_words(
-      text, {{"at", p},           {"to", p},          {"for", p},          {"I", subject},
-             {"She", subject},    {"she", subject},   {"they", subject},   {"you", both},
-             {"it", both},        {"my", possessive()}, {"quite", a},      {"really", a},
-             {"always", a},       {"perhaps", a},     {"books", noun_meta(true)},
-             {"happy", noun_and_adjective()},         {"something", subject}, {"implement", noun_and_verb()},
-             {"run", verb_meta(VerbFormFlags::LEMMA)}});
+  return document_with_words(text, {{"at", p},
+                                    {"to", p},
+                                    {"for", p},
+                                    {"I", subject},
+                                    {"She", subject},
+                                    {"she", subject},
+                                    {"they", subject},
+                                    {"you", both},
+                                    {"it", both},
+                                    {"my", possessive()},
+                                    {"quite", a},
+                                    {"really", a},
+                                    {"always", a},
+                                    {"perhaps", a},
+                                    {"books", noun_meta(true)},
+                                    {"happy", noun_and_adjective()},
+                                    {"something", subject},
+                                    {"implement", noun_and_verb()},
+                                    {"run", verb_meta(VerbFormFlags::LEMMA)}});
 }
 
 TEST(IdiomWordSlips, Cases) {

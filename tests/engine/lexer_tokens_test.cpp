@@ -72,31 +72,33 @@ TEST(LexerTokens, Table) {
       {"http://example.com:8080/x", {"Url:http://example.com:8080/x"}},
       {"http://x.org/a~b", {"Url:http://x.org/a", "Punctuation.Tilde:~", "Word:b"}},
       {"http://user:pw@host.net/p", {"Url:http://user:pw@host.net/p"}},
-      {"http://[::1]", {"Url:http://", "Punctuation.OpenSquare:[", "Punctuation.Colon::", "Punctuation.Colon::",
-                        "Number=1/r10/p0:1", "Punctuation.CloseSquare:]"}},
+      {"http://[::1]",
+       {"Url:http://", "Punctuation.OpenSquare:[", "Punctuation.Colon::", "Punctuation.Colon::", "Number=1/r10/p0:1",
+        "Punctuation.CloseSquare:]"}},
       {"http://example.com: see", {"Url:http://example.com", "Punctuation.Colon::", "Space(1)", "Word:see"}},
       // E-mail addresses and host names
       {"me@example.com.", {"EmailAddress:me@example.com."}},
       {"write me@x.org", {"Word:write", "Space(1)", "EmailAddress:me@x.org"}},
       // A quote is punctuation before any recogniser runs, so a quoted local part
       // never starts an address.
-      {"\"a b\"@x.org", {"Punctuation.Quote:\"", "Word:a", "Space(1)", "Word:b", "Punctuation.Quote:\"",
-                         "Punctuation.At:@", "Hostname:x.org"}},
+      {"\"a b\"@x.org",
+       {"Punctuation.Quote:\"", "Word:a", "Space(1)", "Word:b", "Punctuation.Quote:\"", "Punctuation.At:@",
+        "Hostname:x.org"}},
       {".a@x.org", {"Punctuation.Period:.", "EmailAddress:a@x.org"}},
       {"a..b@x.org", {"Word:a", "Punctuation.Period:.", "Punctuation.Period:.", "EmailAddress:b@x.org"}},
       {"www.example.com", {"Hostname:www.example.com"}},
       {"notes.txt", {"Hostname:notes.txt"}},
       {"WWW.EXAMPLE.COM", {"Word:WWW", "Punctuation.Period:.", "Word:EXAMPLE", "Punctuation.Period:.", "Word:COM"}},
-      {"e.g. U.S.", {"Word:e", "Punctuation.Period:.", "Word:g", "Punctuation.Period:.", "Space(1)", "Word:U",
-                     "Punctuation.Period:.", "Word:S", "Punctuation.Period:."}},
+      {"e.g. U.S.",
+       {"Word:e", "Punctuation.Period:.", "Word:g", "Punctuation.Period:.", "Space(1)", "Word:U",
+        "Punctuation.Period:.", "Word:S", "Punctuation.Period:."}},
   };
   for (const Case& c : cases) EXPECT_EQ(lex(c.text), c.tokens) << "text: " << c.text;
 }
 
 TEST(LexerTokens, RuleLanguageLexerHasNoCharacterClasses) {
-  EXPECT_EQ(lex("[a-z]", true),
-            (std::vector<std::string>{"Punctuation.OpenSquare:[", "Word:a", "Punctuation.Hyphen:-", "Word:z",
-                                      "Punctuation.CloseSquare:]"}));
+  EXPECT_EQ(lex("[a-z]", true), (std::vector<std::string>{"Punctuation.OpenSquare:[", "Word:a", "Punctuation.Hyphen:-",
+                                                          "Word:z", "Punctuation.CloseSquare:]"}));
 }
 
 TEST(LexerTokens, UserInformationIsOnlyLookedForInTheAuthority) {
@@ -152,15 +154,15 @@ TEST(LexerTokens, RandomRunsAreCoveredExactly) {
 
 TEST(CharClass, WordCharacters) {
   EXPECT_TRUE(is_word_char(U'a'));
-  EXPECT_TRUE(is_word_char(0x00E9));   // é
-  EXPECT_TRUE(is_word_char(0x00AA));   // ª, Latin
+  EXPECT_TRUE(is_word_char(0x00E9));  // é
+  EXPECT_TRUE(is_word_char(0x00AA));  // ª, Latin
   EXPECT_FALSE(is_word_char(U'1'));
   EXPECT_FALSE(is_word_char(U'\''));
-  EXPECT_FALSE(is_word_char(0x03B1));  // Greek alpha
-  EXPECT_FALSE(is_word_char(0x0301));  // combining acute
-  EXPECT_FALSE(is_word_char(0x1F600)); // emoticon
-  EXPECT_FALSE(is_word_char(0x00A0));  // no-break space
-  EXPECT_FALSE(is_word_char(0x2164));  // Roman numeral five: Numeric
+  EXPECT_FALSE(is_word_char(0x03B1));   // Greek alpha
+  EXPECT_FALSE(is_word_char(0x0301));   // combining acute
+  EXPECT_FALSE(is_word_char(0x1F600));  // emoticon
+  EXPECT_FALSE(is_word_char(0x00A0));   // no-break space
+  EXPECT_FALSE(is_word_char(0x2164));   // Roman numeral five: Numeric
   EXPECT_TRUE(is_cjk_block_char(0xAC00));
   EXPECT_FALSE(is_cjk_block_char(U'a'));
 }

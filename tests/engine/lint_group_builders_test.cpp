@@ -58,7 +58,9 @@ TEST(SuggestionBuilders, CandidatesFollowTheTemplatesLetterCase) {
   EXPECT_EQ(texts(candidate_suggestions_match_case(std::vector<std::string>{"disable"}, Span{3, 9},
                                                    Chars(source.data(), source.size()))),
             std::vector<std::string>{"Disable"});
-  EXPECT_TRUE(candidate_suggestions_match_case(std::vector<std::string>{}, Span{3, 9}, Chars(source.data(), source.size())).empty());
+  EXPECT_TRUE(
+      candidate_suggestions_match_case(std::vector<std::string>{}, Span{3, 9}, Chars(source.data(), source.size()))
+          .empty());
 }
 
 TEST(SuggestionBuilders, SetCandidatesComeInTheSameOrderWhateverTheSetsHistory) {
@@ -108,11 +110,16 @@ TEST(SuggestionBuilders, ArticlePairsAndThePhrasesBuiltFromThem) {
   const std::vector<ArticlePair> pairs = pair_with_indefinite_article({cv("apple"), cv("dog")}, vowel);
   const CharVec there_is = cv("there is"), is = cv("is");
   const Chars p1(there_is.data(), there_is.size()), p2(is.data(), is.size());
-  EXPECT_EQ(texts(phrase_variants_joined(pairs, p1)), (std::vector<std::string>{"there is an apple", "there is a dog"}));
-  EXPECT_EQ(texts(phrase_variants_three(pairs, p1, false)), (std::vector<std::string>{"there is an apple", "there is a dog"}));
-  EXPECT_EQ(texts(phrase_variants_three(pairs, p1, true)), (std::vector<std::string>{"there is apple", "there is dog"}));
-  EXPECT_EQ(texts(phrase_variants_optional_space(pairs, p2, false)), (std::vector<std::string>{"is there an apple", "is there a dog"}));
-  EXPECT_EQ(texts(phrase_variants_optional_space(pairs, p2, true)), (std::vector<std::string>{"is there apple", "is there dog"}));
+  EXPECT_EQ(texts(phrase_variants_joined(pairs, p1)),
+            (std::vector<std::string>{"there is an apple", "there is a dog"}));
+  EXPECT_EQ(texts(phrase_variants_three(pairs, p1, false)),
+            (std::vector<std::string>{"there is an apple", "there is a dog"}));
+  EXPECT_EQ(texts(phrase_variants_three(pairs, p1, true)),
+            (std::vector<std::string>{"there is apple", "there is dog"}));
+  EXPECT_EQ(texts(phrase_variants_optional_space(pairs, p2, false)),
+            (std::vector<std::string>{"is there an apple", "is there a dog"}));
+  EXPECT_EQ(texts(phrase_variants_optional_space(pairs, p2, true)),
+            (std::vector<std::string>{"is there apple", "is there dog"}));
   EXPECT_TRUE(phrase_variants_joined({}, p1).empty());
 }
 

@@ -22,10 +22,11 @@ namespace {
 // context it was given.
 class RecordingRule final : public ExprLinter {
  public:
-  explicit RecordingRule(ExprBox pattern, std::string message = "found") : pattern_(std::move(pattern)),
-                                                                           message_(std::move(message)) {}
+  explicit RecordingRule(ExprBox pattern, std::string message = "found")
+      : pattern_(std::move(pattern)), message_(std::move(message)) {}
   const Expr& expr() const override { return *pattern_; }
-  std::optional<Lint> match_to_lint_with_context(Tokens matched, Chars, std::optional<LintContext> context) const override {
+  std::optional<Lint> match_to_lint_with_context(Tokens matched, Chars,
+                                                 std::optional<LintContext> context) const override {
     ++calls;
     contexts.push_back({context ? context->before.size() : 99, context ? context->after.size() : 99});
     if (decline) return std::nullopt;
@@ -74,7 +75,12 @@ TEST(LintLoop, ChunksEndAfterCommasAndSentencesAfterFullStops) {
   const Document doc = document_from_plain_text("word, word.");
   LintGroup group = lint_group_new();
   group.add_chunk_rule("Chunky", word_rule("word"));
-  group.add_sentence_rule("Sentency", std::make_shared<RecordingRule>(box(SequenceExpr().then_word("word").then_punctuation(Punctuation::of(PunctuationKind::Comma)).then_whitespace().then_word("word"))));
+  group.add_sentence_rule(
+      "Sentency", std::make_shared<RecordingRule>(box(SequenceExpr()
+                                                          .then_word("word")
+                                                          .then_punctuation(Punctuation::of(PunctuationKind::Comma))
+                                                          .then_whitespace()
+                                                          .then_word("word"))));
   lint_group_set_all(group, RuleState::On);
   const PerRuleLints by_rule = lint_group_lint(group, doc);
   EXPECT_EQ(group.stats().chunk_misses, 2u);
@@ -244,8 +250,9 @@ class FirstWordRule final : public Linter {
 LintGroup mixed_group(int* plain_runs) {
   LintGroup nested = lint_group_new();
   nested.add_chunk_rule("Inner", word_rule("word", "inner"));
-  nested.add_sentence_rule("Pair", std::make_shared<RecordingRule>(
-                                       box(SequenceExpr().then_word("two").then_whitespace().then_word("words")), "pair"));
+  nested.add_sentence_rule(
+      "Pair", std::make_shared<RecordingRule>(box(SequenceExpr().then_word("two").then_whitespace().then_word("words")),
+                                              "pair"));
   lint_group_set_all(nested, RuleState::On);
   LintGroup group = lint_group_new();
   group.add_chunk_rule("A", word_rule("word", "a"));
@@ -265,7 +272,7 @@ TEST(SegmentReuse, EveryEditGivesTheListOfAFreshGroup) {
       base,
       "One word, two words.\n\nword word. Two words!\n\nNothing here.\n\nA word.",  // unchanged
       "One word, two words.\n\nword word. Two words!\n\nNothing word here.\n\nA word.",
-      "One word, two words. word word. Two words!\n\nNothing here.\n\nA word.",     // joined
+      "One word, two words. word word. Two words!\n\nNothing here.\n\nA word.",        // joined
       "One word,\n\ntwo words.\n\nword word. Two words!\n\nNothing here.\n\nA word.",  // split
       "Start two words.\n\n" + base,
       base + " two words",
@@ -327,7 +334,8 @@ TEST(ExprMatches, AnEmptySequenceMatchesWithZeroWidthAtEveryTokenButNotAtTheEnd)
   EXPECT_EQ(matches_iter_boxed(empty, none)->next(), std::nullopt);
   // Not bounded by chunks.
   const Document comma = document_from_plain_text("a,b");
-  const SequenceExpr across = SequenceExpr().then_any_token().then_punctuation(Punctuation::of(PunctuationKind::Comma)).then_any_token();
+  const SequenceExpr across =
+      SequenceExpr().then_any_token().then_punctuation(Punctuation::of(PunctuationKind::Comma)).then_any_token();
   EXPECT_EQ(matches_iter_boxed(across, comma)->next(), (TokenSpan{0, 3}));
 }
 

@@ -55,13 +55,14 @@ TEST(DefaultSettings, GroupsOfEntriesNamingEachRuleOnce) {
   size_t choice_names = 0;
   for (const auto& names : c.choice_names) choice_names += names.size();
   EXPECT_EQ(c.names.size(), c.bools + choice_names);  // no name in two entries
-  EXPECT_EQ(c.off_bools, (std::vector<std::string>{"SpelledNumbers", "PossessiveNoun", "AvoidContractions",
-                                                   "BoringWords", "MoreAdjective", "AnalogAcousticBike",
-                                                   "AnotherThinkComing"}));
-  EXPECT_EQ(c.choice_names, (std::vector<std::vector<std::string>>{{"OxfordComma", "NoOxfordComma"},
-                                                                     {"PreferPleaded", "PreferPled"},
-                                                                     {"PreferSneaked", "PreferSnuck"},
-                                                                     {"ViciousCircle", "ViciousCircleOrCycle", "ViciousCycle"}}));
+  EXPECT_EQ(c.off_bools,
+            (std::vector<std::string>{"SpelledNumbers", "PossessiveNoun", "AvoidContractions", "BoringWords",
+                                      "MoreAdjective", "AnalogAcousticBike", "AnotherThinkComing"}));
+  EXPECT_EQ(c.choice_names,
+            (std::vector<std::vector<std::string>>{{"OxfordComma", "NoOxfordComma"},
+                                                   {"PreferPleaded", "PreferPled"},
+                                                   {"PreferSneaked", "PreferSnuck"},
+                                                   {"ViciousCircle", "ViciousCircleOrCycle", "ViciousCycle"}}));
   EXPECT_EQ(c.choice_labels[1], (std::vector<std::string>{"Prefer \u2018Pleaded\u2019", "Prefer \u2018Pled\u2019"}));
 
   size_t entries = 0;
@@ -86,14 +87,16 @@ TEST(DefaultSettings, ApplyingThemSetsEveryNamedRuleAndOnlyTheOffOnesOff) {
   EXPECT_EQ(configured, c.names);
   std::set<std::string> off(c.off_bools.begin(), c.off_bools.end());
   for (const auto& names : c.choice_names) off.insert(names.begin() + 1, names.end());  // the first is chosen
-  for (const std::string& name : c.names) EXPECT_EQ(config->state_of(name), off.contains(name) ? RuleState::Off : RuleState::On) << name;
+  for (const std::string& name : c.names)
+    EXPECT_EQ(config->state_of(name), off.contains(name) ? RuleState::Off : RuleState::On) << name;
   EXPECT_TRUE(config->is_enabled("SpellCheck"));
-  EXPECT_TRUE(config->is_enabled("Lots"));      // a family, by its name
-  EXPECT_FALSE(config->state_of("LotsOf"));     // its members have no entry
+  EXPECT_TRUE(config->is_enabled("Lots"));   // a family, by its name
+  EXPECT_FALSE(config->state_of("LotsOf"));  // its members have no entry
 }
 
 TEST(DefaultSettings, NameEveryRuleOfTheRuleLanguageList) {
-  const std::optional<LintGroupConfig> config = structured_settings_apply(structured_settings_parse(default_rule_settings()));
+  const std::optional<LintGroupConfig> config =
+      structured_settings_apply(structured_settings_parse(default_rule_settings()));
   LintGroup list = wendle_rule_list();
   for (const auto& rules : {list.chunk_rules(), list.sentence_rules()})
     for (const auto& entry : rules) EXPECT_TRUE(config->state_of(entry.first)) << entry.first;
@@ -109,8 +112,7 @@ TEST(DefaultSettings, LabelsSplitNamesAtCapitals) {
 }
 
 std::string wrap(const std::string& entries) {
-  return R"({"settings": [{"Group": {"label": "G", "description": "D", "child": {"settings": [)" + entries +
-         "]}}}]}";
+  return R"({"settings": [{"Group": {"label": "G", "description": "D", "child": {"settings": [)" + entries + "]}}}]}";
 }
 
 TEST(SettingsReading, AcceptsWhatTheFormatAllows) {

@@ -47,10 +47,11 @@ TEST(OverlappingLints, KeepsTheLowerPriorityAndTheEarlierLongerLint) {
 }
 
 TEST(DiscourseMarkers, ProposesACommaAfterTheMarker) {
-  SequenceExpr marker = SequenceExpr()
-                            .then_first_of(expr_list(WordExpr("however"), SequenceExpr().then_spaced_words({"of", "course"})))
-                            .then_whitespace()
-                            .then_any_token();
+  SequenceExpr marker =
+      SequenceExpr()
+          .then_first_of(expr_list(WordExpr("however"), SequenceExpr().then_spaced_words({"of", "course"})))
+          .then_whitespace()
+          .then_any_token();
   const Document doc = document_from_plain_text("However it rained.");
   const auto lint = discourse_marker_check(marker, doc.token_slice(), doc.chars());
   ASSERT_TRUE(lint);
@@ -74,8 +75,8 @@ TEST(CurrencyPlacement, SuggestsTheCurrencysOwnForm) {
     const char* text;
     const char* suggestion;  // nullptr: no lint
   } cases[] = {
-      {"5$", "$5"}, {"$5", nullptr}, {"5\u20bd", "5 \u20bd"}, {"5 \u20bd", nullptr},
-      {"\u00a55", "\u00a5 5"}, {"5\u00a2", nullptr},
+      {"5$", "$5"},          {"$5", nullptr},         {"5\u20bd", "5 \u20bd"},
+      {"5 \u20bd", nullptr}, {"\u00a55", "\u00a5 5"}, {"5\u00a2", nullptr},
   };
   for (const Case& c : cases) {
     const Document doc = document_from_plain_text(c.text);
@@ -134,9 +135,12 @@ TEST(CaseCopy, FollowsTheMatchLetterByLetter) {
     const char* replacement;
     const char* expected;
   } cases[] = {
-      {"Eagle Eyed", "eagle-eyed", "Eagle-Eyed"}, {"Along side", "alongside", "Alongside"},
-      {"a ok", "A-OK", "a-ok"},                   {"STRASSE", "stra\u00dfe", "STRASSE"},
-      {" ", "Word", "word"},                      {"HELLO", "hello there", "HELLO THERE"},
+      {"Eagle Eyed", "eagle-eyed", "Eagle-Eyed"},
+      {"Along side", "alongside", "Alongside"},
+      {"a ok", "A-OK", "a-ok"},
+      {"STRASSE", "stra\u00dfe", "STRASSE"},
+      {" ", "Word", "word"},
+      {"HELLO", "hello there", "HELLO THERE"},
   };
   for (const Case& c : cases) {
     const auto r = utf8_to_chars(c.replacement);
@@ -161,7 +165,9 @@ TEST(RulePieces, OneTokenSteps) {
   EXPECT_FALSE(at(tagged, 6));
 
   const Document numbers = document_from_plain_text("22 2 222 22.5 3rd 3");
-  const auto nat = [&](const ExprBox& e, size_t i) { return e->run(i, numbers.token_slice(), numbers.chars()).has_value(); };
+  const auto nat = [&](const ExprBox& e, size_t i) {
+    return e->run(i, numbers.token_slice(), numbers.chars()).has_value();
+  };
   EXPECT_TRUE(nat(number_22_step(), 0));
   EXPECT_FALSE(nat(number_22_step(), 2));
   EXPECT_FALSE(nat(number_22_step(), 4));

@@ -6,8 +6,6 @@
 
 namespace {
 
-TEST(MarkdownFuzzReplay, CorpusAndItsMutationsNeverCrash) {
-  expect_corpus_replays("markdown", LLVMFuzzerTestOneInput);
-}
+TEST(MarkdownFuzzReplay, CorpusAndItsMutationsNeverCrash) { expect_corpus_replays("markdown", LLVMFuzzerTestOneInput); }
 
 }  // namespace

@@ -10,23 +10,34 @@ using namespace parsel;
 
 namespace {
 
-DictWordMetadata verb(UPOS tag, VerbFormFlags forms = VerbFormFlags::LEMMA) {
-  return with_tag(verb_meta(forms), tag);
-}
+DictWordMetadata verb(UPOS tag, VerbFormFlags forms = VerbFormFlags::LEMMA) { return with_tag(verb_meta(forms), tag); }
 
 // `water` is a verb in the dictionary; `tag` is what the tagger made of it.
 Document with_word_data_tagging_water(const std::string& text, UPOS water_tag) {
   DictWordMetadata adverb;
   adverb.adverb = AdverbData{};
-  return document_with_words(
-      text, {{"need", verb(UPOS::VERB)}, {"NEED", verb(UPOS::VERB)}, {"needed", verb(UPOS::VERB, VerbFormFlags::PAST)},
-             {"needs", verb(UPOS::VERB)}, {"want", verb(UPOS::VERB)}, {"prepare", verb(UPOS::VERB)},
-             {"Prepare", verb(UPOS::VERB)}, {"talk", verb(UPOS::VERB)}, {"TALK", verb(UPOS::VERB)},
-             {"go", verb(UPOS::VERB)}, {"help", verb(UPOS::VERB)}, {"leave", verb(UPOS::VERB)},
-             {"going", verb(UPOS::VERB, VerbFormFlags::PROGRESSIVE)}, {"water", verb(water_tag)},
-             {"strange", adjective_meta()}, {"STRANGE", adjective_meta()}, {"tired", adjective_meta()},
-             {"odd", adjective_meta()}, {"right", adjective_meta()}, {"very", adverb}, {"a", determiner_meta()},
-             {"many", determiner_meta()}});
+  return document_with_words(text, {{"need", verb(UPOS::VERB)},
+                                    {"NEED", verb(UPOS::VERB)},
+                                    {"needed", verb(UPOS::VERB, VerbFormFlags::PAST)},
+                                    {"needs", verb(UPOS::VERB)},
+                                    {"want", verb(UPOS::VERB)},
+                                    {"prepare", verb(UPOS::VERB)},
+                                    {"Prepare", verb(UPOS::VERB)},
+                                    {"talk", verb(UPOS::VERB)},
+                                    {"TALK", verb(UPOS::VERB)},
+                                    {"go", verb(UPOS::VERB)},
+                                    {"help", verb(UPOS::VERB)},
+                                    {"leave", verb(UPOS::VERB)},
+                                    {"going", verb(UPOS::VERB, VerbFormFlags::PROGRESSIVE)},
+                                    {"water", verb(water_tag)},
+                                    {"strange", adjective_meta()},
+                                    {"STRANGE", adjective_meta()},
+                                    {"tired", adjective_meta()},
+                                    {"odd", adjective_meta()},
+                                    {"right", adjective_meta()},
+                                    {"very", adverb},
+                                    {"a", determiner_meta()},
+                                    {"many", determiner_meta()}});
 }
 
 Document with_word_data(const std::string& text) { return with_word_data_tagging_water(text, UPOS::NOUN); }

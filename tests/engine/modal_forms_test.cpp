@@ -17,11 +17,22 @@ Document with_word_data(const std::string& text) {
   DictWordMetadata his = determiner_meta();
   his.determiner->is_possessive = true;
   DictWordMetadata pronoun_noun = subject_pronoun();
-  return document_with_words(
-      text, {{"leave", verb}, {"go", verb}, {"known", participle}, {"seen", participle}, {"gone", participle},
-             {"went", verb_meta(VerbFormFlags::PRETERITE)}, {"I", subject_pronoun()}, {"she", subject_pronoun()},
-             {"he", subject_pronoun()}, {"they", subject_pronoun()}, {"the", determiner_meta()},
-             {"old", adjective_meta()}, {"man", noun_meta()}, {"his", his}, {"wife", noun_meta()}, {"me", noun_meta()}});
+  return document_with_words(text, {{"leave", verb},
+                                    {"go", verb},
+                                    {"known", participle},
+                                    {"seen", participle},
+                                    {"gone", participle},
+                                    {"went", verb_meta(VerbFormFlags::PRETERITE)},
+                                    {"I", subject_pronoun()},
+                                    {"she", subject_pronoun()},
+                                    {"he", subject_pronoun()},
+                                    {"they", subject_pronoun()},
+                                    {"the", determiner_meta()},
+                                    {"old", adjective_meta()},
+                                    {"man", noun_meta()},
+                                    {"his", his},
+                                    {"wife", noun_meta()},
+                                    {"me", noun_meta()}});
 }
 
 TEST(ModalForms, Cases) {

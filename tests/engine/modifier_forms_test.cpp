@@ -38,15 +38,29 @@ Document modifier_document(const std::string& text) {
   const DictWordMetadata comparative = degree(Degree::Comparative);
   const DictWordMetadata superlative = degree(Degree::Superlative);
   const DictWordMetadata frequency = adverb_meta(true);
-  return document_with_words(
-      text, {{"prettier", comparative}, {"better", comparative}, {"worse", comparative}, {"faster", comparative},
-             {"best", superlative},     {"worst", superlative},    {"fastest", superlative},
-             {"usually", frequency},    {"always", frequency},     {"Always", frequency},
-             {"never", frequency},      {"sometimes", frequency},  {"often", frequency},
-             {"only", frequency},       {"them", object_pronoun_meta()}, {"themselves", reflexive_pronoun()},
-             {"is", linking_verb()},    {"very", adverb_meta(false)}, {"quite", adverb_meta(false)},
-             {"information", noun_named()}, {"services", noun_named()}, {"grand", adjective_meta()},
-             {"the", determiner_meta()}});
+  return document_with_words(text, {{"prettier", comparative},
+                                    {"better", comparative},
+                                    {"worse", comparative},
+                                    {"faster", comparative},
+                                    {"best", superlative},
+                                    {"worst", superlative},
+                                    {"fastest", superlative},
+                                    {"usually", frequency},
+                                    {"always", frequency},
+                                    {"Always", frequency},
+                                    {"never", frequency},
+                                    {"sometimes", frequency},
+                                    {"often", frequency},
+                                    {"only", frequency},
+                                    {"them", object_pronoun_meta()},
+                                    {"themselves", reflexive_pronoun()},
+                                    {"is", linking_verb()},
+                                    {"very", adverb_meta(false)},
+                                    {"quite", adverb_meta(false)},
+                                    {"information", noun_named()},
+                                    {"services", noun_named()},
+                                    {"grand", adjective_meta()},
+                                    {"the", determiner_meta()}});
 }
 
 TEST(ModifierForms, TheExamplesOfEachRule) {

@@ -27,13 +27,36 @@ Document confusion_document(const std::string& text) {
   DictWordMetadata to = with_tag(preposition_meta(), UPOS::PART);
   DictWordMetadata effect_noun = with_tag(noun_meta(), UPOS::NOUN);
   DictWordMetadata everyone = with_tag(pronoun_meta(), UPOS::PRON);
-  return document_with_words(
-      text, {{"good", adj}, {"Good", adj}, {"SOUND", adj}, {"sound", adj}, {"best", adj}, {"better", adj},
-             {"the", det}, {"The", det}, {"a", det}, {"A", det}, {"people", people}, {"will", will},
-             {"helps", verb}, {"outcome", noun}, {"staff", noun}, {"you", you}, {"It", it}, {"it", it},
-             {"took", took}, {"was", was}, {"large", adj}, {"Its", its}, {"to", to}, {"change", noun},
-             {"great", adj}, {"effect", effect_noun}, {"everyone", everyone}, {"This", det}, {"need", verb},
-             {"advice", noun}});
+  return document_with_words(text, {{"good", adj},
+                                    {"Good", adj},
+                                    {"SOUND", adj},
+                                    {"sound", adj},
+                                    {"best", adj},
+                                    {"better", adj},
+                                    {"the", det},
+                                    {"The", det},
+                                    {"a", det},
+                                    {"A", det},
+                                    {"people", people},
+                                    {"will", will},
+                                    {"helps", verb},
+                                    {"outcome", noun},
+                                    {"staff", noun},
+                                    {"you", you},
+                                    {"It", it},
+                                    {"it", it},
+                                    {"took", took},
+                                    {"was", was},
+                                    {"large", adj},
+                                    {"Its", its},
+                                    {"to", to},
+                                    {"change", noun},
+                                    {"great", adj},
+                                    {"effect", effect_noun},
+                                    {"everyone", everyone},
+                                    {"This", det},
+                                    {"need", verb},
+                                    {"advice", noun}});
 }
 
 TEST(NounVerbConfusion, TheExamples) {

@@ -18,12 +18,18 @@ Document phrase_document(const std::string& text) {
   DictWordMetadata cured = verb_meta(VerbFormFlags::PRETERITE);
   cured.derived_from = word_id_of_str("cure");
   const DictWordMetadata lemma = verb_meta(VerbFormFlags::LEMMA);
-  return document_with_words(
-      text, {{"waited", verb},          {"they", pronoun_meta()},   {"will", aux},
-             {"did", verb_meta(VerbFormFlags::PRETERITE)},           {"quickly", adverb_meta()},
-             {"cured", cured},          {"cure", noun_meta()},      {"find", lemma},
-             {"the", with_tag(determiner_meta(), UPOS::DET)},        {"key", noun_meta()},
-             {"people", noun_meta(true)}, {"he", pronoun_meta()}});
+  return document_with_words(text, {{"waited", verb},
+                                    {"they", pronoun_meta()},
+                                    {"will", aux},
+                                    {"did", verb_meta(VerbFormFlags::PRETERITE)},
+                                    {"quickly", adverb_meta()},
+                                    {"cured", cured},
+                                    {"cure", noun_meta()},
+                                    {"find", lemma},
+                                    {"the", with_tag(determiner_meta(), UPOS::DET)},
+                                    {"key", noun_meta()},
+                                    {"people", noun_meta(true)},
+                                    {"he", pronoun_meta()}});
 }
 
 TEST(OnePhraseFixes, TheExamplesOfEachRule) {
@@ -62,8 +68,8 @@ TEST(OnePhraseFixes, LintShapes) {
       {"for awhile", "When not used after a verb, spell this duration as `a while`.", LintKind::Typo, 127},
       {"cure against", "Prefer `cure for` when describing a treatment target.", LintKind::Usage, 31},
       {"arrive to Rome", "If the noun is a destination, use 'at' or 'in' instead of 'to'.", LintKind::Usage, 127},
-      {"the notable except of",
-       "This usage requires the noun 'exception'. Use 'exception of' instead of 'except of'", LintKind::Usage, 127},
+      {"the notable except of", "This usage requires the noun 'exception'. Use 'exception of' instead of 'except of'",
+       LintKind::Usage, 127},
       {"except of that", "Use `except for` instead of `except of`", LintKind::Usage, 127},
       {"is find.", "Did you mean `fine`?", LintKind::Typo, 63},
   };

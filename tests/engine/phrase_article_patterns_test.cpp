@@ -63,8 +63,9 @@ TEST(PhraseArticlePatterns, LintShapes) {
       {"think the the", "Did you mean `that the` or just `the`?", LintKind::Typo, 126},
       {"since few days ago", "In this construction you need to use `a few` instead of just `few`.",
        LintKind::Miscellaneous, 127},
-      {"far a part", "If you mean 'separated by a distance', use 'far apart'. If referring to the distance of a piece, "
-                     "keep it this way.",
+      {"far a part",
+       "If you mean 'separated by a distance', use 'far apart'. If referring to the distance of a piece, "
+       "keep it this way.",
        LintKind::WordChoice, 50},
       {"ofcourse", "Did you mean `of course`?", LintKind::WordChoice, 31},
       {"highly toted", "Are you confusing `tote` (carry, bag) with `tout` (promote, promoter)?", LintKind::WordChoice,

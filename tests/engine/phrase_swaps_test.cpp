@@ -11,11 +11,17 @@ using namespace parsel;
 namespace {
 
 Document swaps_document(const std::string& text) {
-  return document_with_words(
-      text, {{"her", pronoun_meta()}, {"neighbours", noun_meta(true)}, {"the", determiner_meta()},
-             {"in", preposition_meta()}, {"books", with_tag(noun_meta(true), UPOS::NOUN)},
-             {"are", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::AUX)}, {"declare", verb_meta(VerbFormFlags::LEMMA)},
-             {"river", noun_meta()}, {"fee", noun_meta()}, {"and", conjunction_meta()}, {"really", adverb_meta()}});
+  return document_with_words(text, {{"her", pronoun_meta()},
+                                    {"neighbours", noun_meta(true)},
+                                    {"the", determiner_meta()},
+                                    {"in", preposition_meta()},
+                                    {"books", with_tag(noun_meta(true), UPOS::NOUN)},
+                                    {"are", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::AUX)},
+                                    {"declare", verb_meta(VerbFormFlags::LEMMA)},
+                                    {"river", noun_meta()},
+                                    {"fee", noun_meta()},
+                                    {"and", conjunction_meta()},
+                                    {"really", adverb_meta()}});
 }
 
 TEST(PhraseSwaps, TheExamplesOfEachRule) {

@@ -28,11 +28,18 @@ Document shorthand_document(const std::string& text) {
   quantifier.determiner->is_quantifier = true;
   DictWordMetadata adverb;
   adverb.adverb = AdverbData{};
-  return document_with_words(
-      text, {{"the", determiner_meta()}, {"a", word_only()}, {"many", quantifier}, {"very", degree_adverb()},
-             {"too", degree_adverb()},   {"Too", degree_adverb()}, {"quite", degree_adverb()},
-             {"Quite", degree_adverb()}, {"really", degree_adverb()}, {"so", degree_adverb()},
-             {"bigger", comparative()},  {"quickly", adverb}});
+  return document_with_words(text, {{"the", determiner_meta()},
+                                    {"a", word_only()},
+                                    {"many", quantifier},
+                                    {"very", degree_adverb()},
+                                    {"too", degree_adverb()},
+                                    {"Too", degree_adverb()},
+                                    {"quite", degree_adverb()},
+                                    {"Quite", degree_adverb()},
+                                    {"really", degree_adverb()},
+                                    {"so", degree_adverb()},
+                                    {"bigger", comparative()},
+                                    {"quickly", adverb}});
 }
 
 TEST(PreferencesAndShorthands, TheExamplesOfEachRule) {
@@ -81,11 +88,23 @@ TEST(PreferencesAndShorthands, TheCardsFollowTheDialect) {
     const char* message;
   };
   const DialectCase cases[] = {
-      {DialectFlags::BRITISH, "It is in the cards.", {"in"}, "Use `on the cards` instead of `in the cards` in British English."},
+      {DialectFlags::BRITISH,
+       "It is in the cards.",
+       {"in"},
+       "Use `on the cards` instead of `in the cards` in British English."},
       {DialectFlags::BRITISH, "It is on the cards.", {}, ""},
-      {DialectFlags::BRITISH, "IS IN THE CARDS", {"IN"}, "Use `ON the cards` instead of `IN the cards` in British English."},
-      {DialectFlags::AUSTRALIAN, "It is on the cards.", {"on"}, "Use `in the cards` instead of `on the cards` in Australian English."},
-      {DialectFlags::AMERICAN, "That is not on the cards.", {"on"}, "Use `in the cards` instead of `on the cards` in American English."},
+      {DialectFlags::BRITISH,
+       "IS IN THE CARDS",
+       {"IN"},
+       "Use `ON the cards` instead of `IN the cards` in British English."},
+      {DialectFlags::AUSTRALIAN,
+       "It is on the cards.",
+       {"on"},
+       "Use `in the cards` instead of `on the cards` in Australian English."},
+      {DialectFlags::AMERICAN,
+       "That is not on the cards.",
+       {"on"},
+       "Use `in the cards` instead of `on the cards` in American English."},
   };
   for (const DialectCase& c : cases) {
     LintGroup group = group_of_rows(preferences_and_shorthands_rows(), RuleInputs{nullptr, c.dialect});

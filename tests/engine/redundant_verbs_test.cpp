@@ -20,14 +20,22 @@ Document with_word_data(const std::string& text) {
   DictWordMetadata adjective = adjective_meta();
   DictWordMetadata adverb;
   adverb.adverb = AdverbData{};
-  return document_with_words(
-      text,
-      {{"is", verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR)}, {"are", present}, {"am", present},
-       {"was", past}, {"being", verb_meta(VerbFormFlags::PROGRESSIVE)},
-       {"been", verb_meta(VerbFormFlags::PAST_PARTICIPLE)}, {"seen", verb_meta(VerbFormFlags::PAST_PARTICIPLE)},
-       {"known", verb_meta(VerbFormFlags::PAST_PARTICIPLE)}, {"he", he}, {"we", he}, {"Anne", anne},
-       {"difficult", adjective}, {"often", adverb}, {"car", noun_meta()}, {"will", aux},
-       {"true", adjective}});
+  return document_with_words(text, {{"is", verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR)},
+                                    {"are", present},
+                                    {"am", present},
+                                    {"was", past},
+                                    {"being", verb_meta(VerbFormFlags::PROGRESSIVE)},
+                                    {"been", verb_meta(VerbFormFlags::PAST_PARTICIPLE)},
+                                    {"seen", verb_meta(VerbFormFlags::PAST_PARTICIPLE)},
+                                    {"known", verb_meta(VerbFormFlags::PAST_PARTICIPLE)},
+                                    {"he", he},
+                                    {"we", he},
+                                    {"Anne", anne},
+                                    {"difficult", adjective},
+                                    {"often", adverb},
+                                    {"car", noun_meta()},
+                                    {"will", aux},
+                                    {"true", adjective}});
 }
 
 TEST(RedundantVerbs, Cases) {

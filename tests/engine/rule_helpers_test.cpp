@@ -14,9 +14,8 @@ TEST(RuleHelpers, IsLaughter) {
     const char* word;
     bool laughter;
   } cases[] = {
-      {"ha", true},   {"hah", true},  {"haha", true}, {"HaHa", true}, {"hahah", true}, {"Ha", true},
-      {"HAHA", true}, {"aha", false}, {"h", false},   {"hee", false}, {"hahs", false}, {"ahah", false},
-      {"", false},
+      {"ha", true},   {"hah", true}, {"haha", true}, {"HaHa", true},  {"hahah", true}, {"Ha", true}, {"HAHA", true},
+      {"aha", false}, {"h", false},  {"hee", false}, {"hahs", false}, {"ahah", false}, {"", false},
   };
   for (const auto& c : cases) {
     const std::vector<char32_t> chars = utf8_to_chars(c.word);

@@ -32,7 +32,8 @@ std::vector<std::string> texts(const std::vector<Suggestion>& v) {
 std::vector<std::string> unit_texts(const Document& doc, bool sentences) {
   std::vector<std::string> out;
   PieceIter it = sentences ? sentence_iter(doc.token_slice()) : chunk_iter(doc.token_slice());
-  while (std::optional<Tokens> unit = piece_iter_next(it)) out.push_back(chars_to_utf8(*span_get_content(*unit, doc.chars())));
+  while (std::optional<Tokens> unit = piece_iter_next(it))
+    out.push_back(chars_to_utf8(*span_get_content(*unit, doc.chars())));
   return out;
 }
 
@@ -123,7 +124,8 @@ TEST(UnitLints, CollectedSpansAreRelativeToTheUnitAndGroupsFlattenByName) {
   LintGroup group = lint_group_new();
   EXPECT_TRUE(collect_rule_names(group).empty());
   group.add_chunk_rule("Zed", std::make_shared<SpanRule>(SequenceExpr().then_word("a")));
-  group.add_plain_rule("Alpha", std::make_unique<ExprRuleLinter>(std::make_shared<SpanRule>(SequenceExpr().then_word("a")), RuleUnit::Chunk));
+  group.add_plain_rule("Alpha", std::make_unique<ExprRuleLinter>(
+                                    std::make_shared<SpanRule>(SequenceExpr().then_word("a")), RuleUnit::Chunk));
   EXPECT_EQ(collect_rule_names(group), (std::vector<std::string>{"Alpha", "Zed"}));
 }
 
@@ -136,8 +138,13 @@ TEST(TokenSearches, OnlyTokenAndNeighbouringWords) {
     const char* text;
     std::optional<size_t> index;
   } cases[] = {
-      {"more then one", 2}, {"THEN", 0}, {"Then", 0}, {"th\u00e9n", std::nullopt},
-      {"then then", std::nullopt}, {"then than", std::nullopt}, {"neither", std::nullopt},
+      {"more then one", 2},
+      {"THEN", 0},
+      {"Then", 0},
+      {"th\u00e9n", std::nullopt},
+      {"then then", std::nullopt},
+      {"then than", std::nullopt},
+      {"neither", std::nullopt},
   };
   for (const auto& c : cases) {
     const Document doc = document_from_plain_text(c.text);
@@ -246,7 +253,8 @@ TEST(ModalVerbs, BothSetsHoldTheirForms) {
     EXPECT_FALSE(modal_verb_set().matches(str_to_chars(w))) << w;
     EXPECT_TRUE(modal_verb_set_with_nt_forms().matches(str_to_chars(w))) << w;
   }
-  for (const char* w : {"need", "used", "can not"}) EXPECT_FALSE(modal_verb_set_with_nt_forms().matches(str_to_chars(w)));
+  for (const char* w : {"need", "used", "can not"})
+    EXPECT_FALSE(modal_verb_set_with_nt_forms().matches(str_to_chars(w)));
   EXPECT_EQ(&modal_verb_set(), &modal_verb_set());
 }
 
@@ -265,12 +273,23 @@ TEST(IrregularCandidates, FormsFromEachWordClass) {
     const char* word;
     std::vector<std::string> expected;  // sorted
   } cases[] = {
-      {"childs", {"children"}},  {"babys", {}},           {"knifes", {"knives"}},
-      {"potatos", {"potatoes"}}, {"CHILDS", {}},          {"mices", {}},
-      {"runned", {"ran", "run"}}, {"Runned", {"ran", "run"}}, {"gooder", {"better"}},
-      {"farer", {"farther", "further"}}, {"goodest", {"best"}}, {"wellest", {"best"}},
-      {"badest", {"worst"}}, {"farest", {"farthest", "furthest"}}, {"Gooder", {}},
-      {"er", {}}, {"est", {}},
+      {"childs", {"children"}},
+      {"babys", {}},
+      {"knifes", {"knives"}},
+      {"potatos", {"potatoes"}},
+      {"CHILDS", {}},
+      {"mices", {}},
+      {"runned", {"ran", "run"}},
+      {"Runned", {"ran", "run"}},
+      {"gooder", {"better"}},
+      {"farer", {"farther", "further"}},
+      {"goodest", {"best"}},
+      {"wellest", {"best"}},
+      {"badest", {"worst"}},
+      {"farest", {"farthest", "furthest"}},
+      {"Gooder", {}},
+      {"er", {}},
+      {"est", {}},
   };
   for (const auto& c : cases) {
     CandidateSet set;

@@ -18,10 +18,17 @@ DictWordMetadata comparative() {
 
 Document short_document(const std::string& text) {
   const DictWordMetadata verb = verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR);
-  return document_with_words(
-      text, {{"a", determiner_meta()}, {"cat", noun_meta()},      {"bigger", comparative()}, {"better", comparative()},
-             {"later", comparative()}, {"faster", comparative()}, {"me", pronoun_meta()},   {"knows", verb},
-             {"KNOWS", verb},          {"is", verb},              {"was", verb}});
+  return document_with_words(text, {{"a", determiner_meta()},
+                                    {"cat", noun_meta()},
+                                    {"bigger", comparative()},
+                                    {"better", comparative()},
+                                    {"later", comparative()},
+                                    {"faster", comparative()},
+                                    {"me", pronoun_meta()},
+                                    {"knows", verb},
+                                    {"KNOWS", verb},
+                                    {"is", verb},
+                                    {"was", verb}});
 }
 
 TEST(ShortPhraseFixes, TheExamplesOfEachRule) {

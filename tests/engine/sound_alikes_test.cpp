@@ -16,10 +16,15 @@ Document with_word_data(const std::string& text) {
   DictWordMetadata conjunction;
   conjunction.conjunction = ConjunctionData{};
   const DictWordMetadata verb = verb_meta(VerbFormFlags::LEMMA);
-  return document_with_words(
-      text, {{"the", determiner_meta()}, {"a", determiner_meta()}, {"really", really}, {"eat", verb}, {"Go", verb},
-             {"seems", verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR)}, {"bold", adjective_meta()},
-             {"fortune", noun_meta()}, {"and", conjunction}});
+  return document_with_words(text, {{"the", determiner_meta()},
+                                    {"a", determiner_meta()},
+                                    {"really", really},
+                                    {"eat", verb},
+                                    {"Go", verb},
+                                    {"seems", verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR)},
+                                    {"bold", adjective_meta()},
+                                    {"fortune", noun_meta()},
+                                    {"and", conjunction}});
 }
 
 TEST(SoundAlikes, Cases) {

@@ -14,110 +14,109 @@ using namespace parsel;
 namespace {
 
 const DictWordMetadata& meta(const DictionaryHandle& d, std::string_view word) {
-    const DictWordMetadata* m = d->word_metadata_str(word);
-    if (!m) throw std::runtime_error("missing word: " + std::string(word));
-    return *m;
+  const DictWordMetadata* m = d->word_metadata_str(word);
+  if (!m) throw std::runtime_error("missing word: " + std::string(word));
+  return *m;
 }
 
 TEST(CuratedDictionary, SizeIsWithinTheExpectedRange) {
-    DictionaryHandle d = curated_dictionary();
-    EXPECT_GE(d->word_count(), 100000u);
-    EXPECT_LE(d->word_count(), 150000u);
-    EXPECT_EQ(curated_dictionary().get(), d.get());
+  DictionaryHandle d = curated_dictionary();
+  EXPECT_GE(d->word_count(), 100000u);
+  EXPECT_LE(d->word_count(), 150000u);
+  EXPECT_EQ(curated_dictionary().get(), d.get());
 }
 
 TEST(CuratedDictionary, ClosedClassWords) {
-    DictionaryHandle d = curated_dictionary();
-    EXPECT_TRUE(meta(d, "the").determiner.has_value());
-    const DictWordMetadata& he = meta(d, "he");
-    ASSERT_TRUE(he.pronoun.has_value());
-    EXPECT_EQ(he.pronoun->is_personal, true);
-    EXPECT_EQ(he.pronoun->is_subject, true);
-    EXPECT_EQ(he.pronoun->is_singular, true);
-    EXPECT_EQ(he.pronoun->person, Person::Third);
-    EXPECT_TRUE(meta(d, "of").preposition);
-    EXPECT_TRUE(meta(d, "and").conjunction.has_value());
-    ASSERT_TRUE(meta(d, "is").verb.has_value());
-    EXPECT_EQ(meta(d, "is").verb->is_auxiliary, true);
+  DictionaryHandle d = curated_dictionary();
+  EXPECT_TRUE(meta(d, "the").determiner.has_value());
+  const DictWordMetadata& he = meta(d, "he");
+  ASSERT_TRUE(he.pronoun.has_value());
+  EXPECT_EQ(he.pronoun->is_personal, true);
+  EXPECT_EQ(he.pronoun->is_subject, true);
+  EXPECT_EQ(he.pronoun->is_singular, true);
+  EXPECT_EQ(he.pronoun->person, Person::Third);
+  EXPECT_TRUE(meta(d, "of").preposition);
+  EXPECT_TRUE(meta(d, "and").conjunction.has_value());
+  ASSERT_TRUE(meta(d, "is").verb.has_value());
+  EXPECT_EQ(meta(d, "is").verb->is_auxiliary, true);
 }
 
 TEST(CuratedDictionary, InflectedAndProperNouns) {
-    DictionaryHandle d = curated_dictionary();
-    const DictWordMetadata& children = meta(d, "children");
-    ASSERT_TRUE(children.noun.has_value());
-    EXPECT_EQ(children.noun->is_plural, true);
-    const DictWordMetadata& went = meta(d, "went");
-    ASSERT_TRUE(went.verb && went.verb->verb_form);
-    EXPECT_TRUE(has_flags(*went.verb->verb_form, VerbFormFlags::PRETERITE));
-    const DictWordMetadata& john = meta(d, "John");
-    ASSERT_TRUE(john.noun.has_value());
-    EXPECT_EQ(john.noun->is_proper, true);
-    ASSERT_TRUE(meta(d, "cities").noun.has_value());
-    EXPECT_EQ(meta(d, "cities").noun->is_plural, true);
+  DictionaryHandle d = curated_dictionary();
+  const DictWordMetadata& children = meta(d, "children");
+  ASSERT_TRUE(children.noun.has_value());
+  EXPECT_EQ(children.noun->is_plural, true);
+  const DictWordMetadata& went = meta(d, "went");
+  ASSERT_TRUE(went.verb && went.verb->verb_form);
+  EXPECT_TRUE(has_flags(*went.verb->verb_form, VerbFormFlags::PRETERITE));
+  const DictWordMetadata& john = meta(d, "John");
+  ASSERT_TRUE(john.noun.has_value());
+  EXPECT_EQ(john.noun->is_proper, true);
+  ASSERT_TRUE(meta(d, "cities").noun.has_value());
+  EXPECT_EQ(meta(d, "cities").noun->is_plural, true);
 }
 
 TEST(CuratedDictionary, DialectSpellings) {
-    DictionaryHandle d = curated_dictionary();
-    DialectFlags colour = meta(d, "colour").dialects;
-    EXPECT_TRUE(has_flags(colour, DialectFlags::BRITISH | DialectFlags::CANADIAN | DialectFlags::AUSTRALIAN));
-    EXPECT_TRUE(has_flags(colour, DialectFlags::INDIAN));
-    EXPECT_FALSE(intersects(colour, DialectFlags::AMERICAN));
-    EXPECT_EQ(meta(d, "color").dialects, DialectFlags::AMERICAN);
-    EXPECT_EQ(meta(d, "table").dialects, DialectFlags{});
+  DictionaryHandle d = curated_dictionary();
+  DialectFlags colour = meta(d, "colour").dialects;
+  EXPECT_TRUE(has_flags(colour, DialectFlags::BRITISH | DialectFlags::CANADIAN | DialectFlags::AUSTRALIAN));
+  EXPECT_TRUE(has_flags(colour, DialectFlags::INDIAN));
+  EXPECT_FALSE(intersects(colour, DialectFlags::AMERICAN));
+  EXPECT_EQ(meta(d, "color").dialects, DialectFlags::AMERICAN);
+  EXPECT_EQ(meta(d, "table").dialects, DialectFlags{});
 }
 
 TEST(CuratedDictionary, CondensedTokensAndTypography) {
-    DictionaryHandle d = curated_dictionary();
-    for (const char* token : {"etc.", "U.S.", "R&D", "Q&A", "e.g.", "et al."})
-        EXPECT_TRUE(d->contains_exact_word_str(token)) << token;
-    // Both spellings share one identity; the word map keeps one of them.
-    EXPECT_TRUE(d->contains_word_str("tl;dr"));
-    EXPECT_TRUE(d->contains_word_str("TL;DR"));
-    EXPECT_TRUE(d->contains_word_str("don\u2019t"));
-    EXPECT_TRUE(d->contains_exact_word_str("don\u2019t"));
-    // One spelling per identity: the usual one is kept.
-    for (const char* w : {"I", "he", "a", "it", "bill", "John"}) EXPECT_TRUE(d->contains_exact_word_str(w)) << w;
-    auto apple = d->correct_capitalization_of(std::vector<char32_t>{U'A', U'P', U'P', U'L', U'E'});
-    ASSERT_TRUE(apple.has_value());
-    EXPECT_EQ(chars_to_utf8(*apple), "apple");
+  DictionaryHandle d = curated_dictionary();
+  for (const char* token : {"etc.", "U.S.", "R&D", "Q&A", "e.g.", "et al."})
+    EXPECT_TRUE(d->contains_exact_word_str(token)) << token;
+  // Both spellings share one identity; the word map keeps one of them.
+  EXPECT_TRUE(d->contains_word_str("tl;dr"));
+  EXPECT_TRUE(d->contains_word_str("TL;DR"));
+  EXPECT_TRUE(d->contains_word_str("don\u2019t"));
+  EXPECT_TRUE(d->contains_exact_word_str("don\u2019t"));
+  // One spelling per identity: the usual one is kept.
+  for (const char* w : {"I", "he", "a", "it", "bill", "John"}) EXPECT_TRUE(d->contains_exact_word_str(w)) << w;
+  auto apple = d->correct_capitalization_of(std::vector<char32_t>{U'A', U'P', U'P', U'L', U'E'});
+  ASSERT_TRUE(apple.has_value());
+  EXPECT_EQ(chars_to_utf8(*apple), "apple");
 }
 
 TEST(CuratedDictionary, FuzzyFindsTheNearestWord) {
-    DictionaryHandle d = curated_dictionary();
-    auto results = d->fuzzy_match_str("teh", 1, 200);
-    bool found = false;
-    for (const FuzzyMatchResult& r : results)
-        if (chars_to_utf8(r.word) == "the") {
-            found = true;
-            EXPECT_EQ(r.edit_distance, 1);
-        }
-    EXPECT_TRUE(found);
+  DictionaryHandle d = curated_dictionary();
+  auto results = d->fuzzy_match_str("teh", 1, 200);
+  bool found = false;
+  for (const FuzzyMatchResult& r : results)
+    if (chars_to_utf8(r.word) == "the") {
+      found = true;
+      EXPECT_EQ(r.edit_distance, 1);
+    }
+  EXPECT_TRUE(found);
 }
 
 TEST(CuratedDictionary, IterationFollowsSpellingOrder) {
-    DictionaryHandle d = curated_dictionary();
-    auto it = d->words_iter();
-    EXPECT_EQ(it->remaining(), d->word_count());
-    std::optional<Chars> previous;
-    std::size_t n = 0;
-    while (auto w = it->next()) {
-        if (previous) EXPECT_TRUE(chars_less(*previous, *w));
-        previous = w;
-        ++n;
-    }
-    EXPECT_EQ(n, d->word_count());
+  DictionaryHandle d = curated_dictionary();
+  auto it = d->words_iter();
+  EXPECT_EQ(it->remaining(), d->word_count());
+  std::optional<Chars> previous;
+  std::size_t n = 0;
+  while (auto w = it->next()) {
+    if (previous) EXPECT_TRUE(chars_less(*previous, *w));
+    previous = w;
+    ++n;
+  }
+  EXPECT_EQ(n, d->word_count());
 }
 
 TEST(CuratedDictionary, EveryFlagOfTheWordListIsDefined) {
-    auto entries = parse_word_list(curated_word_list_text());
-    auto attributes = attribute_list_from_json(curated_annotations_text());
-    ASSERT_TRUE(std::holds_alternative<AttributeList>(attributes));
-    const AttributeList& list = std::get<AttributeList>(attributes);
-    EXPECT_EQ(list.affixes.size(), 25u);
-    EXPECT_EQ(list.properties.size(), 55u);
-    for (const WordListEntry& e : std::get<std::vector<WordListEntry>>(entries))
-        for (char32_t f : e.flags)
-            EXPECT_TRUE(list.affix(f) || list.property(f)) << e.word.to_utf8();
+  auto entries = parse_word_list(curated_word_list_text());
+  auto attributes = attribute_list_from_json(curated_annotations_text());
+  ASSERT_TRUE(std::holds_alternative<AttributeList>(attributes));
+  const AttributeList& list = std::get<AttributeList>(attributes);
+  EXPECT_EQ(list.affixes.size(), 25u);
+  EXPECT_EQ(list.properties.size(), 55u);
+  for (const WordListEntry& e : std::get<std::vector<WordListEntry>>(entries))
+    for (char32_t f : e.flags) EXPECT_TRUE(list.affix(f) || list.property(f)) << e.word.to_utf8();
 }
 
 }  // namespace

@@ -16,193 +16,198 @@ using namespace parsel;
 namespace {
 
 std::shared_ptr<FstDictionary> build(std::initializer_list<const char*> words) {
-    std::vector<std::pair<CharString, DictWordMetadata>> pairs;
-    for (const char* w : words) pairs.emplace_back(CharString(w), DictWordMetadata{});
-    return fst_dictionary_build(std::move(pairs));
+  std::vector<std::pair<CharString, DictWordMetadata>> pairs;
+  for (const char* w : words) pairs.emplace_back(CharString(w), DictWordMetadata{});
+  return fst_dictionary_build(std::move(pairs));
 }
 
 std::vector<std::string> texts(const std::vector<Chars>& words) {
-    std::vector<std::string> out;
-    for (Chars w : words) out.push_back(chars_to_utf8(w));
-    std::sort(out.begin(), out.end());
-    return out;
+  std::vector<std::string> out;
+  for (Chars w : words) out.push_back(chars_to_utf8(w));
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 std::vector<std::pair<std::string, int>> fuzzy(const Dictionary& d, std::string_view q, int distance,
                                                std::size_t max = 1000) {
-    std::vector<std::pair<std::string, int>> out;
-    for (const FuzzyMatchResult& r : d.fuzzy_match_str(q, static_cast<std::uint8_t>(distance), max))
-        out.emplace_back(chars_to_utf8(r.word), r.edit_distance);
-    return out;
+  std::vector<std::pair<std::string, int>> out;
+  for (const FuzzyMatchResult& r : d.fuzzy_match_str(q, static_cast<std::uint8_t>(distance), max))
+    out.emplace_back(chars_to_utf8(r.word), r.edit_distance);
+  return out;
 }
 
 TEST(FstMap, NumbersKeysInOrder) {
-    FstMap::Builder b;
-    const char* keys[] = {"", "a", "ab", "abc", "b", "bc", "cab", "cb", "\xc3\xa9t\xc3\xa9"};
-    for (std::uint64_t i = 0; i < std::size(keys); ++i) ASSERT_TRUE(b.insert(keys[i], 100 + i));
-    EXPECT_FALSE(b.insert("a", 1));
-    FstMap fst = b.finish();
-    for (std::uint64_t i = 0; i < std::size(keys); ++i) EXPECT_EQ(fst.get(keys[i]), 100 + i) << keys[i];
-    for (const char* missing : {"abcd", "c", "ca", "x", "\xc3"}) EXPECT_FALSE(fst.get(missing).has_value());
-    EXPECT_FALSE(FstMap::Builder().finish().get("").has_value());
+  FstMap::Builder b;
+  const char* keys[] = {"", "a", "ab", "abc", "b", "bc", "cab", "cb", "\xc3\xa9t\xc3\xa9"};
+  for (std::uint64_t i = 0; i < std::size(keys); ++i) ASSERT_TRUE(b.insert(keys[i], 100 + i));
+  EXPECT_FALSE(b.insert("a", 1));
+  FstMap fst = b.finish();
+  for (std::uint64_t i = 0; i < std::size(keys); ++i) EXPECT_EQ(fst.get(keys[i]), 100 + i) << keys[i];
+  for (const char* missing : {"abcd", "c", "ca", "x", "\xc3"}) EXPECT_FALSE(fst.get(missing).has_value());
+  EXPECT_FALSE(FstMap::Builder().finish().get("").has_value());
 }
 
 TEST(FstMap, SharesSuffixes) {
-    FstMap::Builder b;
-    int i = 0;
-    for (const char* k : {"baking", "making", "raking", "taking"}) b.insert(k, i++);
-    FstMap fst = b.finish();
-    EXPECT_LE(fst.state_count(), 9u);  // root, four first letters sharing "aking"
+  FstMap::Builder b;
+  int i = 0;
+  for (const char* k : {"baking", "making", "raking", "taking"}) b.insert(k, i++);
+  FstMap fst = b.finish();
+  EXPECT_LE(fst.state_count(), 9u);  // root, four first letters sharing "aking"
 }
 
 TEST(FstDictionary, Empty) {
-    auto d = fst_dictionary_build({});
-    EXPECT_FALSE(d->contains_word_str("a"));
-    EXPECT_FALSE(d->word_metadata_str("a"));
-    EXPECT_EQ(d->word_count(), 0u);
-    EXPECT_FALSE(d->words_iter()->next().has_value());
-    EXPECT_TRUE(d->fuzzy_match_str("a", 2, 10).empty());
-    EXPECT_FALSE(d->word_from_id(word_id_of_str("a")).has_value());
+  auto d = fst_dictionary_build({});
+  EXPECT_FALSE(d->contains_word_str("a"));
+  EXPECT_FALSE(d->word_metadata_str("a"));
+  EXPECT_EQ(d->word_count(), 0u);
+  EXPECT_FALSE(d->words_iter()->next().has_value());
+  EXPECT_TRUE(d->fuzzy_match_str("a", 2, 10).empty());
+  EXPECT_FALSE(d->word_from_id(word_id_of_str("a")).has_value());
 }
 
 TEST(FstDictionary, ExactLookups) {
-    auto d = build({"apple", "don't", "Paris"});
-    for (const char* w : {"apple", "Apple", "APPLE"}) EXPECT_TRUE(d->contains_word_str(w)) << w;
-    EXPECT_TRUE(d->contains_exact_word_str("apple"));
-    EXPECT_FALSE(d->contains_exact_word_str("Apple"));
-    EXPECT_EQ(chars_to_utf8(*d->correct_capitalization_of(utf8_to_chars("APPLE"))), "apple");
-    EXPECT_TRUE(d->contains_word_str("don\u2019t"));
-    EXPECT_TRUE(d->contains_exact_word_str("don\u2019t"));
-    EXPECT_FALSE(d->contains_word_str("pear"));
-    EXPECT_FALSE(d->word_from_id(WordId{12345}).has_value());
-    EXPECT_EQ(chars_to_utf8(*d->word_from_id(word_id_of_str("paris"))), "Paris");
+  auto d = build({"apple", "don't", "Paris"});
+  for (const char* w : {"apple", "Apple", "APPLE"}) EXPECT_TRUE(d->contains_word_str(w)) << w;
+  EXPECT_TRUE(d->contains_exact_word_str("apple"));
+  EXPECT_FALSE(d->contains_exact_word_str("Apple"));
+  EXPECT_EQ(chars_to_utf8(*d->correct_capitalization_of(utf8_to_chars("APPLE"))), "apple");
+  EXPECT_TRUE(d->contains_word_str("don\u2019t"));
+  EXPECT_TRUE(d->contains_exact_word_str("don\u2019t"));
+  EXPECT_FALSE(d->contains_word_str("pear"));
+  EXPECT_FALSE(d->word_from_id(WordId{12345}).has_value());
+  EXPECT_EQ(chars_to_utf8(*d->word_from_id(word_id_of_str("paris"))), "Paris");
 }
 
 TEST(FstDictionary, CaseVariantsShareOneEntry) {
-    std::vector<std::pair<CharString, DictWordMetadata>> pairs;
-    DictWordMetadata first, second;
-    first.common = true;
-    pairs.emplace_back(CharString("apple"), first);
-    pairs.emplace_back(CharString("Apple"), DictWordMetadata{});
-    pairs.emplace_back(CharString("apple"), second);  // same spelling: the first stays
-    auto d = fst_dictionary_build(std::move(pairs));
-    EXPECT_EQ(d->word_count(), 1u);
-    EXPECT_EQ(d->index().size(), 2u);
-    EXPECT_EQ(chars_to_utf8(*d->correct_capitalization_of(utf8_to_chars("APPLE"))), "apple");
-    EXPECT_TRUE(d->word_metadata_str("apple")->common);
+  std::vector<std::pair<CharString, DictWordMetadata>> pairs;
+  DictWordMetadata first, second;
+  first.common = true;
+  pairs.emplace_back(CharString("apple"), first);
+  pairs.emplace_back(CharString("Apple"), DictWordMetadata{});
+  pairs.emplace_back(CharString("apple"), second);  // same spelling: the first stays
+  auto d = fst_dictionary_build(std::move(pairs));
+  EXPECT_EQ(d->word_count(), 1u);
+  EXPECT_EQ(d->index().size(), 2u);
+  EXPECT_EQ(chars_to_utf8(*d->correct_capitalization_of(utf8_to_chars("APPLE"))), "apple");
+  EXPECT_TRUE(d->word_metadata_str("apple")->common);
 }
 
 TEST(FstDictionary, PrefixQueries) {
-    auto d = build({"apple", "applesauce", "apply", "Apex", "banana"});
-    EXPECT_EQ(d->words_with_prefix({}).size(), 5u);
-    EXPECT_EQ(texts(d->words_with_prefix(utf8_to_chars("app"))),
-              (std::vector<std::string>{"apple", "applesauce", "apply"}));
-    EXPECT_EQ(texts(d->words_with_prefix(utf8_to_chars("Ap"))), std::vector<std::string>{"Apex"});
-    EXPECT_EQ(texts(d->words_that_are_prefixes_of(utf8_to_chars("applesauce"))),
-              (std::vector<std::string>{"apple", "applesauce"}));
-    auto it = d->words_iter();
-    EXPECT_EQ(it->remaining(), 5u);
-    it->skip(2);
-    EXPECT_EQ(it->remaining(), 3u);
-    EXPECT_EQ(chars_to_utf8(*it->next()), "applesauce");  // spelling order: Apex, apple, applesauce
+  auto d = build({"apple", "applesauce", "apply", "Apex", "banana"});
+  EXPECT_EQ(d->words_with_prefix({}).size(), 5u);
+  EXPECT_EQ(texts(d->words_with_prefix(utf8_to_chars("app"))),
+            (std::vector<std::string>{"apple", "applesauce", "apply"}));
+  EXPECT_EQ(texts(d->words_with_prefix(utf8_to_chars("Ap"))), std::vector<std::string>{"Apex"});
+  EXPECT_EQ(texts(d->words_that_are_prefixes_of(utf8_to_chars("applesauce"))),
+            (std::vector<std::string>{"apple", "applesauce"}));
+  auto it = d->words_iter();
+  EXPECT_EQ(it->remaining(), 5u);
+  it->skip(2);
+  EXPECT_EQ(it->remaining(), 3u);
+  EXPECT_EQ(chars_to_utf8(*it->next()), "applesauce");  // spelling order: Apex, apple, applesauce
 }
 
 TEST(FuzzyMatch, Basics) {
-    auto d = build({"the", "bat", "cat", "apple", "Paris", "don't", "caf\u00e9"});
-    EXPECT_EQ(fuzzy(*d, "teh", 1), (std::vector<std::pair<std::string, int>>{{"the", 1}}));
-    EXPECT_TRUE(fuzzy(*d, "the", 2).empty() || fuzzy(*d, "the", 2)[0].first != "the");
-    for (const auto& r : fuzzy(*d, "Apple", 2)) EXPECT_NE(r.first, "apple");
-    EXPECT_EQ(fuzzy(*d, "paris", 1), (std::vector<std::pair<std::string, int>>{{"Paris", 1}}));
-    EXPECT_TRUE(fuzzy(*d, "bat", 0).empty());
-    EXPECT_TRUE(fuzzy(*d, "bxt", 2, 0).empty());
-    auto ties = fuzzy(*d, "mat", 1);
-    EXPECT_EQ(ties, (std::vector<std::pair<std::string, int>>{{"bat", 1}, {"cat", 1}}));
-    EXPECT_EQ(fuzzy(*d, "don\u2019", 1), fuzzy(*d, "don'", 1));
-    EXPECT_EQ(fuzzy(*d, "cafe", 1), (std::vector<std::pair<std::string, int>>{{"caf\u00e9", 1}}));
-    // Capitals: the lower-case form finds words the written form is too far from.
-    EXPECT_EQ(fuzzy(*d, "CAT", 1), (std::vector<std::pair<std::string, int>>{{"bat", 1}}));
+  auto d = build({"the", "bat", "cat", "apple", "Paris", "don't", "caf\u00e9"});
+  EXPECT_EQ(fuzzy(*d, "teh", 1), (std::vector<std::pair<std::string, int>>{{"the", 1}}));
+  EXPECT_TRUE(fuzzy(*d, "the", 2).empty() || fuzzy(*d, "the", 2)[0].first != "the");
+  for (const auto& r : fuzzy(*d, "Apple", 2)) EXPECT_NE(r.first, "apple");
+  EXPECT_EQ(fuzzy(*d, "paris", 1), (std::vector<std::pair<std::string, int>>{{"Paris", 1}}));
+  EXPECT_TRUE(fuzzy(*d, "bat", 0).empty());
+  EXPECT_TRUE(fuzzy(*d, "bxt", 2, 0).empty());
+  auto ties = fuzzy(*d, "mat", 1);
+  EXPECT_EQ(ties, (std::vector<std::pair<std::string, int>>{{"bat", 1}, {"cat", 1}}));
+  EXPECT_EQ(fuzzy(*d, "don\u2019", 1), fuzzy(*d, "don'", 1));
+  EXPECT_EQ(fuzzy(*d, "cafe", 1), (std::vector<std::pair<std::string, int>>{{"caf\u00e9", 1}}));
+  // Capitals: the lower-case form finds words the written form is too far from.
+  EXPECT_EQ(fuzzy(*d, "CAT", 1), (std::vector<std::pair<std::string, int>>{{"bat", 1}}));
 }
 
 // Optimal string alignment distance.
 int osa(const std::vector<char32_t>& a, const std::vector<char32_t>& b) {
-    static int d[64][64];
-    if (a.size() >= 64 || b.size() >= 64) return 1000;
-    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = static_cast<int>(i);
-    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = static_cast<int>(j);
-    for (std::size_t i = 1; i <= a.size(); ++i)
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            int v = std::min(d[i - 1][j] + 1, d[i][j - 1] + 1);
-            v = std::min(v, d[i - 1][j - 1] + (a[i - 1] != b[j - 1] ? 1 : 0));
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) v = std::min(v, d[i - 2][j - 2] + 1);
-            d[i][j] = v;
-        }
-    return d[a.size()][b.size()];
+  static int d[64][64];
+  if (a.size() >= 64 || b.size() >= 64) return 1000;
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = static_cast<int>(i);
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = static_cast<int>(j);
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      int v = std::min(d[i - 1][j] + 1, d[i][j - 1] + 1);
+      v = std::min(v, d[i - 1][j - 1] + (a[i - 1] != b[j - 1] ? 1 : 0));
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) v = std::min(v, d[i - 2][j - 2] + 1);
+      d[i][j] = v;
+    }
+  return d[a.size()][b.size()];
 }
 
 TEST(FuzzyMatch, EqualsBruteForceOptimalStringAlignment) {
-    std::shared_ptr<const MutableDictionary> curated = curated_word_map();
-    std::mt19937 rng(20261215);
-    std::vector<std::string> words;
-    std::uniform_int_distribution<std::size_t> pick(0, curated->size() - 1);
-    while (words.size() < 5000) words.push_back(curated->entries()[pick(rng)].spelling.to_utf8());
-    words.push_back("Colour");  // a case variant beside "colour"
-    words.push_back("colour");
-    std::vector<std::pair<CharString, DictWordMetadata>> pairs;
-    for (const std::string& w : words) pairs.emplace_back(CharString(w), DictWordMetadata{});
-    auto d = fst_dictionary_build(std::move(pairs));
+  std::shared_ptr<const MutableDictionary> curated = curated_word_map();
+  std::mt19937 rng(20261215);
+  std::vector<std::string> words;
+  std::uniform_int_distribution<std::size_t> pick(0, curated->size() - 1);
+  while (words.size() < 5000) words.push_back(curated->entries()[pick(rng)].spelling.to_utf8());
+  words.push_back("Colour");  // a case variant beside "colour"
+  words.push_back("colour");
+  std::vector<std::pair<CharString, DictWordMetadata>> pairs;
+  for (const std::string& w : words) pairs.emplace_back(CharString(w), DictWordMetadata{});
+  auto d = fst_dictionary_build(std::move(pairs));
 
-    std::vector<std::vector<char32_t>> keys;
-    {
-        std::vector<std::string> sorted = words;
-        std::sort(sorted.begin(), sorted.end());
-        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-        for (const std::string& w : sorted) keys.push_back(utf8_to_chars(w));
+  std::vector<std::vector<char32_t>> keys;
+  {
+    std::vector<std::string> sorted = words;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    for (const std::string& w : sorted) keys.push_back(utf8_to_chars(w));
+  }
+  const std::u32string alphabet = U"abcdeilnorstuy'-A\u00e9";
+  int checked = 0;
+  for (int q = 0; q < 1000; ++q) {
+    std::vector<char32_t> query = utf8_to_chars(words[std::uniform_int_distribution<std::size_t>(0, 4999)(rng)]);
+    int edits = std::uniform_int_distribution<int>(0, 3)(rng);
+    for (int e = 0; e < edits; ++e) {
+      int kind = std::uniform_int_distribution<int>(0, 3)(rng);
+      char32_t c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(rng)];
+      std::size_t n = query.size();
+      std::size_t at = std::uniform_int_distribution<std::size_t>(0, n)(rng);
+      if (kind == 0)
+        query.insert(query.begin() + static_cast<long>(at), c);
+      else if (n == 0)
+        continue;
+      else if (kind == 1)
+        query.erase(query.begin() + static_cast<long>(std::min(at, n - 1)));
+      else if (kind == 2)
+        query[std::min(at, n - 1)] = c;
+      else if (n >= 2)
+        std::swap(query[std::min(at, n - 2)], query[std::min(at, n - 2) + 1]);
     }
-    const std::u32string alphabet = U"abcdeilnorstuy'-A\u00e9";
-    int checked = 0;
-    for (int q = 0; q < 1000; ++q) {
-        std::vector<char32_t> query = utf8_to_chars(words[std::uniform_int_distribution<std::size_t>(0, 4999)(rng)]);
-        int edits = std::uniform_int_distribution<int>(0, 3)(rng);
-        for (int e = 0; e < edits; ++e) {
-            int kind = std::uniform_int_distribution<int>(0, 3)(rng);
-            char32_t c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(rng)];
-            std::size_t n = query.size();
-            std::size_t at = std::uniform_int_distribution<std::size_t>(0, n)(rng);
-            if (kind == 0) query.insert(query.begin() + static_cast<long>(at), c);
-            else if (n == 0) continue;
-            else if (kind == 1) query.erase(query.begin() + static_cast<long>(std::min(at, n - 1)));
-            else if (kind == 2) query[std::min(at, n - 1)] = c;
-            else if (n >= 2) std::swap(query[std::min(at, n - 2)], query[std::min(at, n - 2) + 1]);
-        }
-        int distance = 1 + q % 3;
-        std::vector<char32_t> lower = lowercase_chars_copy(query);
-        std::map<std::uint64_t, int> best;
-        for (const auto& key : keys) {
-            std::size_t gap = key.size() > query.size() ? key.size() - query.size() : query.size() - key.size();
-            if (gap > static_cast<std::size_t>(distance)) continue;  // cannot be within the distance
-            int dist = osa(query, key);
-            if (lower != query) dist = std::min(dist, osa(lower, key));
-            if (dist > distance) continue;
-            std::uint64_t id = word_id_of_chars(key).hash;
-            auto [it, added] = best.try_emplace(id, dist);
-            if (!added) it->second = std::min(it->second, dist);
-        }
-        std::vector<std::pair<std::vector<char32_t>, int>> expected;
-        for (auto [id, dist] : best) {
-            if (dist == 0) continue;
-            Chars w = *d->word_from_id(WordId{id});
-            expected.emplace_back(std::vector<char32_t>(w.begin(), w.end()), dist);
-        }
-        std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
-            return a.second != b.second ? a.second < b.second : a.first < b.first;
-        });
-        std::vector<std::pair<std::vector<char32_t>, int>> got;
-        for (const FuzzyMatchResult& r : d->fuzzy_match(query, static_cast<std::uint8_t>(distance), 100000))
-            got.emplace_back(std::vector<char32_t>(r.word.begin(), r.word.end()), r.edit_distance);
-        ASSERT_EQ(got, expected) << chars_to_utf8(query) << " at distance " << distance;
-        checked += static_cast<int>(expected.size());
+    int distance = 1 + q % 3;
+    std::vector<char32_t> lower = lowercase_chars_copy(query);
+    std::map<std::uint64_t, int> best;
+    for (const auto& key : keys) {
+      std::size_t gap = key.size() > query.size() ? key.size() - query.size() : query.size() - key.size();
+      if (gap > static_cast<std::size_t>(distance)) continue;  // cannot be within the distance
+      int dist = osa(query, key);
+      if (lower != query) dist = std::min(dist, osa(lower, key));
+      if (dist > distance) continue;
+      std::uint64_t id = word_id_of_chars(key).hash;
+      auto [it, added] = best.try_emplace(id, dist);
+      if (!added) it->second = std::min(it->second, dist);
     }
-    EXPECT_GT(checked, 1000);  // the queries do find neighbours
+    std::vector<std::pair<std::vector<char32_t>, int>> expected;
+    for (auto [id, dist] : best) {
+      if (dist == 0) continue;
+      Chars w = *d->word_from_id(WordId{id});
+      expected.emplace_back(std::vector<char32_t>(w.begin(), w.end()), dist);
+    }
+    std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+      return a.second != b.second ? a.second < b.second : a.first < b.first;
+    });
+    std::vector<std::pair<std::vector<char32_t>, int>> got;
+    for (const FuzzyMatchResult& r : d->fuzzy_match(query, static_cast<std::uint8_t>(distance), 100000))
+      got.emplace_back(std::vector<char32_t>(r.word.begin(), r.word.end()), r.edit_distance);
+    ASSERT_EQ(got, expected) << chars_to_utf8(query) << " at distance " << distance;
+    checked += static_cast<int>(expected.size());
+  }
+  EXPECT_GT(checked, 1000);  // the queries do find neighbours
 }
 
 }  // namespace

@@ -129,10 +129,18 @@ Document sentence_document(const std::string& text) {
   DictWordMetadata proper = noun_meta();
   proper.noun->is_proper = true;
   const DictWordMetadata verb = verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR);
-  return document_with_words(
-      text, {{"he", pronoun_meta()}, {"she", pronoun_meta()}, {"runs", verb},          {"sat", verb},
-             {"is", verb},           {"cat", noun_meta()},    {"notes", noun_meta(true)}, {"sky", noun_meta()},
-             {"élan", noun_meta()},  {"paris", proper},       {"it", pronoun_meta()},  {"needs", verb}});
+  return document_with_words(text, {{"he", pronoun_meta()},
+                                    {"she", pronoun_meta()},
+                                    {"runs", verb},
+                                    {"sat", verb},
+                                    {"is", verb},
+                                    {"cat", noun_meta()},
+                                    {"notes", noun_meta(true)},
+                                    {"sky", noun_meta()},
+                                    {"élan", noun_meta()},
+                                    {"paris", proper},
+                                    {"it", pronoun_meta()},
+                                    {"needs", verb}});
 }
 
 TEST(SpellingChecks, SentenceCapitalization) {

@@ -58,27 +58,55 @@ const std::vector<PatternCase>& pattern_cases() {
       {"word", [] { return box(WordExpr("the")); }, true},
       {"exact-case word", [] { return box(WordExpr("Ado", WordCaseMode::ExactCase)); }, true},
       {"consistent-case word", [] { return box(WordExpr("adieu", WordCaseMode::ConsistentCase)); }, true},
-      {"word set", [] { return box(WordSet{"a", "an", "the"}); }, true},
+      {"word set",
+       [] {
+         return box(WordSet{"a", "an", "the"});
+       },
+       true},
       {"empty word set", [] { return box(WordSet{}); }, true},
-      {"sequence", [] { return box(words({"over", "time"})); }, true},
+      {"sequence",
+       [] {
+         return box(words({"over", "time"}));
+       },
+       true},
       {"sequence from an optional step",
        [] { return box(SequenceExpr().then_optional(seq_of_word("the")).then_word("end")); }, false},
       {"sequence from a tag", [] { return box(SequenceExpr().then_upos_set({UPOS::NOUN}).then_whitespace()); }, false},
       {"empty sequence", [] { return box(SequenceExpr()); }, false},
       {"fixed phrase", [] { return box(fixed_phrase_from_str("further adieu")); }, true},
       {"phrase from a number", [] { return box(fixed_phrase_from_str("1 the")); }, false},
-      {"longest of phrases", [] { return box(LongestOfExpr(expr_list(words({"a", "lots"}), words({"a", "lot"})))); }, true},
+      {"longest of phrases",
+       [] {
+         return box(LongestOfExpr(expr_list(words({"a", "lots"}), words({"a", "lot"}))));
+       },
+       true},
       {"longest of a phrase and a tag",
-       [] { return box(LongestOfExpr(expr_list(words({"a", "lots"}), UposSet{UPOS::DET}))); }, false},
-      {"first of", [] { return box(FirstOfExpr(expr_list(WordExpr("the"), WordSet{"end", "dog"}))); }, true},
-      {"all of with one word member", [] { return box(AllOfExpr(expr_list(UposSet{UPOS::NOUN}, WordExpr("dog")))); }, true},
+       [] {
+         return box(LongestOfExpr(expr_list(words({"a", "lots"}), UposSet{UPOS::DET})));
+       },
+       false},
+      {"first of",
+       [] {
+         return box(FirstOfExpr(expr_list(WordExpr("the"), WordSet{"end", "dog"})));
+       },
+       true},
+      {"all of with one word member", [] { return box(AllOfExpr(expr_list(UposSet{UPOS::NOUN}, WordExpr("dog")))); },
+       true},
       {"all of tags", [] { return box(AllOfExpr(expr_list(UposSet{UPOS::NOUN}, UposSet{UPOS::DET}))); }, false},
-      {"within", [] { return box(WithinExpr(expr_list(words({"the", "end"}), WordExpr("end")))); }, true},
+      {"within",
+       [] {
+         return box(WithinExpr(expr_list(words({"the", "end"}), WordExpr("end"))));
+       },
+       true},
       {"within from any token", [] { return box(WithinExpr(expr_list(AnyTokenStep(), WordExpr("the")))); }, false},
       {"not", [] { return box(NotExpr(box(WordExpr("the")))); }, false},
       {"repeat at least once", [] { return box(RepeatExpr(box(WordExpr("the")), 1)); }, true},
       {"repeat any number", [] { return box(RepeatExpr(box(WordExpr("the")), 0)); }, false},
-      {"shared", [] { return box(SharedExpr<SequenceExpr>(words({"the", "dog"}))); }, true},
+      {"shared",
+       [] {
+         return box(SharedExpr<SequenceExpr>(words({"the", "dog"})));
+       },
+       true},
       {"alternatives list",
        [] {
          TextAlternatives list;
@@ -103,7 +131,8 @@ const std::vector<PatternCase>& pattern_cases() {
          return box(std::move(alternatives));
        },
        false},
-      {"rule language", [] { return std::get<ExprBox>(wendle_expr_from_str("[(a lots), (over time), <(the end), end>]")); }, true},
+      {"rule language",
+       [] { return std::get<ExprBox>(wendle_expr_from_str("[(a lots), (over time), <(the end), end>]")); }, true},
       {"any token", [] { return any_token_step(); }, false},
   };
   return cases;
@@ -172,7 +201,8 @@ TEST(StartWordDispatch, EachPatternKindNamesTheWordsItCanStartAt) {
     StartWordKeys keys;
     EXPECT_EQ(pattern->start_words(keys), c.starts_at_words) << c.what;
     if (!c.starts_at_words) continue;
-    for (const std::string& text : texts()) expect_matches_start_at_keys(*pattern, keys, document_from_plain_text(text), c.what);
+    for (const std::string& text : texts())
+      expect_matches_start_at_keys(*pattern, keys, document_from_plain_text(text), c.what);
   }
 }
 

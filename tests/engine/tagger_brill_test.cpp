@@ -52,9 +52,9 @@ TEST(BrillTagger, WordIsComparesOverTheShorterText) {
     const char* word;
     bool agrees;
   } cases[] = {
-      {"I", "in", true},       {"in", "in", true},       {"In", "in", true},      {"Inside", "in", true},
-      {"", "that", true},      {"on", "in", false},      {"US", "us", true},      {"us", "US", true},
-      {"É", "é", false},       {"été", "étés", true},    {"Ünder", "ü", false},   {"to", "tó", false},
+      {"I", "in", true},  {"in", "in", true},    {"In", "in", true},    {"Inside", "in", true},
+      {"", "that", true}, {"on", "in", false},   {"US", "us", true},    {"us", "US", true},
+      {"É", "é", false},  {"été", "étés", true}, {"Ünder", "ü", false}, {"to", "tó", false},
   };
   for (const Case& c : cases) EXPECT_EQ(word_prefix_agrees(c.text, c.word), c.agrees) << c.text << " / " << c.word;
 }
@@ -126,8 +126,7 @@ TEST(BrillTagger, PatchesRunLeftToRightInPlace) {
     {"from": "NOUN", "to": "VERB", "criteria": {"WordIsTaggedWith": {"relative": -1, "is_tagged": "VERB"}}},
     {"from": "VERB", "to": "ADJ", "criteria": {"WordIsTaggedWith": {"relative": 1, "is_tagged": "VERB"}}}
   ]})");
-  EXPECT_EQ(brill_tag_sentence(t, Words{"go", "x", "x", "x"}),
-            tags_of({UPOS::ADJ, UPOS::ADJ, UPOS::ADJ, UPOS::VERB}));
+  EXPECT_EQ(brill_tag_sentence(t, Words{"go", "x", "x", "x"}), tags_of({UPOS::ADJ, UPOS::ADJ, UPOS::ADJ, UPOS::VERB}));
   // A patch never goes back: the first x precedes the verb and stays a noun.
   EXPECT_EQ(brill_tag_sentence(t, Words{"x", "go", "x"}), tags_of({UPOS::NOUN, UPOS::ADJ, UPOS::VERB}));
 }

@@ -89,8 +89,10 @@ TEST(ModelQuality, DevSplitAccuracy) {
   const double tag_accuracy = double(tags_right) / tokens;
   const double np_gold = double(np_gold_right) / tokens;
   const double np_ours = double(np_ours_right) / tokens;
-  std::printf("tagging-path token accuracy: %.2f %%\nchunker agreement, gold tags: %.2f %%\n"
-              "chunker agreement, our tags: %.2f %%\n", 100 * tag_accuracy, 100 * np_gold, 100 * np_ours);
+  std::printf(
+      "tagging-path token accuracy: %.2f %%\nchunker agreement, gold tags: %.2f %%\n"
+      "chunker agreement, our tags: %.2f %%\n",
+      100 * tag_accuracy, 100 * np_gold, 100 * np_ours);
   EXPECT_GE(tag_accuracy, 0.90);
   EXPECT_GE(np_gold, 0.95);
 }

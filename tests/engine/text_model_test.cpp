@@ -50,7 +50,8 @@ TEST(TextModelPunctuation, EqualityAndIsOneOf) {
   EXPECT_NE(twinned, Punctuation::quote_mark());
   EXPECT_FALSE(punctuation_is_one_of(twinned, {Punctuation::quote_mark(), Punctuation::of(PunctuationKind::Comma)}));
   EXPECT_TRUE(punctuation_is_one_of(twinned, {Punctuation::quote_mark(4)}));
-  EXPECT_FALSE(punctuation_is_one_of(Punctuation::currency_sign(Currency::Yen), {Punctuation::currency_sign(Currency::Won)}));
+  EXPECT_FALSE(
+      punctuation_is_one_of(Punctuation::currency_sign(Currency::Yen), {Punctuation::currency_sign(Currency::Won)}));
   EXPECT_FALSE(punctuation_is_one_of(Punctuation::of(PunctuationKind::Period), std::span<const Punctuation>()));
 }
 
@@ -73,7 +74,9 @@ TEST(TextModelNumber, Display) {
       {{1500, std::nullopt, 10, 3}, "1500.000"},
   };
   for (const Row& r : rows) EXPECT_EQ(number_display(r.n), r.text);
-  EXPECT_EQ(fatal_message([] { number_display(Number{1, std::nullopt, 10, 65536}); }),
+  EXPECT_EQ(fatal_message([] {
+              number_display(Number{1, std::nullopt, 10, 65536});
+            }),
             "Formatting argument out of range");
   EXPECT_EQ(number_display(Number{1, std::nullopt, 10, 65535}).size(), 65537u);
 }
@@ -83,7 +86,9 @@ TEST(TextModelChars, Utf8AndNormalizing) {
   EXPECT_EQ(c, (std::vector<char32_t>{U'a', 0xE9, 0x1F600}));
   EXPECT_EQ(chars_to_utf8(c), "a\xC3\xA9\xF0\x9F\x98\x80");
   // Ill-formed bytes become U+FFFD; nothing is dropped silently.
-  EXPECT_EQ(utf8_to_chars("a\xFF" "b\xE2\x82"), (std::vector<char32_t>{U'a', 0xFFFD, U'b', 0xFFFD}));
+  EXPECT_EQ(utf8_to_chars("a\xFF"
+                          "b\xE2\x82"),
+            (std::vector<char32_t>{U'a', 0xFFFD, U'b', 0xFFFD}));
   auto n = normalize_chars_copy(chars_of("\u2013\u2014\u2212\uff0d\u2018\u2019\u02bc\uff07\u201c\u201d\uff02x"));
   EXPECT_EQ(chars_to_utf8(n), "----''''\"\"\"x");
   EXPECT_TRUE(normalize_chars_copy(Chars()).empty());
@@ -132,14 +137,18 @@ TEST(TextModelTokens, RangesBoundsAndRemoval) {
   EXPECT_EQ(e.size(), 3u);
 
   auto src = chars_of("ab cd");
-  EXPECT_EQ(fatal_message([&] { token_text(tok(TokenKind::word(), 3, 9), src); }).rfind("Could not get position", 0), 0u);
+  EXPECT_EQ(fatal_message([&] { token_text(tok(TokenKind::word(), 3, 9), src); }).rfind("Could not get position", 0),
+            0u);
 }
 
 TEST(TextModelTokens, SentencesAndChunks) {
   auto src = chars_of("Hi. Yo, there");
-  std::vector<Token> t = {tok(TokenKind::word(), 0, 2),   tok(TokenKind::punctuation(PunctuationKind::Period), 2, 3),
-                          tok(TokenKind::space(1), 3, 4), tok(TokenKind::word(), 4, 6),
-                          tok(TokenKind::punctuation(PunctuationKind::Comma), 6, 7), tok(TokenKind::space(1), 7, 8),
+  std::vector<Token> t = {tok(TokenKind::word(), 0, 2),
+                          tok(TokenKind::punctuation(PunctuationKind::Period), 2, 3),
+                          tok(TokenKind::space(1), 3, 4),
+                          tok(TokenKind::word(), 4, 6),
+                          tok(TokenKind::punctuation(PunctuationKind::Comma), 6, 7),
+                          tok(TokenKind::space(1), 7, 8),
                           tok(TokenKind::word(), 8, 13)};
   auto first = next_sentence(t);
   ASSERT_TRUE(first);

@@ -16,24 +16,23 @@ Document to_too_document(const std::string& text) {
   const DictWordMetadata big = with_tag(adjective_meta(), UPOS::ADJ);
   DictWordMetadata bigger = big;
   bigger.adjective->degree = Degree::Comparative;
-  return document_with_words(
-      text, {{"tired", tired},
-             {"big", big},
-             {"bigger", bigger},
-             {"me", pronoun_meta()},
-             {"Me", pronoun_meta()},
-             {"much", adverb_meta()},
-             {"go", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::VERB)},
-             {"gone", with_tag(verb_meta(VerbFormFlags::PAST_PARTICIPLE), UPOS::VERB)},
-             {"the", with_tag(determiner_meta(), UPOS::DET)},
-             {"house", noun_meta()},
-             {"used", verb_meta(VerbFormFlags::PRETERITE)},
-             {"kind", with_tag(adjective_meta(), UPOS::NOUN)},
-             {"please", [] {
-                DictWordMetadata m = adverb_meta();
-                m.verb = verb_meta(VerbFormFlags::LEMMA).verb;
-                return m;
-              }()}});
+  return document_with_words(text, {{"tired", tired},
+                                    {"big", big},
+                                    {"bigger", bigger},
+                                    {"me", pronoun_meta()},
+                                    {"Me", pronoun_meta()},
+                                    {"much", adverb_meta()},
+                                    {"go", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::VERB)},
+                                    {"gone", with_tag(verb_meta(VerbFormFlags::PAST_PARTICIPLE), UPOS::VERB)},
+                                    {"the", with_tag(determiner_meta(), UPOS::DET)},
+                                    {"house", noun_meta()},
+                                    {"used", verb_meta(VerbFormFlags::PRETERITE)},
+                                    {"kind", with_tag(adjective_meta(), UPOS::NOUN)},
+                                    {"please", [] {
+                                       DictWordMetadata m = adverb_meta();
+                                       m.verb = verb_meta(VerbFormFlags::LEMMA).verb;
+                                       return m;
+                                     }()}});
 }
 
 TEST(ToTwoToo, TheExamplesOfTheRule) {
@@ -82,7 +81,8 @@ TEST(ToTwoToo, LintShapes) {
   const LintShapeCase cases[] = {
       {"I was to tired.", "Use `too` here to mean \u2018also\u2019 or an excessive degree.", LintKind::WordChoice, 127},
       {"Me, to.", "Use `too` when expressing similarity.", LintKind::WordChoice, 63},
-      {"I want too go", "Use the infinitive marker `to` here instead of the adverb `too`, which indicates excess degree.",
+      {"I want too go",
+       "Use the infinitive marker `to` here instead of the adverb `too`, which indicates excess degree.",
        LintKind::WordChoice, 31},
   };
   expect_lint_shapes(group, cases, &to_too_document);

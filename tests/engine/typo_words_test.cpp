@@ -12,8 +12,9 @@ namespace {
 Document with_pronouns_and_verbs(const std::string& text) {
   const DictWordMetadata p = pronoun_meta();
   const DictWordMetadata base = verb_meta(VerbFormFlags::LEMMA);
-  return document_with_words(text, {{"you", p}, {"they", p}, {"we", p}, {"he", p}, {"it", p}, {"exist", base},
-                                    {"operate", base}, {"be", base}});
+  return document_with_words(
+      text,
+      {{"you", p}, {"they", p}, {"we", p}, {"he", p}, {"it", p}, {"exist", base}, {"operate", base}, {"be", base}});
 }
 
 TEST(TypoWords, Cases) {

@@ -26,10 +26,12 @@ DictWordMetadata degree(Degree d) {
 
 std::shared_ptr<const Dictionary> forms_dictionary() {
   auto d = std::make_shared<SmallDictionary>();
-  for (const char* lemma : {"go", "seem", "make", "run", "do", "visit", "be"}) d->add(lemma, verb_meta(VerbFormFlags::LEMMA));
+  for (const char* lemma : {"go", "seem", "make", "run", "do", "visit", "be"})
+    d->add(lemma, verb_meta(VerbFormFlags::LEMMA));
   for (const char* gerund : {"doing", "making", "running", "visiting", "being"})
     d->add(gerund, verb_meta(VerbFormFlags::PROGRESSIVE));
-  for (const char* comparative : {"bigger", "nicer", "happier", "colder"}) d->add(comparative, degree(Degree::Comparative));
+  for (const char* comparative : {"bigger", "nicer", "happier", "colder"})
+    d->add(comparative, degree(Degree::Comparative));
   for (const char* superlative : {"happiest", "biggest"}) d->add(superlative, degree(Degree::Superlative));
   return d;
 }
@@ -47,21 +49,55 @@ Document forms_document(const std::string& text) {
   DictWordMetadata they = pronoun_meta();
   they.pronoun->is_plural = true;
   DictWordMetadata apples = noun_meta(true);
-  return document_with_words(
-      text,
-      {{"went", pret}, {"WENT", pret}, {"broke", pret}, {"struck", pret}, {"walked", pret}, {"cut", pret}, {"woke", pret},
-       {"came", pret}, {"each", quantifier()}, {"Each", quantifier()}, {"most", quantifier()},
-       {"least", quantifier()}, {"both", quantifier()}, {"some", quantifier()}, {"every", quantifier()},
-       {"all", quantifier()}, {"any", quantifier()}, {"no", quantifier()}, {"apples", apples}, {"pears", apples},
-       {"red", adjective_meta()}, {"and", conjunction_meta()}, {"do", verb_meta(VerbFormFlags::LEMMA)},
-       {"make", verb_meta(VerbFormFlags::LEMMA)}, {"run", verb_meta(VerbFormFlags::LEMMA)},
-       {"be", verb_meta(VerbFormFlags::LEMMA)}, {"seems", third}, {"goes", third}, {"is", linking_third},
-       {"was", linking_pret}, {"runs", runs}, {"going", verb_meta(VerbFormFlags::PROGRESSIVE)},
-       {"making", verb_meta(VerbFormFlags::PROGRESSIVE)}, {"They", they}, {"It", pronoun_meta()},
-       {"the", determiner_meta()}, {"his", determiner_meta()}, {"shown", verb_meta(VerbFormFlags::PAST_PARTICIPLE)},
-       {"took", pret}, {"big", positive}, {"happy", positive}, {"nice", positive}, {"good", positive},
-       {"far", positive}, {"human", positive}, {"cold", positive}, {"hot", positive}, {"well", positive},
-       {"bigger", degree(Degree::Comparative)}});
+  return document_with_words(text, {{"went", pret},
+                                    {"WENT", pret},
+                                    {"broke", pret},
+                                    {"struck", pret},
+                                    {"walked", pret},
+                                    {"cut", pret},
+                                    {"woke", pret},
+                                    {"came", pret},
+                                    {"each", quantifier()},
+                                    {"Each", quantifier()},
+                                    {"most", quantifier()},
+                                    {"least", quantifier()},
+                                    {"both", quantifier()},
+                                    {"some", quantifier()},
+                                    {"every", quantifier()},
+                                    {"all", quantifier()},
+                                    {"any", quantifier()},
+                                    {"no", quantifier()},
+                                    {"apples", apples},
+                                    {"pears", apples},
+                                    {"red", adjective_meta()},
+                                    {"and", conjunction_meta()},
+                                    {"do", verb_meta(VerbFormFlags::LEMMA)},
+                                    {"make", verb_meta(VerbFormFlags::LEMMA)},
+                                    {"run", verb_meta(VerbFormFlags::LEMMA)},
+                                    {"be", verb_meta(VerbFormFlags::LEMMA)},
+                                    {"seems", third},
+                                    {"goes", third},
+                                    {"is", linking_third},
+                                    {"was", linking_pret},
+                                    {"runs", runs},
+                                    {"going", verb_meta(VerbFormFlags::PROGRESSIVE)},
+                                    {"making", verb_meta(VerbFormFlags::PROGRESSIVE)},
+                                    {"They", they},
+                                    {"It", pronoun_meta()},
+                                    {"the", determiner_meta()},
+                                    {"his", determiner_meta()},
+                                    {"shown", verb_meta(VerbFormFlags::PAST_PARTICIPLE)},
+                                    {"took", pret},
+                                    {"big", positive},
+                                    {"happy", positive},
+                                    {"nice", positive},
+                                    {"good", positive},
+                                    {"far", positive},
+                                    {"human", positive},
+                                    {"cold", positive},
+                                    {"hot", positive},
+                                    {"well", positive},
+                                    {"bigger", degree(Degree::Comparative)}});
 }
 
 TEST(VerbFormRules, TheExamplesOfEachRule) {

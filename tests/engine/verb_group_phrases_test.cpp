@@ -32,18 +32,30 @@ Document with_words(const std::string& text) {
   const DictWordMetadata progressive = verb_meta(VerbFormFlags::PROGRESSIVE);
   const DictWordMetadata n = noun_meta();
   const DictWordMetadata d = determiner_meta();
-  return document_with_words(
-      text, {{"say", lemma},          {"go", lemma},         {"see", lemma},
-             {"said", verb_meta(VerbFormFlags::PRETERITE)},   {"Paris", n},
-             {"really", adverb(true)}, {"never", adverb(true)}, {"just", adverb(false)},
-             {"working", progressive}, {"going", progressive}, {"been", verb_meta(VerbFormFlags::PAST_PARTICIPLE)},
-             {"radio", n},             {"fast", adjective_of(Degree::Positive, UPOS::ADJ)},
-             {"surface", adjective_of(Degree::Positive, UPOS::ADJ)},
-             {"best", adjective_of(Degree::Superlative, UPOS::ADJ)},
-             {"beautiful", adjective_of(Degree::Positive, UPOS::ADJ)},
-             {"the", d},               {"my", d},             {"movie", n},
-             {"song", n},              {"band", noun_and_verb()}, {"of", DictWordMetadata{}}, {"for", preposition_meta()},
-             {"Fast", adjective_of(Degree::Positive, UPOS::ADJ)}});
+  return document_with_words(text, {{"say", lemma},
+                                    {"go", lemma},
+                                    {"see", lemma},
+                                    {"said", verb_meta(VerbFormFlags::PRETERITE)},
+                                    {"Paris", n},
+                                    {"really", adverb(true)},
+                                    {"never", adverb(true)},
+                                    {"just", adverb(false)},
+                                    {"working", progressive},
+                                    {"going", progressive},
+                                    {"been", verb_meta(VerbFormFlags::PAST_PARTICIPLE)},
+                                    {"radio", n},
+                                    {"fast", adjective_of(Degree::Positive, UPOS::ADJ)},
+                                    {"surface", adjective_of(Degree::Positive, UPOS::ADJ)},
+                                    {"best", adjective_of(Degree::Superlative, UPOS::ADJ)},
+                                    {"beautiful", adjective_of(Degree::Positive, UPOS::ADJ)},
+                                    {"the", d},
+                                    {"my", d},
+                                    {"movie", n},
+                                    {"song", n},
+                                    {"band", noun_and_verb()},
+                                    {"of", DictWordMetadata{}},
+                                    {"for", preposition_meta()},
+                                    {"Fast", adjective_of(Degree::Positive, UPOS::ADJ)}});
 }
 
 TEST(VerbGroupPhrases, Cases) {
@@ -99,8 +111,7 @@ TEST(VerbGroupPhrases, Cases) {
 TEST(VerbGroupPhrases, LintShapes) {
   LintGroup group = group_of_rows(parsel::verb_group_phrases_rows());
   const LintShapeCase cases[] = {
-      {"they amount for",
-       "`amounts for` is not idiomatic English. You probably meant `amounts to` or `accounts for`.",
+      {"they amount for", "`amounts for` is not idiomatic English. You probably meant `amounts to` or `accounts for`.",
        LintKind::WordChoice, 63},
       {"went so far to say",
        "If this is intended to express going beyond what's expected, the standard idiom is `go so far as to`",

@@ -13,9 +13,13 @@ Document with_word_data(const std::string& text) {
   DictWordMetadata several = determiner_meta();
   several.determiner->is_quantifier = true;
   return document_with_words(text, {{"cost", verb_meta(VerbFormFlags::LEMMA | VerbFormFlags::PAST)},
-                                    {"making", verb_meta(VerbFormFlags::PROGRESSIVE)}, {"good", adjective_meta()},
-                                    {"about", preposition_meta()}, {"with", preposition_meta()}, {"over", preposition_meta()},
-                                    {"ABOUT", preposition_meta()}, {"several", several}});
+                                    {"making", verb_meta(VerbFormFlags::PROGRESSIVE)},
+                                    {"good", adjective_meta()},
+                                    {"about", preposition_meta()},
+                                    {"with", preposition_meta()},
+                                    {"over", preposition_meta()},
+                                    {"ABOUT", preposition_meta()},
+                                    {"several", several}});
 }
 
 TEST(VerbPhrases, Cases) {
@@ -70,7 +74,9 @@ TEST(VerbPhrases, Cases) {
       {"since 2 days AGO", {}, {}},
       {"Since a few days", {"Since a few days"}, {"For a few days", "Since a few days ago"}},
       {"SINCE 10 YEARS", {"SINCE 10 YEARS"}, {"FOR 10 YEARS", "SINCE 10 YEARS AGO"}},
-      {"since a couple of Weeks", {"since a couple of Weeks"}, {"for a couple of Weeks", "since a couple of Weeks Ago"}},
+      {"since a couple of Weeks",
+       {"since a couple of Weeks"},
+       {"for a couple of Weeks", "since a couple of Weeks Ago"}},
       {"since Monday", {}, {}},
       {"since 2019", {}, {}},
       {"since the war", {}, {}},
@@ -95,8 +101,8 @@ TEST(VerbPhrases, LintShapes) {
       {"How does it compared", "Use the base form of the verb `compare`.", LintKind::Grammar, 127},
       {"as how", "Consider rephrasing to 'as to how'", LintKind::Usage, 127},
       {"unsure to what", "This construction requires `as to` instead of just `to`.", LintKind::Usage, 127},
-      {"Told to us", "The verb `to told someone` should not be preceded by the preposition `to`.",
-       LintKind::WordChoice, 63},
+      {"Told to us", "The verb `to told someone` should not be preceded by the preposition `to`.", LintKind::WordChoice,
+       63},
       {"obsessed about",
        "For `excessively preoccupied with` use `obsessed with`. For `paid close attention to details` use "
        "`obsessed over`",

@@ -32,12 +32,25 @@ Document with_word_data(const std::string& text) {
   adj.pos_tag = UPOS::ADJ;
   DictWordMetadata conjunction;
   conjunction.conjunction = ConjunctionData{};
-  return document_with_words(
-      text, {{"on", p}, {"On", p}, {"in", p}, {"to", p}, {"for", p}, {"around", p}, {"with", p}, {"him", object_pronoun_meta()},
-             {"going", verb_meta(VerbFormFlags::PROGRESSIVE)}, {"trying", verb_meta(VerbFormFlags::PROGRESSIVE)},
-             {"Tom", tagged_as(UPOS::PROPN)}, {"friends", tagged_as(UPOS::NOUN)}, {"house", tagged_as(UPOS::NOUN)},
-             {"town", tagged_as(UPOS::NOUN)}, {"is", is}, {"good", adj}, {"close", adj}, {"The", the},
-             {"and", conjunction}});
+  return document_with_words(text, {{"on", p},
+                                    {"On", p},
+                                    {"in", p},
+                                    {"to", p},
+                                    {"for", p},
+                                    {"around", p},
+                                    {"with", p},
+                                    {"him", object_pronoun_meta()},
+                                    {"going", verb_meta(VerbFormFlags::PROGRESSIVE)},
+                                    {"trying", verb_meta(VerbFormFlags::PROGRESSIVE)},
+                                    {"Tom", tagged_as(UPOS::PROPN)},
+                                    {"friends", tagged_as(UPOS::NOUN)},
+                                    {"house", tagged_as(UPOS::NOUN)},
+                                    {"town", tagged_as(UPOS::NOUN)},
+                                    {"is", is},
+                                    {"good", adj},
+                                    {"close", adj},
+                                    {"The", the},
+                                    {"and", conjunction}});
 }
 
 TEST(VerbPrepositions, Cases) {

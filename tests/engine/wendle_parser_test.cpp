@@ -177,7 +177,8 @@ std::string apply_first(const WendleLinter& rule, const std::string& text, size_
 }
 
 TEST(WendleRule, LetterCaseStrategiesAndNarrowing) {
-  auto aok = wendle_compile_rule("expr main a [ok, okay]\nlet message \"m\"\nlet description \"d\"\nlet becomes \"A-OK\"\nlet kind \"Style\"");
+  auto aok = wendle_compile_rule(
+      "expr main a [ok, okay]\nlet message \"m\"\nlet description \"d\"\nlet becomes \"A-OK\"\nlet kind \"Style\"");
   ASSERT_FALSE(wendle_error_of(aok));
   const auto& rule = *std::get<std::shared_ptr<const WendleLinter>>(aok);
   EXPECT_EQ(rule.kind(), LintKind::Style);
@@ -188,8 +189,10 @@ TEST(WendleRule, LetterCaseStrategiesAndNarrowing) {
       "expr main a [ok, okay]\nlet message \"m\"\nlet description \"d\"\nlet becomes \"A-OK\"\nlet strategy \"Exact\"");
   EXPECT_EQ(apply_first(*std::get<std::shared_ptr<const WendleLinter>>(exact), "it is a ok now"), "it is A-OK now");
 
-  auto eagle = wendle_compile_rule("expr main (eagle eyed)\nlet message \"m\"\nlet description \"d\"\nlet becomes \"eagle-eyed\"");
-  EXPECT_EQ(apply_first(*std::get<std::shared_ptr<const WendleLinter>>(eagle), "Eagle Eyed reader"), "Eagle-Eyed reader");
+  auto eagle = wendle_compile_rule(
+      "expr main (eagle eyed)\nlet message \"m\"\nlet description \"d\"\nlet becomes \"eagle-eyed\"");
+  EXPECT_EQ(apply_first(*std::get<std::shared_ptr<const WendleLinter>>(eagle), "Eagle Eyed reader"),
+            "Eagle-Eyed reader");
 
   const char* advantage =
       "expr verbs [take, takes, took, taken, taking]\n"

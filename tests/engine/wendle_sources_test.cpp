@@ -45,12 +45,8 @@ std::optional<std::string> apply(const Document& doc, std::vector<Lint> lints, s
         text.erase(text.begin() + l.span.start, text.begin() + l.span.end);
         text.insert(text.begin() + l.span.start, s.text.begin(), s.text.end());
         break;
-      case SuggestionTag::InsertAfter:
-        text.insert(text.begin() + l.span.end, s.text.begin(), s.text.end());
-        break;
-      case SuggestionTag::Remove:
-        text.erase(text.begin() + l.span.start, text.begin() + l.span.end);
-        break;
+      case SuggestionTag::InsertAfter: text.insert(text.begin() + l.span.end, s.text.begin(), s.text.end()); break;
+      case SuggestionTag::Remove: text.erase(text.begin() + l.span.start, text.begin() + l.span.end); break;
     }
     limit = l.span.start;
     applied = true;
@@ -192,7 +188,8 @@ TEST(WendleSources, TableOrderAndFamilies) {
   }
   // Each family's members lie together.
   EXPECT_EQ(std::set<std::string>(families.begin(), families.end()).size(), families.size());
-  auto todo = std::find_if(sources.begin(), sources.end(), [](const WendleSource& s) { return s.name == "ToDoHyphen"; });
+  auto todo =
+      std::find_if(sources.begin(), sources.end(), [](const WendleSource& s) { return s.name == "ToDoHyphen"; });
   ASSERT_NE(todo, sources.end());
   auto compiled = wendle_compile_rule(todo->text);
   ASSERT_FALSE(wendle_error_of(compiled));

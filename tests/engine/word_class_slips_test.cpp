@@ -21,18 +21,35 @@ DictWordMetadata noun_and_verb() {
 }
 
 Document with_word_data(const std::string& text) {
-  return document_with_words(
-      text, {{"think", verb_meta(VerbFormFlags::LEMMA)}, {"turned", verb_meta(VerbFormFlags::PAST)},
-             {"make", verb_meta(VerbFormFlags::LEMMA)}, {"I", pronoun_meta()}, {"he", pronoun_meta()},
-             {"He", pronoun_meta()}, {"it", pronoun_meta()}, {"It", pronoun_meta()}, {"they", pronoun_meta()},
-             {"Maybe", adverb_meta()}, {"need", form_of_need(VerbFormFlags::LEMMA)},
-             {"needed", form_of_need(VerbFormFlags::PAST)}, {"car", noun_meta()}, {"match", noun_and_verb()},
-             {"you", pronoun_meta()}, {"quickly", adverb_meta()}, {"valid", adjective_meta()},
-             {"works", verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR)}, {"here", adverb_meta()},
-             {"the", determiner_meta()}, {"people", noun_meta(true)}, {"old", adjective_meta()},
-             {"from", preposition_meta()}, {"with", preposition_meta()}, {"to", preposition_meta()},
-             {"From", preposition_meta()}, {"secret", noun_meta()}, {"visible", adjective_meta()},
-             {"The", determiner_meta()}});
+  return document_with_words(text, {{"think", verb_meta(VerbFormFlags::LEMMA)},
+                                    {"turned", verb_meta(VerbFormFlags::PAST)},
+                                    {"make", verb_meta(VerbFormFlags::LEMMA)},
+                                    {"I", pronoun_meta()},
+                                    {"he", pronoun_meta()},
+                                    {"He", pronoun_meta()},
+                                    {"it", pronoun_meta()},
+                                    {"It", pronoun_meta()},
+                                    {"they", pronoun_meta()},
+                                    {"Maybe", adverb_meta()},
+                                    {"need", form_of_need(VerbFormFlags::LEMMA)},
+                                    {"needed", form_of_need(VerbFormFlags::PAST)},
+                                    {"car", noun_meta()},
+                                    {"match", noun_and_verb()},
+                                    {"you", pronoun_meta()},
+                                    {"quickly", adverb_meta()},
+                                    {"valid", adjective_meta()},
+                                    {"works", verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR)},
+                                    {"here", adverb_meta()},
+                                    {"the", determiner_meta()},
+                                    {"people", noun_meta(true)},
+                                    {"old", adjective_meta()},
+                                    {"from", preposition_meta()},
+                                    {"with", preposition_meta()},
+                                    {"to", preposition_meta()},
+                                    {"From", preposition_meta()},
+                                    {"secret", noun_meta()},
+                                    {"visible", adjective_meta()},
+                                    {"The", determiner_meta()}});
 }
 
 TEST(WordClassSlips, Cases) {
@@ -90,7 +107,8 @@ struct Reported {
 
 TEST(WordClassSlips, MessagesKindsAndPriorities) {
   const Reported cases[] = {
-      {"He out to be here", "Did you mean `ought to be` (expressing expectation or obligation)?", LintKind::Eggcorn, 31},
+      {"He out to be here", "Did you mean `ought to be` (expressing expectation or obligation)?", LintKind::Eggcorn,
+       31},
       {"I need to car", "`need to` should be followed by a verb, not a noun or pronoun like `car`.", LintKind::Grammar,
        48},
       {"not longer valid", "The correct expression is `no longer`.", LintKind::Usage, 127},

@@ -51,12 +51,22 @@ DictWordMetadata past(bool also_lemma = false) {
 Document forms_document(const std::string& text) {
   DictWordMetadata preposition;
   preposition.preposition = true;
-  return document_with_words(
-      text, {{"went", past()},         {"tried", past()},         {"stopped", past()},  {"used", past()},
-             {"cleaned", past()},      {"got", past()},           {"did", past()},      {"read", past(true)},
-             {"put", past(true)},      {"you", pronoun_meta()},   {"to", preposition},  {"To", preposition},
-             {"unusable", positive_adjective()}, {"Unusable", positive_adjective()},
-             {"understood", positive_adjective()}, {"pace", noun_meta()}});
+  return document_with_words(text, {{"went", past()},
+                                    {"tried", past()},
+                                    {"stopped", past()},
+                                    {"used", past()},
+                                    {"cleaned", past()},
+                                    {"got", past()},
+                                    {"did", past()},
+                                    {"read", past(true)},
+                                    {"put", past(true)},
+                                    {"you", pronoun_meta()},
+                                    {"to", preposition},
+                                    {"To", preposition},
+                                    {"unusable", positive_adjective()},
+                                    {"Unusable", positive_adjective()},
+                                    {"understood", positive_adjective()},
+                                    {"pace", noun_meta()}});
 }
 
 TEST(WordFormChecks, TheExamplesOfEachRule) {

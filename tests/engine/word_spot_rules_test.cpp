@@ -12,12 +12,24 @@ namespace {
 
 Document spot_document(const std::string& text) {
   const DictWordMetadata verb = verb_meta(VerbFormFlags::LEMMA);
-  return document_with_words(
-      text, {{"men", noun_meta(true)}, {"work", noun_meta()}, {"week", noun_meta()}, {"I", pronoun_meta()},
-             {"busy", adjective_meta()}, {"long", adjective_meta()}, {"waited", verb_meta(VerbFormFlags::PAST)},
-             {"the", determiner_meta()}, {"bright", adjective_meta()}, {"meet", verb}, {"Meet", verb},
-             {"see", verb}, {"make", verb}, {"free", verb}, {"dye", verb}, {"meeting", verb_meta(VerbFormFlags::PROGRESSIVE)},
-             {"SEEING", verb_meta(VerbFormFlags::PROGRESSIVE)}, {"quick", adjective_meta()}});
+  return document_with_words(text, {{"men", noun_meta(true)},
+                                    {"work", noun_meta()},
+                                    {"week", noun_meta()},
+                                    {"I", pronoun_meta()},
+                                    {"busy", adjective_meta()},
+                                    {"long", adjective_meta()},
+                                    {"waited", verb_meta(VerbFormFlags::PAST)},
+                                    {"the", determiner_meta()},
+                                    {"bright", adjective_meta()},
+                                    {"meet", verb},
+                                    {"Meet", verb},
+                                    {"see", verb},
+                                    {"make", verb},
+                                    {"free", verb},
+                                    {"dye", verb},
+                                    {"meeting", verb_meta(VerbFormFlags::PROGRESSIVE)},
+                                    {"SEEING", verb_meta(VerbFormFlags::PROGRESSIVE)},
+                                    {"quick", adjective_meta()}});
 }
 
 TEST(WordSpotRules, TheExamplesOfEachRule) {
@@ -107,15 +119,17 @@ TEST(WordSpotRules, Messages) {
   };
   const Row rows[] = {
       {"like wise", "Did you mean the closed compound `likewise`?", LintKind::WordChoice, 127},
-      {"a 4 day work week", "Use a hyphen in `4-day` when forming an adjectival compound.", LintKind::Miscellaneous, 31},
+      {"a 4 day work week", "Use a hyphen in `4-day` when forming an adjectival compound.", LintKind::Miscellaneous,
+       31},
       {"a 4th day work week", "Use a hyphen in `4th-day` when forming an adjectival compound.", LintKind::Miscellaneous,
        31},
       {"a 2.5 day work week", "Use a hyphen in `2.5-day` when forming an adjectival compound.", LintKind::Miscellaneous,
        31},
       {"Infront", "`in front` should be written as two words.", LintKind::BoundaryError, 31},
       {"an acoustic bike", "Consider a more standard term.", LintKind::WordChoice, 127},
-      {"looking forward to meet", "The verb `meet` must be in the gerund form (verb + -ing) after 'looking forward to'.",
-       LintKind::WordChoice, 127},
+      {"looking forward to meet",
+       "The verb `meet` must be in the gerund form (verb + -ing) after 'looking forward to'.", LintKind::WordChoice,
+       127},
       {"ATM machine",
        "The acronym's last letter already stands for the last word. Use just the acronym or the full phrase.",
        LintKind::Redundancy, 127},

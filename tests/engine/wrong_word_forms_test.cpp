@@ -12,8 +12,11 @@ namespace {
 Document with_determiners(const std::string& text) {
   DictWordMetadata possessive = determiner_meta();
   possessive.determiner->is_possessive = true;
-  return document_with_words(text, {{"the", determiner_meta()}, {"their", possessive}, {"your", possessive},
-                                    {"his", possessive}, {"her", possessive}});
+  return document_with_words(text, {{"the", determiner_meta()},
+                                    {"their", possessive},
+                                    {"your", possessive},
+                                    {"his", possessive},
+                                    {"her", possessive}});
 }
 
 TEST(WrongWordForms, Cases) {

@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using mq::ai::Provider;
   for (Provider p : {Provider::Anthropic, Provider::Openai, Provider::Ollama, Provider::Gemini, Provider::Custom}) {
     const mq::ai::Destination d{p, "https://api.example.test", "/v1", "model"};
-    const std::string body = mq::ai::build_provider_body(d, request.kind, request.messages, std::get<std::uint32_t>(budget));
+    const std::string body =
+        mq::ai::build_provider_body(d, request.kind, request.messages, std::get<std::uint32_t>(budget));
     if (json::parse(body, nullptr, false).is_discarded()) std::abort();
   }
   return 0;

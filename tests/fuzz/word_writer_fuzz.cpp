@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view all = text;
   std::string package;
   try {
-    package = mq::docx::build_word_document("Fuzz", "", {all.substr(0, cut), all.substr(cut)},
-                                            {"A B", "", "c\nd", ""}, mq::docx::ImageBudget{});
+    package = mq::docx::build_word_document("Fuzz", "", {all.substr(0, cut), all.substr(cut)}, {"A B", "", "c\nd", ""},
+                                            mq::docx::ImageBudget{});
   } catch (const std::runtime_error& e) {
     const std::string_view message = e.what();
     if (message != "The Word document exceeds the 128 MiB export limit") std::abort();

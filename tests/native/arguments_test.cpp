@@ -10,9 +10,9 @@
 namespace {
 
 struct Case {
-    const char* command;
-    const char* args;
-    const char* expected;  // the whole outcome line
+  const char* command;
+  const char* args;
+  const char* expected;  // the whole outcome line
 };
 
 class ArgumentRejections : public ::testing::TestWithParam<Case> {};
@@ -21,9 +21,9 @@ class ArgumentRejections : public ::testing::TestWithParam<Case> {};
 // one, its placeholder where its area is not built yet. Every case fails (or
 // succeeds) while reading, before a command does anything.
 TEST_P(ArgumentRejections, MatchTheContractText) {
-    mq::testing::CommandHarness h;
-    const Case& c = GetParam();
-    EXPECT_EQ(h.outcome(c.command, c.args), c.expected) << c.command << " " << c.args;
+  mq::testing::CommandHarness h;
+  const Case& c = GetParam();
+  EXPECT_EQ(h.outcome(c.command, c.args), c.expected) << c.command << " " << c.args;
 }
 
 const Case kCases[] = {
@@ -98,7 +98,8 @@ const Case kCases[] = {
     {"save_file_with_revision", "{\"dir\":\"/d\",\"name\":\"a.md\",\"content\":\"x\",\"force\":\"no\"}",
      "ERR \"invalid args `force` for command `save_file_with_revision`: invalid type: string \\\"no\\\", "
      "expected a boolean\""},
-    {"save_file_with_revision", "{\"dir\":\"/d\",\"name\":\"a.md\",\"content\":\"x\",\"expectedRevision\":3,\"force\":false}",
+    {"save_file_with_revision",
+     "{\"dir\":\"/d\",\"name\":\"a.md\",\"content\":\"x\",\"expectedRevision\":3,\"force\":false}",
      "ERR \"invalid args `expectedRevision` for command `save_file_with_revision`: invalid type: integer `3`, "
      "expected a string\""},
     // Records that refuse keys they do not define, and one that ignores them.
@@ -124,34 +125,34 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, ArgumentRejections, ::testing::ValuesIn(kCases));
 
 TEST(Arguments, LargestU64IsAccepted) {
-    mq::testing::CommandHarness h;
-    // Reading succeeds, so whatever comes back is the search's own answer.
-    const std::string got =
-        h.outcome("search_files", "{\"dir\":\"/nonexistent/mq-folder\",\"query\":\"q\",\"requestId\":18446744073709551615}");
-    EXPECT_NE(got.rfind("ERR \"invalid args", 0), 0u) << got;
-    mq::Arguments args;
-    const auto payload = nlohmann::json::parse("{\"n\":18446744073709551615}");
-    args.command = "c";
-    args.payload = &payload;
-    EXPECT_EQ(mq::read_u64(args, "n"), 18446744073709551615ull);
-    const auto zero = nlohmann::json::parse("{\"n\":-0}");
-    args.payload = &zero;
-    EXPECT_EQ(mq::read_u64(args, "n"), 0u);
+  mq::testing::CommandHarness h;
+  // Reading succeeds, so whatever comes back is the search's own answer.
+  const std::string got = h.outcome(
+      "search_files", "{\"dir\":\"/nonexistent/mq-folder\",\"query\":\"q\",\"requestId\":18446744073709551615}");
+  EXPECT_NE(got.rfind("ERR \"invalid args", 0), 0u) << got;
+  mq::Arguments args;
+  const auto payload = nlohmann::json::parse("{\"n\":18446744073709551615}");
+  args.command = "c";
+  args.payload = &payload;
+  EXPECT_EQ(mq::read_u64(args, "n"), 18446744073709551615ull);
+  const auto zero = nlohmann::json::parse("{\"n\":-0}");
+  args.payload = &zero;
+  EXPECT_EQ(mq::read_u64(args, "n"), 0u);
 }
 
 TEST(Arguments, BytesPayloadRefusesEveryKey) {
-    mq::testing::CommandHarness h;
-    mq::Call call;
-    call.command = "export_settings";
-    call.body = std::vector<std::uint8_t>{1, 2, 3};
-    EXPECT_EQ(mq::testing::outcome_text(h.call(std::move(call))),
-              "ERR \"invalid args `content` for command `export_settings`: command export_settings expected a value "
-              "for key content but the IPC call used a bytes payload\"");
+  mq::testing::CommandHarness h;
+  mq::Call call;
+  call.command = "export_settings";
+  call.body = std::vector<std::uint8_t>{1, 2, 3};
+  EXPECT_EQ(mq::testing::outcome_text(h.call(std::move(call))),
+            "ERR \"invalid args `content` for command `export_settings`: command export_settings expected a value "
+            "for key content but the IPC call used a bytes payload\"");
 }
 
 TEST(Arguments, UnknownKeysOfTheArgumentObjectAreIgnored) {
-    mq::testing::CommandHarness h;
-    EXPECT_EQ(h.outcome("sondrel_inbox_scan", "{\"registered\":[],\"extra\":{\"deep\":1}}"), "ERR \"unsupported\"");
+  mq::testing::CommandHarness h;
+  EXPECT_EQ(h.outcome("sondrel_inbox_scan", "{\"registered\":[],\"extra\":{\"deep\":1}}"), "ERR \"unsupported\"");
 }
 
 }  // namespace

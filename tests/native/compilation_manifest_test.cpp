@@ -14,13 +14,13 @@ using storage_test::write_text;
 namespace fs = std::filesystem;
 
 std::string manifest_json(const std::string& title, const std::string& documents, const std::string& version = "1") {
-    return "{\"version\":" + version + ",\"title\":" + title + ",\"documents\":" + documents + "}";
+  return "{\"version\":" + version + ",\"title\":" + title + ",\"documents\":" + documents + "}";
 }
 
 struct ReadCase {
-    const char* name;
-    std::string text;
-    std::string error;  // "" = read; a prefix is enough when it ends with "*"
+  const char* name;
+  std::string text;
+  std::string error;  // "" = read; a prefix is enough when it ends with "*"
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
@@ -28,29 +28,29 @@ void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 class ManifestRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ManifestRead, GivesTheManifestOrItsMessage) {
-    ScratchFolder folder;
-    write_text(folder / "mossquill-manifest.json", GetParam().text);
-    std::optional<mq::CompilationManifest> got;
-    const std::string error = error_of([&] { got = mq::compilation::read_manifest(folder.str()); });
-    const std::string& want = GetParam().error;
-    if (!want.empty() && want.back() == '*') {
-        EXPECT_EQ(error.substr(0, want.size() - 1), want.substr(0, want.size() - 1)) << error;
-    } else {
-        EXPECT_EQ(error, want);
-    }
-    if (want.empty()) EXPECT_TRUE(got.has_value());
+  ScratchFolder folder;
+  write_text(folder / "mossquill-manifest.json", GetParam().text);
+  std::optional<mq::CompilationManifest> got;
+  const std::string error = error_of([&] { got = mq::compilation::read_manifest(folder.str()); });
+  const std::string& want = GetParam().error;
+  if (!want.empty() && want.back() == '*') {
+    EXPECT_EQ(error.substr(0, want.size() - 1), want.substr(0, want.size() - 1)) << error;
+  } else {
+    EXPECT_EQ(error, want);
+  }
+  if (want.empty()) EXPECT_TRUE(got.has_value());
 }
 
 const std::string k200(200, 'a');
 std::string chinese(int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += "\xE4\xB8\xAD";
-    return s;
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "\xE4\xB8\xAD";
+  return s;
 }
 std::string documents(int n) {
-    std::string s = "[";
-    for (int i = 0; i < n; ++i) s += (i ? ",\"" : "\"") + std::to_string(i) + ".md\"";
-    return s + "]";
+  std::string s = "[";
+  for (int i = 0; i < n; ++i) s += (i ? ",\"" : "\"") + std::to_string(i) + ".md\"";
+  return s + "]";
 }
 
 const ReadCase kReadCases[] = {
@@ -60,7 +60,8 @@ const ReadCase kReadCases[] = {
     {"ArrayTooShort", "[1,\"Book\"]", "Invalid mossquill-manifest.json: *"},
     {"Empty", "", "Invalid mossquill-manifest.json: *"},
     {"ByteOrderMark", "\xEF\xBB\xBF" + manifest_json("\"T\"", "[\"a.md\"]"), "Invalid mossquill-manifest.json: *"},
-    {"FourthKey", "{\"version\":1,\"title\":\"T\",\"documents\":[\"a.md\"],\"x\":1}", "Invalid mossquill-manifest.json: *"},
+    {"FourthKey", "{\"version\":1,\"title\":\"T\",\"documents\":[\"a.md\"],\"x\":1}",
+     "Invalid mossquill-manifest.json: *"},
     {"NoTitle", "{\"version\":1,\"documents\":[\"a.md\"]}", "Invalid mossquill-manifest.json: *"},
     {"KeyTwice", "{\"version\":1,\"title\":\"T\",\"title\":\"U\",\"documents\":[\"a.md\"]}",
      "Invalid mossquill-manifest.json: *"},
@@ -92,44 +93,45 @@ INSTANTIATE_TEST_SUITE_P(Table, ManifestRead, ::testing::ValuesIn(kReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ManifestFile, MissingIsAbsentAndLinksOrFoldersAreRefused) {
-    ScratchFolder folder;
-    EXPECT_FALSE(mq::compilation::read_manifest(folder.str()).has_value());
+  ScratchFolder folder;
+  EXPECT_FALSE(mq::compilation::read_manifest(folder.str()).has_value());
 
-    write_text(folder / "real.json", manifest_json("\"T\"", "[\"a.md\"]"));
-    fs::create_symlink(folder / "real.json", folder / "mossquill-manifest.json");
-    EXPECT_EQ(error_of([&] { mq::compilation::read_manifest(folder.str()); }),
-              "mossquill-manifest.json must be a regular file, not a symbolic link");
-    fs::remove(folder / "mossquill-manifest.json");
-    fs::create_directory(folder / "mossquill-manifest.json");
-    EXPECT_EQ(error_of([&] { mq::compilation::read_manifest(folder.str()); }),
-              "mossquill-manifest.json must be a regular file, not a symbolic link");
-    EXPECT_EQ(error_of([&] { mq::compilation::read_manifest((folder / "nowhere").string()); }).substr(0, 19),
-              "Invalid workspace: ");
+  write_text(folder / "real.json", manifest_json("\"T\"", "[\"a.md\"]"));
+  fs::create_symlink(folder / "real.json", folder / "mossquill-manifest.json");
+  EXPECT_EQ(error_of([&] { mq::compilation::read_manifest(folder.str()); }),
+            "mossquill-manifest.json must be a regular file, not a symbolic link");
+  fs::remove(folder / "mossquill-manifest.json");
+  fs::create_directory(folder / "mossquill-manifest.json");
+  EXPECT_EQ(error_of([&] { mq::compilation::read_manifest(folder.str()); }),
+            "mossquill-manifest.json must be a regular file, not a symbolic link");
+  EXPECT_EQ(error_of([&] { mq::compilation::read_manifest((folder / "nowhere").string()); }).substr(0, 19),
+            "Invalid workspace: ");
 }
 
 TEST(ManifestFile, SizeLimitIsInclusive) {
-    ScratchFolder folder;
-    std::string text = manifest_json("\"T\"", "[\"a.md\"]");
-    text += std::string(262144 - text.size(), ' ');
-    write_text(folder / "mossquill-manifest.json", text);
-    EXPECT_EQ(error_of([&] { mq::compilation::read_manifest(folder.str()); }), "");
-    write_text(folder / "mossquill-manifest.json", text + " ");
-    EXPECT_EQ(error_of([&] { mq::compilation::read_manifest(folder.str()); }),
-              "mossquill-manifest.json exceeds the 262144 byte limit");
+  ScratchFolder folder;
+  std::string text = manifest_json("\"T\"", "[\"a.md\"]");
+  text += std::string(262144 - text.size(), ' ');
+  write_text(folder / "mossquill-manifest.json", text);
+  EXPECT_EQ(error_of([&] { mq::compilation::read_manifest(folder.str()); }), "");
+  write_text(folder / "mossquill-manifest.json", text + " ");
+  EXPECT_EQ(error_of([&] { mq::compilation::read_manifest(folder.str()); }),
+            "mossquill-manifest.json exceeds the 262144 byte limit");
 }
 
 TEST(ManifestFile, KeepsTheTitleAndPathsAsWritten) {
-    ScratchFolder folder;
-    write_text(folder / "mossquill-manifest.json", manifest_json("\" Road \"", "[\"b.md\",\"a/c.md\"]"));
-    const auto m = mq::compilation::read_manifest(folder.str());
-    ASSERT_TRUE(m);
-    EXPECT_EQ(m->title, " Road ");
-    EXPECT_EQ(m->documents, (std::vector<std::string>{"b.md", "a/c.md"}));
+  ScratchFolder folder;
+  write_text(folder / "mossquill-manifest.json", manifest_json("\" Road \"", "[\"b.md\",\"a/c.md\"]"));
+  const auto m = mq::compilation::read_manifest(folder.str());
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->title, " Road ");
+  EXPECT_EQ(m->documents, (std::vector<std::string>{"b.md", "a/c.md"}));
 }
 
 TEST(ManifestValidation, ChecksRunInOrder) {
-    EXPECT_EQ(mq::compilation::validate_manifest({2, "", {}}), "Unsupported manifest version 2; expected version 1");
-    EXPECT_EQ(mq::compilation::validate_manifest({1, "", {}}), "Manifest title must contain between 1 and 200 characters");
+  EXPECT_EQ(mq::compilation::validate_manifest({2, "", {}}), "Unsupported manifest version 2; expected version 1");
+  EXPECT_EQ(mq::compilation::validate_manifest({1, "", {}}),
+            "Manifest title must contain between 1 and 200 characters");
 }
 
 }  // namespace

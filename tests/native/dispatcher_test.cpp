@@ -16,163 +16,203 @@ namespace {
 
 // The whole contract: 53 names, 26 synchronous and 27 asynchronous.
 TEST(CommandTable, HoldsExactlyTheContractCommandsWithTheirModes) {
-    const std::set<std::string> sync = {
-        "take_open_urls", "focus_main_window", "focus_sounding_board_window", "close_sounding_board_window",
-        "diagnostics_info", "get_quick_capture_shortcut_status", "get_files", "load_file", "save_file",
-        "load_file_with_revision", "save_file_with_revision", "resolve_workspace_file", "rename_file",
-        "delete_file", "list_deleted_files", "restore_deleted_file", "append_quick_capture",
-        "create_history_checkpoint", "list_history", "read_version", "restore_version_as_copy",
-        "set_current_workspace", "read_workspace_data", "write_workspace_data", "delete_workspace_data",
-        "ai_cancel"};
-    const std::set<std::string> async = {
-        "open_sounding_board_window", "set_represented_file", "begin_update_lock", "end_update_lock",
-        "export_settings", "search_files", "read_asset", "save_asset", "sondrel_inbox_scan",
-        "sondrel_inbox_resolve", "sondrel_inbox_discard", "grammar_check", "read_compilation_manifest",
-        "prepare_compilation", "export_compilation", "compile_workspace", "ai_request", "get_ai_destination",
-        "set_ai_destination", "has_ai_credentials", "set_ai_credentials", "migrate_ai_config", "detect_local_ai",
-        "scan_workspace_intelligence", "plan_replace", "apply_replace", "undo_replace"};
-    ASSERT_EQ(sync.size(), 26u);
-    ASSERT_EQ(async.size(), 27u);
+  const std::set<std::string> sync = {"take_open_urls",
+                                      "focus_main_window",
+                                      "focus_sounding_board_window",
+                                      "close_sounding_board_window",
+                                      "diagnostics_info",
+                                      "get_quick_capture_shortcut_status",
+                                      "get_files",
+                                      "load_file",
+                                      "save_file",
+                                      "load_file_with_revision",
+                                      "save_file_with_revision",
+                                      "resolve_workspace_file",
+                                      "rename_file",
+                                      "delete_file",
+                                      "list_deleted_files",
+                                      "restore_deleted_file",
+                                      "append_quick_capture",
+                                      "create_history_checkpoint",
+                                      "list_history",
+                                      "read_version",
+                                      "restore_version_as_copy",
+                                      "set_current_workspace",
+                                      "read_workspace_data",
+                                      "write_workspace_data",
+                                      "delete_workspace_data",
+                                      "ai_cancel"};
+  const std::set<std::string> async = {"open_sounding_board_window",
+                                       "set_represented_file",
+                                       "begin_update_lock",
+                                       "end_update_lock",
+                                       "export_settings",
+                                       "search_files",
+                                       "read_asset",
+                                       "save_asset",
+                                       "sondrel_inbox_scan",
+                                       "sondrel_inbox_resolve",
+                                       "sondrel_inbox_discard",
+                                       "grammar_check",
+                                       "read_compilation_manifest",
+                                       "prepare_compilation",
+                                       "export_compilation",
+                                       "compile_workspace",
+                                       "ai_request",
+                                       "get_ai_destination",
+                                       "set_ai_destination",
+                                       "has_ai_credentials",
+                                       "set_ai_credentials",
+                                       "migrate_ai_config",
+                                       "detect_local_ai",
+                                       "scan_workspace_intelligence",
+                                       "plan_replace",
+                                       "apply_replace",
+                                       "undo_replace"};
+  ASSERT_EQ(sync.size(), 26u);
+  ASSERT_EQ(async.size(), 27u);
 
-    std::set<std::string> seen;
-    for (const mq::CommandEntry& e : mq::command_table()) {
-        EXPECT_TRUE(seen.insert(e.name).second) << "twice: " << e.name;
-        if (e.mode == mq::CommandMode::Sync) EXPECT_TRUE(sync.count(e.name)) << e.name << " should be async";
-        else EXPECT_TRUE(async.count(e.name)) << e.name << " should be sync";
-        EXPECT_NE(e.run, nullptr);
-    }
-    EXPECT_EQ(seen.size(), 53u);
-    for (const auto& name : sync) EXPECT_TRUE(seen.count(name)) << name;
-    for (const auto& name : async) EXPECT_TRUE(seen.count(name)) << name;
+  std::set<std::string> seen;
+  for (const mq::CommandEntry& e : mq::command_table()) {
+    EXPECT_TRUE(seen.insert(e.name).second) << "twice: " << e.name;
+    if (e.mode == mq::CommandMode::Sync)
+      EXPECT_TRUE(sync.count(e.name)) << e.name << " should be async";
+    else
+      EXPECT_TRUE(async.count(e.name)) << e.name << " should be sync";
+    EXPECT_NE(e.run, nullptr);
+  }
+  EXPECT_EQ(seen.size(), 53u);
+  for (const auto& name : sync) EXPECT_TRUE(seen.count(name)) << name;
+  for (const auto& name : async) EXPECT_TRUE(seen.count(name)) << name;
 }
 
 // Every name selects its own entry, and nothing but a whole, exact name
 // selects anything: near misses of every name (one character short, one
 // more, another case, padded) find nothing unless they are names themselves.
 TEST(CommandTable, SelectionIsExact) {
-    std::set<std::string> names;
-    for (const mq::CommandEntry& e : mq::command_table()) names.insert(e.name);
-    for (const mq::CommandEntry& e : mq::command_table()) {
-        EXPECT_EQ(mq::find_command(e.name), &e) << e.name;
-        const std::string name = e.name;
-        std::string upper = name;
-        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        for (const std::string& miss : {name.substr(0, name.size() - 1), name.substr(1), name + "s", name + " ",
-                                        " " + name, upper, name + std::string(1, '\0')}) {
-            if (names.count(miss)) continue;
-            EXPECT_EQ(mq::find_command(miss), nullptr) << e.name << " -> [" << miss << "]";
-        }
+  std::set<std::string> names;
+  for (const mq::CommandEntry& e : mq::command_table()) names.insert(e.name);
+  for (const mq::CommandEntry& e : mq::command_table()) {
+    EXPECT_EQ(mq::find_command(e.name), &e) << e.name;
+    const std::string name = e.name;
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const std::string& miss : {name.substr(0, name.size() - 1), name.substr(1), name + "s", name + " ", " " + name,
+                                    upper, name + std::string(1, '\0')}) {
+      if (names.count(miss)) continue;
+      EXPECT_EQ(mq::find_command(miss), nullptr) << e.name << " -> [" << miss << "]";
     }
-    for (const char* miss : {"", "a", "_"}) EXPECT_EQ(mq::find_command(miss), nullptr) << miss;
-    EXPECT_EQ(mq::find_command(std::string(200, 'a')), nullptr);
+  }
+  for (const char* miss : {"", "a", "_"}) EXPECT_EQ(mq::find_command(miss), nullptr) << miss;
+  EXPECT_EQ(mq::find_command(std::string(200, 'a')), nullptr);
 }
 
 TEST(Dispatcher, UnknownNamesAreNotHandled) {
-    mq::Call call;
-    call.command = "no_such_command";
-    bool replied = false;
-    call.resolver = [&](mq::Reply) { replied = true; };
-    mq::testing::CommandHarness h;  // services installed
-    EXPECT_FALSE(mq::dispatch_command(std::move(call)));
-    EXPECT_FALSE(replied);
+  mq::Call call;
+  call.command = "no_such_command";
+  bool replied = false;
+  call.resolver = [&](mq::Reply) { replied = true; };
+  mq::testing::CommandHarness h;  // services installed
+  EXPECT_FALSE(mq::dispatch_command(std::move(call)));
+  EXPECT_FALSE(replied);
 }
 
 TEST(Dispatcher, BridgeRefusesUnpermittedAndUnknownNames) {
-    mq::testing::CommandHarness h;
-    EXPECT_EQ(h.outcome("no_such_command"), "ERR \"Command no_such_command not allowed by ACL\"");
-    EXPECT_EQ(h.outcome("Diagnostics_info"), "ERR \"Command Diagnostics_info not allowed by ACL\"");
-    EXPECT_EQ(h.outcome("diagnostics_info", "{}", "sounding-board"),
-              "ERR \"Command diagnostics_info not allowed by ACL\"");
-    EXPECT_EQ(h.outcome("save_file", "{}", "sounding-board"), "ERR \"Command save_file not allowed by ACL\"");
-    EXPECT_EQ(h.outcome("diagnostics_info", "{}", "other"), "ERR \"Command diagnostics_info not allowed by ACL\"");
-    // A permitted plug-in key that no command handles reaches "not found".
-    EXPECT_EQ(h.outcome("plugin:event|listen"), "ERR \"Command plugin:event|listen not found\"");
+  mq::testing::CommandHarness h;
+  EXPECT_EQ(h.outcome("no_such_command"), "ERR \"Command no_such_command not allowed by ACL\"");
+  EXPECT_EQ(h.outcome("Diagnostics_info"), "ERR \"Command Diagnostics_info not allowed by ACL\"");
+  EXPECT_EQ(h.outcome("diagnostics_info", "{}", "sounding-board"),
+            "ERR \"Command diagnostics_info not allowed by ACL\"");
+  EXPECT_EQ(h.outcome("save_file", "{}", "sounding-board"), "ERR \"Command save_file not allowed by ACL\"");
+  EXPECT_EQ(h.outcome("diagnostics_info", "{}", "other"), "ERR \"Command diagnostics_info not allowed by ACL\"");
+  // A permitted plug-in key that no command handles reaches "not found".
+  EXPECT_EQ(h.outcome("plugin:event|listen"), "ERR \"Command plugin:event|listen not found\"");
 }
 
 TEST(Dispatcher, SynchronousCommandsReplyBeforeDispatchReturns) {
-    mq::testing::CommandHarness h;
-    mq::Call call;
-    call.command = "take_open_urls";
-    std::string reply;
-    call.resolver = [&](mq::Reply r) { reply = r.value_json; };
-    EXPECT_TRUE(mq::dispatch_command(std::move(call)));
-    EXPECT_EQ(reply, "[]");
+  mq::testing::CommandHarness h;
+  mq::Call call;
+  call.command = "take_open_urls";
+  std::string reply;
+  call.resolver = [&](mq::Reply r) { reply = r.value_json; };
+  EXPECT_TRUE(mq::dispatch_command(std::move(call)));
+  EXPECT_EQ(reply, "[]");
 }
 
 TEST(Dispatcher, AsynchronousCommandsReplyFromATaskExactlyOnce) {
-    mq::testing::CommandHarness h;
-    constexpr int kCalls = 40;
-    std::atomic<int> replies{0};
-    std::promise<void> all;
-    const auto main_thread = std::this_thread::get_id();
-    std::atomic<bool> off_main{true};
-    for (int i = 0; i < kCalls; ++i) {
-        mq::Call call;
-        call.command = "sondrel_inbox_discard";
-        call.arguments = "{\"id\":\"x\",\"expectedRevision\":\"r\"}";
-        call.resolver = [&](mq::Reply r) {
-            if (std::this_thread::get_id() == main_thread) off_main = false;
-            EXPECT_EQ(r.value_json, "\"unsupported\"");
-            if (++replies == kCalls) all.set_value();
-        };
-        EXPECT_TRUE(mq::dispatch_command(std::move(call)));
-    }
-    ASSERT_EQ(all.get_future().wait_for(mq::testing::kReplyHangLimit), std::future_status::ready);
-    EXPECT_TRUE(off_main);
-    EXPECT_EQ(replies, kCalls);
+  mq::testing::CommandHarness h;
+  constexpr int kCalls = 40;
+  std::atomic<int> replies{0};
+  std::promise<void> all;
+  const auto main_thread = std::this_thread::get_id();
+  std::atomic<bool> off_main{true};
+  for (int i = 0; i < kCalls; ++i) {
+    mq::Call call;
+    call.command = "sondrel_inbox_discard";
+    call.arguments = "{\"id\":\"x\",\"expectedRevision\":\"r\"}";
+    call.resolver = [&](mq::Reply r) {
+      if (std::this_thread::get_id() == main_thread) off_main = false;
+      EXPECT_EQ(r.value_json, "\"unsupported\"");
+      if (++replies == kCalls) all.set_value();
+    };
+    EXPECT_TRUE(mq::dispatch_command(std::move(call)));
+  }
+  ASSERT_EQ(all.get_future().wait_for(mq::testing::kReplyHangLimit), std::future_status::ready);
+  EXPECT_TRUE(off_main);
+  EXPECT_EQ(replies, kCalls);
 }
 
 TEST(Dispatcher, TakeOpenUrlsDrainsTheQueue) {
-    mq::testing::CommandHarness h;
-    EXPECT_EQ(h.outcome("take_open_urls"), "OK []");
-    mq::queue_open_url("https://a.example/");
-    mq::queue_open_url("mailto:b@example.org");
-    EXPECT_EQ(h.outcome("take_open_urls"), "OK [\"https://a.example/\",\"mailto:b@example.org\"]");
-    EXPECT_EQ(h.outcome("take_open_urls"), "OK []");
+  mq::testing::CommandHarness h;
+  EXPECT_EQ(h.outcome("take_open_urls"), "OK []");
+  mq::queue_open_url("https://a.example/");
+  mq::queue_open_url("mailto:b@example.org");
+  EXPECT_EQ(h.outcome("take_open_urls"), "OK [\"https://a.example/\",\"mailto:b@example.org\"]");
+  EXPECT_EQ(h.outcome("take_open_urls"), "OK []");
 }
 
 TEST(Dispatcher, ProposalInboxReadsArgumentsThenAnswersUnsupported) {
-    mq::testing::CommandHarness h;
-    EXPECT_EQ(h.outcome("sondrel_inbox_scan", "{\"registered\":[]}"), "ERR \"unsupported\"");
-    EXPECT_EQ(h.outcome("sondrel_inbox_scan", "{\"registered\":[\"a\",\"b\"]}"), "ERR \"unsupported\"");
-    EXPECT_EQ(h.outcome("sondrel_inbox_resolve", "{\"id\":\"a\",\"status\":\"done\",\"expectedRevision\":\"r\"}"),
-              "ERR \"unsupported\"");
-    EXPECT_EQ(h.outcome("sondrel_inbox_discard", "{\"id\":\"a\"}"),
-              "ERR \"invalid args `expectedRevision` for command `sondrel_inbox_discard`: command "
-              "sondrel_inbox_discard missing required key expectedRevision\"");
+  mq::testing::CommandHarness h;
+  EXPECT_EQ(h.outcome("sondrel_inbox_scan", "{\"registered\":[]}"), "ERR \"unsupported\"");
+  EXPECT_EQ(h.outcome("sondrel_inbox_scan", "{\"registered\":[\"a\",\"b\"]}"), "ERR \"unsupported\"");
+  EXPECT_EQ(h.outcome("sondrel_inbox_resolve", "{\"id\":\"a\",\"status\":\"done\",\"expectedRevision\":\"r\"}"),
+            "ERR \"unsupported\"");
+  EXPECT_EQ(h.outcome("sondrel_inbox_discard", "{\"id\":\"a\"}"),
+            "ERR \"invalid args `expectedRevision` for command `sondrel_inbox_discard`: command "
+            "sondrel_inbox_discard missing required key expectedRevision\"");
 }
 
 // A lone surrogate in a page string (or a stray byte) must not cost the
 // call its arguments: it reads as U+FFFD.
 TEST(Dispatcher, LoneSurrogatesAndBadBytesDoNotLoseTheArguments) {
-    mq::testing::CommandHarness h;
-    for (const char* args : {"{\"registered\":[\"a\\ud800\"]}", "{\"registered\":[\"\\udc00\\\\ud800\"]}",
-                             "{\"registered\":[\"\\ud83d\\ude00\"]}", "{\"registered\":[\"caf\xe9\"]}"}) {
-        EXPECT_EQ(h.outcome("sondrel_inbox_scan", args), "ERR \"unsupported\"") << args;
-    }
-    mq::queue_open_url("x");
-    EXPECT_EQ(h.outcome("take_open_urls", "{\"bad\":\"\\ud800\"}"), "OK [\"x\"]");
+  mq::testing::CommandHarness h;
+  for (const char* args : {"{\"registered\":[\"a\\ud800\"]}", "{\"registered\":[\"\\udc00\\\\ud800\"]}",
+                           "{\"registered\":[\"\\ud83d\\ude00\"]}", "{\"registered\":[\"caf\xe9\"]}"}) {
+    EXPECT_EQ(h.outcome("sondrel_inbox_scan", args), "ERR \"unsupported\"") << args;
+  }
+  mq::queue_open_url("x");
+  EXPECT_EQ(h.outcome("take_open_urls", "{\"bad\":\"\\ud800\"}"), "OK [\"x\"]");
 }
 
 TEST(Dispatcher, QuickCaptureStatusComesFromTheShell) {
-    mq::testing::CommandHarness h;
-    h.shell.set_quick_capture_status({false, "Ctrl+Alt+Space", "Global shortcuts need an X11 display"});
-    EXPECT_EQ(h.outcome("get_quick_capture_shortcut_status"),
-              "OK {\"registered\":false,\"shortcut\":\"Ctrl+Alt+Space\",\"error\":\"Global shortcuts need an X11 "
-              "display\"}");
+  mq::testing::CommandHarness h;
+  h.shell.set_quick_capture_status({false, "Ctrl+Alt+Space", "Global shortcuts need an X11 display"});
+  EXPECT_EQ(h.outcome("get_quick_capture_shortcut_status"),
+            "OK {\"registered\":false,\"shortcut\":\"Ctrl+Alt+Space\",\"error\":\"Global shortcuts need an X11 "
+            "display\"}");
 }
 
 TEST(Dispatcher, EveryAreaIsBuiltAndReadsItsArgumentsFirst) {
-    mq::testing::CommandHarness h;
-    EXPECT_TRUE(mq::placeholder_commands().empty());
-    EXPECT_EQ(h.outcome("plan_replace", "{\"dir\":\"/d\",\"find\":\"t\"}"),
-              "ERR \"invalid args `options` for command `plan_replace`: command plan_replace "
-              "missing required key options\"");
-    EXPECT_EQ(h.outcome("undo_replace", "{\"dir\":\"/d\",\"checkpointId\":\"c\",\"files\":[{\"file\":\"a.md\"}]}"),
-              "ERR \"invalid args `files` for command `undo_replace`: missing field `revision`\"");
-    EXPECT_EQ(h.outcome("scan_workspace_intelligence", "{\"dir\":5}"),
-              "ERR \"invalid args `dir` for command `scan_workspace_intelligence`: invalid type: integer `5`, "
-              "expected a string\"");
+  mq::testing::CommandHarness h;
+  EXPECT_TRUE(mq::placeholder_commands().empty());
+  EXPECT_EQ(h.outcome("plan_replace", "{\"dir\":\"/d\",\"find\":\"t\"}"),
+            "ERR \"invalid args `options` for command `plan_replace`: command plan_replace "
+            "missing required key options\"");
+  EXPECT_EQ(h.outcome("undo_replace", "{\"dir\":\"/d\",\"checkpointId\":\"c\",\"files\":[{\"file\":\"a.md\"}]}"),
+            "ERR \"invalid args `files` for command `undo_replace`: missing field `revision`\"");
+  EXPECT_EQ(h.outcome("scan_workspace_intelligence", "{\"dir\":5}"),
+            "ERR \"invalid args `dir` for command `scan_workspace_intelligence`: invalid type: integer `5`, "
+            "expected a string\"");
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ TEST(GrammarRulesPart1Smoke, SharedSpansHoldThisGroupsFinding) {
     const std::string text = c.text;
     bool found = false;
     for (const mq::GrammarIssue& issue : out.issues)
-      found = found || (text.substr(issue.from, issue.to - issue.from) == c.flagged && issue.suggestions == c.suggestions);
+      found =
+          found || (text.substr(issue.from, issue.to - issue.from) == c.flagged && issue.suggestions == c.suggestions);
     EXPECT_TRUE(found) << c.text;
   }
 }

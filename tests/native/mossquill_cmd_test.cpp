@@ -9,64 +9,64 @@
 namespace {
 
 struct DriverRun {
-    std::string out;
-    int status;
+  std::string out;
+  int status;
 };
 
 std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
 }
 
 DriverRun run(const std::string& args) {
-    const std::string cmd = quote(std::string(MQ_BINARY_DIR) + "/mossquill-cmd") + " " + args + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    DriverRun r{"", -1};
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+  const std::string cmd = quote(std::string(MQ_BINARY_DIR) + "/mossquill-cmd") + " " + args + " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  DriverRun r{"", -1};
+  if (!p) return r;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
 }
 
 TEST(MossquillCmd, PrintsOneOutcomeLineWithItsExitStatus) {
-    struct Case {
-        std::string args, out;
-        int status;
-    };
-    const Case cases[] = {
-        {"take_open_urls", "OK []\n", 0},
-        {"--window sounding-board diagnostics_info", "ERR \"Command diagnostics_info not allowed by ACL\"\n", 1},
-        {"sondrel_inbox_scan '{\"registered\":[]}'", "ERR \"unsupported\"\n", 1},
-        {"export_settings '{}'",
-         "ERR \"invalid args `content` for command `export_settings`: command export_settings missing required key "
-         "content\"\n",
-         1},
-        {"--save-dialog cancel export_settings '{\"content\":\"{}\"}'", "OK {\"cancelled\":true,\"path\":null}\n", 0},
-        {"--first begin_update_lock '{}' --save-dialog /nonexistent/x.json export_settings '{\"content\":\"{}\"}'",
-         "OK null\nERR \"locked\"\n", 1},
-        {"--first open_sounding_board_window '{}' open_sounding_board_window", "OK true\nOK false\n", 0},
-    };
-    for (const Case& c : cases) {
-        const DriverRun r = run(c.args);
-        EXPECT_EQ(r.out, c.out) << c.args;
-        EXPECT_EQ(r.status, c.status) << c.args;
-    }
+  struct Case {
+    std::string args, out;
+    int status;
+  };
+  const Case cases[] = {
+      {"take_open_urls", "OK []\n", 0},
+      {"--window sounding-board diagnostics_info", "ERR \"Command diagnostics_info not allowed by ACL\"\n", 1},
+      {"sondrel_inbox_scan '{\"registered\":[]}'", "ERR \"unsupported\"\n", 1},
+      {"export_settings '{}'",
+       "ERR \"invalid args `content` for command `export_settings`: command export_settings missing required key "
+       "content\"\n",
+       1},
+      {"--save-dialog cancel export_settings '{\"content\":\"{}\"}'", "OK {\"cancelled\":true,\"path\":null}\n", 0},
+      {"--first begin_update_lock '{}' --save-dialog /nonexistent/x.json export_settings '{\"content\":\"{}\"}'",
+       "OK null\nERR \"locked\"\n", 1},
+      {"--first open_sounding_board_window '{}' open_sounding_board_window", "OK true\nOK false\n", 0},
+  };
+  for (const Case& c : cases) {
+    const DriverRun r = run(c.args);
+    EXPECT_EQ(r.out, c.out) << c.args;
+    EXPECT_EQ(r.status, c.status) << c.args;
+  }
 }
 
 TEST(MossquillCmd, DiagnosticsFromTheMainWindow) {
-    const DriverRun r = run("diagnostics_info");
-    EXPECT_EQ(r.out.rfind("OK {\"appVersion\":\"0.2.0\",\"os\":\"linux\",\"osVersion\":\"", 0), 0u) << r.out;
-    EXPECT_EQ(r.status, 0);
+  const DriverRun r = run("diagnostics_info");
+  EXPECT_EQ(r.out.rfind("OK {\"appVersion\":\"0.2.0\",\"os\":\"linux\",\"osVersion\":\"", 0), 0u) << r.out;
+  EXPECT_EQ(r.status, 0);
 }
 
 TEST(MossquillCmd, UsageErrorsExitTwo) {
-    EXPECT_EQ(run("").status, 2);
-    EXPECT_EQ(run("--bogus take_open_urls").status, 2);
-    EXPECT_EQ(run("a b c").status, 2);
+  EXPECT_EQ(run("").status, 2);
+  EXPECT_EQ(run("--bogus take_open_urls").status, 2);
+  EXPECT_EQ(run("a b c").status, 2);
 }
 
 }  // namespace

@@ -103,17 +103,16 @@ TEST_P(AssetRequestPaths, ServeTheExpectedEntry) {
   EXPECT_EQ(response.body, *get_asset(table(), GetParam().served_key)) << GetParam().path;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, AssetRequestPaths,
-    ::testing::Values(PathCase{"/", "/index.html"}, PathCase{"", "/index.html"},
-                      PathCase{"/index.html", "/index.html"},
-                      PathCase{"/sounding-board", "/sounding-board.html"},
-                      PathCase{"/sounding-board.html/", "/sounding-board.html"},
-                      PathCase{"/dictionaries/en%5FUS.aff", "/dictionaries/en_US.aff"},
-                      PathCase{"/dictionaries/en_US.aff?v=1#x", "/dictionaries/en_US.aff"},
-                      PathCase{"/assets/missing-12345678.js", "/index.html"},
-                      PathCase{"/%ff%fe", "/index.html"}, PathCase{"/%", "/index.html"},
-                      PathCase{"/Index.html", "/index.html"}));
+INSTANTIATE_TEST_SUITE_P(Paths, AssetRequestPaths,
+                         ::testing::Values(PathCase{"/", "/index.html"}, PathCase{"", "/index.html"},
+                                           PathCase{"/index.html", "/index.html"},
+                                           PathCase{"/sounding-board", "/sounding-board.html"},
+                                           PathCase{"/sounding-board.html/", "/sounding-board.html"},
+                                           PathCase{"/dictionaries/en%5FUS.aff", "/dictionaries/en_US.aff"},
+                                           PathCase{"/dictionaries/en_US.aff?v=1#x", "/dictionaries/en_US.aff"},
+                                           PathCase{"/assets/missing-12345678.js", "/index.html"},
+                                           PathCase{"/%ff%fe", "/index.html"}, PathCase{"/%", "/index.html"},
+                                           PathCase{"/Index.html", "/index.html"}));
 
 TEST(AssetRequest, HtmlCarriesThePolicyWithEveryScriptHashOthersNone) {
   const AssetResponse page = answer_asset_request(table(), "/", kPolicy);
@@ -122,8 +121,7 @@ TEST(AssetRequest, HtmlCarriesThePolicyWithEveryScriptHashOthersNone) {
   for (const std::string& h : hashes_for_page(table(), "/index.html")) expected_script_src += " " + h;
   EXPECT_NE(page.content_security_policy.find(expected_script_src + ";"), std::string::npos)
       << page.content_security_policy;
-  EXPECT_NE(page.content_security_policy.find("connect-src 'self' ipc: http://ipc.localhost;"),
-            std::string::npos);
+  EXPECT_NE(page.content_security_policy.find("connect-src 'self' ipc: http://ipc.localhost;"), std::string::npos);
 
   const AssetResponse dictionary = answer_asset_request(table(), "/dictionaries/en_US.dic", kPolicy);
   EXPECT_TRUE(dictionary.content_security_policy.empty());

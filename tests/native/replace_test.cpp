@@ -18,19 +18,18 @@ namespace {
 using Spans = std::vector<std::pair<std::size_t, std::size_t>>;
 
 struct MatchCase {
-    const char* text;
-    const char* find;
-    bool match_case;
-    bool whole_word;
-    Spans expected;
+  const char* text;
+  const char* find;
+  bool match_case;
+  bool whole_word;
+  Spans expected;
 };
 
 class Matching : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(Matching, FindsTheMatches) {
-    const MatchCase& c = GetParam();
-    EXPECT_EQ(find_replace_matches(c.text, c.find, c.match_case, c.whole_word), c.expected)
-        << c.text << " / " << c.find;
+  const MatchCase& c = GetParam();
+  EXPECT_EQ(find_replace_matches(c.text, c.find, c.match_case, c.whole_word), c.expected) << c.text << " / " << c.find;
 }
 
 const MatchCase kMatchCases[] = {
@@ -42,14 +41,37 @@ const MatchCase kMatchCases[] = {
     {"cats _cat cat9", "cat", true, true, {}},
     {"aaa", "aa", true, true, {}},
     {"Cat cAT", "cat", false, true, {{0, 3}, {4, 7}}},
-    {"stra\xC3\x9F" "e", "STRASSE", false, false, {}},
+    {"stra\xC3\x9F"
+     "e",
+     "STRASSE",
+     false,
+     false,
+     {}},
     {"\xC4\xB0zmir", "i", false, false, {{0, 2}, {4, 5}}},
-    {"\xC4\xB0" "a", "i\xCC\x87" "a", false, false, {{0, 3}}},
+    {"\xC4\xB0"
+     "a",
+     "i\xCC\x87"
+     "a",
+     false,
+     false,
+     {{0, 3}}},
     // A later candidate inside the character that ended a match is passed over.
     {"\xC4\xB0\xC4\xB0", "i\xCC\x87i", false, false, {{0, 4}}},
-    {"\xC4\xB0" "a\xC4\xB0" "a\xC4\xB0", "\xCC\x87" "ai", false, false, {{0, 5}}},
+    {"\xC4\xB0"
+     "a\xC4\xB0"
+     "a\xC4\xB0",
+     "\xCC\x87"
+     "ai",
+     false,
+     false,
+     {{0, 5}}},
     {"caf\xC3\xA9 CAF\xC3\x89", "caf\xC3\xA9", false, true, {{0, 5}, {6, 11}}},
-    {"\xC3\xA9" "cat", "cat", true, true, {}},
+    {"\xC3\xA9"
+     "cat",
+     "cat",
+     true,
+     true,
+     {}},
     {"a + b", "+", true, true, {{2, 3}}},
     {"x+y", "+", true, true, {}},
     {" +y", "+", true, true, {}},
@@ -60,295 +82,323 @@ const MatchCase kMatchCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, Matching, ::testing::ValuesIn(kMatchCases));
 
 TEST(ReplaceText, FindTextAndLabels) {
-    EXPECT_EQ(error_of([] { validate_find_text(""); }), "Type the text to find");
-    EXPECT_EQ(error_of([] { validate_find_text(std::string(256, 'a')); }), "");
-    std::string wide;
-    for (int i = 0; i < 256; ++i) wide += "\xC3\xA9";
-    EXPECT_EQ(error_of([&] { validate_find_text(wide); }), "");
-    EXPECT_EQ(error_of([] { validate_find_text(std::string(257, 'a')); }),
-              "The text to find exceeds the 256 character limit");
+  EXPECT_EQ(error_of([] { validate_find_text(""); }), "Type the text to find");
+  EXPECT_EQ(error_of([] { validate_find_text(std::string(256, 'a')); }), "");
+  std::string wide;
+  for (int i = 0; i < 256; ++i) wide += "\xC3\xA9";
+  EXPECT_EQ(error_of([&] { validate_find_text(wide); }), "");
+  EXPECT_EQ(error_of([] { validate_find_text(std::string(257, 'a')); }),
+            "The text to find exceeds the 256 character limit");
 
-    EXPECT_EQ(shorten_for_label("a\tb\x7f" "c\xC2\x85"), "a b c ");
-    EXPECT_EQ(shorten_for_label(std::string(36, 'x')), std::string(36, 'x'));
-    EXPECT_EQ(shorten_for_label(std::string(37, 'x')), std::string(35, 'x') + "\xE2\x80\xA6");
-    EXPECT_EQ(checkpoint_label("Anna", "Hannah"), "Before replacing \xE2\x80\x9C" "Anna\xE2\x80\x9D with \xE2\x80\x9CHannah\xE2\x80\x9D");
-    // The longest label still passes as a checkpoint name.
-    EXPECT_LE(checkpoint_label(std::string(300, 'x'), std::string(300, 'y')).size(), 99u * 3);
+  EXPECT_EQ(shorten_for_label("a\tb\x7f"
+                              "c\xC2\x85"),
+            "a b c ");
+  EXPECT_EQ(shorten_for_label(std::string(36, 'x')), std::string(36, 'x'));
+  EXPECT_EQ(shorten_for_label(std::string(37, 'x')), std::string(35, 'x') + "\xE2\x80\xA6");
+  EXPECT_EQ(checkpoint_label("Anna", "Hannah"),
+            "Before replacing \xE2\x80\x9C"
+            "Anna\xE2\x80\x9D with \xE2\x80\x9CHannah\xE2\x80\x9D");
+  // The longest label still passes as a checkpoint name.
+  EXPECT_LE(checkpoint_label(std::string(300, 'x'), std::string(300, 'y')).size(), 99u * 3);
 }
 
 TEST(ReplacePlan, MatchesWithLinesOffsetsAndSnippets) {
-    ScratchFolder folder;
-    write_text(folder / "b.md", "\xF0\x9F\x98\x80 Anna\r\nsecond Anna\r\n");
-    write_text(folder / "a.md", std::string(100, 'x') + "Anna" + std::string(500, 'y') + "\n");
-    write_text(folder / "Z.md", "anna");
-    write_text(folder / "bad.md", "\xFF" "Anna");
-    write_text(folder / "big.md", "Anna" + std::string(2097149, ' '));
-    write_text(folder / "exact.md", "Anna" + std::string(2097148, ' '));
-    const ReplacePlan plan = plan_replace_in_workspace(folder.str(), "Anna", true, false);
-    ASSERT_EQ(plan.files.size(), 3u);
-    EXPECT_FALSE(plan.truncated);
-    EXPECT_EQ(plan.files[0].file, "a.md");  // byte order: capitals would sort first, Z.md has no exact match
-    EXPECT_EQ(plan.files[1].file, "b.md");
-    EXPECT_EQ(plan.files[2].file, "exact.md");
+  ScratchFolder folder;
+  write_text(folder / "b.md", "\xF0\x9F\x98\x80 Anna\r\nsecond Anna\r\n");
+  write_text(folder / "a.md", std::string(100, 'x') + "Anna" + std::string(500, 'y') + "\n");
+  write_text(folder / "Z.md", "anna");
+  write_text(folder / "bad.md",
+             "\xFF"
+             "Anna");
+  write_text(folder / "big.md", "Anna" + std::string(2097149, ' '));
+  write_text(folder / "exact.md", "Anna" + std::string(2097148, ' '));
+  const ReplacePlan plan = plan_replace_in_workspace(folder.str(), "Anna", true, false);
+  ASSERT_EQ(plan.files.size(), 3u);
+  EXPECT_FALSE(plan.truncated);
+  EXPECT_EQ(plan.files[0].file, "a.md");  // byte order: capitals would sort first, Z.md has no exact match
+  EXPECT_EQ(plan.files[1].file, "b.md");
+  EXPECT_EQ(plan.files[2].file, "exact.md");
 
-    const ReplaceMatch& far = plan.files[0].matches[0];
-    EXPECT_EQ(far.line, 1u);
-    EXPECT_EQ(far.from, 100u);
-    EXPECT_EQ(far.to, 104u);
-    EXPECT_EQ(far.snippetFrom, 83u);
-    EXPECT_EQ(far.snippetTo, 87u);
-    EXPECT_EQ(far.snippet.substr(0, 3), "...");
-    EXPECT_EQ(far.snippet.substr(83, 4), "Anna");
+  const ReplaceMatch& far = plan.files[0].matches[0];
+  EXPECT_EQ(far.line, 1u);
+  EXPECT_EQ(far.from, 100u);
+  EXPECT_EQ(far.to, 104u);
+  EXPECT_EQ(far.snippetFrom, 83u);
+  EXPECT_EQ(far.snippetTo, 87u);
+  EXPECT_EQ(far.snippet.substr(0, 3), "...");
+  EXPECT_EQ(far.snippet.substr(83, 4), "Anna");
 
-    const auto& crlf = plan.files[1].matches;
-    ASSERT_EQ(crlf.size(), 2u);
-    EXPECT_EQ(crlf[0].from, 3u);  // the emoji counts two units
-    EXPECT_EQ(crlf[0].snippet, "\xF0\x9F\x98\x80 Anna");
-    EXPECT_EQ(crlf[0].snippetFrom, 3u);
-    EXPECT_EQ(crlf[1].line, 2u);
-    EXPECT_EQ(crlf[1].from, 16u);
-    EXPECT_EQ(crlf[1].snippet, "second Anna");
-    EXPECT_EQ(plan.files[1].revision,
-              mq::storage::file_revision(folder / "b.md", read_text(folder / "b.md")));
+  const auto& crlf = plan.files[1].matches;
+  ASSERT_EQ(crlf.size(), 2u);
+  EXPECT_EQ(crlf[0].from, 3u);  // the emoji counts two units
+  EXPECT_EQ(crlf[0].snippet, "\xF0\x9F\x98\x80 Anna");
+  EXPECT_EQ(crlf[0].snippetFrom, 3u);
+  EXPECT_EQ(crlf[1].line, 2u);
+  EXPECT_EQ(crlf[1].from, 16u);
+  EXPECT_EQ(crlf[1].snippet, "second Anna");
+  EXPECT_EQ(plan.files[1].revision, mq::storage::file_revision(folder / "b.md", read_text(folder / "b.md")));
 
-    EXPECT_EQ(plan_replace_in_workspace(folder.str(), "anna", false, false).files.size(), 4u);
-    EXPECT_TRUE(plan_replace_in_workspace(folder.str(), "nobody", false, false).files.empty());
-    EXPECT_EQ(error_of([&] { plan_replace_in_workspace(folder.str(), "", false, false); }), "Type the text to find");
-    EXPECT_EQ(error_of([&] { plan_replace_in_workspace((folder / "a.md").string(), "x", false, false); }),
-              "Workspace is not a directory");
+  EXPECT_EQ(plan_replace_in_workspace(folder.str(), "anna", false, false).files.size(), 4u);
+  EXPECT_TRUE(plan_replace_in_workspace(folder.str(), "nobody", false, false).files.empty());
+  EXPECT_EQ(error_of([&] { plan_replace_in_workspace(folder.str(), "", false, false); }), "Type the text to find");
+  EXPECT_EQ(error_of([&] { plan_replace_in_workspace((folder / "a.md").string(), "x", false, false); }),
+            "Workspace is not a directory");
 }
 
 TEST(ReplacePlan, StopsAt2000Matches) {
-    ScratchFolder folder;
-    std::string many;
-    for (int i = 0; i < 1500; ++i) many += "w ";
-    write_text(folder / "a.md", many);
-    std::string rest;
-    for (int i = 0; i < 500; ++i) rest += "w ";
-    write_text(folder / "b.md", rest);
-    ReplacePlan plan = plan_replace_in_workspace(folder.str(), "w", true, false);
-    EXPECT_FALSE(plan.truncated);
-    ASSERT_EQ(plan.files.size(), 2u);
-    write_text(folder / "b.md", rest + "w");
-    write_text(folder / "c.md", "w");
-    plan = plan_replace_in_workspace(folder.str(), "w", true, false);
-    EXPECT_TRUE(plan.truncated);
-    ASSERT_EQ(plan.files.size(), 2u);
-    EXPECT_EQ(plan.files[1].matches.size(), 500u);
+  ScratchFolder folder;
+  std::string many;
+  for (int i = 0; i < 1500; ++i) many += "w ";
+  write_text(folder / "a.md", many);
+  std::string rest;
+  for (int i = 0; i < 500; ++i) rest += "w ";
+  write_text(folder / "b.md", rest);
+  ReplacePlan plan = plan_replace_in_workspace(folder.str(), "w", true, false);
+  EXPECT_FALSE(plan.truncated);
+  ASSERT_EQ(plan.files.size(), 2u);
+  write_text(folder / "b.md", rest + "w");
+  write_text(folder / "c.md", "w");
+  plan = plan_replace_in_workspace(folder.str(), "w", true, false);
+  EXPECT_TRUE(plan.truncated);
+  ASSERT_EQ(plan.files.size(), 2u);
+  EXPECT_EQ(plan.files[1].matches.size(), 500u);
 }
 
 class ReplaceFlow : public ::testing::Test {
-protected:
-    ScratchFolder folder;
+ protected:
+  ScratchFolder folder;
 
-    std::string revision(const std::string& name) {
-        return mq::storage::file_revision(folder / name, read_text(folder / name));
-    }
-    ReplaceSelection select(const std::string& name, std::vector<std::uint64_t> indexes) {
-        return ReplaceSelection{name, revision(name), std::move(indexes)};
-    }
-    std::string git_log() { return storage_test::git(folder.path(), "log --format=%an%x09%s").output; }
+  std::string revision(const std::string& name) {
+    return mq::storage::file_revision(folder / name, read_text(folder / name));
+  }
+  ReplaceSelection select(const std::string& name, std::vector<std::uint64_t> indexes) {
+    return ReplaceSelection{name, revision(name), std::move(indexes)};
+  }
+  std::string git_log() { return storage_test::git(folder.path(), "log --format=%an%x09%s").output; }
 };
 
 TEST_F(ReplaceFlow, ApplyCheckpointsThenUndoRestoresEveryByte) {
-    write_text(folder / "one.md", "Anna met Anna.\r\n");
-    write_text(folder / "Notes/two.md", "Dear Anna,\n");
-    write_text(folder / "three.md", "Annabel and ANNA\n");
-    const std::string one = read_text(folder / "one.md");
+  write_text(folder / "one.md", "Anna met Anna.\r\n");
+  write_text(folder / "Notes/two.md", "Dear Anna,\n");
+  write_text(folder / "three.md", "Annabel and ANNA\n");
+  const std::string one = read_text(folder / "one.md");
 
-    ReplaceOutcome out = apply_replace_in_workspace(
-        folder.str(), "Anna", "Hannah", false, true,
-        {select("one.md", {1, 0, 1}), select("Notes/two.md", {0}), select("three.md", {0})});
-    ASSERT_EQ(out.status, "applied") << out.reason.value_or("");
-    ASSERT_TRUE(out.checkpointId);
-    EXPECT_EQ(out.checkpointId->size(), 40u);
-    EXPECT_FALSE(out.historyWarning);
-    ASSERT_EQ(out.files.size(), 3u);
-    EXPECT_EQ(out.files[0].replacements, 2u);
-    EXPECT_EQ(out.files[2].file, "three.md");
-    EXPECT_EQ(read_text(folder / "one.md"), "Hannah met Hannah.\r\n");
-    EXPECT_EQ(read_text(folder / "three.md"), "Annabel and Hannah\n");
-    EXPECT_EQ(*out.files[0].newRevision, revision("one.md"));
-    const std::string log = git_log();
-    EXPECT_NE(log.find("mossquill Checkpoint\tCheckpoint: Before replacing \xE2\x80\x9C" "Anna\xE2\x80\x9D with "
-                       "\xE2\x80\x9CHannah\xE2\x80\x9D"),
-              std::string::npos)
-        << log;
-    EXPECT_EQ(log.find("mossquill Auto-Save"), 0u) << log;
+  ReplaceOutcome out =
+      apply_replace_in_workspace(folder.str(), "Anna", "Hannah", false, true,
+                                 {select("one.md", {1, 0, 1}), select("Notes/two.md", {0}), select("three.md", {0})});
+  ASSERT_EQ(out.status, "applied") << out.reason.value_or("");
+  ASSERT_TRUE(out.checkpointId);
+  EXPECT_EQ(out.checkpointId->size(), 40u);
+  EXPECT_FALSE(out.historyWarning);
+  ASSERT_EQ(out.files.size(), 3u);
+  EXPECT_EQ(out.files[0].replacements, 2u);
+  EXPECT_EQ(out.files[2].file, "three.md");
+  EXPECT_EQ(read_text(folder / "one.md"), "Hannah met Hannah.\r\n");
+  EXPECT_EQ(read_text(folder / "three.md"), "Annabel and Hannah\n");
+  EXPECT_EQ(*out.files[0].newRevision, revision("one.md"));
+  const std::string log = git_log();
+  EXPECT_NE(log.find("mossquill Checkpoint\tCheckpoint: Before replacing \xE2\x80\x9C"
+                     "Anna\xE2\x80\x9D with "
+                     "\xE2\x80\x9CHannah\xE2\x80\x9D"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("mossquill Auto-Save"), 0u) << log;
 
-    std::vector<UndoFile> undo;
-    for (const auto& f : out.files) undo.push_back(UndoFile{f.file, *f.newRevision});
-    const ReplaceOutcome back = undo_replace_in_workspace(folder.str(), *out.checkpointId, undo);
-    ASSERT_EQ(back.status, "restored") << back.reason.value_or("");
-    EXPECT_EQ(back.checkpointId, out.checkpointId);
-    EXPECT_EQ(read_text(folder / "one.md"), one);
-    EXPECT_EQ(read_text(folder / "Notes/two.md"), "Dear Anna,\n");
-    EXPECT_EQ(read_text(folder / "three.md"), "Annabel and ANNA\n");
-    EXPECT_EQ(*back.files[1].newRevision, revision("Notes/two.md"));
+  std::vector<UndoFile> undo;
+  for (const auto& f : out.files) undo.push_back(UndoFile{f.file, *f.newRevision});
+  const ReplaceOutcome back = undo_replace_in_workspace(folder.str(), *out.checkpointId, undo);
+  ASSERT_EQ(back.status, "restored") << back.reason.value_or("");
+  EXPECT_EQ(back.checkpointId, out.checkpointId);
+  EXPECT_EQ(read_text(folder / "one.md"), one);
+  EXPECT_EQ(read_text(folder / "Notes/two.md"), "Dear Anna,\n");
+  EXPECT_EQ(read_text(folder / "three.md"), "Annabel and ANNA\n");
+  EXPECT_EQ(*back.files[1].newRevision, revision("Notes/two.md"));
 
-    // A second undo finds the documents no longer as apply left them.
-    const ReplaceOutcome again = undo_replace_in_workspace(folder.str(), *out.checkpointId, undo);
-    EXPECT_EQ(again.status, "refused");
-    EXPECT_EQ(again.files.size(), 3u);
-    EXPECT_EQ(*again.reason, "Some files changed since the replace. Use History to restore individual files.");
-    EXPECT_FALSE(again.checkpointId);
+  // A second undo finds the documents no longer as apply left them.
+  const ReplaceOutcome again = undo_replace_in_workspace(folder.str(), *out.checkpointId, undo);
+  EXPECT_EQ(again.status, "refused");
+  EXPECT_EQ(again.files.size(), 3u);
+  EXPECT_EQ(*again.reason, "Some files changed since the replace. Use History to restore individual files.");
+  EXPECT_FALSE(again.checkpointId);
 }
 
 TEST_F(ReplaceFlow, ApplyRefusesOrAbortsWithNothingWritten) {
-    write_text(folder / "a.md", "Anna and Anna\n");
-    write_text(folder / "b.md", "Anna\n");
-    const std::string a = read_text(folder / "a.md");
-    const ReplaceSelection sa = select("a.md", {0});
-    const ReplaceSelection sb = select("b.md", {0});
-    const auto apply = [&](std::vector<ReplaceSelection> s, std::string replace = "Hannah", bool match_case = true) {
-        return apply_replace_in_workspace(folder.str(), "Anna", replace, match_case, false, s);
-    };
-    struct Refusal {
-        std::function<void()> run;
-        const char* message;
-    };
-    const Refusal refusals[] = {
-        {[&] { apply({sa}, std::string(4097, 'r')); }, "The replacement text exceeds the 4 KiB limit"},
-        {[&] { apply({sa, ReplaceSelection{"b.md", sb.revision, {}}}); }, "Each selected file needs at least one match"},
-        {[&] { apply({sa, sa}); }, "a.md is listed more than once"},
-        {[&] { apply({ReplaceSelection{"gone.md", "r", {0}}}); }, "File does not exist"},
-        {[&] { apply({ReplaceSelection{"../x.md", "r", {0}}}); }, "Only relative file paths are allowed"},
-        {[&] { apply({}); }, "Choose at least one file"},
-    };
-    for (const Refusal& r : refusals) EXPECT_EQ(error_of(r.run), r.message);
-    EXPECT_EQ(apply({sa}, std::string(4096, 'r')).status, "applied");
-    write_text(folder / "a.md", a);
-    const ReplaceSelection fresh = select("a.md", {0});
+  write_text(folder / "a.md", "Anna and Anna\n");
+  write_text(folder / "b.md", "Anna\n");
+  const std::string a = read_text(folder / "a.md");
+  const ReplaceSelection sa = select("a.md", {0});
+  const ReplaceSelection sb = select("b.md", {0});
+  const auto apply = [&](std::vector<ReplaceSelection> s, std::string replace = "Hannah", bool match_case = true) {
+    return apply_replace_in_workspace(folder.str(), "Anna", replace, match_case, false, s);
+  };
+  struct Refusal {
+    std::function<void()> run;
+    const char* message;
+  };
+  const Refusal refusals[] = {
+      {[&] { apply({sa}, std::string(4097, 'r')); }, "The replacement text exceeds the 4 KiB limit"},
+      {[&] {
+         apply({sa, ReplaceSelection{"b.md", sb.revision, {}}});
+       },
+       "Each selected file needs at least one match"},
+      {[&] {
+         apply({sa, sa});
+       },
+       "a.md is listed more than once"},
+      {[&] {
+         apply({ReplaceSelection{"gone.md", "r", {0}}});
+       },
+       "File does not exist"},
+      {[&] {
+         apply({ReplaceSelection{"../x.md", "r", {0}}});
+       },
+       "Only relative file paths are allowed"},
+      {[&] { apply({}); }, "Choose at least one file"},
+  };
+  for (const Refusal& r : refusals) EXPECT_EQ(error_of(r.run), r.message);
+  EXPECT_EQ(apply({sa}, std::string(4096, 'r')).status, "applied");
+  write_text(folder / "a.md", a);
+  const ReplaceSelection fresh = select("a.md", {0});
 
-    write_text(folder / "b.md", "Anna edited\n");
-    ReplaceOutcome out = apply({fresh, sb});
-    EXPECT_EQ(out.status, "aborted");
-    ASSERT_EQ(out.files.size(), 1u);
-    EXPECT_EQ(out.files[0].outcome, "changed");
-    EXPECT_EQ(*out.reason, "Changed since the preview: b.md. Nothing was replaced; preview again.");
-    EXPECT_EQ(read_text(folder / "a.md"), a);
+  write_text(folder / "b.md", "Anna edited\n");
+  ReplaceOutcome out = apply({fresh, sb});
+  EXPECT_EQ(out.status, "aborted");
+  ASSERT_EQ(out.files.size(), 1u);
+  EXPECT_EQ(out.files[0].outcome, "changed");
+  EXPECT_EQ(*out.reason, "Changed since the preview: b.md. Nothing was replaced; preview again.");
+  EXPECT_EQ(read_text(folder / "a.md"), a);
 
-    out = apply({ReplaceSelection{"a.md", fresh.revision, {2}}});
-    EXPECT_EQ(*out.reason, "The matches in a.md no longer agree with the preview. Nothing was changed; preview again.");
-    EXPECT_TRUE(out.files.empty());
+  out = apply({ReplaceSelection{"a.md", fresh.revision, {2}}});
+  EXPECT_EQ(*out.reason, "The matches in a.md no longer agree with the preview. Nothing was changed; preview again.");
+  EXPECT_TRUE(out.files.empty());
 
-    // The same text as found: nothing written, no checkpoint.
-    const std::string log_before = git_log();
-    out = apply({fresh}, "Anna");
-    EXPECT_EQ(out.status, "applied");
-    ASSERT_EQ(out.files.size(), 1u);
-    EXPECT_EQ(out.files[0].outcome, "unchanged");
-    EXPECT_FALSE(out.checkpointId);
-    EXPECT_EQ(git_log(), log_before);
+  // The same text as found: nothing written, no checkpoint.
+  const std::string log_before = git_log();
+  out = apply({fresh}, "Anna");
+  EXPECT_EQ(out.status, "applied");
+  ASSERT_EQ(out.files.size(), 1u);
+  EXPECT_EQ(out.files[0].outcome, "unchanged");
+  EXPECT_FALSE(out.checkpointId);
+  EXPECT_EQ(git_log(), log_before);
 
-    write_text(folder / "c.md", "\xFF" "Anna");
-    out = apply({select("c.md", {0})});
-    EXPECT_EQ(*out.reason, "c.md is not UTF-8 text. Nothing was changed.");
+  write_text(folder / "c.md",
+             "\xFF"
+             "Anna");
+  out = apply({select("c.md", {0})});
+  EXPECT_EQ(*out.reason, "c.md is not UTF-8 text. Nothing was changed.");
 
-    write_text(folder / "d.md", "Anna" + std::string(2097148, ' '));
-    out = apply({select("d.md", {0})});
-    EXPECT_EQ(*out.reason, "Replacing would make d.md larger than 2 MiB. Nothing was changed.");
+  write_text(folder / "d.md", "Anna" + std::string(2097148, ' '));
+  out = apply({select("d.md", {0})});
+  EXPECT_EQ(*out.reason, "Replacing would make d.md larger than 2 MiB. Nothing was changed.");
 
-    mq::process_update_lock().set_installing(true);
-    EXPECT_EQ(error_of([&] { apply({fresh}); }), "locked");
-    mq::process_update_lock().set_installing(false);
-    EXPECT_EQ(read_text(folder / "a.md"), a);
+  mq::process_update_lock().set_installing(true);
+  EXPECT_EQ(error_of([&] { apply({fresh}); }), "locked");
+  mq::process_update_lock().set_installing(false);
+  EXPECT_EQ(read_text(folder / "a.md"), a);
 }
 
 TEST_F(ReplaceFlow, FailedWritesPutEarlierFilesBack) {
-    write_text(folder / "a.md", "old a");
-    write_text(folder / "c.md", "old c");
-    std::vector<WorkItem> items;
-    const auto item = [&](const std::string& name, std::string earlier, std::string bytes) {
-        WorkItem w;
-        w.path = mq::storage::ResolvedPath{folder.path(), folder / name, name};
-        w.earlier = std::move(earlier);
-        w.bytes = std::move(bytes);
-        return w;
-    };
-    items.push_back(item("a.md", "old a", "new a"));
-    items.push_back(item("missing/b.md", "old b", "new b"));  // no folder to write into
-    items.push_back(item("c.md", "old c", "new c"));
-    items.push_back(item("missing/d.md", "old d", "new d"));
-    std::vector<ReplaceFileOutcome> entries(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-        entries[i] = ReplaceFileOutcome{items[i].path.relative, "replaced", 1, {}, {}};
-    const auto failure = write_replace_results(items, entries);
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->file, "missing/b.md");
-    EXPECT_TRUE(failure->not_put_back.empty());
-    EXPECT_EQ(entries[0].outcome, "reverted");
-    EXPECT_EQ(entries[1].outcome, "failed");
-    EXPECT_TRUE(entries[1].error);
-    // Written side by side: a later file that was written is put back too.
-    EXPECT_EQ(entries[2].outcome, "reverted");
-    EXPECT_EQ(entries[3].outcome, "not_written");
-    EXPECT_EQ(read_text(folder / "a.md"), "old a");
-    EXPECT_EQ(read_text(folder / "c.md"), "old c");
-    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+  write_text(folder / "a.md", "old a");
+  write_text(folder / "c.md", "old c");
+  std::vector<WorkItem> items;
+  const auto item = [&](const std::string& name, std::string earlier, std::string bytes) {
+    WorkItem w;
+    w.path = mq::storage::ResolvedPath{folder.path(), folder / name, name};
+    w.earlier = std::move(earlier);
+    w.bytes = std::move(bytes);
+    return w;
+  };
+  items.push_back(item("a.md", "old a", "new a"));
+  items.push_back(item("missing/b.md", "old b", "new b"));  // no folder to write into
+  items.push_back(item("c.md", "old c", "new c"));
+  items.push_back(item("missing/d.md", "old d", "new d"));
+  std::vector<ReplaceFileOutcome> entries(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i)
+    entries[i] = ReplaceFileOutcome{items[i].path.relative, "replaced", 1, {}, {}};
+  const auto failure = write_replace_results(items, entries);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->file, "missing/b.md");
+  EXPECT_TRUE(failure->not_put_back.empty());
+  EXPECT_EQ(entries[0].outcome, "reverted");
+  EXPECT_EQ(entries[1].outcome, "failed");
+  EXPECT_TRUE(entries[1].error);
+  // Written side by side: a later file that was written is put back too.
+  EXPECT_EQ(entries[2].outcome, "reverted");
+  EXPECT_EQ(entries[3].outcome, "not_written");
+  EXPECT_EQ(read_text(folder / "a.md"), "old a");
+  EXPECT_EQ(read_text(folder / "c.md"), "old c");
+  EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
 
-    // Nothing fails: every file holds its new text.
-    items.erase(items.begin() + 1);
-    items.pop_back();
-    entries.resize(items.size());
-    EXPECT_FALSE(write_replace_results(items, entries));
-    EXPECT_EQ(read_text(folder / "a.md"), "new a");
-    EXPECT_EQ(read_text(folder / "c.md"), "new c");
+  // Nothing fails: every file holds its new text.
+  items.erase(items.begin() + 1);
+  items.pop_back();
+  entries.resize(items.size());
+  EXPECT_FALSE(write_replace_results(items, entries));
+  EXPECT_EQ(read_text(folder / "a.md"), "new a");
+  EXPECT_EQ(read_text(folder / "c.md"), "new c");
 }
 
 TEST_F(ReplaceFlow, UndoRefusals) {
-    write_text(folder / "a.md", "Anna\n");
-    const ReplaceOutcome out =
-        apply_replace_in_workspace(folder.str(), "Anna", "Hannah", true, false, {select("a.md", {0})});
-    ASSERT_EQ(out.status, "applied");
-    const UndoFile file{"a.md", *out.files[0].newRevision};
-    const auto undo = [&](const std::string& id, std::vector<UndoFile> files) {
-        return undo_replace_in_workspace(folder.str(), id, files);
-    };
-    std::string auto_save_id = storage_test::git(folder.path(), "rev-parse HEAD").output;
-    auto_save_id.resize(40);
-    struct Refusal {
-        std::function<void()> run;
-        const char* message;
-    };
-    const Refusal refusals[] = {
-        {[&] { undo("", {file}); }, "Invalid checkpoint"},
-        {[&] { undo("xyz", {file}); }, "Invalid checkpoint"},
-        {[&] { undo(std::string(41, 'a'), {file}); }, "Invalid checkpoint"},
-        {[&] { undo(*out.checkpointId, {file, file}); }, "a.md is listed more than once"},
-        {[&] { undo(*out.checkpointId, {UndoFile{"gone.md", "r"}}); }, "File does not exist"},
-        {[&] { undo(*out.checkpointId, {}); }, "Choose at least one file"},
-        {[&] { undo("0123abcd", {file}); }, "The replace checkpoint is no longer in History"},
-        {[&] { undo(auto_save_id, {file}); }, "That history entry is not a named checkpoint"},
-    };
-    for (const Refusal& r : refusals) EXPECT_EQ(error_of(r.run), r.message);
+  write_text(folder / "a.md", "Anna\n");
+  const ReplaceOutcome out =
+      apply_replace_in_workspace(folder.str(), "Anna", "Hannah", true, false, {select("a.md", {0})});
+  ASSERT_EQ(out.status, "applied");
+  const UndoFile file{"a.md", *out.files[0].newRevision};
+  const auto undo = [&](const std::string& id, std::vector<UndoFile> files) {
+    return undo_replace_in_workspace(folder.str(), id, files);
+  };
+  std::string auto_save_id = storage_test::git(folder.path(), "rev-parse HEAD").output;
+  auto_save_id.resize(40);
+  struct Refusal {
+    std::function<void()> run;
+    const char* message;
+  };
+  const Refusal refusals[] = {
+      {[&] { undo("", {file}); }, "Invalid checkpoint"},
+      {[&] { undo("xyz", {file}); }, "Invalid checkpoint"},
+      {[&] { undo(std::string(41, 'a'), {file}); }, "Invalid checkpoint"},
+      {[&] {
+         undo(*out.checkpointId, {file, file});
+       },
+       "a.md is listed more than once"},
+      {[&] {
+         undo(*out.checkpointId, {UndoFile{"gone.md", "r"}});
+       },
+       "File does not exist"},
+      {[&] { undo(*out.checkpointId, {}); }, "Choose at least one file"},
+      {[&] { undo("0123abcd", {file}); }, "The replace checkpoint is no longer in History"},
+      {[&] { undo(auto_save_id, {file}); }, "That history entry is not a named checkpoint"},
+  };
+  for (const Refusal& r : refusals) EXPECT_EQ(error_of(r.run), r.message);
 
-    // A document that outgrew the read limit cannot hold what apply wrote.
-    write_text(folder / "a.md", std::string(2097153, 'x'));
-    const ReplaceOutcome refused = undo(*out.checkpointId, {UndoFile{"a.md", file.revision}});
-    EXPECT_EQ(refused.status, "refused");
-    EXPECT_EQ(refused.files[0].outcome, "changed");
+  // A document that outgrew the read limit cannot hold what apply wrote.
+  write_text(folder / "a.md", std::string(2097153, 'x'));
+  const ReplaceOutcome refused = undo(*out.checkpointId, {UndoFile{"a.md", file.revision}});
+  EXPECT_EQ(refused.status, "refused");
+  EXPECT_EQ(refused.files[0].outcome, "changed");
 
-    // A named checkpoint without the document.
-    write_text(folder / "other.md", "x");
-    const std::string other_revision = revision("other.md");
-    EXPECT_EQ(error_of([&] { undo(*out.checkpointId, {UndoFile{"other.md", other_revision}}); }),
-              "other.md: File not found in this version");
+  // A named checkpoint without the document.
+  write_text(folder / "other.md", "x");
+  const std::string other_revision = revision("other.md");
+  EXPECT_EQ(error_of([&] {
+              undo(*out.checkpointId, {UndoFile{"other.md", other_revision}});
+            }),
+            "other.md: File not found in this version");
 }
 
 // Argument records: objects with ignored extra keys, or arrays in key order.
 struct RecordCase {
-    const char* command;
-    const char* args;
-    const char* expected_prefix;
+  const char* command;
+  const char* args;
+  const char* expected_prefix;
 };
 
 class ReplaceArguments : public ::testing::TestWithParam<RecordCase> {};
 
 TEST_P(ReplaceArguments, Table) {
-    mq::testing::CommandHarness h;
-    const std::string got = h.outcome(GetParam().command, GetParam().args);
-    EXPECT_EQ(got.substr(0, std::string(GetParam().expected_prefix).size()), GetParam().expected_prefix) << got;
+  mq::testing::CommandHarness h;
+  const std::string got = h.outcome(GetParam().command, GetParam().args);
+  EXPECT_EQ(got.substr(0, std::string(GetParam().expected_prefix).size()), GetParam().expected_prefix) << got;
 }
 
 const RecordCase kRecordCases[] = {
@@ -367,7 +417,8 @@ const RecordCase kRecordCases[] = {
     {"apply_replace", R"({"dir":"/d","find":"a","replace":"b","options":{},"selections":[["a.md","r"]]})",
      "ERR \"invalid args `selections` for command `apply_replace`: invalid length 2, expected struct "
      "ReplaceSelection with 3 elements\""},
-    {"apply_replace", R"({"dir":"/d","find":"a","replace":"b","options":{},"selections":[{"file":"a.md","revision":"r"}]})",
+    {"apply_replace",
+     R"({"dir":"/d","find":"a","replace":"b","options":{},"selections":[{"file":"a.md","revision":"r"}]})",
      "ERR \"invalid args `selections` for command `apply_replace`: missing field `matchIndexes`\""},
     {"apply_replace", R"({"dir":"/d","find":"a","replace":"b","options":{},"selections":[["a.md","r",[-1]]]})",
      "ERR \"invalid args `selections` for command `apply_replace`: invalid value: integer `-1`, expected u64\""},
@@ -386,17 +437,18 @@ const RecordCase kRecordCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, ReplaceArguments, ::testing::ValuesIn(kRecordCases));
 
 TEST(ReplaceCommands, RepliesKeepTheirKeysAndNulls) {
-    mq::testing::CommandHarness h;
-    ScratchFolder folder;
-    write_text(folder / "a.md", "x");
-    EXPECT_EQ(h.outcome("plan_replace", "{\"dir\":\"" + folder.str() + "\",\"find\":\"q\",\"options\":{}}"),
-              "OK {\"files\":[],\"truncated\":false}");
-    const std::string revision = mq::storage::file_revision(folder / "a.md", "x");
-    EXPECT_EQ(h.outcome("apply_replace", "{\"dir\":\"" + folder.str() +
-                                             "\",\"find\":\"x\",\"replace\":\"x\",\"options\":{},\"selections\":[[\"a.md\",\"" +
-                                             revision + "\",[0]]]}"),
-              "OK {\"status\":\"applied\",\"files\":[{\"file\":\"a.md\",\"outcome\":\"unchanged\",\"replacements\":0,"
-              "\"newRevision\":null,\"error\":null}],\"checkpointId\":null,\"historyWarning\":null,\"reason\":null}");
+  mq::testing::CommandHarness h;
+  ScratchFolder folder;
+  write_text(folder / "a.md", "x");
+  EXPECT_EQ(h.outcome("plan_replace", "{\"dir\":\"" + folder.str() + "\",\"find\":\"q\",\"options\":{}}"),
+            "OK {\"files\":[],\"truncated\":false}");
+  const std::string revision = mq::storage::file_revision(folder / "a.md", "x");
+  EXPECT_EQ(
+      h.outcome("apply_replace", "{\"dir\":\"" + folder.str() +
+                                     "\",\"find\":\"x\",\"replace\":\"x\",\"options\":{},\"selections\":[[\"a.md\",\"" +
+                                     revision + "\",[0]]]}"),
+      "OK {\"status\":\"applied\",\"files\":[{\"file\":\"a.md\",\"outcome\":\"unchanged\",\"replacements\":0,"
+      "\"newRevision\":null,\"error\":null}],\"checkpointId\":null,\"historyWarning\":null,\"reason\":null}");
 }
 
 }  // namespace

@@ -18,65 +18,65 @@ using namespace std::chrono_literals;
 constexpr auto kHangLimit = 180s;
 
 TEST(Runtime, RunBlockingGivesTheResultOrRethrows) {
-    mq::Runtime runtime;
-    std::promise<int> result;
-    runtime.spawn([&] { result.set_value(runtime.run_blocking([] { return 41 + 1; })); });
-    EXPECT_EQ(result.get_future().get(), 42);
+  mq::Runtime runtime;
+  std::promise<int> result;
+  runtime.spawn([&] { result.set_value(runtime.run_blocking([] { return 41 + 1; })); });
+  EXPECT_EQ(result.get_future().get(), 42);
 
-    std::promise<std::string> error;
-    runtime.spawn([&] {
-        try {
-            runtime.run_blocking([]() -> int { throw std::runtime_error("The disk is full."); });
-            error.set_value("no exception");
-        } catch (const std::exception& e) {
-            error.set_value(e.what());
-        }
-    });
-    EXPECT_EQ(error.get_future().get(), "The disk is full.");
+  std::promise<std::string> error;
+  runtime.spawn([&] {
+    try {
+      runtime.run_blocking([]() -> int { throw std::runtime_error("The disk is full."); });
+      error.set_value("no exception");
+    } catch (const std::exception& e) {
+      error.set_value(e.what());
+    }
+  });
+  EXPECT_EQ(error.get_future().get(), "The disk is full.");
 }
 
 // Far more tasks than cores all wait for one another: the pools must grow
 // rather than let waiting tasks hold every thread.
 TEST(Runtime, WaitingTasksDoNotStarveOthers) {
-    mq::Runtime runtime;
-    constexpr int kTasks = 48;
-    std::mutex m;
-    std::condition_variable cv;
-    int arrived = 0;
-    std::atomic<int> finished{0};
-    std::promise<void> all;
-    for (int i = 0; i < kTasks; ++i) {
-        runtime.spawn([&] {
-            runtime.run_blocking([&] {
-                std::unique_lock lock(m);
-                ++arrived;
-                cv.notify_all();
-                // Bounded so starved pools still end the test, with `arrived` short.
-                cv.wait_for(lock, 60s, [&] { return arrived == kTasks; });
-            });
-            if (++finished == kTasks) all.set_value();
-        });
-    }
-    ASSERT_EQ(all.get_future().wait_for(kHangLimit), std::future_status::ready);
-    EXPECT_EQ(arrived, kTasks);
+  mq::Runtime runtime;
+  constexpr int kTasks = 48;
+  std::mutex m;
+  std::condition_variable cv;
+  int arrived = 0;
+  std::atomic<int> finished{0};
+  std::promise<void> all;
+  for (int i = 0; i < kTasks; ++i) {
+    runtime.spawn([&] {
+      runtime.run_blocking([&] {
+        std::unique_lock lock(m);
+        ++arrived;
+        cv.notify_all();
+        // Bounded so starved pools still end the test, with `arrived` short.
+        cv.wait_for(lock, 60s, [&] { return arrived == kTasks; });
+      });
+      if (++finished == kTasks) all.set_value();
+    });
+  }
+  ASSERT_EQ(all.get_future().wait_for(kHangLimit), std::future_status::ready);
+  EXPECT_EQ(arrived, kTasks);
 }
 
 TEST(Runtime, AfterShutdownWorkIsRefused) {
-    mq::Runtime runtime;
-    std::atomic<bool> ran{false};
-    EXPECT_TRUE(runtime.spawn([&] { ran = true; }));
-    runtime.shutdown();  // queued work still runs
-    EXPECT_TRUE(ran);
-    EXPECT_FALSE(runtime.spawn([] {}));
-    EXPECT_THROW(runtime.run_blocking([] { return 1; }), mq::RuntimeShutdown);
+  mq::Runtime runtime;
+  std::atomic<bool> ran{false};
+  EXPECT_TRUE(runtime.spawn([&] { ran = true; }));
+  runtime.shutdown();  // queued work still runs
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(runtime.spawn([] {}));
+  EXPECT_THROW(runtime.run_blocking([] { return 1; }), mq::RuntimeShutdown);
 }
 
 TEST(Runtime, AnEscapingExceptionDoesNotKillTheWorker) {
-    mq::Runtime runtime;
-    runtime.spawn([] { throw std::runtime_error("lost"); });
-    std::promise<void> next;
-    runtime.spawn([&] { next.set_value(); });
-    EXPECT_EQ(next.get_future().wait_for(kHangLimit), std::future_status::ready);
+  mq::Runtime runtime;
+  runtime.spawn([] { throw std::runtime_error("lost"); });
+  std::promise<void> next;
+  runtime.spawn([&] { next.set_value(); });
+  EXPECT_EQ(next.get_future().wait_for(kHangLimit), std::future_status::ready);
 }
 
 }  // namespace

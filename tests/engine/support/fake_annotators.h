@@ -42,5 +42,7 @@ struct FakeServices {
   FakeTagger tagger;
   FakeChunker chunker;
   FakeDictionary dictionary;
-  parsel::DocumentServices services() { return parsel::DocumentServices{tagger.seam(), chunker.seam(), dictionary.seam()}; }
+  parsel::DocumentServices services() {
+    return parsel::DocumentServices{tagger.seam(), chunker.seam(), dictionary.seam()};
+  }
 };

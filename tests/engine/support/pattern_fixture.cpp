@@ -17,8 +17,10 @@ Document document_with_words(const std::string& text, std::initializer_list<Word
 DictWordMetadata noun_meta(bool plural) {
   DictWordMetadata m;
   m.noun = NounData{};
-  if (plural) m.noun->is_plural = true;
-  else m.noun->is_singular = true;
+  if (plural)
+    m.noun->is_plural = true;
+  else
+    m.noun->is_singular = true;
   return m;
 }
 

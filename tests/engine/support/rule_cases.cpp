@@ -21,8 +21,19 @@ Document plain_document(const std::string& text) { return document_with_words(te
 
 Document with_subject_pronouns(const std::string& text) {
   const DictWordMetadata p = pronoun_meta();
-  return document_with_words(text, {{"I", p}, {"i", p}, {"we", p}, {"We", p}, {"you", p}, {"he", p}, {"He", p},
-                                    {"she", p}, {"She", p}, {"it", p}, {"It", p}, {"they", p}, {"They", p}});
+  return document_with_words(text, {{"I", p},
+                                    {"i", p},
+                                    {"we", p},
+                                    {"We", p},
+                                    {"you", p},
+                                    {"he", p},
+                                    {"He", p},
+                                    {"she", p},
+                                    {"She", p},
+                                    {"it", p},
+                                    {"It", p},
+                                    {"they", p},
+                                    {"They", p}});
 }
 
 void expect_rule_cases(LintGroup& group, std::span<const RuleCase> cases, const DocumentBuilder& build) {

@@ -38,9 +38,12 @@ std::string span_invariant_fault(const std::vector<Token>& tokens, size_t source
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Span s = tokens[i].span;
     std::ostringstream o;
-    if (s.start > s.end) o << "token " << i << " has start > end";
-    else if (s.end > source_len) o << "token " << i << " ends at " << s.end << " past " << source_len;
-    else if (s.start < last_end) o << "token " << i << " starts at " << s.start << " before " << last_end;
+    if (s.start > s.end)
+      o << "token " << i << " has start > end";
+    else if (s.end > source_len)
+      o << "token " << i << " ends at " << s.end << " past " << source_len;
+    else if (s.start < last_end)
+      o << "token " << i << " starts at " << s.start << " before " << last_end;
     if (!o.str().empty()) return o.str();
     last_end = s.end;
   }

@@ -16,19 +16,18 @@ namespace mq::testing {
 inline constexpr std::chrono::seconds kReplyHangLimit{180};
 
 struct CommandHarness {
-    CommandHarness();  // installs `shell` and publishes the built-in context
-    FakeShell shell;
+  CommandHarness();  // installs `shell` and publishes the built-in context
+  FakeShell shell;
 
-    Reply call(const std::string& command, const std::string& args = "{}", const std::string& window = "main");
-    Reply call(Call call);
-    // "OK <json>" / "ERR <json>" / "OK BINARY <n>", like the driver prints.
-    std::string outcome(const std::string& command, const std::string& args = "{}",
-                        const std::string& window = "main");
+  Reply call(const std::string& command, const std::string& args = "{}", const std::string& window = "main");
+  Reply call(Call call);
+  // "OK <json>" / "ERR <json>" / "OK BINARY <n>", like the driver prints.
+  std::string outcome(const std::string& command, const std::string& args = "{}", const std::string& window = "main");
 
-    // Runs the entry of that name from the placeholder or core table alone,
-    // on this thread.
-    std::string placeholder_outcome(const std::string& command, const std::string& args = "{}");
-    std::string core_outcome(const std::string& command, const std::string& args = "{}");
+  // Runs the entry of that name from the placeholder or core table alone,
+  // on this thread.
+  std::string placeholder_outcome(const std::string& command, const std::string& args = "{}");
+  std::string core_outcome(const std::string& command, const std::string& args = "{}");
 };
 
 std::string outcome_text(const Reply& reply);

@@ -17,31 +17,31 @@ namespace mq::testing {
 
 // A per-run certificate authority and one server certificate, by the openssl CLI.
 struct TestCa {
-    explicit TestCa(const std::filesystem::path& dir);
-    std::filesystem::path ca_file, cert_file, key_file;
+  explicit TestCa(const std::filesystem::path& dir);
+  std::filesystem::path ca_file, cert_file, key_file;
 };
 
 class MockAiServer {
-public:
-    MockAiServer(const std::filesystem::path& dir, nlohmann::json routes, const TestCa* tls = nullptr);
-    ~MockAiServer();
-    MockAiServer(const MockAiServer&) = delete;
-    MockAiServer& operator=(const MockAiServer&) = delete;
+ public:
+  MockAiServer(const std::filesystem::path& dir, nlohmann::json routes, const TestCa* tls = nullptr);
+  ~MockAiServer();
+  MockAiServer(const MockAiServer&) = delete;
+  MockAiServer& operator=(const MockAiServer&) = delete;
 
-    int port() const { return port_; }
-    std::string url(const std::string& path = "") const;
-    void set_routes(const nlohmann::json& routes);
-    // Every request so far (and "closed" events), oldest first.
-    std::vector<nlohmann::json> requests() const;
-    // Waits (bounded) until `ready` holds for the records; false on time-out.
-    bool wait_for(const std::function<bool(const std::vector<nlohmann::json>&)>& ready,
-                  std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+  int port() const { return port_; }
+  std::string url(const std::string& path = "") const;
+  void set_routes(const nlohmann::json& routes);
+  // Every request so far (and "closed" events), oldest first.
+  std::vector<nlohmann::json> requests() const;
+  // Waits (bounded) until `ready` holds for the records; false on time-out.
+  bool wait_for(const std::function<bool(const std::vector<nlohmann::json>&)>& ready,
+                std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
 
-private:
-    std::filesystem::path routes_, log_;
-    int pid_ = -1;
-    int port_ = 0;
-    bool tls_ = false;
+ private:
+  std::filesystem::path routes_, log_;
+  int pid_ = -1;
+  int port_ = 0;
+  bool tls_ = false;
 };
 
 }  // namespace mq::testing

@@ -13,18 +13,18 @@ namespace fs = std::filesystem;
 
 // A fresh folder under /var/tmp, removed when the fixture ends.
 class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-    const fs::path& path() const { return path_; }
-    std::string str() const { return path_.string(); }
-    fs::path operator/(const std::string& relative) const { return path_ / relative; }
+  const fs::path& path() const { return path_; }
+  std::string str() const { return path_.string(); }
+  fs::path operator/(const std::string& relative) const { return path_ / relative; }
 
-private:
-    fs::path path_;
+ private:
+  fs::path path_;
 };
 
 // The message an action throws, or "" when it does not throw.
@@ -35,8 +35,8 @@ std::string read_text(const fs::path& path);
 unsigned file_mode(const fs::path& path);
 
 struct CommandResult {
-    int status = -1;
-    std::string output;  // stdout and stderr together
+  int status = -1;
+  std::string output;  // stdout and stderr together
 };
 // Runs a shell command line; the output is captured.
 CommandResult run_command(const std::string& command_line);
