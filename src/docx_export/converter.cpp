@@ -67,7 +67,7 @@ std::string text_run_xml(std::string_view safe_text, bool bold, bool italic, boo
   return out;
 }
 
-std::string paragraph_xml(const ParagraphSpec& p, std::string_view runs) {
+std::string paragraph_xml(const ParagraphFormat& p, std::string_view runs) {
   std::string out = "<w:p><w:pPr>";
   if (p.keep_next) out += "<w:keepNext/>";
   if (p.page_break_before) out += "<w:pageBreakBefore/>";
@@ -187,12 +187,12 @@ struct DocxConverter::Impl {
                          code));
   }
 
-  void push_block(ParagraphSpec spec, std::string_view runs) {
+  void push_block(ParagraphFormat format, std::string_view runs) {
     if (s.page_break_pending) {
-      spec.page_break_before = true;
+      format.page_break_before = true;
       s.page_break_pending = false;
     }
-    DocxBlock block{false, paragraph_xml(spec, runs)};
+    DocxBlock block{false, paragraph_xml(format, runs)};
     c.count_bytes(block.xml.size());
     s.blocks.push_back(std::move(block));
   }
@@ -203,7 +203,7 @@ struct DocxConverter::Impl {
     std::string runs = std::move(s.pending_runs);
     s.pending_runs.clear();
     s.pending_count = 0;
-    ParagraphSpec p;
+    ParagraphFormat p;
     p.line = line();
     if (s.heading_level) {
       p.justify = 1;
@@ -245,7 +245,7 @@ struct DocxConverter::Impl {
       const std::size_t nl = text.find('\n', at);
       std::string_view piece = std::string_view(text).substr(at, nl == std::string::npos ? std::string::npos : nl - at);
       while (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-      ParagraphSpec p;
+      ParagraphFormat p;
       p.line = 240;
       p.indent_left = 0;
       p.first_line = 0;
@@ -295,7 +295,7 @@ struct DocxConverter::Impl {
     for (const auto& row : table.rows) columns = std::max(columns, row.size());
     if (s.page_break_pending) {
       s.page_break_pending = false;
-      ParagraphSpec p;
+      ParagraphFormat p;
       p.line = 240;
       p.page_break_before = true;
       DocxBlock block{false, paragraph_xml(p, "")};
@@ -308,7 +308,7 @@ struct DocxConverter::Impl {
     for (std::size_t i = 0; i < columns; ++i) xml += "<w:gridCol w:w=\"" + w + "\"/>";
     xml += "</w:tblGrid>";
     if (table.rows.empty()) table.rows.emplace_back();
-    ParagraphSpec cell_paragraph;
+    ParagraphFormat cell_paragraph;
     cell_paragraph.line = 240;
     for (auto& row : table.rows) {
       row.resize(columns);
@@ -389,7 +389,7 @@ struct DocxConverter::Impl {
 
     const std::uint64_t id = ++c.footnote_count_;
     std::string xml = "<w:footnote w:id=\"" + std::to_string(id) + "\">";
-    ParagraphSpec plain;
+    ParagraphFormat plain;
     plain.line = 240;
     if (made.empty()) xml += paragraph_xml(plain, "");
     for (const DocxBlock& block : made) xml += block.table ? paragraph_xml(plain, text_run_xml("[Table]")) : block.xml;
@@ -474,7 +474,7 @@ struct DocxConverter::Impl {
         return;
       case CMARK_NODE_THEMATIC_BREAK: {
         flush_paragraph();
-        ParagraphSpec p;
+        ParagraphFormat p;
         p.justify = 1;
         p.line = line();
         p.indent_left = 0;
@@ -574,7 +574,7 @@ std::vector<DocxBlock> DocxConverter::convert_document(std::string_view markdown
   impl.walk(doc.get(), true);
   impl.flush_paragraph();
   if (impl.s.page_break_pending) {
-    ParagraphSpec p;
+    ParagraphFormat p;
     p.line = 480;
     p.indent_left = 0;
     p.hanging = 0;

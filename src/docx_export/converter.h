@@ -68,7 +68,7 @@ class DocxConverter {
 };
 
 // The paragraph properties and runs of one paragraph, written as <w:p>.
-struct ParagraphSpec {
+struct ParagraphFormat {
   int justify = 0;  // 0 none, 1 centre, 2 right
   int before = 0;   // twips of space before
   int line = 480;
@@ -80,7 +80,7 @@ struct ParagraphSpec {
   std::optional<int> right_tab;
   std::string section_xml;  // a <w:sectPr> closing a section, or empty
 };
-std::string paragraph_xml(const ParagraphSpec& spec, std::string_view runs);
+std::string paragraph_xml(const ParagraphFormat& format, std::string_view runs);
 // A plain run holding text (escaped here), or a code run.
 std::string text_run_xml(std::string_view safe_text, bool bold = false, bool italic = false, bool strike = false,
                          bool code = false);

@@ -164,14 +164,14 @@ std::string build_word_document(std::string_view title, std::string_view fallbac
   // Title page.
   std::string title_page;
   {
-    ParagraphSpec top;
+    ParagraphFormat top;
     top.line = 240;
     top.right_tab = 9360;
     std::string runs;
     if (!author.empty()) runs += text_run_xml(author);
     runs += "<w:r><w:tab/><w:t xml:space=\"preserve\">about " + rounded_word_count(converter.word_count()) +
             " words</w:t></w:r>";
-    std::vector<std::pair<ParagraphSpec, std::string>> paragraphs;
+    std::vector<std::pair<ParagraphFormat, std::string>> paragraphs;
     paragraphs.emplace_back(top, runs);
     if (!author.empty()) {
       const std::string contact = xml_safe_text(parsel::utf8_replace_invalid(metadata.contact));
@@ -182,7 +182,7 @@ std::string build_word_document(std::string_view title, std::string_view fallbac
             std::string_view(contact).substr(at, nl == std::string::npos ? std::string::npos : nl - at);
         line = trim_white_space(line);
         if (!line.empty()) {
-          ParagraphSpec p;
+          ParagraphFormat p;
           p.line = 240;
           paragraphs.emplace_back(p, text_run_xml(line));
         }
@@ -190,15 +190,15 @@ std::string build_word_document(std::string_view title, std::string_view fallbac
         at = nl + 1;
       }
     }
-    ParagraphSpec centred;
+    ParagraphFormat centred;
     centred.justify = 1;
     centred.line = 480;
-    ParagraphSpec title_spec = centred;
-    title_spec.before = 4320;  // three inches down the page
-    paragraphs.emplace_back(title_spec, text_run_xml(safe_title));
+    ParagraphFormat title_format = centred;
+    title_format.before = 4320;  // three inches down the page
+    paragraphs.emplace_back(title_format, text_run_xml(safe_title));
     if (!by_name.empty()) paragraphs.emplace_back(centred, text_run_xml("by " + by_name));
     paragraphs.back().first.section_xml = std::string("<w:sectPr>") + kPageSetup + "</w:sectPr>";
-    for (const auto& [spec, p_runs] : paragraphs) title_page += paragraph_xml(spec, p_runs);
+    for (const auto& [format, p_runs] : paragraphs) title_page += paragraph_xml(format, p_runs);
   }
 
   const bool has_footnotes = converter.footnote_count() > 0;
