@@ -56,14 +56,14 @@ FakeShell::FakeShell() : state_(std::make_shared<State>()) {
   ops_.show_window = [s](std::string_view label) { return s->window_step("show", label); };
   ops_.unminimize_window = [s](std::string_view label) { return s->window_step("unminimize", label); };
   ops_.focus_window = [s](std::string_view label) { return s->window_step("focus", label); };
-  ops_.open_window = [s](const WindowSpec& spec, std::function<void()> on_destroyed) -> ShellError {
+  ops_.open_window = [s](const WindowOptions& options, std::function<void()> on_destroyed) -> ShellError {
     std::lock_guard lock(s->mutex);
-    s->record("open_window " + spec.label + " " + spec.page + " " + spec.title + " " + std::to_string(spec.width) +
-              "x" + std::to_string(spec.height) + " min " + std::to_string(spec.min_width) + "x" +
-              std::to_string(spec.min_height));
+    s->record("open_window " + options.label + " " + options.page + " " + options.title + " " +
+              std::to_string(options.width) + "x" + std::to_string(options.height) + " min " +
+              std::to_string(options.min_width) + "x" + std::to_string(options.min_height));
     if (auto failure = s->take_failure("open")) return failure;
-    s->windows.insert(spec.label);
-    s->on_destroyed[spec.label] = std::move(on_destroyed);
+    s->windows.insert(options.label);
+    s->on_destroyed[options.label] = std::move(on_destroyed);
     return std::nullopt;
   };
   ops_.close_window = [s](std::string_view label) -> ShellError {

@@ -35,7 +35,7 @@ namespace mq {
 
 using ShellError = std::optional<std::string>;
 
-struct WindowSpec {
+struct WindowOptions {
   std::string label;  // "sounding-board"
   std::string page;   // "sounding-board.html", served from the asset table
   std::string title;
@@ -75,7 +75,7 @@ struct ShellOps {
   std::function<ShellError(std::string_view label)> focus_window;
   // Creates the window; `on_destroyed` is called (on the main thread) once
   // the window has been destroyed, however it was closed.
-  std::function<ShellError(const WindowSpec& spec, std::function<void()> on_destroyed)> open_window;
+  std::function<ShellError(const WindowOptions& options, std::function<void()> on_destroyed)> open_window;
   // Asks the window to close as its own close button would; does not wait.
   std::function<ShellError(std::string_view label)> close_window;
 

@@ -39,9 +39,9 @@ void focus_main_window(const ShellOps& shell) {
 bool open_sounding_board_window(const ShellOps& shell) {
   std::lock_guard lock(sounding_board_window_lock);
   if (focus_sounding_board(shell)) return false;
-  WindowSpec spec{kSoundingBoardLabel, "sounding-board.html", "mossquill Sounding Board", 440, 640, 340, 420};
+  WindowOptions options{kSoundingBoardLabel, "sounding-board.html", "mossquill Sounding Board", 440, 640, 340, 420};
   const ShellOps* ops = &shell;
-  check(shell.open_window(spec, [ops] {
+  check(shell.open_window(options, [ops] {
     try {
       // A failure to tell the main page is ignored: the window is gone either way.
       ops->emit_event("main", kSoundingBoardClosedEvent, "null");

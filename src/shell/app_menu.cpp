@@ -12,7 +12,7 @@ enum class Standard { None, Separator, About, Quit, CloseWindow, Undo, Redo, Cut
 
 struct Entry {
   Standard standard;
-  MenuItemSpec item;
+  MenuItemEntry item;
 };
 
 struct Submenu {
@@ -128,11 +128,11 @@ GtkWidget* make_standard_item(Standard kind, GtkWindow* owner) {
   return item;
 }
 
-GtkWidget* make_app_item(const MenuItemSpec& spec, GtkAccelGroup* accelerators) {
-  const std::string label(spec.label);
+GtkWidget* make_app_item(const MenuItemEntry& entry, GtkAccelGroup* accelerators) {
+  const std::string label(entry.label);
   GtkWidget* item = gtk_menu_item_new_with_label(label.c_str());
-  g_object_set_data_full(G_OBJECT(item), "mossquill-menu-id", g_strndup(spec.id.data(), spec.id.size()), g_free);
-  const std::string accel = gtk_accelerator_of(spec.accelerator);
+  g_object_set_data_full(G_OBJECT(item), "mossquill-menu-id", g_strndup(entry.id.data(), entry.id.size()), g_free);
+  const std::string accel = gtk_accelerator_of(entry.accelerator);
   if (!accel.empty()) {
     guint key = 0;
     GdkModifierType mods{};

@@ -8,7 +8,7 @@
 
 namespace mq::shell {
 
-struct MenuItemSpec {
+struct MenuItemEntry {
   std::string_view id;  // empty for a standard item or a separator
   std::string_view label;
   std::string_view accelerator;  // "CmdOrCtrl+Shift+Y", or empty

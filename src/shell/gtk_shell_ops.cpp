@@ -82,11 +82,11 @@ ShellOps make_gtk_shell_ops() {
       gtk_widget_grab_focus(GTK_WIDGET(w.view));
     });
   };
-  ops.open_window = [](const WindowSpec& spec, std::function<void()> on_destroyed) -> ShellError {
-    if (!claim_window_label(spec.label))
-      return "A window labelled " + parsel::utf8_replace_invalid(spec.label) + " already exists";
-    run_on_main([spec, on_destroyed = std::move(on_destroyed)]() mutable {
-      create_shell_window(spec, std::move(on_destroyed));
+  ops.open_window = [](const WindowOptions& options, std::function<void()> on_destroyed) -> ShellError {
+    if (!claim_window_label(options.label))
+      return "A window labelled " + parsel::utf8_replace_invalid(options.label) + " already exists";
+    run_on_main([options, on_destroyed = std::move(on_destroyed)]() mutable {
+      create_shell_window(options, std::move(on_destroyed));
     });
     return std::nullopt;
   };

@@ -24,16 +24,16 @@
 namespace mq::shell {
 namespace {
 
-WindowSpec spec_of(const WindowConfig& config) {
-  WindowSpec spec;
-  spec.label = config.label;
-  spec.page = config.url;
-  spec.title = config.title;
-  spec.width = config.width;
-  spec.height = config.height;
-  spec.min_width = config.min_width;
-  spec.min_height = config.min_height;
-  return spec;
+WindowOptions spec_of(const WindowConfig& config) {
+  WindowOptions options;
+  options.label = config.label;
+  options.page = config.url;
+  options.title = config.title;
+  options.width = config.width;
+  options.height = config.height;
+  options.min_width = config.min_width;
+  options.min_height = config.min_height;
+  return options;
 }
 
 // Every window shows the app's logo, when the page build has one.

@@ -55,7 +55,7 @@ bool claim_window_label(std::string_view label);
 
 // Main thread: builds the window with its web view and loads its page; the
 // label must have been claimed. The main window carries the menu bar.
-ShellWindow* create_shell_window(const WindowSpec& spec, std::function<void()> on_destroyed);
+ShellWindow* create_shell_window(const WindowOptions& options, std::function<void()> on_destroyed);
 
 // Main thread: the close button's path. The main window's request goes to
 // its page while the page listens for it; other windows are destroyed.

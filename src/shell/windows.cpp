@@ -84,24 +84,24 @@ bool claim_window_label(std::string_view label) {
   return g_labels.emplace(label).second;
 }
 
-ShellWindow* create_shell_window(const WindowSpec& spec, std::function<void()> on_destroyed) {
+ShellWindow* create_shell_window(const WindowOptions& options, std::function<void()> on_destroyed) {
   auto* window = new ShellWindow;
-  window->label = spec.label;
+  window->label = options.label;
   window->on_destroyed = std::move(on_destroyed);
   window->window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-  gtk_window_set_title(window->window, spec.title.c_str());
-  gtk_window_set_default_size(window->window, spec.width, spec.height);
+  gtk_window_set_title(window->window, options.title.c_str());
+  gtk_window_set_default_size(window->window, options.width, options.height);
   GdkGeometry geometry{};
-  geometry.min_width = spec.min_width;
-  geometry.min_height = spec.min_height;
+  geometry.min_width = options.min_width;
+  geometry.min_height = options.min_height;
   gtk_window_set_geometry_hints(window->window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
-  gtk_window_set_role(window->window, spec.label.c_str());
+  gtk_window_set_role(window->window, options.label.c_str());
 
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_container_add(GTK_CONTAINER(window->window), box);
   // Every window shows the menu; its items always speak to "main".
   gtk_box_pack_start(GTK_BOX(box), build_app_menu(window->window), FALSE, FALSE, 0);
-  window->view = create_page_view(*window, spec.page);
+  window->view = create_page_view(*window, options.page);
   gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(window->view), TRUE, TRUE, 0);
 
   shell_state().windows.push_back(window);
