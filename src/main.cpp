@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "engine/allocator_tuning.h"
-#include "shell/run_app.h"
+#include "lib/shell/run_app.h"
 
 int main(int argc, char** argv) {
   parsel::tune_allocator_for_large_buffers();

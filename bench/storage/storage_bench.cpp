@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "engine/allocator_tuning.h"
-#include "storage/documents.h"
-#include "storage/history.h"
-#include "storage/history_versions.h"
-#include "storage/search.h"
+#include "lib/storage/documents.h"
+#include "lib/storage/history.h"
+#include "lib/storage/history_versions.h"
+#include "lib/storage/search.h"
 
 using namespace parsel;
 

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "replace/replace.h"
-#include "storage/revisions.h"
+#include "lib/storage/revisions.h"
 #include "workspace_intelligence/intelligence.h"
 
 extern char** environ;

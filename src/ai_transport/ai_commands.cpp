@@ -10,7 +10,7 @@
 #include "ai_transport/migration.h"
 #include "ai_transport/settings.h"
 #include "ai_transport/transport.h"
-#include "config/app_context.h"
+#include "lib/config/app_context.h"
 #include "lib/json_writer.h"
 #include "lib/runtime.h"
 

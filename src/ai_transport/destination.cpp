@@ -12,9 +12,9 @@
 #include "ai_transport/url.h"
 #include "engine/json_reader.h"
 #include "lib/json_writer.h"
-#include "storage/atomic_write.h"
-#include "storage/os_error.h"
-#include "storage/unique_fd.h"
+#include "lib/storage/atomic_write.h"
+#include "lib/storage/os_error.h"
+#include "lib/storage/unique_fd.h"
 
 namespace mq::ai {
 namespace {

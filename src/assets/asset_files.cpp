@@ -7,10 +7,10 @@
 
 #include "assets/asset_error.h"
 #include "lib/json_writer.h"
-#include "storage/file_read.h"
-#include "storage/os_error.h"
-#include "storage/paths.h"
-#include "storage/utf8.h"
+#include "lib/storage/file_read.h"
+#include "lib/storage/os_error.h"
+#include "lib/storage/paths.h"
+#include "lib/storage/utf8.h"
 
 namespace mq::assets {
 

@@ -1,6 +1,6 @@
 #pragma once
 // src/assets: the images a writing folder keeps: serving,
-// checking and importing them. The page's own files are src/page_assets.
+// checking and importing them. The page's own files are src/lib/page_assets.
 //
 // Serving images of the writing folder: the path rule, the read and the
 // binary reply frame; and storing imported images.

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "assets/asset_error.h"
-#include "storage/paths.h"
+#include "lib/storage/paths.h"
 
 namespace mq::assets {
 

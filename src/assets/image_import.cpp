@@ -8,11 +8,11 @@
 #include "assets/asset_error.h"
 #include "assets/asset_files.h"
 #include "lib/update_lock.h"
-#include "storage/atomic_write.h"
+#include "lib/storage/atomic_write.h"
 #include "engine/case_mapping.h"
-#include "storage/os_error.h"
-#include "storage/revisions.h"
-#include "storage/utf8.h"
+#include "lib/storage/os_error.h"
+#include "lib/storage/revisions.h"
+#include "lib/storage/utf8.h"
 
 namespace mq::assets {
 

@@ -12,7 +12,7 @@
 #include "lib/runtime.h"
 #include "lib/shell_ops.h"
 #include "lib/update_lock.h"
-#include "storage/atomic_write.h"
+#include "lib/storage/atomic_write.h"
 
 namespace mq::compilation {
 namespace {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "engine/utf8.h"
-#include "storage/paths.h"
+#include "lib/storage/paths.h"
 
 namespace mq::compilation {
 

@@ -10,11 +10,11 @@
 #include "engine/case_mapping.h"
 #include "engine/json_reader.h"
 #include "engine/utf8.h"
-#include "storage/file_read.h"
-#include "storage/os_error.h"
-#include "storage/paths.h"
-#include "storage/unique_fd.h"
-#include "storage/utf8.h"
+#include "lib/storage/file_read.h"
+#include "lib/storage/os_error.h"
+#include "lib/storage/paths.h"
+#include "lib/storage/unique_fd.h"
+#include "lib/storage/utf8.h"
 
 using namespace parsel;
 

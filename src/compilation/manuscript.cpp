@@ -11,12 +11,12 @@
 #include "compilation/manifest.h"
 #include "engine/utf8.h"
 #include "lib/update_lock.h"
-#include "storage/atomic_write.h"
-#include "storage/file_read.h"
-#include "storage/os_error.h"
-#include "storage/paths.h"
-#include "storage/unique_fd.h"
-#include "storage/utf8.h"
+#include "lib/storage/atomic_write.h"
+#include "lib/storage/file_read.h"
+#include "lib/storage/os_error.h"
+#include "lib/storage/paths.h"
+#include "lib/storage/unique_fd.h"
+#include "lib/storage/utf8.h"
 
 namespace mq::compilation {
 namespace fs = std::filesystem;

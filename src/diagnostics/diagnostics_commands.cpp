@@ -1,5 +1,5 @@
 // `diagnostics_info`: the facts of the problem report.
-#include "config/app_context.h"
+#include "lib/config/app_context.h"
 #include "diagnostics/diagnostics.h"
 
 namespace mq {

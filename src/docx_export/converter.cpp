@@ -10,7 +10,7 @@
 
 #include "docx_export/xml_text.h"
 #include "engine/utf8.h"
-#include "storage/utf8.h"
+#include "lib/storage/utf8.h"
 
 namespace mq::docx {
 namespace {

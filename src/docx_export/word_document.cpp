@@ -8,7 +8,7 @@
 #include "docx_export/zip_package.h"
 #include "engine/case_mapping.h"
 #include "engine/utf8.h"
-#include "storage/utf8.h"
+#include "lib/storage/utf8.h"
 
 namespace mq::docx {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/utf8.h"
-#include "storage/utf8.h"
+#include "lib/storage/utf8.h"
 
 namespace mq::docx {
 

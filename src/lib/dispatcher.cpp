@@ -4,7 +4,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
-#include "config/app_context.h"
+#include "lib/config/app_context.h"
 #include "lib/command_table.h"
 #include "lib/json_writer.h"
 #include "lib/runtime.h"

@@ -1,6 +1,9 @@
 #pragma once
-// src/lib: the command layer every area builds on: the dispatcher, the
-// command table, argument readers, replies, the runtime, the shell seam.
+// src/lib: start-up and the command layer every area builds on: the dispatcher,
+// the command table, argument readers, replies, the runtime, the shell seam.
+// Its folders hold the desktop shell, storage with history and search, the
+// command list, the configuration, the embedded page, the updater, the
+// settings export and the command-line drivers.
 //
 // The native end of the page's named commands.
 //
@@ -17,7 +20,7 @@
 //
 // Writing a command (for the storage, grammar, AI ... areas):
 //
-//   // src/storage/commands.cpp
+//   // src/lib/storage/commands.cpp
 //   static mq::Reply get_files(mq::CommandContext& ctx) {
 //       std::string dir = mq::read_string(ctx.args, "dir");     // arguments.h
 //       return mq::Reply::json(mq::json_string_list(list_documents(dir)));
@@ -27,7 +30,7 @@
 //   };
 //   std::span<const mq::CommandEntry> storage_commands() { return kStorageCommands; }
 //
-// and the area's table is named once in src/commands/command_list.cpp (a
+// and the area's table is named once in src/lib/commands/command_list.cpp (a
 // command it takes over from the placeholders leaves their table).
 // A wrapper reads its arguments in the order of its row, calls the module,
 // writes the reply. To fail it throws: any std::exception's what() becomes a

@@ -1,6 +1,6 @@
 #pragma once
 // The operations the desktop shell supplies to commands, as one table. The
-// GTK/WebKit shell fills it for the app (src/shell); `FakeShell` below fills it
+// GTK/WebKit shell fills it for the app (src/lib/shell); `FakeShell` below fills it
 // for the command driver and the tests.
 //
 // Threads: every operation may be called from any thread. The GTK table runs

@@ -9,14 +9,14 @@
 #include "engine/utf8.h"
 #include "replace/history_pack.h"
 #include "replace/replace.h"
-#include "storage/atomic_write.h"
-#include "storage/checkpoints.h"
-#include "storage/commit_message.h"
-#include "storage/history.h"
-#include "storage/history_versions.h"
-#include "storage/os_error.h"
-#include "storage/revisions.h"
-#include "storage/writer_locks.h"
+#include "lib/storage/atomic_write.h"
+#include "lib/storage/checkpoints.h"
+#include "lib/storage/commit_message.h"
+#include "lib/storage/history.h"
+#include "lib/storage/history_versions.h"
+#include "lib/storage/os_error.h"
+#include "lib/storage/revisions.h"
+#include "lib/storage/writer_locks.h"
 
 namespace mq::replace {
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <zlib.h>
 
-#include "storage/history.h"
+#include "lib/storage/history.h"
 
 namespace mq::replace {
 

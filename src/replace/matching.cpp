@@ -5,9 +5,9 @@
 #include "engine/utf8.h"
 #include "replace/replace.h"
 #include "replace/word_chars.h"
-#include "storage/file_read.h"
-#include "storage/os_error.h"
-#include "storage/text_match.h"
+#include "lib/storage/file_read.h"
+#include "lib/storage/os_error.h"
+#include "lib/storage/text_match.h"
 
 namespace mq::replace {
 

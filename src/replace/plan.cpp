@@ -4,10 +4,10 @@
 
 #include "engine/utf8.h"
 #include "replace/replace.h"
-#include "storage/documents.h"
-#include "storage/os_error.h"
-#include "storage/revisions.h"
-#include "storage/text_match.h"
+#include "lib/storage/documents.h"
+#include "lib/storage/os_error.h"
+#include "lib/storage/revisions.h"
+#include "lib/storage/text_match.h"
 
 namespace mq::replace {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "storage/paths.h"
+#include "lib/storage/paths.h"
 
 namespace mq::replace {
 

@@ -8,7 +8,7 @@
 #include <regex>
 #include <unordered_set>
 
-#include "storage/utf8.h"
+#include "lib/storage/utf8.h"
 #include "workspace_intelligence/intelligence.h"
 
 namespace mq::intelligence {

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "replace/word_chars.h"
-#include "storage/text_match.h"
+#include "lib/storage/text_match.h"
 #include "workspace_intelligence/intelligence.h"
 #include "workspace_intelligence/phrase_matcher.h"
 

@@ -5,11 +5,11 @@
 
 #include "engine/case_mapping.h"
 #include "engine/utf8.h"
-#include "storage/documents.h"
-#include "storage/file_read.h"
-#include "storage/os_error.h"
-#include "storage/paths.h"
-#include "storage/utf8.h"
+#include "lib/storage/documents.h"
+#include "lib/storage/file_read.h"
+#include "lib/storage/os_error.h"
+#include "lib/storage/paths.h"
+#include "lib/storage/utf8.h"
 #include "workspace_intelligence/intelligence.h"
 
 namespace mq::intelligence {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "storage/text_match.h"
-#include "storage/utf8.h"
+#include "lib/storage/text_match.h"
+#include "lib/storage/utf8.h"
 #include "workspace_intelligence/intelligence.h"
 
 namespace mq::intelligence {

@@ -3,7 +3,7 @@
 #include <pthread.h>
 #include <stdlib.h>
 
-#include "config/app_context.h"
+#include "lib/config/app_context.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "page_assets/asset_request.h"
-#include "page_assets/asset_table.h"
+#include "lib/page_assets/asset_request.h"
+#include "lib/page_assets/asset_table.h"
 
 namespace {
 

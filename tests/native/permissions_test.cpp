@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "config/permissions.h"
+#include "lib/config/permissions.h"
 #include "lib/command_table.h"
 
 namespace {

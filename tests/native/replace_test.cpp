@@ -3,8 +3,8 @@
 #include "native/support/command_harness.h"
 #include "native/support/storage_fixture.h"
 #include "replace/replace.h"
-#include "storage/history.h"
-#include "storage/revisions.h"
+#include "lib/storage/history.h"
+#include "lib/storage/revisions.h"
 #include "update_lock/update_lock.h"
 
 using namespace mq::replace;

@@ -2,9 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "storage/atomic_write.h"
-#include "storage/os_error.h"
-#include "storage/revisions.h"
+#include "lib/storage/atomic_write.h"
+#include "lib/storage/os_error.h"
+#include "lib/storage/revisions.h"
 #include "native/support/storage_fixture.h"
 
 using namespace mq::storage;

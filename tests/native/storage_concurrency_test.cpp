@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "storage/data_files.h"
-#include "storage/documents.h"
+#include "lib/storage/data_files.h"
+#include "lib/storage/documents.h"
 #include "native/support/storage_fixture.h"
 
 using storage_test::ScratchFolder;

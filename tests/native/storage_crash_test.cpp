@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "storage/documents.h"
+#include "lib/storage/documents.h"
 #include "native/support/storage_fixture.h"
 
 using storage_test::git;

@@ -2,8 +2,8 @@
 #include <unistd.h>
 
 #include "lib/update_lock.h"
-#include "storage/data_files.h"
-#include "storage/revisions.h"
+#include "lib/storage/data_files.h"
+#include "lib/storage/revisions.h"
 #include "native/support/storage_fixture.h"
 
 using namespace mq::storage;

@@ -8,14 +8,14 @@
 #include <unistd.h>
 
 #include "lib/update_lock.h"
-#include "storage/checkpoints.h"
-#include "storage/documents.h"
-#include "storage/history_versions.h"
-#include "storage/os_error.h"
-#include "storage/quick_capture.h"
-#include "storage/revisions.h"
-#include "storage/search.h"
-#include "storage/trash.h"
+#include "lib/storage/checkpoints.h"
+#include "lib/storage/documents.h"
+#include "lib/storage/history_versions.h"
+#include "lib/storage/os_error.h"
+#include "lib/storage/quick_capture.h"
+#include "lib/storage/revisions.h"
+#include "lib/storage/search.h"
+#include "lib/storage/trash.h"
 #include "native/support/storage_fixture.h"
 
 using namespace mq::storage;

@@ -7,14 +7,14 @@
 #include <git2.h>
 #include <gtest/gtest.h>
 
-#include "storage/checkpoints.h"
-#include "storage/documents.h"
-#include "storage/history.h"
-#include "storage/history_versions.h"
+#include "lib/storage/checkpoints.h"
+#include "lib/storage/documents.h"
+#include "lib/storage/history.h"
+#include "lib/storage/history_versions.h"
 #include "lib/clock.h"
-#include "storage/commit_message.h"
-#include "storage/os_error.h"
-#include "storage/quick_capture.h"
+#include "lib/storage/commit_message.h"
+#include "lib/storage/os_error.h"
+#include "lib/storage/quick_capture.h"
 #include "native/support/storage_fixture.h"
 
 using namespace mq::storage;

@@ -2,8 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "storage/os_error.h"
-#include "storage/paths.h"
+#include "lib/storage/os_error.h"
+#include "lib/storage/paths.h"
 #include "native/support/storage_fixture.h"
 
 using namespace mq::storage;

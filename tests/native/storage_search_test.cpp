@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-#include "storage/search.h"
-#include "storage/text_match.h"
-#include "storage/utf8.h"
+#include "lib/storage/search.h"
+#include "lib/storage/text_match.h"
+#include "lib/storage/utf8.h"
 #include "native/support/storage_fixture.h"
 
 using namespace mq::storage;

@@ -2,10 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "storage/documents.h"
-#include "storage/history.h"
-#include "storage/os_error.h"
-#include "storage/trash.h"
+#include "lib/storage/documents.h"
+#include "lib/storage/history.h"
+#include "lib/storage/os_error.h"
+#include "lib/storage/trash.h"
 #include "native/support/storage_fixture.h"
 
 using namespace mq::storage;

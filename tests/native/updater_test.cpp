@@ -19,10 +19,10 @@
 #include <mutex>
 #include <thread>
 
-#include "update/minisign.h"
-#include "update/updater.h"
-#include "update/updater_plugin.h"
-#include "update/version_order.h"
+#include "lib/update/minisign.h"
+#include "lib/update/updater.h"
+#include "lib/update/updater_plugin.h"
+#include "lib/update/version_order.h"
 
 namespace fs = std::filesystem;
 using namespace mq::update;

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "config/app_context.h"
+#include "lib/config/app_context.h"
 #include "lib/core_commands.h"
 #include "lib/runtime.h"
 

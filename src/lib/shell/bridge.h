@@ -1,0 +1,26 @@
+// The native end of the page's `invoke`: WebKit's script message handler
+// "mossquill" with replies. Each window's handler knows its label; a call
+// from a view that is not on the page's own origin is refused.
+#pragma once
+
+#include "lib/dispatcher.h"
+#include "lib/shell/shell_state.h"
+
+namespace mq::shell {
+
+// Main thread: registers the handler on the window's content manager.
+void attach_bridge(ShellWindow& window);
+
+// The JSON text a page receives for a reply that is not bytes:
+// {"ok":true,"value":V} or {"ok":false,"error":E}.
+std::string reply_envelope(const Reply& reply);
+
+// Main thread: the permission check and then the shell's plug-in commands
+// or the dispatcher. Replies exactly once through `call.resolver`.
+void route_page_call(ShellWindow& window, Call call);
+
+// The commands of the shell's own plug-ins ("plugin:event|emit_to", …),
+// permission already checked. Main thread.
+void handle_plugin_command(ShellWindow& window, Call call);
+
+}  // namespace mq::shell

@@ -1,0 +1,356 @@
+#include "lib/storage/history.h"
+
+#include <cerrno>
+#include <chrono>
+#include <git2.h>
+#include <sys/stat.h>
+
+#include "lib/clock.h"
+#include "lib/storage/os_error.h"
+#include "lib/storage/paths.h"
+#include "lib/storage/utf8.h"
+
+namespace mq::storage {
+
+namespace {
+
+const char* error_class_name(int klass) {
+  static const char* const names[] = {
+      "None",       "NoMemory", "Os",       "Invalid",    "Reference", "Zlib",     "Repository", "Config", "Regex",
+      "Odb",        "Index",    "Object",   "Net",        "Tag",       "Tree",     "Indexer",    "Ssl",    "Submodule",
+      "Thread",     "Stash",    "Checkout", "FetchHead",  "Merge",     "Ssh",      "Filter",     "Revert", "Callback",
+      "CherryPick", "Describe", "Rebase",   "Filesystem", "Patch",     "Worktree", "Sha1",       "Http"};
+  if (klass < 1 || klass > 34) return nullptr;
+  return names[klass];
+}
+
+const char* error_code_name(int code) {
+  switch (code) {
+    case GIT_ENOTFOUND: return "NotFound";
+    case GIT_EEXISTS: return "Exists";
+    case GIT_EAMBIGUOUS: return "Ambiguous";
+    case GIT_EBUFS: return "BufSize";
+    case GIT_EUSER: return "User";
+    case GIT_EBAREREPO: return "BareRepo";
+    case GIT_EUNBORNBRANCH: return "UnbornBranch";
+    case GIT_EUNMERGED: return "Unmerged";
+    case GIT_ENONFASTFORWARD: return "NotFastForward";
+    case GIT_EINVALIDSPEC: return "InvalidSpec";
+    case GIT_ECONFLICT: return "Conflict";
+    case GIT_ELOCKED: return "Locked";
+    case GIT_EMODIFIED: return "Modified";
+    case GIT_EAUTH: return "Auth";
+    case GIT_ECERTIFICATE: return "Certificate";
+    case GIT_EAPPLIED: return "Applied";
+    case GIT_EPEEL: return "Peel";
+    case GIT_EEOF: return "Eof";
+    case GIT_EINVALID: return "Invalid";
+    case GIT_EUNCOMMITTED: return "Uncommitted";
+    case GIT_EDIRECTORY: return "Directory";
+    case GIT_EMERGECONFLICT: return "MergeConflict";
+    case GIT_PASSTHROUGH: return "PassThrough";
+    case GIT_ITEROVER: return "IterOver";
+    case GIT_RETRY: return "Retry";
+    case GIT_EMISMATCH: return "HashsumMismatch";
+    case GIT_EINDEXDIRTY: return "IndexDirty";
+    case GIT_EAPPLYFAIL: return "ApplyFail";
+    case GIT_EOWNER: return "Owner";
+    default: return nullptr;
+  }
+}
+
+std::string join_paths(const std::vector<std::string>& paths) {
+  std::string out;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (i) out += ", ";
+    // A name with a line feed must not add lines (and trailers) to the message.
+    out += escape_control_characters(paths[i]);
+  }
+  return out;
+}
+
+std::int64_t saturating_sub(std::int64_t a, std::int64_t b) {
+  std::int64_t r;
+  if (__builtin_sub_overflow(a, b, &r)) return b < 0 ? INT64_MAX : INT64_MIN;
+  return r;
+}
+
+}  // namespace
+
+std::mutex& workspace_write_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+void ensure_libgit2() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    git_libgit2_init();
+    // A crash must never leave an empty object or ref behind.
+    git_libgit2_opts(GIT_OPT_ENABLE_FSYNC_GITDIR, 1);
+    // The history belongs to the application, not to the user's git set-up:
+    // no global, XDG, system or program-data configuration is read (so no
+    // init.defaultBranch, templates or other settings leak in).
+    for (int level :
+         {GIT_CONFIG_LEVEL_PROGRAMDATA, GIT_CONFIG_LEVEL_SYSTEM, GIT_CONFIG_LEVEL_XDG, GIT_CONFIG_LEVEL_GLOBAL})
+      git_libgit2_opts(GIT_OPT_SET_SEARCH_PATH, level, "");
+    // The repository is opened by its exact path, never discovered, and
+    // libgit2 runs no hooks or helpers from it, so the ownership check
+    // would only refuse writing folders on shared or removable disks.
+    git_libgit2_opts(GIT_OPT_SET_OWNER_VALIDATION, 0);
+  });
+}
+
+std::string git_error_text(int code) {
+  const int os_error = errno;
+  const git_error* e = git_error_last();
+  std::string text;
+  if (e && e->message && *e->message) text = parsel::utf8_replace_invalid(e->message);
+  // Some write paths (a full disk among them) fail without a libgit2 text;
+  // the system's reason is then the only one there is.
+  else if (os_error != 0)
+    text = os_error_text(os_error);
+  else
+    text = "unknown libgit2 error";
+  if (e) {
+    if (const char* klass = error_class_name(e->klass))
+      text += "; class=" + std::string(klass) + " (" + std::to_string(e->klass) + ")";
+  }
+  if (code != GIT_ERROR) {
+    const char* name = error_code_name(code);
+    text += "; code=" + std::string(name ? name : "Unknown") + " (" + std::to_string(code) + ")";
+  }
+  return text;
+}
+
+void throw_git_error(int code) { throw GitError(git_error_text(code), code); }
+
+GitError history_unreadable(const GitError& error) {
+  return GitError("The version history cannot be read: " + std::string(error.what()) +
+                      ". The documents are not affected; to record versions again, move the folder "
+                      ".mossquill/history.git out of the writing folder and a new history starts with the next save.",
+                  error.code);
+}
+
+bool remove_stale_locks(const fs::path& repo_path) {
+  std::vector<fs::path> candidates = {repo_path / "HEAD.lock", repo_path / "packed-refs.lock"};
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(repo_path / "refs", ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->path().extension() == ".lock") candidates.push_back(it->path());
+  }
+  // Lock ages are file times, so they are compared with the real clock.
+  const std::int64_t now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  bool removed = false;
+  for (const fs::path& lock : candidates) {
+    struct stat st;
+    if (::lstat(lock.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (now - static_cast<std::int64_t>(st.st_mtim.tv_sec) < kStaleLockSeconds) continue;
+    if (::unlink(lock.c_str()) == 0) removed = true;
+  }
+  return removed;
+}
+
+std::int64_t unix_now_secs() {
+  // The application's clock, so tests can move history time without sleeping.
+  const std::int64_t ns = mq::current_time_ns();
+  return ns < 0 ? 0 : ns / 1000000000;
+}
+
+fs::path history_repo_path(const fs::path& workspace, bool create) {
+  auto data = workspace_data_dir(workspace, create);
+  if (!data) return workspace / ".mossquill" / "history.git";
+  fs::path path = *data / "history.git";
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return path;
+  if (!S_ISDIR(st.st_mode)) fail("History repository must be a real directory");
+  return path;
+}
+
+Repository open_history_repo(const fs::path& workspace) {
+  ensure_libgit2();
+  const fs::path path = history_repo_path(workspace, true);
+  git_repository* repo = nullptr;
+  struct stat st;
+  if (::stat((path / "HEAD").c_str(), &st) != 0) {
+    git_repository_init_options options;
+    git_repository_init_options_init(&options, GIT_REPOSITORY_INIT_OPTIONS_VERSION);
+    // No external template and an explicit branch: a user's templates or
+    // init.defaultBranch never shape the application's repository.
+    options.flags = GIT_REPOSITORY_INIT_BARE | GIT_REPOSITORY_INIT_MKDIR | GIT_REPOSITORY_INIT_MKPATH;
+    options.initial_head = "main";
+    git_check(git_repository_init_ext(&repo, path.c_str(), &options));
+  } else {
+    git_check(git_repository_open_bare(&repo, path.c_str()));
+  }
+  return Repository(repo);
+}
+
+std::string normalise_history_path(std::string_view path) {
+  std::string out(path);
+  for (char& c : out)
+    if (c == '\\') c = '/';
+  return out;
+}
+
+std::optional<std::string_view> commit_message_text(const git_commit* commit) {
+  const char* message = git_commit_message(commit);
+  if (!message) return std::nullopt;
+  std::string_view text(message);
+  if (!parsel::is_valid_utf8(text)) return std::nullopt;
+  return text;
+}
+
+Snapshot load_head_snapshot(git_repository* repo) {
+  git_index* raw_index = nullptr;
+  git_check(git_index_new(&raw_index));
+  Snapshot snapshot{git::Index(raw_index), nullptr};
+  try {
+    git_reference* raw_head = nullptr;
+    const int rc = git_repository_head(&raw_head, repo);
+    if (rc == GIT_ENOTFOUND || rc == GIT_EUNBORNBRANCH) return snapshot;
+    git_check(rc);
+    git::Reference head(raw_head);
+
+    git_object* peeled = nullptr;
+    git_check(git_reference_peel(&peeled, head.get(), GIT_OBJECT_COMMIT));
+    snapshot.parent.reset(reinterpret_cast<git_commit*>(peeled));
+
+    git_tree* raw_tree = nullptr;
+    git_check(git_commit_tree(&raw_tree, snapshot.parent.get()));
+    git::Tree tree(raw_tree);
+    git_check(git_index_read_tree(snapshot.index.get(), tree.get()));
+  } catch (const GitError& e) {
+    // A bad ref or a missing commit or tree fails every later save the
+    // same way: say so, and what the writer can do about it.
+    throw history_unreadable(e);
+  }
+  return snapshot;
+}
+
+void add_blob_entry(git_repository* repo, git_index* index, const std::string& path, std::string_view bytes) {
+  errno = 0;  // so a failure without a libgit2 text reports this call's reason
+  git_oid blob;
+  git_check(git_blob_create_from_buffer(&blob, repo, bytes.data(), bytes.size()));
+  git_index_entry entry{};
+  entry.mode = GIT_FILEMODE_BLOB;
+  entry.file_size = static_cast<std::uint32_t>(bytes.size());
+  entry.id = blob;
+  entry.path = path.c_str();
+  git_check(git_index_add(index, &entry));
+}
+
+git_oid write_index_tree(git_repository* repo, git_index* index) {
+  errno = 0;
+  git_oid tree_id;
+  git_check(git_index_write_tree_to(&tree_id, index, repo));
+  return tree_id;
+}
+
+std::string oid_hex(const git_oid& id) {
+  char hex[GIT_OID_HEXSZ + 1];
+  git_oid_tostr(hex, sizeof hex, &id);
+  return hex;
+}
+
+git_oid commit_tree_on_head(git_repository* repo, const git_oid& tree_id, const CommitIdentity& identity,
+                            std::int64_t now, const std::string& message, const git_commit* parent, CommitMode mode) {
+  errno = 0;
+  git_tree* raw_tree = nullptr;
+  git_check(git_tree_lookup(&raw_tree, repo, &tree_id));
+  git::Tree tree(raw_tree);
+  git_signature* raw_signature = nullptr;
+  git_check(git_signature_new(&raw_signature, identity.name, identity.email, now, 0));
+  git::Signature signature(raw_signature);
+  git_oid commit_id;
+  if (mode == CommitMode::amend) {
+    git_check(git_commit_amend(&commit_id, parent, "HEAD", signature.get(), signature.get(), nullptr, message.c_str(),
+                               tree.get()));
+    return commit_id;
+  }
+  const git_commit* parents[1] = {parent};
+  git_check(git_commit_create(&commit_id, repo, "HEAD", signature.get(), signature.get(), nullptr, message.c_str(),
+                              tree.get(), parent ? 1 : 0, parent ? parents : nullptr));
+  return commit_id;
+}
+
+namespace {
+
+std::string auto_save_message(std::string_view subject, const std::string& paths, std::int64_t burst_start,
+                              bool amendable) {
+  return compose_message(std::string(subject) + paths, {{kBurstStartKey, std::to_string(burst_start)},
+                                                        {kAmendableKey, amendable ? "true" : "false"}});
+}
+
+// The text a document had before the app first wrote it is history too: a
+// document the snapshot lacks whose file held other bytes is first committed
+// as they were, in a commit of its own that no save amends. True when made.
+bool commit_bytes_before(git_repository* repo, Snapshot& snapshot, const std::vector<HistoryChange>& changes,
+                         std::int64_t now) {
+  std::vector<std::string> recorded;
+  for (const HistoryChange& change : changes) {
+    if (change.kind != HistoryChange::Kind::write || !change.bytes_before || *change.bytes_before == change.bytes)
+      continue;
+    std::string path = normalise_history_path(change.path);
+    if (git_index_get_bypath(snapshot.index.get(), path.c_str(), 0)) continue;
+    add_blob_entry(repo, snapshot.index.get(), path, *change.bytes_before);
+    recorded.push_back(std::move(path));
+  }
+  if (recorded.empty()) return false;
+  const git_oid tree_id = write_index_tree(repo, snapshot.index.get());
+  commit_tree_on_head(repo, tree_id, kAutoSaveIdentity, now,
+                      auto_save_message("Initial save ", join_paths(recorded), now, false), snapshot.parent.get());
+  return true;
+}
+
+void commit_auto_save_once(const fs::path& workspace, const std::vector<HistoryChange>& changes, std::int64_t now) {
+  Repository repo = open_history_repo(workspace);
+  Snapshot snapshot = load_head_snapshot(repo.get());
+  if (commit_bytes_before(repo.get(), snapshot, changes, now)) snapshot = load_head_snapshot(repo.get());
+  git_index* index = snapshot.index.get();
+
+  std::vector<std::string> recorded;
+  bool no_remove = true;
+  for (const HistoryChange& change : changes) {
+    std::string path = normalise_history_path(change.path);
+    if (change.kind == HistoryChange::Kind::write) {
+      add_blob_entry(repo.get(), index, path, change.bytes);
+      recorded.push_back(std::move(path));
+    } else {
+      no_remove = false;
+      if (!git_index_get_bypath(index, path.c_str(), 0)) continue;
+      git_check(git_index_remove_bypath(index, path.c_str()));
+      recorded.push_back(std::move(path));
+    }
+  }
+  if (recorded.empty()) return;
+
+  const git_oid tree_id = write_index_tree(repo.get(), index);
+  git_commit* parent = snapshot.parent.get();
+  if (parent && git_oid_equal(git_commit_tree_id(parent), &tree_id)) return;
+
+  const std::string paths = join_paths(recorded);
+  if (parent) {
+    const git_signature* author = git_commit_author(parent);
+    const bool by_auto_save = author && author->name && std::string_view(author->name) == kAutoSaveName;
+    const auto parent_message = commit_message_text(parent);
+    const std::int64_t burst_start = parse_burst_start(parent_message, git_commit_time(parent));
+    const bool within_burst = saturating_sub(now, burst_start) <= kBurstSeconds;
+    if (by_auto_save && is_amendable(parent_message) && no_remove && within_burst) {
+      commit_tree_on_head(repo.get(), tree_id, kAutoSaveIdentity, now,
+                          auto_save_message("Auto-save ", paths, burst_start, true), parent, CommitMode::amend);
+      return;
+    }
+  }
+  commit_tree_on_head(repo.get(), tree_id, kAutoSaveIdentity, now,
+                      auto_save_message(parent ? "Auto-save " : "Initial save ", paths, now, no_remove), parent);
+}
+
+}  // namespace
+
+void commit_auto_save(const fs::path& workspace, const std::vector<HistoryChange>& changes, std::int64_t now) {
+  with_stale_lock_recovery(workspace, [&] { commit_auto_save_once(workspace, changes, now); });
+}
+
+}  // namespace mq::storage
