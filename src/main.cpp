@@ -1,3 +1,6 @@
+// src: the native application, one folder per area; start-up and the command
+// layer are src/lib.
+//
 // The executable's entry: the allocator settings, then the run routine; an
 // error that escapes it ends the process with exit code 101.
 #include <cstdio>

@@ -1,3 +1,6 @@
+// engine/drivers: command-line tools over the engine (parsel-doc, parsel-tag),
+// each built into build/ for tests and reviewers.
+//
 // parsel-doc FILE [--plain] [--bare]: builds the document of a Markdown file
 // (or, with --plain, of plain text) and prints one JSON line per token: its
 // kind, its character span, its text and, when known, its payload,

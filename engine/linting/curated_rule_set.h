@@ -1,3 +1,6 @@
+// engine/linting: the grammar rules, a family to a file, and the curated rule
+// set that gathers them for a dialect.
+//
 // The curated rule group the grammar check runs for a dialect: six rule
 // tables merged in a fixed order (rule-language rules, phrase corrections,
 // proper nouns, closed compounds, initialisms, be + adjective), then the

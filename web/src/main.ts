@@ -1,5 +1,8 @@
 /// <reference types="vite/client" />
 /*
+ * web/src: the page, one folder per area; main.ts starts the main window,
+ * sounding-board.ts the second window, and wiring.ts joins the areas.
+ *
  * The main window's page script. Runs top to bottom once: the wiring (every area's
  * actions and editor parts handed to the areas that use them), the error listeners, the
  * menu and key listeners, the start calls, then the empty state or the shell.

@@ -1,3 +1,6 @@
+// src/lib/drivers: command-line tools over the app core (mossquill-cmd,
+// parsel-check), each built into build/.
+//
 // Runs one command through the dispatcher in-process, without a window, as
 // the page of the given window would call it, and prints the outcome.
 

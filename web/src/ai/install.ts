@@ -1,4 +1,7 @@
 /*
+ * web/src/ai: AI assistance: the client, ghost text, the palette's questions, the Sounding
+ * Board and Structural Review.
+ *
  * Hands the AI area to the page: the services the shell and Preferences call, the editor
  * parts (ghost text, critique marks), the palette's AI mode and its board commands.
  * wiring.ts runs installAi() once.

@@ -1,3 +1,6 @@
+// web/src/aids: writing aids in the editor: clean mode, smart punctuation, tables, wiki
+// links, front matter.
+
 import type { CompletionContext, CompletionResult, CompletionSource } from '@codemirror/autocomplete';
 import type { EditorView } from '@codemirror/view';
 

@@ -1,4 +1,6 @@
 /*
+ * web/src/capture: the Quick Capture box.
+ *
  * Quick Capture: a small modal box whose note is appended to "Quick Capture.md" without
  * leaving the current document. Opened by the native "quick-capture-requested" event
  * (the system-wide shortcut) and the palette.

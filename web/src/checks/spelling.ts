@@ -1,4 +1,7 @@
 /*
+ * web/src/checks: the writing checks in the editor: spelling and its workers, adverbs,
+ * grammar underlines, the personal dictionary.
+ *
  * Spelling marks: misspelled words of the visible lines, checked in the page
  * against the Hunspell en_US dictionary served with the app.
  *

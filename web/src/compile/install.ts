@@ -1,4 +1,6 @@
 /*
+ * web/src/compile: the Compile dialog and the exports of a manuscript or one document.
+ *
  * Installs the compilation area into the page core: the Compile dialog and the
  * single-document Word export.
  */

@@ -1,4 +1,6 @@
 /*
+ * web/src/deleted: Recently Deleted.
+ *
  * Recently Deleted: moving the active document there after a confirmation, and the
  * dialog that lists deleted documents and restores them. The page's file list and panes
  * follow every move and restore.

@@ -1,3 +1,6 @@
+// web/src/editor: the CodeMirror editor of a pane: its extensions, keymap, theme, writing
+// modes and proposals.
+
 import { Compartment, type Extension } from '@codemirror/state';
 import {
   EditorView, highlightActiveLine, keymap, placeholder, tooltips, type ViewUpdate,

@@ -1,4 +1,7 @@
 /*
+ * web/src/foundation: what every area of the page builds on: the status line, footer,
+ * overlays, focus, the mutation gate, the diagnostic ring.
+ *
  * The footer's status line: the alert queue (dismissable messages kept in insertion
  * order) and short routine results shown for 2000 ms in #footer-status. One module,
  * because each half yields to the other: a relevant alert clears the status text, and a

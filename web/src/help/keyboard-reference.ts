@@ -1,4 +1,6 @@
 /*
+ * web/src/help: the Help menu: the keyboard reference, the problem report, updates.
+ *
  * The Keyboard Reference dialog (#help-overlay).
  *
  * Exported API

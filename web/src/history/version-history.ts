@@ -1,4 +1,6 @@
 /*
+ * web/src/history: the Version History panel.
+ *
  * Version History: the panel that lists the saved versions of the active document, sets
  * named checkpoints, compares a version with the editor text and restores a version as a
  * new document; and "Diff: Compare to Last Save".

@@ -1,4 +1,6 @@
 /*
+ * web/src/inbox: the proposal inbox.
+ *
  * The proposal inbox: rewrite proposals that the dictation tool Sondrel leaves in an
  * inbox, checked strictly and shown as A/B proposals over the writer's selection; every
  * outcome is recorded back. Polling stops for good, silently, when the native side

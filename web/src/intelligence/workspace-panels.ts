@@ -1,4 +1,6 @@
 /*
+ * web/src/intelligence: the Backlinks and Entity Rolodex panel.
+ *
  * Backlinks and the Entity Rolodex: one modal panel that shows a fresh workspace index
  * (the native scan) for the active document or for the whole folder. Every result is a
  * button that opens the document it names.

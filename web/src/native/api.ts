@@ -1,4 +1,7 @@
 /*
+ * web/src/native: the page's way to the native side: the typed commands and the channel
+ * under them.
+ *
  * The page's calls to the native side, typed by ./commands.ts. Page code calls
  * native commands only through here; ./transport.ts is the channel underneath
  * (tests install a fake backend there and push events with deliverEvent).

@@ -1,3 +1,5 @@
+// web/src/palette: the command palette and its catalogue of commands.
+
 import { EditorSelection } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 import { activePane, appState, type Pane } from '../state/app-state';

@@ -1,3 +1,6 @@
+// web/src/panes: the editor panes and their documents: opening, saving, save conflicts,
+// images dropped in.
+
 import { activePane, appState, setActivePaneId, setPanes, setZoomedPaneId, type Pane } from '../state/app-state';
 import { refreshFooter } from '../foundation/footer';
 import { showStatus, removeAlert } from '../foundation/status';

@@ -1,4 +1,6 @@
 /*
+ * web/src/prefs: the Preferences dialog, the appearance it sets and the settings backup.
+ *
  * The Preferences dialog (#settings-overlay).
  *
  * Exported API

@@ -1,3 +1,5 @@
+// web/src/progress: the daily goal, writing sprints and read-aloud.
+
 // The daily word goal and the net words written per local calendar day.
 
 const KEY = 'mossquill_daily_progress';

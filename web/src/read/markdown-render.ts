@@ -1,3 +1,5 @@
+// web/src/read: read mode and images: rendering, sanitising, image sources and their cache.
+
 import markdownIt, { type MarkdownIt, type StateInline, type Token } from 'markdown-it';
 import footnote from 'markdown-it-footnote';
 import type { Config } from 'dompurify';

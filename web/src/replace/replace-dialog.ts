@@ -1,4 +1,6 @@
 /*
+ * web/src/replace: the Replace in Workspace dialog.
+ *
  * Replace in Workspace: the dialog that previews a replacement across the writing
  * folder, lets the writer keep or drop single matches or whole files, applies it behind
  * a History checkpoint and offers to undo it; open documents whose text changed on disk

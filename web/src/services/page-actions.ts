@@ -1,4 +1,6 @@
 /*
+ * web/src/services: what the page core and the areas that install into it give each other.
+ *
  * The actions the shell, its keys, menu items and dialogs run but other page areas own
  * (panes, saving, editor, palette, progress, history, …). web/src/wiring.ts registers
  * each area's functions before the shell boots:

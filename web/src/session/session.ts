@@ -1,3 +1,5 @@
+// web/src/session: the stored writing session of a folder.
+
 import type { EditorView } from '@codemirror/view';
 import { appState, type Pane } from '../state/app-state';
 

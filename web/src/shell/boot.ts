@@ -1,4 +1,6 @@
 /*
+ * web/src/shell: the page's shell: its markup, start-up, keys, menu actions, the close flow.
+ *
  * The last start-up step: the empty state or the full shell.
  *
  * Exported API

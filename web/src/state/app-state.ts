@@ -1,4 +1,6 @@
 /*
+ * web/src/state: the shared page state.
+ *
  * Shared page state: module-level values with one setter each.
  *
  * Exported API

@@ -1,4 +1,6 @@
 /*
+ * web/src/workspace: switching the writing folder.
+ *
  * Switching the writing folder.
  *
  * Exported API
