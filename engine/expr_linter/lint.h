@@ -90,6 +90,11 @@ class Linter {
   virtual ~Linter() = default;
   virtual std::vector<Lint> lint(const Document& document) = 0;
   virtual std::string_view description() const = 0;
+  // True when the rule reads nothing across a paragraph break: its findings
+  // over a document are, in order, its findings over each paragraph segment
+  // (segment_reuse.h) taken as a document of its own. The rule group then
+  // remembers them per segment instead of running it over every document.
+  virtual bool paragraph_local() const { return false; }
 };
 
 // A rule made of a pattern and the turning of each match into a finding.

@@ -25,6 +25,8 @@ void append_slots(LintGroup& group, std::vector<LintSlot>& out) {
     if (const auto it = group.plain_rules().find(name); it != group.plain_rules().end()) {
       if (auto* nested = dynamic_cast<LintGroup*>(it->second.get()))
         append_slots(*nested, out);
+      else if (it->second->paragraph_local())
+        out.push_back(LintSlot{LintSlot::Kind::ParagraphLocal, it->second.get(), nullptr, nullptr, std::string(name)});
       else if (group.unit_walk(name))
         out.push_back(LintSlot{LintSlot::Kind::UnitWalk, nullptr, &group, nullptr, std::string(name)});
       else
@@ -125,6 +127,10 @@ std::vector<Segment> find_segments(Tokens tokens, Chars source, const SegmentEnt
   return segments;
 }
 
+bool is_pass_slot(const LintSlot& slot) {
+  return slot.kind == LintSlot::Kind::Chunk || slot.kind == LintSlot::Kind::Sentence;
+}
+
 // The expression passes of every group that has slots. The groups' pass
 // plans are taken once, at the first segment that has to be computed.
 class SegmentPasses {
@@ -132,7 +138,7 @@ class SegmentPasses {
   explicit SegmentPasses(const std::vector<LintSlot>& slots)
       : slots_(slots), slot_group_(slots.size(), 0), slot_rule_(slots.size(), 0), slot_beyond_(slots.size(), false) {
     for (size_t k = 0; k < slots.size(); ++k) {
-      if (slots[k].kind == LintSlot::Kind::WholeDocument || slots[k].kind == LintSlot::Kind::UnitWalk) continue;
+      if (!is_pass_slot(slots[k])) continue;
       size_t g = 0;
       while (g < groups_.size() && groups_[g].group != slots[k].group) ++g;
       if (g == groups_.size()) groups_.push_back(GroupRun{slots[k].group, {}, {}, {}, false});
@@ -155,8 +161,23 @@ class SegmentPasses {
       group.group->lint_expr_passes(group.plan, piece, source, s.first, group.chunk, group.sentence, keys_);
     }
     std::vector<std::pair<uint32_t, std::vector<Lint>>> found;
+    std::optional<SegmentDocument> own;  // made for the first paragraph-local rule
     for (size_t k = 0; k < slots_.size(); ++k) {
       if (slots_[k].kind == LintSlot::Kind::WholeDocument) continue;
+      if (slots_[k].kind == LintSlot::Kind::ParagraphLocal) {
+        if (!own) own = paragraph_segment_document(piece, s.first, source);
+        std::vector<Lint> lints = slots_[k].whole->lint(own->document);
+        // Its spans are relative to the segment already; one past its end
+        // could not be placed again.
+        const uint64_t length = own->document.source->size();
+        const auto outside = std::remove_if(lints.begin(), lints.end(), [&](const Lint& l) {
+          return l.span.start > l.span.end || l.span.end > length;
+        });
+        dropped += static_cast<uint64_t>(lints.end() - outside);
+        lints.erase(outside, lints.end());
+        if (!lints.empty()) found.emplace_back(static_cast<uint32_t>(k), std::move(lints));
+        continue;
+      }
       if (slots_[k].kind == LintSlot::Kind::UnitWalk) {
         walked_.clear();
         LintGroup::unit_walk_lints(*slots_[k].group->unit_walk(slots_[k].name), piece, source, keys_, walked_);
@@ -216,7 +237,7 @@ class SegmentPasses {
   void plan() {
     for (GroupRun& group : groups_) group.plan = group.group->expr_pass_plan();
     for (size_t k = 0; k < slots_.size(); ++k) {
-      if (slots_[k].kind == LintSlot::Kind::WholeDocument || slots_[k].kind == LintSlot::Kind::UnitWalk) continue;
+      if (!is_pass_slot(slots_[k])) continue;
       const ExprPassPlan& p = groups_[slot_group_[k]].plan;
       const std::vector<ExprPassRule>& rules = slots_[k].kind == LintSlot::Kind::Chunk ? p.chunk : p.sentence;
       const auto it = std::lower_bound(rules.begin(), rules.end(), slots_[k].name,
@@ -274,6 +295,28 @@ std::vector<Lint> flatten(std::vector<std::vector<Lint>>& by_slot) {
 }
 
 }  // namespace
+
+SegmentDocument paragraph_segment_document(Tokens piece, size_t first, Chars source) {
+  SegmentDocument out;
+  const std::optional<Span> span = token_span_bounds(piece);
+  if (!span) return out;
+  out.start = span->start;
+  out.document.tokens.reserve(piece.size());
+  const size_t last = first + piece.size();
+  for (const Token& t : piece) {
+    Token copy = t;
+    copy.span = Span{t.span.start - span->start, t.span.end - span->start};
+    Punctuation* p = copy.kind.punctuation();
+    if (p && p->kind == PunctuationKind::Quote && p->quote.twin) {
+      const uint64_t twin = *p->quote.twin;
+      p->quote.twin = twin >= first && twin < last ? std::optional<uint64_t>(twin - first) : std::nullopt;
+    }
+    out.document.tokens.push_back(std::move(copy));
+  }
+  const Chars text = span_content(*span, source);
+  out.document.source = std::make_shared<const std::vector<char32_t>>(text.begin(), text.end());
+  return out;
+}
 
 std::vector<LintSlot> lint_group_slots(LintGroup& group) {
   std::vector<LintSlot> out;

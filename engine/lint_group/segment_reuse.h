@@ -9,10 +9,11 @@
 // annotations, spans relative to the segment) and characters equal those of a
 // segment checked before therefore has exactly the findings it had then,
 // relative to its start, for every expression rule of the group and of its
-// nested groups, and for the plain rules that only walk expression matches
-// over units. Other plain rules that are not groups see the whole document
-// and run on every call; so do rules that read beyond their unit, on every
-// unit.
+// nested groups, for the plain rules that only walk expression matches over
+// units, and for the plain rules that read one paragraph at a time (run on
+// the segment as a document of its own). Other plain rules that are not
+// groups see the whole document and run on every call; so do rules that
+// read beyond their unit, on every unit.
 //
 //   SegmentLintCache cache;                        // kept beside the group
 //   std::vector<Lint> lints = group.lint_reusing(document, cache);
@@ -29,6 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/document/document.h"
 #include "engine/expr_linter/lint.h"
 
 namespace parsel {
@@ -36,10 +38,12 @@ namespace parsel {
 class LintGroup;
 
 // One finding position of the flattened output: a plain rule that sees the
-// whole document, a plain rule that walks units (LintGroup::UnitWalk, `group`
-// its group), or one expression rule of one group in one pass.
+// whole document, a plain rule that reads one paragraph at a time
+// (Linter::paragraph_local, run on each segment's own document), a plain rule
+// that walks units (LintGroup::UnitWalk, `group` its group), or one
+// expression rule of one group in one pass.
 struct LintSlot {
-  enum class Kind : uint8_t { WholeDocument, UnitWalk, Chunk, Sentence };
+  enum class Kind : uint8_t { WholeDocument, ParagraphLocal, UnitWalk, Chunk, Sentence };
   Kind kind = Kind::WholeDocument;
   Linter* whole = nullptr;
   LintGroup* group = nullptr;
@@ -62,6 +66,17 @@ struct SegmentFindings {
   uint64_t sentence_units = 0;
   uint64_t used = 0;
 };
+
+// A paragraph segment (`piece`, its first token being the document's token
+// number `first`) as a document of its own, what a paragraph-local rule is
+// run on: the characters from its tokens' least start to their greatest end,
+// token spans relative to that start, quote twins renumbered from its first
+// token and dropped when they lie outside it.
+struct SegmentDocument {
+  Document document;
+  uint64_t start = 0;  // the first character's index in the whole document
+};
+SegmentDocument paragraph_segment_document(Tokens piece, size_t first, Chars source);
 
 class SegmentLintCache {
  public:

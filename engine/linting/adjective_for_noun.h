@@ -29,6 +29,8 @@ class BeAdjectiveRule final : public Linter, private ExprLinter {
   std::string_view description() const override {
     return "Detects incorrect use of 'be + verb' instead of `be + adjective`.";
   }
+  // Its matches and their context lie in one chunk.
+  bool paragraph_local() const override { return true; }
   const Expr& expr() const override { return expr_; }
   std::optional<Lint> match_to_lint_with_context(Tokens matched, Chars source,
                                                  std::optional<LintContext> context) const override;

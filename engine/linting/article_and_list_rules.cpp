@@ -168,6 +168,8 @@ class OxfordComma final : public Linter {
     return lints;
   }
   std::string_view description() const override { return kOxfordCommaDescription; }
+  // It searches one sentence at a time.
+  bool paragraph_local() const override { return true; }
 
  private:
   // A sentence opening with a preposition and a word of several classes
@@ -290,7 +292,7 @@ std::vector<Lint> throw_rubbish_scan(const Document& document) {
 }
 
 std::unique_ptr<Linter> throw_rubbish_new(const RuleInputs&) {
-  return document_rule(&throw_rubbish_scan, kThrowRubbishDescription);
+  return paragraph_rule(&throw_rubbish_scan, kThrowRubbishDescription);
 }
 
 std::unordered_set<std::string_view> word_set_of(std::initializer_list<std::string_view> words) {

@@ -171,7 +171,7 @@ std::vector<Lint> adjective_of_a_lint(const Document& document) {
 }
 
 std::unique_ptr<Linter> adjective_of_a_new(const RuleInputs&) {
-  return document_rule(&adjective_of_a_lint, kAdjectiveOfA);
+  return paragraph_rule(&adjective_of_a_lint, kAdjectiveOfA);
 }
 
 constexpr std::string_view kDigitWords[] = {"zero", "one", "two",   "three", "four",

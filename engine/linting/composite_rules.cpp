@@ -118,6 +118,10 @@ std::vector<Lint> CompositeLinter::lint_joined(const Document& document) const {
   return lints;
 }
 
+bool CompositeLinter::paragraph_local() const {
+  return std::none_of(parts_.begin(), parts_.end(), [](const Part& part) { return part.rule->sees_beyond_unit(); });
+}
+
 std::vector<Lint> CompositeLinter::lint(const Document& document) {
   std::vector<Lint> lints = lint_joined(document);
   remove_overlapping_lints(lints);

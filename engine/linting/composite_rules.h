@@ -48,6 +48,8 @@ class CompositeLinter final : public Linter {
   // The parts' lints in part order, overlaps kept.
   std::vector<Lint> lint_joined(const Document& document) const;
   std::string_view description() const override { return description_; }
+  // Its parts read their units only, unless one says it reads beyond.
+  bool paragraph_local() const override;
 
  private:
   struct Part {

@@ -244,6 +244,8 @@ class TheyreConfusions final : public Linter {
     return lints;
   }
   std::string_view description() const override { return kTheyreConfusionsDescription; }
+  // Both patterns run over chunks.
+  bool paragraph_local() const override { return true; }
 
  private:
   std::shared_ptr<const ExprLinter> over_;

@@ -256,6 +256,8 @@ class LetsConfusion final : public Linter {
   }
 
   // Both members start at "let's", "let" or "lets": other chunks are passed over.
+  // It reads one chunk at a time.
+  bool paragraph_local() const override { return true; }
   std::vector<Lint> lint(const Document& document) override {
     std::vector<Lint> lints, second;
     const Chars source = document.chars();
@@ -322,6 +324,8 @@ class PhrasalVerbAsCompoundNoun final : public Linter {
  public:
   explicit PhrasalVerbAsCompoundNoun(DictionaryHandle dictionary) : dictionary_(std::move(dictionary)) {}
 
+  // A noun and the words beside it, across white space only.
+  bool paragraph_local() const override { return true; }
   std::vector<Lint> lint(const Document& document) override {
     std::vector<Lint> lints;
     const Tokens tokens = document.token_slice();

@@ -19,13 +19,16 @@ using Scan = std::vector<Lint> (*)(const Document& document);
 
 class ScanRule final : public Linter {
  public:
-  ScanRule(Scan scan, std::string_view description) : scan_(scan), description_(description) {}
+  ScanRule(Scan scan, std::string_view description, bool paragraph_local)
+      : scan_(scan), description_(description), paragraph_local_(paragraph_local) {}
   std::vector<Lint> lint(const Document& document) override { return scan_(document); }
   std::string_view description() const override { return description_; }
+  bool paragraph_local() const override { return paragraph_local_; }
 
  private:
   Scan scan_;
   std::string_view description_;
+  bool paragraph_local_;
 };
 
 bool is_comma(const Token& token) { return token.kind.is_punctuation_kind(PunctuationKind::Comma); }
@@ -266,6 +269,8 @@ class MergeWords final : public Linter {
  public:
   explicit MergeWords(DictionaryHandle dictionary) : dictionary_(std::move(dictionary)) {}
   std::string_view description() const override { return kMergeWordsDescription; }
+  // Two words and the white space between them; a paragraph break is not white space.
+  bool paragraph_local() const override { return true; }
 
   std::vector<Lint> lint(const Document& document) override {
     std::vector<Lint> lints;
@@ -305,9 +310,9 @@ class MergeWords final : public Linter {
   std::vector<char32_t> work_;
 };
 
-template <Scan scan, const std::string_view& description>
+template <Scan scan, const std::string_view& description, bool paragraph_local = false>
 std::unique_ptr<Linter> scan_rule_new(const RuleInputs&) {
-  return std::make_unique<ScanRule>(scan, description);
+  return std::make_unique<ScanRule>(scan, description, paragraph_local);
 }
 
 std::unique_ptr<Linter> merge_words_new(const RuleInputs& inputs) {
@@ -324,7 +329,7 @@ constexpr RuleRow kRows[] = {
     {"LongSentences", RuleMap::Plain, &scan_rule_new<&long_sentences_scan, kLongSentencesDescription>, nullptr,
      kLongSentencesDescription},
     {"MergeWords", RuleMap::Plain, &merge_words_new, nullptr, kMergeWordsDescription},
-    {"RepeatedWords", RuleMap::Plain, &scan_rule_new<&repeated_words_scan, kRepeatedWordsDescription>, nullptr,
+    {"RepeatedWords", RuleMap::Plain, &scan_rule_new<&repeated_words_scan, kRepeatedWordsDescription, true>, nullptr,
      kRepeatedWordsDescription},
     {"UseEllipsisCharacter", RuleMap::Plain,
      &scan_rule_new<&use_ellipsis_character_scan, kUseEllipsisCharacterDescription>, nullptr,

@@ -26,18 +26,25 @@ std::unique_ptr<Linter> body_unit_rule(ExprBox expr, MatchBody body, std::string
 namespace {
 class DocumentRule final : public Linter {
  public:
-  DocumentRule(DocumentBody body, std::string_view description) : body_(body), description_(description) {}
+  DocumentRule(DocumentBody body, std::string_view description, bool paragraph_local)
+      : body_(body), description_(description), paragraph_local_(paragraph_local) {}
   std::vector<Lint> lint(const Document& document) override { return body_(document); }
   std::string_view description() const override { return description_; }
+  bool paragraph_local() const override { return paragraph_local_; }
 
  private:
   DocumentBody body_;
   std::string_view description_;
+  bool paragraph_local_;
 };
 }  // namespace
 
 std::unique_ptr<Linter> document_rule(DocumentBody body, std::string_view description) {
-  return std::make_unique<DocumentRule>(body, description);
+  return std::make_unique<DocumentRule>(body, description, false);
+}
+
+std::unique_ptr<Linter> paragraph_rule(DocumentBody body, std::string_view description) {
+  return std::make_unique<DocumentRule>(body, description, true);
 }
 
 Lint lint_of(Span span, LintKind kind, uint8_t priority, std::string message, std::vector<Suggestion> suggestions) {

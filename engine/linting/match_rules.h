@@ -80,6 +80,9 @@ std::unique_ptr<Linter> body_unit_rule(ExprBox expr, MatchBody body, std::string
 // A plain rule that is one function over the whole document.
 using DocumentBody = std::vector<Lint> (*)(const Document& document);
 std::unique_ptr<Linter> document_rule(DocumentBody body, std::string_view description);
+// The same for a body that reads nothing across a paragraph break
+// (Linter::paragraph_local).
+std::unique_ptr<Linter> paragraph_rule(DocumentBody body, std::string_view description);
 
 Lint lint_of(Span span, LintKind kind, uint8_t priority, std::string message, std::vector<Suggestion> suggestions = {});
 

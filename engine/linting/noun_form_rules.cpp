@@ -239,6 +239,8 @@ class MassNouns final : public Linter {
     return lints;
   }
   std::string_view description() const override { return kMassNounsDescription; }
+  // Both patterns run over chunks.
+  bool paragraph_local() const override { return true; }
 
  private:
   std::shared_ptr<const ExprLinter> plurals_;

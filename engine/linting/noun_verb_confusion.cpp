@@ -342,6 +342,8 @@ class NounVerbConfusion final : public Linter {
             .then_word_set(WordSet{"advise", "believe", "breathe", "affect", "emphasize", "intend", "weigh"});
   }
 
+  // Every pattern runs over chunks.
+  bool paragraph_local() const override { return true; }
   std::vector<Lint> lint(const Document& document) override {
     const Chars source = document.chars();
     std::vector<Lint> s1, s2, s3, s4;

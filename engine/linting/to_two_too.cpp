@@ -229,6 +229,8 @@ class ToTwoToo final : public Linter {
     return lints;
   }
   std::string_view description() const override { return kToTwoTooDescription; }
+  // Chunk patterns, and a "to" before a sentence end; a paragraph break ends a sentence.
+  bool paragraph_local() const override { return true; }
 
  private:
   CompositeLinter before_{kToTwoTooDescription};  // sub-rules 1 to 7

@@ -280,6 +280,8 @@ class CriteriaPhenomena final : public Linter {
     return lints;
   }
   std::string_view description() const override { return kCriteriaPhenomenaDescription; }
+  // Both searches stay within a chunk.
+  bool paragraph_local() const override { return true; }
 
  private:
   std::shared_ptr<const ExprLinter> singular_;

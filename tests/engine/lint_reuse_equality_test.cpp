@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/document/paragraph_segments.h"
 #include "engine/expr/word_matchers.h"
 #include "engine/expr_linter/expr_linter.h"
 #include "engine/lint_group/lint_group.h"
@@ -255,6 +256,82 @@ TEST(UnitReach, ARuleReadingOutsideItsUnitIsNeverServedAnotherPlacesFindings) {
   EXPECT_EQ(cached.lint(first).size(), 2u);
   EXPECT_GT(cached.stats().chunk_hits, 0u);
   EXPECT_GT(reusing.stats().segment_hits, 0u);
+}
+
+// Calls `each` with every plain rule of the group and of its nested groups
+// that is not a group itself.
+void each_plain_rule(LintGroup& group, const std::function<void(const std::string&, Linter&)>& each) {
+  for (const auto& [name, rule] : group.plain_rules()) {
+    if (auto* nested = dynamic_cast<LintGroup*>(rule.get()))
+      each_plain_rule(*nested, each);
+    else
+      each(name, *rule);
+  }
+}
+
+// The rule over each paragraph segment as a document of its own, in
+// document spans: what the segment reuse remembers of a paragraph-local rule.
+std::vector<Lint> paragraph_by_paragraph(Linter& rule, const Document& doc) {
+  std::vector<Lint> out;
+  const Tokens tokens = doc.token_slice();
+  for (size_t first = 0; first < tokens.size();) {
+    const size_t last = paragraph_segment_end(tokens, first);
+    const SegmentDocument own = paragraph_segment_document(tokens.subspan(first, last - first), first, doc.chars());
+    for (Lint lint : rule.lint(own.document)) {
+      lint.span = Span{lint.span.start + own.start, lint.span.end + own.start};
+      out.push_back(std::move(lint));
+    }
+    first = last;
+  }
+  return out;
+}
+
+// A plain rule that says it reads one paragraph at a time is remembered per
+// paragraph: over the mixed texts (quotes, lists, headings, paragraphs run
+// together and reordered) each paragraph taken alone must give the findings
+// it has in the whole text, in the same order.
+TEST(ParagraphReach, ARuleThatSaysItReadsOneParagraphFindsTheSameInEachAlone) {
+  LintGroup group = curated_all_on();
+  std::set<std::string> differing;
+  size_t local = 0, findings = 0;
+  for (const std::string& text : checked_texts()) {
+    const Document doc = engine_document(text);
+    each_plain_rule(group, [&](const std::string& name, Linter& rule) {
+      if (!rule.paragraph_local()) return;
+      ++local;
+      const std::vector<Lint> whole = rule.lint(doc);
+      findings += whole.size();
+      if (paragraph_by_paragraph(rule, doc) != whole) differing.insert(name);
+    });
+  }
+  EXPECT_TRUE(differing.empty()) << ::testing::PrintToString(differing);
+  EXPECT_GT(local, 0u);
+  EXPECT_GT(findings, 0u);
+}
+
+// A quote whose twin stands in another paragraph keeps no twin in its own
+// paragraph's document; one paired inside keeps its twin, renumbered.
+TEST(ParagraphReach, ASegmentDocumentKeepsOnlyTheQuotePairsInsideIt) {
+  const Document doc = engine_document("He said \"go home.\n\nNow\" and \"here\" too.");
+  const Tokens tokens = doc.token_slice();
+  const size_t second = paragraph_segment_end(tokens, 0);
+  ASSERT_LT(second, tokens.size());
+  const SegmentDocument own = paragraph_segment_document(tokens.subspan(second), second, doc.chars());
+  EXPECT_EQ(own.start, tokens[second].span.start);
+  std::vector<std::optional<uint64_t>> twins;
+  std::vector<uint64_t> at;
+  for (size_t i = 0; i < own.document.tokens.size(); ++i) {
+    const Token& t = own.document.tokens[i];
+    EXPECT_EQ(token_text(t, own.document.chars()), token_text(tokens[second + i], doc.chars()));
+    if (const Punctuation* p = t.kind.punctuation(); p && p->kind == PunctuationKind::Quote) {
+      twins.push_back(p->quote.twin);
+      at.push_back(i);
+    }
+  }
+  ASSERT_EQ(twins.size(), 3u);
+  EXPECT_EQ(twins[0], std::nullopt);
+  EXPECT_EQ(twins[1], std::optional<uint64_t>(at[2]));
+  EXPECT_EQ(twins[2], std::optional<uint64_t>(at[1]));
 }
 
 }  // namespace
