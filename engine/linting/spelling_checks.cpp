@@ -272,12 +272,32 @@ bool gate_applies(const Match& m) {
   return data && (data->determiner || data->pronoun || data->adjective || data->preposition);
 }
 
+// The longest spelling of the curated dictionary, in characters. A split
+// whose half is longer than it can never find two words, so a long run of
+// letters (a pasted hash, say) costs no lookup of each of its prefixes.
+size_t longest_curated_spelling() {
+  static const size_t longest = [] {
+    size_t n = 0;
+    const DictionaryHandle dictionary = curated_dictionary();
+    for (auto words = dictionary->words_iter(); const std::optional<Chars> w = words->next();)
+      n = std::max(n, w->size());
+    return n;
+  }();
+  return longest;
+}
+
 std::optional<Lint> split_words_body(const Match& m) {
   if (m.size() != 1 || meta(m[0])) return std::nullopt;
   const Chars w = m.text(0);
   const size_t n = w.size();
   if (is_laughter(w)) return std::nullopt;
   const Dictionary& dictionary = *m.state.dictionary;
+  // Lookups only compare characters one to one or expand them (case), so no
+  // half longer than the longest spelling can match; short words skip the
+  // bound, which would cost a walk of the dictionary the first time.
+  constexpr size_t kShortWord = 64;
+  const size_t longest = n > kShortWord ? longest_curated_spelling() : n;
+  if (n > 2 * longest) return std::nullopt;
   // A split point is the length of a stored spelling that begins the word,
   // letter case as written; asked point by point, which costs one lookup
   // each rather than a walk over every spelling.
@@ -293,7 +313,7 @@ std::optional<Lint> split_words_body(const Match& m) {
   std::string message;
   bool function_words = false;
   for (size_t c : points) {
-    if (c < 1 || c >= n || !is_prefix_length(c)) continue;
+    if (c < 1 || c >= n || c > longest || n - c > longest || !is_prefix_length(c)) continue;
     const Chars p = w.subspan(0, c), s = w.subspan(c);
     const DictWordMetadata* pd = common_word(dictionary, p);
     if (!pd) continue;
