@@ -8,6 +8,22 @@ namespace parsel {
 
 std::optional<UPOS> dictionary_tag_of(const FreqDict& lexicon, std::string_view word) {
   if (lexicon.mapping.empty()) return std::nullopt;
+  // Nearly every word is short ASCII: lowered on the stack as lowercase_word
+  // lowers ASCII, without a string of its own.
+  char lowered[48];
+  if (word.size() <= sizeof lowered) {
+    bool ascii = true;
+    for (std::size_t i = 0; i < word.size() && ascii; ++i) {
+      const unsigned char ch = static_cast<unsigned char>(word[i]);
+      ascii = ch < 0x80;
+      lowered[i] = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+    }
+    if (ascii) {
+      auto it = lexicon.mapping.find(std::string_view(lowered, word.size()));
+      if (it == lexicon.mapping.end()) return std::nullopt;
+      return it->second;
+    }
+  }
   auto it = lexicon.mapping.find(lowercase_word(word));
   if (it == lexicon.mapping.end()) return std::nullopt;
   return it->second;
@@ -95,13 +111,51 @@ bool criteria_holds_at(const PatchCriteria& c, const std::vector<std::string>& w
   return false;
 }
 
+namespace {
+
+std::uint64_t tag_bit(UPOS tag) { return std::uint64_t(1) << static_cast<unsigned>(tag); }
+
+// Sentences of up to 64 words: the positions holding each tag as bit sets, so
+// a patch visits only the words it may change, in order. Only the visited
+// word changes while a patch runs, so a later position still holds the tag
+// it held when the patch started.
+void apply_patches_by_position(const BrillTagger& tagger, const std::vector<std::string>& words, TagVector& tags) {
+  static const std::vector<bool> no_flags;
+  std::uint64_t at[kUposCount] = {};
+  for (std::size_t i = 0; i < tags.size(); ++i)
+    if (tags[i]) at[static_cast<unsigned>(*tags[i])] |= std::uint64_t(1) << i;
+  for (const Patch& patch : tagger.patches) {
+    const unsigned from = static_cast<unsigned>(patch.from);
+    for (std::uint64_t left = at[from]; left != 0; left &= left - 1) {
+      const std::size_t i = static_cast<std::size_t>(__builtin_ctzll(left));
+      if (!criteria_holds_at(patch.criteria, words, tags, no_flags, i)) continue;
+      tags[i] = patch.to;
+      at[from] &= ~(std::uint64_t(1) << i);
+      at[static_cast<unsigned>(patch.to)] |= std::uint64_t(1) << i;
+    }
+  }
+}
+
+}  // namespace
+
 TagVector brill_tag_sentence(const BrillTagger& tagger, const std::vector<std::string>& words) {
   TagVector tags = dictionary_tags_for_sentence(tagger.base, words);
+  if (tags.size() <= 64) {
+    apply_patches_by_position(tagger, words, tags);
+    return tags;
+  }
   static const std::vector<bool> no_flags;
+  // The tags the sentence has held so far: a patch from a tag it never held
+  // changes nothing.
+  std::uint64_t held = 0;
+  for (const std::optional<UPOS>& t : tags)
+    if (t) held |= tag_bit(*t);
   for (const Patch& patch : tagger.patches) {
+    if (!(held & tag_bit(patch.from))) continue;
     for (std::size_t i = 0; i < tags.size(); ++i) {
       if (tags[i] && *tags[i] == patch.from && criteria_holds_at(patch.criteria, words, tags, no_flags, i)) {
         tags[i] = patch.to;
+        held |= tag_bit(patch.to);
       }
     }
   }

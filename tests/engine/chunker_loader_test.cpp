@@ -116,12 +116,12 @@ Node linear(std::size_t seed, std::vector<std::size_t> shape, bool bias) {
   return map_of({{"weight", param(seed, shape)}, {"bias", bias ? param(seed + 1, {1}) : Node{}}});
 }
 
-Node direction(std::size_t seed) {
+Node direction(std::size_t seed, std::size_t hidden = 14) {
   Node d = map_of({});
   const char* gates[] = {"input_gate", "forget_gate", "output_gate", "cell_gate"};
   for (int g = 0; g < 4; ++g) {
-    d[gates[g]] = map_of({{"input_transform", linear(seed + 10 * g, {14, 14}, false)},
-                          {"hidden_transform", linear(seed + 10 * g + 5, {14, 14}, false)}});
+    d[gates[g]] = map_of({{"input_transform", linear(seed + 10 * g, {hidden, hidden}, false)},
+                          {"hidden_transform", linear(seed + 10 * g + 5, {hidden, hidden}, false)}});
   }
   d["d_hidden"] = Node{};
   return d;
@@ -129,7 +129,7 @@ Node direction(std::size_t seed) {
 
 const std::string kVocabulary = "{\n\t\"<PAD>\": 0,\n\t\"<UNK>\": 1,\n\t\"the\": 2,\n\t\"cat\": 3\n}\n";
 
-Node record(std::size_t vocabulary_rows = 4) {
+Node record(std::size_t vocabulary_rows = 4, std::size_t word_dim = 6) {
   Node r = map_of({});
   r["metadata"] = map_of({{"float", str("f32")},
                           {"int", str("i32")},
@@ -137,10 +137,11 @@ Node record(std::size_t vocabulary_rows = 4) {
                           {"version", str(kChunkerRecordVersion)},
                           {"settings", str("f32 little-endian")}});
   Node item = map_of({});
-  item["embedding_words"] = map_of({{"weight", param(1, {vocabulary_rows, 6})}});
+  item["embedding_words"] = map_of({{"weight", param(1, {vocabulary_rows, word_dim})}});
   item["embedding_upos"] = map_of({{"weight", param(2, {20, 8})}});
-  item["lstm"] = map_of({{"forward", direction(100)}, {"reverse", direction(200)}, {"d_hidden", Node{}}});
-  item["linear_out"] = linear(3, {28, 1}, true);
+  item["lstm"] = map_of(
+      {{"forward", direction(100, word_dim + 8)}, {"reverse", direction(200, word_dim + 8)}, {"d_hidden", Node{}}});
+  item["linear_out"] = linear(3, {2 * (word_dim + 8), 1}, true);
   item["dropout"] = Node{};
   r["item"] = item;
   Node empty;
@@ -149,8 +150,8 @@ Node record(std::size_t vocabulary_rows = 4) {
   return r;
 }
 
-NpChunker load(const Node& r, const std::string& vocabulary = kVocabulary) {
-  return load_neural_chunker(packed(r), vocabulary, 6, 0.3f);
+NpChunker load(const Node& r, const std::string& vocabulary = kVocabulary, std::size_t word_dim = 6) {
+  return load_neural_chunker(packed(r), vocabulary, word_dim, 0.3f);
 }
 
 std::string load_error(const Node& r, const std::string& vocabulary = kVocabulary) {
@@ -318,12 +319,12 @@ TEST(ChunkerLoader, RefusesBadVocabularies) {
 // The network's arithmetic written out plainly from the loaded matrices.
 std::vector<float> reference_scores(const NpChunker& c, const std::vector<std::string>& words,
                                     const std::vector<std::optional<UPOS>>& tags) {
-  const std::size_t n = words.size(), h = 14;
+  const std::size_t n = words.size(), wd = c.word_dim, h = wd + 8;
   std::vector<std::vector<float>> x(n, std::vector<float>(h));
   for (std::size_t t = 0; t < n; ++t) {
     std::uint32_t w = chunker_word_index(c, words[t]), g = chunker_tag_index(tags[t]);
-    for (std::size_t k = 0; k < 6; ++k) x[t][k] = c.model.embedding_words.at(w, k);
-    for (std::size_t k = 0; k < 8; ++k) x[t][6 + k] = c.model.embedding_upos.at(g, k);
+    for (std::size_t k = 0; k < wd; ++k) x[t][k] = c.model.embedding_words.at(w, k);
+    for (std::size_t k = 0; k < 8; ++k) x[t][wd + k] = c.model.embedding_upos.at(g, k);
   }
   auto sigma = [](float v) { return 1.0f / (1.0f + std::exp(-v)); };
   std::vector<std::vector<float>> z(n, std::vector<float>(2 * h));
@@ -372,6 +373,24 @@ TEST(ChunkerNetwork, ScoresEqualAPlainReferenceAndFlagsAreScoresAboveOneHalf) {
   EXPECT_EQ(chunker_tag_index(std::nullopt), 1u);
   EXPECT_EQ(chunker_tag_index(UPOS::ADJ), 2u);
   EXPECT_EQ(chunker_tag_index(UPOS::VERB), 17u);
+}
+
+// The committed model's size is worked out when compiling; other sizes take
+// the general path. Both follow the reference on long sentences too.
+TEST(ChunkerNetwork, ScoresOfEveryModelSizeEqualTheReference) {
+  for (const std::size_t word_dim : {6, 4}) {
+    NpChunker c = load(record(4, word_dim), kVocabulary, word_dim);
+    std::vector<std::string> words;
+    std::vector<std::optional<UPOS>> tags;
+    for (std::size_t i = 0; i < 90; ++i) {
+      words.push_back(i % 3 == 0 ? "the" : i % 3 == 1 ? "cat" : "sat");
+      tags.push_back(i % 5 == 4 ? std::nullopt : std::optional<UPOS>(static_cast<UPOS>(i % kUposCount)));
+    }
+    const std::vector<float> ours = neural_chunker_scores(c, words, tags);
+    const std::vector<float> expected = reference_scores(c, words, tags);
+    ASSERT_EQ(ours.size(), expected.size()) << word_dim;
+    for (std::size_t t = 0; t < ours.size(); ++t) EXPECT_NEAR(ours[t], expected[t], 1e-5) << word_dim << " at " << t;
+  }
 }
 
 }  // namespace

@@ -33,6 +33,32 @@ TEST(BrillTagger, FixtureModelChangesPlanOnlyAfterYou) {
   EXPECT_EQ(brill_tag_sentence(t, Words{"You", "dream"}), tags_of({UPOS::PRON, std::nullopt}));
 }
 
+// A patch sees the tags it changed earlier in the same sentence, on short
+// sentences and on ones longer than 64 words alike; a later patch sees them
+// all, including a word it turned back.
+TEST(BrillTagger, PatchesSeeEarlierChangesOnSentencesOfAnyLength) {
+  BrillTagger t = read_tagger_model(R"({
+    "base": {"mapping": {"a": "NOUN", "b": "ADJ"}},
+    "patches": [
+      {"from": "NOUN", "to": "VERB", "criteria": {"WordIsTaggedWith": {"relative": -1, "is_tagged": "NOUN"}}},
+      {"from": "VERB", "to": "NOUN", "criteria": {"WordIs": {"relative": 1, "word": "b"}}},
+      {"from": "ADJ", "to": "ADV", "criteria": {"WordIsTaggedWith": {"relative": -1, "is_tagged": "NOUN"}}}
+    ]
+  })");
+  for (const size_t n : {1, 2, 3, 63, 64, 65, 130}) {
+    Words words(n, "a");
+    words.back() = "b";
+    TagVector expected;
+    // NOUN VERB NOUN VERB ...: each word follows the tag its neighbour has
+    // just been given.
+    for (size_t i = 0; i + 1 < n; ++i) expected.push_back(i % 2 == 0 ? UPOS::NOUN : UPOS::VERB);
+    // The VERB before "b" turns back to NOUN, so "b" becomes ADV.
+    if (n >= 2 && expected.back() == UPOS::VERB) expected.back() = UPOS::NOUN;
+    expected.push_back(n >= 2 ? UPOS::ADV : UPOS::ADJ);
+    EXPECT_EQ(brill_tag_sentence(t, words), expected) << n << " words";
+  }
+}
+
 TEST(BrillTagger, LexiconLowerCasesWithTheFullUnicodeMapping) {
   FreqDict d;
   d.mapping = {{"the", UPOS::DET}, {"όσος", UPOS::ADJ}, {"i̇stanbul", UPOS::PROPN}, {"’s", UPOS::PART}};
