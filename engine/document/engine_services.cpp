@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -29,7 +30,8 @@ constexpr uint64_t kMemoCharBudget = 600000;
 struct SegmentNotes {
   std::vector<uint64_t> key;
   uint64_t hash = 0;
-  std::vector<WordMetadataBox> words;
+  // Held by value in one array, not one allocation per word.
+  std::vector<std::optional<DictWordMetadata>> words;
   uint64_t chars = 0;
 };
 
@@ -106,8 +108,8 @@ void apply_notes(std::vector<Token>& tokens, const Segment& s, const SegmentNote
   for (size_t i = s.first; i < s.last; ++i) {
     Token& t = tokens[i];
     if (!t.kind.is_word()) continue;
-    const WordMetadataBox& box = notes.words[w++];
-    t.kind = box ? TokenKind::word(DictWordMetadata(*box)) : TokenKind::word();
+    const std::optional<DictWordMetadata>& metadata = notes.words[w++];
+    t.kind = metadata ? TokenKind::word(DictWordMetadata(*metadata)) : TokenKind::word();
   }
 }
 
@@ -116,8 +118,11 @@ std::shared_ptr<const SegmentNotes> take_notes(const std::vector<Token>& tokens,
   notes->key = std::move(s.key);
   notes->hash = s.hash;
   notes->chars = s.chars;
+  size_t words = 0;
+  for (size_t i = s.first; i < s.last; ++i) words += tokens[i].kind.is_word();
+  notes->words.reserve(words);
   for (size_t i = s.first; i < s.last; ++i)
-    if (const WordMetadataBox* box = tokens[i].kind.word_payload()) notes->words.push_back(*box);
+    if (const WordMetadataBox* box = tokens[i].kind.word_payload()) notes->words.push_back(box->to_optional());
   return notes;
 }
 
