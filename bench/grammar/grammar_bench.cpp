@@ -6,7 +6,8 @@
 //
 // - warm_full_check: the dictionary and models loaded, nothing else reused
 //   (a fresh rule group built before the clock starts, an empty annotation
-//   memo, a thread whose chunker cache is empty); the peers' warm checks are
+//   memo, a thread whose chunker cache is empty), with the document build's
+//   part of it (warm_full_check_document_build); the peers' warm checks are
 //   timed in the same rounds, one after the other, each after a warm-up.
 //   Findings per 10,000 words for all three; the benchmark fails when our
 //   full rule set finds nothing.
@@ -16,7 +17,8 @@
 //   lines: what the page's re-checks cost; the findings after each edit are
 //   compared with a cold check of the text.
 // - grammar_check_{25,50,100,200}k_words: the warm full check's work past
-//   the length limit, with the growth per doubling (near 2x when linear).
+//   the length limit, with the growth per doubling (near 2x when linear);
+//   each size timed right after an untimed check of the same size.
 //
 // Figures are medians. Temporary files live in a folder the benchmark makes
 // and removes.
@@ -153,6 +155,7 @@ void forget_everything() {
 
 struct Run {
   double ms = 0;
+  double document_ms = 0;  // the document build within `ms`
   size_t findings = 0;
 };
 
@@ -168,6 +171,7 @@ Run check_from_scratch(const std::string& text) {
     const auto start = Clock::now();
     SegmentLintCache segments;
     const Document document = engine_document(text);
+    run.document_ms = ms_since(start);
     const std::vector<Lint> lints = group.lint_reusing(document, segments);
     const std::vector<mq::GrammarIssue> issues = mq::collect_grammar_issues(lints, document.chars());
     const std::string reply = mq::serialize_grammar_issues_reply(issues);
@@ -308,6 +312,9 @@ void run() {
   for (const Run& r : ours) ours_ms.push_back(r.ms);
   const double warm_ms = median(ours_ms);
   std::printf("warm_full_check: %.1f ms\n", warm_ms);
+  std::vector<double> document_ms;
+  for (const Run& r : ours) document_ms.push_back(r.document_ms);
+  std::printf("warm_full_check_document_build: %.1f ms\n", median(document_ms));
   std::printf("warm_full_check_words_per_second: %.0f words/s\n", words / (warm_ms / 1000.0));
   std::printf("findings: %zu findings\n", issues);
   std::printf("findings_per_10k_words: %.1f findings\n", issues * 10000.0 / words);
@@ -376,7 +383,10 @@ void run() {
   std::printf("visible_lines_after_one_word_edit: %.2f ms\n", median(visible_edit));
 
   // Growth past the length limit: the warm full check's work on longer
-  // prefixes of the prose, in rounds over all sizes.
+  // prefixes of the prose, in rounds over all sizes. Within a round each
+  // prefix is checked once untimed right before its timed check, so every
+  // size is timed in the heap its own size left, as a writer's repeated
+  // checks find it, and none in what a longer or shorter text left behind.
   const std::vector<uint64_t> sizes = {25000, 50000, 100000, 200000};
   std::vector<std::string> prefixes;
   for (const uint64_t size : sizes) {
@@ -386,7 +396,10 @@ void run() {
   std::vector<std::vector<double>> grown(sizes.size());
   for (const std::string& p : prefixes) check_from_scratch(p);
   for (int round = 0; round < 3; ++round)
-    for (size_t k = 0; k < sizes.size(); ++k) grown[k].push_back(check_from_scratch(prefixes[k]).ms);
+    for (size_t k = 0; k < sizes.size(); ++k) {
+      check_from_scratch(prefixes[k]);
+      grown[k].push_back(check_from_scratch(prefixes[k]).ms);
+    }
   double worst = 0;
   for (size_t k = 0; k < sizes.size(); ++k) {
     const double ms = median(grown[k]);
