@@ -1,6 +1,8 @@
 // The footer as the writer sees it: at 800×600 and with four panes the last
 // line and the line being typed stay above the footer and its status line,
 // and the footer hides what scrolls beneath it instead of writing over it.
+// The text column is as wide as its pane allows up to 75ch, centred, whatever
+// its text holds.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startApp } from './support/app.js';
@@ -107,6 +109,48 @@ test('at 800×600 the last line, the typed line and the caret clear the footer a
   });
 });
 
+// The text column of pane `index` and what it should be: the pane's width
+// up to 75ch of the editor's font, centred.
+const COLUMN = `
+  const pane = document.querySelectorAll('#editor-container .editor-pane')[arguments[0]];
+  const content = pane.querySelector('.cm-content');
+  const scrollerStyle = getComputedStyle(content.parentElement);
+  const outer = content.parentElement.getBoundingClientRect();
+  const scroller = { left: outer.left + parseFloat(scrollerStyle.paddingLeft), right: outer.right - parseFloat(scrollerStyle.paddingRight) };
+  const style = getComputedStyle(content);
+  const probe = document.createElement('div');
+  probe.style.cssText = 'position:absolute;visibility:hidden;width:75ch';
+  for (const name of ['fontFamily', 'fontSize', 'fontWeight', 'fontStyle']) probe.style[name] = style[name];
+  document.body.appendChild(probe);
+  const ch75 = probe.getBoundingClientRect().width;
+  probe.remove();
+  const r = content.getBoundingClientRect();
+  return { left: r.left - scroller.left, right: scroller.right - r.right, width: r.width, wanted: Math.min(ch75, scroller.right - scroller.left) };`;
+
+async function assertColumn(index, where) {
+  const got = await js(COLUMN, index);
+  assert.ok(Math.abs(got.width - got.wanted) <= 1, `${where}: the column is ${got.width}px wide, not ${got.wanted}px`);
+  assert.ok(Math.abs(got.left - got.right) <= 1, `${where}: the column is centred (${got.left}px and ${got.right}px either side)`);
+}
+
+test('the text column keeps its width and place whether the text is short, long or gone', async () => {
+  await assertColumn(0, 'a chapter');
+  const view = `const view = document.querySelector('.editor-pane.active .cm-content').cmTile.root.view;`;
+  const original = await js(`${view} return view.state.doc.toString();`);
+  try {
+    // One paragraph far longer than the column, without a space, then none at all.
+    await js(`${view} view.dispatch({ changes: { from: 0, insert: 'x'.repeat(3000) + '\\n\\n' + 'word '.repeat(400) + '\\n\\n' } }); return true;`);
+    await settle(app);
+    await assertColumn(0, 'a long paragraph');
+    await js(`${view} view.dispatch({ changes: { from: 0, to: view.state.doc.length } }); return true;`);
+    await settle(app);
+    await assertColumn(0, 'an empty document');
+  } finally {
+    await js(`${view} view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: arguments[0] } }); return true;`, original);
+    await settle(app);
+  }
+});
+
 test('with four panes, each pane on the bottom row keeps its last line and caret above the footer', async () => {
   for (const name of NAMES.slice(1)) await h.openDocument(app, name, { split: true });
   assert.equal(await js('return document.getElementById("editor-container").classList.contains("grid-4");'), true);
@@ -119,6 +163,7 @@ test('with four panes, each pane on the bottom row keeps its last line and caret
     const got = await layout(index);
     assert.ok(got.atEnd);
     assertClear(got, `pane ${index + 1} of four`);
+    await assertColumn(index, `pane ${index + 1} of four`);
     await withStatus(index, (shown) => {
       assert.ok(!overlaps(shown.caret, shown.status), `pane ${index + 1}: the status line does not cover the caret`);
     });

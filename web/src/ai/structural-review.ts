@@ -47,7 +47,7 @@ export const critiqueMarkField = StateField.define<CritiqueMark[]>({
   create: () => [],
   update(marks, tr) {
     let next = marks;
-    if (tr.docChanged) {
+    if (tr.docChanged && marks.length > 0) {
       next = [];
       for (const m of marks) {
         const from = tr.changes.mapPos(m.from, 1);

@@ -13,6 +13,7 @@
  *   issueFromReply(row, chunkStart, chunkLength, doc)  (for tests)
  *   messageParts(message)               a message's plain and code runs
  *   mergeVisibleLines(view)             the chunks a check sends
+ *   grammarMarks, grammarMarksOf(issues)   the underlines (mapped between checks), and built from issues (for tests)
  */
 import { StateEffect, StateField, type Extension, type Text, Transaction } from '@codemirror/state';
 import {
@@ -79,7 +80,9 @@ export const grammarIssues = StateField.define<PlacedGrammarIssue[]>({
       for (const issue of issues) {
         const from = tr.changes.mapPos(issue.from, 1);
         const to = tr.changes.mapPos(issue.to, -1);
-        if (from < to) next.push({ ...issue, from, to });
+        // An issue the edit did not move stays the same record.
+        if (from === issue.from && to === issue.to) next.push(issue);
+        else if (from < to) next.push({ ...issue, from, to });
       }
     }
     for (const e of tr.effects) {
@@ -88,13 +91,25 @@ export const grammarIssues = StateField.define<PlacedGrammarIssue[]>({
     }
     return next;
   },
-  provide: (field) =>
-    EditorView.decorations.from(field, (issues): DecorationSet =>
-      Decoration.set(
-        issues.map((i) => Decoration.mark({ class: 'cm-grammar' }).range(i.from, i.to)),
-        true,
-      ),
-    ),
+});
+
+const grammarMark = Decoration.mark({ class: 'cm-grammar' });
+
+export function grammarMarksOf(issues: readonly PlacedGrammarIssue[]): DecorationSet {
+  return Decoration.set(issues.map((i) => grammarMark.range(i.from, i.to)), true);
+}
+
+// The underlines of the issues. Between checks they move with the text as the
+// issues do (a mark's ends map like an issue's and an emptied mark goes), so
+// a keystroke maps the set instead of building it anew, and the editor redraws
+// only what the edit touched.
+export const grammarMarks = StateField.define<DecorationSet>({
+  create: (state) => grammarMarksOf(state.field(grammarIssues, false) ?? []),
+  update(marks, tr) {
+    if (tr.effects.some((e) => e.is(setIssues) || e.is(removeIssues))) return grammarMarksOf(tr.state.field(grammarIssues));
+    return tr.docChanged ? marks.map(tr.changes) : marks;
+  },
+  provide: (field) => EditorView.decorations.from(field),
 });
 
 export const openIssue = StateField.define<number | null>({
@@ -444,7 +459,7 @@ const grammarKeymap = keymap.of([
 ]);
 
 export function grammarExtensions(): Extension {
-  return [grammarIssues, openIssue, watcherPlugin, hover, grammarKeymap, tooltips({ tooltipSpace: columnSpace })];
+  return [grammarIssues, grammarMarks, openIssue, watcherPlugin, hover, grammarKeymap, tooltips({ tooltipSpace: columnSpace })];
 }
 
 /** For tests: forget ignored issues. */
