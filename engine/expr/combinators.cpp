@@ -24,6 +24,60 @@ bool sequence_start_words(const ExprList& steps, StartWordKeys& keys) {
   return !steps.empty() && steps.front()->start_words(keys);
 }
 
+bool Expr::anchor_words(AnchorWords& anchors) const {
+  StartWordKeys keys;
+  if (!start_words(keys)) return false;
+  for (const uint64_t key : keys) anchors.push_back(AnchorWord{key, {}});
+  return true;
+}
+
+bool sequence_anchor_words(const ExprList& steps, AnchorWords& anchors) {
+  std::vector<StepWidth> before;
+  for (const ExprBox& step : steps) {
+    // Each step runs where the one before it ended: one token on, or past
+    // the white space.
+    AnchorWords found;
+    if (step->anchor_words(found)) {
+      for (AnchorWord& a : found) {
+        a.before.insert(a.before.begin(), before.begin(), before.end());
+        anchors.push_back(std::move(a));
+      }
+      return true;
+    }
+    const StepWidth w = step->width();
+    if (w == StepWidth::Other) return false;
+    before.push_back(w);
+  }
+  return false;
+}
+
+bool ListExpr::anchor_words_of_all(AnchorWords& anchors) const {
+  if (members_.empty()) return false;
+  for (const ExprBox& m : members_)
+    if (!m->anchor_words(anchors)) return false;
+  return true;
+}
+
+StepWidth ListExpr::width_of_all() const {
+  if (members_.empty()) return StepWidth::Other;
+  for (const ExprBox& m : members_)
+    if (m->width() != StepWidth::OneToken) return StepWidth::Other;
+  return StepWidth::OneToken;
+}
+
+bool AllOfExpr::anchor_words(AnchorWords& anchors) const {
+  // Every member runs at the cursor and must succeed: one member's anchors
+  // hold for the whole.
+  for (const ExprBox& m : members_) {
+    AnchorWords found;
+    if (m->anchor_words(found)) {
+      anchors.insert(anchors.end(), found.begin(), found.end());
+      return true;
+    }
+  }
+  return false;
+}
+
 bool ListExpr::start_words_of_all(StartWordKeys& keys) const {
   for (const ExprBox& m : members_)
     if (!m->start_words(keys)) return false;

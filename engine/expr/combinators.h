@@ -50,6 +50,9 @@ class ListExpr : public Expr {
  protected:
   // The keys of every member; false when one member has none.
   bool start_words_of_all(StartWordKeys& keys) const;
+  bool anchor_words_of_all(AnchorWords& anchors) const;
+  // OneToken when every member takes one token.
+  StepWidth width_of_all() const;
 
   ExprList members_;
 };
@@ -59,6 +62,8 @@ class FirstOfExpr final : public ListExpr {
   using ListExpr::ListExpr;
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
   bool start_words(StartWordKeys& keys) const override { return start_words_of_all(keys); }
+  bool anchor_words(AnchorWords& anchors) const override { return anchor_words_of_all(anchors); }
+  StepWidth width() const override { return width_of_all(); }
 };
 
 class LongestOfExpr final : public ListExpr {
@@ -66,6 +71,8 @@ class LongestOfExpr final : public ListExpr {
   using ListExpr::ListExpr;
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
   bool start_words(StartWordKeys& keys) const override { return start_words_of_all(keys); }
+  bool anchor_words(AnchorWords& anchors) const override { return anchor_words_of_all(anchors); }
+  StepWidth width() const override { return width_of_all(); }
 };
 
 class AllOfExpr final : public ListExpr {
@@ -73,6 +80,7 @@ class AllOfExpr final : public ListExpr {
   using ListExpr::ListExpr;
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
   bool start_words(StartWordKeys& keys) const override;
+  bool anchor_words(AnchorWords& anchors) const override;
 };
 
 class WithinExpr final : public ListExpr {
@@ -88,6 +96,7 @@ class NotExpr final : public Expr {
  public:
   explicit NotExpr(ExprBox inner) : inner_(std::move(inner)) {}
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
+  StepWidth width() const override { return StepWidth::OneToken; }
 
  private:
   ExprBox inner_;
@@ -96,6 +105,7 @@ class NotExpr final : public Expr {
 class AnyTokenStep final : public Expr {
  public:
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
+  StepWidth width() const override { return StepWidth::OneToken; }
 };
 
 ExprBox any_token_step();
@@ -104,5 +114,8 @@ ExprBox any_token_step();
 MatchSpan run_sequence_steps(const ExprList& steps, size_t cursor, Tokens tokens, Chars source);
 // A sequence fails where its first step fails: that step's keys.
 bool sequence_start_words(const ExprList& steps, StartWordKeys& keys);
+// The anchors of the first step that has some, after the one-token and
+// white-space steps before it.
+bool sequence_anchor_words(const ExprList& steps, AnchorWords& anchors);
 
 }  // namespace parsel

@@ -31,6 +31,20 @@ using MatchSpan = std::optional<TokenSpan>;
 // Hashes of word texts with A-Z folded (folded_text_hash).
 using StartWordKeys = std::vector<uint64_t>;
 
+// How much a step takes when it succeeds: exactly the token at the cursor,
+// a run of one or more white-space tokens from it, or anything else.
+enum class StepWidth : uint8_t { Other, OneToken, WhiteSpace };
+
+// A word that must stand where a pattern's steps before it end: `before`
+// holds those steps' widths in order (OneToken or WhiteSpace), empty for a
+// word at the cursor itself.
+struct AnchorWord {
+  uint64_t key = 0;
+  std::vector<StepWidth> before;
+  friend bool operator==(const AnchorWord&, const AnchorWord&) = default;
+};
+using AnchorWords = std::vector<AnchorWord>;
+
 class Expr {
  public:
   virtual ~Expr() = default;
@@ -43,6 +57,13 @@ class Expr {
     (void)keys;
     return false;
   }
+  virtual StepWidth width() const { return StepWidth::Other; }
+  // True when `run` can succeed at a cursor only if, after steps of the
+  // given widths taken from it, a word token with one of the keys stands;
+  // false (anchors left in any state) otherwise. A pattern with start words
+  // answers them with nothing before; a sequence that opens with one-token
+  // and white-space steps answers the words of the step after them.
+  virtual bool anchor_words(AnchorWords& anchors) const;
 };
 
 // FNV-1a over the characters with A-Z lowered, mixed with the length.
@@ -62,6 +83,8 @@ class SharedExpr final : public Expr {
     return target_->run(cursor, tokens, source);
   }
   bool start_words(StartWordKeys& keys) const override { return target_->start_words(keys); }
+  StepWidth width() const override { return target_->width(); }
+  bool anchor_words(AnchorWords& anchors) const override { return target_->anchor_words(anchors); }
   const T& target() const { return *target_; }
   long use_count() const { return target_.use_count(); }
   SharedExpr clone() const { return *this; }
@@ -80,6 +103,8 @@ class SharedExpr<Expr> final : public Expr {
     return target_->run(cursor, tokens, source);
   }
   bool start_words(StartWordKeys& keys) const override { return target_->start_words(keys); }
+  StepWidth width() const override { return target_->width(); }
+  bool anchor_words(AnchorWords& anchors) const override { return target_->anchor_words(anchors); }
   const Expr& target() const { return *target_; }
   long use_count() const { return target_.use_count(); }
   SharedExpr clone() const { return *this; }
@@ -105,6 +130,7 @@ class PredicateStep final : public Expr {
     if (!test_(tokens[cursor], source)) return std::nullopt;
     return TokenSpan{cursor, cursor + 1};
   }
+  StepWidth width() const override { return StepWidth::OneToken; }
 
  private:
   Test test_;

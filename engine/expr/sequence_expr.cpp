@@ -114,6 +114,7 @@ class StaticWordSetRef final : public Expr {
   explicit StaticWordSetRef(const WordSet& set) : set_(set) {}
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override { return set_.run(cursor, tokens, source); }
   bool start_words(StartWordKeys& keys) const override { return set_.start_words(keys); }
+  StepWidth width() const override { return StepWidth::OneToken; }
 
  private:
   const WordSet& set_;

@@ -31,6 +31,7 @@ class SequenceExpr final : public Expr {
     return run_sequence_steps(steps_, cursor, tokens, source);
   }
   bool start_words(StartWordKeys& keys) const override { return sequence_start_words(steps_, keys); }
+  bool anchor_words(AnchorWords& anchors) const override { return sequence_anchor_words(steps_, anchors); }
   const ExprList& steps() const { return steps_; }
   size_t size() const { return steps_.size(); }
 

@@ -39,6 +39,7 @@ class WhitespaceStep final : public Expr {
     if (end == cursor) return std::nullopt;
     return TokenSpan{cursor, end};
   }
+  StepWidth width() const override { return StepWidth::WhiteSpace; }
 };
 
 bool is_modifier(const DictWordMetadata& m) {

@@ -34,6 +34,7 @@ class WordExpr final : public Expr {
   WordExpr(CharString word, WordCaseMode mode) : word_(std::move(word)), mode_(mode) {}
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
   bool start_words(StartWordKeys& keys) const override;
+  StepWidth width() const override { return StepWidth::OneToken; }
   bool matches(Chars text) const;
   const CharString& word() const { return word_; }
   WordCaseMode mode() const { return mode_; }
@@ -65,6 +66,7 @@ class WordSet final : public Expr {
   const std::vector<CharString>& words() const { return words_; }
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
   bool start_words(StartWordKeys& keys) const override;
+  StepWidth width() const override { return StepWidth::OneToken; }
 
  private:
   std::vector<CharString> words_;
@@ -84,6 +86,7 @@ class UposSet final : public Expr {
   bool contains(UPOS tag) const;
   const std::vector<UPOS>& tags() const { return tags_; }
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
+  StepWidth width() const override { return StepWidth::OneToken; }
 
  private:
   std::vector<UPOS> tags_;
@@ -94,6 +97,7 @@ class PunctuationExpr final : public Expr {
  public:
   explicit PunctuationExpr(Punctuation value) : value_(value) {}
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
+  StepWidth width() const override { return StepWidth::OneToken; }
 
  private:
   Punctuation value_;
@@ -104,6 +108,7 @@ class DerivedFromExpr final : public Expr {
  public:
   explicit DerivedFromExpr(WordId root) : root_(root) {}
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
+  StepWidth width() const override { return StepWidth::OneToken; }
 
  private:
   WordId root_;

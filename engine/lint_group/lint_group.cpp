@@ -225,11 +225,22 @@ void LintGroup::run_rules_over_unit(Tokens piece, Chars source, const std::vecto
   touched.clear();
   for (size_t i = 0; i < piece.size(); ++i) {
     if (!piece[i].kind.is_word()) continue;
-    for (const uint32_t r : starts.rules_for(piece_keys[i])) {
-      if (cursors[r].empty()) touched.push_back(r);
-      cursors[r].push_back(static_cast<uint32_t>(i));
+    for (const uint32_t entry : starts.rules_for(piece_keys[i])) {
+      const uint32_t r = StartWordIndex::rule_of(entry);
+      const bool first = cursors[r].empty();
+      if (const uint32_t shape = StartWordIndex::shape_of(entry); shape == 0)
+        cursors[r].push_back(static_cast<uint32_t>(i));
+      else
+        starts.append_anchor_cursors(shape, piece, i, cursors[r]);
+      if (first && !cursors[r].empty()) touched.push_back(r);
     }
   }
+  // An anchored rule's cursors come from several words and shapes.
+  for (const uint32_t r : touched)
+    if (starts.anchored(r)) {
+      std::sort(cursors[r].begin(), cursors[r].end());
+      cursors[r].erase(std::unique(cursors[r].begin(), cursors[r].end()), cursors[r].end());
+    }
   std::sort(touched.begin(), touched.end());
   // The rules that run anywhere and those whose words stand in the unit, in
   // plan order, so each rule's findings come out as a walk over every index

@@ -6,7 +6,17 @@ namespace parsel {
 
 RuleStarts rule_starts_of(const Expr& pattern) {
   RuleStarts starts;
-  if (!pattern.start_words(starts.keys)) return RuleStarts{};
+  if (!pattern.start_words(starts.keys)) {
+    RuleStarts anchored;
+    if (pattern.anchor_words(anchored.anchors)) {
+      std::sort(anchored.anchors.begin(), anchored.anchors.end(), [](const AnchorWord& a, const AnchorWord& b) {
+        return a.key != b.key ? a.key < b.key : a.before < b.before;
+      });
+      anchored.anchors.erase(std::unique(anchored.anchors.begin(), anchored.anchors.end()), anchored.anchors.end());
+      return anchored;
+    }
+    return RuleStarts{};
+  }
   std::sort(starts.keys.begin(), starts.keys.end());
   starts.keys.erase(std::unique(starts.keys.begin(), starts.keys.end()), starts.keys.end());
   starts.anywhere = false;
@@ -16,10 +26,42 @@ RuleStarts rule_starts_of(const Expr& pattern) {
 void StartWordIndex::add(uint32_t rule, const RuleStarts& starts) {
   ++rule_count_;
   if (starts.anywhere) {
-    anywhere_.push_back(rule);
+    std::vector<uint32_t> shapes;
+    for (const AnchorWord& a : starts.anchors) {
+      auto it = std::find(shapes_.begin(), shapes_.end(), a.before);
+      if (it == shapes_.end()) it = shapes_.insert(shapes_.end(), a.before);
+      shapes.push_back(static_cast<uint32_t>(it - shapes_.begin()));
+    }
+    // Too many rules or shapes to pack: tried at every token.
+    if (starts.anchors.empty() || rule > kRuleMask || shapes_.size() > (1u << (32 - kShapeShift))) {
+      anywhere_.push_back(rule);
+      return;
+    }
+    if (anchored_.size() <= rule) anchored_.resize(rule + 1, false);
+    anchored_[rule] = true;
+    for (size_t k = 0; k < shapes.size(); ++k)
+      pending_.emplace_back(starts.anchors[k].key, rule | (shapes[k] << kShapeShift));
     return;
   }
   for (const uint64_t key : starts.keys) pending_.emplace_back(key, rule);
+}
+
+void StartWordIndex::append_anchor_cursors(uint32_t shape, Tokens unit, size_t at,
+                                           std::vector<uint32_t>& cursors) const {
+  const std::vector<StepWidth>& before = shapes_[shape];
+  std::vector<uint32_t> now{static_cast<uint32_t>(at)}, next;
+  for (size_t k = before.size(); k-- > 0 && !now.empty();) {
+    next.clear();
+    for (const uint32_t p : now) {
+      if (before[k] == StepWidth::OneToken) {
+        if (p > 0) next.push_back(p - 1);
+        continue;
+      }
+      for (uint32_t q = p; q > 0 && unit[q - 1].kind.is_whitespace(); --q) next.push_back(q - 1);
+    }
+    std::swap(now, next);
+  }
+  cursors.insert(cursors.end(), now.begin(), now.end());
 }
 
 void StartWordIndex::finish() {

@@ -19,10 +19,14 @@
 namespace parsel {
 
 // What a rule's pattern says of where it can start: `anywhere`, or one of
-// the keys (sorted, without repeats).
+// the keys (sorted, without repeats). A pattern that can start anywhere may
+// still need one of its anchor words a few steps on (Expr::anchor_words):
+// then only the cursors those steps can lead back to from such a word are
+// tried.
 struct RuleStarts {
   bool anywhere = true;
   StartWordKeys keys;
+  AnchorWords anchors;  // only when `anywhere`
 };
 
 RuleStarts rule_starts_of(const Expr& pattern);
@@ -33,10 +37,20 @@ class StartWordIndex {
   void add(uint32_t rule, const RuleStarts& starts);
   void finish();
 
-  // Ascending rule numbers; empty for a key no rule starts with.
+  // Entries (rule_of, shape_of) in ascending order; empty for a key no rule
+  // starts or is anchored at.
   std::span<const uint32_t> rules_for(uint64_t key) const;
   std::span<const uint32_t> anywhere() const { return anywhere_; }
   size_t rule_count() const { return rule_count_; }
+  static uint32_t rule_of(uint32_t entry) { return entry & kRuleMask; }
+  // 0 for a rule that starts at the word itself.
+  static uint32_t shape_of(uint32_t entry) { return entry >> kShapeShift; }
+  // True for a rule found by anchor words; its cursors may come out of order.
+  bool anchored(uint32_t rule) const { return rule < anchored_.size() && anchored_[rule]; }
+  // Appends the cursors of `unit` from which the steps of the shape can lead
+  // to the anchor word at index `at` (a superset: every white-space run is
+  // taken at each of its lengths).
+  void append_anchor_cursors(uint32_t shape, Tokens unit, size_t at, std::vector<uint32_t>& cursors) const;
 
  private:
   struct Slot {
@@ -48,8 +62,12 @@ class StartWordIndex {
   std::vector<Slot> slots_;
   std::vector<uint32_t> rules_;
   std::vector<uint32_t> anywhere_;
+  std::vector<std::vector<StepWidth>> shapes_ = {{}};  // 0: the word itself
+  std::vector<bool> anchored_;
   uint64_t mask_ = 0;
   size_t rule_count_ = 0;
+  static constexpr uint32_t kShapeShift = 24;
+  static constexpr uint32_t kRuleMask = (1u << kShapeShift) - 1;
 };
 
 // The folded-text key of each token (0 for a token that is not a word).

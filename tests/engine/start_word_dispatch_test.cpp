@@ -12,6 +12,7 @@
 #include "engine/expr/alternatives.h"
 #include "engine/expr/fixed_phrase.h"
 #include "engine/expr/sequence_expr.h"
+#include "engine/expr/steps.h"
 #include "engine/lint_group/lint_group.h"
 #include "engine/lint_group/segment_reuse.h"
 #include "engine/linting/curated_rule_set.h"
@@ -134,6 +135,34 @@ const std::vector<PatternCase>& pattern_cases() {
       {"rule language",
        [] { return std::get<ExprBox>(wendle_expr_from_str("[(a lots), (over time), <(the end), end>]")); }, true},
       {"any token", [] { return any_token_step(); }, false},
+      // Anchored: a word a few steps on (anchor_cases).
+      {"tag, white space, word",
+       [] { return box(SequenceExpr().then_upos_set({UPOS::NOUN}).then_whitespace().then_word("end")); }, false},
+      {"any word, white space, word set, word",
+       [] {
+         return box(
+             SequenceExpr().then(any_word_step()).then_whitespace().then_word_set(WordSet{"the", "a"}).then_word("x"));
+       },
+       false},
+      {"any token, white space, phrase",
+       [] {
+         return box(SequenceExpr().then(any_token_step()).then_whitespace().then_seq(words({"the", "end"})));
+       },
+       false},
+      {"longest of an anchored sequence and a word",
+       [] {
+         return box(LongestOfExpr(
+             expr_list(SequenceExpr().then(any_word_step()).then_whitespace().then_word("dog"), WordExpr("end"))));
+       },
+       false},
+      {"all of a tag and an anchored sequence",
+       [] {
+         return box(AllOfExpr(
+             expr_list(UposSet{UPOS::DET}, SequenceExpr().then(any_word_step()).then_whitespace().then_word("end"))));
+       },
+       false},
+      {"white space or a hyphen, then a word",
+       [] { return box(SequenceExpr().then_whitespace_or_hyphen().then_word("end")); }, false},
   };
   return cases;
 }
@@ -203,6 +232,61 @@ TEST(StartWordDispatch, EachPatternKindNamesTheWordsItCanStartAt) {
     if (!c.starts_at_words) continue;
     for (const std::string& text : texts())
       expect_matches_start_at_keys(*pattern, keys, document_from_plain_text(text), c.what);
+  }
+}
+
+// Which of the patterns above that can start anywhere name anchor words.
+const std::map<std::string, bool>& anchor_cases() {
+  static const std::map<std::string, bool> cases = {
+      {"sequence from an optional step", false},
+      {"sequence from a tag", false},
+      {"tag, white space, word", true},
+      {"any word, white space, word set, word", true},
+      {"any token, white space, phrase", true},
+      {"longest of an anchored sequence and a word", true},
+      {"longest of a phrase and a tag", false},
+      {"all of a tag and an anchored sequence", true},
+      {"all of tags", false},
+      {"white space or a hyphen, then a word", false},
+      {"not", false},
+      {"any token", false},
+  };
+  return cases;
+}
+
+// Every index where an anchored pattern succeeds is among the cursors its
+// anchor words lead back to.
+TEST(StartWordDispatch, AnAnchoredPatternIsTriedWhereverItCanSucceed) {
+  for (const PatternCase& c : pattern_cases()) {
+    const auto expected = anchor_cases().find(c.what);
+    if (expected == anchor_cases().end()) continue;
+    const ExprBox pattern = c.make();
+    const RuleStarts starts = rule_starts_of(*pattern);
+    EXPECT_TRUE(starts.anywhere) << c.what;
+    EXPECT_EQ(!starts.anchors.empty(), expected->second) << c.what;
+    if (starts.anchors.empty()) continue;
+    StartWordIndex index;
+    index.add(0, starts);
+    index.finish();
+    EXPECT_TRUE(index.anywhere().empty()) << c.what;
+    for (std::string text : texts()) {
+      text += " the dog end. 1 the x, a x the end";
+      const Document doc = document_from_plain_text(text);
+      const Chars source = doc.chars();
+      for (const PieceRange units : {doc.chunks(), doc.sentences()})
+        for (Tokens unit : units) {
+          std::vector<uint32_t> cursors;
+          for (size_t i = 0; i < unit.size(); ++i) {
+            if (!unit[i].kind.is_word()) continue;
+            for (const uint32_t entry : index.rules_for(folded_text_hash(token_chars(unit[i], source))))
+              index.append_anchor_cursors(StartWordIndex::shape_of(entry), unit, i, cursors);
+          }
+          for (size_t i = 0; i < unit.size(); ++i)
+            if (pattern->run(i, unit, source))
+              EXPECT_NE(std::find(cursors.begin(), cursors.end(), i), cursors.end())
+                  << c.what << " at " << i << " in " << text;
+        }
+    }
   }
 }
 
