@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "ai_transport/text.h"
+#include "lib/storage/utf8.h"
 #include "engine/json_reader.h"
 #include "lib/json_writer.h"
 
@@ -69,7 +70,7 @@ bool is_header_safe_key(std::string_view key) {
 }
 
 std::string check_api_key(std::string_view key) {
-  const std::string_view trimmed = trim_unicode(key);
+  const std::string_view trimmed = storage::trim_unicode_white_space(key);
   if (scalar_count(trimmed) > kApiKeyLimit) throw std::runtime_error("The API key is unexpectedly long.");
   if (!is_header_safe_key(trimmed))
     throw std::runtime_error("The API key may only contain printable ASCII characters.");

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "ai_transport/text.h"
+#include "lib/storage/utf8.h"
 #include "ai_transport/url.h"
 #include "engine/json_reader.h"
 #include "lib/json_writer.h"
@@ -136,9 +137,9 @@ std::variant<Destination, std::string> validate_ai_destination(std::string_view 
   const auto provider = provider_from_name(provider_text);
   if (!provider) return std::string("Unsupported AI provider.");
   if (*provider == Provider::Disabled) return Destination{};
-  const std::string_view trimmed_model = trim_unicode(model);
+  const std::string_view trimmed_model = storage::trim_unicode_white_space(model);
   if (!is_valid_model_name(trimmed_model)) return std::string("Enter a valid model name.");
-  const auto url = parse_url(trim_unicode(base_url));
+  const auto url = parse_url(storage::trim_unicode_white_space(base_url));
   if (!url) return std::string(invalid_base_url_error());
   if (url->has_credentials) return std::string("AI endpoint URLs cannot contain credentials.");
   if (url->has_query || url->has_fragment)

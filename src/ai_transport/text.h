@@ -1,13 +1,12 @@
 #pragma once
-// Text rules shared by the destination, the key and the local-server names.
+// Text rules shared by the destination, the key and the local-server names
+// (white space is trimmed with the storage layer's storage::trim_unicode_white_space).
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace mq::ai {
 
-// Unicode white space (the White_Space property) removed at both ends.
-std::string_view trim_unicode(std::string_view text);
 // Unicode scalar values in well-formed UTF-8.
 std::size_t scalar_count(std::string_view text);
 // Any character below U+0020 or in U+007F..U+009F.
