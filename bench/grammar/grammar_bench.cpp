@@ -393,9 +393,10 @@ void run() {
     prefixes.push_back(take_words(prose, size));
     if (prefixes.back().empty()) fail("the prose holds fewer than " + std::to_string(size) + " words");
   }
+  // Five rounds: on a busy machine the median of three still moved a
+  // doubling's ratio by a tenth or more.
   std::vector<std::vector<double>> grown(sizes.size());
-  for (const std::string& p : prefixes) check_from_scratch(p);
-  for (int round = 0; round < 3; ++round)
+  for (int round = 0; round < 5; ++round)
     for (size_t k = 0; k < sizes.size(); ++k) {
       check_from_scratch(prefixes[k]);
       grown[k].push_back(check_from_scratch(prefixes[k]).ms);
