@@ -29,6 +29,11 @@ class AlternativesList final : public Expr {
       if (!entry.first->start_words(keys)) return false;
     return true;
   }
+  void required_words(RequiredWords& sets) const override {
+    std::vector<const Expr*> patterns;
+    for (const auto& entry : entries_) patterns.push_back(entry.first.get());
+    required_words_of_any(patterns, sets);
+  }
   // The payload of the first entry matching at cursor 0 of `matched`.
   const Payload* payload_for(Tokens matched, Chars source) const {
     for (const auto& [pattern, payload] : entries_)

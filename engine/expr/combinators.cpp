@@ -31,6 +31,45 @@ bool Expr::anchor_words(AnchorWords& anchors) const {
   return true;
 }
 
+void Expr::required_words(RequiredWords& sets) const {
+  StartWordKeys keys;
+  if (start_words(keys)) sets.push_back(std::move(keys));
+}
+
+void sequence_required_words(const ExprList& steps, RequiredWords& sets) {
+  for (const ExprBox& step : steps) step->required_words(sets);
+}
+
+void ListExpr::required_words_of_any(RequiredWords& sets) const {
+  std::vector<const Expr*> members;
+  for (const ExprBox& m : members_) members.push_back(m.get());
+  parsel::required_words_of_any(members, sets);
+}
+
+void required_words_of_any(std::span<const Expr* const> alternatives, RequiredWords& sets) {
+  if (alternatives.empty()) return;
+  StartWordKeys joined;
+  for (const Expr* m : alternatives) {
+    RequiredWords own;
+    m->required_words(own);
+    if (own.empty()) return;
+    // The smallest set: the cheapest to look up and the likeliest to be rare.
+    const auto smallest = std::min_element(own.begin(), own.end(), [](const StartWordKeys& a, const StartWordKeys& b) {
+      return a.size() < b.size();
+    });
+    joined.insert(joined.end(), smallest->begin(), smallest->end());
+  }
+  sets.push_back(std::move(joined));
+}
+
+void ListExpr::required_words_of_every(RequiredWords& sets) const {
+  for (const ExprBox& m : members_) m->required_words(sets);
+}
+
+void RepeatExpr::required_words(RequiredWords& sets) const {
+  if (min_ > 0) inner_->required_words(sets);
+}
+
 bool sequence_anchor_words(const ExprList& steps, AnchorWords& anchors) {
   std::vector<StepWidth> before;
   for (const ExprBox& step : steps) {

@@ -33,6 +33,7 @@ class RepeatExpr final : public Expr {
   RepeatExpr(ExprBox inner, uint64_t min) : inner_(std::move(inner)), min_(min) {}
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
   bool start_words(StartWordKeys& keys) const override;
+  void required_words(RequiredWords& sets) const override;
 
  private:
   ExprBox inner_;
@@ -53,6 +54,11 @@ class ListExpr : public Expr {
   bool anchor_words_of_all(AnchorWords& anchors) const;
   // OneToken when every member takes one token.
   StepWidth width_of_all() const;
+  // For alternatives: one set joining a set of each member (none when a
+  // member needs nothing).
+  void required_words_of_any(RequiredWords& sets) const;
+  // For members that must all succeed: the sets of every member.
+  void required_words_of_every(RequiredWords& sets) const;
 
   ExprList members_;
 };
@@ -64,6 +70,7 @@ class FirstOfExpr final : public ListExpr {
   bool start_words(StartWordKeys& keys) const override { return start_words_of_all(keys); }
   bool anchor_words(AnchorWords& anchors) const override { return anchor_words_of_all(anchors); }
   StepWidth width() const override { return width_of_all(); }
+  void required_words(RequiredWords& sets) const override { required_words_of_any(sets); }
 };
 
 class LongestOfExpr final : public ListExpr {
@@ -73,6 +80,7 @@ class LongestOfExpr final : public ListExpr {
   bool start_words(StartWordKeys& keys) const override { return start_words_of_all(keys); }
   bool anchor_words(AnchorWords& anchors) const override { return anchor_words_of_all(anchors); }
   StepWidth width() const override { return width_of_all(); }
+  void required_words(RequiredWords& sets) const override { required_words_of_any(sets); }
 };
 
 class AllOfExpr final : public ListExpr {
@@ -81,6 +89,7 @@ class AllOfExpr final : public ListExpr {
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
   bool start_words(StartWordKeys& keys) const override;
   bool anchor_words(AnchorWords& anchors) const override;
+  void required_words(RequiredWords& sets) const override { required_words_of_every(sets); }
 };
 
 class WithinExpr final : public ListExpr {
@@ -88,6 +97,8 @@ class WithinExpr final : public ListExpr {
   using ListExpr::ListExpr;
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
   bool start_words(StartWordKeys& keys) const override;
+  // Each later member runs inside the span of the one before it.
+  void required_words(RequiredWords& sets) const override { required_words_of_every(sets); }
 };
 
 // Over any inner pattern: a sequence, a word, a word set, a tag set, or a
@@ -117,5 +128,7 @@ bool sequence_start_words(const ExprList& steps, StartWordKeys& keys);
 // The anchors of the first step that has some, after the one-token and
 // white-space steps before it.
 bool sequence_anchor_words(const ExprList& steps, AnchorWords& anchors);
+// Every step runs and must succeed: the sets of all of them.
+void sequence_required_words(const ExprList& steps, RequiredWords& sets);
 
 }  // namespace parsel

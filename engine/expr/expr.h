@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,10 @@ struct AnchorWord {
 };
 using AnchorWords = std::vector<AnchorWord>;
 
+// Sets of keys a pattern needs in the tokens it runs over: one word of each
+// set must stand among them for any match to exist.
+using RequiredWords = std::vector<StartWordKeys>;
+
 class Expr {
  public:
   virtual ~Expr() = default;
@@ -64,7 +69,15 @@ class Expr {
   // answers them with nothing before; a sequence that opens with one-token
   // and white-space steps answers the words of the step after them.
   virtual bool anchor_words(AnchorWords& anchors) const;
+  // Appends sets of keys such that `run` can succeed over `tokens` only if,
+  // for each set, some word token of `tokens` has one of its keys. A pattern
+  // with start words answers them as one set; a sequence, every step's.
+  virtual void required_words(RequiredWords& sets) const;
 };
+
+// For alternatives, one of which must succeed: one set joining a set of
+// each (nothing when one alternative needs nothing).
+void required_words_of_any(std::span<const Expr* const> alternatives, RequiredWords& sets);
 
 // FNV-1a over the characters with A-Z lowered, mixed with the length.
 uint64_t folded_text_hash(Chars text);
@@ -85,6 +98,7 @@ class SharedExpr final : public Expr {
   bool start_words(StartWordKeys& keys) const override { return target_->start_words(keys); }
   StepWidth width() const override { return target_->width(); }
   bool anchor_words(AnchorWords& anchors) const override { return target_->anchor_words(anchors); }
+  void required_words(RequiredWords& sets) const override { target_->required_words(sets); }
   const T& target() const { return *target_; }
   long use_count() const { return target_.use_count(); }
   SharedExpr clone() const { return *this; }
@@ -105,6 +119,7 @@ class SharedExpr<Expr> final : public Expr {
   bool start_words(StartWordKeys& keys) const override { return target_->start_words(keys); }
   StepWidth width() const override { return target_->width(); }
   bool anchor_words(AnchorWords& anchors) const override { return target_->anchor_words(anchors); }
+  void required_words(RequiredWords& sets) const override { target_->required_words(sets); }
   const Expr& target() const { return *target_; }
   long use_count() const { return target_.use_count(); }
   SharedExpr clone() const { return *this; }

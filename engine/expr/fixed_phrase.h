@@ -20,6 +20,7 @@ class FixedPhrase final : public Expr {
     return inner_.run(cursor, tokens, source);
   }
   bool start_words(StartWordKeys& keys) const override { return inner_.start_words(keys); }
+  void required_words(RequiredWords& sets) const override { inner_.required_words(sets); }
   const SequenceExpr& inner() const { return inner_; }
 
  private:

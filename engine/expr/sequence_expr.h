@@ -32,6 +32,7 @@ class SequenceExpr final : public Expr {
   }
   bool start_words(StartWordKeys& keys) const override { return sequence_start_words(steps_, keys); }
   bool anchor_words(AnchorWords& anchors) const override { return sequence_anchor_words(steps_, anchors); }
+  void required_words(RequiredWords& sets) const override { sequence_required_words(steps_, sets); }
   const ExprList& steps() const { return steps_; }
   size_t size() const { return steps_.size(); }
 

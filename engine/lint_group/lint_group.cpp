@@ -101,6 +101,8 @@ void LintGroup::unit_walk_lints(const UnitWalk& walk, Tokens tokens, Chars sourc
   std::vector<uint32_t> cursors;
   for (Tokens piece : units) {
     if (walk.starts.anywhere) {
+      const size_t first = static_cast<size_t>(piece.data() - tokens.data());
+      if (!holds_required_words(walk.starts, keys.subspan(first, piece.size()))) continue;
       ExprMatches matches(rule.expr(), piece, source);
       expr_rule_collect_lints(out, matches, rule, piece, source);
       continue;
@@ -223,9 +225,20 @@ void LintGroup::run_rules_over_unit(Tokens piece, Chars source, const std::vecto
   if (cursors.size() < enabled.size()) cursors.resize(enabled.size());
   if (unit_found_scratch_.size() < enabled.size()) unit_found_scratch_.resize(enabled.size());
   touched.clear();
+  // The required sets each rule that runs anywhere finds words of here.
+  std::vector<uint64_t>& required_met = required_met_scratch_;
+  std::vector<uint32_t>& required_touched = required_touched_scratch_;
+  if (required_met.size() < enabled.size()) required_met.resize(enabled.size(), 0);
+  required_touched.clear();
   for (size_t i = 0; i < piece.size(); ++i) {
     if (!piece[i].kind.is_word()) continue;
     for (const uint32_t entry : starts.rules_for(piece_keys[i])) {
+      if (StartWordIndex::is_required(entry)) {
+        const uint32_t r = starts.required_rule(entry);
+        if (required_met[r] == 0) required_touched.push_back(r);
+        required_met[r] |= starts.required_bit(entry);
+        continue;
+      }
       const uint32_t r = StartWordIndex::rule_of(entry);
       const bool first = cursors[r].empty();
       if (const uint32_t shape = StartWordIndex::shape_of(entry); shape == 0)
@@ -255,6 +268,8 @@ void LintGroup::run_rules_over_unit(Tokens piece, Chars source, const std::vecto
     std::vector<Lint>& found = unit_found_scratch_[r];
     found.clear();
     if (take_anywhere) {
+      // Without a word of each required set the pattern cannot match here.
+      if (const uint64_t mask = starts.required_mask(r); mask != 0 && (required_met[r] & mask) != mask) continue;
       ExprMatches matches(rule.expr(), piece, source);
       expr_rule_collect_lints(found, matches, rule, piece, source);
     } else {
@@ -263,6 +278,7 @@ void LintGroup::run_rules_over_unit(Tokens piece, Chars source, const std::vecto
     }
     if (!found.empty()) ran_scratch_.push_back(r);
   }
+  for (const uint32_t r : required_touched) required_met[r] = 0;
 }
 
 bool LintGroup::run_pass(Tokens tokens, Chars source, size_t first_index, RuleUnit unit,

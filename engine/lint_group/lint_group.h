@@ -207,6 +207,8 @@ class LintGroup final : public Linter {
   std::vector<uint64_t> keys_scratch_;
   std::vector<std::vector<uint32_t>> cursors_scratch_;  // per rule of the pass
   std::vector<uint32_t> touched_scratch_;
+  std::vector<uint64_t> required_met_scratch_;     // per rule of the pass
+  std::vector<uint32_t> required_touched_scratch_;
   std::vector<uint32_t> ran_scratch_;                  // the rules of the last unit with findings, in plan order
   std::vector<std::vector<Lint>> unit_found_scratch_;  // per rule of the pass
 };

@@ -15,7 +15,15 @@ RuleStarts rule_starts_of(const Expr& pattern) {
       anchored.anchors.erase(std::unique(anchored.anchors.begin(), anchored.anchors.end()), anchored.anchors.end());
       return anchored;
     }
-    return RuleStarts{};
+    RuleStarts anywhere;
+    pattern.required_words(anywhere.required);
+    for (StartWordKeys& set : anywhere.required) {
+      std::sort(set.begin(), set.end());
+      set.erase(std::unique(set.begin(), set.end()), set.end());
+    }
+    // An empty set would say the pattern never matches; keep to what is sure.
+    std::erase_if(anywhere.required, [](const StartWordKeys& set) { return set.empty(); });
+    return anywhere;
   }
   std::sort(starts.keys.begin(), starts.keys.end());
   starts.keys.erase(std::unique(starts.keys.begin(), starts.keys.end()), starts.keys.end());
@@ -33,8 +41,19 @@ void StartWordIndex::add(uint32_t rule, const RuleStarts& starts) {
       shapes.push_back(static_cast<uint32_t>(it - shapes_.begin()));
     }
     // Too many rules or shapes to pack: tried at every token.
-    if (starts.anchors.empty() || rule > kRuleMask || shapes_.size() > (1u << (32 - kShapeShift))) {
+    if (starts.anchors.empty() || rule > kRuleMask || shapes_.size() >= kRequiredShape) {
       anywhere_.push_back(rule);
+      // Only the first 64 sets are looked up; the rest are not needed to be sure.
+      const size_t sets = std::min<size_t>(starts.required.size(), 64);
+      if (sets == 0 || required_.size() + sets > kRuleMask) return;
+      if (required_masks_.size() <= rule) required_masks_.resize(rule + 1, 0);
+      for (size_t b = 0; b < sets; ++b) {
+        const uint64_t bit = uint64_t{1} << b;
+        required_masks_[rule] |= bit;
+        const uint32_t at = static_cast<uint32_t>(required_.size());
+        required_.emplace_back(rule, bit);
+        for (const uint64_t key : starts.required[b]) pending_.emplace_back(key, at | (kRequiredShape << kShapeShift));
+      }
       return;
     }
     if (anchored_.size() <= rule) anchored_.resize(rule + 1, false);
@@ -94,6 +113,19 @@ std::span<const uint32_t> StartWordIndex::rules_for(uint64_t key) const {
     if (slot.count == 0) return {};
     if (slot.key == key) return std::span<const uint32_t>(rules_).subspan(slot.begin, slot.count);
   }
+}
+
+bool holds_required_words(const RuleStarts& starts, std::span<const uint64_t> keys) {
+  for (const StartWordKeys& set : starts.required) {
+    bool found = false;
+    for (const uint64_t key : keys)
+      if (key != 0 && std::binary_search(set.begin(), set.end(), key)) {
+        found = true;
+        break;
+      }
+    if (!found) return false;
+  }
+  return true;
 }
 
 void append_start_word_keys(Tokens tokens, Chars source, std::vector<uint64_t>& keys) {

@@ -22,12 +22,18 @@ namespace parsel {
 // the keys (sorted, without repeats). A pattern that can start anywhere may
 // still need one of its anchor words a few steps on (Expr::anchor_words):
 // then only the cursors those steps can lead back to from such a word are
-// tried.
+// tried. Failing that, it is tried only in units that hold a word of each
+// of its required sets (Expr::required_words).
 struct RuleStarts {
   bool anywhere = true;
   StartWordKeys keys;
-  AnchorWords anchors;  // only when `anywhere`
+  AnchorWords anchors;    // only when `anywhere`
+  RequiredWords required;  // only when `anywhere` without anchors; each sorted
 };
+
+// True when the unit whose word keys are `keys` (0 for other tokens) holds a
+// word of each required set.
+bool holds_required_words(const RuleStarts& starts, std::span<const uint64_t> keys);
 
 RuleStarts rule_starts_of(const Expr& pattern);
 
@@ -45,6 +51,13 @@ class StartWordIndex {
   static uint32_t rule_of(uint32_t entry) { return entry & kRuleMask; }
   // 0 for a rule that starts at the word itself.
   static uint32_t shape_of(uint32_t entry) { return entry >> kShapeShift; }
+  // An entry that says the word meets a required set of a rule that runs
+  // anywhere; the set is `required_bit(entry)` of rule `required_rule(entry)`.
+  static bool is_required(uint32_t entry) { return shape_of(entry) == kRequiredShape; }
+  uint32_t required_rule(uint32_t entry) const { return required_[entry & kRuleMask].first; }
+  uint64_t required_bit(uint32_t entry) const { return required_[entry & kRuleMask].second; }
+  // Every bit of a rule's required sets, 0 for a rule that needs none.
+  uint64_t required_mask(uint32_t rule) const { return rule < required_masks_.size() ? required_masks_[rule] : 0; }
   // True for a rule found by anchor words; its cursors may come out of order.
   bool anchored(uint32_t rule) const { return rule < anchored_.size() && anchored_[rule]; }
   // Appends the cursors of `unit` from which the steps of the shape can lead
@@ -64,10 +77,13 @@ class StartWordIndex {
   std::vector<uint32_t> anywhere_;
   std::vector<std::vector<StepWidth>> shapes_ = {{}};  // 0: the word itself
   std::vector<bool> anchored_;
+  std::vector<std::pair<uint32_t, uint64_t>> required_;  // (rule, bit)
+  std::vector<uint64_t> required_masks_;
   uint64_t mask_ = 0;
   size_t rule_count_ = 0;
   static constexpr uint32_t kShapeShift = 24;
   static constexpr uint32_t kRuleMask = (1u << kShapeShift) - 1;
+  static constexpr uint32_t kRequiredShape = (1u << (32 - kShapeShift)) - 1;
 };
 
 // The folded-text key of each token (0 for a token that is not a word).

@@ -57,6 +57,7 @@ class FirstWordAlternatives final : public Expr {
   MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override;
   // The alternatives' own keys: the index by first word is only a superset.
   bool start_words(StartWordKeys& keys) const override;
+  void required_words(RequiredWords& sets) const override { required_words_of_any(alternatives_, sets); }
 
  private:
   void index(Chars first_word);

@@ -254,6 +254,32 @@ const std::map<std::string, bool>& anchor_cases() {
   return cases;
 }
 
+// A unit where a pattern that runs anywhere succeeds holds a word of each
+// of its required sets, so skipping the units that do not loses nothing.
+TEST(StartWordDispatch, AUnitWithoutTheRequiredWordsHasNoMatch) {
+  size_t with_sets = 0;
+  for (const PatternCase& c : pattern_cases()) {
+    const ExprBox pattern = c.make();
+    const RuleStarts starts = rule_starts_of(*pattern);
+    if (!starts.anywhere || !starts.anchors.empty()) continue;
+    with_sets += !starts.required.empty();
+    for (std::string text : texts()) {
+      text += " the dog end. 1 the x, a x the end";
+      const Document doc = document_from_plain_text(text);
+      const Chars source = doc.chars();
+      for (const PieceRange units : {doc.chunks(), doc.sentences()})
+        for (Tokens unit : units) {
+          std::vector<uint64_t> keys;
+          append_start_word_keys(unit, source, keys);
+          if (holds_required_words(starts, keys)) continue;
+          for (size_t i = 0; i < unit.size(); ++i)
+            EXPECT_FALSE(pattern->run(i, unit, source)) << c.what << " at " << i << " in " << text;
+        }
+    }
+  }
+  EXPECT_GT(with_sets, 0u);
+}
+
 // Every index where an anchored pattern succeeds is among the cursors its
 // anchor words lead back to.
 TEST(StartWordDispatch, AnAnchoredPatternIsTriedWhereverItCanSucceed) {
