@@ -254,6 +254,19 @@ const std::map<std::string, bool>& anchor_cases() {
   return cases;
 }
 
+// Every chunk and sentence of the mixed texts, each text with a tail that
+// puts a number and commas among short words.
+template <class Visit>
+void for_each_unit(Visit visit) {
+  for (std::string text : texts()) {
+    text += " the dog end. 1 the x, a x the end";
+    const Document doc = document_from_plain_text(text);
+    const Chars source = doc.chars();
+    for (const PieceRange units : {doc.chunks(), doc.sentences()})
+      for (Tokens unit : units) visit(unit, source, text);
+  }
+}
+
 // A unit where a pattern that runs anywhere succeeds holds a word of each
 // of its required sets, so skipping the units that do not loses nothing.
 TEST(StartWordDispatch, AUnitWithoutTheRequiredWordsHasNoMatch) {
@@ -263,19 +276,13 @@ TEST(StartWordDispatch, AUnitWithoutTheRequiredWordsHasNoMatch) {
     const RuleStarts starts = rule_starts_of(*pattern);
     if (!starts.anywhere || !starts.anchors.empty()) continue;
     with_sets += !starts.required.empty();
-    for (std::string text : texts()) {
-      text += " the dog end. 1 the x, a x the end";
-      const Document doc = document_from_plain_text(text);
-      const Chars source = doc.chars();
-      for (const PieceRange units : {doc.chunks(), doc.sentences()})
-        for (Tokens unit : units) {
-          std::vector<uint64_t> keys;
-          append_start_word_keys(unit, source, keys);
-          if (holds_required_words(starts, keys)) continue;
-          for (size_t i = 0; i < unit.size(); ++i)
-            EXPECT_FALSE(pattern->run(i, unit, source)) << c.what << " at " << i << " in " << text;
-        }
-    }
+    for_each_unit([&](Tokens unit, Chars source, const std::string& text) {
+      std::vector<uint64_t> keys;
+      append_start_word_keys(unit, source, keys);
+      if (holds_required_words(starts, keys)) return;
+      for (size_t i = 0; i < unit.size(); ++i)
+        EXPECT_FALSE(pattern->run(i, unit, source)) << c.what << " at " << i << " in " << text;
+    });
   }
   EXPECT_GT(with_sets, 0u);
 }
@@ -295,24 +302,18 @@ TEST(StartWordDispatch, AnAnchoredPatternIsTriedWhereverItCanSucceed) {
     index.add(0, starts);
     index.finish();
     EXPECT_TRUE(index.anywhere().empty()) << c.what;
-    for (std::string text : texts()) {
-      text += " the dog end. 1 the x, a x the end";
-      const Document doc = document_from_plain_text(text);
-      const Chars source = doc.chars();
-      for (const PieceRange units : {doc.chunks(), doc.sentences()})
-        for (Tokens unit : units) {
-          std::vector<uint32_t> cursors;
-          for (size_t i = 0; i < unit.size(); ++i) {
-            if (!unit[i].kind.is_word()) continue;
-            for (const uint32_t entry : index.rules_for(folded_text_hash(token_chars(unit[i], source))))
-              index.append_anchor_cursors(StartWordIndex::shape_of(entry), unit, i, cursors);
-          }
-          for (size_t i = 0; i < unit.size(); ++i)
-            if (pattern->run(i, unit, source))
-              EXPECT_NE(std::find(cursors.begin(), cursors.end(), i), cursors.end())
-                  << c.what << " at " << i << " in " << text;
-        }
-    }
+    for_each_unit([&](Tokens unit, Chars source, const std::string& text) {
+      std::vector<uint32_t> cursors;
+      for (size_t i = 0; i < unit.size(); ++i) {
+        if (!unit[i].kind.is_word()) continue;
+        for (const uint32_t entry : index.rules_for(folded_text_hash(token_chars(unit[i], source))))
+          index.append_anchor_cursors(StartWordIndex::shape_of(entry), unit, i, cursors);
+      }
+      for (size_t i = 0; i < unit.size(); ++i)
+        if (pattern->run(i, unit, source))
+          EXPECT_NE(std::find(cursors.begin(), cursors.end(), i), cursors.end())
+              << c.what << " at " << i << " in " << text;
+    });
   }
 }
 
