@@ -1,13 +1,10 @@
 #include "engine/document/engine_services.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +12,7 @@
 #include "engine/document/dictionary_lookup.h"
 #include "engine/document/paragraph_segments.h"
 #include "engine/parsers/markdown.h"
+#include "engine/share_out.h"
 #include "engine/document/tagging_services.h"
 
 namespace parsel {
@@ -134,38 +132,19 @@ std::shared_ptr<const SegmentNotes> take_notes(const std::vector<Token>& tokens,
 void annotate_segments(std::vector<Token>& tokens, const std::vector<Segment*>& todo,
                        std::vector<std::shared_ptr<const SegmentNotes>>& fresh, uint64_t todo_chars, Chars source,
                        const Dictionary& dictionary) {
-  std::atomic<size_t> next{0};
-  std::mutex failure_lock;
-  std::exception_ptr failure;
-  auto work = [&] {
-    try {
-      const TaggingServices tagging = engine_tagging_services();
-      DocumentServices services;
-      services.tagger = tagging.tagger_seam();
-      services.chunker = tagging.chunker_seam();
-      services.dictionary = word_lookup_of(dictionary);
-      for (size_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < todo.size();) {
-        Segment& s = *todo[k];
-        annotate_sentences(tokens.data() + s.first, s.last - s.first, source, services);
-        fresh[k] = take_notes(tokens, s);
-      }
-    } catch (...) {
-      std::lock_guard guard(failure_lock);
-      if (!failure) failure = std::current_exception();
-      next.store(todo.size(), std::memory_order_relaxed);
-    }
-  };
-  // A thread costs far less than annotating this much text.
-  constexpr uint64_t kCharsPerThread = 12000;
-  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const size_t helpers = std::min<size_t>(
-      {cores - 1, todo.size() > 0 ? todo.size() - 1 : 0, static_cast<size_t>(todo_chars / kCharsPerThread), 7});
-  std::vector<std::thread> threads;
-  threads.reserve(helpers);
-  for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
-  if (failure) std::rethrow_exception(failure);
+  share_out(todo.size(), helper_threads_for(todo.size(), todo_chars), [&](size_t) {
+    const TaggingServices tagging = engine_tagging_services();
+    DocumentServices services;
+    services.tagger = tagging.tagger_seam();
+    services.chunker = tagging.chunker_seam();
+    services.dictionary = word_lookup_of(dictionary);
+    // `tagging` keeps the tagger and this thread's chunker alive for the seams.
+    return [&tokens, &todo, &fresh, source, tagging, services](size_t k) {
+      Segment& s = *todo[k];
+      annotate_sentences(tokens.data() + s.first, s.last - s.first, source, services);
+      fresh[k] = take_notes(tokens, s);
+    };
+  });
 }
 
 MarkdownOptions grammar_markdown_options() {

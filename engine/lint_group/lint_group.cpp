@@ -69,6 +69,17 @@ LintGroup::LintGroup(LintGroup&&) noexcept = default;
 LintGroup& LintGroup::operator=(LintGroup&&) noexcept = default;
 LintGroup::~LintGroup() = default;
 
+void LintGroup::add_to_stats(const LintGroupStats& more) {
+  stats_.chunk_hits += more.chunk_hits;
+  stats_.chunk_misses += more.chunk_misses;
+  stats_.sentence_hits += more.sentence_hits;
+  stats_.sentence_misses += more.sentence_misses;
+  stats_.expr_rule_runs += more.expr_rule_runs;
+  stats_.dropped_lints += more.dropped_lints;
+  stats_.segment_hits += more.segment_hits;
+  stats_.segment_misses += more.segment_misses;
+}
+
 size_t LintGroup::chunk_cache_size() const { return chunk_cache_->size(); }
 size_t LintGroup::sentence_cache_size() const { return sentence_cache_->size(); }
 
@@ -211,23 +222,25 @@ ExprPassPlan LintGroup::expr_pass_plan() const {
   return plan;
 }
 
-std::span<const uint64_t> LintGroup::keys_for(Tokens tokens, Chars source, std::span<const uint64_t> given) {
+std::span<const uint64_t> LintGroup::keys_for(Tokens tokens, Chars source, std::span<const uint64_t> given,
+                                             PassScratch& scratch) {
   if (given.size() == tokens.size() && !tokens.empty()) return given;
-  keys_scratch_.clear();
-  append_start_word_keys(tokens, source, keys_scratch_);
-  return keys_scratch_;
+  scratch.keys.clear();
+  append_start_word_keys(tokens, source, scratch.keys);
+  return scratch.keys;
 }
 
 void LintGroup::run_rules_over_unit(Tokens piece, Chars source, const std::vector<ExprPassRule>& enabled,
-                                    const StartWordIndex& starts, std::span<const uint64_t> piece_keys) {
-  std::vector<std::vector<uint32_t>>& cursors = cursors_scratch_;
-  std::vector<uint32_t>& touched = touched_scratch_;
+                                    const StartWordIndex& starts, std::span<const uint64_t> piece_keys,
+                                    PassScratch& scratch) {
+  std::vector<std::vector<uint32_t>>& cursors = scratch.cursors;
+  std::vector<uint32_t>& touched = scratch.touched;
   if (cursors.size() < enabled.size()) cursors.resize(enabled.size());
-  if (unit_found_scratch_.size() < enabled.size()) unit_found_scratch_.resize(enabled.size());
+  if (scratch.unit_found.size() < enabled.size()) scratch.unit_found.resize(enabled.size());
   touched.clear();
   // The required sets each rule that runs anywhere finds words of here.
-  std::vector<uint64_t>& required_met = required_met_scratch_;
-  std::vector<uint32_t>& required_touched = required_touched_scratch_;
+  std::vector<uint64_t>& required_met = scratch.required_met;
+  std::vector<uint32_t>& required_touched = scratch.required_touched;
   if (required_met.size() < enabled.size()) required_met.resize(enabled.size(), 0);
   required_touched.clear();
   for (size_t i = 0; i < piece.size(); ++i) {
@@ -260,12 +273,12 @@ void LintGroup::run_rules_over_unit(Tokens piece, Chars source, const std::vecto
   // would give them.
   const std::span<const uint32_t> anywhere = starts.anywhere();
   size_t a = 0, t = 0;
-  ran_scratch_.clear();
+  scratch.ran.clear();
   while (a < anywhere.size() || t < touched.size()) {
     const bool take_anywhere = t == touched.size() || (a < anywhere.size() && anywhere[a] < touched[t]);
     const uint32_t r = take_anywhere ? anywhere[a++] : touched[t++];
     const ExprLinter& rule = *enabled[r].rule;
-    std::vector<Lint>& found = unit_found_scratch_[r];
+    std::vector<Lint>& found = scratch.unit_found[r];
     found.clear();
     if (take_anywhere) {
       // Without a word of each required set the pattern cannot match here.
@@ -276,34 +289,35 @@ void LintGroup::run_rules_over_unit(Tokens piece, Chars source, const std::vecto
       expr_rule_collect_lints_at(found, rule, piece, source, cursors[r]);
       cursors[r].clear();
     }
-    if (!found.empty()) ran_scratch_.push_back(r);
+    if (!found.empty()) scratch.ran.push_back(r);
   }
   for (const uint32_t r : required_touched) required_met[r] = 0;
 }
 
 bool LintGroup::run_pass(Tokens tokens, Chars source, size_t first_index, RuleUnit unit,
                          const std::vector<ExprPassRule>& enabled, const StartWordIndex& starts,
-                         const StartWordIndex& beyond_starts, std::span<const uint64_t> word_keys, UnitCache* cache,
-                         uint64_t config_hash, std::vector<std::vector<Lint>>& per_rule) {
+                         const StartWordIndex& beyond_starts, std::span<const uint64_t> word_keys, PassMode mode,
+                         UnitCache* cache, uint64_t config_hash, std::vector<std::vector<Lint>>& per_rule,
+                         PassScratch& scratch, LintGroupStats& stats) const {
   per_rule.resize(enabled.size());
   // A pass without rules has nothing to find or to remember.
   if (enabled.empty()) return false;
-  uint64_t& hits = unit == RuleUnit::Chunk ? stats_.chunk_hits : stats_.sentence_hits;
-  uint64_t& misses = unit == RuleUnit::Chunk ? stats_.chunk_misses : stats_.sentence_misses;
+  uint64_t& hits = unit == RuleUnit::Chunk ? stats.chunk_hits : stats.sentence_hits;
+  uint64_t& misses = unit == RuleUnit::Chunk ? stats.chunk_misses : stats.sentence_misses;
   const bool any_beyond = beyond_starts.rule_count() != 0;
   bool any_unit = false;
-  std::vector<uint64_t>& shape = shape_scratch_;
+  std::vector<uint64_t>& shape = scratch.shape;
   const PieceRange units = unit == RuleUnit::Sentence ? sentences_of(tokens) : chunks_of(tokens);
   // The findings of the rules that ran over the unit last, into per_rule.
   auto take_found = [&](Span bounds, CachedUnit* fresh) {
-    for (const uint32_t r : ran_scratch_) {
-      std::vector<Lint>& found = unit_found_scratch_[r];
+    for (const uint32_t r : scratch.ran) {
+      std::vector<Lint>& found = scratch.unit_found[r];
       // A finding outside its own unit cannot be stored relative to it.
       std::vector<Lint> relative;
       relative.reserve(found.size());
-      append_shifted_lints(relative, std::move(found), bounds, LintShift::IntoUnit, stats_.dropped_lints);
+      append_shifted_lints(relative, std::move(found), bounds, LintShift::IntoUnit, stats.dropped_lints);
       if (relative.empty()) continue;
-      append_shifted_lints(per_rule[r], relative, bounds, LintShift::OutOfUnit, stats_.dropped_lints);
+      append_shifted_lints(per_rule[r], relative, bounds, LintShift::OutOfUnit, stats.dropped_lints);
       if (fresh && !enabled[r].beyond_unit) fresh->lints.emplace_back(*enabled[r].name, std::move(relative));
     }
   };
@@ -313,9 +327,16 @@ bool LintGroup::run_pass(Tokens tokens, Chars source, size_t first_index, RuleUn
     any_unit = true;
     const size_t piece_first = static_cast<size_t>(piece.data() - tokens.data());
     const std::span<const uint64_t> piece_keys = word_keys.subspan(piece_first, piece.size());
-    if (!cache) {
+    if (mode == PassMode::BeyondOnly) {
       if (!any_beyond) continue;
-      run_rules_over_unit(piece, source, enabled, beyond_starts, piece_keys);
+      run_rules_over_unit(piece, source, enabled, beyond_starts, piece_keys, scratch);
+      take_found(*bounds, nullptr);
+      continue;
+    }
+    if (mode == PassMode::Afresh) {
+      ++misses;
+      stats.expr_rule_runs += enabled.size();
+      run_rules_over_unit(piece, source, enabled, starts, piece_keys, scratch);
       take_found(*bounds, nullptr);
       continue;
     }
@@ -336,22 +357,22 @@ bool LintGroup::run_pass(Tokens tokens, Chars source, size_t first_index, RuleUn
         const auto it = std::lower_bound(enabled.begin(), enabled.end(), name,
                                          [](const ExprPassRule& r, const std::string& n) { return *r.name < n; });
         if (it == enabled.end() || *it->name != name) {
-          stats_.dropped_lints += lints.size();
+          stats.dropped_lints += lints.size();
           continue;
         }
         append_shifted_lints(per_rule[static_cast<size_t>(it - enabled.begin())], lints, *bounds, LintShift::OutOfUnit,
-                             stats_.dropped_lints);
+                             stats.dropped_lints);
       }
       // What lies around the unit may differ from where the entry came from.
       if (any_beyond) {
-        run_rules_over_unit(piece, source, enabled, beyond_starts, piece_keys);
+        run_rules_over_unit(piece, source, enabled, beyond_starts, piece_keys, scratch);
         take_found(*bounds, nullptr);
       }
       continue;
     }
     ++misses;
-    stats_.expr_rule_runs += enabled.size();
-    run_rules_over_unit(piece, source, enabled, starts, piece_keys);
+    stats.expr_rule_runs += enabled.size();
+    run_rules_over_unit(piece, source, enabled, starts, piece_keys, scratch);
     CachedUnit& fresh = cache->insert_empty(key);
     fresh.text.assign(text.begin(), text.end());
     fresh.shape.assign(shape.begin(), shape.end());
@@ -363,22 +384,35 @@ bool LintGroup::run_pass(Tokens tokens, Chars source, size_t first_index, RuleUn
 void LintGroup::lint_expr_passes(const ExprPassPlan& plan, Tokens tokens, Chars source, size_t first_index,
                                  std::vector<std::vector<Lint>>& chunk_result,
                                  std::vector<std::vector<Lint>>& sentence_result, std::span<const uint64_t> word_keys) {
-  const std::span<const uint64_t> keys = keys_for(tokens, source, word_keys);
+  const std::span<const uint64_t> keys = keys_for(tokens, source, word_keys, scratch_);
   run_pass(tokens, source, first_index, RuleUnit::Chunk, plan.chunk, plan.chunk_starts, plan.chunk_beyond_starts, keys,
-           chunk_cache_.get(), plan.config_hash, chunk_result);
+           PassMode::Cached, chunk_cache_.get(), plan.config_hash, chunk_result, scratch_, stats_);
   run_pass(tokens, source, first_index, RuleUnit::Sentence, plan.sentence, plan.sentence_starts,
-           plan.sentence_beyond_starts, keys, sentence_cache_.get(), plan.config_hash, sentence_result);
+           plan.sentence_beyond_starts, keys, PassMode::Cached, sentence_cache_.get(), plan.config_hash,
+           sentence_result, scratch_, stats_);
 }
 
 void LintGroup::lint_beyond_unit_passes(const ExprPassPlan& plan, Tokens tokens, Chars source,
                                         std::vector<std::vector<Lint>>& chunk_result,
                                         std::vector<std::vector<Lint>>& sentence_result,
                                         std::span<const uint64_t> word_keys) {
-  const std::span<const uint64_t> keys = keys_for(tokens, source, word_keys);
-  run_pass(tokens, source, 0, RuleUnit::Chunk, plan.chunk, plan.chunk_starts, plan.chunk_beyond_starts, keys, nullptr,
-           plan.config_hash, chunk_result);
+  const std::span<const uint64_t> keys = keys_for(tokens, source, word_keys, scratch_);
+  run_pass(tokens, source, 0, RuleUnit::Chunk, plan.chunk, plan.chunk_starts, plan.chunk_beyond_starts, keys,
+           PassMode::BeyondOnly, nullptr, plan.config_hash, chunk_result, scratch_, stats_);
   run_pass(tokens, source, 0, RuleUnit::Sentence, plan.sentence, plan.sentence_starts, plan.sentence_beyond_starts,
-           keys, nullptr, plan.config_hash, sentence_result);
+           keys, PassMode::BeyondOnly, nullptr, plan.config_hash, sentence_result, scratch_, stats_);
+}
+
+void LintGroup::lint_expr_passes_unremembered(const ExprPassPlan& plan, Tokens tokens, Chars source,
+                                              std::vector<std::vector<Lint>>& chunk_result,
+                                              std::vector<std::vector<Lint>>& sentence_result,
+                                              std::span<const uint64_t> word_keys, PassScratch& scratch,
+                                              LintGroupStats& stats) const {
+  const std::span<const uint64_t> keys = keys_for(tokens, source, word_keys, scratch);
+  run_pass(tokens, source, 0, RuleUnit::Chunk, plan.chunk, plan.chunk_starts, plan.chunk_beyond_starts, keys,
+           PassMode::Afresh, nullptr, plan.config_hash, chunk_result, scratch, stats);
+  run_pass(tokens, source, 0, RuleUnit::Sentence, plan.sentence, plan.sentence_starts, plan.sentence_beyond_starts,
+           keys, PassMode::Afresh, nullptr, plan.config_hash, sentence_result, scratch, stats);
 }
 
 PerRuleLints LintGroup::lint_by_rule(const Document& document) {
@@ -410,7 +444,8 @@ PerRuleLints LintGroup::lint_by_rule(const Document& document) {
     found.clear();
     if (!run_pass(tokens, document.chars(), 0, unit, enabled, chunks ? plan.chunk_starts : plan.sentence_starts,
                   chunks ? plan.chunk_beyond_starts : plan.sentence_beyond_starts, word_keys(),
-                  chunks ? chunk_cache_.get() : sentence_cache_.get(), plan.config_hash, found))
+                  PassMode::Cached, chunks ? chunk_cache_.get() : sentence_cache_.get(), plan.config_hash, found,
+                  scratch_, stats_))
       continue;
     // Every rule that ran has its list, empty or not.
     for (size_t r = 0; r < enabled.size(); ++r) {

@@ -101,6 +101,20 @@ struct ExprPassPlan {
   uint64_t config_hash = 0;
 };
 
+// What one run of passes needs for itself, so a pass over one segment
+// allocates no buffers. The group keeps one; a thread that runs passes
+// beside another brings its own.
+struct PassScratch {
+  std::vector<uint64_t> shape;
+  std::vector<uint64_t> keys;
+  std::vector<std::vector<uint32_t>> cursors;  // per rule of the pass
+  std::vector<uint32_t> touched;
+  std::vector<uint64_t> required_met;  // per rule of the pass
+  std::vector<uint32_t> required_touched;
+  std::vector<uint32_t> ran;                    // the rules of the last unit with findings, in plan order
+  std::vector<std::vector<Lint>> unit_found;  // per rule of the pass
+};
+
 class LintGroup final : public Linter {
  public:
   using PlainRules = std::map<std::string, std::unique_ptr<Linter>, std::less<>>;
@@ -117,7 +131,8 @@ class LintGroup final : public Linter {
   std::string_view description() const override { return "A collection of linters that can be run as one."; }
   PerRuleLints lint_by_rule(const Document& document);
   // The same list as `lint`, reusing the findings of every paragraph segment
-  // that the cache holds from an earlier call (segment_reuse.h).
+  // that the cache holds from an earlier call (segment_reuse.h). When many
+  // segments are new, their expression rules run on several threads.
   std::vector<Lint> lint_reusing(const Document& document, SegmentLintCache& cache);
   ExprPassPlan expr_pass_plan() const;
   // The chunk and sentence passes over a run of whole paragraph segments,
@@ -134,6 +149,15 @@ class LintGroup final : public Linter {
   void lint_beyond_unit_passes(const ExprPassPlan& plan, Tokens tokens, Chars source,
                                std::vector<std::vector<Lint>>& chunk_result,
                                std::vector<std::vector<Lint>>& sentence_result, std::span<const uint64_t> word_keys);
+  // Every rule of both passes without the caches, with the caller's scratch
+  // and counters: what several threads may run at once over different
+  // segments while nothing else uses the group. The findings are those of
+  // `lint_expr_passes`; nothing is remembered for the next check.
+  void lint_expr_passes_unremembered(const ExprPassPlan& plan, Tokens tokens, Chars source,
+                                     std::vector<std::vector<Lint>>& chunk_result,
+                                     std::vector<std::vector<Lint>>& sentence_result,
+                                     std::span<const uint64_t> word_keys, PassScratch& scratch,
+                                     LintGroupStats& stats) const;
 
   // False (rule dropped, name recorded as a duplicate) when any of the three
   // maps already holds the name.
@@ -155,21 +179,30 @@ class LintGroup final : public Linter {
   const ExprRules& sentence_rules() const { return sentence_; }
   const std::vector<std::string>& duplicate_names() const { return duplicates_; }
   const LintGroupStats& stats() const { return stats_; }
+  // Counters of passes run with other scratch (lint_expr_passes_unremembered).
+  void add_to_stats(const LintGroupStats& more);
   size_t chunk_cache_size() const;
   size_t sentence_cache_size() const;
 
  private:
   bool holds(std::string_view name) const;
+  // Which rules a pass runs on each unit: all of them, served from `cache`
+  // where it holds the unit; all of them afresh; or only those that see
+  // beyond their unit.
+  enum class PassMode { Cached, Afresh, BeyondOnly };
   // False when the tokens hold no unit.
   bool run_pass(Tokens tokens, Chars source, size_t first_index, RuleUnit unit,
                 const std::vector<ExprPassRule>& enabled, const StartWordIndex& starts,
-                const StartWordIndex& beyond_starts, std::span<const uint64_t> word_keys, UnitCache* cache,
-                uint64_t config_hash, std::vector<std::vector<Lint>>& per_rule);
+                const StartWordIndex& beyond_starts, std::span<const uint64_t> word_keys, PassMode mode,
+                UnitCache* cache, uint64_t config_hash, std::vector<std::vector<Lint>>& per_rule,
+                PassScratch& scratch, LintGroupStats& stats) const;
   // Every enabled rule over one unit, each only at the tokens where it can
-  // start; rule r's findings go to found_per_rule[r].
-  void run_rules_over_unit(Tokens piece, Chars source, const std::vector<ExprPassRule>& enabled,
-                           const StartWordIndex& starts, std::span<const uint64_t> piece_keys);
-  std::span<const uint64_t> keys_for(Tokens tokens, Chars source, std::span<const uint64_t> given);
+  // start; rule r's findings go to scratch.unit_found[r].
+  static void run_rules_over_unit(Tokens piece, Chars source, const std::vector<ExprPassRule>& enabled,
+                                  const StartWordIndex& starts, std::span<const uint64_t> piece_keys,
+                                  PassScratch& scratch);
+  static std::span<const uint64_t> keys_for(Tokens tokens, Chars source, std::span<const uint64_t> given,
+                                            PassScratch& scratch);
 
  public:
   // A plain rule that is an expression rule walked over the chunks or
@@ -201,16 +234,7 @@ class LintGroup final : public Linter {
   std::vector<std::string> duplicates_;
   uint64_t seed_ = 0;
   LintGroupStats stats_;
-  // Reused by every pass, so a pass over one segment allocates no buffers.
-  std::vector<Lint> found_scratch_;
-  std::vector<uint64_t> shape_scratch_;
-  std::vector<uint64_t> keys_scratch_;
-  std::vector<std::vector<uint32_t>> cursors_scratch_;  // per rule of the pass
-  std::vector<uint32_t> touched_scratch_;
-  std::vector<uint64_t> required_met_scratch_;     // per rule of the pass
-  std::vector<uint32_t> required_touched_scratch_;
-  std::vector<uint32_t> ran_scratch_;                  // the rules of the last unit with findings, in plan order
-  std::vector<std::vector<Lint>> unit_found_scratch_;  // per rule of the pass
+  PassScratch scratch_;  // for the passes this group runs itself
 };
 
 LintGroup lint_group_new();

@@ -8,6 +8,7 @@
 #include "engine/fatal_error.h"
 #include "engine/lint_group/lint_group.h"
 #include "engine/lint_group/lint_group_cache.h"
+#include "engine/share_out.h"
 
 namespace parsel {
 
@@ -131,6 +132,27 @@ bool is_pass_slot(const LintSlot& slot) {
   return slot.kind == LintSlot::Kind::Chunk || slot.kind == LintSlot::Kind::Sentence;
 }
 
+using SlotLints = std::vector<std::pair<uint32_t, std::vector<Lint>>>;
+
+// One thread's buffers for the expression passes of a segment.
+struct PassWork {
+  struct Group {
+    std::vector<std::vector<Lint>> chunk, sentence;
+    PassScratch scratch;  // unused when the group runs its passes itself
+    LintGroupStats stats;
+  };
+  std::vector<uint64_t> keys;  // one per token, shared by every group's passes
+  std::vector<Lint> walked;
+  std::vector<Group> groups;  // one per group of the passes
+};
+
+// What the expression rules and unit walks found in one computed segment.
+struct SegmentExprFindings {
+  SlotLints found;   // by slot, relative to the segment
+  SlotLints beyond;  // rules that see beyond their unit, by slot, in document spans: never remembered
+  uint64_t dropped = 0;
+};
+
 // The expression passes of every group that has slots. The groups' pass
 // plans are taken once, at the first segment that has to be computed.
 class SegmentPasses {
@@ -141,82 +163,139 @@ class SegmentPasses {
       if (!is_pass_slot(slots[k])) continue;
       size_t g = 0;
       while (g < groups_.size() && groups_[g].group != slots[k].group) ++g;
-      if (g == groups_.size()) groups_.push_back(GroupRun{slots[k].group, {}, {}, {}, false});
+      if (g == groups_.size()) groups_.push_back(GroupRun{slots[k].group, {}, false});
       slot_group_[k] = static_cast<uint32_t>(g);
     }
+    serial_.groups.resize(groups_.size());
   }
 
-  // The findings of every slot in the segment, relative to its start, but
-  // those of rules that see beyond their unit: they go straight to
-  // `by_slot` (document spans), since they are never remembered.
-  std::vector<std::pair<uint32_t, std::vector<Lint>>> run(const Segment& s, Tokens piece, Chars source,
-                                                          std::vector<std::vector<Lint>>& by_slot, uint64_t& dropped) {
+  void plan_once() {
     if (!planned_) plan();
-    // One key per token, shared by every group's passes.
-    keys_.clear();
-    append_start_word_keys(piece, source, keys_);
-    for (GroupRun& group : groups_) {
-      for (auto& list : group.chunk) list.clear();
-      for (auto& list : group.sentence) list.clear();
-      group.group->lint_expr_passes(group.plan, piece, source, s.first, group.chunk, group.sentence, keys_);
+  }
+
+  // A buffer set for a thread of its own (after plan_once).
+  PassWork work_for_a_thread() const {
+    PassWork work;
+    work.groups.resize(groups_.size());
+    return work;
+  }
+
+  // The expression passes and unit walks over one segment, findings
+  // relative to its start (but those of rules that see beyond their unit).
+  // `afresh`: without the groups' caches and with the work's own scratch and
+  // counters, so threads with a work each may run it at once over different
+  // segments; otherwise through the groups' caches, on the caller's thread.
+  SegmentExprFindings run_expr(const Segment& s, Tokens piece, Chars source, PassWork& work, bool afresh) const {
+    SegmentExprFindings out;
+    work.keys.clear();
+    append_start_word_keys(piece, source, work.keys);
+    for (size_t g = 0; g < groups_.size(); ++g) {
+      PassWork::Group& lists = work.groups[g];
+      for (auto& list : lists.chunk) list.clear();
+      for (auto& list : lists.sentence) list.clear();
+      if (afresh)
+        groups_[g].group->lint_expr_passes_unremembered(groups_[g].plan, piece, source, lists.chunk, lists.sentence,
+                                                        work.keys, lists.scratch, lists.stats);
+      else
+        groups_[g].group->lint_expr_passes(groups_[g].plan, piece, source, s.first, lists.chunk, lists.sentence,
+                                           work.keys);
     }
-    std::vector<std::pair<uint32_t, std::vector<Lint>>> found;
-    std::optional<SegmentDocument> own;  // made for the first paragraph-local rule
     for (size_t k = 0; k < slots_.size(); ++k) {
-      if (slots_[k].kind == LintSlot::Kind::WholeDocument) continue;
-      if (slots_[k].kind == LintSlot::Kind::ParagraphLocal) {
-        if (!own) own = paragraph_segment_document(piece, s.first, source);
-        std::vector<Lint> lints = slots_[k].whole->lint(own->document);
-        // Its spans are relative to the segment already; one past its end
-        // could not be placed again.
-        const uint64_t length = own->document.source->size();
-        const auto outside = std::remove_if(lints.begin(), lints.end(), [&](const Lint& l) {
-          return l.span.start > l.span.end || l.span.end > length;
-        });
-        dropped += static_cast<uint64_t>(lints.end() - outside);
-        lints.erase(outside, lints.end());
-        if (!lints.empty()) found.emplace_back(static_cast<uint32_t>(k), std::move(lints));
-        continue;
-      }
       if (slots_[k].kind == LintSlot::Kind::UnitWalk) {
-        walked_.clear();
-        LintGroup::unit_walk_lints(*slots_[k].group->unit_walk(slots_[k].name), piece, source, keys_, walked_);
+        work.walked.clear();
+        LintGroup::unit_walk_lints(*slots_[k].group->unit_walk(slots_[k].name), piece, source, work.keys,
+                                   work.walked);
         std::vector<Lint> relative;
-        append_shifted_lints(relative, walked_, s.span, LintShift::IntoUnit, dropped);
-        if (!relative.empty()) found.emplace_back(static_cast<uint32_t>(k), std::move(relative));
+        append_shifted_lints(relative, work.walked, s.span, LintShift::IntoUnit, out.dropped);
+        if (!relative.empty()) out.found.emplace_back(static_cast<uint32_t>(k), std::move(relative));
         continue;
       }
-      std::vector<Lint>& lints = slot_lints(k);
+      if (!is_pass_slot(slots_[k])) continue;
+      std::vector<Lint>& lints = slot_lints(work, k);
       if (lints.empty()) continue;
       if (slot_beyond_[k]) {
-        by_slot[k].insert(by_slot[k].end(), std::make_move_iterator(lints.begin()),
-                          std::make_move_iterator(lints.end()));
+        out.beyond.emplace_back(static_cast<uint32_t>(k), std::move(lints));
+        lints.clear();
         continue;
       }
       std::vector<Lint> relative;
       relative.reserve(lints.size());
-      append_shifted_lints(relative, lints, s.span, LintShift::IntoUnit, dropped);
-      if (!relative.empty()) found.emplace_back(static_cast<uint32_t>(k), std::move(relative));
+      append_shifted_lints(relative, lints, s.span, LintShift::IntoUnit, out.dropped);
+      if (!relative.empty()) out.found.emplace_back(static_cast<uint32_t>(k), std::move(relative));
     }
-    return found;
+    return out;
+  }
+
+  // The paragraph-local plain rules over the segment, merged by slot with
+  // what the expression rules found there; on the caller's thread, since a
+  // plain rule may keep buffers of its own.
+  SlotLints with_paragraph_rules(Tokens piece, size_t first, Chars source, SlotLints expr_found, uint64_t& dropped) {
+    SlotLints plain;
+    std::optional<SegmentDocument> own;  // made for the first paragraph-local rule
+    for (size_t k = 0; k < slots_.size(); ++k) {
+      if (slots_[k].kind != LintSlot::Kind::ParagraphLocal) continue;
+      if (!own) own = paragraph_segment_document(piece, first, source);
+      std::vector<Lint> lints = slots_[k].whole->lint(own->document);
+      // Its spans are relative to the segment already; one past its end
+      // could not be placed again.
+      const uint64_t length = own->document.source->size();
+      const auto outside = std::remove_if(lints.begin(), lints.end(), [&](const Lint& l) {
+        return l.span.start > l.span.end || l.span.end > length;
+      });
+      dropped += static_cast<uint64_t>(lints.end() - outside);
+      lints.erase(outside, lints.end());
+      if (!lints.empty()) plain.emplace_back(static_cast<uint32_t>(k), std::move(lints));
+    }
+    if (plain.empty()) return expr_found;
+    SlotLints merged;
+    merged.reserve(plain.size() + expr_found.size());
+    std::merge(std::make_move_iterator(plain.begin()), std::make_move_iterator(plain.end()),
+               std::make_move_iterator(expr_found.begin()), std::make_move_iterator(expr_found.end()),
+               std::back_inserter(merged), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return merged;
+  }
+
+  // The segment's findings on the caller's thread, through the caches; the
+  // findings of rules that see beyond their unit go straight to `by_slot`.
+  SlotLints run(const Segment& s, Tokens piece, Chars source, std::vector<std::vector<Lint>>& by_slot,
+                uint64_t& dropped) {
+    plan_once();
+    SegmentExprFindings expr = run_expr(s, piece, source, serial_, false);
+    return take(s, piece, source, std::move(expr), by_slot, dropped);
+  }
+
+  // What `run` returns, from the expression findings of the segment.
+  SlotLints take(const Segment& s, Tokens piece, Chars source, SegmentExprFindings expr,
+                 std::vector<std::vector<Lint>>& by_slot, uint64_t& dropped) {
+    for (auto& [k, lints] : expr.beyond)
+      by_slot[k].insert(by_slot[k].end(), std::make_move_iterator(lints.begin()), std::make_move_iterator(lints.end()));
+    dropped += expr.dropped;
+    return with_paragraph_rules(piece, s.first, source, std::move(expr.found), dropped);
+  }
+
+  // The counters of a thread's passes, into their groups.
+  void count(const PassWork& work) {
+    for (size_t g = 0; g < groups_.size(); ++g) groups_[g].group->add_to_stats(work.groups[g].stats);
   }
 
   // For a segment served from the cache: the rules that see beyond their
   // unit, whose findings may differ from where it was remembered.
   void run_beyond_unit(Tokens piece, Chars source, std::vector<std::vector<Lint>>& by_slot) {
-    if (!planned_) plan();
+    plan_once();
     if (!any_beyond_) return;
-    keys_.clear();
-    append_start_word_keys(piece, source, keys_);
-    for (GroupRun& group : groups_) {
-      if (!group.beyond) continue;
-      for (auto& list : group.chunk) list.clear();
-      for (auto& list : group.sentence) list.clear();
-      group.group->lint_beyond_unit_passes(group.plan, piece, source, group.chunk, group.sentence, keys_);
+    serial_.keys.clear();
+    append_start_word_keys(piece, source, serial_.keys);
+    for (size_t g = 0; g < groups_.size(); ++g) {
+      if (!groups_[g].beyond) continue;
+      PassWork::Group& lists = serial_.groups[g];
+      for (auto& list : lists.chunk) list.clear();
+      for (auto& list : lists.sentence) list.clear();
+      groups_[g].group->lint_beyond_unit_passes(groups_[g].plan, piece, source, lists.chunk, lists.sentence,
+                                                serial_.keys);
     }
     for (size_t k = 0; k < slots_.size(); ++k) {
       if (!slot_beyond_[k]) continue;
-      std::vector<Lint>& lints = slot_lints(k);
+      std::vector<Lint>& lints = slot_lints(serial_, k);
       by_slot[k].insert(by_slot[k].end(), std::make_move_iterator(lints.begin()), std::make_move_iterator(lints.end()));
     }
   }
@@ -225,13 +304,12 @@ class SegmentPasses {
   struct GroupRun {
     LintGroup* group;
     ExprPassPlan plan;
-    std::vector<std::vector<Lint>> chunk, sentence;
     bool beyond = false;  // has a rule that sees beyond its unit
   };
 
-  std::vector<Lint>& slot_lints(size_t k) {
-    GroupRun& group = groups_[slot_group_[k]];
-    return (slots_[k].kind == LintSlot::Kind::Chunk ? group.chunk : group.sentence)[slot_rule_[k]];
+  std::vector<Lint>& slot_lints(PassWork& work, size_t k) const {
+    PassWork::Group& lists = work.groups[slot_group_[k]];
+    return (slots_[k].kind == LintSlot::Kind::Chunk ? lists.chunk : lists.sentence)[slot_rule_[k]];
   }
 
   void plan() {
@@ -258,16 +336,14 @@ class SegmentPasses {
   std::vector<uint32_t> slot_group_;
   std::vector<uint32_t> slot_rule_;
   std::vector<bool> slot_beyond_;
-  std::vector<uint64_t> keys_;
-  std::vector<Lint> walked_;
+  PassWork serial_;
   bool planned_ = false;
   bool any_beyond_ = false;
 };
 
 // What the cache keeps of a computed segment besides its findings: tokens
 // and characters to compare the next time, and its unit counts.
-std::unique_ptr<SegmentFindings> remembered_segment(const Segment& s, Tokens piece, Chars source,
-                                                    std::vector<std::pair<uint32_t, std::vector<Lint>>> lints) {
+std::unique_ptr<SegmentFindings> remembered_segment(const Segment& s, Tokens piece, Chars source, SlotLints lints) {
   auto fresh = std::make_unique<SegmentFindings>();
   fresh->lints = std::move(lints);
   fresh->tokens.reserve(piece.size());
@@ -344,7 +420,34 @@ std::vector<Lint> LintGroup::lint_reusing(const Document& document, SegmentLintC
   SegmentPasses passes(plan);
   const bool counts_units = !chunk_.empty() || !sentence_.empty();
 
+  // With much to compute, the expression passes of the segments that miss
+  // the cache are shared out among threads first, without the unit caches;
+  // everything else, in document order, on this thread.
+  std::vector<size_t> todo;
+  uint64_t todo_chars = 0;
+  for (size_t k = 0; k < segments.size(); ++k)
+    if (!segments[k].found) {
+      todo.push_back(k);
+      todo_chars += segments[k].span.end - segments[k].span.start;
+    }
+  const size_t helpers = helper_threads_for(todo.size(), todo_chars);
+  std::vector<SegmentExprFindings> computed;
+  if (helpers > 0) {
+    passes.plan_once();
+    computed.resize(todo.size());
+    std::vector<PassWork> works;
+    for (size_t w = 0; w <= helpers; ++w) works.push_back(passes.work_for_a_thread());
+    share_out(todo.size(), helpers, [&](size_t w) {
+      return [&, &work = works[w]](size_t i) {
+        const Segment& s = segments[todo[i]];
+        computed[i] = passes.run_expr(s, tokens.subspan(s.first, s.last - s.first), source, work, true);
+      };
+    });
+    for (const PassWork& work : works) passes.count(work);
+  }
+
   std::vector<std::vector<Lint>> by_slot(plan.size());
+  size_t next_computed = 0;
   for (Segment& s : segments) {
     const Tokens piece = tokens.subspan(s.first, s.last - s.first);
     if (s.found) {
@@ -356,8 +459,11 @@ std::vector<Lint> LintGroup::lint_reusing(const Document& document, SegmentLintC
       }
     } else {
       ++stats_.segment_misses;
-      std::unique_ptr<SegmentFindings> fresh =
-          remembered_segment(s, piece, source, passes.run(s, piece, source, by_slot, stats_.dropped_lints));
+      SlotLints lints = helpers > 0
+                            ? passes.take(s, piece, source, std::move(computed[next_computed++]), by_slot,
+                                          stats_.dropped_lints)
+                            : passes.run(s, piece, source, by_slot, stats_.dropped_lints);
+      std::unique_ptr<SegmentFindings> fresh = remembered_segment(s, piece, source, std::move(lints));
       cache.held_chars_ += fresh->text.size();
       s.found = fresh.get();
       cache.entries_.emplace(s.hash, std::move(fresh));

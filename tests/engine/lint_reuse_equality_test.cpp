@@ -1,5 +1,6 @@
 // The rule group's shortcuts (the chunk and sentence caches, the start-word
-// dispatch, the reuse of paragraph segments from one check to the next) must
+// dispatch, the reuse of paragraph segments from one check to the next, the
+// new segments of a long text shared out among threads) must
 // give exactly the findings of running every rule at every token of every
 // unit afresh: for the whole curated set over a long mixed text, reordered and
 // edited, and for rules that read characters outside their unit.
