@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #include "engine/document/document.h"
 #include "engine/document/paragraph_segments.h"
@@ -420,6 +423,31 @@ std::vector<Lint> LintGroup::lint_reusing(const Document& document, SegmentLintC
   SegmentPasses passes(plan);
   const bool counts_units = !chunk_.empty() || !sentence_.empty();
 
+  std::vector<std::vector<Lint>> by_slot(plan.size());
+  // The whole-document rules read the document and state of their own
+  // only: one thread runs them all, in order, beside the segments' work.
+  // Each writes its own slot of `by_slot`, which no segment touches.
+  std::exception_ptr whole_failure;
+  auto run_whole_rules = [&] {
+    try {
+      for (size_t k = 0; k < plan.size(); ++k)
+        if (plan[k].kind == LintSlot::Kind::WholeDocument) by_slot[k] = plan[k].whole->lint(document);
+    } catch (...) {
+      whole_failure = std::current_exception();
+    }
+  };
+  std::jthread whole_rules;
+  bool whole_pending =
+      std::any_of(plan.begin(), plan.end(), [](const LintSlot& s) { return s.kind == LintSlot::Kind::WholeDocument; });
+  if (whole_pending) {
+    try {
+      whole_rules = std::jthread(run_whole_rules);
+      whole_pending = false;
+    } catch (const std::system_error&) {
+      // No thread to be had: they run here after the segments.
+    }
+  }
+
   // With much to compute, the expression passes of the segments that miss
   // the cache are shared out among threads first, without the unit caches;
   // everything else, in document order, on this thread.
@@ -446,7 +474,6 @@ std::vector<Lint> LintGroup::lint_reusing(const Document& document, SegmentLintC
     for (const PassWork& work : works) passes.count(work);
   }
 
-  std::vector<std::vector<Lint>> by_slot(plan.size());
   size_t next_computed = 0;
   for (Segment& s : segments) {
     const Tokens piece = tokens.subspan(s.first, s.last - s.first);
@@ -473,8 +500,9 @@ std::vector<Lint> LintGroup::lint_reusing(const Document& document, SegmentLintC
       append_shifted_lints(by_slot[k], lints, s.span, LintShift::OutOfUnit, stats_.dropped_lints);
   }
 
-  for (size_t k = 0; k < plan.size(); ++k)
-    if (plan[k].kind == LintSlot::Kind::WholeDocument) by_slot[k] = plan[k].whole->lint(document);
+  if (whole_rules.joinable()) whole_rules.join();
+  if (whole_pending) run_whole_rules();
+  if (whole_failure) std::rethrow_exception(whole_failure);
 
   // Forget the segments used longest ago; this call's stay.
   evict_least_recent(
