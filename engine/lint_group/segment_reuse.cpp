@@ -229,33 +229,26 @@ class SegmentPasses {
     return out;
   }
 
-  // The paragraph-local plain rules over the segment, merged by slot with
-  // what the expression rules found there; on the caller's thread, since a
-  // plain rule may keep buffers of its own.
-  SlotLints with_paragraph_rules(Tokens piece, size_t first, Chars source, SlotLints expr_found, uint64_t& dropped) {
-    SlotLints plain;
-    std::optional<SegmentDocument> own;  // made for the first paragraph-local rule
-    for (size_t k = 0; k < slots_.size(); ++k) {
-      if (slots_[k].kind != LintSlot::Kind::ParagraphLocal) continue;
-      if (!own) own = paragraph_segment_document(piece, first, source);
-      std::vector<Lint> lints = slots_[k].whole->lint(own->document);
-      // Its spans are relative to the segment already; one past its end
-      // could not be placed again.
-      const uint64_t length = own->document.source->size();
-      const auto outside = std::remove_if(lints.begin(), lints.end(), [&](const Lint& l) {
-        return l.span.start > l.span.end || l.span.end > length;
-      });
-      dropped += static_cast<uint64_t>(lints.end() - outside);
-      lints.erase(outside, lints.end());
-      if (!lints.empty()) plain.emplace_back(static_cast<uint32_t>(k), std::move(lints));
-    }
-    if (plain.empty()) return expr_found;
-    SlotLints merged;
-    merged.reserve(plain.size() + expr_found.size());
-    std::merge(std::make_move_iterator(plain.begin()), std::make_move_iterator(plain.end()),
-               std::make_move_iterator(expr_found.begin()), std::make_move_iterator(expr_found.end()),
-               std::back_inserter(merged), [](const auto& a, const auto& b) { return a.first < b.first; });
-    return merged;
+  // The paragraph-local rules' slots, in slot order.
+  std::vector<uint32_t> paragraph_slots() const {
+    std::vector<uint32_t> out;
+    for (size_t k = 0; k < slots_.size(); ++k)
+      if (slots_[k].kind == LintSlot::Kind::ParagraphLocal) out.push_back(static_cast<uint32_t>(k));
+    return out;
+  }
+
+  // One paragraph-local rule over a segment taken as a document of its own.
+  std::vector<Lint> paragraph_rule_lints(uint32_t k, const SegmentDocument& own, uint64_t& dropped) const {
+    std::vector<Lint> lints = slots_[k].whole->lint(own.document);
+    // Its spans are relative to the segment already; one past its end could
+    // not be placed again.
+    const uint64_t length = own.document.source->size();
+    const auto outside = std::remove_if(lints.begin(), lints.end(), [&](const Lint& l) {
+      return l.span.start > l.span.end || l.span.end > length;
+    });
+    dropped += static_cast<uint64_t>(lints.end() - outside);
+    lints.erase(outside, lints.end());
+    return lints;
   }
 
   // The segment's findings on the caller's thread, through the caches; the
@@ -264,16 +257,30 @@ class SegmentPasses {
                 uint64_t& dropped) {
     plan_once();
     SegmentExprFindings expr = run_expr(s, piece, source, serial_, false);
-    return take(s, piece, source, std::move(expr), by_slot, dropped);
+    SlotLints plain;
+    std::optional<SegmentDocument> own;  // made for the first paragraph-local rule
+    for (const uint32_t k : paragraph_slots()) {
+      if (!own) own = paragraph_segment_document(piece, s.first, source);
+      std::vector<Lint> lints = paragraph_rule_lints(k, *own, dropped);
+      if (!lints.empty()) plain.emplace_back(k, std::move(lints));
+    }
+    return take(std::move(expr), std::move(plain), by_slot, dropped);
   }
 
-  // What `run` returns, from the expression findings of the segment.
-  SlotLints take(const Segment& s, Tokens piece, Chars source, SegmentExprFindings expr,
-                 std::vector<std::vector<Lint>>& by_slot, uint64_t& dropped) {
+  // What `run` returns, from the expression findings of the segment and
+  // those of its paragraph-local rules.
+  static SlotLints take(SegmentExprFindings expr, SlotLints plain, std::vector<std::vector<Lint>>& by_slot,
+                        uint64_t& dropped) {
     for (auto& [k, lints] : expr.beyond)
       by_slot[k].insert(by_slot[k].end(), std::make_move_iterator(lints.begin()), std::make_move_iterator(lints.end()));
     dropped += expr.dropped;
-    return with_paragraph_rules(piece, s.first, source, std::move(expr.found), dropped);
+    if (plain.empty()) return std::move(expr.found);
+    SlotLints merged;
+    merged.reserve(plain.size() + expr.found.size());
+    std::merge(std::make_move_iterator(plain.begin()), std::make_move_iterator(plain.end()),
+               std::make_move_iterator(expr.found.begin()), std::make_move_iterator(expr.found.end()),
+               std::back_inserter(merged), [](const auto& x, const auto& y) { return x.first < y.first; });
+    return merged;
   }
 
   // The counters of a thread's passes, into their groups.
@@ -346,9 +353,9 @@ class SegmentPasses {
 
 // What the cache keeps of a computed segment besides its findings: tokens
 // and characters to compare the next time, and its unit counts.
-std::unique_ptr<SegmentFindings> remembered_segment(const Segment& s, Tokens piece, Chars source, SlotLints lints) {
+// The findings are added once they are known.
+std::unique_ptr<SegmentFindings> remembered_segment(const Segment& s, Tokens piece, Chars source) {
   auto fresh = std::make_unique<SegmentFindings>();
-  fresh->lints = std::move(lints);
   fresh->tokens.reserve(piece.size());
   for (const Token& t : piece) {
     Token copy = t;
@@ -460,18 +467,44 @@ std::vector<Lint> LintGroup::lint_reusing(const Document& document, SegmentLintC
     }
   const size_t helpers = helper_threads_for(todo.size(), todo_chars);
   std::vector<SegmentExprFindings> computed;
+  std::vector<SlotLints> paragraph_found;  // per segment of `todo`, in slot order
+  std::vector<std::unique_ptr<SegmentFindings>> remembered;
   if (helpers > 0) {
     passes.plan_once();
+    const std::vector<uint32_t> paragraph_slots = passes.paragraph_slots();
     computed.resize(todo.size());
+    remembered.resize(todo.size());
+    std::vector<SegmentDocument> own(paragraph_slots.empty() ? 0 : todo.size());
     std::vector<PassWork> works;
     for (size_t w = 0; w <= helpers; ++w) works.push_back(passes.work_for_a_thread());
     share_out(todo.size(), helpers, [&](size_t w) {
       return [&, &work = works[w]](size_t i) {
         const Segment& s = segments[todo[i]];
-        computed[i] = passes.run_expr(s, tokens.subspan(s.first, s.last - s.first), source, work, true);
+        const Tokens piece = tokens.subspan(s.first, s.last - s.first);
+        computed[i] = passes.run_expr(s, piece, source, work, true);
+        remembered[i] = remembered_segment(s, piece, source);
+        if (!own.empty()) own[i] = paragraph_segment_document(piece, s.first, source);
       };
     });
     for (const PassWork& work : works) passes.count(work);
+
+    // Then the paragraph-local rules, a rule to a thread at a time: a rule
+    // may keep buffers of its own, so each walks every segment in turn.
+    std::vector<std::vector<std::vector<Lint>>> by_rule(paragraph_slots.size());
+    std::vector<uint64_t> rule_dropped(paragraph_slots.size(), 0);
+    const size_t rule_helpers = std::min(helpers, paragraph_slots.empty() ? 0 : paragraph_slots.size() - 1);
+    share_out(paragraph_slots.size(), rule_helpers, [&](size_t) {
+      return [&](size_t j) {
+        by_rule[j].resize(todo.size());
+        for (size_t i = 0; i < todo.size(); ++i)
+          by_rule[j][i] = passes.paragraph_rule_lints(paragraph_slots[j], own[i], rule_dropped[j]);
+      };
+    });
+    paragraph_found.resize(todo.size());
+    for (size_t i = 0; i < todo.size(); ++i)
+      for (size_t j = 0; j < paragraph_slots.size(); ++j)
+        if (!by_rule[j][i].empty()) paragraph_found[i].emplace_back(paragraph_slots[j], std::move(by_rule[j][i]));
+    for (const uint64_t n : rule_dropped) stats_.dropped_lints += n;
   }
 
   size_t next_computed = 0;
@@ -486,11 +519,16 @@ std::vector<Lint> LintGroup::lint_reusing(const Document& document, SegmentLintC
       }
     } else {
       ++stats_.segment_misses;
-      SlotLints lints = helpers > 0
-                            ? passes.take(s, piece, source, std::move(computed[next_computed++]), by_slot,
-                                          stats_.dropped_lints)
-                            : passes.run(s, piece, source, by_slot, stats_.dropped_lints);
-      std::unique_ptr<SegmentFindings> fresh = remembered_segment(s, piece, source, std::move(lints));
+      std::unique_ptr<SegmentFindings> fresh;
+      if (helpers > 0) {
+        fresh = std::move(remembered[next_computed]);
+        fresh->lints = SegmentPasses::take(std::move(computed[next_computed]),
+                                           std::move(paragraph_found[next_computed]), by_slot, stats_.dropped_lints);
+        ++next_computed;
+      } else {
+        fresh = remembered_segment(s, piece, source);
+        fresh->lints = passes.run(s, piece, source, by_slot, stats_.dropped_lints);
+      }
       cache.held_chars_ += fresh->text.size();
       s.found = fresh.get();
       cache.entries_.emplace(s.hash, std::move(fresh));
