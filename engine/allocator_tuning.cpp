@@ -10,15 +10,15 @@ namespace parsel {
 
 void tune_allocator_for_large_buffers() {
 #if defined(__GLIBC__)
-  // No request is mapped on its own, and up to 128 MiB freed at a heap's
-  // top stays for the next build; the heap grows 16 MiB at a time. Four
-  // heaps at most: the threads that check a long text's paragraphs at once
-  // would queue for a single heap's lock (a full check took twice as long),
-  // while a heap for every thread would leave a long document's buffers in
-  // fresh pages of whichever heap a new thread gets. Setting these also
-  // stops the library from moving its thresholds by itself.
+  // Every request is served from the one heap that all threads share, never
+  // mapped on its own, and up to 128 MiB freed at the heap's top stays for
+  // the next build; the heap grows 16 MiB at a time. Setting these also
+  // stops the library from moving its thresholds by itself. One heap costs
+  // the threads that check a long text's paragraphs a wait for its lock,
+  // but with several a long document's buffers land in fresh pages of
+  // whichever heap a thread gets, and its build grows faster than its text.
   mallopt(M_MMAP_MAX, 0);
-  mallopt(M_ARENA_MAX, 4);
+  mallopt(M_ARENA_MAX, 1);
   mallopt(M_TRIM_THRESHOLD, 128 << 20);
   mallopt(M_TOP_PAD, 16 << 20);
   // The heap's first 64 MiB are taken at once and marked for huge pages, so
