@@ -51,10 +51,14 @@ export function onEditorUpdate(update: ViewUpdate, pane: Pane): void {
     setPaneDocument(pane, update.state.doc);
     announceContextChange();
     const delta = wordCountDelta(update.startState.doc, update.state.doc, update.changes);
-    const now = Date.now();
-    addNetWords(delta, now);
-    addSprintWords(delta, now);
-    pane.wordCount += delta;
+    // Most keys leave the count as it is; the day's and the sprint's totals
+    // are read and written back through storage only when it moves.
+    if (delta !== 0) {
+      const now = Date.now();
+      addNetWords(delta, now);
+      addSprintWords(delta, now);
+      pane.wordCount += delta;
+    }
     if (appState.activePaneId === pane.id) refreshFooterSoon();
     scheduleAutosave(pane);
     copyContentToPreviews(pane, 'soon');
