@@ -105,18 +105,24 @@ std::span<const uint32_t> WordPositions::of(const Document& document, uint64_t k
                     !document.source.owner_before(source_) && tokens_ == document.tokens.data() &&
                     token_count_ == document.tokens.size();
   if (!same) {
-    positions_.clear();
+    pairs_.clear();
     const Chars source = document.chars();
     for (size_t i = 0; i < document.tokens.size(); ++i)
       if (document.tokens[i].kind.is_word())
-        positions_[folded_text_hash(token_chars(document.tokens[i], source))].push_back(static_cast<uint32_t>(i));
+        pairs_.emplace_back(folded_text_hash(token_chars(document.tokens[i], source)), static_cast<uint32_t>(i));
+    std::sort(pairs_.begin(), pairs_.end());
+    keys_.resize(pairs_.size());
+    indices_.resize(pairs_.size());
+    for (size_t i = 0; i < pairs_.size(); ++i) {
+      keys_[i] = pairs_[i].first;
+      indices_[i] = pairs_[i].second;
+    }
     source_ = document.source;
     tokens_ = document.tokens.data();
     token_count_ = document.tokens.size();
   }
-  const auto it = positions_.find(key);
-  if (it == positions_.end()) return {};
-  return it->second;
+  const auto [from, to] = std::equal_range(keys_.begin(), keys_.end(), key);
+  return std::span<const uint32_t>(indices_.data() + (from - keys_.begin()), static_cast<size_t>(to - from));
 }
 
 std::vector<Lint> collect_unit_lints(ExprMatches& matches, const ExprLinter& rule, Tokens unit, Chars source,

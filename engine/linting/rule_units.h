@@ -12,7 +12,6 @@
 
 #include <memory>
 #include <span>
-#include <unordered_map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -86,7 +85,12 @@ class WordPositions {
   std::weak_ptr<const std::vector<char32_t>> source_;
   const Token* tokens_ = nullptr;
   size_t token_count_ = 0;
-  std::unordered_map<uint64_t, std::vector<uint32_t>> positions_;
+  // (key, token index) in ascending order, split in two: the indices of a
+  // key are one run of `indices_`. Kept between documents, so building the
+  // index of one paragraph after another allocates nothing.
+  std::vector<std::pair<uint64_t, uint32_t>> pairs_;
+  std::vector<uint64_t> keys_;
+  std::vector<uint32_t> indices_;
 };
 
 // One registered rule's lints of one unit for the group's caches: spans made
