@@ -11,15 +11,17 @@ namespace parsel {
 void tune_allocator_for_large_buffers() {
 #if defined(__GLIBC__)
   // Every request is served from the one heap that all threads share, never
-  // mapped on its own, and up to 128 MiB freed at the heap's top stays for
-  // the next build; the heap grows 16 MiB at a time. Setting these also
+  // mapped on its own, and up to 256 MiB freed at the heap's top stays for
+  // the next build (a check of 200,000 words frees more than 128 MiB at
+  // once, and the next one paid for fresh pages); the heap grows 16 MiB at
+  // a time. Setting these also
   // stops the library from moving its thresholds by itself. One heap costs
   // the threads that check a long text's paragraphs a wait for its lock,
   // but with several a long document's buffers land in fresh pages of
   // whichever heap a thread gets, and its build grows faster than its text.
   mallopt(M_MMAP_MAX, 0);
   mallopt(M_ARENA_MAX, 1);
-  mallopt(M_TRIM_THRESHOLD, 128 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   mallopt(M_TOP_PAD, 16 << 20);
   // The heap's first 64 MiB are taken at once and marked for huge pages, so
   // a first build (the dictionary, a long document) touches a few 2 MiB
