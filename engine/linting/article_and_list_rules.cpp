@@ -22,7 +22,7 @@ constexpr std::string_view kAnADescription =
     "incorrect.";
 
 bool is_leading_alnum(char32_t c) {
-  return (c < 0x80 && ((c >= U'0' && c <= U'9') || ascii_lower(c) >= U'a' && ascii_lower(c) <= U'z')) ||
+  return (c < 0x80 && ((c >= U'0' && c <= U'9') || (ascii_lower(c) >= U'a' && ascii_lower(c) <= U'z'))) ||
          (c >= 0x80 && is_alphanumeric(c));
 }
 

@@ -194,10 +194,6 @@ std::optional<Lint> plural_wrong_word_of_phrase_body(const Match& m) {
   return std::nullopt;
 }
 
-bool is_exact_folded(const Token& token, Chars source, std::string_view form) {
-  return token.kind.is_word() && token_reads(token, source, form);
-}
-
 std::shared_ptr<const ExprLinter> plural_wrong_word_of_phrase_new(const RuleInputs&) {
   ExprList entries;
   for (const PhrasePlural& entry : kPhrasePlurals) {

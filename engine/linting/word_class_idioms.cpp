@@ -28,12 +28,6 @@ namespace parsel {
 
 namespace {
 
-std::string utf8_of(Chars text) {
-  std::string out;
-  for (char32_t c : text) append_utf8(out, c);
-  return out;
-}
-
 // AfterLater
 
 constexpr std::string_view kAfterLaterDescription = "Checks for the word `later` following `after [a period of time]`.";

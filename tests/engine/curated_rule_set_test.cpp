@@ -41,7 +41,9 @@ TEST(CuratedRuleSet, HoldsTheTablesAndTheNamedRulesWithTheirDefaultStates) {
   const auto expect_state = [&](const auto& rules, bool on) {
     for (const auto& entry : rules) {
       EXPECT_TRUE(group.config().state_of(entry.first).has_value()) << entry.first;
-      if (on) EXPECT_TRUE(group.config().is_enabled(entry.first)) << entry.first;
+      if (on) {
+        EXPECT_TRUE(group.config().is_enabled(entry.first)) << entry.first;
+      }
     }
   };
   expect_state(group.plain_rules(), false);

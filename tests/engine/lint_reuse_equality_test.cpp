@@ -51,17 +51,6 @@ std::vector<Lint> afresh(LintGroup& group, const Document& doc) {
   return out;
 }
 
-std::vector<std::string> split_paragraphs(const std::string& text) {
-  std::vector<std::string> out;
-  for (size_t at = 0; at < text.size();) {
-    const size_t next = text.find("\n\n", at);
-    const size_t end = next == std::string::npos ? text.size() : next;
-    if (end > at) out.push_back(text.substr(at, end - at));
-    at = next == std::string::npos ? text.size() : next + 2;
-  }
-  return out;
-}
-
 std::string join_paragraphs(const std::vector<std::string>& paragraphs) {
   std::string out;
   for (const std::string& p : paragraphs) out += p + "\n\n";

@@ -16,7 +16,6 @@ Document with_word_data(const std::string& text) {
   const DictWordMetadata participle = verb_meta(VerbFormFlags::PAST_PARTICIPLE | VerbFormFlags::PRETERITE);
   DictWordMetadata his = determiner_meta();
   his.determiner->is_possessive = true;
-  DictWordMetadata pronoun_noun = subject_pronoun();
   return document_with_words(text, {{"leave", verb},
                                     {"go", verb},
                                     {"known", participle},

@@ -46,7 +46,6 @@ DictWordMetadata noun_and_verb() {
   m.verb = VerbData{};
   return m;
 }
-DictWordMetadata adjective_determiner_free() { return adjective_meta(); }
 
 Document builds_document(const std::string& text) {
   const DictWordMetadata obj = object_pronoun();

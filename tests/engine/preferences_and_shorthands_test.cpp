@@ -112,7 +112,9 @@ TEST(PreferencesAndShorthands, TheCardsFollowTheDialect) {
     std::vector<std::string> covered;
     for (const Found& f : found) covered.push_back(f.covered);
     EXPECT_EQ(covered, c.covered) << c.text;
-    if (!found.empty()) EXPECT_EQ(found[0].message, c.message) << c.text;
+    if (!found.empty()) {
+      EXPECT_EQ(found[0].message, c.message) << c.text;
+    }
   }
 }
 

@@ -310,9 +310,10 @@ TEST(StartWordDispatch, AnAnchoredPatternIsTriedWhereverItCanSucceed) {
           index.append_anchor_cursors(StartWordIndex::shape_of(entry), unit, i, cursors);
       }
       for (size_t i = 0; i < unit.size(); ++i)
-        if (pattern->run(i, unit, source))
+        if (pattern->run(i, unit, source)) {
           EXPECT_NE(std::find(cursors.begin(), cursors.end(), i), cursors.end())
               << c.what << " at " << i << " in " << text;
+        }
     });
   }
 }

@@ -50,12 +50,6 @@ std::string parse_main(const std::string& source, bool optimize) {
   return "no main";
 }
 
-std::string expr_text(const std::string& text, bool optimize) {
-  auto r = wendle_parse_expr_str(text, optimize);
-  if (const WendleError* e = wendle_error_of(r)) return "ERR " + wendle_error_debug(*e);
-  return show(std::get<WendleExprNode>(r));
-}
-
 const int kHyphen = int(PunctuationKind::Hyphen);
 const int kComma = int(PunctuationKind::Comma);
 

@@ -42,7 +42,9 @@ void expect_rule_cases(LintGroup& group, std::span<const RuleCase> cases, const 
     std::vector<std::string> covered;
     for (const Found& f : found) covered.push_back(f.covered);
     EXPECT_EQ(covered, c.covered) << c.text;
-    if (!found.empty() && !c.suggestions.empty()) EXPECT_EQ(found[0].suggestions, c.suggestions) << c.text;
+    if (!found.empty() && !c.suggestions.empty()) {
+      EXPECT_EQ(found[0].suggestions, c.suggestions) << c.text;
+    }
   }
 }
 
