@@ -7,7 +7,8 @@
 //     same web view (nothing of the app's page left: no editor, mirror,
 //     checks, timers or listeners), in the editor's font and width: what this
 //     WebKit and display need for a key at least (the 60 Hz frame clock alone
-//     waits 8 ms on average); and the app's figures over these.
+//     waits 8 ms on average); and the app's figures over these. The two pages
+//     take turns, a block of keys at a time.
 //   page_start_to_painted_restored_shell: from the start of the program's
 //     process (its start time in /proc) to the frame that first shows the
 //     shell with the restored document, on a profile that has it open.
@@ -20,7 +21,7 @@
 //   PAGE_BENCH_FIRST_PAINT=0  skip the second start
 //   PAGE_BENCH_FRESH_PAGE=0   skip the fresh-page figures
 //   PAGE_BENCH_MIRROR=0, PAGE_BENCH_CHECKS=0, PAGE_BENCH_WORDS=N
-//   PAGE_BENCH_KEYS=N, PAGE_BENCH_HOLD_MS=N
+//   PAGE_BENCH_KEYS=N (in all), PAGE_BENCH_BLOCKS=N (turns of each page), PAGE_BENCH_HOLD_MS=N
 import { spawn } from 'node:child_process';
 import { readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -221,6 +222,65 @@ function percentile(values, p) {
   return sorted[Math.min(sorted.length - 1, Math.floor((sorted.length - 1) * p))];
 }
 
+// The app's page and the fresh page take turns, `BLOCKS` blocks of keys each,
+// so that a slower or quieter stretch of the machine falls on both sides.
+// Each turn starts in a page of its own (the app's page reloaded with the
+// folder, document and mirror it had), so no side types into a page the
+// keys of an earlier block have grown.
+const BLOCKS = Math.max(1, Number(process.env.PAGE_BENCH_BLOCKS ?? 2));
+const KEYS_PER_BLOCK = Math.ceil(KEYSTROKES / BLOCKS);
+const warmUp = [];
+for (let i = 0; i < 30; i++) warmUp.push(...keystroke('a'));
+const sequence = [];
+for (let i = 0; i < KEYS_PER_BLOCK; i++) sequence.push(...keystroke(i % 6 === 5 ? ' ' : 'e'));
+
+const mirrorShown = (app) => h.js(app, 'return !!document.querySelector(".editor-pane.active .markdown-preview .preview-content");');
+
+// The app's page with the manuscript open (and its mirror, when asked for),
+// typed into a page down from where the caret was; resolves with the keys'
+// latencies. The first keys warm the editor and the web view up and are not
+// counted.
+async function appBlock(app, { profileIt }) {
+  const shown = () => h.js(app, `const c = document.querySelector('#editor-container .editor-pane .cm-content');
+    return !!c && c.textContent.length > 200;`);
+  if (!(await shown())) await h.openDocument(app, 'novel.md');
+  await h.waitFor('the manuscript', shown, 60000);
+  if (MIRROR && !(await mirrorShown(app))) await h.menu(app, 'mirror');
+  if (MIRROR) await h.waitFor('the mirror', () => mirrorShown(app), 60000);
+  await h.js(app, 'document.querySelector("#editor-container .editor-pane .cm-content").focus(); return true;');
+  await h.keys(app, ['\uE00F']);
+  await h.keys(app, warmUp);
+  await h.sleep(3000);
+  await h.js(app, LATENCY_PROBE);
+  if (profileIt) console.error('profiled plugins:', JSON.stringify(await h.js(app, PROFILE_PROBE)));
+  await h.keys(app, sequence);
+  await h.sleep(500);
+  const latencies = await h.js(app, 'return window.__benchLatencies;');
+  if (latencies.length < KEYS_PER_BLOCK * 0.9) throw new Error(`only ${latencies.length} of ${KEYS_PER_BLOCK} keystrokes were measured`);
+  if (profileIt) for (const line of profileReport(await h.js(app, 'return window.__benchProfile;'))) console.error(line);
+  return latencies;
+}
+
+// The same keys in a fresh page of the same web view.
+async function freshBlock(app, look, paragraph) {
+  await h.sleep(1500);
+  // An address of the app's own origin that serves nothing: the web view
+  // drops the app's page and shows a page of its own.
+  await app.session.navigate('mossquill://localhost/benchmark-fresh-page').catch(() => undefined);
+  await h.waitFor('the fresh page', () => h.js(app, 'return !document.getElementById("editor-container");'), 10000);
+  if (!(await app.session.executeAsync(FRESH_EDITABLE, look, paragraph))) throw new Error('the fresh page\'s editable region did not take the focus');
+  await h.js(app, LATENCY_PROBE);
+  await h.sleep(1000);
+  await h.keys(app, warmUp);
+  await h.sleep(1000);
+  await h.js(app, 'window.__benchLatencies = []; return true;');
+  await h.keys(app, sequence);
+  await h.sleep(500);
+  const fresh = await h.js(app, 'return window.__benchLatencies;');
+  if (fresh.length < KEYS_PER_BLOCK * 0.9) throw new Error(`only ${fresh.length} of ${KEYS_PER_BLOCK} keystrokes in the fresh page were measured`);
+  return fresh;
+}
+
 const profile = freshProfile();
 try {
   const folder = join(profile.dir, 'Long Novel');
@@ -228,47 +288,26 @@ try {
   h.makeFolder(app, 'Long Novel', { 'novel.md': manuscript(WORDS) });
   await h.js(app, `localStorage.setItem("mossquill_review", "${CHECKS}"); return true;`);
   await h.openFolder(app, folder);
-  await h.openDocument(app, 'novel.md');
-  if (MIRROR) await h.menu(app, 'mirror');
-  if (MIRROR) await h.waitFor('the mirror', () => h.js(app, 'return !!document.querySelector(".editor-pane.active .markdown-preview .preview-content");'), 60000);
-  // Type into the editable pane, a page down from the top. The first keys
-  // warm the editor and the web view up and are not counted.
-  await h.js(app, 'document.querySelector("#editor-container .editor-pane .cm-content").focus(); return true;');
-  await h.keys(app, ['\uE00F']);
-  const warmUp = [];
-  for (let i = 0; i < 30; i++) warmUp.push(...keystroke('a'));
-  await h.keys(app, warmUp);
-  await h.sleep(3000);
-  await h.js(app, LATENCY_PROBE);
-  if (PROFILE) console.error('profiled plugins:', JSON.stringify(await h.js(app, PROFILE_PROBE)));
-  const sequence = [];
-  for (let i = 0; i < KEYSTROKES; i++) sequence.push(...keystroke(i % 6 === 5 ? ' ' : 'e'));
-  await h.keys(app, sequence);
-  await h.sleep(500);
-  const latencies = await h.js(app, 'return window.__benchLatencies;');
-  if (latencies.length < KEYSTROKES * 0.9) throw new Error(`only ${latencies.length} of ${KEYSTROKES} keystrokes were measured`);
+  const appPage = await h.js(app, 'return location.href;');
+  const paragraph = manuscript(120).trim().split('\n\n').pop();
+  const latencies = [];
+  const fresh = [];
+  let look = null;
+  for (let block = 0; block < BLOCKS; block++) {
+    if (block > 0) {
+      await app.session.navigate(appPage).catch(() => undefined);
+      await app.waitForPage();
+      await h.waitFor('a pane', () => h.js(app, 'return document.querySelectorAll("#editor-container .editor-pane").length > 0;'));
+    }
+    latencies.push(...await appBlock(app, { profileIt: PROFILE && block === 0 }));
+    if (!FRESH_PAGE) continue;
+    look ??= await h.js(app, EDITOR_LOOK);
+    fresh.push(...await freshBlock(app, look, paragraph));
+  }
   console.log(`page_keystroke_to_paint_median: ${percentile(latencies, 0.5).toFixed(2)} ms`);
   console.log(`page_keystroke_to_paint_p95: ${percentile(latencies, 0.95).toFixed(2)} ms`);
   console.log(`page_keystrokes_measured: ${latencies.length} count`);
-  if (PROFILE) for (const line of profileReport(await h.js(app, 'return window.__benchProfile;'))) console.error(line);
   if (FRESH_PAGE) {
-    const look = await h.js(app, EDITOR_LOOK);
-    await h.sleep(1500);
-    // An address of the app's own origin that serves nothing: the web view
-    // drops the app's page and shows a page of its own.
-    await app.session.navigate('mossquill://localhost/benchmark-fresh-page').catch(() => undefined);
-    await h.waitFor('the fresh page', () => h.js(app, 'return !document.getElementById("editor-container");'), 10000);
-    const paragraph = manuscript(120).trim().split('\n\n').pop();
-    if (!(await app.session.executeAsync(FRESH_EDITABLE, look, paragraph))) throw new Error('the fresh page\'s editable region did not take the focus');
-    await h.js(app, LATENCY_PROBE);
-    await h.sleep(1000);
-    await h.keys(app, warmUp);
-    await h.sleep(1000);
-    await h.js(app, 'window.__benchLatencies = []; return true;');
-    await h.keys(app, sequence);
-    await h.sleep(500);
-    const fresh = await h.js(app, 'return window.__benchLatencies;');
-    if (fresh.length < KEYSTROKES * 0.9) throw new Error(`only ${fresh.length} of ${KEYSTROKES} keystrokes in the fresh page were measured`);
     const freshMedian = percentile(fresh, 0.5), freshP95 = percentile(fresh, 0.95);
     console.log(`page_keystroke_to_paint_fresh_page_median: ${freshMedian.toFixed(2)} ms`);
     console.log(`page_keystroke_to_paint_fresh_page_p95: ${freshP95.toFixed(2)} ms`);
