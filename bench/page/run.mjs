@@ -30,7 +30,7 @@ import { newSession, request } from '../../tests/e2e/support/webdriver.js';
 import * as h from './app-helpers.mjs';
 import { PROFILE_PROBE, profileReport } from './profile-probe.mjs';
 
-const KEYSTROKES = Number(process.env.PAGE_BENCH_KEYS ?? 200);
+const KEYSTROKES = Number(process.env.PAGE_BENCH_KEYS ?? 400);
 const WORDS = Number(process.env.PAGE_BENCH_WORDS ?? 100_000);
 // PAGE_BENCH_PROFILE=1: also a breakdown of the keystrokes on stderr.
 const PROFILE = process.env.PAGE_BENCH_PROFILE === '1';
@@ -227,25 +227,28 @@ function percentile(values, p) {
 // Each turn starts in a page of its own (the app's page reloaded with the
 // folder, document and mirror it had), so no side types into a page the
 // keys of an earlier block have grown.
-const BLOCKS = Math.max(1, Number(process.env.PAGE_BENCH_BLOCKS ?? 2));
+const BLOCKS = Math.max(1, Number(process.env.PAGE_BENCH_BLOCKS ?? 4));
 const KEYS_PER_BLOCK = Math.ceil(KEYSTROKES / BLOCKS);
 const warmUp = [];
 for (let i = 0; i < 30; i++) warmUp.push(...keystroke('a'));
 const sequence = [];
 for (let i = 0; i < KEYS_PER_BLOCK; i++) sequence.push(...keystroke(i % 6 === 5 ? ' ' : 'e'));
 
-const mirrorShown = (app) => h.js(app, 'return !!document.querySelector(".editor-pane.active .markdown-preview .preview-content");');
+const mirrorShown = (app) => h.js(app, 'return !!document.querySelector("#editor-container .markdown-preview .preview-content");');
 
 // The app's page with the manuscript open (and its mirror, when asked for),
 // typed into a page down from where the caret was; resolves with the keys'
 // latencies. The first keys warm the editor and the web view up and are not
 // counted.
-async function appBlock(app, { profileIt }) {
+async function appBlock(app, { first, profileIt }) {
   const shown = () => h.js(app, `const c = document.querySelector('#editor-container .editor-pane .cm-content');
     return !!c && c.textContent.length > 200;`);
-  if (!(await shown())) await h.openDocument(app, 'novel.md');
+  if (first) {
+    await h.openDocument(app, 'novel.md');
+    if (MIRROR) await h.menu(app, 'mirror');
+  }
+  // A reloaded page restores the document and its mirror by itself.
   await h.waitFor('the manuscript', shown, 60000);
-  if (MIRROR && !(await mirrorShown(app))) await h.menu(app, 'mirror');
   if (MIRROR) await h.waitFor('the mirror', () => mirrorShown(app), 60000);
   await h.js(app, 'document.querySelector("#editor-container .editor-pane .cm-content").focus(); return true;');
   await h.keys(app, ['\uE00F']);
@@ -299,7 +302,7 @@ try {
       await app.waitForPage();
       await h.waitFor('a pane', () => h.js(app, 'return document.querySelectorAll("#editor-container .editor-pane").length > 0;'));
     }
-    latencies.push(...await appBlock(app, { profileIt: PROFILE && block === 0 }));
+    latencies.push(...await appBlock(app, { first: block === 0, profileIt: PROFILE && block === 0 }));
     if (!FRESH_PAGE) continue;
     look ??= await h.js(app, EDITOR_LOOK);
     fresh.push(...await freshBlock(app, look, paragraph));
