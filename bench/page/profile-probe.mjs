@@ -67,7 +67,7 @@ for (const [name, slot] of [['setTimeout', 'timers'], ['requestAnimationFrame', 
 const originalDispatch = view.dispatch;
 view.dispatch = function (...args) {
   if (current && current.firstDispatch === undefined) current.firstDispatch = now();
-  return originalDispatch.apply(this, args);
+  try { return originalDispatch.apply(this, args); } finally { if (current) current.dispatchEnd = now(); }
 };
 window.addEventListener('keydown', (event) => {
   current = { ts: event.timeStamp, start: now() };
@@ -87,6 +87,8 @@ window.addEventListener('keydown', (event) => {
 window.addEventListener('keydown', () => { if (current) current.keydownDone = now(); }, false);
 window.addEventListener('input', () => { if (current) current.input = now(); }, true);
 window.addEventListener('keyup', () => { if (current && current.keyup === undefined) current.keyup = now(); }, true);
+window.addEventListener('selectionchange', () => { if (current && current.sel === undefined) current.sel = now(); }, true);
+window.addEventListener('input', () => { if (current) current.inputDone = now(); }, false);
 return pluginNames;`;
 
 function median(values) {
@@ -125,6 +127,13 @@ export function profileReport(records) {
     '    update listeners': (r) => Object.keys(r).filter((k) => k.startsWith('l:')).reduce((a, k) => a + r[k], 0),
     '    rest': (r) => (r.viewUpdate ?? 0) - (r.viewState ?? 0) - (r.plugins ?? 0) - (r.docView ?? 0) - (r.selection ?? 0)
       - Object.keys(r).filter((k) => k.startsWith('l:')).reduce((a, k) => a + r[k], 0),
+    // The editor takes the change inside the input event's handlers.
+    'input handlers': (r) => (r.inputDone ?? NaN) - (r.input ?? NaN),
+    'from the handler to: the last dispatch done': (r) => (r.dispatchEnd ?? NaN) - r.start,
+    '  the selectionchange event': (r) => (r.sel ?? NaN) - r.start,
+    '  the key release': (r) => (r.keyup ?? NaN) - r.start,
+    '  the key\'s task done': (r) => (r.taskEnd ?? NaN) - r.start,
+    '  the frame': (r) => (r.frame ?? NaN) - r.start,
     'wait for the frame (task end to frame)': (r) => r.frame - Math.min(r.taskEnd ?? Infinity, r.frame),
     'editor measure (in the frame)': (r) => r.measure ?? 0,
     'frame to after paint (rAF work, style, layout, paint)': (r) => r.painted - r.frame,

@@ -9,6 +9,11 @@
 //     WebKit and display need for a key at least (the 60 Hz frame clock alone
 //     waits 8 ms on average); and the app's figures over these. The two pages
 //     take turns, a block of keys at a time.
+//   page_keystroke_to_paint_bare_editor_median / _p95: the same keys in a
+//     third turn, typed into the editor component alone (CodeMirror with
+//     Markdown and wrapped lines, bare-editor.mjs) holding the same
+//     manuscript in a fresh page: what the component costs before any of the
+//     app's work; and its figures over the fresh page's.
 //   page_start_to_painted_restored_shell: from the start of the program's
 //     process (its start time in /proc) to the frame that first shows the
 //     shell with the restored document, on a profile that has it open.
@@ -20,11 +25,14 @@
 //   PAGE_BENCH_PROFILE=1      a per-keystroke breakdown on stderr (profile-probe.mjs)
 //   PAGE_BENCH_FIRST_PAINT=0  skip the second start
 //   PAGE_BENCH_FRESH_PAGE=0   skip the fresh-page figures
+//   PAGE_BENCH_BARE_EDITOR=0  skip the bare editor's; PAGE_BENCH_BARE_MARKDOWN=0: it without Markdown
 //   PAGE_BENCH_MIRROR=0, PAGE_BENCH_CHECKS=0, PAGE_BENCH_WORDS=N
 //   PAGE_BENCH_KEYS=N (in all), PAGE_BENCH_BLOCKS=N (turns of each page), PAGE_BENCH_HOLD_MS=N
 import { spawn } from 'node:child_process';
 import { readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { build } from 'vite';
 import { App, appBinary, freePort, freshProfile } from '../../tests/e2e/support/app.js';
 import { newSession, request } from '../../tests/e2e/support/webdriver.js';
 import * as h from './app-helpers.mjs';
@@ -38,6 +46,8 @@ const FIRST_PAINT = process.env.PAGE_BENCH_FIRST_PAINT !== '0';
 const MIRROR = process.env.PAGE_BENCH_MIRROR !== '0';
 const CHECKS = process.env.PAGE_BENCH_CHECKS !== '0';
 const FRESH_PAGE = process.env.PAGE_BENCH_FRESH_PAGE !== '0';
+const BARE_EDITOR = process.env.PAGE_BENCH_BARE_EDITOR !== '0';
+const BARE_MARKDOWN = process.env.PAGE_BENCH_BARE_MARKDOWN !== '0';
 const driverBinary = process.env.WEBKIT_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
 
 // Like the end-to-end harness, but on a given profile so that a second start
@@ -284,17 +294,78 @@ async function freshBlock(app, look, paragraph) {
   return fresh;
 }
 
+// The bare editor's script, bundled once: it defines window.__bareEditor.
+async function bareEditorScript() {
+  const out = await build({
+    configFile: false, logLevel: 'silent',
+    build: { write: false, minify: true, lib: { entry: fileURLToPath(new URL('./bare-editor.mjs', import.meta.url)), formats: ['iife'], name: 'bareEditor' } },
+  });
+  return (Array.isArray(out) ? out[0] : out).output[0].code;
+}
+
+// In a fresh page: the app's style sheets, then the bare editor in the
+// editor's place and font, holding the manuscript, focused with the caret
+// inside a paragraph.
+const BARE_EDITABLE = `
+const [look, text, caret, withMarkdown, done] = arguments;
+document.head.replaceChildren();
+document.body.replaceChildren();
+let pending = look.sheets.length;
+const ready = () => {
+  const holder = document.createElement('div');
+  holder.style.cssText = 'position:fixed;left:' + look.left + 'px;top:0;width:' + look.width + 'px;height:100vh;display:flex';
+  holder.style.font = look.font;
+  holder.style.lineHeight = look.lineHeight;
+  document.body.appendChild(holder);
+  const view = window.__bareEditor(holder, text, caret, withMarkdown);
+  view.dom.style.flex = '1';
+  view.dom.style.minWidth = '0';
+  document.fonts.ready.then(() => done(view.hasFocus));
+};
+if (pending === 0) ready();
+for (const href of look.sheets) {
+  const link = document.createElement('link');
+  link.rel = 'stylesheet';
+  link.href = href;
+  link.onload = link.onerror = () => { if (--pending === 0) ready(); };
+  document.head.appendChild(link);
+}`;
+
+// The same keys in the bare editor, in a fresh page of the same web view.
+async function bareBlock(app, look, script, text, caret) {
+  await h.sleep(1500);
+  await app.session.navigate('mossquill://localhost/benchmark-fresh-page').catch(() => undefined);
+  await h.waitFor('the fresh page', () => h.js(app, 'return !document.getElementById("editor-container");'), 10000);
+  await h.js(app, `${script}; return typeof window.__bareEditor === 'function';`);
+  if (!(await app.session.executeAsync(BARE_EDITABLE, look, text, caret, BARE_MARKDOWN))) throw new Error('the bare editor did not take the focus');
+  await h.keys(app, warmUp);
+  await h.sleep(3000);
+  await h.js(app, LATENCY_PROBE);
+  await h.keys(app, sequence);
+  await h.sleep(500);
+  const bare = await h.js(app, 'return window.__benchLatencies;');
+  if (bare.length < KEYS_PER_BLOCK * 0.9) throw new Error(`only ${bare.length} of ${KEYS_PER_BLOCK} keystrokes in the bare editor were measured`);
+  return bare;
+}
+
 const profile = freshProfile();
 try {
   const folder = join(profile.dir, 'Long Novel');
+  const text = manuscript(WORDS);
+  const script = BARE_EDITOR ? await bareEditorScript() : '';
+  // The bare editor's caret: 300 characters into the tenth paragraph.
+  let caret = 0;
+  for (let i = 0; i < 10; i++) caret = text.indexOf('\n\n', caret) + 2;
+  caret += 300;
   let { app } = await launch(profile);
-  h.makeFolder(app, 'Long Novel', { 'novel.md': manuscript(WORDS) });
+  h.makeFolder(app, 'Long Novel', { 'novel.md': text });
   await h.js(app, `localStorage.setItem("mossquill_review", "${CHECKS}"); return true;`);
   await h.openFolder(app, folder);
   const appPage = await h.js(app, 'return location.href;');
   const paragraph = manuscript(120).trim().split('\n\n').pop();
   const latencies = [];
   const fresh = [];
+  const bare = [];
   let look = null;
   for (let block = 0; block < BLOCKS; block++) {
     if (block > 0) {
@@ -303,9 +374,10 @@ try {
       await h.waitFor('a pane', () => h.js(app, 'return document.querySelectorAll("#editor-container .editor-pane").length > 0;'));
     }
     latencies.push(...await appBlock(app, { first: block === 0, profileIt: PROFILE && block === 0 }));
-    if (!FRESH_PAGE) continue;
+    if (!FRESH_PAGE && !BARE_EDITOR) continue;
     look ??= await h.js(app, EDITOR_LOOK);
-    fresh.push(...await freshBlock(app, look, paragraph));
+    if (FRESH_PAGE) fresh.push(...await freshBlock(app, look, paragraph));
+    if (BARE_EDITOR) bare.push(...await bareBlock(app, look, script, text, caret));
   }
   console.log(`page_keystroke_to_paint_median: ${percentile(latencies, 0.5).toFixed(2)} ms`);
   console.log(`page_keystroke_to_paint_p95: ${percentile(latencies, 0.95).toFixed(2)} ms`);
@@ -316,6 +388,15 @@ try {
     console.log(`page_keystroke_to_paint_fresh_page_p95: ${freshP95.toFixed(2)} ms`);
     console.log(`page_keystroke_median_over_fresh_page: ${(percentile(latencies, 0.5) / freshMedian).toFixed(2)} x`);
     console.log(`page_keystroke_p95_over_fresh_page: ${(percentile(latencies, 0.95) / freshP95).toFixed(2)} x`);
+  }
+  if (BARE_EDITOR) {
+    const bareMedian = percentile(bare, 0.5), bareP95 = percentile(bare, 0.95);
+    console.log(`page_keystroke_to_paint_bare_editor_median: ${bareMedian.toFixed(2)} ms`);
+    console.log(`page_keystroke_to_paint_bare_editor_p95: ${bareP95.toFixed(2)} ms`);
+    if (FRESH_PAGE) {
+      console.log(`page_bare_editor_median_over_fresh_page: ${(bareMedian / percentile(fresh, 0.5)).toFixed(2)} x`);
+      console.log(`page_bare_editor_p95_over_fresh_page: ${(bareP95 / percentile(fresh, 0.95)).toFixed(2)} x`);
+    }
   }
   await h.sleep(1500);
   await stop(app);
