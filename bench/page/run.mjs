@@ -155,15 +155,27 @@ const style = getComputedStyle(content);
 return { left: box.left, width: box.width, font: style.font, lineHeight: style.lineHeight,
   sheets: [...document.querySelectorAll('link[rel=stylesheet]')].map((l) => l.href) };`;
 
-// In the fresh page: the app's style sheets, then one plain editable region
-// in the editor's place and font, holding the same kind of paragraphs with
-// the caret inside one, and the same latency probe.
-const FRESH_EDITABLE = `
-const [look, paragraph, done] = arguments;
+// A script for a fresh page: it empties the page, loads the app's style
+// sheets into it and then runs `setup`, which calls `done`.
+const inFreshPage = (params, setup) => `
+const [look, ${params}, done] = arguments;
 document.head.replaceChildren();
 document.body.replaceChildren();
 let pending = look.sheets.length;
 const ready = () => {
+${setup}};
+if (pending === 0) ready();
+for (const href of look.sheets) {
+  const link = document.createElement('link');
+  link.rel = 'stylesheet';
+  link.href = href;
+  link.onload = link.onerror = () => { if (--pending === 0) ready(); };
+  document.head.appendChild(link);
+}`;
+
+// One plain editable region in the editor's place and font, holding the same
+// kind of paragraphs with the caret inside one.
+const FRESH_EDITABLE = inFreshPage('paragraph', `
   const region = document.createElement('div');
   region.contentEditable = 'true';
   region.spellcheck = false;
@@ -182,16 +194,7 @@ const ready = () => {
   range.setStart(region.children[3].firstChild, 300);
   getSelection().removeAllRanges();
   getSelection().addRange(range);
-  document.fonts.ready.then(() => done(document.activeElement === region));
-};
-if (pending === 0) ready();
-for (const href of look.sheets) {
-  const link = document.createElement('link');
-  link.rel = 'stylesheet';
-  link.href = href;
-  link.onload = link.onerror = () => { if (--pending === 0) ready(); };
-  document.head.appendChild(link);
-}`;
+  document.fonts.ready.then(() => done(document.activeElement === region));`);
 
 // Resolves with the time of the first frame drawn after the shell shows the
 // restored document ('already' when it showed it before this script ran).
@@ -303,15 +306,9 @@ async function bareEditorScript() {
   return (Array.isArray(out) ? out[0] : out).output[0].code;
 }
 
-// In a fresh page: the app's style sheets, then the bare editor in the
-// editor's place and font, holding the manuscript, focused with the caret
-// inside a paragraph.
-const BARE_EDITABLE = `
-const [look, text, caret, withMarkdown, done] = arguments;
-document.head.replaceChildren();
-document.body.replaceChildren();
-let pending = look.sheets.length;
-const ready = () => {
+// The bare editor in the editor's place and font, holding the manuscript,
+// focused with the caret inside a paragraph.
+const BARE_EDITABLE = inFreshPage('text, caret, withMarkdown', `
   const holder = document.createElement('div');
   holder.style.cssText = 'position:fixed;left:' + look.left + 'px;top:0;width:' + look.width + 'px;height:100vh;display:flex';
   holder.style.font = look.font;
@@ -320,16 +317,7 @@ const ready = () => {
   const view = window.__bareEditor(holder, text, caret, withMarkdown);
   view.dom.style.flex = '1';
   view.dom.style.minWidth = '0';
-  document.fonts.ready.then(() => done(view.hasFocus));
-};
-if (pending === 0) ready();
-for (const href of look.sheets) {
-  const link = document.createElement('link');
-  link.rel = 'stylesheet';
-  link.href = href;
-  link.onload = link.onerror = () => { if (--pending === 0) ready(); };
-  document.head.appendChild(link);
-}`;
+  document.fonts.ready.then(() => done(view.hasFocus));`);
 
 // The same keys in the bare editor, in a fresh page of the same web view.
 async function bareBlock(app, look, script, text, caret) {
