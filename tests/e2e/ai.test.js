@@ -202,10 +202,32 @@ describe('the Sounding Board', { skip }, () => {
   const panelShown = () => js(`const b = document.getElementById('sounding-board');
     return !!b && b.getAttribute('aria-hidden') === 'false' && new DOMMatrix(getComputedStyle(b).transform).m41 === 0;`);
 
+  // Detaches the panel and asks once more from its own window.
+  async function inWindow() {
+    await js('document.getElementById("sb-detach").click(); return true;');
+    await waitFor('the panel hidden', async () => !(await panelShown()));
+    await app.switchToPage('sounding-board.html');
+    await waitFor('the history in the window', () => js(`return [...document.querySelectorAll('#sb-window-history .sb-window-bubble')]
+      .map((b) => b.className + ':' + b.textContent).join('|');`).then((t) => t === 'sb-window-bubble user:What drags?|sb-window-bubble ai:The middle drags.'));
+    mock.answer('Cut the windows line.');
+    await js(`const box = document.getElementById('sb-window-input'); box.value = 'And now?';
+      document.getElementById('sb-window-send').click(); return true;`);
+    await waitFor('the window answer', () => js('return document.querySelectorAll("#sb-window-history .sb-window-bubble.ai").length === 2;'))
+      .catch(async (error) => {
+        error.message += ` (window status: "${await js('return document.getElementById("sb-window-status").textContent;').catch(() => '?')}")`;
+        throw error;
+      });
+    assert.equal(await js('return document.getElementById("sb-window-input").value;'), '');
+    assert.equal(chats().at(-1).messages.length, 4);
+  }
+
   it('opens beside the text, answers, and keeps its history across its own window and back', async () => {
     mock.clear();
     mock.answer('The middle drags.');
     await setEditor(DOCUMENT, 20);
+    // A save landing while the window's prompt is on its way would (rightly)
+    // refuse it as sent against an older document.
+    await waitFor('the document saved', () => readFileSync(join(folder, 'a.md'), 'utf8') === DOCUMENT);
     await h.ctrl(app, 'j');
     await waitFor('the panel', panelShown);
     await waitFor('the prompt box focused', () => js('return document.activeElement && document.activeElement.id === "sb-input";'));
@@ -217,19 +239,15 @@ describe('the Sounding Board', { skip }, () => {
     assert.equal(body.max_tokens, 2048);
 
     const main = await app.session.windowHandle();
-    await js('document.getElementById("sb-detach").click(); return true;');
-    await waitFor('the panel hidden', async () => !(await panelShown()));
-    await app.switchToPage('sounding-board.html');
-    await waitFor('the history in the window', () => js(`return [...document.querySelectorAll('#sb-window-history .sb-window-bubble')]
-      .map((b) => b.className + ':' + b.textContent).join('|');`).then((t) => t === 'sb-window-bubble user:What drags?|sb-window-bubble ai:The middle drags.'));
-    mock.answer('Cut the windows line.');
-    await js(`const box = document.getElementById('sb-window-input'); box.value = 'And now?';
-      document.getElementById('sb-window-send').click(); return true;`);
-    await waitFor('the window answer', () => js('return document.querySelectorAll("#sb-window-history .sb-window-bubble.ai").length === 2;'));
-    assert.equal(await js('return document.getElementById("sb-window-input").value;'), '');
-    assert.equal(chats().at(-1).messages.length, 4);
-    await app.session.switchToWindow(main);
-    const closed = await app.invoke('close_sounding_board_window');
+    let closed;
+    try {
+      await inWindow();
+    } finally {
+      // Whatever happened there, the driver comes back and the window closes,
+      // so the tests after this one start from the main window alone.
+      await app.session.switchToWindow(main);
+      closed = await app.invoke('close_sounding_board_window');
+    }
     assert.equal(closed.value, true);
     await waitFor('the panel back', panelShown);
     const bubbles = await js('return [...document.querySelectorAll("#sb-chat-history .sb-bubble")].map((b) => b.textContent);');

@@ -6,6 +6,8 @@ import { openDocumentInPane } from '../../web/src/panes/documents';
 import { flushPane, savePane } from '../../web/src/panes/saving';
 import type { Pane } from '../../web/src/state/app-state';
 import { alertTexts, callsOf, freshShell, overrides, settle, writeOnDisk, disk } from './panes-fixture';
+// After the fixture: the model's module reads the page's globals when it loads.
+import { SoundingBoard, type SoundingBoardSnapshot } from '../../web/src/ai/sounding-board-model';
 
 // Building the whole shell for every case is slow on a busy machine.
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
@@ -132,5 +134,31 @@ describe('autosave', () => {
     await settle();
     expect(alertTexts()).toContain('Autosave failed: The disk is full');
     expect(pane.dirty).toBe(true);
+  });
+});
+
+describe('a save and what the Sounding Board window was last sent', () => {
+  it('a save that moves the revision sends the window a fresh token, so its next prompt is not refused as changed', async () => {
+    const pane = await openPane('a.md', 'Start');
+    const board = new SoundingBoard();
+    const follow = () => board.handleContextChanged();
+    window.addEventListener('mossquill:context-changed', follow);
+    try {
+      board.setVisible('detached', true);
+      let shown: SoundingBoardSnapshot | null = null;
+      board.subscribe((snapshot) => { shown = snapshot; });
+      vi.useFakeTimers();
+      type(pane.view!, ' more');
+      await vi.advanceTimersByTimeAsync(1000);
+      await settle();
+      expect(callsOf('save_file_with_revision')).toHaveLength(1);
+      expect(pane.revision).toBe(disk.get('a.md')!.revision);
+      const sent = shown!.token;
+      // What submitting a prompt does first.
+      board.refreshContext();
+      expect(board.token).toBe(sent);
+    } finally {
+      window.removeEventListener('mossquill:context-changed', follow);
+    }
   });
 });

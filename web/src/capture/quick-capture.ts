@@ -25,6 +25,7 @@ import { refreshFooter } from '../foundation/footer';
 import { showStatus } from '../foundation/status';
 import { renderPane } from '../editor/render-pane';
 import { flushPane } from '../panes/saving';
+import { announceContextChange } from '../panes/context';
 import { reasonOf } from '../native/failure';
 
 export const QUICK_CAPTURE_DOCUMENT = 'Quick Capture.md';
@@ -213,6 +214,7 @@ async function refreshCapturePanes(dir: string, generation: number): Promise<str
     pane.wordCount = countWords(loaded.content);
     pane.dirty = false;
     renderPane(pane, true);
+    announceContextChange();
   }
   refreshFooter();
   return leftAlone ? ' The capture was saved, but a capture pane changed during the append and was left untouched.' : '';

@@ -9,6 +9,7 @@ import { renderPane } from '../editor/render-pane';
 import { askSaveConflict } from './save-conflict-dialog';
 import { copyContentToPreviews, copyRevisionToPreviews } from './references';
 import { paneContentIs } from './pane-record';
+import { announceContextChange } from './context';
 import { reasonOf } from '../native/failure';
 
 export type { LoadedFile, SaveResult };
@@ -93,6 +94,7 @@ export function applyLoadedVersion(pane: Pane, loaded: LoadedFile): void {
   copyRevisionToPreviews(pane, loaded.revision);
   copyContentToPreviews(pane, 'now');
   refreshFooter();
+  announceContextChange();
 }
 
 async function resolveSaveConflict(pane: Pane, dir: string, name: string, content: string): Promise<SaveResult> {
@@ -153,9 +155,14 @@ export function savePane(pane: Pane, token?: UpdaterToken): Promise<string | nul
       result = await resolveSaveConflict(pane, dir, name, content);
     }
     if (result.saved && result.revision && showsDocument(pane, dir, name)) {
+      const moved = pane.revision !== result.revision;
       pane.revision = result.revision;
       rememberRevision(name, result.revision);
       copyRevisionToPreviews(pane, result.revision);
+      // The revision is part of the context a Sounding Board window was last
+      // sent; unannounced, its next prompt would be refused as sent against
+      // an older document.
+      if (moved) announceContextChange();
     }
     return result.historyWarning;
   });
