@@ -2,13 +2,15 @@
 // across three documents behind a named checkpoint of the history, its undo
 // back to every byte, an apply refused when a document changed after the
 // preview; and an entity note's mentions and backlinks, and wiki links that
-// name nothing.
+// name nothing; what the writer meets there: the wiki-link completion and an
+// entity note's front matter, as drawn in the three themes.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startApp, waitFor, sleep } from './support/app.js';
+import { THEMES, contrast, keepScreenshot, over, parseColour, screenshot, setTheme, themeColour } from './support/screen.js';
 
 const KEYS = { ctrl: '\uE009', shift: '\uE008', enter: '\uE007', escape: '\uE00C' };
 
@@ -16,6 +18,10 @@ let app;
 let folder;
 const js = (script, ...args) => app.session.execute(script, ...args);
 const status = () => js('return document.getElementById("footer-status").textContent;');
+const VIEW = "const view = document.querySelector('.editor-pane.active .cm-content').cmTile.root.view;";
+const editorText = () => js(`${VIEW} return view.state.doc.toString();`);
+const caret = () => js(`${VIEW} return view.state.selection.main.head;`);
+const footerWords = () => js('return document.getElementById("footer-words").textContent;');
 
 const DOCUMENTS = {
   'one.md': 'Anna walked home.\r\nAnna\u2019s lamp was lit.\n',
@@ -235,4 +241,120 @@ test('a missing or ambiguous wiki target says so; a resolved one opens its docum
   for (let i = 0; i < 6; i++) await keys(['\uE014']);
   await keys([{ down: KEYS.ctrl }, { down: KEYS.shift }, 'O', { up: KEYS.shift }, { up: KEYS.ctrl }]);
   await waitFor('People/Anna.md open', () => js(`return document.getElementById('footer-filename').textContent === 'People/Anna.md';`));
+});
+
+const ELIZABETH = '---\ntitle: Elizabeth Bennet\nmossquill:\n  entity: character\n  aliases: [Lizzy, Eliza]\n---\n'
+  + '# Elizabeth Bennet\n\nThe second daughter of the hous.\n';
+
+async function caretTo(offset) {
+  await js(`${VIEW} view.focus(); view.dispatch({ selection: { anchor: arguments[0] } }); return true;`, offset);
+}
+
+test('wiki-link completion closes the link once, in the editor and on disk, in a list drawn in the theme', async (t) => {
+  writeFileSync(join(folder, 'People/Elizabeth Bennet.md'), ELIZABETH);
+  writeFileSync(join(folder, 'visit.md'), 'She left  the next morning.\n');
+  await reloadPage();
+  await openDocument('visit.md');
+  await caretTo('She left '.length);
+  // "[" closes itself: the typed link reads [[Eliz]] with the caret before "]]".
+  await keys(['[[Eliz']);
+  await waitFor('the completion list', () => js('return !!document.querySelector(".cm-tooltip-autocomplete li[aria-selected]");'));
+  assert.equal(await editorText(), 'She left [[Eliz]] the next morning.\n');
+  assert.deepEqual(await js('return [...document.querySelectorAll(".cm-tooltip-autocomplete li")].map((li) => li.textContent);'),
+    ['People/Elizabeth Bennet']);
+  const initial = await js('return document.body.className;');
+  try {
+    for (const theme of THEMES) {
+      await setTheme(app, theme);
+      const look = await js(`const box = document.querySelector('.cm-tooltip-autocomplete');
+        const list = getComputedStyle(box.querySelector('ul'));
+        const chosen = getComputedStyle(box.querySelector('li[aria-selected]'));
+        const s = getComputedStyle(box);
+        return { font: list.fontFamily, bg: s.backgroundColor, border: s.borderTopColor, radius: s.borderTopLeftRadius,
+          chosenBg: chosen.backgroundColor, chosenText: chosen.color };`);
+      const file = keepScreenshot(await screenshot(app), `wiki-completion-${theme}`);
+      t.diagnostic(`${theme}: ${file}`);
+      assert.doesNotMatch(look.font, /monospace/, theme);
+      assert.match(look.font, /Inter/, theme);
+      assert.equal(look.bg, await themeColour(app, 'var(--palette-bg)'), theme);
+      assert.equal(look.border, await themeColour(app, 'var(--palette-border)'), theme);
+      assert.equal(look.radius, '8px', theme);
+      // The chosen name is marked with the theme's selection, readable on it.
+      assert.equal(look.chosenBg, await themeColour(app, 'var(--selection-bg)'), theme);
+      const shown = over(parseColour(look.chosenBg), parseColour(look.bg).slice(0, 3));
+      assert.ok(contrast(parseColour(look.chosenText).slice(0, 3), shown) >= 7, `${theme}: the chosen name reads on its highlight`);
+    }
+  } finally {
+    await js('document.body.className = arguments[0]; return true;', initial);
+  }
+  await keys([KEYS.enter]);
+  const linked = 'She left [[People/Elizabeth Bennet]] the next morning.\n';
+  assert.equal(await editorText(), linked);
+  assert.equal(await caret(), 'She left [[People/Elizabeth Bennet]]'.length);
+  await waitFor('the saved link', () => readFileSync(join(folder, 'visit.md'), 'utf8') === linked);
+});
+
+test('an entity note shows its front matter plain and muted, counts and spell-checks none of it', async (t) => {
+  await openDocument('People/Elizabeth Bennet.md');
+  const lineLook = () => js(`const lines = [...document.querySelectorAll('.editor-pane.active .cm-line')];
+    const look = (text) => {
+      // Clean mode may hide the heading's "# " away from the caret.
+      const line = lines.find((l) => l.textContent === text || l.textContent === text.replace(/^# /, ''));
+      if (!line) throw new Error('no line ' + JSON.stringify(text) + ' in ' + JSON.stringify(lines.map((l) => l.textContent)));
+      const walker = document.createTreeWalker(line, NodeFilter.SHOW_TEXT);
+      const node = walker.nextNode();
+      const s = getComputedStyle(node.parentElement);
+      return { size: parseFloat(s.fontSize), weight: Number(s.fontWeight), colour: s.color };
+    };
+    return { keys: look('mossquill:'), nested: look('  entity: character'), closing: look('---'),
+      heading: look('# Elizabeth Bennet'), body: look('The second daughter of the hous.') };`);
+  const initial = await js('return document.body.className;');
+  try {
+    for (const theme of THEMES) {
+      await setTheme(app, theme);
+      const look = await lineLook();
+      const file = keepScreenshot(await screenshot(app), `entity-note-${theme}`);
+      t.diagnostic(`${theme}: ${file}`);
+      const muted = await themeColour(app, 'var(--text-muted)');
+      for (const part of ['keys', 'nested', 'closing']) {
+        assert.equal(look[part].size, look.body.size, `${theme}: ${part} at the text's size`);
+        assert.equal(look[part].weight, 400, `${theme}: ${part} not bold`);
+        assert.equal(look[part].colour, muted, `${theme}: ${part} muted`);
+      }
+      // The note's own heading is still a heading.
+      assert.ok(look.heading.size > look.body.size && look.heading.weight >= 700, `${theme}: the heading`);
+    }
+  } finally {
+    await js('document.body.className = arguments[0]; return true;', initial);
+  }
+  // "# Elizabeth Bennet" and "The second daughter of the hous." alone.
+  assert.equal(await footerWords(), '9 words');
+  await keys([{ down: KEYS.ctrl }, { down: KEYS.shift }, 'e', { up: KEYS.shift }, { up: KEYS.ctrl }]);
+  // Each mark with the number of its line.
+  const misspelled = () => js(`${VIEW} return [...document.querySelectorAll('.editor-pane.active .cm-misspelled')]
+    .map((e) => [view.state.doc.lineAt(view.posAtDOM(e)).number, e.textContent]);`);
+  try {
+    await waitFor('the spelling marks', async () => (await misspelled()).some(([, word]) => word === 'hous'), 15000);
+    const marks = await misspelled();
+    assert.deepEqual(marks.filter(([line]) => line <= 6), [], 'no mark in the front matter');
+    assert.ok(marks.some(([line, word]) => line === 7 && word === 'Bennet'), 'the same name is checked in the heading');
+  } finally {
+    await keys([{ down: KEYS.ctrl }, { down: KEYS.shift }, 'e', { up: KEYS.shift }, { up: KEYS.ctrl }]);
+  }
+});
+
+test('Return after a nested key and a typed "---" close the front matter at the margin; the note is an entity', async () => {
+  mkdirSync(join(folder, 'Places'), { recursive: true });
+  writeFileSync(join(folder, 'Places/Longbourn.md'), '---\nmossquill:\n  entity: location');
+  await reloadPage();
+  await openDocument('Places/Longbourn.md');
+  await caretTo('---\nmossquill:\n  entity: location'.length);
+  await keys([KEYS.enter, '---', KEYS.enter, '# Longbourn']);
+  const note = '---\nmossquill:\n  entity: location\n---\n# Longbourn';
+  assert.equal(await editorText(), note);
+  await waitFor('the footer count', async () => (await footerWords()) === '2 words');
+  await waitFor('the saved note', () => readFileSync(join(folder, 'Places/Longbourn.md'), 'utf8') === note);
+  const scan = await app.invoke('scan_workspace_intelligence', { dir: folder });
+  assert.equal(scan.ok, true);
+  assert.deepEqual(scan.value.entities.filter((e) => e.file === 'Places/Longbourn.md').map((e) => [e.kind, e.name]), [['location', 'Longbourn']]);
 });

@@ -14,7 +14,7 @@
  *   captureTimestamp(date?)
  *   QUICK_CAPTURE_DOCUMENT
  */
-import { appState, countWords, rememberRevision, setDocumentList, type Pane } from '../state/app-state';
+import { appState, rememberRevision, setDocumentList, type Pane } from '../state/app-state';
 import { call, listen } from '../native/api';
 import type { LoadedFile, QuickCaptureAppend } from '../native/commands';
 import { runMutation } from '../foundation/gate';
@@ -27,6 +27,7 @@ import { renderPane } from '../editor/render-pane';
 import { flushPane } from '../panes/saving';
 import { announceContextChange } from '../panes/context';
 import { reasonOf } from '../native/failure';
+import { countDocumentWords } from '../aids/front-matter';
 
 export const QUICK_CAPTURE_DOCUMENT = 'Quick Capture.md';
 
@@ -211,7 +212,7 @@ async function refreshCapturePanes(dir: string, generation: number): Promise<str
     }
     pane.content = loaded.content;
     pane.revision = loaded.revision;
-    pane.wordCount = countWords(loaded.content);
+    pane.wordCount = countDocumentWords(loaded.content);
     pane.dirty = false;
     renderPane(pane, true);
     announceContextChange();

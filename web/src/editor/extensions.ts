@@ -17,6 +17,7 @@ import { appState, readStored, type Pane } from '../state/app-state';
 import { mutationFilter } from '../foundation/gate';
 import { tableCellKeys } from '../aids/tables';
 import { smartPunctuation } from '../aids/smart-punctuation';
+import { frontMatterClosingInput } from '../aids/front-matter';
 import { wikiLinkCompletion } from '../aids/wiki-links';
 import { cleanModeMarks } from '../aids/clean-mode';
 import { imagePasteHandler, imagePreviewField } from '../read/editor-images';
@@ -27,6 +28,7 @@ import { highlightStyle } from './highlight';
 import { editorTheme } from './theme';
 import { codeLanguages } from './code-languages';
 import { footnoteSyntax } from './footnotes';
+import { frontMatterSyntax } from './front-matter-syntax';
 import { proposalField, proposalKeymap, proposalTooltips } from './proposals';
 import { editorSeams } from './seams';
 
@@ -57,6 +59,7 @@ export function buildExtensions(pane: Pane): Extension[] {
     history(),
     closeBrackets(),
     smartPunctuation,
+    frontMatterClosingInput,
     autocompletion({ override: [wikiLinkCompletion(() => appState.documentList)] }),
     search({ top: true }),
     syntaxHighlighting(highlightStyle, { fallback: true }),
@@ -68,7 +71,7 @@ export function buildExtensions(pane: Pane): Extension[] {
     markdown({
       base: markdownLanguage,
       codeLanguages,
-      extensions: [Subscript, Superscript, Emoji, footnoteSyntax],
+      extensions: [frontMatterSyntax, Subscript, Superscript, Emoji, footnoteSyntax],
     }),
     placeholder('Moss quill.'),
     highlightActiveLine(),

@@ -46,6 +46,30 @@ const themeRules = EditorView.theme({
   },
   '&.cm-focused': { outline: 'none' },
   '.cm-line': { padding: '0' },
+  // The completion list (wiki-link names) looks like the palette, in the
+  // theme's colours, not in the component's monospace and blue.
+  '.cm-tooltip.cm-tooltip-autocomplete': {
+    backgroundColor: 'var(--palette-bg)',
+    color: 'var(--text)',
+    border: '1px solid var(--palette-border)',
+    borderRadius: '8px',
+    boxShadow: '0 8px 24px rgba(0, 0, 0, .25)',
+    overflow: 'hidden',
+  },
+  '.cm-tooltip.cm-tooltip-autocomplete > ul': {
+    fontFamily: 'var(--ui-font)',
+    fontSize: '14px',
+    maxHeight: '16em',
+    minWidth: '220px',
+    padding: '4px 0',
+  },
+  '.cm-tooltip.cm-tooltip-autocomplete > ul > li': { padding: '5px 12px', color: 'var(--text)', lineHeight: '1.4' },
+  '.cm-tooltip.cm-tooltip-autocomplete > ul > li[aria-selected]': {
+    backgroundColor: 'var(--selection-bg)',
+    color: 'var(--accent)',
+  },
+  '.cm-tooltip.cm-tooltip-autocomplete .cm-completionIcon': { display: 'none' },
+  '.cm-tooltip.cm-tooltip-autocomplete .cm-completionMatchedText': { textDecoration: 'none', fontWeight: '600' },
 }, { dark: true });
 
 // The footer, its status line and its alert lie over the bottom of the window:
