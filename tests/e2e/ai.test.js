@@ -7,7 +7,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync, writeFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { repoRoot, sleep, startApp, waitFor } from './support/app.js';
-import { screenshot, pixel, settle } from './support/screen.js';
+import { THEMES, keepScreenshot, screenshot, pixel, setTheme, settle } from './support/screen.js';
 import * as h from '../../bench/page/app-helpers.mjs';
 
 const MOCK = join(repoRoot, 'tests', 'native', 'support', 'mock_ai_server.py');
@@ -170,7 +170,7 @@ describe('ghost text from "+++"', { skip }, () => {
     assert.equal(await js('return document.querySelectorAll(".editor-pane.active .ghost-text").length;'), 0);
   });
 
-  it('shows a spinner, then grey ghost text that Tab inserts', async () => {
+  it('shows a spinner, then grey ghost text with its Tab hint that Tab inserts at one space', async (t) => {
     mock.clear();
     mock.answer('  The lamp went out.  ');
     await setEditor('She waited. ', 12);
@@ -180,7 +180,8 @@ describe('ghost text from "+++"', { skip }, () => {
         .observe(pane, { childList: true, subtree: true });
       return true;`);
     await h.keys(app, ['+', '+', '+']);
-    await waitFor('the ghost text', () => js('return (document.querySelector(".editor-pane.active .ghost-text") || {}).textContent === " The lamp went out.";'));
+    // "She waited. " ends in a space: the continuation brings none of its own.
+    await waitFor('the ghost text', () => js('return (document.querySelector(".editor-pane.active .ghost-text") || {}).textContent === "The lamp went out.";'));
     assert.equal(await js('return window.__e2eSpinner;'), true);
     const [body] = chats();
     assert.match(body.messages[0].content, /^You are an AI co-writer embedded in a minimalist text editor\./);
@@ -191,10 +192,47 @@ describe('ghost text from "+++"', { skip }, () => {
       return { style: g.fontStyle, ghost: g.color, text: t.color, opacity: g.opacity };`);
     assert.equal(look.style, 'italic');
     assert.ok(Number(look.opacity) < 1);
+    // The hint is drawn on the line, after the ghost text, in every theme.
+    const initial = await js('return document.body.className;');
+    try {
+      for (const theme of THEMES) {
+        await setTheme(app, theme);
+        const hint = await js(`const hint = document.querySelector('.editor-pane.active .ghost-hint');
+          const ghost = document.querySelector('.editor-pane.active .ghost-text').getBoundingClientRect();
+          const r = hint.getBoundingClientRect();
+          const s = getComputedStyle(hint);
+          return { text: hint.textContent, width: r.width, after: r.left >= ghost.right - 1, sameLine: r.top < ghost.bottom && r.bottom > ghost.top,
+            visible: s.visibility === 'visible' && Number(s.opacity) > 0 && s.color !== s.backgroundColor };`);
+        t.diagnostic(`${theme}: ${keepScreenshot(await screenshot(app), `ghost-text-${theme}`)}`);
+        assert.deepEqual(hint, { text: 'Tab to accept, Esc to dismiss', width: hint.width, after: true, sameLine: true, visible: true }, theme);
+        assert.ok(hint.width > 40, theme);
+      }
+    } finally {
+      await js('document.body.className = arguments[0]; return true;', initial);
+    }
     assert.equal(await text(), 'She waited. ');
     await h.keys(app, ['\uE004']);
-    assert.equal(await text(), 'She waited.  The lamp went out.');
+    assert.equal(await text(), 'She waited. The lamp went out.');
     assert.equal(await js(`${VIEW} return view.state.selection.main.head === view.state.doc.length;`), true);
+  });
+});
+
+describe('ghost text with the provider down', { skip }, () => {
+  it('keeps the error on screen until the writer dismisses it', async (t) => {
+    mock.clear();
+    mock.answer('unused', { status: 503, body: '{"error":{"message":"overloaded"}}' });
+    await setEditor('The sky darkened ', 17);
+    await h.keys(app, ['+', '+', '+']);
+    const alert = () => js(`const box = document.getElementById('footer-alert');
+      return box.hidden ? '' : document.getElementById('footer-alert-message').textContent;`);
+    await waitFor('the error', async () => (await alert()).startsWith('AI Error: '));
+    t.diagnostic(`${await alert()}: ${keepScreenshot(await screenshot(app), 'ghost-error-dark')}`);
+    // Well past the status line's two seconds.
+    await sleep(3500);
+    assert.match(await alert(), /^AI Error: /);
+    assert.equal(await text(), 'The sky darkened ');
+    await js('document.getElementById("footer-alert-dismiss").click(); return true;');
+    await waitFor('the error dismissed', async () => (await alert()) === '');
   });
 });
 

@@ -31,6 +31,7 @@ import { footnoteSyntax } from './footnotes';
 import { frontMatterSyntax } from './front-matter-syntax';
 import { proposalField, proposalKeymap, proposalTooltips } from './proposals';
 import { editorSeams } from './seams';
+import { compareBar } from './compare-bar';
 
 const none: Extension = [];
 
@@ -88,7 +89,7 @@ export function buildExtensions(pane: Pane): Extension[] {
   ];
   if (readStored('pref-vim') === 'true') list.push(vim());
   if (pane.diffMode && typeof pane.originalContent === 'string') {
-    list.push(unifiedMergeView({ original: pane.originalContent }));
+    list.push(unifiedMergeView({ original: pane.originalContent }), compareBar);
   }
   list.push(editorSeams.critiqueExtensions ?? none);
   list.push(reviewCompartment.of(localChecksExtension()));

@@ -70,6 +70,28 @@ const themeRules = EditorView.theme({
   },
   '.cm-tooltip.cm-tooltip-autocomplete .cm-completionIcon': { display: 'none' },
   '.cm-tooltip.cm-tooltip-autocomplete .cm-completionMatchedText': { textDecoration: 'none', fontWeight: '600' },
+  // A comparison's own bar: what is shown, and the way out.
+  '.cm-compare-bar': {
+    display: 'flex',
+    alignItems: 'center',
+    justifyContent: 'space-between',
+    gap: '12px',
+    padding: '6px 40px',
+    font: '13px var(--ui-font)',
+    color: 'var(--text-muted)',
+    borderBottom: '1px solid var(--border)',
+  },
+  '.cm-compare-done': {
+    font: '500 13px var(--ui-font)',
+    color: 'var(--text)',
+    backgroundColor: 'var(--bg)',
+    border: '1px solid var(--border)',
+    borderRadius: '6px',
+    padding: '3px 12px',
+    cursor: 'pointer',
+  },
+  '.cm-compare-done:hover': { backgroundColor: 'var(--bg-hover)' },
+  '.cm-compare-done:focus-visible': { outline: '2px solid var(--accent)', outlineOffset: '1px' },
 }, { dark: true });
 
 // The footer, its status line and its alert lie over the bottom of the window:
