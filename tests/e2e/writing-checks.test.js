@@ -253,3 +253,23 @@ test('a folder without a dictionary file receives the earlier page-wide words, a
   // The list stays where it was, for the next new folder.
   assert.equal(await js('return localStorage.getItem("personal-dictionary");'), '["Frobnicate","x",5,"frobnicate"]');
 });
+
+test('the palette finds the writing checks\' toggle by "spell", "grammar", "check" and "dictionary"; Enter runs it', async () => {
+  const items = () => js('return [...document.querySelectorAll("#palette-results .palette-item")].map((e) => e.textContent);');
+  for (const query of ['spell', 'grammar', 'check', 'dictionary']) {
+    await h.openPaletteByKey(app);
+    await h.keys(app, [query]);
+    await h.waitFor(`the commands for "${query}"`, async () => (await items()).includes('Toggle NLP Highlighting (Ctrl+Shift+E)'), 3000)
+      .catch(async (error) => {
+        error.message += ` (listed: ${JSON.stringify(await items())})`;
+        throw error;
+      });
+  }
+  await h.keys(app, [h.KEYS.escape]);
+  const on = await js('return localStorage.getItem("mossquill_review");');
+  await h.openPaletteByKey(app);
+  await h.keys(app, ['>spell']);
+  await h.waitFor('the toggle alone', async () => JSON.stringify(await items()) === '["Toggle NLP Highlighting (Ctrl+Shift+E)"]', 3000);
+  await h.keys(app, [h.KEYS.enter]);
+  await h.waitFor('the checks toggled', async () => (await js('return localStorage.getItem("mossquill_review");')) !== on, 3000);
+});
