@@ -15,9 +15,11 @@ Sources, all read locally (none is copied into the output whole):
     stem gives its dialects (Indian English follows British);
   - Debian wordnet-base: parts of speech of the stems, and the exception
     lists for irregular forms;
-  - Debian scowl: the common-word level and the abbreviation lists;
+  - Debian scowl: the common-word level, the abbreviation lists, and the
+    words of its larger word lists that the stems lack (see EXTRA_LEVEL);
   - core.py: closed word classes, contractions, mass nouns, condensed tokens
-    and swear words, written by hand.
+    and swear words, written by hand; modern.py: technical words that no
+    list holds, written by hand.
 
 Deterministic: every collection is sorted before it is written, so two runs
 give byte-identical files.
