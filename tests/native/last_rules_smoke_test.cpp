@@ -1,6 +1,6 @@
 // The rules of the last group through `grammar_check` with the real
-// dictionary and models, and the check's promise that no finding of kind
-// Spelling reaches the page.
+// dictionary and models, and the check's promise that unknown words are left
+// to the page while the rules' findings of kind Spelling reach it.
 #include <gtest/gtest.h>
 
 #include "grammar/grammar_check.h"
@@ -39,15 +39,51 @@ TEST(LastRulesSmoke, HelloWorldCountsTwoSpaces) {
   EXPECT_TRUE(found);
 }
 
-// A prefix apart from its word is found by a rule of kind Spelling; the
-// check drops it, and misspellings are the page's to report.
-TEST(LastRulesSmoke, NoIssueOfKindSpelling) {
-  for (const char* text : {"We will re elect him and co-operate with the non profit.",
-                           "Thsi sentense has mispelled wrods.", "I need to backup my files. There is dogs."}) {
+// Unknown words are the page's to report: the check never runs the
+// dictionary's spelling rule, so a misspelling draws no finding of kind
+// Spelling.
+TEST(LastRulesSmoke, NoUnknownWordFinding) {
+  for (const char* text : {"Thsi sentense has mispelled wrods.", "I need to backup my files. There is dogs."}) {
     const mq::GrammarCheckOutcome out = mq::check_grammar(text, "American");
     ASSERT_FALSE(out.error) << text;
     for (const mq::GrammarIssue& issue : out.issues) EXPECT_NE(issue.kind, "Spelling") << text << ": " << issue.message;
   }
+}
+
+// Rules whose findings are of kind Spelling but whose words the page's spell
+// checker accepts ("seams", "payed", "all be it") reach the page.
+TEST(LastRulesSmoke, SpellingKindFindingsOfTheRules) {
+  const GrammarSmokeCase cases[] = {
+      // phrase-correction rows
+      {"What complete bullocks!", "complete bullocks", {"complete bollocks"}},
+      {"It seams to be broken.", "It seams", {"It seems"}},
+      {"That was a backhand compliment.", "backhand compliment", {"backhanded compliment"}},
+      {"He is the bain of my existence.", "bain of my existence", {"bane of my existence"}},
+      {"It is a double edged sword.", "double edged sword", {"double-edged sword"}},
+      {"She is an ex-pat in Spain.", "ex-pat", {"expat"}},
+      {"The plane was high-jacked.", "high-jacked", {"hijacked"}},
+      {"He is a look-a-like of the king.", "look-a-like", {"lookalike", "look-alike"}},
+      {"I payed the bill.", "payed", {"paid"}},
+      // rule-language rules and families
+      {"They repeated the slogan ad nauseum.", "ad nauseum", {"ad nauseam"}},
+      {"It worked, all be it slowly.", "all be it", {"albeit"}},
+      {"He smiled all though he was tired.", "all though", {"although"}},
+      {"I have bean there before.", "bean there", {"been there"}},
+      {"Best reguards, Tom", "Best reguards", {"Best regards"}},
+      {"You'd be better of with a new laptop.", "better of with", {"better off with"}},
+      {"They protested against police brutallity.", "brutallity", {"brutality"}},
+      {"The comet can be scene at night.", "scene", {"seen"}},
+      {"I don't wont to go.", "wont", {"want"}},
+      {"I am so exited about the trip.", "exited", {"excited"}},
+      {"That line is a cliche.", "cliche", {"clich\u00e9"}},
+      {"It is no hazzle at all.", "hazzle", {"hassle"}},
+      // coded rules
+      {"Read theses books first.", "theses", {"these"}},
+      {"The summery of the report is short.", "summery", {"summary"}},
+      {"We will re enter the room.", "re enter", {"reenter"}},
+      {"He was neither fish nor foul.", "foul", {"fowl"}},
+  };
+  expect_grammar_findings(cases, "American");
 }
 
 }  // namespace
