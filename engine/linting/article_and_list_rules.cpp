@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/case_mapping.h"
+#include "engine/char_string.h"
 #include "engine/document/document.h"
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"
@@ -70,6 +71,9 @@ class AnA final : public Linter {
       if (k.is_decade() || k.is_number() || k.is_email_address() || k.is_hostname()) return;
     }
     const Chars word = token_chars(chunk[second], source);
+    // "a a concert": the article doubled is a repeated word, which
+    // RepeatedWords reports; it is not the letter's name ("an A grade").
+    if (chars_eq_str(word, "a") || chars_eq_str(word, "an")) return;
     size_t run = 0;
     while (run < word.size() && is_leading_alnum(word[run])) ++run;
     if (run == 0) return;

@@ -62,6 +62,8 @@ TEST(ArticleAndListRules, AnA) {
       // still judged.
       {"an URL and a apple", {"a"}, {"an"}},
       {"a URL and an pear", {"an"}, {"a"}},
+      // a doubled article is a repeated word, not the letter
+      {"They went to a a concert.", {}, {}},
   };
   expect_rule_cases(group, cases);
 }
