@@ -99,8 +99,9 @@ std::optional<Lint> too_to_body(const Match& m) {
   if (m.size() >= 3) {
     const DictWordMetadata* data = meta(m[2]);
     // A word that can be an adjective or adverb makes "too" the degree
-    // adverb whatever its tag ("too kind", "too obliging").
-    if (data && (data->adjective || data->adverb)) return std::nullopt;
+    // adverb when the tagger took it for a noun or the like ("too kind");
+    // one it reads as a verb is judged by its form ("too go", "too obliging").
+    if (data && (data->adjective || data->adverb) && data->pos_tag != UPOS::VERB) return std::nullopt;
     if (data && data->pos_tag == UPOS::VERB) {
       if (!data->verb) return std::nullopt;
       if (data->verb->verb_form && *data->verb->verb_form != VerbFormFlags{} &&
