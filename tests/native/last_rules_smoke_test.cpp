@@ -3,6 +3,9 @@
 // to the page while the rules' findings of kind Spelling reach it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/spell/dictionary.h"
 #include "grammar/grammar_check.h"
 #include "native/support/grammar_smoke.h"
 
@@ -82,6 +85,73 @@ TEST(LastRulesSmoke, SpellingKindFindingsOfTheRules) {
       {"The summery of the report is short.", "summery", {"summary"}},
       {"We will re enter the room.", "re enter", {"reenter"}},
       {"He was neither fish nor foul.", "foul", {"fowl"}},
+  };
+  expect_grammar_findings(cases, "American");
+}
+
+// Findings on sentences writers wrote: each has the finding that belongs to
+// it, with the right suggestions.
+TEST(LastRulesSmoke, WrittenSentencesGetTheirFinding) {
+  const GrammarSmokeCase cases[] = {
+      {"He have a dog.", "have", {"has"}},
+      {"I think it don't work.", "don't", {"doesn't"}},
+      {"They is late.", "is", {"are"}},
+      {"Not that may of us came.", "may of us", {"many of us"}},
+      {"They're house is big.", "They're", {"Their"}},
+      {"I want too go.", "too", {"to"}},
+      {"It was the late 90's.", "90's", {"'90s"}},
+      {"They will makes a cake.", "will makes", {"will make", "makes", "make"}},
+      {"To teaches is hard.", "To teaches", {"To teach"}},
+      {"Please throw the junk in bins.",
+       "throw the junk",
+       {"throw away the junk", "throw the junk away", "throw out the junk", "throw the junk out"}},
+      // a word that takes either article leaves the later pairs judged
+      {"They saw an URL and a apple.", "a", {"an"}},
+  };
+  expect_grammar_findings(cases, "American");
+}
+
+// ... and no finding that would make the sentence worse. `wrong` is a
+// suggestion that must not be offered over `covered`; "" stands for a
+// finding with no suggestion, nullptr for any finding at all.
+TEST(LastRulesSmoke, WrittenSentencesGetNoWrongFinding) {
+  struct Case {
+    const char* text;
+    const char* covered;
+    const char* wrong;
+  } cases[] = {
+      {"He have a dog.", "have", "haves"},
+      {"It was the most number of people.", "most number", "numbest"},
+      {"She is one of the best.", "best", nullptr},
+      {"It is one of the first formal definitions.", "formal", nullptr},
+      {"The dog wagged it's tail.", "tail", nullptr},
+      {"They went to a a concert.", "a", nullptr},
+      {"Not that may of us came.", "may of", nullptr},
+      {"They is late.", "is", ""},
+  };
+  for (const Case& c : cases) {
+    const mq::GrammarCheckOutcome out = mq::check_grammar(c.text, "American");
+    ASSERT_FALSE(out.error) << c.text;
+    const std::string text = c.text;
+    for (const mq::GrammarIssue& issue : out.issues) {
+      if (text.substr(issue.from, issue.to - issue.from) != c.covered) continue;
+      const bool wrong = !c.wrong   ? true
+                         : *c.wrong ? std::count(issue.suggestions.begin(), issue.suggestions.end(), c.wrong) > 0
+                                    : issue.suggestions.empty();
+      EXPECT_FALSE(wrong) << c.text << ": " << issue.message;
+    }
+  }
+}
+
+// Degree adverbs before "less" need the word list's degree data for "too"
+// and "very"; until the list has it, the rule cannot be reached.
+TEST(LastRulesSmoke, DegreeAdverbBeforeLess) {
+  const parsel::DictWordMetadata* too = parsel::curated_dictionary()->word_metadata_str("too");
+  if (!too || !too->adverb || !too->adverb->is_degree || !*too->adverb->is_degree)
+    GTEST_SKIP() << "the word list has no degree-adverb data for \"too\"";
+  const GrammarSmokeCase cases[] = {
+      {"That is too less.", "too less", {"too few", "too little"}},
+      {"That is very less.", "very less", {"a lot less", "far less", "much less"}},
   };
   expect_grammar_findings(cases, "American");
 }
