@@ -8,7 +8,6 @@
 #include "engine/expr/fixed_phrase.h"
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"
-#include "engine/expr/token_tests.h"
 #include "engine/expr_linter/case_copy.h"
 #include "engine/lexing/char_class.h"
 #include "engine/linting/irregular_candidates.h"
@@ -151,17 +150,13 @@ class InflectedVerbAfterTo final : public Linter {
         const Chars stem_d = verb.first(verb.size() - 1);
         if (verb_like(stem_d)) report(stem_d);
       }
-      // A third-person form the tagger reads as a verb is one, though its
-      // base is also a noun ("To teaches"); "to talks" read as a noun is not.
-      const DictWordMetadata* form = tokens[i + 2].kind.word_metadata();
-      const bool tagged_verb = form && form->pos_tag == UPOS::VERB;
       if (text_ends_with_exact(verb, U"es")) {
         const Chars stem = verb.first(verb.size() - 2);
-        if (verb_like(stem) || (tagged_verb && base_verb(stem))) report(stem);
+        if (verb_like(stem)) report(stem);
       }
       if (text_ends_with_exact(verb, U"s")) {
         const Chars stem = verb.first(verb.size() - 1);
-        if (verb_like(stem) || (tagged_verb && base_verb(stem))) report(stem);
+        if (verb_like(stem)) report(stem);
       }
     }
     return lints;
@@ -172,10 +167,6 @@ class InflectedVerbAfterTo final : public Linter {
   bool verb_like(Chars stem) const {
     const DictWordMetadata* m = dictionary_->word_metadata(stem);
     return m && m->verb && !m->noun;
-  }
-  bool base_verb(Chars stem) const {
-    const DictWordMetadata* m = dictionary_->word_metadata(stem);
-    return m && m->verb && verb_form_is_lemma_like(*m);
   }
   // The word two tokens before "to": an adjective or a verb allows the
   // report ("able to", "want to"); a word the dictionary knows as neither, or

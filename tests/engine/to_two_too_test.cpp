@@ -83,6 +83,7 @@ TEST(ToTwoToo, TheExamplesOfTheRule) {
       {"too kind", {}, {}},
       {"I want too leave.", {"too"}, {"to"}},  // a verb with adjective data too
       {"too obliging", {}, {}},
+      {"too leave a time", {}, {}},  // "too short a time", the adjective read as a verb
       {"too the house", {"too"}, {"to"}},
       // only the word itself
       {"to top.", {}, {}},

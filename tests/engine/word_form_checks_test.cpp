@@ -32,11 +32,11 @@ std::shared_ptr<const Dictionary> small_dictionary() {
     m.noun = NounData{};
     return m;
   }());
-  for (const char* both : {"reach", "talk"}) {
+  d->add("talk", [] {
     DictWordMetadata m = verb_meta(VerbFormFlags::LEMMA);
     m.noun = NounData{};
-    d->add(both, m);
-  }
+    return m;
+  }());
   d->add("child", noun_meta());
   d->add("usable", positive_adjective());
   d->add("able", adjective_meta());
@@ -72,8 +72,7 @@ Document forms_document(const std::string& text) {
                                     {"Unusable", positive_adjective()},
                                     {"understood", positive_adjective()},
                                     {"pace", noun_meta()},
-                                    {"reaches", with_tag(verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR), UPOS::VERB)},
-                                    {"talks", with_tag(noun_meta(true), UPOS::NOUN)}});
+                                    {"talks", with_tag(noun_meta(true), UPOS::VERB)}});
 }
 
 TEST(WordFormChecks, TheExamplesOfEachRule) {
@@ -93,9 +92,7 @@ TEST(WordFormChecks, TheExamplesOfEachRule) {
       {"to decided", {"to decided"}, {"to decide"}},
       {"to walked", {}, {}},
       {"To teaches", {"To teaches"}, {"To teach"}},
-      // a base that is also a noun: the form's tag decides
-      {"To reaches", {"To reaches"}, {"To reach"}},
-      {"agreed to talks", {}, {}},
+      {"agreed to talks", {}, {}},  // a noun after "to", though tagged a verb
       {"able to jumped", {"to jumped"}, {"to jump"}},
       {"I want to jumped", {"to jumped"}, {"to jump"}},
       {"the road to jumped", {}, {}},
