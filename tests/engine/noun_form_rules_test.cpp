@@ -177,10 +177,11 @@ TEST(NounFormRules, DisjointPrefixes) {
   LintGroup group = group_of_rows(noun_form_rules_rows(), RuleInputs{nouns_dictionary(), DialectFlags::AMERICAN});
   const RuleCase cases[] = {
       {"re elect", {"re elect"}, {"re-elect", "reelect"}},
-      {"co-operate", {"co-operate"}, {"cooperate"}},
+      // a hyphen after the prefix is a spelling of its own
+      {"co-operate", {}, {}},
       {"pre-war", {}, {}},
       {"over time, up right, under mine, out live, co op, co-ops", {}, {}},
-      {"over-time", {"over-time"}, {"overtime"}},
+      {"over-time", {}, {}},
       {"anti inflammatory-drug", {}, {}},
       {"well-re elect", {}, {}},
       {"Re elect", {"Re elect"}, {"Re-elect", "Reelect"}},

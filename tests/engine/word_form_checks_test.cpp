@@ -32,6 +32,11 @@ std::shared_ptr<const Dictionary> small_dictionary() {
     m.noun = NounData{};
     return m;
   }());
+  d->add("talk", [] {
+    DictWordMetadata m = verb_meta(VerbFormFlags::LEMMA);
+    m.noun = NounData{};
+    return m;
+  }());
   d->add("child", noun_meta());
   d->add("usable", positive_adjective());
   d->add("able", adjective_meta());
@@ -66,7 +71,8 @@ Document forms_document(const std::string& text) {
                                     {"unusable", positive_adjective()},
                                     {"Unusable", positive_adjective()},
                                     {"understood", positive_adjective()},
-                                    {"pace", noun_meta()}});
+                                    {"pace", noun_meta()},
+                                    {"talks", with_tag(noun_meta(true), UPOS::VERB)}});
 }
 
 TEST(WordFormChecks, TheExamplesOfEachRule) {
@@ -86,6 +92,7 @@ TEST(WordFormChecks, TheExamplesOfEachRule) {
       {"to decided", {"to decided"}, {"to decide"}},
       {"to walked", {}, {}},
       {"To teaches", {"To teaches"}, {"To teach"}},
+      {"agreed to talks", {}, {}},  // a noun after "to", though tagged a verb
       {"able to jumped", {"to jumped"}, {"to jump"}},
       {"I want to jumped", {"to jumped"}, {"to jump"}},
       {"the road to jumped", {}, {}},
