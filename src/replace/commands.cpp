@@ -133,6 +133,7 @@ Reply plan_replace_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
   const std::string find = read_string(ctx.args, "find");
   const ReplaceOptions options = read_options(ctx.args, "options");
+  arguments_read(ctx.args);
   return Reply::json(to_json(ctx.runtime.run_blocking(
       [&] { return plan_replace_in_workspace(dir, find, options.matchCase, options.wholeWord); })));
 }
@@ -143,6 +144,7 @@ Reply apply_replace_command(CommandContext& ctx) {
   const std::string replace = read_string(ctx.args, "replace");
   const ReplaceOptions options = read_options(ctx.args, "options");
   const std::vector<ReplaceSelection> selections = read_selections(ctx.args, "selections");
+  arguments_read(ctx.args);
   return Reply::json(to_json(ctx.runtime.run_blocking([&] {
     return apply_replace_in_workspace(dir, find, replace, options.matchCase, options.wholeWord, selections);
   })));
@@ -152,6 +154,7 @@ Reply undo_replace_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
   const std::string checkpoint = read_string(ctx.args, "checkpointId");
   const std::vector<UndoFile> files = read_undo_files(ctx.args, "files");
+  arguments_read(ctx.args);
   return Reply::json(
       to_json(ctx.runtime.run_blocking([&] { return undo_replace_in_workspace(dir, checkpoint, files); })));
 }
