@@ -347,18 +347,35 @@ TEST(Mentions, WholeWordsOutsideCodeAndNotInTheOwnNote) {
        "Annabel Hanna Anna2 Anna_B \xC3\xA9\x41nna\n"  // 5: none
        "`Anna` x`y`Anna`z` and the captain\n"          // 6: one Anna next to code; the captain ambiguous
        "```\nAnna\n```\n"                              // 7-9
-       "Anna Lee (C) \xCE\x9F\xCE\x94\xCE\xA5\xCE\xA3\xCE\xA3\xCE\x95\xCE\xA5\xCE\xA3\n"},  // 10
+       "Anna Lee (C) \xCE\x9F\xCE\xB4\xCF\x85\xCF\x83\xCF\x83\xCE\xB5\xCF\x85\xCF\x82\n"},  // 10
   });
   EXPECT_EQ(mention_lines(r),
             (std::vector<std::string>{
                 "story.md:4:ANNA->Anna.md", "story.md:4:Anna->Anna.md", "story.md:4:anna->Anna.md",
                 "story.md:6:Anna->Anna.md", "story.md:10:Anna->Anna.md", "story.md:10:(C)->Lee.md",
                 "story.md:10:Anna Lee->Lee.md",
-                "story.md:10:\xCE\x9F\xCE\x94\xCE\xA5\xCE\xA3\xCE\xA3\xCE\x95\xCE\xA5\xCE\xA3->Ship.md"}));
+                "story.md:10:\xCE\x9F\xCE\xB4\xCF\x85\xCF\x83\xCF\x83\xCE\xB5\xCF\x85\xCF\x82->Ship.md"}));
   EXPECT_EQ(diag_lines(r),
             (std::vector<std::string>{
                 "-:-:ambiguousEntityPhrase:Entity name or alias 'the captain' belongs to multiple entities"}));
   EXPECT_EQ(r.entityMentions.front().snippet, "Anna's hat, ANNA, anna.");
+}
+
+// Keys are lower-cased as whole strings: a capital sigma that ends a word
+// becomes the final small sigma, as in running text.
+TEST(Mentions, PhraseKeysAreLowerCasedAsWholeStrings) {
+  const std::string odysseus = "\xCE\x9F\xCE\x94\xCE\xA5\xCE\xA3\xCE\xA3\xCE\x95\xCE\xA5\xCE\xA3";  // ΟΔΥΣΣΕΥΣ
+  const IntelligenceReport r = scan({
+      {"One.md", entity_note("title: " + odysseus + "\nmossquill:\n  entity: character\n")},
+      {"Two.md", entity_note("title: " + odysseus + "\nmossquill:\n  entity: location\n")},
+      {"As.md", entity_note("mossquill:\n  entity: event\n  aliases: [\"\xCE\x91\xCE\xA3\"]\n")},  // ΑΣ
+      {"text.md", "\xCE\xB1\xCF\x82 and \xCE\x91\xCE\xA3\n"},                                      // ας and ΑΣ
+  });
+  EXPECT_EQ(mention_lines(r), (std::vector<std::string>{"text.md:1:\xCE\xB1\xCF\x82->As.md"}));
+  EXPECT_EQ(diag_lines(r),
+            (std::vector<std::string>{"-:-:ambiguousEntityPhrase:Entity name or alias "
+                                      "'\xCE\xBF\xCE\xB4\xCF\x85\xCF\x83\xCF\x83\xCE\xB5\xCF\x85\xCF\x82' belongs to "
+                                      "multiple entities"}));
 }
 
 TEST(Mentions, Limits) {
