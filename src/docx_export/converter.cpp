@@ -323,6 +323,8 @@ struct DocxConverter::Impl {
     if (table.rows.empty()) table.rows.emplace_back();
     ParagraphFormat cell_paragraph;
     cell_paragraph.line = 240;
+    // In the main text a long table goes to the sink row by row.
+    const bool streamed = c.sink_ && !s.footnote_mode;
     for (auto& row : table.rows) {
       row.resize(columns);
       xml += "<w:tr>";
@@ -332,6 +334,11 @@ struct DocxConverter::Impl {
         xml += "</w:tc>";
       }
       xml += "</w:tr>";
+      std::vector<std::string>().swap(row);
+      if (streamed) {
+        c.sink_(xml);
+        xml.clear();
+      }
     }
     xml += "</w:tbl>";
     emit(DocxBlock{true, std::move(xml)});
