@@ -87,6 +87,7 @@ bool exists_following_links(const fs::path& path) {
 
 Reply read_compilation_manifest_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
+  arguments_read(ctx.args);
   std::optional<CompilationManifest> manifest = ctx.runtime.run_blocking([&] { return read_manifest(dir); });
   if (!manifest) return Reply::null();
   return Reply::json(to_json(*manifest));
@@ -96,6 +97,7 @@ Reply prepare_compilation_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
   const std::string title = read_string(ctx.args, "title");
   const std::vector<std::string> documents = read_string_list(ctx.args, "documents");
+  arguments_read(ctx.args);
   Manuscript m = ctx.runtime.run_blocking([&] { return assemble_manuscript(dir, title, documents); });
   return Reply::json(to_json(prepared_reply(m)));
 }
@@ -108,6 +110,7 @@ Reply export_compilation_command(CommandContext& ctx) {
   const std::string format = read_string(ctx.args, "format");
   job.content = read_string(ctx.args, "content");
   job.metadata = read_docx_metadata(ctx.args, "metadata");
+  arguments_read(ctx.args);
 
   if (!is_compilation_format(format)) refuse("Unsupported compilation format");
   if (auto problem = check_output_size(format, job.content.size())) refuse(*problem);
@@ -143,6 +146,7 @@ Reply export_compilation_command(CommandContext& ctx) {
 
 Reply compile_workspace_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
+  arguments_read(ctx.args);
   Manuscript manuscript = ctx.runtime.run_blocking([&] { return compile_from_manifest(dir); });
   std::optional<std::string> chosen = ask_output_path(ctx, "md", default_output_name(manuscript.title));
   if (!chosen) return Reply::json(to_json(result_of(manuscript, std::nullopt)));

@@ -29,14 +29,13 @@ bool whole_word(std::string_view line, std::size_t start, std::size_t end) {
 std::vector<EntityMention> collect_mentions(const std::vector<ScannedFile>& files,
                                             const std::vector<EntityRecord>& entities, Diagnostics& diagnostics) {
   std::vector<EntityMention> mentions;
-  // Keys are folded exactly as the searched text is (character by
-  // character), so every phrase can be found wherever it is written.
+  // A key is its phrase lower-cased as a whole string (a final capital
+  // sigma becomes the final small one), as the phrase is written in running
+  // text; the searched lines are folded character by character.
   std::map<std::string, std::vector<std::size_t>> phrase_map;
-  std::string key;
   for (std::size_t e = 0; e < entities.size(); ++e) {
     auto add = [&](const std::string& phrase) {
-      mq::storage::fold_case_into(phrase, key);
-      std::vector<std::size_t>& owners = phrase_map[key];
+      std::vector<std::size_t>& owners = phrase_map[lower_string(phrase)];
       if (std::find(owners.begin(), owners.end(), e) == owners.end()) owners.push_back(e);
     };
     add(entities[e].name);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "native/support/command_harness.h"
 #include "native/support/storage_fixture.h"
 #include "replace/replace.h"
@@ -449,6 +451,30 @@ TEST(ReplaceCommands, RepliesKeepTheirKeysAndNulls) {
                                      revision + "\",[0]]]}"),
       "OK {\"status\":\"applied\",\"files\":[{\"file\":\"a.md\",\"outcome\":\"unchanged\",\"replacements\":0,"
       "\"newRevision\":null,\"error\":null}],\"checkpointId\":null,\"historyWarning\":null,\"reason\":null}");
+}
+
+// A name written with "\" is the same document in apply, its checkpoint and
+// the undo that reads the checkpoint back.
+TEST(ReplaceCommands, ABackslashNameIsOneDocumentInApplyAndUndo) {
+  mq::testing::CommandHarness h;
+  ScratchFolder folder;
+  write_text(folder / "sub/c.md", "old text\n");
+  const std::string dir = nlohmann::json(folder.str()).dump();
+  const std::string name = nlohmann::json("sub\\c.md").dump();
+  const std::string applied = h.outcome(
+      "apply_replace", "{\"dir\":" + dir + ",\"find\":\"old\",\"replace\":\"new\",\"options\":{},\"selections\":[[" +
+                           name + ",\"" + mq::storage::file_revision(folder / "sub/c.md", "old text\n") + "\",[0]]]}");
+  ASSERT_EQ(applied.substr(0, 3), "OK ") << applied;
+  const nlohmann::json out = nlohmann::json::parse(applied.substr(3));
+  ASSERT_EQ(out["status"], "applied") << applied;
+  EXPECT_EQ(out["files"][0]["file"], "sub/c.md");
+  EXPECT_EQ(read_text(folder / "sub/c.md"), "new text\n");
+  const std::string undone =
+      h.outcome("undo_replace", "{\"dir\":" + dir + ",\"checkpointId\":" + out["checkpointId"].dump() +
+                                    ",\"files\":[[" + name + "," + out["files"][0]["newRevision"].dump() + "]]}");
+  ASSERT_EQ(undone.substr(0, 3), "OK ") << undone;
+  EXPECT_EQ(nlohmann::json::parse(undone.substr(3))["status"], "restored") << undone;
+  EXPECT_EQ(read_text(folder / "sub/c.md"), "old text\n");
 }
 
 }  // namespace

@@ -240,6 +240,15 @@ TEST_F(History, LibgitErrorsCarryClassAndCode) {
   save_at(ws, "a.md", "x", 1765700000);
   const std::string message = error_of([&] { read_version(folder.str(), "a.md", std::string(40, '1')); });
   EXPECT_NE(message.find("; class=Odb (9); code=NotFound (-3)"), std::string::npos) << message;
+  // Every id that names no version, the all-zero one included, gets one answer.
+  const std::pair<std::string, std::string> unknown[] = {{std::string(40, '1'), std::string(40, '1')},
+                                                         {std::string(40, '0'), std::string(40, '0')},
+                                                         {"0", std::string(40, '0')}};
+  for (const auto& [id, full] : unknown) {
+    const std::string want = "object not found - no match for id (" + full + "); class=Odb (9); code=NotFound (-3)";
+    EXPECT_EQ(error_of([&] { read_version(folder.str(), "a.md", id); }), want) << id;
+    EXPECT_EQ(error_of([&] { restore_version_as_copy(folder.str(), "a.md", id, "copy.md"); }), want) << id;
+  }
 }
 
 TEST_F(History, FileNamedHistoryGitFailsEveryCommit) {
