@@ -1,12 +1,13 @@
 // Workspace intelligence and Replace in Workspace in the real app: a replace
 // across three documents behind a named checkpoint of the history, its undo
-// back to every byte, an apply refused when a document changed after the
-// preview; and an entity note's mentions and backlinks, and wiki links that
+// back to every byte with each step a commit of its own, a long preview that
+// scrolls while its buttons stay in view, an apply refused when a document
+// changed after the preview; and an entity note's mentions and backlinks, and wiki links that
 // name nothing.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startApp, waitFor, sleep } from './support/app.js';
 
@@ -77,6 +78,11 @@ function gitLog() {
   });
 }
 
+const shots = process.env.E2E_SHOTS;
+async function screenshotPng() {
+  return Buffer.from(await app.session.command('GET', '/screenshot'), 'base64');
+}
+
 const message = () => js('return document.getElementById("replace-message").textContent;');
 
 async function openReplace() {
@@ -144,6 +150,62 @@ test('Replace "Anna" with "Hannah" across three documents behind a checkpoint, t
   for (const [name, content] of Object.entries(DOCUMENTS)) assert.equal(readFileSync(join(folder, name), 'utf8'), content, name);
   await waitFor('the restored pane', () => js(`return document.querySelector('.editor-pane.active .cm-content').innerText.startsWith('Anna walked home.');`));
   assert.equal(await js('return document.activeElement.id;'), 'replace-close');
+
+  // The history keeps all three steps apart: the checkpoint, the replace with
+  // its text, and the undo; the writer's next save is a commit of its own.
+  const subjects = () => gitLog().split('\n').filter(Boolean).slice(0, 4);
+  const replaced = 'mossquill Auto-Save|Auto-save Notes/two.md, one.md, three.md';
+  const checkpoint = 'mossquill Checkpoint|Checkpoint: Before replacing \u201cAnna\u201d with \u201cHannah\u201d';
+  assert.deepEqual(subjects().slice(0, 3), [replaced, replaced, checkpoint]);
+  const git = (...args) => execFileSync('git', ['--git-dir', join(folder, '.mossquill', 'history.git'), ...args], { encoding: 'utf8' });
+  assert.equal(git('show', 'HEAD~1:three.md'), 'Annabel waved to Hannah.\n');
+  await keys([KEYS.escape]);
+  await waitFor('the dialog closed', () => js('return !document.querySelector(".replace-overlay");'));
+  await openDocument('three.md');
+  const edit = (changes) => js(`const view = document.querySelector('.editor-pane.active .cm-content').cmTile.root.view;
+    view.dispatch({ changes: arguments[0], userEvent: 'input.type' }); return true;`, changes);
+  await edit({ from: 0, insert: 'So ' });
+  await waitFor('the save', () => readFileSync(join(folder, 'three.md'), 'utf8').startsWith('So '), 20000);
+  await waitFor('the save in the history', () => subjects()[0] === 'mossquill Auto-Save|Auto-save three.md');
+  assert.deepEqual(subjects(), ['mossquill Auto-Save|Auto-save three.md', replaced, replaced, checkpoint]);
+  assert.equal(git('show', 'HEAD~1:three.md'), DOCUMENTS['three.md']);
+  execFileSync('git', ['--git-dir', join(folder, '.mossquill', 'history.git'), 'fsck', '--strict', '--no-dangling']);
+  await edit({ from: 0, to: 3 });
+  await waitFor('the second save', () => readFileSync(join(folder, 'three.md'), 'utf8') === DOCUMENTS['three.md'], 20000);
+  await openReplace();
+});
+
+test('a preview of 150 matches in 5 files scrolls its list and keeps Replace and Close in view at 1400×900', async () => {
+  const line = 'Bingley met Bingley by the gate; Bingley laughed. ';
+  const many = {};
+  for (let i = 1; i <= 5; i++) many[`Many/m${i}.md`] = Array.from({ length: 10 }, () => line).join('\n') + '\n';
+  mkdirSync(join(folder, 'Many'), { recursive: true });
+  for (const [name, content] of Object.entries(many)) writeFileSync(join(folder, name), content);
+  const size = await app.session.command('GET', '/window/rect');
+  await app.session.command('POST', '/window/rect', { width: 1400, height: 900 });
+  await waitFor('the window size', () => js('return innerHeight >= 850 && innerHeight <= 900;'));
+  if (!(await js('return !!document.querySelector(".replace-overlay.active");'))) await openReplace();
+  await preview('Bingley');
+  assert.equal(await message(), '150 matches in 5 files.');
+  const layout = await js(`const rect = (id) => { const r = document.getElementById(id).getBoundingClientRect(); return [r.top, r.bottom]; };
+    const box = document.querySelector('.replace-modal').getBoundingClientRect();
+    const list = document.getElementById('replace-results');
+    return { box: [box.top, box.bottom], apply: rect('replace-apply'), close: rect('replace-close'), height: innerHeight,
+      boxScrolls: document.querySelector('.replace-modal').scrollHeight > document.querySelector('.replace-modal').clientHeight + 1,
+      listScrolls: list.scrollHeight > list.clientHeight, listHeight: list.clientHeight };`);
+  for (const id of ['apply', 'close']) {
+    assert.ok(layout[id][0] >= layout.box[0] && layout[id][1] <= layout.box[1] && layout[id][1] <= layout.height,
+      `${id} ${JSON.stringify(layout)}`);
+  }
+  assert.equal(layout.boxScrolls, false, JSON.stringify(layout));
+  assert.equal(layout.listScrolls, true, JSON.stringify(layout));
+  assert.ok(layout.listHeight >= 200, JSON.stringify(layout));
+  if (shots) writeFileSync(join(shots, 'replace-150.png'), await screenshotPng());
+  await keys([KEYS.escape]);
+  await waitFor('the dialog closed', () => js('return !document.querySelector(".replace-overlay");'));
+  for (const name of Object.keys(many)) rmSync(join(folder, name));
+  await app.session.command('POST', '/window/rect', { width: size.width, height: size.height });
+  await openReplace();
 });
 
 test('a document changed on disk after the preview aborts the apply with nothing written', async () => {
