@@ -2,11 +2,13 @@
 // line and the line being typed stay above the footer and its status line,
 // and the footer hides what scrolls beneath it instead of writing over it.
 // The text column is as wide as its pane allows up to 75ch, centred, whatever
-// its text holds.
+// its text holds. A notice or alert above the footer ends the panes above it.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { startApp } from './support/app.js';
-import { overlaps, parseColour, settle } from './support/screen.js';
+import { THEMES, overlaps, parseColour, screenshot, setTheme, settle } from './support/screen.js';
 import * as h from '../../bench/page/app-helpers.mjs';
 
 let app;
@@ -168,4 +170,34 @@ test('with four panes, each pane on the bottom row keeps its last line and caret
       assert.ok(!overlaps(shown.caret, shown.status), `pane ${index + 1}: the status line does not cover the caret`);
     });
   }
+});
+
+test('a success notice has its own look in every theme, and the panes end above it until it is dismissed', async () => {
+  const now = Date.now();
+  await js(`localStorage.setItem('mossquill_sprint', JSON.stringify(arguments[0])); return true;`,
+    { version: 1, startedAt: now - 60000, endsAt: now - 1000, netWords: 9 });
+  await h.reloadPage(app);
+  await h.waitFor('the sprint notice', () => js(`return !document.getElementById('footer-alert').hidden
+    && document.getElementById('footer-alert-message').textContent === 'Sprint done: 9 words in 1 min';`));
+  const LOOK = `const box = document.getElementById('footer-alert');
+    const colour = (value) => { const p = document.createElement('span'); p.style.color = value; document.body.append(p);
+      const c = getComputedStyle(p).color; p.remove(); return c; };
+    return { border: getComputedStyle(box).borderTopColor, success: colour('var(--success)'), danger: colour('var(--danger)'),
+      top: box.getBoundingClientRect().top, role: box.getAttribute('role'), height: innerHeight,
+      panes: [...document.querySelectorAll('#editor-container .editor-pane')].map((p) => p.getBoundingClientRect().bottom) };`;
+  for (const theme of THEMES) {
+    await setTheme(app, theme);
+    const look = await js(LOOK);
+    assert.equal(look.border, look.success, `${theme}: the frame is in the success colour`);
+    assert.notEqual(look.border, look.danger, theme);
+    assert.equal(look.role, 'status');
+    assert.ok(look.panes.length > 0);
+    for (const bottom of look.panes) assert.ok(bottom <= look.top, `${theme}: a pane ends at ${bottom}, below the notice's top ${look.top}`);
+    if (process.env.E2E_SHOTS) writeFileSync(join(process.env.E2E_SHOTS, `notice-${theme}.png`), (await screenshot(app)).png);
+  }
+  await js('document.getElementById("footer-alert-dismiss").click(); return true;');
+  await settle(app);
+  const after = await js(LOOK);
+  assert.equal(Math.round(Math.max(...after.panes)), after.height, 'the panes reach the bottom again');
+  await setTheme(app, 'dark');
 });
