@@ -228,9 +228,10 @@ test('a document changed on disk after the preview aborts the apply with nothing
 test('an entity note with aliases shows its whole-word mentions and its backlinks', async () => {
   writeFileSync(
     join(folder, 'People/Anna.md'),
-    '---\ntitle: Anna\nmossquill:\n  entity: character\n  aliases: [the widow]\n---\n# Anna\n',
+    '---\ntitle: Anna\nmossquill:\n  entity: character\n  aliases: [the widow, Anna the widow]\n---\n# Anna\n',
   );
-  writeFileSync(join(folder, 'links.md'), 'See [[People/Anna|her]] and [[Nobody]] and [[Twin]].\nThe widow spoke. <b>Annabel</b> did not.\n');
+  const long = 'It was the best of times, it was the worst of times, it was the age of wisdom, and then Anna the widow came home late.';
+  writeFileSync(join(folder, 'links.md'), `See [[People/Anna|her]] and [[Nobody]] and [[Twin]].\nThe widow spoke. <b>Annabel</b> did not.\n${long}\n`);
   mkdirSync(join(folder, 'A'), { recursive: true });
   mkdirSync(join(folder, 'B'), { recursive: true });
   writeFileSync(join(folder, 'A/Twin.md'), 'a');
@@ -243,13 +244,15 @@ test('an entity note with aliases shows its whole-word mentions and its backlink
     .map((b) => [b.querySelector('.workspace-result-title').textContent, b.querySelector('.workspace-result-snippet').textContent]);`);
   const two = 'Dear Anna, \u00e9t\u00e9 \ud83d\ude00 Anna!';
   const line1 = 'See [[People/Anna|her]] and [[Nobody]] and [[Twin]].';
-  // Wiki links first, then mentions in the report's order; Annabel is no mention.
+  // Wiki links first, then mentions in the report's order; Annabel is no mention, the
+  // link is no mention either, and "Anna the widow" is one mention with a snippet of
+  // whole words.
   assert.deepEqual(rows, [
     ['links.md:1 · Wiki link', line1],
     ['Notes/two.md:1 · Entity mention: Anna', two],
     ['Notes/two.md:1 · Entity mention: Anna', two],
-    ['links.md:1 · Entity mention: Anna', line1],
     ['links.md:2 · Entity mention: The widow', 'The widow spoke. <b>Annabel</b> did not.'],
+    ['links.md:3 · Entity mention: Anna the widow', `...${long.slice(long.indexOf('best'))}`],
     ['one.md:1 · Entity mention: Anna', 'Anna walked home.'],
     ['one.md:2 · Entity mention: Anna', 'Anna\u2019s lamp was lit.'],
     ['three.md:1 · Entity mention: ANNA', 'Annabel waved to ANNA.'],
@@ -276,7 +279,7 @@ test('an entity note with aliases shows its whole-word mentions and its backlink
   const entity = await js(`const b = document.querySelector('#workspace-panel-content .workspace-result');
     return [document.querySelector('.workspace-entity-group h3').textContent, b.querySelector('.workspace-result-title').textContent,
       b.querySelector('.workspace-result-snippet').textContent];`);
-  assert.deepEqual(entity, ['Characters', 'Anna · 7 mentions', 'People/Anna.md · Aliases: the widow']);
+  assert.deepEqual(entity, ['Characters', 'Anna · 7 mentions', 'People/Anna.md · Aliases: the widow, Anna the widow']);
   await keys([KEYS.escape]);
 });
 
