@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startApp } from './support/app.js';
-import { THEMES, overlaps, parseColour, screenshot, setTheme, settle } from './support/screen.js';
+import { THEMES, overlaps, parseColour, pixel, screenshot, setTheme, settle } from './support/screen.js';
 import * as h from '../../bench/page/app-helpers.mjs';
 
 let app;
@@ -200,4 +200,45 @@ test('a success notice has its own look in every theme, and the panes end above 
   const after = await js(LOOK);
   assert.equal(Math.round(Math.max(...after.panes)), after.height, 'the panes reach the bottom again');
   await setTheme(app, 'dark');
+});
+
+test('nothing is drawn over the top of the panes, in any theme', async () => {
+  for (const theme of THEMES) {
+    await setTheme(app, theme);
+    const shot = await screenshot(app);
+    const [bg, points] = await js(`const pane = document.querySelector('#editor-container .editor-pane');
+      const r = pane.getBoundingClientRect(); const bg = getComputedStyle(pane).backgroundColor;
+      return [bg, [[r.left + r.width / 2, r.top + 6], [r.left + r.width / 2, r.top + 26], [r.right - 20, r.top + 16]]];`);
+    const want = parseColour(bg);
+    for (const [x, y] of points) {
+      const got = pixel(shot, Math.round(x * shot.scale), Math.round(y * shot.scale));
+      assert.ok(got.every((v, i) => Math.abs(v - want[i]) <= 1), `${theme}: (${x}, ${y}) is ${got}, the pane is ${want}`);
+    }
+  }
+  await setTheme(app, 'dark');
+});
+
+test('Read mode draws one rule above the footnotes, in every theme', async () => {
+  const view = `const view = document.querySelector('.editor-pane.active .cm-content').cmTile.root.view;`;
+  const original = await js(`${view} return view.state.doc.toString();`);
+  await js(`${view} view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: arguments[0] } }); return true;`,
+    'The storm came early.[^1]\n\n[^1]: It always does.\n');
+  await h.ctrl(app, 'e');
+  try {
+    await h.waitFor('the footnotes', () => js('return !!document.querySelector(".editor-pane.active .preview-content .footnotes");'), 5000);
+    for (const theme of THEMES) {
+      await setTheme(app, theme);
+      const rules = await js(`const content = document.querySelector('.editor-pane.active .preview-content');
+        const drawn = (e) => e.getClientRects().length > 0 && e.getBoundingClientRect().height > 0;
+        const notes = content.querySelector('.footnotes');
+        return { hr: [...content.querySelectorAll('hr')].filter(drawn).length,
+          border: [getComputedStyle(notes).borderTopStyle, getComputedStyle(notes).borderTopWidth] };`);
+      assert.deepEqual(rules, { hr: 0, border: ['solid', '1px'] }, theme);
+      if (process.env.E2E_SHOTS) writeFileSync(join(process.env.E2E_SHOTS, `footnotes-${theme}.png`), (await screenshot(app)).png);
+    }
+  } finally {
+    await setTheme(app, 'dark');
+    await h.ctrl(app, 'e');
+    await js(`${view} view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: arguments[0] } }); return true;`, original);
+  }
 });
