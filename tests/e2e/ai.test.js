@@ -278,7 +278,8 @@ describe('the Sounding Board detached from the palette', { skip }, () => {
     await waitFor('the panel', panelShown);
     await js('document.getElementById("sb-new").click(); document.getElementById("sb-input").focus(); return true;');
     await h.keys(app, ['What drags?', h.KEYS.enter]);
-    await waitFor('the answer bubble', () => js('return document.querySelectorAll("#sb-chat-history .sb-bubble.ai").length === 1;'));
+    await waitFor('the answer bubble', () => js(`return [...document.querySelectorAll('#sb-chat-history .sb-bubble')]
+      .map((b) => b.textContent).join('|') === 'What drags?|The middle drags.';`));
     const inPanel = await shown('sb', '#sb-chat-history .sb-bubble');
     assert.match(inPanel.context, /^a\.md · section · \d+ chars$/);
     assert.deepEqual(inPanel.bubbles, ['What drags?', 'The middle drags.']);
