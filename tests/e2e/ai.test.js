@@ -7,7 +7,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync, writeFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { repoRoot, sleep, startApp, waitFor } from './support/app.js';
-import { screenshot, pixel, settle } from './support/screen.js';
+import { THEMES, screenshot, pixel, setTheme, settle } from './support/screen.js';
 import * as h from '../../bench/page/app-helpers.mjs';
 
 const MOCK = join(repoRoot, 'tests', 'native', 'support', 'mock_ai_server.py');
@@ -298,6 +298,12 @@ describe('the Sounding Board detached from the palette', { skip }, () => {
       await waitFor('a snapshot in the window', () => js('return document.getElementById("sb-window-context").textContent !== "";'));
       await sleep(300);
       inWindow = await shown('sb-window', '#sb-window-history .sb-window-bubble');
+      if (process.env.E2E_SHOTS) {
+        for (const theme of THEMES) {
+          await setTheme(app, theme);
+          writeFileSync(join(process.env.E2E_SHOTS, `board-window-${theme}.png`), (await screenshot(app)).png);
+        }
+      }
     } finally {
       await app.session.switchToWindow(main);
       await app.invoke('close_sounding_board_window');

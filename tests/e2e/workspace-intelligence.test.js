@@ -200,7 +200,14 @@ test('a preview of 150 matches in 5 files scrolls its list and keeps Replace and
   assert.equal(layout.boxScrolls, false, JSON.stringify(layout));
   assert.equal(layout.listScrolls, true, JSON.stringify(layout));
   assert.ok(layout.listHeight >= 200, JSON.stringify(layout));
-  if (shots) writeFileSync(join(shots, 'replace-150.png'), await screenshotPng());
+  if (shots) {
+    for (const theme of ['light', 'sepia', 'dark']) {
+      await js(`document.body.classList.remove('theme-dark', 'theme-light', 'theme-sepia');
+        document.body.classList.add('theme-' + arguments[0]); return true;`, theme);
+      await sleep(200);
+      writeFileSync(join(shots, `replace-150-${theme}.png`), await screenshotPng());
+    }
+  }
   await keys([KEYS.escape]);
   await waitFor('the dialog closed', () => js('return !document.querySelector(".replace-overlay");'));
   for (const name of Object.keys(many)) rmSync(join(folder, name));
