@@ -145,7 +145,7 @@ std::optional<std::string> auto_save(const st::fs::path& workspace, const std::v
   changes.reserve(items.size());
   for (const WorkItem& item : items) changes.push_back(st::HistoryChange::write(item.path.relative, item.bytes));
   try {
-    st::commit_auto_save(workspace, changes, st::unix_now_secs());
+    st::commit_auto_save(workspace, changes, st::unix_now_secs(), st::BurstRule::end);
     return std::nullopt;
   } catch (const std::exception& e) {
     return std::string(e.what());

@@ -1,13 +1,14 @@
 // Workspace intelligence and Replace in Workspace in the real app: a replace
 // across three documents behind a named checkpoint of the history, its undo
-// back to every byte, an apply refused when a document changed after the
-// preview; and an entity note's mentions and backlinks, and wiki links that
-// name nothing; what the writer meets there: the wiki-link completion and an
-// entity note's front matter, as drawn in the three themes.
+// back to every byte with each step a commit of its own, a long preview that
+// scrolls while its buttons stay in view, an apply refused when a document
+// changed after the preview; an entity note's mentions and backlinks, and
+// wiki links that name nothing; what the writer meets there: the wiki-link
+// completion and an entity note's front matter, as drawn in the three themes.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startApp, waitFor, sleep } from './support/app.js';
 import { THEMES, contrast, keepScreenshot, over, parseColour, screenshot, setTheme, themeColour } from './support/screen.js';
@@ -83,6 +84,11 @@ function gitLog() {
   });
 }
 
+const shots = process.env.E2E_SHOTS;
+async function screenshotPng() {
+  return Buffer.from(await app.session.command('GET', '/screenshot'), 'base64');
+}
+
 const message = () => js('return document.getElementById("replace-message").textContent;');
 
 async function openReplace() {
@@ -150,6 +156,69 @@ test('Replace "Anna" with "Hannah" across three documents behind a checkpoint, t
   for (const [name, content] of Object.entries(DOCUMENTS)) assert.equal(readFileSync(join(folder, name), 'utf8'), content, name);
   await waitFor('the restored pane', () => js(`return document.querySelector('.editor-pane.active .cm-content').innerText.startsWith('Anna walked home.');`));
   assert.equal(await js('return document.activeElement.id;'), 'replace-close');
+
+  // The history keeps all three steps apart: the checkpoint, the replace with
+  // its text, and the undo; the writer's next save is a commit of its own.
+  const subjects = () => gitLog().split('\n').filter(Boolean).slice(0, 4);
+  const replaced = 'mossquill Auto-Save|Auto-save Notes/two.md, one.md, three.md';
+  const checkpoint = 'mossquill Checkpoint|Checkpoint: Before replacing \u201cAnna\u201d with \u201cHannah\u201d';
+  assert.deepEqual(subjects().slice(0, 3), [replaced, replaced, checkpoint]);
+  const git = (...args) => execFileSync('git', ['--git-dir', join(folder, '.mossquill', 'history.git'), ...args], { encoding: 'utf8' });
+  assert.equal(git('show', 'HEAD~1:three.md'), 'Annabel waved to Hannah.\n');
+  await keys([KEYS.escape]);
+  await waitFor('the dialog closed', () => js('return !document.querySelector(".replace-overlay");'));
+  await openDocument('three.md');
+  const edit = (changes) => js(`const view = document.querySelector('.editor-pane.active .cm-content').cmTile.root.view;
+    view.dispatch({ changes: arguments[0], userEvent: 'input.type' }); return true;`, changes);
+  await edit({ from: 0, insert: 'So ' });
+  await waitFor('the save', () => readFileSync(join(folder, 'three.md'), 'utf8').startsWith('So '), 20000);
+  await waitFor('the save in the history', () => subjects()[0] === 'mossquill Auto-Save|Auto-save three.md');
+  assert.deepEqual(subjects(), ['mossquill Auto-Save|Auto-save three.md', replaced, replaced, checkpoint]);
+  assert.equal(git('show', 'HEAD~1:three.md'), DOCUMENTS['three.md']);
+  execFileSync('git', ['--git-dir', join(folder, '.mossquill', 'history.git'), 'fsck', '--strict', '--no-dangling']);
+  await edit({ from: 0, to: 3 });
+  await waitFor('the second save', () => readFileSync(join(folder, 'three.md'), 'utf8') === DOCUMENTS['three.md'], 20000);
+  await openReplace();
+});
+
+test('a preview of 150 matches in 5 files scrolls its list and keeps Replace and Close in view at 1400×900', async () => {
+  const line = 'Bingley met Bingley by the gate; Bingley laughed. ';
+  const many = {};
+  for (let i = 1; i <= 5; i++) many[`Many/m${i}.md`] = Array.from({ length: 10 }, () => line).join('\n') + '\n';
+  mkdirSync(join(folder, 'Many'), { recursive: true });
+  for (const [name, content] of Object.entries(many)) writeFileSync(join(folder, name), content);
+  const size = await app.session.command('GET', '/window/rect');
+  await app.session.command('POST', '/window/rect', { width: 1400, height: 900 });
+  await waitFor('the window size', () => js('return innerHeight >= 850 && innerHeight <= 900;'));
+  if (!(await js('return !!document.querySelector(".replace-overlay.active");'))) await openReplace();
+  await preview('Bingley');
+  assert.equal(await message(), '150 matches in 5 files.');
+  const layout = await js(`const rect = (id) => { const r = document.getElementById(id).getBoundingClientRect(); return [r.top, r.bottom]; };
+    const box = document.querySelector('.replace-modal').getBoundingClientRect();
+    const list = document.getElementById('replace-results');
+    return { box: [box.top, box.bottom], apply: rect('replace-apply'), close: rect('replace-close'), height: innerHeight,
+      boxScrolls: document.querySelector('.replace-modal').scrollHeight > document.querySelector('.replace-modal').clientHeight + 1,
+      listScrolls: list.scrollHeight > list.clientHeight, listHeight: list.clientHeight };`);
+  for (const id of ['apply', 'close']) {
+    assert.ok(layout[id][0] >= layout.box[0] && layout[id][1] <= layout.box[1] && layout[id][1] <= layout.height,
+      `${id} ${JSON.stringify(layout)}`);
+  }
+  assert.equal(layout.boxScrolls, false, JSON.stringify(layout));
+  assert.equal(layout.listScrolls, true, JSON.stringify(layout));
+  assert.ok(layout.listHeight >= 200, JSON.stringify(layout));
+  if (shots) {
+    for (const theme of ['light', 'sepia', 'dark']) {
+      await js(`document.body.classList.remove('theme-dark', 'theme-light', 'theme-sepia');
+        document.body.classList.add('theme-' + arguments[0]); return true;`, theme);
+      await sleep(200);
+      writeFileSync(join(shots, `replace-150-${theme}.png`), await screenshotPng());
+    }
+  }
+  await keys([KEYS.escape]);
+  await waitFor('the dialog closed', () => js('return !document.querySelector(".replace-overlay");'));
+  for (const name of Object.keys(many)) rmSync(join(folder, name));
+  await app.session.command('POST', '/window/rect', { width: size.width, height: size.height });
+  await openReplace();
 });
 
 test('a document changed on disk after the preview aborts the apply with nothing written', async () => {
@@ -172,9 +241,10 @@ test('a document changed on disk after the preview aborts the apply with nothing
 test('an entity note with aliases shows its whole-word mentions and its backlinks', async () => {
   writeFileSync(
     join(folder, 'People/Anna.md'),
-    '---\ntitle: Anna\nmossquill:\n  entity: character\n  aliases: [the widow]\n---\n# Anna\n',
+    '---\ntitle: Anna\nmossquill:\n  entity: character\n  aliases: [the widow, Anna the widow]\n---\n# Anna\n',
   );
-  writeFileSync(join(folder, 'links.md'), 'See [[People/Anna|her]] and [[Nobody]] and [[Twin]].\nThe widow spoke. <b>Annabel</b> did not.\n');
+  const long = 'It was the best of times, it was the worst of times, it was the age of wisdom, and then Anna the widow came home late.';
+  writeFileSync(join(folder, 'links.md'), `See [[People/Anna|her]] and [[Nobody]] and [[Twin]].\nThe widow spoke. <b>Annabel</b> did not.\n${long}\n`);
   mkdirSync(join(folder, 'A'), { recursive: true });
   mkdirSync(join(folder, 'B'), { recursive: true });
   writeFileSync(join(folder, 'A/Twin.md'), 'a');
@@ -187,13 +257,15 @@ test('an entity note with aliases shows its whole-word mentions and its backlink
     .map((b) => [b.querySelector('.workspace-result-title').textContent, b.querySelector('.workspace-result-snippet').textContent]);`);
   const two = 'Dear Anna, \u00e9t\u00e9 \ud83d\ude00 Anna!';
   const line1 = 'See [[People/Anna|her]] and [[Nobody]] and [[Twin]].';
-  // Wiki links first, then mentions in the report's order; Annabel is no mention.
+  // Wiki links first, then mentions in the report's order; Annabel is no mention, the
+  // link is no mention either, and "Anna the widow" is one mention with a snippet of
+  // whole words.
   assert.deepEqual(rows, [
     ['links.md:1 · Wiki link', line1],
     ['Notes/two.md:1 · Entity mention: Anna', two],
     ['Notes/two.md:1 · Entity mention: Anna', two],
-    ['links.md:1 · Entity mention: Anna', line1],
     ['links.md:2 · Entity mention: The widow', 'The widow spoke. <b>Annabel</b> did not.'],
+    ['links.md:3 · Entity mention: Anna the widow', `...${long.slice(long.indexOf('best'))}`],
     ['one.md:1 · Entity mention: Anna', 'Anna walked home.'],
     ['one.md:2 · Entity mention: Anna', 'Anna\u2019s lamp was lit.'],
     ['three.md:1 · Entity mention: ANNA', 'Annabel waved to ANNA.'],
@@ -220,7 +292,7 @@ test('an entity note with aliases shows its whole-word mentions and its backlink
   const entity = await js(`const b = document.querySelector('#workspace-panel-content .workspace-result');
     return [document.querySelector('.workspace-entity-group h3').textContent, b.querySelector('.workspace-result-title').textContent,
       b.querySelector('.workspace-result-snippet').textContent];`);
-  assert.deepEqual(entity, ['Characters', 'Anna · 7 mentions', 'People/Anna.md · Aliases: the widow']);
+  assert.deepEqual(entity, ['Characters', 'Anna · 7 mentions', 'People/Anna.md · Aliases: the widow, Anna the widow']);
   await keys([KEYS.escape]);
 });
 

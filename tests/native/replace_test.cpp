@@ -215,6 +215,25 @@ TEST_F(ReplaceFlow, ApplyCheckpointsThenUndoRestoresEveryByte) {
   EXPECT_EQ(read_text(folder / "Notes/two.md"), "Dear Anna,\n");
   EXPECT_EQ(read_text(folder / "three.md"), "Annabel and ANNA\n");
   EXPECT_EQ(*back.files[1].newRevision, revision("Notes/two.md"));
+  // The undo is a commit of its own: the replaced text stays in the history
+  // under the replace's commit, and the next save starts a burst of its own.
+  const auto git_text = [&](const std::string& args) { return storage_test::git(folder.path(), args).output; };
+  EXPECT_EQ(git_text("log --format=%an%x09%s -3"),
+            "mossquill Auto-Save\tAuto-save one.md, Notes/two.md, three.md\n"
+            "mossquill Auto-Save\tAuto-save one.md, Notes/two.md, three.md\n"
+            "mossquill Checkpoint\tCheckpoint: Before replacing \xE2\x80\x9C"
+            "Anna\xE2\x80\x9D with \xE2\x80\x9CHannah\xE2\x80\x9D\n");
+  EXPECT_EQ(git_text("show HEAD~1:three.md"), "Annabel and Hannah\n");
+  EXPECT_EQ(git_text("show HEAD:three.md"), "Annabel and ANNA\n");
+  EXPECT_NE(git_text("log -1 --format=%B HEAD").find("mossquill-Amendable: false"), std::string::npos);
+  write_text(folder / "one.md", "Anna met Anna again.\n");
+  mq::storage::commit_auto_save(std::filesystem::canonical(folder.path()),
+                                {mq::storage::HistoryChange::write("one.md", "Anna met Anna again.\n")},
+                                mq::storage::unix_now_secs());
+  EXPECT_EQ(git_text("log --format=%s -2"), "Auto-save one.md\nAuto-save one.md, Notes/two.md, three.md\n");
+  EXPECT_EQ(git_text("show HEAD~1:one.md"), one);
+  const auto fsck = storage_test::git(folder.path(), "fsck --strict --no-dangling");
+  EXPECT_EQ(fsck.status, 0) << fsck.output;
 
   // A second undo finds the documents no longer as apply left them.
   const ReplaceOutcome again = undo_replace_in_workspace(folder.str(), *out.checkpointId, undo);

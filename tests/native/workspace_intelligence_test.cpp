@@ -4,6 +4,7 @@
 
 #include "native/support/command_harness.h"
 #include "native/support/storage_fixture.h"
+#include "lib/storage/text_match.h"
 #include "workspace_intelligence/intelligence.h"
 
 using namespace mq::intelligence;
@@ -376,6 +377,52 @@ TEST(Mentions, PhraseKeysAreLowerCasedAsWholeStrings) {
             (std::vector<std::string>{"-:-:ambiguousEntityPhrase:Entity name or alias "
                                       "'\xCE\xBF\xCE\xB4\xCF\x85\xCF\x83\xCF\x83\xCE\xB5\xCF\x85\xCF\x82' belongs to "
                                       "multiple entities"}));
+}
+
+TEST(Mentions, AnOccurrenceIsOneMentionAndALinkIsNone) {
+  const IntelligenceReport r = scan({
+      {"People/Elizabeth Bennet.md",
+       entity_note(
+           "title: Elizabeth Bennet\nmossquill:\n  entity: character\n  aliases: [Eliza, Miss Eliza Bennet, Lizzy]\n")},
+      {"ch1.md",
+       "\"Miss Eliza Bennet,\" said he; Eliza smiled.\n"     // 1: two, not three
+       "See [[People/Elizabeth Bennet|Lizzy]] and Lizzy.\n"  // 2: the link is no mention
+       "\\[[Eliza]] is no link\n"},                          // 3: escaped, so a mention
+  });
+  EXPECT_EQ(mention_lines(r),
+            (std::vector<std::string>{
+                "ch1.md:1:Eliza->People/Elizabeth Bennet.md", "ch1.md:1:Miss Eliza Bennet->People/Elizabeth Bennet.md",
+                "ch1.md:2:Lizzy->People/Elizabeth Bennet.md", "ch1.md:3:Eliza->People/Elizabeth Bennet.md"}));
+  EXPECT_EQ(link_lines(r), (std::vector<std::string>{"ch1.md:2->People/Elizabeth Bennet.md"}));
+}
+
+TEST(Mentions, SnippetsShowWholeWords) {
+  const std::string words = "It is a truth universally acknowledged that a single man in possession of a good fortune";
+  const std::string line = words + " must be in want of a wife said Mrs Bennet to her husband " + words + " " + words +
+                           " " + words + " " + words + " " + words;
+  const std::size_t at = line.find("Mrs Bennet");
+  const std::string snippet = snippet_at_words(line, at, at + 10);
+  ASSERT_TRUE(snippet.starts_with("...") && snippet.ends_with("...")) << snippet;
+  const std::string body = snippet.substr(3, snippet.size() - 6);
+  EXPECT_NE(body.find("Mrs Bennet"), std::string::npos);
+  // Each end of the body is an end of a word in the line.
+  const std::size_t from = line.find(body);
+  ASSERT_NE(from, std::string::npos) << body;
+  EXPECT_EQ(line[from - 1], ' ') << snippet;
+  EXPECT_EQ(line[from + body.size()], ' ') << snippet;
+  EXPECT_NE(body.front(), ' ');
+  EXPECT_NE(body.back(), ' ');
+  // Short lines and hits near an end are shown as cut_snippet shows them.
+  struct Case {
+    std::string line;
+    std::size_t start, end;
+  };
+  const Case same[] = {{"Anna walked home.", 0, 4},
+                       {words, 5, 7},
+                       {std::string(200, 'x') + " Anna", 201, 205},
+                       {"Anna " + std::string(500, 'y'), 0, 4}};
+  for (const Case& c : same)
+    EXPECT_EQ(snippet_at_words(c.line, c.start, c.end), mq::storage::cut_snippet(c.line, c.start, c.end)) << c.line;
 }
 
 TEST(Mentions, Limits) {
