@@ -1,9 +1,15 @@
 #include "lib/storage/search.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 
 #include "engine/case_mapping.h"
+#include "lib/runtime.h"
 #include "lib/storage/documents.h"
 #include "lib/storage/os_error.h"
 #include "lib/storage/paths.h"
@@ -54,6 +60,106 @@ void search_document(const std::string& name, const std::string& text, const std
   }
 }
 
+// One document's outcome: its hits (up to the whole answer's limit; the
+// answer takes as many as it still needs), or the search was superseded
+// before it, or reading it failed in a way that must fail the search.
+struct DocumentResult {
+  bool done = false;
+  bool superseded = false;
+  std::exception_ptr failure;
+  std::vector<SearchHit> hits;
+};
+
+// The documents are read and searched on several threads, in order of their
+// names as far as the threads go; the answer takes them in that order, so it
+// is the one a single thread would give. Threads keep at most `window`
+// documents ahead of the answer, so a search that fills its hits early
+// wastes little. Shared with the helper threads, which may start after the
+// search has ended.
+struct FolderSearch {
+  std::string dir;
+  std::string folded_query;
+  std::uint64_t request_id = 0;
+  std::vector<std::string> names;
+  std::vector<DocumentResult> results;
+  std::size_t window = 0;
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t next = 0;   // the next document to claim
+  std::size_t taken = 0;  // documents the answer has taken
+  bool ended = false;
+
+  bool claimable() const { return !ended && next < names.size() && next < taken + window; }
+
+  void search_one(std::size_t index, DocumentResult& out, std::string& folded_only) const {
+    if (superseded(request_id)) {
+      out.superseded = true;
+      return;
+    }
+    const std::string& name = names[index];
+    ResolvedPath resolved;
+    try {
+      resolved = resolve_workspace_path(dir, name, true);
+    } catch (const StorageError&) {
+      return;
+    }
+    struct stat st;
+    if (::stat(resolved.full.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_size) > kMaxSearchedFileBytes)
+      return;
+    std::string text;
+    try {
+      text = read_file_bytes(resolved.full);
+    } catch (const StorageError&) {
+      return;
+    }
+    // Most documents hold no hit: test the plain folded text (checking it
+    // is UTF-8 on the way) before building the offset maps.
+    if (!fold_case_checked(text, folded_only)) return;
+    if (folded_only.find(folded_query) == std::string::npos) return;
+    search_document(name, text, folded_query, kMaxSearchHits, out.hits);
+  }
+
+  // Claims and searches documents while there are any to claim; with
+  // `until`, stops once that document is done. Called with the lock held.
+  void work(std::unique_lock<std::mutex>& lock, const std::size_t* until) {
+    std::string folded_only;
+    while (!(until && results[*until].done)) {
+      if (!claimable()) {
+        if (!until) return;
+        changed.wait(lock);
+        continue;
+      }
+      const std::size_t index = next++;
+      lock.unlock();
+      DocumentResult result;
+      try {
+        search_one(index, result, folded_only);
+      } catch (...) {
+        result.failure = std::current_exception();
+      }
+      lock.lock();
+      result.done = true;
+      results[index] = std::move(result);
+      changed.notify_all();
+    }
+  }
+
+  void help() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      work(lock, nullptr);
+      if (ended || next >= names.size()) return;
+      changed.wait(lock, [this] { return claimable() || ended || next >= names.size(); });
+    }
+  }
+};
+
+std::size_t search_threads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return std::clamp<std::size_t>(cores, 1, 8);
+}
+
 }  // namespace
 
 std::atomic<std::uint64_t>& latest_search_request() {
@@ -71,35 +177,46 @@ std::vector<SearchHit> search_files(const std::string& dir, const std::string& q
   if (parsel::count_scalars(query) > kMaxQueryChars)
     fail("Search query exceeds the " + std::to_string(kMaxQueryChars) + " character limit");
 
-  std::string folded_query;
-  fold_case_into(query, folded_query);
+  auto search = std::make_shared<FolderSearch>();
+  fold_case_into(query, search->folded_query);
+  if (search->folded_query.empty()) return {};
+  search->dir = dir;
+  search->request_id = request_id;
+  search->names = std::move(names);
+  search->results.resize(search->names.size());
+  const std::size_t threads = std::min(search_threads(), search->names.size());
+  search->window = 4 * threads;
+  // The helpers come from the blocking pool; this thread works too, so the
+  // search goes on (on one thread) when none can be had.
+  for (std::size_t k = 1; k < threads; ++k)
+    if (!mq::Runtime::shared().post_blocking([search] { search->help(); })) break;
+
   std::vector<SearchHit> hits;
-  std::string folded_only;
-  for (const std::string& name : names) {
-    if (superseded(request_id)) return {};
-    ResolvedPath resolved;
-    try {
-      resolved = resolve_workspace_path(dir, name, true);
-    } catch (const StorageError&) {
-      continue;
+  std::unique_lock lock(search->mutex);
+  auto end_search = [&] {
+    search->ended = true;
+    search->changed.notify_all();
+  };
+  for (std::size_t index = 0; index < search->names.size(); ++index) {
+    search->work(lock, &index);
+    DocumentResult& result = search->results[index];
+    search->taken = index + 1;
+    search->changed.notify_all();
+    if (result.superseded) {
+      end_search();
+      return {};
     }
-    struct stat st;
-    if (::stat(resolved.full.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_size) > kMaxSearchedFileBytes)
-      continue;
-    std::string text;
-    try {
-      text = read_file_bytes(resolved.full);
-    } catch (const StorageError&) {
-      continue;
+    if (result.failure) {
+      end_search();
+      std::rethrow_exception(result.failure);
     }
-    if (!parsel::is_valid_utf8(text) || folded_query.empty()) continue;
-    // Most documents hold no hit: test the plain folded text before
-    // building the offset maps.
-    fold_case_into(text, folded_only);
-    if (folded_only.find(folded_query) == std::string::npos) continue;
-    search_document(name, text, folded_query, kMaxSearchHits - hits.size(), hits);
+    const std::size_t room = kMaxSearchHits - hits.size();
+    const std::size_t take = std::min(room, result.hits.size());
+    std::move(result.hits.begin(), result.hits.begin() + static_cast<std::ptrdiff_t>(take), std::back_inserter(hits));
+    result.hits = {};
     if (hits.size() >= kMaxSearchHits) break;
   }
+  end_search();
   return hits;
 }
 

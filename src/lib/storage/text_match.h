@@ -25,6 +25,9 @@ struct FoldedText {
 FoldedText fold_case_with_offsets(std::string_view text);
 // The folded form alone, without maps (for a quick "any match?" test).
 void fold_case_into(std::string_view text, std::string& out);
+// The same, checking on the way that text is UTF-8: false (out empty) when
+// it is not. out's old contents are replaced.
+bool fold_case_checked(std::string_view text, std::string& out);
 
 // line: text without its line feed; start, end: byte offsets (end may lie beyond the line).
 std::string cut_snippet(std::string_view line, std::size_t start, std::size_t end);
