@@ -175,6 +175,75 @@ TEST(StorageTextMatch, FoldRejectsWhatIsNotUtf8) {
   }
 }
 
+TEST(StorageTextMatch, FastChecksAgreeWithThePlainOnes) {
+  // Random mixes of ASCII, well-formed characters of every length and stray
+  // or broken bytes, at every alignment: the sixteen-byte check of UTF-8 must
+  // agree with the plain one, and the finder with folding and finding.
+  const std::vector<std::string> pieces = {"a",
+                                           "Z",
+                                           " ",
+                                           "\n",
+                                           "\xC3\xA9",
+                                           "\xC3\x89",
+                                           "\xC4\xB0",
+                                           "\xC4\xB1",
+                                           "\xCE\xA3",
+                                           "\xCF\x82",
+                                           "\xE1\xBA\x9E",
+                                           "\xE2\x84\xAA",
+                                           "\xE6\x9D\xB1",
+                                           "\xF0\x90\x90\x80",
+                                           "\xF0\x9F\x8C\x8A",
+                                           "\x80",
+                                           "\xC0\xAF",
+                                           "\xE0\x80\xAF",
+                                           "\xED\xA0\x80",
+                                           "\xF4\x90\x80\x80",
+                                           "\xF8\x88\x80\x80\x80",
+                                           "\xC3",
+                                           "\xE6\x9D",
+                                           "\xF0\x9F\x8C"};
+  const std::vector<std::string> queries = {"a",
+                                            "z ",
+                                            "\xC3\xA9",
+                                            "i",
+                                            "i\xCC\x87",
+                                            "\xCC\x87",
+                                            "\xCF\x83",
+                                            "k",
+                                            "\xC3\x9F",
+                                            "\xE6\x9D\xB1a",
+                                            "\xF0\x90\x90\xA8",
+                                            "\xF0\x9F\x8C\x8A\n",
+                                            "az\xC3\xA9"};
+  std::vector<FoldedFinder> finders;
+  for (const std::string& q : queries) finders.emplace_back(reference_fold(q).folded);
+  unsigned state = 12345;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 16;
+  };
+  int invalid = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const unsigned count = next() % 40;
+    const bool clean = round % 2 == 0;
+    for (unsigned k = 0; k < count; ++k) {
+      const unsigned pick = next() % (clean ? 15 : pieces.size());
+      text += pieces[pick];
+    }
+    const bool valid = parsel::is_valid_utf8(text);
+    invalid += !valid;
+    ASSERT_EQ(is_valid_utf8_fast(text), valid) << testing::PrintToString(text);
+    if (!valid) continue;
+    const std::string folded = reference_fold(text).folded;
+    for (std::size_t q = 0; q < queries.size(); ++q)
+      ASSERT_EQ(finders[q].found_in(text), folded.find(reference_fold(queries[q]).folded) != std::string::npos)
+          << testing::PrintToString(text) << " " << queries[q];
+  }
+  EXPECT_GT(invalid, 1000);
+}
+
 TEST(StorageSearch, HitsMatchThePlainSearch) {
   ScratchFolder folder;
   // More documents than the threads keep ahead, so the answer's order and
@@ -184,6 +253,7 @@ TEST(StorageSearch, HitsMatchThePlainSearch) {
     std::string text;
     for (int line = 0; line < 6; ++line) text += std::string(kMixedLines[(d + line) % 6]) + (d % 3 ? "\n" : "\r\n");
     if (d % 7 == 0) text += std::string(100, 'x') + " \xC3\xA9t\xC3\xA9 " + std::string(500, 'y');
+    if (d % 5 == 0) text += "\nEND\xC4\xB0";  // a hit that ends the text
     if (d % 11 == 5)
       text +=
           "\n\xC3\x28 Stra\xC3\x9F"
@@ -220,7 +290,10 @@ TEST(StorageSearch, HitsMatchThePlainSearch) {
       "CAF\xC3\x89",
       "\xC3\xA9t\xC3\xA9",
       "m\r",
-      "zebra"};
+      "zebra",
+      "yyyy",
+      "endi",
+      "end\xC4\xB0"};
   for (const std::string& query : queries) {
     SCOPED_TRACE(query);
     const std::vector<SearchHit> expected = reference_search(documents, query);

@@ -79,6 +79,7 @@ struct DocumentResult {
 struct FolderSearch {
   std::string dir;
   std::string folded_query;
+  std::unique_ptr<FoldedFinder> finder;
   std::uint64_t request_id = 0;
   std::vector<std::string> names;
   std::vector<DocumentResult> results;
@@ -92,7 +93,7 @@ struct FolderSearch {
 
   bool claimable() const { return !ended && next < names.size() && next < taken + window; }
 
-  void search_one(std::size_t index, DocumentResult& out, std::string& folded_only) const {
+  void search_one(std::size_t index, DocumentResult& out) const {
     if (superseded(request_id)) {
       out.superseded = true;
       return;
@@ -113,17 +114,16 @@ struct FolderSearch {
     } catch (const StorageError&) {
       return;
     }
-    // Most documents hold no hit: test the plain folded text (checking it
-    // is UTF-8 on the way) before building the offset maps.
-    if (!fold_case_checked(text, folded_only)) return;
-    if (folded_only.find(folded_query) == std::string::npos) return;
+    if (!is_valid_utf8_fast(text)) return;
+    // Most documents hold no hit: look for one before folding the whole
+    // text with its offset maps.
+    if (!finder->found_in(text)) return;
     search_document(name, text, folded_query, kMaxSearchHits, out.hits);
   }
 
   // Claims and searches documents while there are any to claim; with
   // `until`, stops once that document is done. Called with the lock held.
   void work(std::unique_lock<std::mutex>& lock, const std::size_t* until) {
-    std::string folded_only;
     while (!(until && results[*until].done)) {
       if (!claimable()) {
         if (!until) return;
@@ -134,7 +134,7 @@ struct FolderSearch {
       lock.unlock();
       DocumentResult result;
       try {
-        search_one(index, result, folded_only);
+        search_one(index, result);
       } catch (...) {
         result.failure = std::current_exception();
       }
@@ -180,6 +180,7 @@ std::vector<SearchHit> search_files(const std::string& dir, const std::string& q
   auto search = std::make_shared<FolderSearch>();
   fold_case_into(query, search->folded_query);
   if (search->folded_query.empty()) return {};
+  search->finder = std::make_unique<FoldedFinder>(search->folded_query);
   search->dir = dir;
   search->request_id = request_id;
   search->names = std::move(names);

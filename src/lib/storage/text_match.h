@@ -29,6 +29,32 @@ void fold_case_into(std::string_view text, std::string& out);
 // it is not. out's old contents are replaced.
 bool fold_case_checked(std::string_view text, std::string& out);
 
+// True when text is valid UTF-8 (as parsel::is_valid_utf8 has it), checked
+// sixteen bytes at a time where the processor allows.
+bool is_valid_utf8_fast(std::string_view text);
+
+// Tells whether the folded form of a text holds a folded query, as
+// fold_case_into(text).find(query) would, without folding the whole text:
+// it looks for the characters whose lower-case form holds the query's first
+// character and folds onwards only from there.
+class FoldedFinder {
+ public:
+  explicit FoldedFinder(std::string folded_query);
+  // text must be valid UTF-8.
+  bool found_in(std::string_view text) const;
+
+ private:
+  struct Start {
+    std::uint8_t first, second;  // the character's first bytes
+    bool two;                    // it has a second byte
+  };
+  static constexpr std::size_t kMaxStarts = 8;
+  bool matches_at(std::string_view text, std::size_t p) const;
+  std::string query_;
+  std::vector<Start> starts_;
+  bool fold_all_ = false;  // too many starts to look for: fold the text
+};
+
 // line: text without its line feed; start, end: byte offsets (end may lie beyond the line).
 std::string cut_snippet(std::string_view line, std::size_t start, std::size_t end);
 
