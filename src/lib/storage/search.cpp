@@ -11,6 +11,7 @@
 #include "engine/case_mapping.h"
 #include "lib/runtime.h"
 #include "lib/storage/documents.h"
+#include "lib/storage/file_read.h"
 #include "lib/storage/os_error.h"
 #include "lib/storage/paths.h"
 #include "lib/storage/text_match.h"
@@ -77,7 +78,7 @@ struct DocumentResult {
 // wastes little. Shared with the helper threads, which may start after the
 // search has ended.
 struct FolderSearch {
-  std::string dir;
+  fs::path root;  // the writing folder, checked once
   std::string folded_query;
   std::unique_ptr<FoldedFinder> finder;
   std::uint64_t request_id = 0;
@@ -86,9 +87,10 @@ struct FolderSearch {
   std::size_t window = 0;
 
   std::mutex mutex;
-  std::condition_variable changed;
-  std::size_t next = 0;   // the next document to claim
-  std::size_t taken = 0;  // documents the answer has taken
+  std::condition_variable taken_done;    // the document the answer waits for is done
+  std::condition_variable window_moved;  // the answer took a document, or the search ended
+  std::size_t next = 0;                  // the next document to claim
+  std::size_t taken = 0;                 // documents the answer has taken
   bool ended = false;
 
   bool claimable() const { return !ended && next < names.size() && next < taken + window; }
@@ -101,7 +103,7 @@ struct FolderSearch {
     const std::string& name = names[index];
     ResolvedPath resolved;
     try {
-      resolved = resolve_workspace_path(dir, name, true);
+      resolved = resolve_in_workspace(root, name, true);
     } catch (const StorageError&) {
       return;
     }
@@ -110,7 +112,10 @@ struct FolderSearch {
       return;
     std::string text;
     try {
-      text = read_file_bytes(resolved.full);
+      // As read_file_bytes reads, without the attributes a save needs.
+      struct stat opened;
+      const auto fd = open_regular_file(resolved.full, opened, false);
+      text = read_to_end(fd->get(), static_cast<std::size_t>(-1), static_cast<std::size_t>(opened.st_size));
     } catch (const StorageError&) {
       return;
     }
@@ -127,7 +132,7 @@ struct FolderSearch {
     while (!(until && results[*until].done)) {
       if (!claimable()) {
         if (!until) return;
-        changed.wait(lock);
+        taken_done.wait(lock);
         continue;
       }
       const std::size_t index = next++;
@@ -141,7 +146,7 @@ struct FolderSearch {
       lock.lock();
       result.done = true;
       results[index] = std::move(result);
-      changed.notify_all();
+      if (index == taken) taken_done.notify_one();
     }
   }
 
@@ -150,7 +155,7 @@ struct FolderSearch {
     for (;;) {
       work(lock, nullptr);
       if (ended || next >= names.size()) return;
-      changed.wait(lock, [this] { return claimable() || ended || next >= names.size(); });
+      window_moved.wait(lock, [this] { return claimable() || ended || next >= names.size(); });
     }
   }
 };
@@ -181,7 +186,7 @@ std::vector<SearchHit> search_files(const std::string& dir, const std::string& q
   fold_case_into(query, search->folded_query);
   if (search->folded_query.empty()) return {};
   search->finder = std::make_unique<FoldedFinder>(search->folded_query);
-  search->dir = dir;
+  search->root = root;
   search->request_id = request_id;
   search->names = std::move(names);
   search->results.resize(search->names.size());
@@ -196,13 +201,13 @@ std::vector<SearchHit> search_files(const std::string& dir, const std::string& q
   std::unique_lock lock(search->mutex);
   auto end_search = [&] {
     search->ended = true;
-    search->changed.notify_all();
+    search->window_moved.notify_all();
   };
   for (std::size_t index = 0; index < search->names.size(); ++index) {
     search->work(lock, &index);
     DocumentResult& result = search->results[index];
     search->taken = index + 1;
-    search->changed.notify_all();
+    search->window_moved.notify_one();
     if (result.superseded) {
       end_search();
       return {};
