@@ -32,33 +32,25 @@ bool superseded(std::uint64_t request_id) { return request_id < latest_search_re
 
 void search_document(const std::string& name, const std::string& text, const std::string& query, std::size_t limit,
                      std::vector<SearchHit>& hits) {
-  const FoldedText folded = fold_case_with_offsets(text);
   std::vector<std::size_t> line_starts{0};
   for (std::size_t i = 0; i < text.size(); ++i)
     if (text[i] == '\n') line_starts.push_back(i + 1);
 
   const std::size_t first_hit = hits.size();
-  std::size_t from = 0;
-  while (hits.size() - first_hit < limit) {
-    const std::size_t a = folded.folded.find(query, from);
-    if (a == std::string::npos) break;
-    const std::size_t b = a + query.size();
-    from = b;
-    const std::uint32_t u_start = folded.utf16_start[a];
-    const std::uint32_t u_end = folded.utf16_end[b];
-    const std::uint32_t b_start = folded.byte_start[a];
-    const std::uint32_t b_end = folded.byte_end[b];
-    if (u_start == kNoBoundary || u_end == kNoBoundary || b_start == kNoBoundary || b_end == kNoBoundary) continue;
-    const auto after = std::upper_bound(line_starts.begin(), line_starts.end(), b_start);
+  if (limit == 0) return;
+  for_each_folded_match(text, query, [&](const FoldedMatch& match) {
+    const auto after = std::upper_bound(line_starts.begin(), line_starts.end(), match.byte_start);
     const std::size_t line_number = static_cast<std::size_t>(after - line_starts.begin());
     const std::size_t line_start = *(after - 1);
     std::size_t line_end = text.find('\n', line_start);
     if (line_end == std::string::npos) line_end = text.size();
     const std::string_view line(text.data() + line_start, line_end - line_start);
-    const std::size_t rel_start = b_start >= line_start ? b_start - line_start : 0;
-    const std::size_t rel_end = b_end >= line_start ? b_end - line_start : 0;
-    hits.push_back(SearchHit{name, line_number, cut_snippet(line, rel_start, rel_end), u_start, u_end});
-  }
+    const std::size_t rel_start = match.byte_start >= line_start ? match.byte_start - line_start : 0;
+    const std::size_t rel_end = match.byte_end >= line_start ? match.byte_end - line_start : 0;
+    hits.push_back(
+        SearchHit{name, line_number, cut_snippet(line, rel_start, rel_end), match.utf16_start, match.utf16_end});
+    return hits.size() - first_hit < limit;
+  });
 }
 
 // One document's outcome: its hits (up to the whole answer's limit; the

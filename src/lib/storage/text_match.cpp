@@ -609,4 +609,50 @@ bool FoldedFinder::found_in(std::string_view text) const {
   return false;
 }
 
+void for_each_folded_match(std::string_view text, std::string_view folded_query,
+                           const std::function<bool(const FoldedMatch&)>& found) {
+  if (folded_query.empty()) return;
+  std::string folded;
+  fold_case_into(text, folded);
+  // The source character at `at`, whose fold starts at folded offset `fold`.
+  std::size_t at = 0, length = 0, fold = 0;
+  std::uint32_t utf16 = 0, units = 0;
+  char lowered[kMaxLowerBytes];
+  std::size_t lowered_size = 0;
+  auto load = [&] {
+    if (at >= text.size()) {
+      length = lowered_size = 0;
+      return;
+    }
+    std::size_t next = at;
+    char32_t c = 0;
+    next_checked(text, next, c);
+    length = next - at;
+    units = c >= 0x10000 ? 2 : 1;
+    lowered_size = lower_bytes(c, text.data() + at, length, lowered);
+  };
+  auto step = [&] {
+    fold += lowered_size;
+    utf16 += units;
+    at += length;
+    load();
+  };
+  load();
+  for (std::size_t from = 0;;) {
+    const std::size_t a = folded.find(folded_query, from);
+    if (a == std::string::npos) return;
+    const std::size_t b = a + folded_query.size();
+    from = b;
+    while (fold + lowered_size <= a) step();
+    // A folded character must start at a and end at b.
+    const bool starts = !is_continuation(lowered[a - fold]);
+    FoldedMatch match{utf16, 0, static_cast<std::uint32_t>(at), 0};
+    while (fold + lowered_size < b) step();
+    const bool ends = b - fold == lowered_size || !is_continuation(lowered[b - fold]);
+    match.utf16_end = utf16 + units;
+    match.byte_end = static_cast<std::uint32_t>(at + length);
+    if (starts && ends && !found(match)) return;
+  }
+}
+
 }  // namespace mq::storage

@@ -3,6 +3,7 @@
 // the cutting of a hit's context. Shared by search, workspace intelligence
 // and replace.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,20 @@ void fold_case_into(std::string_view text, std::string& out);
 // The same, checking on the way that text is UTF-8: false (out empty) when
 // it is not. out's old contents are replaced.
 bool fold_case_checked(std::string_view text, std::string& out);
+
+// Where a match of a folded text lies in its source, as the maps of
+// fold_case_with_offsets give it.
+struct FoldedMatch {
+  std::uint32_t utf16_start, utf16_end, byte_start, byte_end;
+};
+
+// The matches of a folded query (non-empty) in the fold of valid UTF-8
+// text, left to right without overlaps, as found in
+// fold_case_with_offsets(text).folded, leaving out those whose ends hold the
+// no-boundary marker; found returns false to stop. The fold is walked
+// alongside instead of building the maps.
+void for_each_folded_match(std::string_view text, std::string_view folded_query,
+                           const std::function<bool(const FoldedMatch&)>& found);
 
 // True when text is valid UTF-8 (as parsel::is_valid_utf8 has it), checked
 // sixteen bytes at a time where the processor allows.
