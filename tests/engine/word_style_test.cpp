@@ -61,6 +61,11 @@ TEST(WordStyle, TheExamplesOfEachRule) {
       {"He said \"go", {"\""}, {}},
       {"He said \"go\"", {}, {}},
       {"It's 'fine'", {}, {}},
+      // A quotation over several paragraphs: only the last one closes it.
+      {"\"One more thing.\n\n\"And another.\"", {}, {}},
+      {"\"One,\n\n\"two,\n\n\"three.\"", {}, {}},
+      {"He said \"go\n\nAnd then", {"\""}, {}},
+      {"It ended.\"\n\n\"Next", {"\"", "\""}, {}},
       // QuiteQuiet
       {"It is quite loud", {}, {}},
       {"It is really quite loud", {}, {}},
