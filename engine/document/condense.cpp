@@ -1,9 +1,11 @@
 #include "engine/document/condense.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
 #include "engine/document/document.h"
+#include "engine/lexing/char_class.h"
 
 namespace parsel {
 
@@ -140,6 +142,20 @@ bool word_is(const Token& t, Chars source, std::string_view ascii_lower) {
   return t.kind.is_word() && chars_eq_ignore_ascii_case(token_chars(t, source), ascii_lower);
 }
 
+// "Mr. Darcy", "Dr. Lee": a capitalised title, its period, white space and a
+// word. The period belongs to the title, so it ends no sentence.
+bool is_title_before_name(const std::vector<Token>& tokens, size_t i, Chars source) {
+  static constexpr std::string_view kTitles[] = {"mr", "mrs", "ms", "dr", "prof"};
+  const Token& t = tokens[i];
+  if (!t.kind.is_word() || i + 3 >= tokens.size() || !is_period(tokens[i + 1]) || !tokens[i + 2].kind.is_whitespace() ||
+      !tokens[i + 3].kind.is_word())
+    return false;
+  const Chars w = token_chars(t, source);
+  if (w.empty() || w[0] < U'A' || w[0] > U'Z') return false;
+  return std::any_of(std::begin(kTitles), std::end(kTitles),
+                     [&](std::string_view title) { return chars_eq_ignore_ascii_case(w, title); });
+}
+
 // The match length of the abbreviation pattern at i: "esp"/"etc"/"vs" then a
 // period, or "et", white space, "al", a period. 0 when it does not match.
 size_t abbreviation_at(const std::vector<Token>& tokens, size_t i, Chars source) {
@@ -149,6 +165,7 @@ size_t abbreviation_at(const std::vector<Token>& tokens, size_t i, Chars source)
   if ((word_is(t, source, "esp") || word_is(t, source, "etc") || word_is(t, source, "vs")) && i + 1 < n &&
       is_period(tokens[i + 1]))
     return 2;
+  if (is_title_before_name(tokens, i, source)) return 2;
   if (word_is(t, source, "et")) {
     size_t j = i + 1;
     while (j < n && tokens[j].kind.is_whitespace()) ++j;
@@ -231,6 +248,65 @@ void lone_dotted_words(std::vector<Token>& tokens, Chars source, Accepts accepts
   remove_flagged(tokens, marked);
 }
 
+// A part after a period in a file name: lower case or capitals ("conf",
+// "d", "EXE", "6"), never a capitalised word, which is rather a sentence
+// typed without its space ("end.Then").
+bool name_part(const Token& t, Chars source) {
+  if (t.kind.is_number()) return true;
+  if (!t.kind.is_word()) return false;
+  const Chars w = token_chars(t, source);
+  return !(w.size() >= 2 && is_uppercase(w[0]) && is_lowercase(w[1]));
+}
+
+bool touch(const Token& a, const Token& b) { return a.span.end == b.span.start; }
+
+// File names with a dot inside ("apt.conf", "setup.exe", "libc.so.6"): a word,
+// then one or more periods each with a name part, all touching, become one
+// Unlintable token, like a lone extension: the periods end no sentence and the
+// parts are no words of the prose. A period not followed by a part stays.
+// A period that follows no word begins a name (".service", "*.conf",
+// "~/.ssh") rather than ending a sentence.
+bool leads_name(const std::vector<Token>& tokens, size_t i) {
+  if (!is_period(tokens[i])) return false;
+  const TokenKind& before = tokens[i - (i > 0)].kind;
+  if (i == 0 || before.is_whitespace() || before.is_paragraph_break()) return true;
+  const Punctuation* p = before.punctuation();
+  if (!p) return false;
+  switch (p->kind) {
+    case K::Asterisk:
+    case K::OpenRound:
+    case K::OpenSquare:
+    case K::Quote:
+    case K::ForwardSlash: return true;
+    default: return false;
+  }
+}
+
+void dotted_names(std::vector<Token>& tokens, Chars source) {
+  std::vector<size_t> marked;
+  size_t i = 0;
+  while (i < tokens.size()) {
+    size_t end = i + 1;
+    if (leads_name(tokens, i) && i + 1 < tokens.size() && touch(tokens[i], tokens[i + 1]) &&
+        tokens[i + 1].kind.is_word() && name_part(tokens[i + 1], source))
+      end = i + 2;
+    if (tokens[i].kind.is_word() || end == i + 2) {
+      while (end + 1 < tokens.size() && is_period(tokens[end]) && touch(tokens[end - 1], tokens[end]) &&
+             touch(tokens[end], tokens[end + 1]) && name_part(tokens[end + 1], source))
+        end += 2;
+    }
+    if (end == i + 1) {
+      ++i;
+      continue;
+    }
+    tokens[i].kind = TokenKind::unlintable();
+    extend_to(tokens[i], tokens[end - 1]);
+    for (size_t k = i + 1; k < end; ++k) marked.push_back(k);
+    i = end;
+  }
+  remove_flagged(tokens, marked);
+}
+
 // Passes 10-12: three tokens condensed into the first. A triple whose first
 // token was already absorbed by the one before is skipped, so no text is lost.
 template <class Accepts>
@@ -287,6 +363,8 @@ void quote_twins(std::vector<Token>& tokens) {
               case K::Apostrophe:
               case K::LessThan:
               case K::LeftSingleQuote: open = true; break;
+              // "--" typed for a dash: replied Elizabeth--"there are
+              case K::Hyphen: open = i >= start + 2 && tokens[i - 2].kind.is_punctuation_kind(K::Hyphen); break;
               default: break;
             }
           }
@@ -319,6 +397,7 @@ void condense_tokens(std::vector<Token>& tokens, Chars source) {
   abbreviations(tokens, source);
   lone_dotted_words(tokens, source, is_top_level_domain, false);
   lone_dotted_words(tokens, source, is_file_extension, true);
+  dotted_names(tokens, source);
   word_triples(tokens, [&](size_t c) {
     const Token& a = tokens[c - 2];
     const Token& b = tokens[c];

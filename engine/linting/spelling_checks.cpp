@@ -366,7 +366,14 @@ std::optional<Lint> wrong_negative_body(const Match& m) {
   const Chars w = m.text(0);
   std::vector<CharVec> candidates;
   for (std::string_view p : kNegativePrefixes) {
-    if (w.size() <= p.size() || !text_starts_with_folded(w, p)) continue;
+    // A stem of a letter or two is no word the prefix was put before ("build-dep").
+    if (w.size() < p.size() + 3 || !text_starts_with_folded(w, p)) continue;
+    // "un" before a verb or its participle makes words of its own
+    // ("unmounting", "unpatched"), not a slip for "dismounting".
+    if (p == "un") {
+      const DictWordMetadata* stem = m.state.dictionary->word_metadata(w.subspan(p.size()));
+      if (stem && stem->verb) continue;
+    }
     for (std::string_view q : kNegativePrefixes) {
       if (q == p) continue;
       CharVec candidate = chars_of(q);
@@ -403,12 +410,15 @@ class SentenceCapitalization final : public Linter {
     const Tokens tokens = document.token_slice();
     const Chars source = document.chars();
     size_t start = 0;
+    Tokens previous;
     while (start < tokens.size()) {
       size_t end = start;
       while (end < tokens.size() && !tokens[end].kind.is_paragraph_break()) ++end;
       if (end < tokens.size()) ++end;
       const Tokens paragraph = tokens.subspan(start, end - start);
-      if (checked(paragraph)) check_paragraph(paragraph, source, lints);
+      if (checked(paragraph)) check_paragraph(paragraph, source, goes_on(previous), lints);
+      // A list opens with an empty paragraph of its own; the one before it counts.
+      if (!blank(paragraph)) previous = paragraph;
       start = end;
     }
     return lints;
@@ -429,14 +439,45 @@ class SentenceCapitalization final : public Linter {
     return false;
   }
 
-  void check_paragraph(Tokens paragraph, Chars source, std::vector<Lint>& lints) const {
+  // A paragraph that ends with a word, a comma, a colon, a semicolon or a
+  // closing bracket leaves its sentence open: the next paragraph (a list
+  // item, or the text after a list) goes on with it. A heading does not.
+  static bool blank(Tokens paragraph) {
+    return std::all_of(paragraph.begin(), paragraph.end(), [](const Token& token) {
+      return token.kind.is_whitespace() || token.kind.is_paragraph_break();
+    });
+  }
+
+  static bool goes_on(Tokens paragraph) {
+    size_t end = paragraph.size();
+    while (end > 0 && (paragraph[end - 1].kind.is_whitespace() || paragraph[end - 1].kind.is_paragraph_break())) --end;
+    if (end == 0) return false;
+    for (const Token& token : paragraph) {
+      if (token.kind.is_heading_start()) return false;
+      if (!token.kind.is_whitespace() && !token.kind.is_paragraph_break()) break;
+    }
+    const Token& last = paragraph[end - 1];
+    if (last.kind.is_word()) return true;
+    const Punctuation* p = last.kind.punctuation();
+    if (!p) return false;
+    switch (p->kind) {
+      case PunctuationKind::Comma:
+      case PunctuationKind::Colon:
+      case PunctuationKind::Semicolon:
+      case PunctuationKind::CloseRound: return true;
+      default: return false;
+    }
+  }
+
+  void check_paragraph(Tokens paragraph, Chars source, bool continues, std::vector<Lint>& lints) const {
     size_t start = 0;
     while (start < paragraph.size()) {
       size_t end = start;
       while (end < paragraph.size() && !is_sentence_terminator(paragraph[end])) ++end;
       if (end < paragraph.size()) ++end;
-      if (std::optional<Lint> lint = sentence_lint(paragraph.subspan(start, end - start), source))
-        lints.push_back(std::move(*lint));
+      if (!(continues && start == 0))
+        if (std::optional<Lint> lint = sentence_lint(paragraph.subspan(start, end - start), source))
+          lints.push_back(std::move(*lint));
       start = end;
     }
   }

@@ -182,6 +182,10 @@ std::optional<Lint> missing_preposition_body(const Match& m) {
   size_t aux = 0;
   while (aux < m.size() && !tagged(m[aux], UPOS::AUX)) ++aux;
   if (aux + 4 >= m.size()) return std::nullopt;
+  // A subject pronoun opens a clause even where the tagger gave its verb
+  // another tag ("I am sure we never read", "I am sure you neglect nothing").
+  static const WordSet subjects{"i", "you", "he", "she", "it", "we", "they"};
+  if (subjects.matches(m.text(aux + 4))) return std::nullopt;
   // "you are gratifying mine": the "adjective" is the verb of a progressive.
   if (is_progressive_verb(m[aux + 2])) return std::nullopt;
   // "His sisters were fine women": a plural noun after "are" or "were" is

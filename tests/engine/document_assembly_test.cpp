@@ -41,6 +41,27 @@ TEST(DocumentCondense, Table) {
       {"ETC.", {"Word:ETC."}},
       {"vs. it", {"Word:vs.", "Space(1)", "Word:it"}},
       {"et al.", {"Word:et al."}},
+      // A title before a name keeps its period; the sentence goes on.
+      {"Mr. Darcy", {"Word:Mr.", "Space(1)", "Word:Darcy"}},
+      {"Mrs. Bennet", {"Word:Mrs.", "Space(1)", "Word:Bennet"}},
+      {"Dr. Lee", {"Word:Dr.", "Space(1)", "Word:Lee"}},
+      {"in ms. Then", {"Word:in", "Space(1)", "Word:ms", "Punctuation.Period:.", "Space(1)", "Word:Then"}},
+      {"saw Mr.", {"Word:saw", "Space(1)", "Word:Mr", "Punctuation.Period:."}},
+      // A file name with a dot inside is one token, like a lone extension.
+      {"setup.exe", {"Unlintable:setup.exe"}},
+      {"run setup.exe.", {"Word:run", "Space(1)", "Unlintable:setup.exe", "Punctuation.Period:."}},
+      {"apt.conf(5)",
+       {"Unlintable:apt.conf", "Punctuation.OpenRound:(", "Number=5/r10/p0:5", "Punctuation.CloseRound:)"}},
+      {"libc.so.6 now", {"Unlintable:libc.so.6", "Space(1)", "Word:now"}},
+      {"README.md", {"Unlintable:README.md"}},
+      {"/etc/apt/sources.list.d",
+       {"Punctuation.ForwardSlash:/", "Word:etc", "Punctuation.ForwardSlash:/", "Word:apt",
+        "Punctuation.ForwardSlash:/", "Unlintable:sources.list.d"}},
+      {"end.Then", {"Word:end", "Punctuation.Period:.", "Word:Then"}},
+      {"a .service unit", {"Word:a", "Space(1)", "Unlintable:.service", "Space(1)", "Word:unit"}},
+      {"*.conf", {"Punctuation.Asterisk:*", "Unlintable:.conf"}},
+      {"(.local)", {"Punctuation.OpenRound:(", "Unlintable:.local", "Punctuation.CloseRound:)"}},
+      {"end. then", {"Word:end", "Punctuation.Period:.", "Space(1)", "Word:then"}},
       {"see .com now", {"Word:see", "Space(1)", "Unlintable:.com", "Space(1)", "Word:now"}},
       {"a.b.com", {"Hostname:a.b.com"}},
       {"x .md y", {"Word:x", "Space(1)", "Unlintable:.md", "Space(1)", "Word:y"}},
@@ -75,6 +96,9 @@ TEST(DocumentCondense, QuoteTwins) {
   // Quotes never pair across a paragraph break.
   EXPECT_EQ(twins("\"a\n\nb\""), (V{std::nullopt, std::nullopt}));
   EXPECT_EQ(twins("\u201cHi,\u201d she said"), (V{3, 0}));
+  // A quotation opened after "--" typed for a dash; one hyphen opens nothing.
+  EXPECT_EQ(twins("\"Yes,\" he said--\"go.\""), (V{3, 0, 13, 10}));
+  EXPECT_EQ(twins("x-\"y\" z"), (V{std::nullopt, std::nullopt}));
 }
 
 TEST(DocumentNew, AnnotatesSentenceBySentence) {

@@ -78,6 +78,10 @@ TEST(SpellingChecks, OneRuleAtATime) {
       {"WrongNegative", {"unpossible", {"unpossible"}, {"impossible"}}},
       {"WrongNegative", {"Unpossible", {"Unpossible"}, {"Impossible"}}},
       {"WrongNegative", {"defo", {}, {}}},
+      {"WrongNegative", {"dep", {}, {}}},
+      {"WrongNegative", {"unmounting", {}, {}}},
+      {"WrongNegative", {"unpatched", {}, {}}},
+      {"WrongNegative", {"disinstall", {"disinstall"}, {"uninstall"}}},
   };
   for (const Row& row : rows) {
     LintGroup group = only_rule(row.rule);
@@ -159,6 +163,11 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"paris is big.", {}, {}},
       {"he runs. she runs.", {"he", "she"}, {"He"}},
       {"He runs.", {}, {}},
+      // A file name's period ends no sentence.
+      {"it needs setup.exe, he runs.", {"it"}, {"It"}},
+      // A paragraph left open (a list and the text after it) goes on with the next.
+      {"He runs:\n\nhe runs,\n\nshe runs\n\nhe runs.", {}, {}},
+      {"He runs.\n\nhe runs.", {"he"}, {"He"}},
   };
   expect_rule_cases(group, cases, &sentence_document);
   const LintShapeCase shapes[] = {

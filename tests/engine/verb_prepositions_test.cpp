@@ -69,7 +69,8 @@ Document with_word_data(const std::string& text) {
                                     {"right", adj},
                                     {"gratifying", gratifying},
                                     {"sisters", plural},
-                                    {"women", plural}});
+                                    {"women", plural},
+                                    {"neglect", tagged_as(UPOS::NOUN)}});
 }
 
 TEST(VerbPrepositions, Cases) {
@@ -113,6 +114,7 @@ TEST(VerbPrepositions, Cases) {
       // A verb after the second noun opens a clause; a progressive is no adjective;
       // a plural noun after "are"/"were" is what the subject is.
       {"I am sure you are right", {}, {}},
+      {"I am sure you neglect nothing", {}, {}},
       {"you are gratifying mine", {}, {}},
       {"The sisters were fine women", {}, {}},
       {"Tom is fine women", {"is "}, {}},
