@@ -60,6 +60,13 @@ std::shared_ptr<const ExprLinter> am_in_the_morning_new(const RuleInputs&) {
 }
 
 std::optional<Lint> dashes_body(const Match& m) {
+  // "--version": two hyphens that start a word after a space are a
+  // command-line option, not a dash.
+  const Tokens before = m.before();
+  const Tokens after = m.after();
+  if (m.size() == 2 && (before.empty() || before.back().kind.is_whitespace()) && !after.empty() &&
+      after.front().kind.is_word() && after.front().span.start == m[1].span.end)
+    return std::nullopt;
   if (m.size() == 2)
     return lint_of(m.whole_span(), LintKind::Formatting, 63, "Replace these two hyphens with an en dash (\u2013).",
                    {Suggestion::replace_with_str("\u2013")});

@@ -99,6 +99,8 @@ TEST(DocumentCondense, QuoteTwins) {
   // A quotation opened after "--" typed for a dash; one hyphen opens nothing.
   EXPECT_EQ(twins("\"Yes,\" he said--\"go.\""), (V{3, 0, 13, 10}));
   EXPECT_EQ(twins("x-\"y\" z"), (V{std::nullopt, std::nullopt}));
+  // Quoted values after a slash or an equals sign: "0"/"O" a="b"
+  EXPECT_EQ(twins("\"0\"/\"O\" a=\"b\""), (V{2, 0, 6, 4, 12, 10}));
 }
 
 TEST(DocumentNew, AnnotatesSentenceBySentence) {
