@@ -264,6 +264,61 @@ bool touch(const Token& a, const Token& b) { return a.span.end == b.span.start; 
 // then one or more periods each with a name part, all touching, become one
 // Unlintable token, like a lone extension: the periods end no sentence and the
 // parts are no words of the prose. A period not followed by a part stays.
+// A token a file path may hold between its slashes.
+bool path_piece(const Token& t) {
+  if (t.kind.is_word() || t.kind.is_number() || t.kind.is_unlintable()) return true;
+  const Punctuation* p = t.kind.punctuation();
+  if (!p) return false;
+  switch (p->kind) {
+    case K::ForwardSlash:
+    case K::Period:
+    case K::Hyphen:
+    case K::Underscore:
+    case K::Tilde:
+    case K::Asterisk:
+    case K::At:
+    case K::Plus: return true;
+    default: return false;
+  }
+}
+
+// File paths ("/etc/ssh/sshd_config", "~/.ssh/config"): from a slash, or a
+// tilde and a slash, that starts a word, through every touching piece, become
+// one Unlintable token. A period that ends the path ends the sentence too.
+void file_paths(std::vector<Token>& tokens) {
+  std::vector<size_t> marked;
+  size_t i = 0;
+  while (i < tokens.size()) {
+    const bool tilde = tokens[i].kind.is_punctuation_kind(K::Tilde);
+    const size_t slash = i + (tilde ? 1 : 0);
+    const bool starts =
+        slash + 1 < tokens.size() && tokens[slash].kind.is_punctuation_kind(K::ForwardSlash) &&
+        (!tilde || touch(tokens[i], tokens[slash])) && touch(tokens[slash], tokens[slash + 1]) &&
+        path_piece(tokens[slash + 1]) &&
+        (i == 0 || tokens[i - 1].kind.is_whitespace() || tokens[i - 1].kind.is_paragraph_break() ||
+         tokens[i - 1].kind.is_punctuation_kind(K::Quote) || tokens[i - 1].kind.is_punctuation_kind(K::OpenRound));
+    if (!starts) {
+      ++i;
+      continue;
+    }
+    size_t end = slash + 1;
+    while (end < tokens.size() && path_piece(tokens[end]) && touch(tokens[end - 1], tokens[end])) ++end;
+    while (end > slash + 1 && is_period(tokens[end - 1])) --end;
+    bool named = false;
+    for (size_t k = slash + 1; k < end; ++k)
+      named = named || tokens[k].kind.is_word() || tokens[k].kind.is_unlintable();
+    if (!named) {
+      ++i;
+      continue;
+    }
+    tokens[i].kind = TokenKind::unlintable();
+    extend_to(tokens[i], tokens[end - 1]);
+    for (size_t k = i + 1; k < end; ++k) marked.push_back(k);
+    i = end;
+  }
+  remove_flagged(tokens, marked);
+}
+
 // A period that follows no word begins a name (".service", "*.conf",
 // "~/.ssh") rather than ending a sentence.
 bool leads_name(const std::vector<Token>& tokens, size_t i) {
@@ -274,6 +329,7 @@ bool leads_name(const std::vector<Token>& tokens, size_t i) {
   if (!p) return false;
   switch (p->kind) {
     case K::Asterisk:
+    case K::At:
     case K::OpenRound:
     case K::OpenSquare:
     case K::Quote:
@@ -334,7 +390,9 @@ bool pair_listed(const Token& a, const Token& b, Chars source, std::initializer_
   return false;
 }
 
-void quote_twins(std::vector<Token>& tokens) {
+bool reads(const Token& t, Chars source, char32_t c) { return t.span.len() == 1 && source[t.span.start] == c; }
+
+void quote_twins(std::vector<Token>& tokens, Chars source) {
   const size_t n = tokens.size();
   std::vector<size_t> quotes;
   std::vector<bool> candidate;
@@ -379,10 +437,19 @@ void quote_twins(std::vector<Token>& tokens) {
     }
     for (size_t q = quotes.size(); q-- > 0;) {
       if (!candidate[q] || q + 1 >= quotes.size()) continue;
-      Punctuation* closing = tokens[quotes[q + 1]].kind.punctuation();
+      size_t partner = q + 1;
+      // “Archive level "Release" files”: a typographic opening mark around a
+      // pair of straight ones is closed by the next free closing mark.
+      if (tokens[quotes[partner]].kind.punctuation()->quote.twin && reads(tokens[quotes[q]], source, U'\u201C')) {
+        while (partner < quotes.size() && (tokens[quotes[partner]].kind.punctuation()->quote.twin ||
+                                           !reads(tokens[quotes[partner]], source, U'\u201D')))
+          ++partner;
+        if (partner == quotes.size()) continue;
+      }
+      Punctuation* closing = tokens[quotes[partner]].kind.punctuation();
       if (closing->quote.twin) continue;
       closing->quote.twin = quotes[q];
-      tokens[quotes[q]].kind.punctuation()->quote.twin = quotes[q + 1];
+      tokens[quotes[q]].kind.punctuation()->quote.twin = quotes[partner];
     }
     start = end;
   }
@@ -400,6 +467,7 @@ void condense_tokens(std::vector<Token>& tokens, Chars source) {
   abbreviations(tokens, source);
   lone_dotted_words(tokens, source, is_top_level_domain, false);
   lone_dotted_words(tokens, source, is_file_extension, true);
+  file_paths(tokens);
   dotted_names(tokens, source);
   word_triples(tokens, [&](size_t c) {
     const Token& a = tokens[c - 2];
@@ -419,7 +487,7 @@ void condense_tokens(std::vector<Token>& tokens, Chars source) {
            pair_listed(tokens[c - 2], tokens[c], source,
                        {"ac", "bw", "co", "dc", "dl", "io", "jk", "na", "rc", "sn", "yn", "yo"});
   });
-  quote_twins(tokens);
+  quote_twins(tokens, source);
 }
 
 void document_condense(Document& doc) { condense_tokens(doc.tokens, doc.chars()); }

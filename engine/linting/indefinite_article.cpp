@@ -1,5 +1,6 @@
 #include "engine/linting/indefinite_article.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "engine/case_mapping.h"
@@ -128,6 +129,11 @@ std::optional<InitialSound> indefinite_article_for(Chars word, DialectFlags dial
       return letter_by_letter(word[0]);
     }
   } else if (word.size() == 1) {
+    return letter_by_letter(word[0]);
+  } else if (word.size() <= 3 &&
+             std::none_of(word.begin(), word.end(), [](char32_t c) { return is_vowel(c) || ascii_lower(c) == U'y'; }) &&
+             std::all_of(word.begin(), word.end(), [](char32_t c) { return is_ascii_letter(c); })) {
+    // "ssh", "rpm": a short word with no vowel to say it by is spelt out.
     return letter_by_letter(word[0]);
   }
   if (!has_upper) return as_word(word, dialect);

@@ -64,8 +64,14 @@ std::optional<Lint> dashes_body(const Match& m) {
   // command-line option, not a dash.
   const Tokens before = m.before();
   const Tokens after = m.after();
-  if (m.size() == 2 && (before.empty() || before.back().kind.is_whitespace()) && !after.empty() &&
-      after.front().kind.is_word() && after.front().span.start == m[1].span.end)
+  const auto opens = [](const Token& t) {
+    return t.kind.is_whitespace() || t.kind.is_punctuation_kind(PunctuationKind::Quote) ||
+           t.kind.is_punctuation_kind(PunctuationKind::Apostrophe) ||
+           t.kind.is_punctuation_kind(PunctuationKind::LeftSingleQuote) ||
+           t.kind.is_punctuation_kind(PunctuationKind::OpenRound);
+  };
+  if (m.size() == 2 && (before.empty() || opens(before.back())) && !after.empty() && after.front().kind.is_word() &&
+      after.front().span.start == m[1].span.end)
     return std::nullopt;
   if (m.size() == 2)
     return lint_of(m.whole_span(), LintKind::Formatting, 63, "Replace these two hyphens with an en dash (\u2013).",

@@ -469,6 +469,26 @@ class SentenceCapitalization final : public Linter {
     }
   }
 
+  // "apt(8) is", "apt-get is", "im-config(8) runs": a command named by its
+  // manual page, or joined by hyphens into a word the dictionary lacks, keeps
+  // its small letters.
+  bool names_a_program(Tokens sentence, size_t first, Chars source) const {
+    size_t end = first + 1;
+    bool hyphenated = false;
+    while (end + 1 < sentence.size() && sentence[end].kind.is_punctuation_kind(PunctuationKind::Hyphen) &&
+           sentence[end + 1].kind.is_word() && sentence[end - 1].span.end == sentence[end].span.start &&
+           sentence[end].span.end == sentence[end + 1].span.start) {
+      hyphenated = true;
+      end += 2;
+    }
+    const Chars name =
+        source.subspan(sentence[first].span.start, sentence[end - 1].span.end - sentence[first].span.start);
+    if (hyphenated && !dictionary_->contains_word(name)) return true;
+    return end + 2 < sentence.size() && sentence[end].kind.is_punctuation_kind(PunctuationKind::OpenRound) &&
+           sentence[end - 1].span.end == sentence[end].span.start && sentence[end + 1].kind.is_number() &&
+           sentence[end + 2].kind.is_punctuation_kind(PunctuationKind::CloseRound);
+  }
+
   void check_paragraph(Tokens paragraph, Chars source, bool continues, std::vector<Lint>& lints) const {
     size_t start = 0;
     while (start < paragraph.size()) {
@@ -500,6 +520,10 @@ class SentenceCapitalization final : public Linter {
     const bool lower_letter =
         (c >= U'a' && c <= U'z') || (c >= 0xAA && !(c >= U'A' && c <= U'Z') && is_alphabetic(c) && !is_uppercase(c));
     if (!lower_letter) return std::nullopt;
+    // A word the dictionary does not know may be a name written in small
+    // letters ("systemd", "dpkg"); the spell checker speaks for it.
+    if (!meta(*first)) return std::nullopt;
+    if (names_a_program(sentence, static_cast<size_t>(first - sentence.begin()), source)) return std::nullopt;
     if (const std::optional<Chars> stored = dictionary_->correct_capitalization_of(w)) {
       const DictWordMetadata* data = meta(*first);
       if (data && data->noun && data->noun->is_proper.value_or(false)) return std::nullopt;

@@ -54,9 +54,13 @@ TEST(DocumentCondense, Table) {
        {"Unlintable:apt.conf", "Punctuation.OpenRound:(", "Number=5/r10/p0:5", "Punctuation.CloseRound:)"}},
       {"libc.so.6 now", {"Unlintable:libc.so.6", "Space(1)", "Word:now"}},
       {"README.md", {"Unlintable:README.md"}},
-      {"/etc/apt/sources.list.d",
-       {"Punctuation.ForwardSlash:/", "Word:etc", "Punctuation.ForwardSlash:/", "Word:apt",
-        "Punctuation.ForwardSlash:/", "Unlintable:sources.list.d"}},
+      // A file path is one token too; a period after it still ends the sentence.
+      {"/etc/apt/sources.list.d", {"Unlintable:/etc/apt/sources.list.d"}},
+      {"see ~/.ssh/config.", {"Word:see", "Space(1)", "Unlintable:~/.ssh/config", "Punctuation.Period:."}},
+      {"in \"/etc/ssh/sshd_config\"",
+       {"Word:in", "Space(1)", "Punctuation.Quote:\"", "Unlintable:/etc/ssh/sshd_config", "Punctuation.Quote:\""}},
+      {"and/or", {"Word:and", "Punctuation.ForwardSlash:/", "Word:or"}},
+      {"a / b", {"Word:a", "Space(1)", "Punctuation.ForwardSlash:/", "Space(1)", "Word:b"}},
       {"end.Then", {"Word:end", "Punctuation.Period:.", "Word:Then"}},
       {"a .service unit", {"Word:a", "Space(1)", "Unlintable:.service", "Space(1)", "Word:unit"}},
       {"*.conf", {"Punctuation.Asterisk:*", "Unlintable:.conf"}},
@@ -99,6 +103,9 @@ TEST(DocumentCondense, QuoteTwins) {
   // A quotation opened after "--" typed for a dash; one hyphen opens nothing.
   EXPECT_EQ(twins("\"Yes,\" he said--\"go.\""), (V{3, 0, 13, 10}));
   EXPECT_EQ(twins("x-\"y\" z"), (V{std::nullopt, std::nullopt}));
+  // Straight quotes inside typographic ones: both pairs are twinned.
+  // Tokens: “0 A1 _2 "3 B4 "5 _6 C7 ”8
+  EXPECT_EQ(twins("\u201cA \"B\" C\u201d"), (V{8, 5, 3, 0}));
   // Quoted values after a slash or an equals sign: "0"/"O" a="b"
   EXPECT_EQ(twins("\"0\"/\"O\" a=\"b\""), (V{2, 0, 6, 4, 12, 10}));
 }

@@ -27,6 +27,7 @@ TEST(NotationDialect, Cases) {
       {"wait---no", {"---"}, {"\u2014"}},
       {"a----b", {}, {}},
       {"type it --version first", {}, {}},
+      {"export X='--color=auto' now", {}, {}},
       {"it--version", {"--"}, {"\u2013"}},
       {"it -- version", {"--"}, {"\u2013"}},
       {"a-b", {}, {}},

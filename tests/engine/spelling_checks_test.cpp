@@ -144,7 +144,10 @@ Document sentence_document(const std::string& text) {
                                     {"élan", noun_meta()},
                                     {"paris", proper},
                                     {"it", pronoun_meta()},
-                                    {"needs", verb}});
+                                    {"needs", verb},
+                                    {"the", determiner_meta()},
+                                    {"apt", adjective_meta()},
+                                    {"get", verb_meta(VerbFormFlags::LEMMA)}});
 }
 
 TEST(SpellingChecks, SentenceCapitalization) {
@@ -168,6 +171,12 @@ TEST(SpellingChecks, SentenceCapitalization) {
       // A paragraph left open (a list and the text after it) goes on with the next.
       {"He runs:\n\nhe runs,\n\nshe runs\n\nhe runs.", {}, {}},
       {"He runs.\n\nhe runs.", {"he"}, {"He"}},
+      // Program names keep their small letters: by their manual page, by hyphens
+      // joining them into no dictionary word, or being no dictionary word at all.
+      {"apt(8) is what he runs.", {}, {}},
+      {"apt-get is what he runs.", {}, {}},
+      {"systemd is what he runs.", {}, {}},
+      {"apt is what he runs.", {"apt"}, {"Apt"}},
   };
   expect_rule_cases(group, cases, &sentence_document);
   const LintShapeCase shapes[] = {
