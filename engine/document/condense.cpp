@@ -363,6 +363,63 @@ void dotted_names(std::vector<Token>& tokens, Chars source) {
   remove_flagged(tokens, marked);
 }
 
+// The length of a manual-page section in brackets at i ("(8)", "(3p)"): one
+// digit 1-9, at most two small letters, all touching; 0 when there is none.
+size_t manual_section_at(const std::vector<Token>& tokens, size_t i, Chars source) {
+  if (i + 2 >= tokens.size() || !tokens[i].kind.is_punctuation_kind(K::OpenRound)) return 0;
+  const Token& n = tokens[i + 1];
+  if (!n.kind.is_number() || n.span.len() != 1 || !touch(tokens[i], n)) return 0;
+  const char32_t d = source[n.span.start];
+  if (d < U'1' || d > U'9') return 0;
+  size_t close = i + 2;
+  if (tokens[close].kind.is_word() && touch(n, tokens[close])) {
+    const Chars w = token_chars(tokens[close], source);
+    if (w.size() > 2 || !std::all_of(w.begin(), w.end(), [](char32_t c) { return c >= U'a' && c <= U'z'; })) return 0;
+    ++close;
+  }
+  if (close >= tokens.size() || !tokens[close].kind.is_punctuation_kind(K::CloseRound) ||
+      !touch(tokens[close - 1], tokens[close]))
+    return 0;
+  return close + 1 - i;
+}
+
+// Manual-page references ("apt(8)", "im-config(8)", "exim4-config_files(5)",
+// "sources.list(5)"): the command's name, its parts joined by hyphens or
+// underscores, and the section in brackets, all touching, become one
+// Unlintable token. A program's name is no word of the prose.
+void manual_page_names(std::vector<Token>& tokens, Chars source) {
+  std::vector<size_t> marked;
+  size_t i = 0;
+  while (i < tokens.size()) {
+    const auto piece = [&](const Token& t) { return t.kind.is_word() || t.kind.is_unlintable(); };
+    const bool inside_name =
+        i > 0 && touch(tokens[i - 1], tokens[i]) &&
+        (tokens[i - 1].kind.is_punctuation_kind(K::Hyphen) || tokens[i - 1].kind.is_punctuation_kind(K::Underscore));
+    if (!piece(tokens[i]) || inside_name) {
+      ++i;
+      continue;
+    }
+    size_t end = i + 1;
+    while (end + 1 < tokens.size() &&
+           (tokens[end].kind.is_punctuation_kind(K::Hyphen) || tokens[end].kind.is_punctuation_kind(K::Underscore)) &&
+           touch(tokens[end - 1], tokens[end]) && touch(tokens[end], tokens[end + 1]) &&
+           (piece(tokens[end + 1]) || tokens[end + 1].kind.is_number()))
+      end += 2;
+    const size_t section =
+        end < tokens.size() && touch(tokens[end - 1], tokens[end]) ? manual_section_at(tokens, end, source) : 0;
+    if (section == 0) {
+      ++i;
+      continue;
+    }
+    end += section;
+    tokens[i].kind = TokenKind::unlintable();
+    extend_to(tokens[i], tokens[end - 1]);
+    for (size_t k = i + 1; k < end; ++k) marked.push_back(k);
+    i = end;
+  }
+  remove_flagged(tokens, marked);
+}
+
 // Passes 10-12: three tokens condensed into the first. A triple whose first
 // token was already absorbed by the one before is skipped, so no text is lost.
 template <class Accepts>
@@ -469,6 +526,7 @@ void condense_tokens(std::vector<Token>& tokens, Chars source) {
   lone_dotted_words(tokens, source, is_file_extension, true);
   file_paths(tokens);
   dotted_names(tokens, source);
+  manual_page_names(tokens, source);
   word_triples(tokens, [&](size_t c) {
     const Token& a = tokens[c - 2];
     const Token& b = tokens[c];

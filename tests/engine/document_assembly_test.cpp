@@ -50,8 +50,15 @@ TEST(DocumentCondense, Table) {
       // A file name with a dot inside is one token, like a lone extension.
       {"setup.exe", {"Unlintable:setup.exe"}},
       {"run setup.exe.", {"Word:run", "Space(1)", "Unlintable:setup.exe", "Punctuation.Period:."}},
-      {"apt.conf(5)",
-       {"Unlintable:apt.conf", "Punctuation.OpenRound:(", "Number=5/r10/p0:5", "Punctuation.CloseRound:)"}},
+      // So is a manual-page reference, with the section in brackets.
+      {"apt.conf(5)", {"Unlintable:apt.conf(5)"}},
+      {"see im-config(8) now", {"Word:see", "Space(1)", "Unlintable:im-config(8)", "Space(1)", "Word:now"}},
+      {"exim4-config_files(5)", {"Unlintable:exim4-config_files(5)"}},
+      {"printf(3p)", {"Unlintable:printf(3p)"}},
+      {"\"dpkg(1)\"", {"Punctuation.Quote:\"", "Unlintable:dpkg(1)", "Punctuation.Quote:\""}},
+      {"item (5)",
+       {"Word:item", "Space(1)", "Punctuation.OpenRound:(", "Number=5/r10/p0:5", "Punctuation.CloseRound:)"}},
+      {"step(10)", {"Word:step", "Punctuation.OpenRound:(", "Number=10/r10/p0:10", "Punctuation.CloseRound:)"}},
       {"libc.so.6 now", {"Unlintable:libc.so.6", "Space(1)", "Word:now"}},
       {"README.md", {"Unlintable:README.md"}},
       // A file path is one token too; a period after it still ends the sentence.
