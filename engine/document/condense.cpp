@@ -282,14 +282,18 @@ bool path_piece(const Token& t) {
   }
 }
 
-// File paths ("/etc/ssh/sshd_config", "~/.ssh/config"): from a slash, or a
-// tilde and a slash, that starts a word, through every touching piece, become
-// one Unlintable token. A period that ends the path ends the sentence too.
+// File paths ("/etc/ssh/sshd_config", "~/.ssh/config", "../lib"): from a
+// slash, or a tilde or one or two periods and a slash, that starts a word,
+// through every touching piece, become one Unlintable token. A period that
+// ends the path ends the sentence too.
 void file_paths(std::vector<Token>& tokens) {
   std::vector<size_t> marked;
   size_t i = 0;
   while (i < tokens.size()) {
-    const bool tilde = tokens[i].kind.is_punctuation_kind(K::Tilde);
+    // "~/", "./" and "../" begin a path as a slash does.
+    const Token& lead = tokens[i];
+    const bool tilde = lead.kind.is_punctuation_kind(K::Tilde) || is_period(lead) ||
+                       (lead.kind.is_punctuation_kind(K::Ellipsis) && lead.span.len() == 2);
     const size_t slash = i + (tilde ? 1 : 0);
     const bool starts =
         slash + 1 < tokens.size() && tokens[slash].kind.is_punctuation_kind(K::ForwardSlash) &&

@@ -67,6 +67,8 @@ TEST(DocumentCondense, Table) {
       {"in \"/etc/ssh/sshd_config\"",
        {"Word:in", "Space(1)", "Punctuation.Quote:\"", "Unlintable:/etc/ssh/sshd_config", "Punctuation.Quote:\""}},
       {"and/or", {"Word:and", "Punctuation.ForwardSlash:/", "Word:or"}},
+      {"run ../lib/x.sh or ./y",
+       {"Word:run", "Space(1)", "Unlintable:../lib/x.sh", "Space(1)", "Word:or", "Space(1)", "Unlintable:./y"}},
       {"a / b", {"Word:a", "Space(1)", "Punctuation.ForwardSlash:/", "Space(1)", "Word:b"}},
       {"end.Then", {"Word:end", "Punctuation.Period:.", "Word:Then"}},
       {"a .service unit", {"Word:a", "Space(1)", "Unlintable:.service", "Space(1)", "Word:unit"}},
