@@ -130,10 +130,11 @@ std::optional<InitialSound> indefinite_article_for(Chars word, DialectFlags dial
     }
   } else if (word.size() == 1) {
     return letter_by_letter(word[0]);
-  } else if (word.size() <= 3 &&
+  } else if (!has_upper && word.size() <= 3 &&
              std::none_of(word.begin(), word.end(), [](char32_t c) { return is_vowel(c) || ascii_lower(c) == U'y'; }) &&
              std::all_of(word.begin(), word.end(), [](char32_t c) { return is_ascii_letter(c); })) {
-    // "ssh", "rpm": a short word with no vowel to say it by is spelt out.
+    // "ssh", "rpm": a short small-letter word with no vowel to say it by is
+    // spelt out ("Mr" is an abbreviation, read as a word).
     return letter_by_letter(word[0]);
   }
   if (!has_upper) return as_word(word, dialect);

@@ -139,6 +139,7 @@ TEST(IndefiniteArticle, SpellingDecidesTheSound) {
       {"HTMLElement", US, S::Vowel},
       {"ssh", US, S::Vowel},
       {"rpm", US, S::Vowel},
+      {"Mr", US, S::Consonant},
       {"pdf", US, S::Consonant},
       {"gym", US, S::Consonant},
       {"SOS", US, S::Vowel},
