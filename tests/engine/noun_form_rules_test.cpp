@@ -4,6 +4,7 @@
 
 #include "engine/linting/noun_form_rules.h"
 #include "engine/support/pattern_fixture.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/small_dictionary.h"
 
@@ -133,6 +134,23 @@ TEST(NounFormRules, MassNouns) {
   EXPECT_EQ(found[2].message, "`advice` is a mass noun.");
   EXPECT_EQ(found[2].kind, LintKind::Agreement);
   EXPECT_EQ(found[2].priority, 31);
+}
+
+// Against the curated word data: a gerund or a word ending in "-ing" is no
+// mass noun as such, and a letter makes no "-ing" form ("k" + "ing").
+TEST(NounFormRules, MassNounsOnTheCuratedWords) {
+  LintGroup group = group_of_rows(noun_form_rules_rows(), RuleInputs{curated_dictionary(), DialectFlags::AMERICAN});
+  const RuleCase cases[] = {
+      {"We had a meeting in a building with a painting.", {}, {}},
+      {"He gave a warning and had a feeling.", {}, {}},
+      {"A king wore a ring.", {}, {}},
+      {"One morning and every evening we read.", {}, {}},
+      {"Both encodings work.", {}, {}},
+      {"He had a knowledge of French.", {}, {}},
+      {"She gave me an advice.", {"an advice"}, {}},
+      {"The informations are wrong.", {"informations"}, {"information"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 TEST(NounFormRules, PossessiveNoun) {

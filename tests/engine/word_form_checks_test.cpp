@@ -119,6 +119,12 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"on my Iphone", {"Iphone"}, {"iPhone"}},
       {"every monday", {"monday"}, {"Monday"}},
       {"a non-nasa site", {}, {}},
+      // Letters, particles and words stored in the case they are written in.
+      {"Search the keyword(s) of 7.x with the key g.", {}, {}},
+      {"Delete the spam at 10 Mb/s or 2 Gb/s.", {}, {}},
+      {"The user IDs are listed.", {}, {}},
+      {"Miss de Bourgh and her ladyship came on the morrow.", {}, {}},
+      {"It was the late 90's.", {}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
   const std::vector<Found> found = findings(group, engine_document("on my Iphone"));
