@@ -354,6 +354,12 @@ void dotted_names(std::vector<Token>& tokens, Chars source) {
       while (end + 1 < tokens.size() && is_period(tokens[end]) && touch(tokens[end - 1], tokens[end]) &&
              touch(tokens[end], tokens[end + 1]) && name_part(tokens[end + 1], source))
         end += 2;
+    } else if (tokens[i].kind.is_number()) {
+      // Version numbers: "1.2.3", "3.x", "2.6.x".
+      while (end + 1 < tokens.size() && is_period(tokens[end]) && touch(tokens[end - 1], tokens[end]) &&
+             touch(tokens[end], tokens[end + 1]) &&
+             (tokens[end + 1].kind.is_number() || word_is(tokens[end + 1], source, "x")))
+        end += 2;
     }
     if (end == i + 1) {
       ++i;
