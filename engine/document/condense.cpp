@@ -266,7 +266,7 @@ bool touch(const Token& a, const Token& b) { return a.span.end == b.span.start; 
 // parts are no words of the prose. A period not followed by a part stays.
 // A token a file path may hold between its slashes.
 bool path_piece(const Token& t) {
-  if (t.kind.is_word() || t.kind.is_number() || t.kind.is_unlintable()) return true;
+  if (t.kind.is_word() || t.kind.is_number() || t.kind.is_unlintable() || t.kind.is_character_class()) return true;
   const Punctuation* p = t.kind.punctuation();
   if (!p) return false;
   switch (p->kind) {
@@ -277,7 +277,9 @@ bool path_piece(const Token& t) {
     case K::Tilde:
     case K::Asterisk:
     case K::At:
-    case K::Plus: return true;
+    case K::Plus:
+    case K::OpenSquare:  // a glob: rc[0-6].d
+    case K::CloseSquare: return true;
     default: return false;
   }
 }
@@ -308,6 +310,11 @@ void file_paths(std::vector<Token>& tokens) {
     size_t end = slash + 1;
     while (end < tokens.size() && path_piece(tokens[end]) && touch(tokens[end - 1], tokens[end])) ++end;
     while (end > slash + 1 && is_period(tokens[end - 1])) --end;
+    // A closing bracket after the path belongs to the text around it: "[see /etc/x]".
+    const bool glob = std::any_of(tokens.begin() + slash, tokens.begin() + end,
+                                  [](const Token& t) { return t.kind.is_punctuation_kind(K::OpenSquare); });
+    if (!glob)
+      while (end > slash + 1 && tokens[end - 1].kind.is_punctuation_kind(K::CloseSquare)) --end;
     bool named = false;
     for (size_t k = slash + 1; k < end; ++k)
       named = named || tokens[k].kind.is_word() || tokens[k].kind.is_unlintable();
