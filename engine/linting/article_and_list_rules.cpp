@@ -88,6 +88,12 @@ class AnA final : public Linter {
           word[0] >= U'B' && word[0] <= U'F')
         return;
       if (first >= 2 && chunk[first - 1].kind.is_whitespace() && reads_a_or_an(chunk[first - 2], source)) return;
+      // "^A n", "Control-A": the letter of a key glued to a mark before it.
+      if (first >= 1 && chunk[first - 1].span.end == chunk[first].span.start &&
+          (chunk[first - 1].kind.is_punctuation_kind(PunctuationKind::Caret) ||
+           chunk[first - 1].kind.is_punctuation_kind(PunctuationKind::Hyphen) ||
+           chunk[first - 1].kind.is_punctuation_kind(PunctuationKind::Plus)))
+        return;
     } else {
       return;
     }

@@ -227,6 +227,10 @@ std::optional<Lint> numeric_range_body(const Match& m) {
     const Token& b2 = before[before.size() - 2];
     if (is_dash_like(b1) && b2.kind.is_number()) return std::nullopt;
     if (b1.kind.is_punctuation_kind(PunctuationKind::Hyphen) && word_reads(b2, m.source, "cve")) return std::nullopt;
+    // A name with numbers joined by hyphens to a word: "ISO-8859-1".
+    if (b1.kind.is_punctuation_kind(PunctuationKind::Hyphen) && b2.kind.is_word() && b2.span.end == b1.span.start &&
+        b1.span.end == m[0].span.start)
+      return std::nullopt;
   }
   return lint_of(m[1].span, LintKind::Formatting, 63,
                  "Use an en dash (\u2013) in ranges of numbers. Ignore this if it is math.",

@@ -396,7 +396,14 @@ std::optional<Lint> wrong_negative_body(const Match& m) {
   const Chars w = m.text(0);
   std::vector<CharVec> candidates;
   for (std::string_view p : kNegativePrefixes) {
-    if (w.size() <= p.size() || !text_starts_with_folded(w, p)) continue;
+    // A stem of a letter or two is no word the prefix was put before ("build-dep").
+    if (w.size() < p.size() + 3 || !text_starts_with_folded(w, p)) continue;
+    // "un" before a verb or its participle makes words of its own
+    // ("unmounting", "unpatched"), not a slip for "dismounting".
+    if (p == "un") {
+      const DictWordMetadata* stem = m.state.dictionary->word_metadata(w.subspan(p.size()));
+      if (stem && stem->verb) continue;
+    }
     for (std::string_view q : kNegativePrefixes) {
       if (q == p) continue;
       CharVec candidate = chars_of(q);
@@ -433,12 +440,15 @@ class SentenceCapitalization final : public Linter {
     const Tokens tokens = document.token_slice();
     const Chars source = document.chars();
     size_t start = 0;
+    Tokens previous;
     while (start < tokens.size()) {
       size_t end = start;
       while (end < tokens.size() && !tokens[end].kind.is_paragraph_break()) ++end;
       if (end < tokens.size()) ++end;
       const Tokens paragraph = tokens.subspan(start, end - start);
-      if (checked(paragraph)) check_paragraph(paragraph, source, lints);
+      if (checked(paragraph)) check_paragraph(paragraph, source, goes_on(previous), lints);
+      // A list opens with an empty paragraph of its own; the one before it counts.
+      if (!blank(paragraph)) previous = paragraph;
       start = end;
     }
     return lints;
@@ -459,14 +469,65 @@ class SentenceCapitalization final : public Linter {
     return false;
   }
 
-  void check_paragraph(Tokens paragraph, Chars source, std::vector<Lint>& lints) const {
+  // A paragraph that ends with a word, a comma, a colon, a semicolon or a
+  // closing bracket leaves its sentence open: the next paragraph (a list
+  // item, or the text after a list) goes on with it. A heading does not.
+  static bool blank(Tokens paragraph) {
+    return std::all_of(paragraph.begin(), paragraph.end(), [](const Token& token) {
+      return token.kind.is_whitespace() || token.kind.is_paragraph_break();
+    });
+  }
+
+  static bool goes_on(Tokens paragraph) {
+    size_t end = paragraph.size();
+    while (end > 0 && (paragraph[end - 1].kind.is_whitespace() || paragraph[end - 1].kind.is_paragraph_break())) --end;
+    if (end == 0) return false;
+    for (const Token& token : paragraph) {
+      if (token.kind.is_heading_start()) return false;
+      if (!token.kind.is_whitespace() && !token.kind.is_paragraph_break()) break;
+    }
+    const Token& last = paragraph[end - 1];
+    if (last.kind.is_word()) return true;
+    const Punctuation* p = last.kind.punctuation();
+    if (!p) return false;
+    switch (p->kind) {
+      case PunctuationKind::Comma:
+      case PunctuationKind::Colon:
+      case PunctuationKind::Semicolon:
+      case PunctuationKind::CloseRound: return true;
+      default: return false;
+    }
+  }
+
+  // "apt(8) is", "apt-get is", "im-config(8) runs": a command named by its
+  // manual page, or joined by hyphens into a word the dictionary lacks, keeps
+  // its small letters.
+  bool names_a_program(Tokens sentence, size_t first, Chars source) const {
+    size_t end = first + 1;
+    bool hyphenated = false;
+    while (end + 1 < sentence.size() && sentence[end].kind.is_punctuation_kind(PunctuationKind::Hyphen) &&
+           sentence[end + 1].kind.is_word() && sentence[end - 1].span.end == sentence[end].span.start &&
+           sentence[end].span.end == sentence[end + 1].span.start) {
+      hyphenated = true;
+      end += 2;
+    }
+    const Chars name =
+        source.subspan(sentence[first].span.start, sentence[end - 1].span.end - sentence[first].span.start);
+    if (hyphenated && !dictionary_->contains_word(name)) return true;
+    return end + 2 < sentence.size() && sentence[end].kind.is_punctuation_kind(PunctuationKind::OpenRound) &&
+           sentence[end - 1].span.end == sentence[end].span.start && sentence[end + 1].kind.is_number() &&
+           sentence[end + 2].kind.is_punctuation_kind(PunctuationKind::CloseRound);
+  }
+
+  void check_paragraph(Tokens paragraph, Chars source, bool continues, std::vector<Lint>& lints) const {
     size_t start = 0;
     while (start < paragraph.size()) {
       size_t end = start;
       while (end < paragraph.size() && !is_sentence_terminator(paragraph[end])) ++end;
       if (end < paragraph.size()) ++end;
-      if (std::optional<Lint> lint = sentence_lint(paragraph.subspan(start, end - start), source))
-        lints.push_back(std::move(*lint));
+      if (!(continues && start == 0))
+        if (std::optional<Lint> lint = sentence_lint(paragraph.subspan(start, end - start), source))
+          lints.push_back(std::move(*lint));
       start = end;
     }
   }
@@ -489,6 +550,10 @@ class SentenceCapitalization final : public Linter {
     const bool lower_letter =
         (c >= U'a' && c <= U'z') || (c >= 0xAA && !(c >= U'A' && c <= U'Z') && is_alphabetic(c) && !is_uppercase(c));
     if (!lower_letter) return std::nullopt;
+    // A word the dictionary does not know may be a name written in small
+    // letters ("systemd", "dpkg"); the spell checker speaks for it.
+    if (!meta(*first)) return std::nullopt;
+    if (names_a_program(sentence, static_cast<size_t>(first - sentence.begin()), source)) return std::nullopt;
     if (const std::optional<Chars> stored = dictionary_->correct_capitalization_of(w)) {
       const DictWordMetadata* data = meta(*first);
       if (data && data->noun && data->noun->is_proper.value_or(false)) return std::nullopt;

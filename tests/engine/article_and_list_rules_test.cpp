@@ -56,6 +56,9 @@ TEST(ArticleAndListRules, AnA) {
       {"a, apple", {}, {}},
       {"an A grade", {}, {}},
       {"grades A-F", {}, {}},
+      {"press ^A n to switch", {}, {}},
+      {"press Control-A again", {}, {}},
+      {"\"A apple\"", {"A"}, {"An"}},
       {"an hour's wait", {}, {}},
       {"a hour's wait", {"a"}, {"an"}},
       // A word that takes either article is passed over; later pairs are

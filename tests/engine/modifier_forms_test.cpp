@@ -113,6 +113,8 @@ TEST(ModifierForms, TheExamplesOfEachRule) {
       {"12-14-16", {}, {}},
       {"555-123-4567", {}, {}},
       {"CVE-2021-1234", {}, {}},
+      {"ISO-8859-1", {}, {}},
+      {"ISO - 8859-1", {"-"}, {"\u2013"}},
       // Addicting
       {"an addicting game", {"addicting"}, {"addictive"}},
       {"it is addicting.", {"addicting"}, {"addictive"}},

@@ -79,6 +79,10 @@ TEST(SpellingChecks, OneRuleAtATime) {
       {"WrongNegative", {"unpossible", {"unpossible"}, {"impossible"}}},
       {"WrongNegative", {"Unpossible", {"Unpossible"}, {"Impossible"}}},
       {"WrongNegative", {"defo", {}, {}}},
+      {"WrongNegative", {"dep", {}, {}}},
+      {"WrongNegative", {"unmounting", {}, {}}},
+      {"WrongNegative", {"unpatched", {}, {}}},
+      {"WrongNegative", {"disinstall", {"disinstall"}, {"uninstall"}}},
   };
   for (const Row& row : rows) {
     LintGroup group = only_rule(row.rule);
@@ -162,7 +166,10 @@ Document sentence_document(const std::string& text) {
                                     {"élan", noun_meta()},
                                     {"paris", proper},
                                     {"it", pronoun_meta()},
-                                    {"needs", verb}});
+                                    {"needs", verb},
+                                    {"the", determiner_meta()},
+                                    {"apt", adjective_meta()},
+                                    {"get", verb_meta(VerbFormFlags::LEMMA)}});
 }
 
 TEST(SpellingChecks, SentenceCapitalization) {
@@ -181,6 +188,17 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"paris is big.", {}, {}},
       {"he runs. she runs.", {"he", "she"}, {"He"}},
       {"He runs.", {}, {}},
+      // A file name's period ends no sentence.
+      {"it needs setup.exe, he runs.", {"it"}, {"It"}},
+      // A paragraph left open (a list and the text after it) goes on with the next.
+      {"He runs:\n\nhe runs,\n\nshe runs\n\nhe runs.", {}, {}},
+      {"He runs.\n\nhe runs.", {"he"}, {"He"}},
+      // Program names keep their small letters: by their manual page, by hyphens
+      // joining them into no dictionary word, or being no dictionary word at all.
+      {"apt(8) is what he runs.", {}, {}},
+      {"apt-get is what he runs.", {}, {}},
+      {"systemd is what he runs.", {}, {}},
+      {"apt is what he runs.", {"apt"}, {"Apt"}},
   };
   expect_rule_cases(group, cases, &sentence_document);
   const LintShapeCase shapes[] = {
