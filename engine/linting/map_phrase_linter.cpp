@@ -81,6 +81,17 @@ std::optional<Lint> MapPhraseLinter::match_to_lint(Tokens matched, Chars source)
   return lint;
 }
 
+std::optional<Lint> MapPhraseLinter::match_to_lint_with_context(Tokens matched, Chars source,
+                                                                std::optional<LintContext> context) const {
+  if (skip_hyphenated_ && context && context->before.size() >= 2) {
+    const Token& joint = context->before[context->before.size() - 1];
+    if (joint.kind.is_punctuation_kind(PunctuationKind::Hyphen) &&
+        context->before[context->before.size() - 2].kind.is_word())
+      return std::nullopt;
+  }
+  return match_to_lint(matched, source);
+}
+
 MapPhraseLinter map_phrase_linter_one_to_one(std::span<const PhrasePair> pairs, std::string_view message,
                                              std::string_view description, std::optional<LintKind> kind) {
   return MapPhraseLinter(pairs, {}, std::string(message), std::string(description),

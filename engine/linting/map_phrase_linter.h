@@ -51,13 +51,18 @@ class MapPhraseLinter final : public ExprLinter {
                   std::string description, LintKind kind);
   const Expr& expr() const override { return pattern_; }
   std::optional<Lint> match_to_lint(Tokens matched, Chars source) const override;
+  std::optional<Lint> match_to_lint_with_context(Tokens matched, Chars source,
+                                                 std::optional<LintContext> context) const override;
   std::string_view description() const override { return description_; }
   std::string_view message() const { return message_; }
   LintKind lint_kind() const { return lint_kind_; }
   size_t pattern_count() const { return pattern_.size(); }
+  // From now on a match hyphenated to the word before it ("build-dep") gives no lint.
+  void skip_hyphenated() { skip_hyphenated_ = true; }
 
  private:
   std::string description_;
+  bool skip_hyphenated_ = false;
   FirstWordAlternatives pattern_{FirstWordAlternatives::Tie::Last};  // longest wins, the later of equals
   std::string message_;
   std::span<const PhrasePair> pairs_;

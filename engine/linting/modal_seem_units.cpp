@@ -73,6 +73,10 @@ std::optional<Lint> expand_memory_shorthands_body(const Match& m) {
   const size_t last = m.size() - 1;
   const Chars unit = m.text(last);
   if (grade_follows(unit, m.after())) return std::nullopt;
+  // A unit symbol after a numeral ("300 GB", "2 TiB", "5GB") is the standard
+  // technical style; only a symbol after a word ("a GB", "many MB") is prose
+  // shorthand for the unit's name.
+  if (m[0].kind.is_number()) return std::nullopt;
   const bool plural = token_number_is_one(m[0], m.source) == QuantityNumber::MoreThanOne;
   const std::u32string_view typed(unit.data(), unit.size());
   for (const MemoryUnit& row : kMemoryUnits) {

@@ -52,7 +52,15 @@ PhraseCorrectionRow parse_phrase_correction(std::string_view name, std::string_v
   row.kind = *kind;
   row.message = after_key(lines[2], "message", name);
   row.description = after_key(lines[3], "description", name);
-  for (size_t i = 4; i < lines.size(); ++i) {
+  size_t first_entry = 4;
+  // "a-dep", "im-config": a word hyphenated to the one before it is part of a
+  // name (a program, a command), not the shorthand.
+  if (lines[4] == "hyphenated skip") {
+    row.skip_hyphenated = true;
+    first_entry = 5;
+    if (lines.size() < 6) malformed(name, "it has no entries");
+  }
+  for (size_t i = first_entry; i < lines.size(); ++i) {
     const size_t arrow = lines[i].find(" -> ");
     if (arrow == std::string_view::npos) malformed(name, "an entry has no \" -> \"");
     std::vector<std::string_view> wrong = split_on(lines[i].substr(0, arrow), " | ");
@@ -90,6 +98,7 @@ LintGroup phrase_corrections_table() {
     MapPhraseLinter rule = row.many_to_many
                                ? map_phrase_linter_many_to_many(row.entries, row.message, row.description, row.kind)
                                : map_phrase_linter_one_to_one(row.pairs, row.message, row.description, row.kind);
+    if (row.skip_hyphenated) rule.skip_hyphenated();
     lint_group_add_phrase_rule(group, row.name, std::make_shared<const MapPhraseLinter>(std::move(rule)));
   }
   lint_group_set_all(group, RuleState::On);

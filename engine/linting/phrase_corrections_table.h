@@ -28,6 +28,8 @@ struct PhraseCorrectionRow {
   std::string_view message;
   std::string_view description;
   bool many_to_many = false;
+  // No finding on a match joined by a hyphen to a word before it.
+  bool skip_hyphenated = false;
   std::vector<PhrasePair> pairs;
   std::vector<PhraseSetEntry> entries;
 };

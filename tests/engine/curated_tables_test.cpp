@@ -72,6 +72,9 @@ TEST(PhraseCorrections, MatchesAndSuggestions) {
       {"The GOVT said", {"GOVT"}, {"GOVERNMENT"}},
       {"Bane maries", {"Bane maries"}, {"Bains marie", "Bain maries"}},
       {"They hi jacked it.", {"hi jacked"}, {"hijacked"}},
+      // A command word hyphenated to the one before it is a name.
+      {"Run apt-get build-dep first.", {}, {}},
+      {"Check the deps - and build.", {"deps"}, {"dependencies"}},
   };
   expect_rule_cases(group, cases);
 }
@@ -120,12 +123,13 @@ TEST(PhraseCorrections, SuggestionsComeFromTheTablesInOrder) {
 
 TEST(PhraseCorrections, MalformedFilesAreFatal) {
   const char* bad[] = {
-      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\n",               // no entries
-      "form sideways\nkind Eggcorn\nmessage m\ndescription d\na -> b\n",         // unknown form
-      "form one-to-one\nkind Nonsense\nmessage m\ndescription d\na -> b\n",      // unknown kind
-      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\na b\n",          // no arrow
-      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\na | c -> b\n",   // several in one-to-one
-      "form many-to-many\nkind Eggcorn\nmessage m\ndescription d\na |  -> b\n",  // empty phrase
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\n",                   // no entries
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\nhyphenated skip\n",  // no entries
+      "form sideways\nkind Eggcorn\nmessage m\ndescription d\na -> b\n",             // unknown form
+      "form one-to-one\nkind Nonsense\nmessage m\ndescription d\na -> b\n",          // unknown kind
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\na b\n",              // no arrow
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\na | c -> b\n",       // several in one-to-one
+      "form many-to-many\nkind Eggcorn\nmessage m\ndescription d\na |  -> b\n",      // empty phrase
   };
   for (const char* text : bad) EXPECT_THROW(parse_phrase_correction("Bad", text), FatalError) << text;
 }

@@ -88,16 +88,17 @@ TEST(ModalSeemUnits, Cases) {
       {"Mightn't seen odd", {"seen"}, {"seem", "be"}},
       {"cannot seen right", {"seen"}, {"seem", "be"}},
       {"seen strange", {}, {}},
-      {"5GB", {"GB"}, {" gigabytes"}},
-      {"5 GB", {"GB"}, {"gigabytes"}},
-      {"5-GB", {"GB"}, {"gigabytes"}},
-      {"1 GB", {"GB"}, {"gigabyte"}},
-      {"2 GB", {"GB"}, {"gigabytes"}},
+      // A symbol after a numeral is the standard technical style.
+      {"5GB", {}, {}},
+      {"5 GB", {}, {}},
+      {"5-GB", {}, {}},
+      {"a disk of 300 GB, 2 TiB or 10 MB", {}, {}},
       {"a KiB", {"KiB"}, {"kibibyte"}},
+      {"a GB", {"GB"}, {"gigabyte"}},
       {"many MB", {"MB"}, {"megabytes"}},
       {"10 gb", {}, {}},
       {"5 KB", {}, {}},
-      {"10 QiB", {"QiB"}, {"quebibytes"}},
+      {"many QiB", {"QiB"}, {"quebibytes"}},
       {"a B+", {}, {}},
       {"a B, then", {"B"}, {"byte"}},
       {"mb", {}, {}},
@@ -106,8 +107,8 @@ TEST(ModalSeemUnits, Cases) {
   const LintShapeCase shapes[] = {
       {"It may seen strange", "Swap `seen` for a linking verb when it follows a modal before an adjective.",
        LintKind::Grammar, 32},
-      {"5 GB", "Did you mean `gigabytes`?", LintKind::WordChoice, 31},
-      {"5GB", "Did you mean `gigabytes`?", LintKind::WordChoice, 31},
+      {"many GB", "Did you mean `gigabytes`?", LintKind::WordChoice, 31},
+      {"a GB", "Did you mean `gigabyte`?", LintKind::WordChoice, 31},
   };
   expect_lint_shapes(group, shapes, with_word_data);
 }
