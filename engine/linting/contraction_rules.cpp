@@ -386,6 +386,12 @@ class PhrasalVerbAsCompoundNoun final : public Linter {
         const Chars nt = token_chars(*n, source);
         if (d->pronoun && (text_is(nt, "that") || text_is(nt, "which"))) return std::nullopt;
         if (d->noun) {
+          // "Backup tools", "the BIOS setup tool", "not backup mechanisms": a
+          // compound before a noun modifies it; only after "to" or a pronoun
+          // ("to backup files", "we login daily") is it the verb.
+          const DictWordMetadata* pd = p ? p->kind.word_metadata() : nullptr;
+          const bool verb_slot = pd && (text_is(token_chars(*p, source), "to") || pd->pronoun);
+          if (!verb_slot && !d->pronoun) return std::nullopt;
           const std::string gs = chars_to_utf8(g), ns = chars_to_utf8(nt);
           for (const CompoundContext& row : compound_contexts())
             if (row.compound == gs)

@@ -171,7 +171,10 @@ TEST(ContractionRules, PhrasalVerbAsCompoundNoun) {
       {"the backup failed", {}, {}},
       {"We want to backup files.", {"backup"}, {"back up"}},
       {"plugin architecture", {}, {}},
-      {"Plugin architecture", {"Plugin"}, {"Plug in"}},
+      // Before a noun the compound is a noun modifier unless "to" asks for the verb.
+      {"Plugin architecture", {}, {}},
+      {"Backup tools help.", {}, {}},
+      {"Open the login screen and not backup mechanisms.", {}, {}},
       {"to back-up files", {}, {}},
       {"to gallon files, to dragon files", {}, {}},
       {"(backup)", {}, {}},
