@@ -95,6 +95,15 @@ WendleLinter::WendleLinter(std::string description, std::string message, std::ve
       kind_(kind),
       statements_(std::move(statements)) {}
 
+std::optional<Lint> WendleLinter::match_to_lint_with_context(Tokens matched, Chars source,
+                                                             std::optional<LintContext> context) const {
+  if (skip_hyphenated_ && context && context->before.size() >= 2 &&
+      context->before.back().kind.is_punctuation_kind(PunctuationKind::Hyphen) &&
+      context->before[context->before.size() - 2].kind.is_word())
+    return std::nullopt;
+  return match_to_lint(matched, source);
+}
+
 std::optional<Lint> WendleLinter::match_to_lint(Tokens matched, Chars source) const {
   return replacement_lint(matched, source, becomes_, strategy_ == ReplacementStrategy::MatchCase, message_, kind_);
 }
@@ -152,8 +161,17 @@ WendleResult<std::shared_ptr<const WendleLinter>> wendle_compile_rule(std::strin
       else
         fail(WendleErrorKind::InvalidScope, s->second);
     }
-    return std::make_shared<const WendleLinter>(std::move(description), std::move(message), std::move(becomes),
-                                                main->second, strategy, scope, kind, statements);
+    bool skip_hyphenated = false;
+    if (auto h = optional_text(*statements, "hyphenated")) {
+      if (h->first == "Skip")
+        skip_hyphenated = true;
+      else if (h->first != "Match")
+        fail(WendleErrorKind::InvalidScope, h->second);
+    }
+    auto rule = std::make_shared<WendleLinter>(std::move(description), std::move(message), std::move(becomes),
+                                               main->second, strategy, scope, kind, statements);
+    if (skip_hyphenated) rule->skip_hyphenated();
+    return std::shared_ptr<const WendleLinter>(std::move(rule));
   } catch (WendleError& e) {
     // A reference that does not resolve is placed at the statement that holds it.
     if (e.line == 0 && compiling) {

@@ -30,7 +30,13 @@ class WendleLinter final : public ExprLinter {
                SharedStatements statements);
   const Expr& expr() const override { return *main_; }
   std::optional<Lint> match_to_lint(Tokens matched, Chars source) const override;
+  std::optional<Lint> match_to_lint_with_context(Tokens matched, Chars source,
+                                                 std::optional<LintContext> context) const override;
   std::string_view description() const override { return description_; }
+  // `let hyphenated "Skip"`: no finding on a match joined by a hyphen to the
+  // word before it ("im-config"), which a pattern cannot look back to see.
+  bool skips_hyphenated() const { return skip_hyphenated_; }
+  void skip_hyphenated() { skip_hyphenated_ = true; }
 
   const std::string& message() const { return message_; }
   const std::vector<std::string>& becomes() const { return becomes_; }
@@ -48,6 +54,7 @@ class WendleLinter final : public ExprLinter {
   RuleScope scope_;
   LintKind kind_;
   SharedStatements statements_;
+  bool skip_hyphenated_ = false;
 };
 
 WendleResult<std::shared_ptr<const WendleLinter>> wendle_compile_rule(std::string_view source);

@@ -142,6 +142,8 @@ TEST(WendleCompiler, ReferencesResolveOnlyEarlierNames) {
   EXPECT_EQ(compile_error("expr main a" + vars + "\nlet kind \"usage\""), "InvalidLintKind");
   EXPECT_EQ(compile_error("expr main a" + vars + "\nlet strategy \"exact\""), "InvalidReplacementStrategy");
   EXPECT_EQ(compile_error("expr main a" + vars + "\nlet scope \"Paragraph\""), "InvalidScope");
+  EXPECT_EQ(compile_error("expr main a" + vars + "\nlet hyphenated \"skip\""), "InvalidScope");
+  EXPECT_EQ(compile_error("expr main a" + vars + "\nlet hyphenated \"Match\""), "ok");
   EXPECT_EQ(compile_error("expr main a" + vars + "\nlet message [\"a\"]"), "ExpectedDifferentVariableType");
   EXPECT_EQ(compile_error("expr main a\nlet message \"m\"\nlet description \"d\"\nlet becomes []"), "ok");
 

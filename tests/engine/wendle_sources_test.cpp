@@ -24,7 +24,9 @@ std::vector<Lint> run_rule(const WendleLinter& rule, const Document& doc) {
   const auto pieces = rule.scope() == RuleScope::Sentence ? doc.sentences() : doc.chunks();
   for (Tokens piece : pieces)
     for_each_match(rule.expr(), piece, source, [&](const TokenSpan& m) {
-      if (auto lint = rule.match_to_lint_with_context(span_tokens(m, piece), source, LintContext{}))
+      // The tokens around the match, as the rule group hands them over.
+      const LintContext around{piece.first(m.start), piece.subspan(m.end)};
+      if (auto lint = rule.match_to_lint_with_context(span_tokens(m, piece), source, around))
         lints.push_back(std::move(*lint));
     });
   return lints;
