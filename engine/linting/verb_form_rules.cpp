@@ -32,6 +32,8 @@ constexpr std::string_view kSimplePastDescription =
 
 std::optional<Lint> simple_past_body(const Match& m) {
   if (m.size() != 3 || !m[1].kind.is_whitespace()) return std::nullopt;
+  // "the set-user-ID bit": in capitals, ID is the identifier, not "I'd".
+  if (chars_to_utf8(m.text(0)) == "ID") return std::nullopt;
   const DictWordMetadata* verb = meta(m[2]);
   if (!verb || !verb->verb) return std::nullopt;
   const std::string w = chars_to_utf8(m.text(2));

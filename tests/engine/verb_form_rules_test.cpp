@@ -58,6 +58,7 @@ Document forms_document(const std::string& text) {
                                     {"cut", pret},
                                     {"woke", pret},
                                     {"came", pret},
+                                    {"bit", pret},
                                     {"each", quantifier()},
                                     {"Each", quantifier()},
                                     {"most", quantifier()},
@@ -116,6 +117,9 @@ TEST(VerbFormRules, TheExamplesOfEachRule) {
       {"id went", {}, {}},
       {"I have WENT", {"WENT"}, {"GONE"}},
       {"I was struck by it", {}, {}},
+      // "ID" in capitals is the identifier, not "I'd".
+      {"Set the ID bit here.", {}, {}},
+      {"Id bit it", {"bit"}, {"bitten"}},
       // QuantifierNumeralConflict
       {"each 5 days", {"each"}, {"every"}},
       {"Each 5 days", {"Each"}, {"Every"}},
