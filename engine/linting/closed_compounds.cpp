@@ -78,6 +78,36 @@ constexpr ClosedCompoundRow kRows[] = {
 
 }  // namespace
 
+namespace {
+
+// The word after the match across white space, if any.
+const Token* next_word(const LintContext& around) {
+  if (around.after.size() < 2 || !around.after[0].kind.is_whitespace() || !around.after[1].kind.is_word())
+    return nullptr;
+  return &around.after[1];
+}
+
+// "over all" before a word is the preposition and its object ("loop over all
+// given files", "spread over all of the disks") unless a determiner makes it
+// the adjective ("the over all cost").
+bool over_all_apart(const LintContext& around, Chars) {
+  if (!next_word(around)) return false;
+  if (around.before.size() >= 2 && around.before.back().kind.is_whitespace()) {
+    const DictWordMetadata* m = around.before[around.before.size() - 2].kind.word_metadata();
+    if (m && m->determiner) return false;
+  }
+  return true;
+}
+
+// "the re module": `re` before a noun names something (a program, a module).
+bool the_re_apart(const LintContext& around, Chars) {
+  const Token* next = next_word(around);
+  const DictWordMetadata* m = next ? next->kind.word_metadata() : nullptr;
+  return m && m->noun;
+}
+
+}  // namespace
+
 std::span<const ClosedCompoundRow> closed_compound_rows() { return kRows; }
 
 LintGroup closed_compound_rules_new() {
@@ -88,8 +118,10 @@ LintGroup closed_compound_rules_new() {
     std::string compound(row.name);
     for (char& c : compound) c = static_cast<char>(ascii_lower(static_cast<unsigned char>(c)));
     const size_t count = row.wrong[1].empty() ? 1 : 2;
-    lint_group_add_closed_compound_rule(group, row.name,
-                                        closed_compound_rule_new({row.wrong, count}, compound, positions));
+    std::unique_ptr<ClosedCompoundLinter> rule = closed_compound_rule_new({row.wrong, count}, compound, positions);
+    if (row.name == "Overall") rule->set_meant_apart(&over_all_apart);
+    if (row.name == "There") rule->set_meant_apart(&the_re_apart);
+    lint_group_add_closed_compound_rule(group, row.name, std::move(rule));
   }
   lint_group_set_all(group, RuleState::On);
   return group;

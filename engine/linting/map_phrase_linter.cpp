@@ -138,6 +138,12 @@ std::optional<Lint> ClosedCompoundLinter::match_to_lint(Tokens matched, Chars so
   return replacement_lint(matched, source, correct_, true, message_, LintKind::Miscellaneous);
 }
 
+std::optional<Lint> ClosedCompoundLinter::match_to_lint_with_context(Tokens matched, Chars source,
+                                                                     std::optional<LintContext> context) const {
+  if (meant_apart_ && context && meant_apart_(*context, source)) return std::nullopt;
+  return match_to_lint(matched, source);
+}
+
 std::unique_ptr<ClosedCompoundLinter> closed_compound_rule_new(std::span<const std::string_view> wrong_phrases,
                                                                std::string_view compound,
                                                                std::shared_ptr<WordPositions> positions) {

@@ -85,11 +85,18 @@ class ClosedCompoundLinter final : public Linter, private ExprLinter {
   std::vector<Lint> lint(const Document& document) override;
   std::string_view description() const override { return description_; }
   std::optional<Lint> match_to_lint(Tokens matched, Chars source) const override;
+  std::optional<Lint> match_to_lint_with_context(Tokens matched, Chars source,
+                                                 std::optional<LintContext> context) const override;
   const Expr& expr() const override { return pattern_; }
   std::string_view message() const { return message_; }
+  // True when the words around the match show the phrase is meant apart
+  // ("loop over all given files"); such a match gives no lint.
+  using MeantApart = bool (*)(const LintContext& around, Chars source);
+  void set_meant_apart(MeantApart test) { meant_apart_ = test; }
 
  private:
   std::string description_;
+  MeantApart meant_apart_ = nullptr;
   std::vector<std::string> correct_;
   std::string message_;
   LongestOfExpr pattern_;

@@ -210,6 +210,18 @@ TEST(ClosedCompounds, MatchesAndSuggestions) {
       {"any body and some body. any body", {"any body", "any body", "some body"}, {"anybody"}},
   };
   expect_rule_cases(group, cases);
+  // Words around the phrase that show it is meant apart.
+  const RuleCase apart[] = {
+      {"loop over all given files", {}, {}},
+      {"spread over all of the disks", {}, {}},
+      {"the over all cost", {"over all"}, {"overall"}},
+      {"It went well over all.", {"over all"}, {"overall"}},
+      {"Import the re module.", {}, {}},
+      {"Look the re is", {"the re"}, {"there"}},
+  };
+  expect_rule_cases(group, apart, [](const std::string& text) {
+    return document_with_words(text, {{"the", determiner_meta()}, {"module", noun_meta()}});
+  });
   const std::vector<Found> found = findings(group, document_with_words("in stead", {}));
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].message, "Did you mean the closed compound `instead`?");
