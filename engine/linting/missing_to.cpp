@@ -109,6 +109,13 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
   const Token& verb = m[vi];
   const std::string v = chars_to_utf8(unicode_lowercase_chars(m.text(vi)));
   if (t.size() > 2 && t.starts_with("try") && v == "and") return std::nullopt;
+  // "try Section 9.1.4", "see Chapter 2": a capitalised word after the
+  // trigger is a name; an infinitive is written in small letters (or in the
+  // capitals of a line that shouts).
+  const Chars vt = m.text(vi);
+  bool small_letter = false;
+  for (char32_t c : vt) small_letter = small_letter || (c >= U'a' && c <= U'z');
+  if (!vt.empty() && vt[0] >= U'A' && vt[0] <= U'Z' && small_letter) return std::nullopt;
   if (v.size() >= 3 && v.ends_with("ing")) return std::nullopt;
   const DictWordMetadata* vm = meta_of(verb);
   const bool tagged_verb = tagged(verb, UPOS::VERB);
