@@ -114,12 +114,23 @@ bool all_full_stops(Chars text) {
 constexpr std::string_view kEllipsisLengthDescription =
     "Make sure you have the correct number of dots in your ellipsis.";
 
+// "../", "/..", the ".." directory: two dots that do not trail a word, or that
+// touch a slash, name the parent directory.
+bool parent_directory(const Token& token, Chars source) {
+  if (token.span.end - token.span.start != 2) return false;
+  const size_t start = token.span.start, end = token.span.end;
+  if (end < source.size() && (source[end] == U'/' || source[end] == U'\\')) return true;
+  if (start == 0) return true;
+  const char32_t before = source[start - 1];
+  return before == U'/' || before == U'\\' || !(is_alphabetic(before) || (before >= U'0' && before <= U'9'));
+}
+
 std::vector<Lint> ellipsis_length_scan(const Document& document) {
   std::vector<Lint> lints;
   for (const Token& token : document.token_slice()) {
     if (!token.kind.is_punctuation_kind(PunctuationKind::Ellipsis)) continue;
     const Chars text = token_chars(token, document.chars());
-    if (text.size() != 3 && all_full_stops(text))
+    if (text.size() != 3 && all_full_stops(text) && !parent_directory(token, document.chars()))
       lints.push_back(lint_of(token.span, LintKind::Formatting, 31, "Horizontal ellipsis must have 3 dots.",
                               {Suggestion::replace_with_str("...")}));
   }

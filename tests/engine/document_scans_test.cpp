@@ -61,6 +61,8 @@ TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {
       // EllipsisLength and UseEllipsisCharacter
       {"Wait..", {".."}, {"..."}},
       {"Wait....", {"...."}, {"..."}},
+      {"Go to ../ or /.. and the \"..\" directory; cd ..", {}, {}},
+      {"Wait.. \"No..\"", {"..", ".."}, {"..."}},
       {"Wait...", {"..."}, {"\u2026"}},
       {"Wait\u2026", {}, {}},
       // CurrencyPlacement
