@@ -4,8 +4,10 @@
 #include "engine/expr/combinators.h"
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/token_tests.h"
+#include "engine/linting/match_rules.h"
 #include "engine/linting/positioned_rules.h"
 #include "engine/linting/rule_pieces.h"
+#include "engine/spell/dictionary.h"
 #include "engine/word_id.h"
 
 namespace parsel {
@@ -77,8 +79,22 @@ bool starts_something_else(const Token& t, Chars source) {
   return t.kind.is_word() && kWords.has_folded(token_chars(t, source));
 }
 
+// "need to login", "need to setup": a verb and particle written as one word
+// is the phrasal verb misspelt, which PhrasalVerbAsCompoundNoun answers with
+// the two words; "the" would make it worse.
+bool joined_phrasal_verb(Chars noun) {
+  static const DictionaryHandle dictionary = curated_dictionary();
+  for (std::string_view particle : {"back", "down", "in", "off", "on", "out", "over", "up"}) {
+    if (noun.size() < particle.size() + 2 || !text_ends_with_folded(noun, particle)) continue;
+    const DictWordMetadata* verb = dictionary->word_metadata(noun.first(noun.size() - particle.size()));
+    if (verb && verb->verb) return true;
+  }
+  return false;
+}
+
 std::optional<Lint> need_to_noun_body(const Match& m) {
   if (m.size() < 5) return std::nullopt;
+  if (joined_phrasal_verb(m.text(4))) return std::nullopt;
   // The bare-noun alternative matches where the longer one was turned away.
   const Tokens after = m.after();
   if (m.size() == 5 && after.size() >= 2 && after[0].kind.is_whitespace() && starts_something_else(after[1], m.source))

@@ -34,6 +34,7 @@ Document with_word_data(const std::string& text) {
                                     {"need", form_of_need(VerbFormFlags::LEMMA)},
                                     {"needed", form_of_need(VerbFormFlags::PAST)},
                                     {"car", noun_meta()},
+                                    {"login", noun_meta()},
                                     {"match", noun_and_verb()},
                                     {"you", pronoun_meta()},
                                     {"quickly", adverb_meta()},
@@ -70,6 +71,7 @@ TEST(WordClassSlips, Cases) {
       {"I need to car it", {}, {}},
       {"the improvements needed to it; and", {}, {}},
       {"I need to you", {"to"}, {"the"}},
+      {"You need to login after logout", {}, {}},
       // not longer
       {"not longer valid", {"not"}, {"no"}},
       {"not longer here", {"not"}, {"no"}},
