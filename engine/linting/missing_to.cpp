@@ -118,6 +118,14 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
   if (!vt.empty() && vt[0] >= U'A' && vt[0] <= U'Z' && small_letter) return std::nullopt;
   if (v.size() >= 3 && v.ends_with("ing")) return std::nullopt;
   const DictWordMetadata* vm = meta_of(verb);
+  // "one disk failing makes", "when needs evolve": a verb in its -s form, or
+  // "needs" after a word that opens a clause, is the clause's own verb and
+  // subject, never an infinitive missing its `to`.
+  if (vm && has_verb_form(*vm, VerbFormFlags::THIRD_PERSON_SINGULAR) && !has_verb_form(*vm, VerbFormFlags::LEMMA))
+    return std::nullopt;
+  if (t == "needs" && previous &&
+      one_of(p, {"when", "as", "if", "while", "because", "where", "since", "until", "unless", "whether", "once"}))
+    return std::nullopt;
   const bool tagged_verb = tagged(verb, UPOS::VERB);
   const bool untagged = vm == nullptr || !vm->pos_tag;
   if (vm && flag_true(vm->np_member) && !tagged_verb &&

@@ -60,6 +60,8 @@ TEST(MissingTo, Cases) {
       {"NEED TALK", {"NEED"}, {" to"}},
       {"For details, try Section 9.1.4 first.", {}, {}},
       {"try go", {"try"}, {" to"}},
+      {"It grows when needs go up.", {}, {}},
+      {"He needs go now.", {"needs"}, {" to"}},
       {"ready going", {}, {}},
       {"need going", {}, {}},
       {"must needs go", {}, {}},
