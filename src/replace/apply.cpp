@@ -2,16 +2,18 @@
 // the earlier text before writing, the written files put back when a write
 // fails, and one auto-save commit of the new text at the end.
 #include <algorithm>
-#include <atomic>
 #include <git2.h>
+#include <sys/stat.h>
 #include <thread>
 
 #include "engine/utf8.h"
 #include "replace/history_pack.h"
+#include "replace/pending.h"
 #include "replace/replace.h"
 #include "lib/storage/atomic_write.h"
 #include "lib/storage/checkpoints.h"
 #include "lib/storage/commit_message.h"
+#include "lib/storage/documents.h"
 #include "lib/storage/history.h"
 #include "lib/storage/history_versions.h"
 #include "lib/storage/os_error.h"
@@ -49,67 +51,55 @@ std::string checkpoint_label(std::string_view find, std::string_view replace) {
          shorten_for_label(replace) + "\xE2\x80\x9D";
 }
 
-namespace {
-
-// Each write and each history object is flushed to disk on its own; done one
-// after the other, hundreds of documents wait hundreds of times for the disk.
-// Running them side by side lets the file system flush them together.
-constexpr unsigned kParallelWrites = 64;
-
-template <class F>
-void for_each_in_parallel(std::size_t count, F&& work) {
-  const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(count, kParallelWrites));
-  if (threads <= 1) {
-    for (std::size_t i = 0; i < count; ++i) work(i);
-    return;
-  }
-  std::atomic<std::size_t> next{0};
-  std::vector<std::thread> pool;
-  pool.reserve(threads);
-  for (unsigned t = 0; t < threads; ++t)
-    pool.emplace_back([&] {
-      for (std::size_t i = next++; i < count; i = next++) work(i);
-    });
-  for (std::thread& thread : pool) thread.join();
-}
-
-}  // namespace
-
 std::optional<WriteFailure> write_replace_results(const std::vector<WorkItem>& items,
                                                   std::vector<ReplaceFileOutcome>& entries) {
-  std::vector<std::optional<std::string>> errors(items.size());
-  for_each_in_parallel(items.size(), [&](std::size_t i) {
+  // Every new text goes to a temporary first and all of them reach the disk
+  // in one flush; then they replace their documents in order. A document is
+  // only ever replaced by a complete, flushed text.
+  st::StagedWrites staged;
+  std::optional<std::pair<std::size_t, std::string>> failed;
+  for (std::size_t i = 0; i < items.size() && !failed; ++i) {
     try {
-      st::write_file_atomically(items[i].path.full, items[i].bytes);
+      staged.stage(items[i].path.full, items[i].bytes);
     } catch (const std::exception& e) {
-      errors[i] = e.what();
+      failed.emplace(i, e.what());
     }
-  });
-  std::size_t failed = 0;
-  while (failed < items.size() && !errors[failed]) ++failed;
-  if (failed == items.size()) return std::nullopt;
+  }
+  if (!failed) failed = staged.flush();
+  std::size_t placed = 0;
+  if (!failed) {
+    for (; placed < items.size(); ++placed) {
+      replace_step_reached("place", placed);
+      try {
+        staged.place(placed);
+      } catch (const std::exception& e) {
+        failed.emplace(placed, e.what());
+        break;
+      }
+    }
+    staged.sync_folders();
+  }
+  if (!failed) return std::nullopt;
 
-  // Written side by side, files after the failed one may hold the new text
-  // too: every written file is put back; a file whose own write failed was
-  // never touched (an atomic write leaves its target as it was).
-  WriteFailure failure{entries[failed].file, *errors[failed], {}};
-  for (std::size_t k = 0; k < items.size(); ++k) {
-    if (k == failed) continue;
-    if (errors[k]) {
-      entries[k].outcome = "not_written";
-      continue;
-    }
+  // The documents before the failed one get their earlier text back; those
+  // not yet replaced still hold it and are left alone. The ones after it
+  // are never touched.
+  const std::size_t at = failed->first;
+  WriteFailure failure{entries[at].file, failed->second, {}};
+  for (std::size_t k = 0; k < at; ++k) {
+    entries[k].outcome = "reverted";
+    if (k >= placed) continue;
     try {
       st::write_file_atomically(items[k].path.full, items[k].earlier);
-      entries[k].outcome = "reverted";
     } catch (const std::exception& back) {
       entries[k].outcome = "revert_failed";
       entries[k].error = back.what();
       failure.not_put_back.push_back(entries[k].file);
     }
   }
-  entries[failed].outcome = "failed";
-  entries[failed].error = *errors[failed];
+  entries[at].outcome = "failed";
+  entries[at].error = failed->second;
+  for (std::size_t k = at + 1; k < items.size(); ++k) entries[k].outcome = "not_written";
   return failure;
 }
 
@@ -238,6 +228,10 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
       unchanged.push_back(ReplaceFileOutcome{file, "unchanged", 0, std::nullopt, std::nullopt});
       continue;
     }
+    // A document the writer made read-only is refused as a save would be.
+    struct stat info;
+    if (::stat(doc.path->full.c_str(), &info) == 0 && st::is_read_only(doc.path->full, info.st_mode))
+      return aborted(st::read_only_refusal(file) + ". Nothing was changed.");
     items.push_back(WorkItem{*doc.path, std::move(doc.bytes), std::move(text), indexes.size()});
   }
 
@@ -248,9 +242,6 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
     return out;
   }
 
-  std::vector<st::CheckpointFile> before;
-  before.reserve(items.size());
-  for (const WorkItem& item : items) before.push_back(st::CheckpointFile{item.path.relative, item.earlier});
   std::vector<const std::string*> earlier_texts;
   std::vector<const std::string*> new_texts;
   for (const WorkItem& item : items) {
@@ -259,12 +250,29 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
   }
   store_history_blobs(workspace, earlier_texts);
   std::string checkpoint;
-  try {
-    checkpoint = st::commit_checkpoint(workspace, before, label, st::unix_now_secs());
-  } catch (const std::exception& e) {
-    return aborted(std::string("Could not create the history checkpoint: ") + e.what() + ". Nothing was changed.");
+  {
+    // The earlier texts are lent to the checkpoint, not copied.
+    std::vector<st::CheckpointFile> before;
+    before.reserve(items.size());
+    for (WorkItem& item : items) before.push_back(st::CheckpointFile{item.path.relative, std::move(item.earlier)});
+    std::optional<std::string> failed;
+    try {
+      checkpoint = st::commit_checkpoint(workspace, before, label, st::unix_now_secs());
+    } catch (const std::exception& e) {
+      failed = e.what();
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) items[i].earlier = std::move(before[i].bytes);
+    if (failed) return aborted("Could not create the history checkpoint: " + *failed + ". Nothing was changed.");
   }
   out.checkpointId = checkpoint;
+  PendingReplace pending{false, checkpoint, label, {}};
+  for (const WorkItem& item : items) pending.files.push_back(item.path.relative);
+  try {
+    write_pending_replace(workspace, pending);
+  } catch (const std::exception& e) {
+    return aborted(std::string("Could not record the replace before writing: ") + e.what() + ". Nothing was changed.");
+  }
+  replace_step_reached("recorded");
 
   std::vector<ReplaceFileOutcome> entries;
   for (const WorkItem& item : items)
@@ -275,6 +283,7 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
   auto failure = write_replace_results(items, entries);
   storing.join();
   if (failure) {
+    remove_pending_replace(workspace);
     for (auto& entry : entries) entry.replacements = 0;
     if (failure->not_put_back.empty())
       out.reason = "Could not write " + failure->file + ": " + failure->error +
@@ -290,6 +299,8 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
   }
   for (std::size_t i = 0; i < items.size(); ++i) entries[i].newRevision = revision_after_write(items[i]);
   out.historyWarning = auto_save(workspace, items);
+  replace_step_reached("saved");
+  remove_pending_replace(workspace);
   out.files = std::move(entries);
   for (auto& u : unchanged) out.files.push_back(std::move(u));
   return out;
@@ -310,7 +321,8 @@ std::optional<std::string> parse_commit_id(std::string_view text) {
   return id;
 }
 
-void require_named_checkpoint(const st::fs::path& workspace, const std::string& id) {
+// The checkpoint's name.
+std::string require_named_checkpoint(const st::fs::path& workspace, const std::string& id) {
   const st::fs::path repo_path = st::history_repo_path(workspace, false);
   st::ensure_libgit2();
   git_repository* raw_repo = nullptr;
@@ -322,8 +334,9 @@ void require_named_checkpoint(const st::fs::path& workspace, const std::string& 
   git_commit* raw_commit = nullptr;
   if (git_commit_lookup(&raw_commit, repo.get(), &oid) < 0) st::fail("The replace checkpoint is no longer in History");
   st::git::Commit commit(raw_commit);
-  if (!st::parse_checkpoint_name(st::commit_message_text(commit.get())))
-    st::fail("That history entry is not a named checkpoint");
+  auto name = st::parse_checkpoint_name(st::commit_message_text(commit.get()));
+  if (!name) st::fail("That history entry is not a named checkpoint");
+  return std::move(*name);
 }
 
 }  // namespace
@@ -342,7 +355,7 @@ ReplaceOutcome undo_replace_in_workspace(const std::string& dir, const std::stri
   if (files.empty()) st::fail("Choose at least one file");
   const st::fs::path workspace = paths.front().workspace;
   st::WriterLocks locks(workspace);
-  require_named_checkpoint(workspace, *id);
+  const std::string label = require_named_checkpoint(workspace, *id);
 
   std::vector<ReplaceFileOutcome> changed;
   std::vector<WorkItem> items;
@@ -376,6 +389,12 @@ ReplaceOutcome undo_replace_in_workspace(const std::string& dir, const std::stri
       st::fail(item.path.relative + ": " + e.what());
     }
   }
+  // A document the writer made read-only is refused as a save would be.
+  for (const WorkItem& item : items) {
+    struct stat info;
+    if (::stat(item.path.full.c_str(), &info) == 0 && st::is_read_only(item.path.full, info.st_mode))
+      st::fail(st::read_only_refusal(item.path.relative) + ". Nothing was changed.");
+  }
 
   std::vector<ReplaceFileOutcome> entries;
   for (const WorkItem& item : items)
@@ -387,7 +406,16 @@ ReplaceOutcome undo_replace_in_workspace(const std::string& dir, const std::stri
   }
   ReplaceOutcome out;
   out.checkpointId = checkpoint_id;
+  PendingReplace pending{true, *id, label, {}};
+  for (const WorkItem& item : items) pending.files.push_back(item.path.relative);
+  try {
+    write_pending_replace(workspace, pending);
+  } catch (const std::exception& e) {
+    st::fail(std::string("Could not record the undo before writing: ") + e.what() + ". Nothing was changed.");
+  }
+  replace_step_reached("recorded");
   if (auto failure = write_replace_results(items, entries)) {
+    remove_pending_replace(workspace);
     if (failure->not_put_back.empty())
       out.reason = "Could not restore " + failure->file + ": " + failure->error +
                    ". Undo was not applied; every file still holds the replaced text.";
@@ -401,6 +429,8 @@ ReplaceOutcome undo_replace_in_workspace(const std::string& dir, const std::stri
   }
   for (std::size_t i = 0; i < items.size(); ++i) entries[i].newRevision = revision_after_write(items[i]);
   out.historyWarning = auto_save(workspace, items);
+  replace_step_reached("saved");
+  remove_pending_replace(workspace);
   out.status = "restored";
   out.files = std::move(entries);
   return out;

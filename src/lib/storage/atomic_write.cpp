@@ -1,5 +1,6 @@
 #include "lib/storage/atomic_write.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -94,10 +95,10 @@ bool write_all(int fd, std::string_view bytes, int& err) {
   return true;
 }
 
-}  // namespace
-
-std::optional<FileStamp> write_atomically_with(const std::filesystem::path& target, std::string_view bytes,
-                                               const AtomicWriteOptions& options) {
+// The temporary beside target holding bytes, with target's permission bits;
+// flushed to disk when flush is set. Every failure removes it again.
+StagedFile write_temporary(const std::filesystem::path& target, std::string_view bytes,
+                           const AtomicWriteOptions& options, bool flush) {
   const std::filesystem::path parent = target.parent_path();
   if (parent.empty() || !target.has_filename()) fail("File has no parent directory");
   const std::string name = target.filename().string();
@@ -105,7 +106,7 @@ std::optional<FileStamp> write_atomically_with(const std::filesystem::path& targ
   const long pid = static_cast<long>(::getpid());
 
   for (int attempt = 0; attempt < 10; ++attempt) {
-    const std::filesystem::path temp = parent / temporary_name(name, pid, now, attempt);
+    std::filesystem::path temp = parent / temporary_name(name, pid, now, attempt);
     UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!fd) {
       if (errno == EEXIST) continue;
@@ -124,30 +125,85 @@ std::optional<FileStamp> write_atomically_with(const std::filesystem::path& targ
     }
     int err = 0;
     if (!write_all(fd.get(), bytes, err)) abandon(err);
-    if (::fsync(fd.get()) != 0) abandon(errno);
+    if (flush && ::fsync(fd.get()) != 0) abandon(errno);
     struct stat st;
     if (::fstat(fd.get(), &st) != 0) abandon(errno);
-    const FileStamp stamp = stamp_of(st);
     if (fd.close() != 0) abandon(errno);
-    if (options.replace) {
-      if (::rename(temp.c_str(), target.c_str()) != 0) abandon(errno);
-    } else {
-      bool placed = false;
-      try {
-        placed = rename_no_replace(temp, target);
-      } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
-      }
-      if (!placed) {
-        ::unlink(temp.c_str());
-        return std::nullopt;
-      }
-    }
-    sync_directory(parent);
-    return stamp;
+    return StagedFile{target, std::move(temp), stamp_of(st), st.st_dev};
   }
   fail(options.names_exhausted);
+}
+
+}  // namespace
+
+std::optional<FileStamp> write_atomically_with(const std::filesystem::path& target, std::string_view bytes,
+                                               const AtomicWriteOptions& options) {
+  const StagedFile staged = write_temporary(target, bytes, options, true);
+  const std::filesystem::path parent = target.parent_path();
+  if (options.replace) {
+    if (::rename(staged.temp.c_str(), target.c_str()) != 0) {
+      const int err = errno;
+      ::unlink(staged.temp.c_str());
+      throw_os_error(err);
+    }
+  } else {
+    bool placed = false;
+    try {
+      placed = rename_no_replace(staged.temp, target);
+    } catch (...) {
+      ::unlink(staged.temp.c_str());
+      throw;
+    }
+    if (!placed) {
+      ::unlink(staged.temp.c_str());
+      return std::nullopt;
+    }
+  }
+  sync_directory(parent);
+  return staged.stamp;
+}
+
+StagedWrites::~StagedWrites() {
+  for (std::size_t i = committed_; i < files_.size(); ++i) ::unlink(files_[i].temp.c_str());
+}
+
+void StagedWrites::stage(const std::filesystem::path& target, std::string_view bytes) {
+  if (committed_ != 0) fail("The staged writes are already being placed");
+  files_.push_back(write_temporary(target, bytes, AtomicWriteOptions{}, false));
+}
+
+std::optional<std::pair<std::size_t, std::string>> StagedWrites::flush() {
+  // One file-system flush for all of them; when it reports an error, each
+  // temporary is flushed on its own to learn which one it was.
+  std::vector<dev_t> done;
+  bool failed = false;
+  for (const StagedFile& file : files_) {
+    if (std::find(done.begin(), done.end(), file.device) != done.end()) continue;
+    done.push_back(file.device);
+    const UniqueFd fd(::open(file.temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd || ::syncfs(fd.get()) != 0) failed = true;
+  }
+  if (!failed) return std::nullopt;
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    const UniqueFd fd(::open(files_[i].temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd || ::fsync(fd.get()) != 0) return std::pair{i, os_error_text(errno)};
+  }
+  return std::nullopt;
+}
+
+FileStamp StagedWrites::place(std::size_t i) {
+  if (i != committed_) fail("The staged writes are placed in order");
+  const StagedFile& file = files_[i];
+  if (::rename(file.temp.c_str(), file.target.c_str()) != 0) throw_os_error(errno);
+  ++committed_;
+  if (std::find(folders_.begin(), folders_.end(), file.target.parent_path()) == folders_.end())
+    folders_.push_back(file.target.parent_path());
+  return file.stamp;
+}
+
+void StagedWrites::sync_folders() {
+  for (const std::filesystem::path& folder : folders_) sync_directory(folder);
+  folders_.clear();
 }
 
 FileStamp write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {

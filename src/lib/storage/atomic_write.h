@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
 
 #include "lib/storage/revisions.h"
 
@@ -40,6 +43,44 @@ struct AtomicWriteOptions {
 };
 std::optional<FileStamp> write_atomically_with(const std::filesystem::path& target, std::string_view bytes,
                                                const AtomicWriteOptions& options);
+
+// A written temporary waiting to replace its target.
+struct StagedFile {
+  std::filesystem::path target;
+  std::filesystem::path temp;
+  FileStamp stamp;
+  dev_t device = 0;
+};
+
+// Many whole-file writes with the atomic-write promise but one flush to disk
+// for all of them: stage each (a temporary beside its target, with the
+// target's permission bits; a failure leaves the target as it was), flush
+// once, place them in order, then flush their folders once each. Temporaries
+// that were not placed are removed when this goes away.
+class StagedWrites {
+ public:
+  StagedWrites() = default;
+  StagedWrites(const StagedWrites&) = delete;
+  StagedWrites& operator=(const StagedWrites&) = delete;
+  ~StagedWrites();
+
+  // Throws the write's failure text.
+  void stage(const std::filesystem::path& target, std::string_view bytes);
+  // The index of the staged file that could not be flushed and the reason,
+  // or none when every temporary is on disk.
+  std::optional<std::pair<std::size_t, std::string>> flush();
+  // Renames staged file i (the next one in order) over its target; throws the
+  // rename's failure text, the target as it was.
+  FileStamp place(std::size_t i);
+  // Flushes the folders of the placed files; best effort, as after any rename.
+  void sync_folders();
+  std::size_t size() const { return files_.size(); }
+
+ private:
+  std::vector<StagedFile> files_;
+  std::vector<std::filesystem::path> folders_;
+  std::size_t committed_ = 0;
+};
 
 unsigned long long unix_now_nanos();
 
