@@ -2,6 +2,8 @@
 // the earlier text before writing, the written files put back when a write
 // fails, and one auto-save commit of the new text at the end.
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <git2.h>
 #include <sys/stat.h>
 #include <thread>
@@ -57,14 +59,13 @@ std::optional<WriteFailure> write_replace_results(const std::vector<WorkItem>& i
   // in one flush; then they replace their documents in order. A document is
   // only ever replaced by a complete, flushed text.
   st::StagedWrites staged;
-  std::optional<std::pair<std::size_t, std::string>> failed;
-  for (std::size_t i = 0; i < items.size() && !failed; ++i) {
-    try {
-      staged.stage(items[i].path.full, items[i].bytes);
-    } catch (const std::exception& e) {
-      failed.emplace(i, e.what());
-    }
+  std::vector<const st::fs::path*> targets;
+  std::vector<std::string_view> texts;
+  for (const WorkItem& item : items) {
+    targets.push_back(&item.path.full);
+    texts.push_back(item.bytes);
   }
+  auto failed = staged.stage(targets, texts);
   if (!failed) failed = staged.flush();
   std::size_t placed = 0;
   if (!failed) {
@@ -130,10 +131,11 @@ std::optional<std::string> revision_after_write(const WorkItem& item) {
   }
 }
 
-std::optional<std::string> auto_save(const st::fs::path& workspace, const std::vector<WorkItem>& items) {
+// The last use of the items' new texts: they move into the commit.
+std::optional<std::string> auto_save(const st::fs::path& workspace, std::vector<WorkItem>& items) {
   std::vector<st::HistoryChange> changes;
   changes.reserve(items.size());
-  for (const WorkItem& item : items) changes.push_back(st::HistoryChange::write(item.path.relative, item.bytes));
+  for (WorkItem& item : items) changes.push_back(st::HistoryChange::write(item.path.relative, std::move(item.bytes)));
   try {
     st::commit_auto_save(workspace, changes, st::unix_now_secs());
     return std::nullopt;
@@ -142,11 +144,35 @@ std::optional<std::string> auto_save(const st::fs::path& workspace, const std::v
   }
 }
 
+struct Read {
+  std::string bytes;
+  std::optional<std::string> read_error;
+  std::exception_ptr revision_error;
+  bool same = false;  // the revision the preview saw
+  bool utf8 = false;
+  std::vector<std::pair<std::size_t, std::size_t>> found;
+};
+
 struct Kept {
   const ReplaceSelection* selection;
   const st::ResolvedPath* path;
-  std::string bytes;
+  Read* read;
 };
+
+constexpr unsigned kParallelReads = 4;
+
+template <class F>
+void for_each_in_parallel(std::size_t count, F&& work) {
+  std::atomic<std::size_t> next{0};
+  const auto run = [&] {
+    for (std::size_t i = next++; i < count; i = next++) work(i);
+  };
+  std::vector<std::thread> pool;
+  const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(kParallelReads, (count + 15) / 16));
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(run);
+  run();
+  for (std::thread& thread : pool) thread.join();
+}
 
 }  // namespace
 
@@ -169,23 +195,43 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
   const st::fs::path workspace = paths.front().workspace;
   st::WriterLocks locks(workspace);
 
+  // Reading, the revisions and the matches of one document do not depend on
+  // another's: they are worked out side by side, then taken in request order,
+  // so the first problem in that order is the one reported.
+  std::vector<Read> reads(selections.size());
+  for_each_in_parallel(selections.size(), [&](std::size_t i) {
+    Read& read = reads[i];
+    try {
+      read.bytes = read_replace_source(paths[i].full);
+    } catch (const std::exception& e) {
+      read.read_error = e.what();
+      return;
+    }
+    try {
+      if (st::file_revision(paths[i].full, read.bytes) != selections[i].revision) return;
+    } catch (...) {
+      read.revision_error = std::current_exception();
+      return;
+    }
+    read.same = true;
+    read.utf8 = parsel::is_valid_utf8(read.bytes);
+    if (read.utf8) read.found = find_replace_matches(read.bytes, find, match_case, whole_word);
+  });
+
   std::vector<ReplaceFileOutcome> changed;
   std::vector<Kept> kept;
   std::uint64_t total = 0;
   for (std::size_t i = 0; i < selections.size(); ++i) {
-    std::string bytes;
-    try {
-      bytes = read_replace_source(paths[i].full);
-    } catch (const std::exception& e) {
-      return aborted(selections[i].file + " could not be read: " + e.what() + ". Nothing was changed.");
-    }
-    const std::string revision = st::file_revision(paths[i].full, bytes);
-    if (revision != selections[i].revision) {
+    Read& read = reads[i];
+    if (read.read_error)
+      return aborted(selections[i].file + " could not be read: " + *read.read_error + ". Nothing was changed.");
+    if (read.revision_error) std::rethrow_exception(read.revision_error);
+    if (!read.same) {
       changed.push_back(ReplaceFileOutcome{selections[i].file, "changed", 0, std::nullopt, std::nullopt});
       continue;
     }
-    total += bytes.size();
-    kept.push_back(Kept{&selections[i], &paths[i], std::move(bytes)});
+    total += read.bytes.size();
+    kept.push_back(Kept{&selections[i], &paths[i], &read});
   }
   if (!changed.empty()) {
     std::vector<std::string> names;
@@ -201,8 +247,9 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
   std::uint64_t new_total = 0;
   for (Kept& doc : kept) {
     const std::string& file = doc.selection->file;
-    if (!parsel::is_valid_utf8(doc.bytes)) return aborted(file + " is not UTF-8 text. Nothing was changed.");
-    const auto found = find_replace_matches(doc.bytes, find, match_case, whole_word);
+    if (!doc.read->utf8) return aborted(file + " is not UTF-8 text. Nothing was changed.");
+    const auto& found = doc.read->found;
+    std::string& bytes = doc.read->bytes;
     std::vector<std::uint64_t> indexes = doc.selection->matchIndexes;
     std::sort(indexes.begin(), indexes.end());
     indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
@@ -210,21 +257,21 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
       return aborted("The matches in " + file +
                      " no longer agree with the preview. Nothing was changed; preview again.");
     std::string text;
-    text.reserve(doc.bytes.size());
+    text.reserve(bytes.size());
     std::size_t copied = 0;
     for (std::uint64_t index : indexes) {
       const auto [s, e] = found[index];
-      text.append(doc.bytes, copied, s - copied);
+      text.append(bytes, copied, s - copied);
       text.append(replace);
       copied = e;
     }
-    text.append(doc.bytes, copied, std::string::npos);
+    text.append(bytes, copied, std::string::npos);
     if (text.size() > kMaxDocumentBytes)
       return aborted("Replacing would make " + file + " larger than 2 MiB. Nothing was changed.");
     new_total += text.size();
     if (new_total > kMaxTotalBytes)
       return aborted("The replaced files would exceed the 64 MiB replace limit. Nothing was changed.");
-    if (text == doc.bytes) {
+    if (text == bytes) {
       unchanged.push_back(ReplaceFileOutcome{file, "unchanged", 0, std::nullopt, std::nullopt});
       continue;
     }
@@ -232,7 +279,7 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
     struct stat info;
     if (::stat(doc.path->full.c_str(), &info) == 0 && st::is_read_only(doc.path->full, info.st_mode))
       return aborted(st::read_only_refusal(file) + ". Nothing was changed.");
-    items.push_back(WorkItem{*doc.path, std::move(doc.bytes), std::move(text), indexes.size()});
+    items.push_back(WorkItem{*doc.path, std::move(bytes), std::move(text), indexes.size()});
   }
 
   ReplaceOutcome out;
@@ -278,6 +325,8 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
   for (const WorkItem& item : items)
     entries.push_back(
         ReplaceFileOutcome{item.path.relative, "replaced", item.replacements, std::nullopt, std::nullopt});
+  // The replaced documents are freed while the history is written.
+  st::DeferredCloses closes;
   // The new texts go into the history while the documents are written.
   std::thread storing([&] { store_history_blobs(workspace, new_texts); });
   auto failure = write_replace_results(items, entries);
@@ -414,6 +463,7 @@ ReplaceOutcome undo_replace_in_workspace(const std::string& dir, const std::stri
     st::fail(std::string("Could not record the undo before writing: ") + e.what() + ". Nothing was changed.");
   }
   replace_step_reached("recorded");
+  st::DeferredCloses closes;
   if (auto failure = write_replace_results(items, entries)) {
     remove_pending_replace(workspace);
     if (failure->not_put_back.empty())

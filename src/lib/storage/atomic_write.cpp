@@ -1,6 +1,7 @@
 #include "lib/storage/atomic_write.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "lib/clock.h"
@@ -163,13 +165,82 @@ std::optional<FileStamp> write_atomically_with(const std::filesystem::path& targ
   return staged.stamp;
 }
 
-StagedWrites::~StagedWrites() {
-  for (std::size_t i = committed_; i < files_.size(); ++i) ::unlink(files_[i].temp.c_str());
+namespace {
+
+thread_local DeferredCloses* active_closes = nullptr;
+
+constexpr unsigned kStagingThreads = 4;
+constexpr unsigned kClosingThreads = 2;
+
+}  // namespace
+
+DeferredCloses::DeferredCloses() : outer_(active_closes) {
+  active_closes = this;
+  for (unsigned t = 0; t < kClosingThreads; ++t)
+    threads_.emplace_back([this] {
+      std::unique_lock hold(mutex_);
+      while (true) {
+        ready_.wait(hold, [this] { return done_ || !fds_.empty(); });
+        if (fds_.empty()) return;
+        const int fd = fds_.front();
+        fds_.pop_front();
+        hold.unlock();
+        ::close(fd);
+        hold.lock();
+      }
+    });
 }
 
-void StagedWrites::stage(const std::filesystem::path& target, std::string_view bytes) {
-  if (committed_ != 0) fail("The staged writes are already being placed");
-  files_.push_back(write_temporary(target, bytes, AtomicWriteOptions{}, false));
+DeferredCloses::~DeferredCloses() {
+  {
+    std::lock_guard hold(mutex_);
+    done_ = true;
+  }
+  ready_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+  active_closes = outer_;
+}
+
+void DeferredCloses::add(int fd) {
+  {
+    std::lock_guard hold(mutex_);
+    fds_.push_back(fd);
+  }
+  ready_.notify_one();
+}
+
+DeferredCloses* DeferredCloses::active() { return active_closes; }
+
+StagedWrites::~StagedWrites() {
+  for (std::size_t i = placed_; i < files_.size(); ++i)
+    if (files_[i]) ::unlink(files_[i]->temp.c_str());
+}
+
+std::optional<std::pair<std::size_t, std::string>> StagedWrites::stage(
+    const std::vector<const std::filesystem::path*>& targets, const std::vector<std::string_view>& bytes) {
+  if (!files_.empty()) fail("The writes are already staged");
+  const std::size_t count = targets.size();
+  files_.resize(count);
+  std::vector<std::optional<std::string>> errors(count);
+  // Temporaries touch no document, so they are written side by side.
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < count; i = next++) {
+      try {
+        files_[i] = write_temporary(*targets[i], bytes[i], AtomicWriteOptions{}, false);
+      } catch (const std::exception& e) {
+        errors[i] = e.what();
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(kStagingThreads, (count + 63) / 64));
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& thread : pool) thread.join();
+  for (std::size_t i = 0; i < count; ++i)
+    if (errors[i]) return std::pair{i, std::move(*errors[i])};
+  return std::nullopt;
 }
 
 std::optional<std::pair<std::size_t, std::string>> StagedWrites::flush() {
@@ -177,25 +248,35 @@ std::optional<std::pair<std::size_t, std::string>> StagedWrites::flush() {
   // temporary is flushed on its own to learn which one it was.
   std::vector<dev_t> done;
   bool failed = false;
-  for (const StagedFile& file : files_) {
-    if (std::find(done.begin(), done.end(), file.device) != done.end()) continue;
-    done.push_back(file.device);
-    const UniqueFd fd(::open(file.temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  for (const auto& file : files_) {
+    if (std::find(done.begin(), done.end(), file->device) != done.end()) continue;
+    done.push_back(file->device);
+    const UniqueFd fd(::open(file->temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd || ::syncfs(fd.get()) != 0) failed = true;
   }
   if (!failed) return std::nullopt;
   for (std::size_t i = 0; i < files_.size(); ++i) {
-    const UniqueFd fd(::open(files_[i].temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const UniqueFd fd(::open(files_[i]->temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd || ::fsync(fd.get()) != 0) return std::pair{i, os_error_text(errno)};
   }
   return std::nullopt;
 }
 
 FileStamp StagedWrites::place(std::size_t i) {
-  if (i != committed_) fail("The staged writes are placed in order");
-  const StagedFile& file = files_[i];
-  if (::rename(file.temp.c_str(), file.target.c_str()) != 0) throw_os_error(errno);
-  ++committed_;
+  if (i != placed_) fail("The staged writes are placed in order");
+  const StagedFile& file = *files_[i];
+  // The file system frees a replaced file's blocks when its last link and
+  // descriptor go; with one descriptor kept, that happens on a helper thread
+  // instead of inside the rename.
+  DeferredCloses* closes = DeferredCloses::active();
+  int old = closes ? ::open(file.target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
+  if (::rename(file.temp.c_str(), file.target.c_str()) != 0) {
+    const int err = errno;
+    if (old >= 0) ::close(old);
+    throw_os_error(err);
+  }
+  if (old >= 0) closes->add(old);
+  ++placed_;
   if (std::find(folders_.begin(), folders_.end(), file.target.parent_path()) == folders_.end())
     folders_.push_back(file.target.parent_path());
   return file.stamp;
