@@ -159,6 +159,24 @@ struct Kept {
   Read* read;
 };
 
+// Whether text with the spans replaced by replace is text itself, without
+// building it.
+bool equals_after_replacing(std::string_view text, const std::vector<std::pair<std::size_t, std::size_t>>& spans,
+                            std::string_view replace) {
+  std::size_t copied = 0;  // in text
+  std::size_t at = 0;      // the same position in the new text
+  const auto same = [&](std::string_view piece) {
+    const bool equal = text.substr(at, piece.size()) == piece;
+    at += piece.size();
+    return equal;
+  };
+  for (const auto [s, e] : spans) {
+    if (!same(text.substr(copied, s - copied)) || !same(replace)) return false;
+    copied = e;
+  }
+  return same(text.substr(copied));
+}
+
 constexpr unsigned kParallelReads = 4;
 
 template <class F>
@@ -242,7 +260,10 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
   if (total > kMaxTotalBytes)
     return aborted("The selected files exceed the 64 MiB replace limit. Nothing was changed.");
 
+  // Every check is made from the sizes and the matches; the new texts are
+  // built afterwards, side by side, for the documents that will be written.
   std::vector<WorkItem> items;
+  std::vector<std::vector<std::pair<std::size_t, std::size_t>>> spans;
   std::vector<ReplaceFileOutcome> unchanged;
   std::uint64_t new_total = 0;
   for (Kept& doc : kept) {
@@ -256,22 +277,24 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
     if (indexes.back() >= found.size())
       return aborted("The matches in " + file +
                      " no longer agree with the preview. Nothing was changed; preview again.");
-    std::string text;
-    text.reserve(bytes.size());
-    std::size_t copied = 0;
+    std::uint64_t size = bytes.size();
+    bool same = true;
+    std::vector<std::pair<std::size_t, std::size_t>> chosen;
+    chosen.reserve(indexes.size());
     for (std::uint64_t index : indexes) {
       const auto [s, e] = found[index];
-      text.append(bytes, copied, s - copied);
-      text.append(replace);
-      copied = e;
+      size = size - (e - s) + replace.size();
+      same = same && std::string_view(bytes).substr(s, e - s) == replace;
+      chosen.emplace_back(s, e);
     }
-    text.append(bytes, copied, std::string::npos);
-    if (text.size() > kMaxDocumentBytes)
+    if (size > kMaxDocumentBytes)
       return aborted("Replacing would make " + file + " larger than 2 MiB. Nothing was changed.");
-    new_total += text.size();
+    new_total += size;
     if (new_total > kMaxTotalBytes)
       return aborted("The replaced files would exceed the 64 MiB replace limit. Nothing was changed.");
-    if (text == bytes) {
+    // Equal sizes can still give the same text when matches differ.
+    if (!same && size == bytes.size()) same = equals_after_replacing(bytes, chosen, replace);
+    if (same) {
       unchanged.push_back(ReplaceFileOutcome{file, "unchanged", 0, std::nullopt, std::nullopt});
       continue;
     }
@@ -279,8 +302,21 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
     struct stat info;
     if (::stat(doc.path->full.c_str(), &info) == 0 && st::is_read_only(doc.path->full, info.st_mode))
       return aborted(st::read_only_refusal(file) + ". Nothing was changed.");
-    items.push_back(WorkItem{*doc.path, std::move(bytes), std::move(text), indexes.size()});
+    items.push_back(WorkItem{*doc.path, std::move(bytes), {}, indexes.size()});
+    spans.push_back(std::move(chosen));
   }
+  for_each_in_parallel(items.size(), [&](std::size_t i) {
+    const std::string& bytes = items[i].earlier;
+    std::string& text = items[i].bytes;
+    text.reserve(bytes.size() + spans[i].size() * replace.size());
+    std::size_t copied = 0;
+    for (const auto [s, e] : spans[i]) {
+      text.append(bytes, copied, s - copied);
+      text.append(replace);
+      copied = e;
+    }
+    text.append(bytes, copied, std::string::npos);
+  });
 
   ReplaceOutcome out;
   out.status = "applied";

@@ -170,7 +170,7 @@ namespace {
 thread_local DeferredCloses* active_closes = nullptr;
 
 constexpr unsigned kStagingThreads = 4;
-constexpr unsigned kClosingThreads = 2;
+constexpr unsigned kClosingThreads = 4;
 
 }  // namespace
 
