@@ -57,7 +57,9 @@ void paragraph_breaks(std::vector<Token>& tokens) {
 
 // Pass 4. A piece is a one-character Word followed by a Period; consecutive
 // pieces become one Word. The pair whose period is the last token is examined
-// as well, so a text ending in "U.S.A." is handled.
+// as well, so a text ending in "U.S.A." is handled. A letter right after an
+// apostrophe is an ending ("the 90's.", "mind your p's."), and the period
+// after it still ends the sentence.
 void dotted_initialisms(std::vector<Token>& tokens) {
   const size_t n = tokens.size();
   if (n < 2) return;
@@ -71,7 +73,8 @@ void dotted_initialisms(std::vector<Token>& tokens) {
   size_t k = 1;
   while (k < n) {
     const Token& a = tokens[k - 1];
-    bool piece = a.kind.is_word() && a.span.len() == 1 && is_period(tokens[k]);
+    bool piece = a.kind.is_word() && a.span.len() == 1 && is_period(tokens[k]) &&
+                 !(k >= 2 && tokens[k - 2].kind.is_punctuation_kind(K::Apostrophe));
     if (piece) {
       if (!run_start) {
         run_start = k - 1;

@@ -300,18 +300,19 @@ std::optional<Lint> disjoint_prefixes_body(const Match& m) {
                           before.back().kind.is_punctuation_kind(PunctuationKind::Apostrophe)))
     return std::nullopt;
   const Dictionary& dictionary = *m.state.dictionary;
-  const bool hyphenated = m[1].kind.is_punctuation_kind(PunctuationKind::Hyphen);
+  // A prefix joined by a hyphen is a spelling of its own ("re-run",
+  // "co-operate", "pre-installed"), which the word list, holding no
+  // hyphenated words, cannot tell from a wrong one; only a prefix left apart
+  // by a space is a slip ("re enter").
+  if (m[1].kind.is_punctuation_kind(PunctuationKind::Hyphen)) return std::nullopt;
   const Chars p = m.text(0), w = m.text(2);
-  const Chars separator = hyphenated ? Chars(U"-", 1) : Chars(U" ", 1);
-  const CharVec as_written = joined({p, separator, w});
+  const CharVec as_written = joined({p, Chars(U" ", 1), w});
   if (dictionary.contains_word(Chars(as_written.data(), as_written.size()))) return std::nullopt;
   const Chars whole = m.whole_text();
   std::vector<Suggestion> suggestions;
-  if (!hyphenated) {
-    const CharVec h = joined({p, Chars(U"-", 1), w});
-    if (dictionary.contains_word(Chars(h.data(), h.size())))
-      suggestions.push_back(case_copied(Chars(h.data(), h.size()), whole));
-  }
+  const CharVec h = joined({p, Chars(U"-", 1), w});
+  if (dictionary.contains_word(Chars(h.data(), h.size())))
+    suggestions.push_back(case_copied(Chars(h.data(), h.size()), whole));
   const CharVec j = joined({p, w});
   if (dictionary.contains_word(Chars(j.data(), j.size())))
     suggestions.push_back(case_copied(Chars(j.data(), j.size()), whole));

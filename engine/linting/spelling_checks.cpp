@@ -286,11 +286,40 @@ size_t longest_curated_spelling() {
   return longest;
 }
 
+// Word beginnings that are no words of their own although the dictionary
+// lists their spelling: "reimplementation" is no "re implementation".
+bool bound_prefix(Chars part) {
+  static const WordList prefixes{"anti",  "auto",  "bi",    "co",   "con",   "counter", "de",    "dis", "hyper",
+                                 "inter", "intra", "macro", "mega", "meta",  "micro",   "mid",   "mis", "mono",
+                                 "multi", "non",   "poly",  "pre",  "pro",   "pseudo",  "quasi", "re",  "semi",
+                                 "sub",   "super", "trans", "tri",  "ultra", "un"};
+  return prefixes.has_folded(part);
+}
+
+// Word endings that are suffixes when joined, whatever they mean alone:
+// "gentlemanlike", "portionless", "bootable", "redirections".
+bool bound_suffix(Chars part) {
+  static const WordList suffixes{"able", "ably", "ant",  "ants",  "hood", "ion",  "ions",  "ism", "isms",
+                                 "less", "like", "ment", "ments", "ship", "ward", "wards", "wise"};
+  return suffixes.has_folded(part);
+}
+
+bool all_capitals(Chars w) {
+  bool letter = false;
+  for (char32_t c : w) {
+    if (c >= U'a' && c <= U'z') return false;
+    letter = letter || (c >= U'A' && c <= U'Z');
+  }
+  return letter;
+}
+
 std::optional<Lint> split_words_body(const Match& m) {
   if (m.size() != 1 || meta(m[0])) return std::nullopt;
   const Chars w = m.text(0);
   const size_t n = w.size();
   if (is_laughter(w)) return std::nullopt;
+  // An unknown word in capitals is an acronym ("IMAP"), not two words.
+  if (all_capitals(w)) return std::nullopt;
   const Dictionary& dictionary = *m.state.dictionary;
   // Lookups only compare characters one to one or expand them (case), so no
   // half longer than the longest spelling can match; short words skip the
@@ -315,6 +344,7 @@ std::optional<Lint> split_words_body(const Match& m) {
   for (size_t c : points) {
     if (c < 1 || c >= n || c > longest || n - c > longest || !is_prefix_length(c)) continue;
     const Chars p = w.subspan(0, c), s = w.subspan(c);
+    if (bound_prefix(p) || bound_suffix(s)) continue;
     const DictWordMetadata* pd = common_word(dictionary, p);
     if (!pd) continue;
     const DictWordMetadata* sd = common_word(dictionary, s);

@@ -137,7 +137,7 @@ std::optional<std::string> auto_save(const st::fs::path& workspace, std::vector<
   changes.reserve(items.size());
   for (WorkItem& item : items) changes.push_back(st::HistoryChange::write(item.path.relative, std::move(item.bytes)));
   try {
-    st::commit_auto_save(workspace, changes, st::unix_now_secs());
+    st::commit_auto_save(workspace, changes, st::unix_now_secs(), st::BurstRule::end);
     return std::nullopt;
   } catch (const std::exception& e) {
     return std::string(e.what());

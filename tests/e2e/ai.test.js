@@ -7,7 +7,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync, writeFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { repoRoot, sleep, startApp, waitFor } from './support/app.js';
-import { screenshot, pixel, settle } from './support/screen.js';
+import { THEMES, keepScreenshot, screenshot, pixel, setTheme, settle } from './support/screen.js';
 import * as h from '../../bench/page/app-helpers.mjs';
 
 const MOCK = join(repoRoot, 'tests', 'native', 'support', 'mock_ai_server.py');
@@ -170,7 +170,7 @@ describe('ghost text from "+++"', { skip }, () => {
     assert.equal(await js('return document.querySelectorAll(".editor-pane.active .ghost-text").length;'), 0);
   });
 
-  it('shows a spinner, then grey ghost text that Tab inserts', async () => {
+  it('shows a spinner, then grey ghost text with its Tab hint that Tab inserts at one space', async (t) => {
     mock.clear();
     mock.answer('  The lamp went out.  ');
     await setEditor('She waited. ', 12);
@@ -180,7 +180,8 @@ describe('ghost text from "+++"', { skip }, () => {
         .observe(pane, { childList: true, subtree: true });
       return true;`);
     await h.keys(app, ['+', '+', '+']);
-    await waitFor('the ghost text', () => js('return (document.querySelector(".editor-pane.active .ghost-text") || {}).textContent === " The lamp went out.";'));
+    // "She waited. " ends in a space: the continuation brings none of its own.
+    await waitFor('the ghost text', () => js('return (document.querySelector(".editor-pane.active .ghost-text") || {}).textContent === "The lamp went out.";'));
     assert.equal(await js('return window.__e2eSpinner;'), true);
     const [body] = chats();
     assert.match(body.messages[0].content, /^You are an AI co-writer embedded in a minimalist text editor\./);
@@ -191,10 +192,47 @@ describe('ghost text from "+++"', { skip }, () => {
       return { style: g.fontStyle, ghost: g.color, text: t.color, opacity: g.opacity };`);
     assert.equal(look.style, 'italic');
     assert.ok(Number(look.opacity) < 1);
+    // The hint is drawn on the line, after the ghost text, in every theme.
+    const initial = await js('return document.body.className;');
+    try {
+      for (const theme of THEMES) {
+        await setTheme(app, theme);
+        const hint = await js(`const hint = document.querySelector('.editor-pane.active .ghost-hint');
+          const ghost = document.querySelector('.editor-pane.active .ghost-text').getBoundingClientRect();
+          const r = hint.getBoundingClientRect();
+          const s = getComputedStyle(hint);
+          return { text: hint.textContent, width: r.width, after: r.left >= ghost.right - 1, sameLine: r.top < ghost.bottom && r.bottom > ghost.top,
+            visible: s.visibility === 'visible' && Number(s.opacity) > 0 && s.color !== s.backgroundColor };`);
+        t.diagnostic(`${theme}: ${keepScreenshot(await screenshot(app), `ghost-text-${theme}`)}`);
+        assert.deepEqual(hint, { text: 'Tab to accept, Esc to dismiss', width: hint.width, after: true, sameLine: true, visible: true }, theme);
+        assert.ok(hint.width > 40, theme);
+      }
+    } finally {
+      await js('document.body.className = arguments[0]; return true;', initial);
+    }
     assert.equal(await text(), 'She waited. ');
     await h.keys(app, ['\uE004']);
-    assert.equal(await text(), 'She waited.  The lamp went out.');
+    assert.equal(await text(), 'She waited. The lamp went out.');
     assert.equal(await js(`${VIEW} return view.state.selection.main.head === view.state.doc.length;`), true);
+  });
+});
+
+describe('ghost text with the provider down', { skip }, () => {
+  it('keeps the error on screen until the writer dismisses it', async (t) => {
+    mock.clear();
+    mock.answer('unused', { status: 503, body: '{"error":{"message":"overloaded"}}' });
+    await setEditor('The sky darkened ', 17);
+    await h.keys(app, ['+', '+', '+']);
+    const alert = () => js(`const box = document.getElementById('footer-alert');
+      return box.hidden ? '' : document.getElementById('footer-alert-message').textContent;`);
+    await waitFor('the error', async () => (await alert()).startsWith('AI Error: '));
+    t.diagnostic(`${await alert()}: ${keepScreenshot(await screenshot(app), 'ghost-error-dark')}`);
+    // Well past the status line's two seconds.
+    await sleep(3500);
+    assert.match(await alert(), /^AI Error: /);
+    assert.equal(await text(), 'The sky darkened ');
+    await js('document.getElementById("footer-alert-dismiss").click(); return true;');
+    await waitFor('the error dismissed', async () => (await alert()) === '');
   });
 });
 
@@ -257,6 +295,61 @@ describe('the Sounding Board', { skip }, () => {
     assert.ok(box[2] > 200, 'the panel has its width');
     assert.notDeepEqual(pixel(shot, Math.round((box[0] + 20) * shot.scale), Math.round((box[1] + 200) * shot.scale)),
       pixel(shot, Math.round(20 * shot.scale), Math.round(200 * shot.scale)), 'the panel is drawn over the page');
+    await h.keys(app, [h.KEYS.escape]);
+    await waitFor('the panel hidden', async () => !(await panelShown()));
+  });
+});
+
+describe('the Sounding Board detached from the palette', { skip }, () => {
+  const panelShown = () => js(`const b = document.getElementById('sounding-board');
+    return !!b && b.getAttribute('aria-hidden') === 'false' && new DOMMatrix(getComputedStyle(b).transform).m41 === 0;`);
+  const shown = (prefix, bubble) => js(`return { context: document.getElementById(arguments[0] + '-context').textContent,
+    empty: !document.getElementById(arguments[0] + '-empty').hidden,
+    bubbles: [...document.querySelectorAll(arguments[1])].map((b) => b.textContent) };`, prefix, bubble);
+
+  it('takes the conversation and the document context into the window, and back into the panel', async () => {
+    mock.clear();
+    mock.answer('The middle drags.');
+    await setEditor(DOCUMENT, 20);
+    await waitFor('the document saved', () => readFileSync(join(folder, 'a.md'), 'utf8') === DOCUMENT);
+    await h.ctrl(app, 'j');
+    await waitFor('the panel', panelShown);
+    await js('document.getElementById("sb-new").click(); document.getElementById("sb-input").focus(); return true;');
+    await h.keys(app, ['What drags?', h.KEYS.enter]);
+    await waitFor('the answer bubble', () => js(`return [...document.querySelectorAll('#sb-chat-history .sb-bubble')]
+      .map((b) => b.textContent).join('|') === 'What drags?|The middle drags.';`));
+    const inPanel = await shown('sb', '#sb-chat-history .sb-bubble');
+    assert.match(inPanel.context, /^a\.md · section · \d+ chars$/);
+    assert.deepEqual(inPanel.bubbles, ['What drags?', 'The middle drags.']);
+
+    const main = await app.session.windowHandle();
+    let inWindow;
+    try {
+      app.pressKeys(['ctrl+k']);
+      await waitFor('the palette', () => js('return document.getElementById("palette-overlay").classList.contains("active");'));
+      await h.keys(app, ['Detach AI']);
+      await waitFor('the palette entry', () => js(`const first = document.querySelector('#palette-results .palette-item:not(.empty)');
+        return !!first && first.textContent.startsWith('Detach AI Sounding Board');`));
+      await h.keys(app, [h.KEYS.enter]);
+      await waitFor('the panel hidden', async () => !(await panelShown()));
+      await app.switchToPage('sounding-board.html');
+      await waitFor('a snapshot in the window', () => js('return document.getElementById("sb-window-context").textContent !== "";'));
+      await sleep(300);
+      inWindow = await shown('sb-window', '#sb-window-history .sb-window-bubble');
+      if (process.env.E2E_SHOTS) {
+        for (const theme of THEMES) {
+          await setTheme(app, theme);
+          writeFileSync(join(process.env.E2E_SHOTS, `board-window-${theme}.png`), (await screenshot(app)).png);
+        }
+      }
+    } finally {
+      await app.session.switchToWindow(main);
+      await app.invoke('close_sounding_board_window');
+    }
+    assert.deepEqual(inWindow, { ...inPanel, empty: false });
+    await waitFor('the panel back', panelShown);
+    assert.deepEqual(await shown('sb', '#sb-chat-history .sb-bubble'), inPanel);
+    await waitFor('the prompt box focused', () => js('return document.activeElement && document.activeElement.id === "sb-input";'));
     await h.keys(app, [h.KEYS.escape]);
     await waitFor('the panel hidden', async () => !(await panelShown()));
   });

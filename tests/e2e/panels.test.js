@@ -8,10 +8,11 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startApp, waitFor, sleep } from './support/app.js';
+import { THEMES, keepScreenshot, screenshot, setTheme } from './support/screen.js';
 
 // Ctrl+End puts the caret after the file's final line break.
 const CHECKPOINT_TEXT = 'Once upon a time.\n The end.';
-const KEYS = { ctrl: '\uE009', enter: '\uE007', end: '\uE010' };
+const KEYS = { ctrl: '\uE009', enter: '\uE007', end: '\uE010', escape: '\uE00C' };
 
 let app;
 let folder;
@@ -142,6 +143,63 @@ test('Compare shows the checkpoint against the edited text in the diff view', as
     return !!first && first.textContent.includes('Diff: Compare to Last Save');`));
   await keys([KEYS.enter]);
   await waitFor('the comparison off', async () => (await status()) === 'Diff Mode: OFF');
+});
+
+const comparing = () => js(`return !!document.querySelector('.editor-pane.active .cm-deletedChunk, .editor-pane.active .cm-changedLine, .editor-pane.active .cm-insertedLine');`);
+
+async function compareWithCheckpoint() {
+  await openHistory();
+  await js(`Array.from(document.querySelectorAll('#history-list article.history-entry'))
+    .find((r) => r.querySelector('strong').textContent === 'Before review')
+    .querySelector('[data-history-action="preview"]').click(); return true;`);
+  await waitFor('the comparison', async () => !(await js(`return document.getElementById('history-overlay').classList.contains('active');`)) && comparing());
+}
+
+test('a comparison shows its own way out: "Done comparing" and Escape end it; the footer counts the document', async (t) => {
+  const words = (text) => text.split(/\s+/).filter(Boolean).length;
+  const current = () => js(`return document.querySelector('.editor-pane.active .cm-content').cmTile.root.view.state.doc.toString();`);
+  const footerWords = () => js('return document.getElementById("footer-words").textContent;');
+  await typeAtEnd(' A sentence the checkpoint never had.');
+  // A line of the checkpoint deleted: the comparison shows it, the count has it not.
+  await js(`const view = document.querySelector('.editor-pane.active .cm-content').cmTile.root.view;
+    view.dispatch({ changes: { from: 0, to: view.state.doc.line(2).from }, userEvent: 'delete' }); return true;`);
+  await compareWithCheckpoint();
+  const expected = `${words(await current())} words`;
+  assert.equal(await footerWords(), expected);
+  const bar = () => js(`const bar = document.querySelector('.editor-pane.active .cm-compare-bar');
+    if (!bar) return null;
+    const done = bar.querySelector('button');
+    const r = done.getBoundingClientRect();
+    const s = getComputedStyle(done);
+    return { text: bar.textContent, done: done.textContent, shown: r.width > 0 && r.height > 0 && s.visibility === 'visible',
+      inWindow: r.top >= 0 && r.bottom <= innerHeight && r.left >= 0 && r.right <= innerWidth };`);
+  const initial = await js('return document.body.className;');
+  try {
+    for (const theme of THEMES) {
+      await setTheme(app, theme);
+      t.diagnostic(`${theme}: ${keepScreenshot(await screenshot(app), `compare-mode-${theme}`)}`);
+      assert.deepEqual(await bar(), { text: 'Comparing with another version of this document.Done comparing', done: 'Done comparing', shown: true, inWindow: true }, theme);
+    }
+  } finally {
+    await js('document.body.className = arguments[0]; return true;', initial);
+  }
+  // Escape in the text ends it, with the caret where it was.
+  await js(`const view = document.querySelector('.editor-pane.active .cm-content').cmTile.root.view;
+    view.focus(); view.dispatch({ selection: { anchor: 4 } }); return true;`);
+  await keys([KEYS.escape]);
+  await waitFor('the comparison ended by Escape', async () => !(await comparing()) && (await bar()) === null);
+  assert.equal(await status(), 'Diff Mode: OFF');
+  assert.equal(await js(`const view = document.querySelector('.editor-pane.active .cm-content').cmTile.root.view;
+    return [view.hasFocus, view.state.selection.main.head];`).then(([focus, head]) => focus && head === 4), true);
+  assert.equal(await footerWords(), expected);
+  // The button ends it too.
+  await compareWithCheckpoint();
+  assert.equal(await footerWords(), expected);
+  await js('document.querySelector(".editor-pane.active .cm-compare-done").click(); return true;');
+  await waitFor('the comparison ended by the button', async () => !(await comparing()) && (await bar()) === null);
+  assert.equal(await footerWords(), expected);
+  // What the writer wrote is what is saved, comparison or not.
+  await waitFor('the saved text', async () => readFileSync(join(folder, 'chapter.md'), 'utf8') === await current());
 });
 
 async function restoreCheckpoint(expectedName) {

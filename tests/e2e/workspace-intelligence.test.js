@@ -1,15 +1,19 @@
 // Workspace intelligence and Replace in Workspace in the real app: a replace
 // across three documents behind a named checkpoint of the history, its undo
-// back to every byte, an apply refused when a document changed after the
-// preview; and an entity note's mentions and backlinks, and wiki links that
-// name nothing.
+// back to every byte with each step a commit of its own, a long preview that
+// scrolls while its buttons stay in view, an apply refused when a document
+// changed after the preview; an entity note's mentions and backlinks, and
+// wiki links that name nothing; what the writer meets there: the wiki-link
+// completion and an entity note's front matter, as drawn in the three themes.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startApp, waitFor, sleep } from './support/app.js';
-import { THEMES, contrast, parseColour, pixel, screenshot, setTheme } from './support/screen.js';
+import {
+  THEMES, contrast, keepScreenshot, over, parseColour, pixel, screenshot, setTheme, themeColour,
+} from './support/screen.js';
 
 const KEYS = { ctrl: '\uE009', shift: '\uE008', enter: '\uE007', escape: '\uE00C' };
 
@@ -17,6 +21,10 @@ let app;
 let folder;
 const js = (script, ...args) => app.session.execute(script, ...args);
 const status = () => js('return document.getElementById("footer-status").textContent;');
+const VIEW = "const view = document.querySelector('.editor-pane.active .cm-content').cmTile.root.view;";
+const editorText = () => js(`${VIEW} return view.state.doc.toString();`);
+const caret = () => js(`${VIEW} return view.state.selection.main.head;`);
+const footerWords = () => js('return document.getElementById("footer-words").textContent;');
 
 const DOCUMENTS = {
   'one.md': 'Anna walked home.\r\nAnna\u2019s lamp was lit.\n',
@@ -76,6 +84,11 @@ function gitLog(format = '%an|%s') {
   return execFileSync('git', ['--git-dir', join(folder, '.mossquill', 'history.git'), 'log', `--format=${format}`], {
     encoding: 'utf8',
   });
+}
+
+const shots = process.env.E2E_SHOTS;
+async function screenshotPng() {
+  return Buffer.from(await app.session.command('GET', '/screenshot'), 'base64');
 }
 
 const message = () => js('return document.getElementById("replace-message").textContent;');
@@ -145,6 +158,69 @@ test('Replace "Anna" with "Hannah" across three documents behind a checkpoint, t
   for (const [name, content] of Object.entries(DOCUMENTS)) assert.equal(readFileSync(join(folder, name), 'utf8'), content, name);
   await waitFor('the restored pane', () => js(`return document.querySelector('.editor-pane.active .cm-content').innerText.startsWith('Anna walked home.');`));
   assert.equal(await js('return document.activeElement.id;'), 'replace-close');
+
+  // The history keeps all three steps apart: the checkpoint, the replace with
+  // its text, and the undo; the writer's next save is a commit of its own.
+  const subjects = () => gitLog().split('\n').filter(Boolean).slice(0, 4);
+  const replaced = 'mossquill Auto-Save|Auto-save Notes/two.md, one.md, three.md';
+  const checkpoint = 'mossquill Checkpoint|Checkpoint: Before replacing \u201cAnna\u201d with \u201cHannah\u201d';
+  assert.deepEqual(subjects().slice(0, 3), [replaced, replaced, checkpoint]);
+  const git = (...args) => execFileSync('git', ['--git-dir', join(folder, '.mossquill', 'history.git'), ...args], { encoding: 'utf8' });
+  assert.equal(git('show', 'HEAD~1:three.md'), 'Annabel waved to Hannah.\n');
+  await keys([KEYS.escape]);
+  await waitFor('the dialog closed', () => js('return !document.querySelector(".replace-overlay");'));
+  await openDocument('three.md');
+  const edit = (changes) => js(`const view = document.querySelector('.editor-pane.active .cm-content').cmTile.root.view;
+    view.dispatch({ changes: arguments[0], userEvent: 'input.type' }); return true;`, changes);
+  await edit({ from: 0, insert: 'So ' });
+  await waitFor('the save', () => readFileSync(join(folder, 'three.md'), 'utf8').startsWith('So '), 20000);
+  await waitFor('the save in the history', () => subjects()[0] === 'mossquill Auto-Save|Auto-save three.md');
+  assert.deepEqual(subjects(), ['mossquill Auto-Save|Auto-save three.md', replaced, replaced, checkpoint]);
+  assert.equal(git('show', 'HEAD~1:three.md'), DOCUMENTS['three.md']);
+  execFileSync('git', ['--git-dir', join(folder, '.mossquill', 'history.git'), 'fsck', '--strict', '--no-dangling']);
+  await edit({ from: 0, to: 3 });
+  await waitFor('the second save', () => readFileSync(join(folder, 'three.md'), 'utf8') === DOCUMENTS['three.md'], 20000);
+  await openReplace();
+});
+
+test('a preview of 150 matches in 5 files scrolls its list and keeps Replace and Close in view at 1400×900', async () => {
+  const line = 'Bingley met Bingley by the gate; Bingley laughed. ';
+  const many = {};
+  for (let i = 1; i <= 5; i++) many[`Many/m${i}.md`] = Array.from({ length: 10 }, () => line).join('\n') + '\n';
+  mkdirSync(join(folder, 'Many'), { recursive: true });
+  for (const [name, content] of Object.entries(many)) writeFileSync(join(folder, name), content);
+  const size = await app.session.command('GET', '/window/rect');
+  await app.session.command('POST', '/window/rect', { width: 1400, height: 900 });
+  await waitFor('the window size', () => js('return innerHeight >= 850 && innerHeight <= 900;'));
+  if (!(await js('return !!document.querySelector(".replace-overlay.active");'))) await openReplace();
+  await preview('Bingley');
+  assert.equal(await message(), '150 matches in 5 files.');
+  const layout = await js(`const rect = (id) => { const r = document.getElementById(id).getBoundingClientRect(); return [r.top, r.bottom]; };
+    const box = document.querySelector('.replace-modal').getBoundingClientRect();
+    const list = document.getElementById('replace-results');
+    return { box: [box.top, box.bottom], apply: rect('replace-apply'), close: rect('replace-close'), height: innerHeight,
+      boxScrolls: document.querySelector('.replace-modal').scrollHeight > document.querySelector('.replace-modal').clientHeight + 1,
+      listScrolls: list.scrollHeight > list.clientHeight, listHeight: list.clientHeight };`);
+  for (const id of ['apply', 'close']) {
+    assert.ok(layout[id][0] >= layout.box[0] && layout[id][1] <= layout.box[1] && layout[id][1] <= layout.height,
+      `${id} ${JSON.stringify(layout)}`);
+  }
+  assert.equal(layout.boxScrolls, false, JSON.stringify(layout));
+  assert.equal(layout.listScrolls, true, JSON.stringify(layout));
+  assert.ok(layout.listHeight >= 200, JSON.stringify(layout));
+  if (shots) {
+    for (const theme of ['light', 'sepia', 'dark']) {
+      await js(`document.body.classList.remove('theme-dark', 'theme-light', 'theme-sepia');
+        document.body.classList.add('theme-' + arguments[0]); return true;`, theme);
+      await sleep(200);
+      writeFileSync(join(shots, `replace-150-${theme}.png`), await screenshotPng());
+    }
+  }
+  await keys([KEYS.escape]);
+  await waitFor('the dialog closed', () => js('return !document.querySelector(".replace-overlay");'));
+  for (const name of Object.keys(many)) rmSync(join(folder, name));
+  await app.session.command('POST', '/window/rect', { width: size.width, height: size.height });
+  await openReplace();
 });
 
 test('a document changed on disk after the preview aborts the apply with nothing written', async () => {
@@ -197,7 +273,7 @@ test('a replace stopped half-way is recorded and told when the folder opens agai
     const shot = await screenshot(app);
     const inside = pixel(shot, Math.round((look.rect[0] + 4) * shot.scale), Math.round((look.rect[1] + look.rect[3] / 2) * shot.scale));
     assert.ok(inside.every((v, i) => Math.abs(v - parseColour(look.bg)[i]) <= 6), `${theme}: painted ${inside} vs ${look.bg}`);
-    if (process.env.MOSSQUILL_E2E_SHOTS) writeFileSync(join(process.env.MOSSQUILL_E2E_SHOTS, `interrupted-replace-${theme}.png`), shot.png);
+    keepScreenshot(shot, `interrupted-replace-${theme}`);
   }
   await js('document.getElementById("footer-alert-dismiss").click(); return true;');
   writeFileSync(join(folder, 'one.md'), DOCUMENTS['one.md']);
@@ -207,9 +283,10 @@ test('a replace stopped half-way is recorded and told when the folder opens agai
 test('an entity note with aliases shows its whole-word mentions and its backlinks', async () => {
   writeFileSync(
     join(folder, 'People/Anna.md'),
-    '---\ntitle: Anna\nmossquill:\n  entity: character\n  aliases: [the widow]\n---\n# Anna\n',
+    '---\ntitle: Anna\nmossquill:\n  entity: character\n  aliases: [the widow, Anna the widow]\n---\n# Anna\n',
   );
-  writeFileSync(join(folder, 'links.md'), 'See [[People/Anna|her]] and [[Nobody]] and [[Twin]].\nThe widow spoke. <b>Annabel</b> did not.\n');
+  const long = 'It was the best of times, it was the worst of times, it was the age of wisdom, and then Anna the widow came home late.';
+  writeFileSync(join(folder, 'links.md'), `See [[People/Anna|her]] and [[Nobody]] and [[Twin]].\nThe widow spoke. <b>Annabel</b> did not.\n${long}\n`);
   mkdirSync(join(folder, 'A'), { recursive: true });
   mkdirSync(join(folder, 'B'), { recursive: true });
   writeFileSync(join(folder, 'A/Twin.md'), 'a');
@@ -222,13 +299,15 @@ test('an entity note with aliases shows its whole-word mentions and its backlink
     .map((b) => [b.querySelector('.workspace-result-title').textContent, b.querySelector('.workspace-result-snippet').textContent]);`);
   const two = 'Dear Anna, \u00e9t\u00e9 \ud83d\ude00 Anna!';
   const line1 = 'See [[People/Anna|her]] and [[Nobody]] and [[Twin]].';
-  // Wiki links first, then mentions in the report's order; Annabel is no mention.
+  // Wiki links first, then mentions in the report's order; Annabel is no mention, the
+  // link is no mention either, and "Anna the widow" is one mention with a snippet of
+  // whole words.
   assert.deepEqual(rows, [
     ['links.md:1 · Wiki link', line1],
     ['Notes/two.md:1 · Entity mention: Anna', two],
     ['Notes/two.md:1 · Entity mention: Anna', two],
-    ['links.md:1 · Entity mention: Anna', line1],
     ['links.md:2 · Entity mention: The widow', 'The widow spoke. <b>Annabel</b> did not.'],
+    ['links.md:3 · Entity mention: Anna the widow', `...${long.slice(long.indexOf('best'))}`],
     ['one.md:1 · Entity mention: Anna', 'Anna walked home.'],
     ['one.md:2 · Entity mention: Anna', 'Anna\u2019s lamp was lit.'],
     ['three.md:1 · Entity mention: ANNA', 'Annabel waved to ANNA.'],
@@ -255,7 +334,7 @@ test('an entity note with aliases shows its whole-word mentions and its backlink
   const entity = await js(`const b = document.querySelector('#workspace-panel-content .workspace-result');
     return [document.querySelector('.workspace-entity-group h3').textContent, b.querySelector('.workspace-result-title').textContent,
       b.querySelector('.workspace-result-snippet').textContent];`);
-  assert.deepEqual(entity, ['Characters', 'Anna · 7 mentions', 'People/Anna.md · Aliases: the widow']);
+  assert.deepEqual(entity, ['Characters', 'Anna · 7 mentions', 'People/Anna.md · Aliases: the widow, Anna the widow']);
   await keys([KEYS.escape]);
 });
 
@@ -276,4 +355,120 @@ test('a missing or ambiguous wiki target says so; a resolved one opens its docum
   for (let i = 0; i < 6; i++) await keys(['\uE014']);
   await keys([{ down: KEYS.ctrl }, { down: KEYS.shift }, 'O', { up: KEYS.shift }, { up: KEYS.ctrl }]);
   await waitFor('People/Anna.md open', () => js(`return document.getElementById('footer-filename').textContent === 'People/Anna.md';`));
+});
+
+const ELIZABETH = '---\ntitle: Elizabeth Bennet\nmossquill:\n  entity: character\n  aliases: [Lizzy, Eliza]\n---\n'
+  + '# Elizabeth Bennet\n\nThe second daughter of the hous.\n';
+
+async function caretTo(offset) {
+  await js(`${VIEW} view.focus(); view.dispatch({ selection: { anchor: arguments[0] } }); return true;`, offset);
+}
+
+test('wiki-link completion closes the link once, in the editor and on disk, in a list drawn in the theme', async (t) => {
+  writeFileSync(join(folder, 'People/Elizabeth Bennet.md'), ELIZABETH);
+  writeFileSync(join(folder, 'visit.md'), 'She left  the next morning.\n');
+  await reloadPage();
+  await openDocument('visit.md');
+  await caretTo('She left '.length);
+  // "[" closes itself: the typed link reads [[Eliz]] with the caret before "]]".
+  await keys(['[[Eliz']);
+  await waitFor('the completion list', () => js('return !!document.querySelector(".cm-tooltip-autocomplete li[aria-selected]");'));
+  assert.equal(await editorText(), 'She left [[Eliz]] the next morning.\n');
+  assert.deepEqual(await js('return [...document.querySelectorAll(".cm-tooltip-autocomplete li")].map((li) => li.textContent);'),
+    ['People/Elizabeth Bennet']);
+  const initial = await js('return document.body.className;');
+  try {
+    for (const theme of THEMES) {
+      await setTheme(app, theme);
+      const look = await js(`const box = document.querySelector('.cm-tooltip-autocomplete');
+        const list = getComputedStyle(box.querySelector('ul'));
+        const chosen = getComputedStyle(box.querySelector('li[aria-selected]'));
+        const s = getComputedStyle(box);
+        return { font: list.fontFamily, bg: s.backgroundColor, border: s.borderTopColor, radius: s.borderTopLeftRadius,
+          chosenBg: chosen.backgroundColor, chosenText: chosen.color };`);
+      const file = keepScreenshot(await screenshot(app), `wiki-completion-${theme}`);
+      t.diagnostic(`${theme}: ${file}`);
+      assert.doesNotMatch(look.font, /monospace/, theme);
+      assert.match(look.font, /Inter/, theme);
+      assert.equal(look.bg, await themeColour(app, 'var(--palette-bg)'), theme);
+      assert.equal(look.border, await themeColour(app, 'var(--palette-border)'), theme);
+      assert.equal(look.radius, '8px', theme);
+      // The chosen name is marked with the theme's selection, readable on it.
+      assert.equal(look.chosenBg, await themeColour(app, 'var(--selection-bg)'), theme);
+      const shown = over(parseColour(look.chosenBg), parseColour(look.bg).slice(0, 3));
+      assert.ok(contrast(parseColour(look.chosenText).slice(0, 3), shown) >= 7, `${theme}: the chosen name reads on its highlight`);
+    }
+  } finally {
+    await js('document.body.className = arguments[0]; return true;', initial);
+  }
+  await keys([KEYS.enter]);
+  const linked = 'She left [[People/Elizabeth Bennet]] the next morning.\n';
+  assert.equal(await editorText(), linked);
+  assert.equal(await caret(), 'She left [[People/Elizabeth Bennet]]'.length);
+  await waitFor('the saved link', () => readFileSync(join(folder, 'visit.md'), 'utf8') === linked);
+});
+
+test('an entity note shows its front matter plain and muted, counts and spell-checks none of it', async (t) => {
+  await openDocument('People/Elizabeth Bennet.md');
+  const lineLook = () => js(`const lines = [...document.querySelectorAll('.editor-pane.active .cm-line')];
+    const look = (text) => {
+      // Clean mode may hide the heading's "# " away from the caret.
+      const line = lines.find((l) => l.textContent === text || l.textContent === text.replace(/^# /, ''));
+      if (!line) throw new Error('no line ' + JSON.stringify(text) + ' in ' + JSON.stringify(lines.map((l) => l.textContent)));
+      const walker = document.createTreeWalker(line, NodeFilter.SHOW_TEXT);
+      const node = walker.nextNode();
+      const s = getComputedStyle(node.parentElement);
+      return { size: parseFloat(s.fontSize), weight: Number(s.fontWeight), colour: s.color };
+    };
+    return { keys: look('mossquill:'), nested: look('  entity: character'), closing: look('---'),
+      heading: look('# Elizabeth Bennet'), body: look('The second daughter of the hous.') };`);
+  const initial = await js('return document.body.className;');
+  try {
+    for (const theme of THEMES) {
+      await setTheme(app, theme);
+      const look = await lineLook();
+      const file = keepScreenshot(await screenshot(app), `entity-note-${theme}`);
+      t.diagnostic(`${theme}: ${file}`);
+      const muted = await themeColour(app, 'var(--text-muted)');
+      for (const part of ['keys', 'nested', 'closing']) {
+        assert.equal(look[part].size, look.body.size, `${theme}: ${part} at the text's size`);
+        assert.equal(look[part].weight, 400, `${theme}: ${part} not bold`);
+        assert.equal(look[part].colour, muted, `${theme}: ${part} muted`);
+      }
+      // The note's own heading is still a heading.
+      assert.ok(look.heading.size > look.body.size && look.heading.weight >= 700, `${theme}: the heading`);
+    }
+  } finally {
+    await js('document.body.className = arguments[0]; return true;', initial);
+  }
+  // "# Elizabeth Bennet" and "The second daughter of the hous." alone.
+  assert.equal(await footerWords(), '9 words');
+  await keys([{ down: KEYS.ctrl }, { down: KEYS.shift }, 'e', { up: KEYS.shift }, { up: KEYS.ctrl }]);
+  // Each mark with the number of its line.
+  const misspelled = () => js(`${VIEW} return [...document.querySelectorAll('.editor-pane.active .cm-misspelled')]
+    .map((e) => [view.state.doc.lineAt(view.posAtDOM(e)).number, e.textContent]);`);
+  try {
+    await waitFor('the spelling marks', async () => (await misspelled()).some(([, word]) => word === 'hous'), 15000);
+    const marks = await misspelled();
+    assert.deepEqual(marks.filter(([line]) => line <= 6), [], 'no mark in the front matter');
+    assert.ok(marks.some(([line, word]) => line === 7 && word === 'Bennet'), 'the same name is checked in the heading');
+  } finally {
+    await keys([{ down: KEYS.ctrl }, { down: KEYS.shift }, 'e', { up: KEYS.shift }, { up: KEYS.ctrl }]);
+  }
+});
+
+test('Return after a nested key and a typed "---" close the front matter at the margin; the note is an entity', async () => {
+  mkdirSync(join(folder, 'Places'), { recursive: true });
+  writeFileSync(join(folder, 'Places/Longbourn.md'), '---\nmossquill:\n  entity: location');
+  await reloadPage();
+  await openDocument('Places/Longbourn.md');
+  await caretTo('---\nmossquill:\n  entity: location'.length);
+  await keys([KEYS.enter, '---', KEYS.enter, '# Longbourn']);
+  const note = '---\nmossquill:\n  entity: location\n---\n# Longbourn';
+  assert.equal(await editorText(), note);
+  await waitFor('the footer count', async () => (await footerWords()) === '2 words');
+  await waitFor('the saved note', () => readFileSync(join(folder, 'Places/Longbourn.md'), 'utf8') === note);
+  const scan = await app.invoke('scan_workspace_intelligence', { dir: folder });
+  assert.equal(scan.ok, true);
+  assert.deepEqual(scan.value.entities.filter((e) => e.file === 'Places/Longbourn.md').map((e) => [e.kind, e.name]), [['location', 'Longbourn']]);
 });

@@ -88,6 +88,8 @@ TEST(ClauseVerbForms, TheExamplesOfEachRule) {
       {"1995's", {}, {}},
       {"in her 90's", {"90's"}, {"90s"}},
       {"the late 90's", {"90's"}, {"'90s"}},
+      {"It was the late 90's.", {"90's"}, {"'90s"}},  // the sentence's full stop stays its own
+      {"It was the late 1990's. Then", {"1990's"}, {"1990s"}},
       {"in the 90's", {"90's"}, {"'90s"}},
       {"my 20's", {"20's"}, {"20s"}},
       {"her early 20's", {"20's"}, {"20s"}},

@@ -31,6 +31,9 @@ TEST(DocumentCondense, Table) {
       {"U.S.A. is", {"Word:U.S.A.", "Space(1)", "Word:is"}},
       {"the U.S.A.", {"Word:the", "Space(1)", "Word:U.S.A."}},  // the final pair is examined too
       {"a.", {"Word:a."}},
+      {"90's.", {"Number=90/r10/p0:90", "Punctuation.Apostrophe:'", "Word:s", "Punctuation.Period:."}},
+      {"90's. Then",
+       {"Number=90/r10/p0:90", "Punctuation.Apostrophe:'", "Word:s", "Punctuation.Period:.", "Space(1)", "Word:Then"}},
       {"21st", {"Number=21st/r10/p0:21st"}},
       {"21 st", {"Number=21/r10/p0:21", "Space(1)", "Word:st"}},
       {"2ND", {"Number=2nd/r10/p0:2ND"}},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/linting/spelling_checks.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
@@ -83,6 +84,27 @@ TEST(SpellingChecks, OneRuleAtATime) {
     LintGroup group = only_rule(row.rule);
     expect_rule_cases(group, {&row.rule_case, 1}, &known_words);
   }
+}
+
+// Run-together words against the curated word data: compounds of technical
+// prose and words that begin with a prefix or end with a suffix are no two
+// words; the slips of a missing space still are.
+TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
+  LintGroup group = only_rule("SplitWords");
+  const RuleCase cases[] = {
+      {"The filesystem is mounted by init.", {}, {}},
+      {"Install the backports on the subnet of localhost.", {}, {}},
+      {"A reimplementation may resynchronize the hostnames.", {}, {}},
+      {"The lifecycle of the bootloader and its subdirectories.", {}, {}},
+      {"He was so gentlemanlike.", {}, {}},
+      {"Read the changelog of the namespace.", {}, {}},
+      {"Check IMAP first.", {}, {}},
+      {"It is unbindable and sourceless.", {}, {}},
+      {"She went thecat way.", {"thecat"}, {"the cat"}},
+      {"I like it aswell.", {"aswell"}, {"as well", "a swell"}},
+      {"I said thankyou.", {"thankyou"}, {"thank you"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 TEST(SpellingChecks, LintShapes) {

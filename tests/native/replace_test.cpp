@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "native/support/command_harness.h"
 #include "native/support/storage_fixture.h"
 #include "replace/pending.h"
@@ -226,6 +228,25 @@ TEST_F(ReplaceFlow, ApplyCheckpointsThenUndoRestoresEveryByte) {
   EXPECT_EQ(read_text(folder / "Notes/two.md"), "Dear Anna,\n");
   EXPECT_EQ(read_text(folder / "three.md"), "Annabel and ANNA\n");
   EXPECT_EQ(*back.files[1].newRevision, revision("Notes/two.md"));
+  // The undo is a commit of its own: the replaced text stays in the history
+  // under the replace's commit, and the next save starts a burst of its own.
+  const auto git_text = [&](const std::string& args) { return storage_test::git(folder.path(), args).output; };
+  EXPECT_EQ(git_text("log --format=%an%x09%s -3"),
+            "mossquill Auto-Save\tAuto-save one.md, Notes/two.md, three.md\n"
+            "mossquill Auto-Save\tAuto-save one.md, Notes/two.md, three.md\n"
+            "mossquill Checkpoint\tCheckpoint: Before replacing \xE2\x80\x9C"
+            "Anna\xE2\x80\x9D with \xE2\x80\x9CHannah\xE2\x80\x9D\n");
+  EXPECT_EQ(git_text("show HEAD~1:three.md"), "Annabel and Hannah\n");
+  EXPECT_EQ(git_text("show HEAD:three.md"), "Annabel and ANNA\n");
+  EXPECT_NE(git_text("log -1 --format=%B HEAD").find("mossquill-Amendable: false"), std::string::npos);
+  write_text(folder / "one.md", "Anna met Anna again.\n");
+  mq::storage::commit_auto_save(std::filesystem::canonical(folder.path()),
+                                {mq::storage::HistoryChange::write("one.md", "Anna met Anna again.\n")},
+                                mq::storage::unix_now_secs());
+  EXPECT_EQ(git_text("log --format=%s -2"), "Auto-save one.md\nAuto-save one.md, Notes/two.md, three.md\n");
+  EXPECT_EQ(git_text("show HEAD~1:one.md"), one);
+  const auto fsck = storage_test::git(folder.path(), "fsck --strict --no-dangling");
+  EXPECT_EQ(fsck.status, 0) << fsck.output;
 
   // A second undo finds the documents no longer as apply left them.
   const ReplaceOutcome again = undo_replace_in_workspace(folder.str(), *out.checkpointId, undo);
@@ -518,6 +539,30 @@ TEST(ReplaceCommands, RepliesKeepTheirKeysAndNulls) {
                                      revision + "\",[0]]]}"),
       "OK {\"status\":\"applied\",\"files\":[{\"file\":\"a.md\",\"outcome\":\"unchanged\",\"replacements\":0,"
       "\"newRevision\":null,\"error\":null}],\"checkpointId\":null,\"historyWarning\":null,\"reason\":null}");
+}
+
+// A name written with "\" is the same document in apply, its checkpoint and
+// the undo that reads the checkpoint back.
+TEST(ReplaceCommands, ABackslashNameIsOneDocumentInApplyAndUndo) {
+  mq::testing::CommandHarness h;
+  ScratchFolder folder;
+  write_text(folder / "sub/c.md", "old text\n");
+  const std::string dir = nlohmann::json(folder.str()).dump();
+  const std::string name = nlohmann::json("sub\\c.md").dump();
+  const std::string applied = h.outcome(
+      "apply_replace", "{\"dir\":" + dir + ",\"find\":\"old\",\"replace\":\"new\",\"options\":{},\"selections\":[[" +
+                           name + ",\"" + mq::storage::file_revision(folder / "sub/c.md", "old text\n") + "\",[0]]]}");
+  ASSERT_EQ(applied.substr(0, 3), "OK ") << applied;
+  const nlohmann::json out = nlohmann::json::parse(applied.substr(3));
+  ASSERT_EQ(out["status"], "applied") << applied;
+  EXPECT_EQ(out["files"][0]["file"], "sub/c.md");
+  EXPECT_EQ(read_text(folder / "sub/c.md"), "new text\n");
+  const std::string undone =
+      h.outcome("undo_replace", "{\"dir\":" + dir + ",\"checkpointId\":" + out["checkpointId"].dump() +
+                                    ",\"files\":[[" + name + "," + out["files"][0]["newRevision"].dump() + "]]}");
+  ASSERT_EQ(undone.substr(0, 3), "OK ") << undone;
+  EXPECT_EQ(nlohmann::json::parse(undone.substr(3))["status"], "restored") << undone;
+  EXPECT_EQ(read_text(folder / "sub/c.md"), "old text\n");
 }
 
 }  // namespace

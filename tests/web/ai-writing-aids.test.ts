@@ -8,6 +8,7 @@ import { proposalField } from '../../web/src/editor/proposals';
 import { resetConsentsForTests } from '../../web/src/ai/client';
 import { readAction, reloadQuestionHistoryForTests } from '../../web/src/ai/palette-question';
 import { wireAi } from '../../web/src/wiring';
+import { joinContinuation } from '../../web/src/ai/ghost-text';
 import { alertTexts, callsOf, freshShell, overrides, settle, statusText, writeOnDisk } from './panes-fixture';
 
 wireAi();
@@ -79,13 +80,59 @@ describe('ghost text from "+++"', () => {
     expect(sent.request.messages[1]).toEqual({ role: 'user', content: 'She waited. ' });
     expect(sent.request.options.maxOutputTokens).toBe(256);
     release!();
-    await until(() => view.dom.querySelector('.ghost-text')?.textContent === ' The lamp flickered.', 'the ghost text');
+    // After the space before "+++" the continuation adds none of its own.
+    await until(() => view.dom.querySelector('.ghost-text')?.textContent === 'The lamp flickered.', 'the ghost text');
+    expect(view.dom.querySelector('.ghost-hint')?.textContent).toBe('Tab to accept, Esc to dismiss');
     expect(view.state.doc.toString()).toBe('She waited. ');
     expect(pressTab(view)).toBe(true);
-    expect(view.state.doc.toString()).toBe('She waited.  The lamp flickered.');
+    expect(view.state.doc.toString()).toBe('She waited. The lamp flickered.');
     expect(view.state.selection.main.head).toBe(view.state.doc.length);
     expect(view.dom.querySelector('.ghost-text')).toBeNull();
     expect(pressTab(view)).toBe(false);
+  });
+
+  it.each([
+    ['after a word', 'The sky darkened', ' and the rain came.'],
+    ['after a space', 'The sky darkened ', 'and the rain came.'],
+    ['after a tab', 'The sky darkened\t', 'and the rain came.'],
+    ['at a line start', '', 'and the rain came.'],
+  ])('joins a continuation %s at one space', (_, before, shown) => {
+    expect(joinContinuation(before, '  and the rain came. \n')).toBe(shown);
+  });
+
+  it('Esc dismisses the ghost text and leaves the text as it was', async () => {
+    useAi();
+    const pane = await openPane('a.md', 'The sky darkened');
+    const view = pane.view!;
+    view.dispatch({ selection: { anchor: view.state.doc.length } });
+    typeAtEnd(view, '+++');
+    await until(() => view.dom.querySelector('.ghost-text')?.textContent === ' The lamp flickered. Someone was coming.', 'the ghost text');
+    const event = new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true });
+    view.contentDOM.dispatchEvent(event);
+    expect(event.defaultPrevented).toBe(true);
+    expect(view.dom.querySelector('.ghost-widget')).toBeNull();
+    expect(pane.ghostText).toBeNull();
+    expect(view.state.doc.toString()).toBe('The sky darkened');
+    expect(pressTab(view)).toBe(false);
+  });
+
+  it('keeps a failure on screen as an alert until the next request', async () => {
+    useAi();
+    answer = async () => {
+      throw new Error('connection refused');
+    };
+    const pane = await openPane('a.md', 'The sky darkened ');
+    const view = pane.view!;
+    view.dispatch({ selection: { anchor: view.state.doc.length } });
+    typeAtEnd(view, '+++');
+    await until(() => alertTexts().some((t) => t.startsWith('AI Error: ')), 'the alert');
+    expect(view.dom.querySelector('.ghost-text')).toBeNull();
+    await new Promise((r) => setTimeout(r, 2100));
+    expect(alertTexts().filter((t) => t.startsWith('AI Error: '))).toHaveLength(1);
+    answer = async () => ({ text: 'It rained.', finishReason: 'stop' });
+    typeAtEnd(view, '+++');
+    await until(() => view.dom.querySelector('.ghost-text')?.textContent === 'It rained.', 'the ghost text');
+    expect(alertTexts().filter((t) => t.startsWith('AI Error: '))).toEqual([]);
   });
 
   it('typing while it loads cancels the request and inserts nothing', async () => {

@@ -1,5 +1,9 @@
 import { describe, expect, it } from 'vitest';
-import { normalizeWikiTarget, resolveWikiTarget, wikiLinkAt, wikiLinksIn } from '../../web/src/aids/wiki-links';
+import './editor-dom-stubs';
+import { CompletionContext, type Completion } from '@codemirror/autocomplete';
+import { EditorState } from '@codemirror/state';
+import { EditorView } from '@codemirror/view';
+import { normalizeWikiTarget, resolveWikiTarget, wikiLinkAt, wikiLinkCompletion, wikiLinksIn } from '../../web/src/aids/wiki-links';
 
 describe('wiki links', () => {
   it('finds links outside code and fences', () => {
@@ -30,5 +34,40 @@ describe('wiki links', () => {
     expect(resolveWikiTarget('Notes', ['a/notes.md', 'b/notes.md'])).toBeNull();
     expect(resolveWikiTarget('a/notes', ['a/notes.md', 'b/notes.md'])).toBe('a/notes.md');
     expect(resolveWikiTarget('../notes', ['notes.md'])).toBeNull();
+  });
+});
+
+describe('wiki link completion', () => {
+  const names = ['People/Elizabeth Bennet.md', 'Places\\Longbourn.md', 'People/Elizabeth Bennet.md'];
+
+  // "|" marks the caret before and after accepting the first offered name.
+  it.each([
+    ['auto-closed brackets are taken over', '[[Eliz|]] the next morning.', '[[People/Elizabeth Bennet]]| the next morning.'],
+    ['an open link is closed', '[[Eliz| the next morning.', '[[People/Elizabeth Bennet]]| the next morning.'],
+    ['a lone bracket after the caret stays', 'x [[Eliz|] y', 'x [[People/Elizabeth Bennet]]|] y'],
+    ['the empty link', 'See [[|]]', 'See [[People/Elizabeth Bennet]]|'],
+  ])('%s', async (_, before, after) => {
+    const caret = before.indexOf('|');
+    const doc = before.replace('|', '');
+    const state = EditorState.create({ doc, selection: { anchor: caret } });
+    const view = new EditorView({ state, parent: document.body });
+    try {
+      const result = await wikiLinkCompletion(() => names)(new CompletionContext(state, caret, true));
+      expect(result?.options.map((o) => o.label)).toEqual(['People/Elizabeth Bennet', 'Places/Longbourn']);
+      const first = result!.options[0];
+      (first.apply as (v: EditorView, c: Completion, from: number, to: number) => void)(view, first, result!.from, caret);
+      const text = view.state.doc.toString();
+      const head = view.state.selection.main.head;
+      expect(text.slice(0, head) + '|' + text.slice(head)).toBe(after);
+    } finally {
+      view.destroy();
+    }
+  });
+
+  it('offers nothing after a label bar or outside a link', () => {
+    for (const doc of ['[[Eliz|abeth', 'plain text', '[[done]] after']) {
+      const state = EditorState.create({ doc });
+      expect(wikiLinkCompletion(() => names)(new CompletionContext(state, doc.length, true))).toBeNull();
+    }
   });
 });

@@ -184,6 +184,31 @@ describe('compare and restore', () => {
   });
 
   it.each([
+    ['"Done comparing"', (view: EditorView) => view.dom.querySelector<HTMLButtonElement>('.cm-compare-done')!.click()],
+    ['Escape in the text', (view: EditorView) => view.contentDOM.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }))],
+  ])('%s ends the comparison with the text, caret and count as they were', async (_, leave) => {
+    versions = [{ id: 'a', timestamp: 1, summary: '', kind: 'auto', name: null, content: 'Old text.\nA line since cut.' }];
+    const pane = await openChapter('Once upon a time.');
+    openVersionHistory();
+    await settle();
+    document.querySelector<HTMLButtonElement>('[data-history-action="preview"]')!.click();
+    await settle();
+    const view = pane.view!;
+    expect(view.dom.querySelector('.cm-compare-bar')?.textContent).toBe('Comparing with another version of this document.Done comparing');
+    view.dispatch({ selection: { anchor: 5 } });
+    leave(view);
+    await settle();
+    expect(pane.diffMode).toBe(false);
+    expect(pane.originalContent).toBeUndefined();
+    expect(pane.view).not.toBe(view);
+    expect(pane.view!.dom.querySelector('.cm-compare-bar, .cm-changedLine, .cm-deletedChunk')).toBeNull();
+    expect(pane.view!.state.doc.toString()).toBe('Once upon a time.');
+    expect(pane.view!.state.selection.main.head).toBe(5);
+    expect(pane.wordCount).toBe(4);
+    expect(statusText()).toBe('Diff Mode: OFF');
+  });
+
+  it.each([
     ['chapter.md', [], 'chapter-restored.md'],
     ['chapter.md', ['Chapter-Restored.md'], 'chapter-restored-2.md'],
     ['notes/Part.MD', ['notes/Part-restored.md', 'notes/part-restored-2.md'], 'notes/Part-restored-3.md'],

@@ -71,6 +71,12 @@ describe('palette modes', () => {
     if (offersCreate) expect(items).toContain('Create "Chapter.md"');
   });
 
+  it.each(['spell', 'Grammar', 'check', 'dictionary'])('%j finds the writing checks\' toggle among the commands', (query) => {
+    openPalette();
+    typeInto(query);
+    expect(labels()).toContain('Toggle NLP Highlighting (Ctrl+Shift+E)');
+  });
+
   it('one letter lists no command; two letters list at most six', () => {
     openPalette();
     typeInto('t');

@@ -15,9 +15,11 @@ Sources, all read locally (none is copied into the output whole):
     stem gives its dialects (Indian English follows British);
   - Debian wordnet-base: parts of speech of the stems, and the exception
     lists for irregular forms;
-  - Debian scowl: the common-word level and the abbreviation lists;
+  - Debian scowl: the common-word level, the abbreviation lists, and the
+    words of its larger word lists that the stems lack (see EXTRA_LEVEL);
   - core.py: closed word classes, contractions, mass nouns, condensed tokens
-    and swear words, written by hand.
+    and swear words, written by hand; modern.py: technical words that no
+    list holds, written by hand.
 
 Deterministic: every collection is sorted before it is written, so two runs
 give byte-identical files.
@@ -26,6 +28,7 @@ give byte-identical files.
 import argparse
 import json
 import os
+import re
 import subprocess
 import sys
 
@@ -36,6 +39,7 @@ sys.path.insert(0, HERE)
 import annotations  # noqa: E402
 import core  # noqa: E402
 import irregular  # noqa: E402
+import modern  # noqa: E402
 
 NPM_PINNED = {"dictionary-en-gb": "3.0.0", "dictionary-en-ca": "3.0.0", "dictionary-en-au": "3.0.0"}
 DICTIONARY_EN_VERSION = "4.0.0"
@@ -52,6 +56,53 @@ HUNSPELL_FLAGS = {
 DIALECT_FLAG = {"us": "<", "gb": "!", "ca": "@", "au": "_"}
 INDIAN_FLAG = "₹"
 COMMON_LEVEL = 35
+# SCOWL levels whose every word joins the list when the Hunspell stems do
+# not already make it (70 holds "resynchronize", "subdirectory").
+EXTRA_LEVEL = 70
+# Higher levels hold rare words and writers' slips ("aswell", "thankyou")
+# as well as the closed compounds of technical prose ("filesystem",
+# "bootloader", "reimplementation"); of them only compounds join (see
+# rare_compound).
+RARE_LEVEL = 95
+COMPOUND_PART_LEVEL = 20
+# Words written in lower case in running prose although a name, a brand or
+# an abbreviation shares their spelling ("Miss de Bourgh", "her ladyship",
+# "the felicity of", "on the morrow", "spam"). A word the sources list in
+# several letter cases is otherwise stored in lower case only when it is
+# common or a single letter: a name stays a name ("John", "Oxford").
+PREFER_LOWER = {
+    "beau", "de", "downs", "excellency", "felicity", "hermitage", "highness", "la", "ladyship", "lordship", "morrow",
+    "prudential", "spam", "spencer", "trident",
+}
+SCOWL_WORD_LISTS = {
+    "english-words": None, "american-words": "us", "british-words": "gb", "canadian-words": "ca",
+    "australian-words": "au",
+    # Accepted variant spellings ("useable", "goodby", "intreat").
+    "variant_1-words": None, "variant_2-words": None, "american_variant_1-words": "us",
+    "american_variant_2-words": "us", "british_variant_1-words": "gb", "british_variant_2-words": "gb",
+    "canadian_variant_1-words": "ca", "canadian_variant_2-words": "ca", "australian_variant_1-words": "au",
+    "australian_variant_2-words": "au",
+}
+# Words that end compounds as suffixes do ("gentlemanlike", "portionless"):
+# such a compound is no slip even though "like" is a preposition.
+SUFFIX_WORDS = {"able", "less", "like", "ship", "wise"}
+# Word beginnings that are no words of their own: a run-together word is
+# never split into one of them ("re implementation", "sub net"), and they
+# take no affixes ("re" + "-ing" would make "ring").
+BOUND_PREFIXES = {
+    "anti", "auto", "bi", "co", "con", "counter", "de", "dis", "hyper", "inter", "intra", "macro", "mega",
+    "meta", "micro", "mid", "mis", "mono", "multi", "non", "poly", "pre", "pro", "pseudo", "quasi", "re",
+    "semi", "sub", "super", "trans", "tri", "ultra", "un",
+}
+# The adverbs of degree that modify a positive adjective but not a
+# comparative ("very tall", not "very less").
+# Spellings kept in capitals although the lower-case word exists: "user
+# IDs" is far more often written than the psychologist's "ids".
+PREFER_CAPITALISED = {"ID"}
+DEGREE_ADVERBS = {
+    "awfully", "exceedingly", "extremely", "fairly", "incredibly", "quite", "really", "so", "terribly", "too",
+    "very",
+}
 
 # Function words whose WordNet senses (the noun "in", the noun "at") would
 # only mislead the tagger.
@@ -147,6 +198,95 @@ def read_wordnet_exceptions(pos):
     return sorted(pairs)
 
 
+def read_scowl_levels(names, max_level):
+    """word -> (lowest level, dialect codes of the lists holding it; None
+    for the list common to all dialects)."""
+    words = {}
+    for name in sorted(os.listdir(SCOWL)):
+        base, _, level = name.rpartition(".")
+        if base not in names or not level.isdigit() or int(level) > max_level:
+            continue
+        with open(os.path.join(SCOWL, name), encoding="utf-8", errors="replace") as f:
+            for line in f:
+                w = line.strip()
+                if not w or "'" in w:
+                    continue
+                low, dialects = words.get(w, (999, set()))
+                dialects.add(names[base])
+                words[w] = (min(low, int(level)), dialects)
+    return words
+
+
+def expand_forms(stem, flags):
+    """The spellings a stem makes with its affix flags, as the engine derives
+    them: each affix alone, and a prefix with a suffix where both allow the
+    cross product."""
+    def apply(word, affix):
+        out = []
+        for rep in affix["replacements"]:
+            remove, add, cond = rep["remove"], rep["add"], rep["condition"]
+            if affix["kind"] == "suffix":
+                if re.search("(?:" + cond + ")$", word) and word.endswith(remove):
+                    out.append(word[:len(word) - len(remove)] + add)
+            elif re.match(cond, word) and word.startswith(remove):
+                out.append(add + word[len(remove):])
+        return out
+    forms = {stem}
+    affixes = [annotations.AFFIXES[c] for c in flags if c in annotations.AFFIXES]
+    suffixed = []
+    for a in affixes:
+        made = apply(stem, a)
+        forms.update(made)
+        if a["kind"] == "suffix" and a["cross_product"]:
+            suffixed += made
+    for a in affixes:
+        if a["kind"] == "prefix" and a["cross_product"]:
+            for w in suffixed:
+                forms.update(apply(w, a))
+    return forms
+
+
+def guessed_flags(word, known, nouns, verbs, adjectives, adverbs):
+    """Parts of speech of a word that comes as a bare spelling (SCOWL lists
+    inflected forms one by one): WordNet's when it has the word, else what
+    its ending says of a known base, else a noun."""
+    flags = set()
+    if word in nouns:
+        flags.add("N")
+    if word in verbs:
+        flags.update("Vb")
+    if word in adjectives:
+        flags.add("J")
+    if word in adverbs:
+        flags.add("R")
+    if flags:
+        return flags
+    bases = lambda cut, *ends: [word[:len(word) - cut] + e for e in ends or ("",)]
+    if word.endswith("s") and any(b in known for b in bases(1) + bases(2) + bases(3, "y")):
+        return {"N", "9"}
+    if word.endswith("ing") and any(b in known for b in bases(3, "", "e")):
+        return {"V", "6"}
+    if word.endswith("ed") and any(b in known for b in bases(2) + bases(1)):
+        return {"V", "j"}
+    if word.endswith("ly"):
+        return {"R"}
+    return {"N"}
+
+
+def rare_compound(word, common, function_words):
+    """A rare word that is a closed compound of two common content words
+    ("filesystem", "bootloader"); returns the two words with a space between
+    them, or None. A join with a function word is the slip of a missing
+    space ("aswell", "thankyou") and stays out. (A bound prefix before a
+    word, "reimplementation", is no split into two words anyway.)"""
+    for cut in range(3, len(word) - 2):
+        head, tail = word[:cut], word[cut:]
+        if (len(head) >= 3 and len(tail) >= 3 and head in common and tail in common
+                and head not in function_words and (tail not in function_words or tail in SUFFIX_WORDS)):
+            return head + " " + tail
+    return None
+
+
 def order_flags(flags):
     """Properties first, then affixes, each in a fixed order, so the output
     never depends on set iteration."""
@@ -196,8 +336,18 @@ def build_entries():
             hunspell |= dics[code][stem]
         affix_flags = {HUNSPELL_FLAGS[c] for c in hunspell if c in HUNSPELL_FLAGS}
         lower = stem.lower()
-        if stem in closed:
+        if stem in closed or len(stem) == 1:
+            # A letter takes no affixes: "k" + "-ing" is not "king".
             affix_flags = set()
+        elif len(stem) == 2:
+            # Nor does an abbreviation ("fl" + "-ing", "re" + "-ed"); a short
+            # verb or adjective keeps its own ("going", "undo").
+            keep = {"S", "g"}
+            if lower in verbs:
+                keep |= {"d", "G", "z", "h", ">", "Z", "r", "U", "i", "E", "e", "W", "K", "B", "L"}
+            if lower in adjectives:
+                keep |= {"Y", "^", ">", "p", "U"}
+            affix_flags &= keep
         flags |= affix_flags
         if stem[:1].isupper() and stem != "I":
             flags.add("O")
@@ -218,7 +368,7 @@ def build_entries():
                     flags.add("N")
                 elif affix_flags & set("Y^>"):
                     flags.add("J")
-        if stem in common:
+        if stem in common and stem not in BOUND_PREFIXES and len(stem) > 1:
             flags.add("~")
         if stem in abbreviations:
             flags.add("4")
@@ -256,6 +406,61 @@ def build_entries():
         general.setdefault(preterite, set()).update("Vt")
         general.setdefault(participle, set()).update("VT")
 
+    # Words of the higher SCOWL levels and our own list that no stem makes.
+    known = set(core_flags)
+    for stem, flags in general.items():
+        known |= expand_forms(stem, flags)
+    for singular, plural in nouns_table:
+        known.update((singular, plural))
+    for forms in verbs_table:
+        known.update(forms)
+    added, open_forms = {}, {}
+    for stem, flags in modern.MODERN_WORDS:
+        if stem not in known:
+            added[stem] = set(flags)
+        for cut in range(3, len(stem) - 2):
+            if stem[:cut] in common and stem[cut:] in common:
+                open_forms[stem[:cut] + " " + stem[cut:]] = set(flags)
+                break
+    function_words = closed | set(core.PREPOSITIONS) | set(core.CONJUNCTIONS) | PURE_FUNCTION_WORDS | {
+        w for w, _ in core.VERBS}
+    # The halves of a rare compound that joins: everyday words of SCOWL's
+    # first levels.
+    plain_common = {w for w in read_scowl({"english-words", "american-words", "british-words", "canadian-words",
+                                           "australian-words"}, COMPOUND_PART_LEVEL)
+                    if len(w) > 1 and w not in BOUND_PREFIXES}
+    scowl = read_scowl_levels(SCOWL_WORD_LISTS, RARE_LEVEL)
+    known_or_listed = known | set(scowl)
+    for word in sorted(scowl):
+        level, dialects = scowl[word]
+        if word in known or word in added or word != word.lower():
+            continue
+        # A name's spelling in lower case ("perry", "perries" beside
+        # "Perry") would only turn the name into a plural or a word.
+        bases = [word]
+        if word.endswith("s"):
+            bases += [word[:-1], word[:-2]] + ([word[:-3] + "y"] if word.endswith("ies") else [])
+        if any(len(b) > 1 and b[:1].upper() + b[1:] in known for b in bases):
+            continue
+        open_form = rare_compound(word, plain_common, function_words)
+        if level > EXTRA_LEVEL and not open_form:
+            continue
+        flags = guessed_flags(word, known_or_listed, nouns, verbs, adjectives, adverbs)
+        if None not in dialects and len(dialects) < 4:
+            flags.update(DIALECT_FLAG[c] for c in dialects)
+            if "gb" in dialects:
+                flags.add(INDIAN_FLAG)
+        added[word] = flags
+        if open_form:
+            open_forms[open_form] = set(flags)
+    # A closed compound that only the larger lists hold is no better than
+    # its open spelling: both are listed, so that "file system" is not
+    # pushed to "filesystem", nor "good wife" to "goodwife".
+    for phrase, flags in open_forms.items():
+        if phrase not in known:
+            added.setdefault(phrase, flags)
+    general.update(added)
+
     # The core's flags join the generated ones; closed-class words keep only
     # the core's.
     sections = {"core": [], "general": [], "condensed": [], "swear": []}
@@ -286,7 +491,11 @@ def build_entries():
     for word in capitalised:
         lower = word.lower()
         if lower in general:
-            if lower in common:
+            # The lower-case spelling stays when writers use it as a word:
+            # a letter ("g", "x", "keyword(s)"), the words above.
+            if word in PREFER_CAPITALISED:
+                general[word] = (general[word] | general.pop(lower)) - {"O"}
+            elif lower in common or len(lower) == 1 or lower in PREFER_LOWER:
                 del general[word]
             else:
                 general.pop(lower)
@@ -304,6 +513,10 @@ def build_entries():
         if verb in general and phrase not in general:
             general[phrase] = {"V", "/"}
     sections["general"] = sorted(general.items())
+    for entries in sections.values():
+        for word, flags in entries:
+            if word in DEGREE_ADVERBS:
+                flags.update("R%")
     return sections
 
 

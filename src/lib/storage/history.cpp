@@ -316,7 +316,8 @@ bool commit_bytes_before(git_repository* repo, Snapshot& snapshot, const std::ve
   return true;
 }
 
-void commit_auto_save_once(const fs::path& workspace, const std::vector<HistoryChange>& changes, std::int64_t now) {
+void commit_auto_save_once(const fs::path& workspace, const std::vector<HistoryChange>& changes, std::int64_t now,
+                           BurstRule rule) {
   Repository repo = open_history_repo(workspace);
   Snapshot snapshot = load_head_snapshot(repo.get());
   if (commit_bytes_before(repo.get(), snapshot, changes, now)) snapshot = load_head_snapshot(repo.get());
@@ -343,7 +344,8 @@ void commit_auto_save_once(const fs::path& workspace, const std::vector<HistoryC
   if (parent && git_oid_equal(git_commit_tree_id(parent), &tree_id)) return;
 
   const std::string paths = join_paths(recorded);
-  if (parent) {
+  const bool ends_burst = rule == BurstRule::end;
+  if (parent && !ends_burst) {
     const git_signature* author = git_commit_author(parent);
     const bool by_auto_save = author && author->name && std::string_view(author->name) == kAutoSaveName;
     const auto parent_message = commit_message_text(parent);
@@ -356,13 +358,15 @@ void commit_auto_save_once(const fs::path& workspace, const std::vector<HistoryC
     }
   }
   commit_tree_on_head(repo.get(), tree_id, kAutoSaveIdentity, now,
-                      auto_save_message(parent ? "Auto-save " : "Initial save ", paths, now, no_remove), parent);
+                      auto_save_message(parent ? "Auto-save " : "Initial save ", paths, now, no_remove && !ends_burst),
+                      parent);
 }
 
 }  // namespace
 
-void commit_auto_save(const fs::path& workspace, const std::vector<HistoryChange>& changes, std::int64_t now) {
-  with_stale_lock_recovery(workspace, [&] { commit_auto_save_once(workspace, changes, now); });
+void commit_auto_save(const fs::path& workspace, const std::vector<HistoryChange>& changes, std::int64_t now,
+                      BurstRule rule) {
+  with_stale_lock_recovery(workspace, [&] { commit_auto_save_once(workspace, changes, now, rule); });
 }
 
 }  // namespace mq::storage

@@ -1,5 +1,8 @@
 // What the writer sees: screenshots of the web view as pixels, the colours
 // of the theme as the page computes them, and WCAG contrast.
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { decodePng } from './png.js';
 
@@ -74,4 +77,20 @@ export function contrast(a, b) {
 /** Whether two client rectangles share any area. */
 export function overlaps(a, b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+/** Writes a screenshot to MOSSQUILL_SCREENSHOT_DIR (or the temporary folder) for a person to look at; gives its path. */
+export function keepScreenshot(image, name) {
+  const dir = process.env.MOSSQUILL_SCREENSHOT_DIR ?? tmpdir();
+  mkdirSync(dir, { recursive: true });
+  const file = join(dir, `mossquill-${name}.png`);
+  writeFileSync(file, image.png);
+  return file;
+}
+
+/** The colour a CSS colour expression (a theme variable) computes to in the page. */
+export async function themeColour(app, expression) {
+  return app.session.execute(`const probe = document.createElement('span');
+    probe.style.color = arguments[0]; document.body.append(probe);
+    const colour = getComputedStyle(probe).color; probe.remove(); return colour;`, expression);
 }

@@ -1,20 +1,31 @@
 /*
  * Ghost text and the "+++" unblocker: typing three plus signs right after some text asks
  * for a short continuation of what comes before the cursor and shows it in grey at the
- * cursor (a spinner while it loads); Tab takes it, any other edit or cursor move drops it.
+ * cursor (a spinner while it loads), with the hint "Tab to accept, Esc to dismiss"; Tab takes
+ * it, Esc or any other edit or cursor move drops it. A failure stays on screen as an alert
+ * until the writer dismisses it or asks again.
  *
  * Exported API
  *   ghostTextField, ghostTextTab      editor extensions
  *   setGhost                          the effect {text, loading, pos}
  *   startUnblocker(pane, position), clearGhostText(pane)
+ *   joinContinuation(before, answer)   the shown and inserted text: one space between
  *   continueText(before, signal, config), CONTINUATION_PROMPT
  */
 import { type Extension, StateEffect, StateField } from '@codemirror/state';
 import { Decoration, type DecorationSet, EditorView, keymap, WidgetType } from '@codemirror/view';
 import { activePane, appState, type Pane } from '../state/app-state';
 import { aiInsertion } from '../foundation/editor-annotations';
-import { showStatus } from '../foundation/status';
+import { removeAlert, setAlert, showStatus } from '../foundation/status';
 import { type AiConfig, CONSENT_DESCRIPTIONS, chatCompletion, isAbortError, loadAiConfig, requestAiConsent } from './client';
+
+export const GHOST_HINT = 'Tab to accept, Esc to dismiss';
+
+/** The continuation as shown and inserted: one space after the text before it, none after a space or at a line start. */
+export function joinContinuation(before: string, answer: string): string {
+  const text = answer.trim();
+  return before === '' || /\s$/.test(before) ? text : ' ' + text;
+}
 
 export interface GhostState {
   text: string | null;
@@ -40,10 +51,17 @@ class GhostWidget extends WidgetType {
       spinner.setAttribute('aria-label', 'Writing a continuation');
       for (let i = 0; i < 3; i += 1) spinner.appendChild(document.createElement('span'));
       span.appendChild(spinner);
-    } else {
-      span.textContent = this.text ?? '';
+      return span;
     }
-    return span;
+    span.textContent = this.text ?? '';
+    // Nothing else on screen says how to take the text.
+    const widget = document.createElement('span');
+    widget.className = 'ghost-widget';
+    const hint = document.createElement('span');
+    hint.className = 'ghost-hint';
+    hint.textContent = GHOST_HINT;
+    widget.append(span, hint);
+    return widget;
   }
   ignoreEvent(): boolean {
     return true;
@@ -89,7 +107,14 @@ function acceptGhost(view: EditorView): boolean {
   return true;
 }
 
-export const ghostTextTab: Extension = keymap.of([{ key: 'Tab', run: acceptGhost }]);
+function dismissGhost(view: EditorView): boolean {
+  const pane = paneOf(view);
+  if (!pane || (pane.ghostText === null && !pane.ghostLoading)) return false;
+  clearGhostText(pane);
+  return true;
+}
+
+export const ghostTextTab: Extension = keymap.of([{ key: 'Tab', run: acceptGhost }, { key: 'Escape', run: dismissGhost }]);
 
 export function clearGhostText(pane: Pane): void {
   if (pane.ghostText === null && !pane.ghostLoading) return;
@@ -150,6 +175,8 @@ export async function startUnblocker(pane: Pane, position: number): Promise<void
   }
 
   const start = position - 3;
+  const errorId = 'ghost-error:' + pane.id;
+  removeAlert(errorId);
   const controller = new AbortController();
   pane.ghostLoading = true;
   pane.ghostText = null;
@@ -170,13 +197,15 @@ export async function startUnblocker(pane: Pane, position: number): Promise<void
     const answer = await continueText(before, controller.signal, config);
     if (!current()) return;
     pane.ghostLoading = false;
-    pane.ghostText = ' ' + answer.trim();
+    pane.ghostText = joinContinuation(afterDoc.sliceString(afterDoc.lineAt(start).from, start), answer);
     view.dispatch({ effects: setGhost.of({ text: pane.ghostText, loading: false, pos: start }) });
   } catch (error) {
     if (isAbortError(error) || !live() || pane.ghostController !== controller) return;
     console.error('The continuation failed', error);
     const message = error instanceof Error ? error.message : '';
-    showStatus(`AI Error: ${message === '' ? 'Failed to generate text' : message}`);
+    // The "+++" is gone by now: the reason stays until the writer dismisses it
+    // or asks again, rather than the status line's two seconds.
+    setAlert(errorId, `AI Error: ${message === '' ? 'Failed to generate text' : message}`);
     clearGhostText(pane);
   }
 }

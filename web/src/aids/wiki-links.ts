@@ -1,7 +1,7 @@
 // web/src/aids: writing aids in the editor: clean mode, smart punctuation, tables, wiki
 // links, front matter.
 
-import type { CompletionContext, CompletionResult, CompletionSource } from '@codemirror/autocomplete';
+import { pickedCompletion, type Completion, type CompletionContext, type CompletionResult, type CompletionSource } from '@codemirror/autocomplete';
 import type { EditorView } from '@codemirror/view';
 
 export interface WikiLink {
@@ -96,6 +96,23 @@ export function resolveWikiTarget(target: string, names: readonly string[]): str
   return matches.length === 1 ? matches[0] : null;
 }
 
+// Writes the chosen name and the closing "]]" over what was typed after "[[".
+// Typing "[[" has usually closed the link already ("]]" auto-closed after the
+// caret): those brackets are taken over, so the link is closed exactly once.
+function applyWikiTarget(label: string) {
+  return (view: EditorView, completion: Completion, from: number, to: number): void => {
+    const closing = view.state.sliceDoc(to, to + 2) === ']]' ? 2 : 0;
+    const insert = label + ']]';
+    view.dispatch({
+      changes: { from, to: to + closing, insert },
+      selection: { anchor: from + insert.length },
+      scrollIntoView: true,
+      userEvent: 'input.complete',
+      annotations: pickedCompletion.of(completion),
+    });
+  };
+}
+
 export function wikiLinkCompletion(names: () => readonly string[]): CompletionSource {
   return (context: CompletionContext): CompletionResult | null => {
     const match = context.matchBefore(/\[\[[^\]\n]*$/);
@@ -107,7 +124,7 @@ export function wikiLinkCompletion(names: () => readonly string[]): CompletionSo
       from: match.from + 2,
       options: distinct.map((name) => {
         const label = name.replace(/\\/g, '/').replace(/\.md$/i, '');
-        return { label, type: 'text', apply: label + ']]' };
+        return { label, type: 'text', apply: applyWikiTarget(label) };
       }),
       validFor: /^[^\]\n|]*$/,
     };

@@ -14,7 +14,7 @@
  *   captureTimestamp(date?)
  *   QUICK_CAPTURE_DOCUMENT
  */
-import { appState, countWords, rememberRevision, setDocumentList, type Pane } from '../state/app-state';
+import { appState, rememberRevision, setDocumentList, type Pane } from '../state/app-state';
 import { call, listen } from '../native/api';
 import type { LoadedFile, QuickCaptureAppend } from '../native/commands';
 import { runMutation } from '../foundation/gate';
@@ -22,11 +22,12 @@ import { setInert, updateInertState } from '../foundation/overlays';
 import { canTakeFocusBack, focusActiveEditor } from '../foundation/focus';
 import { recordDiagnostic } from '../foundation/diagnostics';
 import { refreshFooter } from '../foundation/footer';
-import { showStatus } from '../foundation/status';
+import { showNotice, showStatus } from '../foundation/status';
 import { renderPane } from '../editor/render-pane';
 import { flushPane } from '../panes/saving';
 import { announceContextChange } from '../panes/context';
 import { reasonOf } from '../native/failure';
+import { countDocumentWords } from '../aids/front-matter';
 
 export const QUICK_CAPTURE_DOCUMENT = 'Quick Capture.md';
 
@@ -211,7 +212,7 @@ async function refreshCapturePanes(dir: string, generation: number): Promise<str
     }
     pane.content = loaded.content;
     pane.revision = loaded.revision;
-    pane.wordCount = countWords(loaded.content);
+    pane.wordCount = countDocumentWords(loaded.content);
     pane.dirty = false;
     renderPane(pane, true);
     announceContextChange();
@@ -269,7 +270,7 @@ export async function saveQuickCapture(): Promise<void> {
     recordDiagnostic('history_unavailable');
     showStatus('Capture saved, but version history is unavailable: ' + warning + note, true);
   } else if (note) {
-    showStatus('Saved to Quick Capture.md.' + note, true);
+    showNotice('Saved to Quick Capture.md.' + note);
   } else {
     showStatus('Saved to Quick Capture.md.');
   }

@@ -190,7 +190,8 @@ export function isMisspelled(word: string): boolean {
   return normal !== null && checker.known(normal) === false;
 }
 
-const SKIPPED_NODES = ['Code', 'Link', 'URL', 'Mark', 'HTML'];
+// Front matter is YAML (keys such as "mossquill" and "aliases"), not prose.
+const SKIPPED_NODES = ['Code', 'Link', 'URL', 'Mark', 'HTML', 'FrontMatter'];
 
 function skippedAt(view: EditorView, pos: number): boolean {
   const node = syntaxTree(view.state).resolveInner(pos, 1);

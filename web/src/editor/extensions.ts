@@ -17,6 +17,7 @@ import { appState, readStored, type Pane } from '../state/app-state';
 import { mutationFilter } from '../foundation/gate';
 import { tableCellKeys } from '../aids/tables';
 import { smartPunctuation } from '../aids/smart-punctuation';
+import { frontMatterClosingInput } from '../aids/front-matter';
 import { wikiLinkCompletion } from '../aids/wiki-links';
 import { cleanModeMarks } from '../aids/clean-mode';
 import { imagePasteHandler, imagePreviewField } from '../read/editor-images';
@@ -27,8 +28,10 @@ import { highlightStyle } from './highlight';
 import { editorTheme } from './theme';
 import { codeLanguages } from './code-languages';
 import { footnoteSyntax } from './footnotes';
+import { frontMatterSyntax } from './front-matter-syntax';
 import { proposalField, proposalKeymap, proposalTooltips } from './proposals';
 import { editorSeams } from './seams';
+import { compareBar } from './compare-bar';
 
 const none: Extension = [];
 
@@ -57,6 +60,7 @@ export function buildExtensions(pane: Pane): Extension[] {
     history(),
     closeBrackets(),
     smartPunctuation,
+    frontMatterClosingInput,
     autocompletion({ override: [wikiLinkCompletion(() => appState.documentList)] }),
     search({ top: true }),
     syntaxHighlighting(highlightStyle, { fallback: true }),
@@ -68,7 +72,7 @@ export function buildExtensions(pane: Pane): Extension[] {
     markdown({
       base: markdownLanguage,
       codeLanguages,
-      extensions: [Subscript, Superscript, Emoji, footnoteSyntax],
+      extensions: [frontMatterSyntax, Subscript, Superscript, Emoji, footnoteSyntax],
     }),
     placeholder('Moss quill.'),
     highlightActiveLine(),
@@ -85,7 +89,7 @@ export function buildExtensions(pane: Pane): Extension[] {
   ];
   if (readStored('pref-vim') === 'true') list.push(vim());
   if (pane.diffMode && typeof pane.originalContent === 'string') {
-    list.push(unifiedMergeView({ original: pane.originalContent }));
+    list.push(unifiedMergeView({ original: pane.originalContent }), compareBar);
   }
   list.push(editorSeams.critiqueExtensions ?? none);
   list.push(reviewCompartment.of(localChecksExtension()));

@@ -1,6 +1,7 @@
 import { HighlightStyle } from '@codemirror/language';
 import { tags as t } from '@lezer/highlight';
 import { footnoteTag } from './footnotes';
+import { frontMatterDelimiterTag, frontMatterTag } from './front-matter-syntax';
 
 const muted = 'var(--text-muted)';
 
@@ -24,4 +25,7 @@ export const highlightStyle = HighlightStyle.define([
     borderRadius: '3px',
   },
   { tag: [t.processingInstruction, t.meta, t.punctuation], color: muted, opacity: '0.4' },
+  // Front matter is metadata: plain and muted, never a heading.
+  { tag: frontMatterTag, color: muted, fontWeight: 'normal', fontStyle: 'normal' },
+  { tag: frontMatterDelimiterTag, color: muted, opacity: '0.6' },
 ]);

@@ -46,6 +46,52 @@ const themeRules = EditorView.theme({
   },
   '&.cm-focused': { outline: 'none' },
   '.cm-line': { padding: '0' },
+  // The completion list (wiki-link names) looks like the palette, in the
+  // theme's colours, not in the component's monospace and blue.
+  '.cm-tooltip.cm-tooltip-autocomplete': {
+    backgroundColor: 'var(--palette-bg)',
+    color: 'var(--text)',
+    border: '1px solid var(--palette-border)',
+    borderRadius: '8px',
+    boxShadow: '0 8px 24px rgba(0, 0, 0, .25)',
+    overflow: 'hidden',
+  },
+  '.cm-tooltip.cm-tooltip-autocomplete > ul': {
+    fontFamily: 'var(--ui-font)',
+    fontSize: '14px',
+    maxHeight: '16em',
+    minWidth: '220px',
+    padding: '4px 0',
+  },
+  '.cm-tooltip.cm-tooltip-autocomplete > ul > li': { padding: '5px 12px', color: 'var(--text)', lineHeight: '1.4' },
+  '.cm-tooltip.cm-tooltip-autocomplete > ul > li[aria-selected]': {
+    backgroundColor: 'var(--selection-bg)',
+    color: 'var(--accent)',
+  },
+  '.cm-tooltip.cm-tooltip-autocomplete .cm-completionIcon': { display: 'none' },
+  '.cm-tooltip.cm-tooltip-autocomplete .cm-completionMatchedText': { textDecoration: 'none', fontWeight: '600' },
+  // A comparison's own bar: what is shown, and the way out.
+  '.cm-compare-bar': {
+    display: 'flex',
+    alignItems: 'center',
+    justifyContent: 'space-between',
+    gap: '12px',
+    padding: '6px 40px',
+    font: '13px var(--ui-font)',
+    color: 'var(--text-muted)',
+    borderBottom: '1px solid var(--border)',
+  },
+  '.cm-compare-done': {
+    font: '500 13px var(--ui-font)',
+    color: 'var(--text)',
+    backgroundColor: 'var(--bg)',
+    border: '1px solid var(--border)',
+    borderRadius: '6px',
+    padding: '3px 12px',
+    cursor: 'pointer',
+  },
+  '.cm-compare-done:hover': { backgroundColor: 'var(--bg-hover)' },
+  '.cm-compare-done:focus-visible': { outline: '2px solid var(--accent)', outlineOffset: '1px' },
 }, { dark: true });
 
 // The footer, its status line and its alert lie over the bottom of the window:

@@ -14,6 +14,7 @@
  *   openVersionHistory()        opens the panel for the active document
  *   closeVersionHistory()
  *   diffWithLastSave()          toggles the comparison with the document as last saved
+ *   endComparison(pane)         leaves a comparison ("Done comparing", Escape), caret kept
  *   suggestRestoreName(name, documents)
  */
 import type { EditorView } from '@codemirror/view';
@@ -30,7 +31,8 @@ import { recordDiagnostic } from '../foundation/diagnostics';
 import { refreshFooter } from '../foundation/footer';
 import { showStatus } from '../foundation/status';
 import { renderPane } from '../editor/render-pane';
-import { flushPane, isSaveConflictPending } from '../panes/saving';
+import { endCompare, flushPane, isSaveConflictPending } from '../panes/saving';
+import { setComparisonEnd } from '../editor/compare-bar';
 import { checkDocumentName } from '../panes/names';
 import { paneContentIs } from '../panes/pane-record';
 import { reasonOf } from '../native/failure';
@@ -429,3 +431,26 @@ export async function diffWithLastSave(): Promise<void> {
   showStatus(pane.diffMode ? 'Diff Mode: ON' : 'Diff Mode: OFF');
   saveSession();
 }
+
+/** Leaves the pane's comparison for the plain editor, with the caret and the scroll where they were. */
+export function endComparison(pane: Pane): void {
+  if (pane.disposed || pane.closing || !pane.diffMode) return;
+  const old = pane.view;
+  const selection = old?.state.selection;
+  const scrollTop = old?.scrollDOM.scrollTop ?? 0;
+  const focused = old?.hasFocus === true || (old?.dom.contains(document.activeElement) ?? false);
+  endCompare(pane);
+  renderPane(pane, true);
+  const view = pane.view as EditorView | null;
+  if (view && selection && selection.main.to <= view.state.doc.length) view.dispatch({ selection });
+  if (view) view.scrollDOM.scrollTop = scrollTop;
+  if (view && focused) view.focus();
+  refreshFooter();
+  showStatus('Diff Mode: OFF');
+  saveSession();
+}
+
+setComparisonEnd((view) => {
+  const pane = appState.panes.find((p) => p.view === view);
+  if (pane) endComparison(pane);
+});

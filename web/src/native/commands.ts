@@ -285,7 +285,10 @@ export interface NativeCommands {
   read_compilation_manifest: Command<Folder, CompilationManifest | null>;
   prepare_compilation: Command<{ dir: string; title: string; documents: string[] }, PreparedCompilation>;
   export_compilation: Command<
-    { dir: string; title: string; documents: string[]; format: string; content: string; metadata?: DocxMetadata },
+    {
+      dir: string; title: string; documents: string[]; format: string; content: string; metadata?: DocxMetadata;
+      scope?: 'manuscript' | 'document';
+    },
     ExportResult
   >;
   export_settings: Command<{ content: string }, { cancelled: boolean; path: string }>;

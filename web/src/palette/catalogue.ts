@@ -161,7 +161,9 @@ export function buildCatalogue(actions: CatalogueActions): CommandEntry[] {
     { name: 'Compile Workspace', keywords: 'manifest manuscript export combine', action: openCompileDialog },
     { name: 'Replace in Workspace… (Cmd+Shift+H)', keywords: 'find replace search change rename all files everywhere', action: openReplaceInWorkspace },
     { name: 'Export Document as Word…', keywords: 'docx microsoft word manuscript format submission export', action: () => void exportDocumentAsWord() },
-    { name: 'Toggle NLP Highlighting (Cmd+Shift+E)', action: toggleLocalHighlighting },
+    // The writing checks and the personal dictionary (Mod-. while they are on)
+    // are found by the words a writer looks for, not by the label's.
+    { name: 'Toggle NLP Highlighting (Cmd+Shift+E)', keywords: 'spell spelling grammar check checks proofread typos personal dictionary', action: toggleLocalHighlighting },
     { name: 'Show Writing Issue (Cmd+Option+.)', keywords: 'grammar style suggestion fix ignore keyboard parsel', action: issueCommand('showIssueAtCaret', false) },
     { name: 'Next Writing Issue (F8)', keywords: 'grammar style go to jump parsel', action: issueCommand('nextIssue', true) },
     { name: 'Previous Writing Issue (Shift+F8)', keywords: 'grammar style go to jump back parsel', action: issueCommand('previousIssue', true) },

@@ -1,5 +1,5 @@
 import {
-  activePane, appState, countWords, knownRevision, rememberRevision, setDocumentList, setRecentFiles, type Pane,
+  activePane, appState, knownRevision, rememberRevision, setDocumentList, setRecentFiles, type Pane,
 } from '../state/app-state';
 import { call } from '../native/api';
 import { runMutation } from '../foundation/gate';
@@ -11,6 +11,7 @@ import { announceContextChange } from './context';
 import { createDocument, endCompare, flushPane, isSaveConflictPending, loadDocument } from './saving';
 import { closePanesOfDocument, reopenPanes } from './panes';
 import { reasonOf } from '../native/failure';
+import { countDocumentWords } from '../aids/front-matter';
 
 // Run once a document has opened in a pane (the palette closes itself).
 let documentOpened: () => void = () => undefined;
@@ -66,7 +67,7 @@ export async function openDocumentInPane(
     pane.file = name;
     pane.content = loaded.content ?? '';
     pane.revision = loaded.revision;
-    pane.wordCount = countWords(pane.content);
+    pane.wordCount = countDocumentWords(pane.content);
     pane.dirty = false;
     rememberRevision(name, loaded.revision);
     renderPane(pane, true);
@@ -88,7 +89,7 @@ export function showCreatedDocument(pane: Pane, name: string, content: string, r
   pane.file = name;
   pane.revision = revision;
   pane.content = content;
-  pane.wordCount = countWords(content);
+  pane.wordCount = countDocumentWords(content);
   pane.preview = false;
   pane.dirty = false;
   endCompare(pane);

@@ -11,7 +11,7 @@ import { announceContextChange } from './context';
 import { scheduleAutosave } from './saving';
 import { copyContentToPreviews } from './references';
 import { setPaneDocument } from './pane-record';
-import { wordCountDelta } from './word-delta';
+import { documentWordDelta } from './word-delta';
 
 const GHOST_DELAY_MS = 10;
 // The footer recounts the active document; it follows the typing once the
@@ -50,7 +50,7 @@ export function onEditorUpdate(update: ViewUpdate, pane: Pane): void {
   if (textChanged) {
     setPaneDocument(pane, update.state.doc);
     announceContextChange();
-    const delta = wordCountDelta(update.startState.doc, update.state.doc, update.changes);
+    const delta = documentWordDelta(update.startState.doc, update.state.doc, update.changes);
     // Most keys leave the count as it is; the day's and the sprint's totals
     // are read and written back through storage only when it moves.
     if (delta !== 0) {

@@ -1,4 +1,4 @@
-import { appState, countWords, rememberRevision, type Pane } from '../state/app-state';
+import { appState, rememberRevision, type Pane } from '../state/app-state';
 import { call } from '../native/api';
 import type { LoadedFile, SaveResult } from '../native/commands';
 import { isMutationBlocked, runMutation, type UpdaterToken } from '../foundation/gate';
@@ -11,6 +11,7 @@ import { copyContentToPreviews, copyRevisionToPreviews } from './references';
 import { paneContentIs } from './pane-record';
 import { announceContextChange } from './context';
 import { reasonOf } from '../native/failure';
+import { countDocumentWords } from '../aids/front-matter';
 
 export type { LoadedFile, SaveResult };
 
@@ -86,7 +87,7 @@ export function applyLoadedVersion(pane: Pane, loaded: LoadedFile): void {
   pane.saveGeneration += 1;
   pane.content = loaded.content;
   pane.revision = loaded.revision;
-  pane.wordCount = countWords(loaded.content);
+  pane.wordCount = countDocumentWords(loaded.content);
   pane.dirty = false;
   endCompare(pane);
   if (pane.file) rememberRevision(pane.file, loaded.revision);

@@ -1,4 +1,5 @@
 import type { ChangeSet, Text } from '@codemirror/state';
+import { frontMatterWords } from '../aids/front-matter';
 
 const isSpace = (ch: string) => /\s/.test(ch);
 
@@ -46,4 +47,10 @@ export function wordCountDelta(before: Text, after: Text, changes: ChangeSet): n
   let delta = 0;
   for (const [a0, a1, b0, b1] of regions) delta += countWordsIn(after, b0, b1) - countWordsIn(before, a0, a1);
   return delta;
+}
+
+// The change of a document's shown word count: the front matter's words are
+// never counted (in the pane nor in the day's total).
+export function documentWordDelta(before: Text, after: Text, changes: ChangeSet): number {
+  return wordCountDelta(before, after, changes) - (frontMatterWords(after) - frontMatterWords(before));
 }
