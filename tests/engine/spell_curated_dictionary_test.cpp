@@ -108,6 +108,7 @@ TEST(CuratedDictionary, PartsOfSpeechOfCommonWords) {
       {"definitions", PluralNoun},
       {"activities", PluralNoun},
       {"clergymen", PluralNoun},
+      {"breakpoints", PluralNoun},
       {"abuse's", PossessiveNoun},
       {"number", NoComparative},
       {"after", NoComparative},

@@ -632,6 +632,9 @@ def build_entries():
         if phrase not in known:
             added.setdefault(phrase, flags)
     general.update(added)
+    # Again for the bases that only the larger lists hold ("defer",
+    # "deferred").
+    bare_stem_flags(general)
 
     # The core's flags join the generated ones; closed-class words keep only
     # the core's.
