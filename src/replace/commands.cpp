@@ -175,6 +175,7 @@ Reply undo_replace_command(CommandContext& ctx) {
 // that stopped mid-write, or null.
 Reply finish_interrupted_replace_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
+  arguments_read(ctx.args);
   const auto notice = ctx.runtime.run_blocking([&] { return finish_interrupted_replace(dir); });
   return notice ? Reply::json(json_string(*notice)) : Reply::null();
 }
