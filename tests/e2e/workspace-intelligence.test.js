@@ -408,6 +408,24 @@ test('wiki-link completion closes the link once, in the editor and on disk, in a
   await waitFor('the saved link', () => readFileSync(join(folder, 'visit.md'), 'utf8') === linked);
 });
 
+test('Clean mode hides a wiki link\'s doubled brackets away from the caret and shows them all at it', async () => {
+  const text = 'She left [[People/Elizabeth Bennet]] the next morning.\n';
+  writeFileSync(join(folder, 'visit.md'), text);
+  await reloadPage();
+  await openDocument('visit.md');
+  const drawn = () => js(`return document.querySelector('.editor-pane.active .cm-line').textContent;`);
+  // Away from the caret: the name alone, no lone "[" or "]" left over.
+  await caretTo(text.length - 1);
+  await waitFor('the brackets hidden', async () => (await drawn()) === 'She left People/Elizabeth Bennet the next morning.')
+    .catch(async (error) => { error.message += ` (drawn: ${JSON.stringify(await drawn())})`; throw error; });
+  // At the caret, inside or at either end: the link as written.
+  for (const at of ['She left [['.length, 'She left [[People'.length, 'She left [[People/Elizabeth Bennet]]'.length]) {
+    await caretTo(at);
+    await waitFor(`the link as written with the caret at ${at}`, async () => (await drawn()) === text.trimEnd());
+  }
+  assert.equal(await editorText(), text);
+});
+
 test('an entity note shows its front matter plain and muted, counts and spell-checks none of it', async (t) => {
   await openDocument('People/Elizabeth Bennet.md');
   const lineLook = () => js(`const lines = [...document.querySelectorAll('.editor-pane.active .cm-line')];
