@@ -22,13 +22,14 @@
 // - grammar_first_check_cold / grammar_check_warm: the first check_grammar
 //   of the text in a fresh process (a copy of this program, `--first-check`,
 //   start-up excluded), in turns with a warm check from scratch here; their
-//   ratio, and the cold check's parts when run piece by piece
-//   (`--first-check-parts`: dictionary, tagger, chunker, rule group, check).
+//   ratio, the first check of one line, and the cold check's parts when run
+//   piece by piece (`--first-check-parts`: dictionary, tagger, chunker, rule
+//   group, check), each with its processor time.
 //
 // Figures are medians. Temporary files live in a folder the benchmark makes
 // and removes.
 //
-//   build/bench/bench-grammar
+//   build/bench/bench-grammar [--first-check-only]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -350,6 +351,13 @@ void report_first_check(const std::string& text, const std::string& sample_path)
   std::printf("grammar_first_check_cold_cpu: %.1f ms\n", median(cold_cpu));
   std::printf("grammar_check_warm_cpu: %.1f ms\n", median(warm_cpu));
   std::printf("grammar_first_check_cold_over_warm_cpu: %.2f x\n", median(cold_cpu) / median(warm_cpu));
+  // A one-line text: what loading alone costs the first check.
+  const std::string line_path = sample_path + ".line";
+  std::ofstream(line_path, std::ios::binary) << "There are a apple on the table.\n";
+  std::vector<double> line;
+  for (int round = 0; round < 5; ++round)
+    line.push_back(first_check_in_fresh_process("--first-check", line_path, 2).front());
+  std::printf("grammar_first_check_cold_one_line: %.1f ms\n", median(line));
   const char* names[] = {"dictionary", "tagger", "chunker", "rule_group", "check"};
   std::vector<std::vector<double>> parts(2 * std::size(names));
   for (int round = 0; round < 3; ++round) {
@@ -363,7 +371,7 @@ void report_first_check(const std::string& text, const std::string& sample_path)
   }
 }
 
-void run() {
+void run(bool first_check_only) {
   TempFolder folder;
   const std::string prose_path = (folder.path / "prose.txt").string();
   const std::string script = std::string(MQ_SOURCE_DIR) + "/bench/grammar/prose.sh";
@@ -375,6 +383,12 @@ void run() {
   const uint64_t words = count_words(text);
   std::printf("text_utf16_units: %llu units\n", static_cast<unsigned long long>(units));
   std::printf("text_words: %llu words\n", static_cast<unsigned long long>(words));
+  if (first_check_only) {
+    const std::string sample_path = (folder.path / "sample.txt").string();
+    std::ofstream(sample_path, std::ios::binary) << text;
+    report_first_check(text, sample_path);
+    return;
+  }
   std::printf("rules_run: %zu rules\n", rules_switched_on(mq::grammar_curated_group_new(1)));
 
   size_t issues = 0;
@@ -524,7 +538,7 @@ int main(int argc, char** argv) {
     }
   }
   try {
-    run();
+    run(argc == 2 && std::string(argv[1]) == "--first-check-only");
   } catch (const Failure& failure) {
     std::fflush(stdout);
     std::cerr << "bench-grammar: " << failure.what() << "\n";
