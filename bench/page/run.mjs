@@ -1,7 +1,9 @@
 // The page benchmark in the real app, through WebKitWebDriver:
 //   page_keystroke_to_paint_median / _p95: typing in a 100,000-word document
+//     of real prose (Austen's novels, as the grammar benchmark uses them)
 //     with a read-only mirror of it open and every local check switched on;
-//     from the key event to the frame after it was drawn (performance marks).
+//     a writer's keys (letters, Backspace, Enter and a paste); from the key
+//     event to the frame after it was drawn (performance marks).
 //   page_keystroke_to_paint_fresh_page_median / _p95: the same keys, measured
 //     the same way, typed into a plain contenteditable in a fresh page of the
 //     same web view (nothing of the app's page left: no editor, mirror,
@@ -13,7 +15,7 @@
 //     third turn, typed into the editor component alone (CodeMirror with
 //     Markdown and wrapped lines, bare-editor.mjs) holding the same
 //     manuscript in a fresh page: what the component costs before any of the
-//     app's work; and its figures over the fresh page's.
+//     app's work; its figures over the fresh page's, and the app's over it.
 //   page_start_to_painted_restored_shell: from the start of the program's
 //     process (its start time in /proc) to the frame that first shows the
 //     shell with the restored document, on a profile that has it open.
@@ -27,8 +29,9 @@
 //   PAGE_BENCH_FRESH_PAGE=0   skip the fresh-page figures
 //   PAGE_BENCH_BARE_EDITOR=0  skip the bare editor's; PAGE_BENCH_BARE_MARKDOWN=0: it without Markdown
 //   PAGE_BENCH_MIRROR=0, PAGE_BENCH_CHECKS=0, PAGE_BENCH_WORDS=N
+//   PAGE_BENCH_PROSE=FILE     the prose from FILE instead of bench/grammar/prose.sh
 //   PAGE_BENCH_KEYS=N (in all), PAGE_BENCH_BLOCKS=N (turns of each page), PAGE_BENCH_HOLD_MS=N
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -115,24 +118,43 @@ async function stop(app) {
   await h.sleep(500);
 }
 
-function manuscript(words) {
-  const vocabulary = ('the river ran quietly past the mill while she counted lanterns along the far bank and '
-    + 'wondered whether anyone remembered how the winter had begun so early that year').split(' ');
-  const paragraphs = [];
+// Real prose: the novels bench/grammar/prose.sh writes (or the file named by
+// PAGE_BENCH_PROSE), their wrapped lines joined into paragraphs, chapter
+// lines made headings, cut after `words` words.
+function proseText() {
+  if (process.env.PAGE_BENCH_PROSE) return readFileSync(process.env.PAGE_BENCH_PROSE, 'utf8');
+  const out = join(profile.dir, 'prose.txt');
+  const script = fileURLToPath(new URL('../grammar/prose.sh', import.meta.url));
+  const result = spawnSync('bash', [script, out], { stdio: ['ignore', 'ignore', 'inherit'] });
+  if (result.status !== 0) throw new Error('could not prepare the prose (bench/grammar/prose.sh)');
+  return readFileSync(out, 'utf8');
+}
+
+function proseParagraphs(prose) {
+  return prose.split(/\n[ \t]*\n/).map((p) => p.replace(/\s*\n\s*/g, ' ').trim()).filter((p) => p !== '');
+}
+
+function manuscript(paragraphs, words) {
+  const out = [];
   let count = 0;
-  let chapter = 1;
-  while (count < words) {
-    if (count % 5000 === 0) paragraphs.push(`## Chapter ${chapter++}`);
-    const sentence = [];
-    for (let i = 0; i < 120 && count < words; i++, count++) sentence.push(vocabulary[(count * 7 + i) % vocabulary.length]);
-    paragraphs.push(sentence.join(' ') + '.');
+  for (const paragraph of paragraphs) {
+    if (count >= words) break;
+    if (/^chapter [0-9ivxlc]+\.?$/i.test(paragraph)) {
+      out.push(`## ${paragraph}`);
+      continue;
+    }
+    const taken = paragraph.split(/\s+/).slice(0, words - count);
+    count += taken.length;
+    out.push(taken.join(' '));
   }
-  return paragraphs.join('\n\n') + '\n';
+  return out.join('\n\n') + '\n';
 }
 
 const LATENCY_PROBE = `
 window.__benchLatencies = [];
 window.addEventListener('keydown', (event) => {
+  // A modifier alone changes nothing on the page; its key (Ctrl+V) is measured.
+  if (event.key === 'Control' || event.key === 'Shift' || event.key === 'Meta' || event.key === 'Alt') return;
   const start = event.timeStamp || performance.now();
   performance.mark('key-start');
   requestAnimationFrame(() => {
@@ -244,8 +266,43 @@ const BLOCKS = Math.max(1, Number(process.env.PAGE_BENCH_BLOCKS ?? 4));
 const KEYS_PER_BLOCK = Math.ceil(KEYSTROKES / BLOCKS);
 const warmUp = [];
 for (let i = 0; i < 30; i++) warmUp.push(...keystroke('a'));
+// A writer's keys on a block: words of prose letter by letter, a slip put
+// right with Backspace now and then, a misspelling left for the checker to
+// mark, a new paragraph with Enter, and one paste of a sentence (Ctrl+V of
+// PASTED, put on the clipboard at the start).
+const BACKSPACE = '\uE003';
+const TYPED = ('she could not help thinking that the letter was written with more warmth than '
+  + 'the occasion recieved and that her sister would soon be persuaded of it ').split('');
+const PASTED = 'It was a fine morning, and the whole party walked out together to the village.';
 const sequence = [];
-for (let i = 0; i < KEYS_PER_BLOCK; i++) sequence.push(...keystroke(i % 6 === 5 ? ' ' : 'e'));
+for (let i = 0, t = 0; i < KEYS_PER_BLOCK; i++) {
+  if (i === Math.floor(KEYS_PER_BLOCK / 2)) {
+    sequence.push({ down: h.KEYS.ctrl }, 'v', { up: h.KEYS.ctrl }, KEY_GAP_MS);
+  } else if (i % 40 === 39) {
+    sequence.push(...keystroke(h.KEYS.enter));
+  } else if (i % 13 === 7) {
+    // A slip: a wrong letter, then Backspace (two keys).
+    sequence.push(...keystroke('x'), ...keystroke(BACKSPACE));
+    i++;
+  } else {
+    sequence.push(...keystroke(TYPED[t++ % TYPED.length]));
+  }
+}
+
+// Puts PASTED on the clipboard: a text field of the page's own with it
+// selected, copied with Ctrl+C, and gone again.
+async function copyPasted(app) {
+  await h.js(app, `const field = document.createElement('textarea');
+    field.id = 'bench-clipboard'; field.value = arguments[0];
+    document.body.appendChild(field); field.focus(); field.select(); return true;`, PASTED);
+  await h.keys(app, [{ down: h.KEYS.ctrl }, 'c', { up: h.KEYS.ctrl }]);
+  await h.js(app, `const field = document.getElementById('bench-clipboard');
+    field.value = ''; field.focus(); return true;`);
+  await h.keys(app, [{ down: h.KEYS.ctrl }, 'v', { up: h.KEYS.ctrl }]);
+  const pasted = await h.js(app, `const field = document.getElementById('bench-clipboard');
+    const value = field.value; field.remove(); return value;`);
+  if (pasted !== PASTED) throw new Error(`the clipboard did not take the pasted sentence (${JSON.stringify(pasted)})`);
+}
 
 const mirrorShown = (app) => h.js(app, 'return !!document.querySelector("#editor-container .markdown-preview .preview-content");');
 
@@ -339,18 +396,19 @@ async function bareBlock(app, look, script, text, caret) {
 const profile = freshProfile();
 try {
   const folder = join(profile.dir, 'Long Novel');
-  const text = manuscript(WORDS);
+  const paragraphs = proseParagraphs(proseText());
+  const text = manuscript(paragraphs, WORDS);
   const script = BARE_EDITOR ? await bareEditorScript() : '';
-  // The bare editor's caret: 300 characters into the tenth paragraph.
-  let caret = 0;
-  for (let i = 0; i < 10; i++) caret = text.indexOf('\n\n', caret) + 2;
-  caret += 300;
+  // The fresh page's paragraph and the bare editor's caret: a long paragraph
+  // near the start, 300 characters into it.
+  const paragraph = paragraphs.find((p, i) => i > 20 && p.length > 600);
+  const caret = text.indexOf(paragraph) + 300;
   let { app } = await launch(profile);
   h.makeFolder(app, 'Long Novel', { 'novel.md': text });
   await h.js(app, `localStorage.setItem("mossquill_review", "${CHECKS}"); return true;`);
   await h.openFolder(app, folder);
   const appPage = await h.js(app, 'return location.href;');
-  const paragraph = manuscript(120).trim().split('\n\n').pop();
+  await copyPasted(app);
   const latencies = [];
   const fresh = [];
   const bare = [];
@@ -381,6 +439,8 @@ try {
     const bareMedian = percentile(bare, 0.5), bareP95 = percentile(bare, 0.95);
     console.log(`page_keystroke_to_paint_bare_editor_median: ${bareMedian.toFixed(2)} ms`);
     console.log(`page_keystroke_to_paint_bare_editor_p95: ${bareP95.toFixed(2)} ms`);
+    console.log(`page_keystroke_median_over_bare_editor: ${(percentile(latencies, 0.5) / bareMedian).toFixed(2)} x`);
+    console.log(`page_keystroke_p95_over_bare_editor: ${(percentile(latencies, 0.95) / bareP95).toFixed(2)} x`);
     if (FRESH_PAGE) {
       console.log(`page_bare_editor_median_over_fresh_page: ${(bareMedian / percentile(fresh, 0.5)).toFixed(2)} x`);
       console.log(`page_bare_editor_p95_over_fresh_page: ${(bareP95 / percentile(fresh, 0.95)).toFixed(2)} x`);
