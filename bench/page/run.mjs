@@ -31,14 +31,13 @@
 //   PAGE_BENCH_MIRROR=0, PAGE_BENCH_CHECKS=0, PAGE_BENCH_WORDS=N
 //   PAGE_BENCH_PROSE=FILE     the prose from FILE instead of bench/grammar/prose.sh
 //   PAGE_BENCH_KEYS=N (in all), PAGE_BENCH_BLOCKS=N (turns of each page), PAGE_BENCH_HOLD_MS=N
-import { spawn, spawnSync } from 'node:child_process';
-import { readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'vite';
-import { App, appBinary, freePort, freshProfile } from '../../tests/e2e/support/app.js';
-import { newSession, request } from '../../tests/e2e/support/webdriver.js';
+import { freshProfile } from '../../tests/e2e/support/app.js';
 import * as h from './app-helpers.mjs';
+import { launch, manuscript, proseParagraphs, proseText, stop } from './launch.mjs';
 import { PROFILE_PROBE, profileReport } from './profile-probe.mjs';
 
 const KEYSTROKES = Number(process.env.PAGE_BENCH_KEYS ?? 400);
@@ -51,105 +50,6 @@ const CHECKS = process.env.PAGE_BENCH_CHECKS !== '0';
 const FRESH_PAGE = process.env.PAGE_BENCH_FRESH_PAGE !== '0';
 const BARE_EDITOR = process.env.PAGE_BENCH_BARE_EDITOR !== '0';
 const BARE_MARKDOWN = process.env.PAGE_BENCH_BARE_MARKDOWN !== '0';
-const driverBinary = process.env.WEBKIT_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
-
-// Like the end-to-end harness, but on a given profile so that a second start
-// finds the folder and session the first one left.
-// `watchRestore`: look for the restored shell from the moment the session
-// exists, before the page has finished loading.
-async function launch(profile, { watchRestore = false } = {}) {
-  const port = await freePort();
-  const base = `http://127.0.0.1:${port}`;
-  const env = { ...process.env, ...profile.env, MOSSQUILL_TEST_DIALOGS: join(profile.dir, 'dialogs.json') };
-  writeFileSync(env.MOSSQUILL_TEST_DIALOGS, '{}');
-  const driver = spawn(driverBinary, [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: 'ignore' });
-  await h.waitFor('WebKitWebDriver', () => request(base, 'GET', '/status').then((v) => v?.ready));
-  const session = await newSession(base, { 'webkitgtk:browserOptions': { binary: appBinary, args: ['--automation'] } });
-  await session.setTimeouts({ script: 60000, pageLoad: 10000 });
-  const app = new App(profile, driver, session, base);
-  const started = processStartedAt(childOf(driver.pid));
-  const restored = watchRestore ? await restoredShellPainted(session) : null;
-  await app.waitForPage();
-  return { app, started, restored };
-}
-
-// Retries while the web view has no page of the app's yet (a script on the
-// page before it is dropped by the navigation).
-async function restoredShellPainted(session) {
-  const until = Date.now() + 60000;
-  while (Date.now() < until) {
-    const result = await session.executeAsync(RESTORED_SHELL_PAINTED).catch(() => null);
-    if (result) return result;
-    await h.sleep(10);
-  }
-  throw new Error('the shell with the restored document was not painted within 60 s');
-}
-
-// A process's fields in /proc/PID/stat after its name: [0] is the state,
-// [1] the parent, [19] the start in clock ticks after boot.
-function statFields(pid) {
-  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-  return stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-}
-
-// The program WebKitWebDriver started: its child process.
-function childOf(parent) {
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      if (Number(statFields(entry)[1]) === parent) return Number(entry);
-    } catch {
-      // gone meanwhile
-    }
-  }
-  throw new Error(`no process started by WebKitWebDriver (${parent})`);
-}
-
-// When the process started, in milliseconds since the epoch (the clock the
-// page's performance.timeOrigin uses); the kernel counts 100 ticks a second.
-function processStartedAt(pid) {
-  const bootedAt = Date.now() - Number(readFileSync('/proc/uptime', 'utf8').split(' ')[0]) * 1000;
-  return bootedAt + Number(statFields(pid)[19]) * 10;
-}
-
-async function stop(app) {
-  await app.session.delete().catch(() => undefined);
-  app.driver.kill('SIGTERM');
-  await h.sleep(500);
-}
-
-// Real prose: the novels bench/grammar/prose.sh writes (or the file named by
-// PAGE_BENCH_PROSE), their wrapped lines joined into paragraphs, chapter
-// lines made headings, cut after `words` words.
-function proseText() {
-  if (process.env.PAGE_BENCH_PROSE) return readFileSync(process.env.PAGE_BENCH_PROSE, 'utf8');
-  const out = join(profile.dir, 'prose.txt');
-  const script = fileURLToPath(new URL('../grammar/prose.sh', import.meta.url));
-  const result = spawnSync('bash', [script, out], { stdio: ['ignore', 'ignore', 'inherit'] });
-  if (result.status !== 0) throw new Error('could not prepare the prose (bench/grammar/prose.sh)');
-  return readFileSync(out, 'utf8');
-}
-
-function proseParagraphs(prose) {
-  return prose.split(/\n[ \t]*\n/).map((p) => p.replace(/\s*\n\s*/g, ' ').trim()).filter((p) => p !== '');
-}
-
-function manuscript(paragraphs, words) {
-  const out = [];
-  let count = 0;
-  for (const paragraph of paragraphs) {
-    if (count >= words) break;
-    if (/^chapter [0-9ivxlc]+\.?$/i.test(paragraph)) {
-      out.push(`## ${paragraph}`);
-      continue;
-    }
-    const taken = paragraph.split(/\s+/).slice(0, words - count);
-    count += taken.length;
-    out.push(taken.join(' '));
-  }
-  return out.join('\n\n') + '\n';
-}
-
 const LATENCY_PROBE = `
 window.__benchLatencies = [];
 window.addEventListener('keydown', (event) => {
@@ -217,30 +117,6 @@ const FRESH_EDITABLE = inFreshPage('paragraph', `
   getSelection().removeAllRanges();
   getSelection().addRange(range);
   document.fonts.ready.then(() => done(document.activeElement === region));`);
-
-// Resolves with the time of the first frame drawn after the shell shows the
-// restored document ('already' when it showed it before this script ran).
-const RESTORED_SHELL_PAINTED = `
-const done = arguments[0];
-if (!location.href.startsWith('mossquill://localhost/')) return done(null);
-const shown = () => {
-  const content = document.querySelector('#editor-container .editor-pane .cm-content');
-  return !!content && content.textContent.length > 200;
-};
-const painted = (already) => requestAnimationFrame(() => {
-  const channel = new MessageChannel();
-  channel.port1.onmessage = () => done({ at: performance.timeOrigin + performance.now(), already });
-  channel.port2.postMessage(null);
-});
-if (shown()) painted(true);
-else {
-  const observer = new MutationObserver(() => {
-    if (!shown()) return;
-    observer.disconnect();
-    painted(false);
-  });
-  observer.observe(document, { subtree: true, childList: true, characterData: true });
-}`;
 
 // One key every 60 ms and a bit (WebDriver waits until the page has handled
 // each key, which is not tied to the frames). A key is released at once, so
@@ -396,7 +272,7 @@ async function bareBlock(app, look, script, text, caret) {
 const profile = freshProfile();
 try {
   const folder = join(profile.dir, 'Long Novel');
-  const paragraphs = proseParagraphs(proseText());
+  const paragraphs = proseParagraphs(proseText(profile.dir));
   const text = manuscript(paragraphs, WORDS);
   const script = BARE_EDITOR ? await bareEditorScript() : '';
   // The fresh page's paragraph and the bare editor's caret: a long paragraph
