@@ -13,7 +13,8 @@ const driverBinary = process.env.WEBKIT_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
 // Like the end-to-end harness, but on a given profile so that a second start
 // finds the folder and session the first one left.
 // `watchRestore`: look for the restored shell from the moment the session
-// exists, before the page has finished loading.
+// exists, before the page has finished loading; and for the program's first
+// window to be mapped (`mapped`, null without xdotool).
 export async function launch(profile, { watchRestore = false } = {}) {
   const port = await freePort();
   const base = `http://127.0.0.1:${port}`;
@@ -21,13 +22,42 @@ export async function launch(profile, { watchRestore = false } = {}) {
   writeFileSync(env.MOSSQUILL_TEST_DIALOGS, '{}');
   const driver = spawn(driverBinary, [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: 'ignore' });
   await h.waitFor('WebKitWebDriver', () => request(base, 'GET', '/status').then((v) => v?.ready));
+  const mapped = watchRestore ? windowMapped(driver.pid) : Promise.resolve(null);
   const session = await newSession(base, { 'webkitgtk:browserOptions': { binary: appBinary, args: ['--automation'] } });
   await session.setTimeouts({ script: 60000, pageLoad: 10000 });
   const app = new App(profile, driver, session, base);
   const started = processStartedAt(childOf(driver.pid));
   const restored = watchRestore ? await restoredShellPainted(session) : null;
   await app.waitForPage();
-  return { app, started, restored };
+  return { app, started, restored, mapped: await mapped };
+}
+
+// When the first window of the program WebKitWebDriver starts is mapped, in
+// milliseconds since the epoch; null where xdotool is missing. Polls from
+// before the program exists, every few milliseconds.
+async function windowMapped(driverPid) {
+  if (spawnSync('xdotool', ['version'], { stdio: 'ignore' }).status !== 0) return null;
+  const until = Date.now() + 60000;
+  let program = null;
+  while (Date.now() < until) {
+    if (program === null) {
+      try {
+        program = childOf(driverPid);
+      } catch {
+        // not started yet
+      }
+    }
+    if (program !== null) {
+      const found = await new Promise((resolve) => {
+        const search = spawn('xdotool', ['search', '--onlyvisible', '--pid', String(program)], { stdio: 'ignore' });
+        search.on('exit', (code) => resolve(code === 0));
+        search.on('error', () => resolve(false));
+      });
+      if (found) return Date.now();
+    }
+    await h.sleep(5);
+  }
+  return null;
 }
 
 // Retries while the web view has no page of the app's yet (a script on the

@@ -18,7 +18,9 @@
 //     app's work; its figures over the fresh page's, and the app's over it.
 //   page_start_to_painted_restored_shell: from the start of the program's
 //     process (its start time in /proc) to the frame that first shows the
-//     shell with the restored document, on a profile that has it open.
+//     shell with the restored document, on a profile that has it open;
+//     page_start_to_window_mapped: to its window being mapped (seen through
+//     xdotool), and the first over the second.
 // Run: make the app (build/tests/mossquill, the build with test seams, whose
 // scripted dialogs the benchmark uses; or BUILD=<dir>), then
 //   xvfb-run -a node bench/page/run.mjs        (or: npm run bench-page)
@@ -326,9 +328,15 @@ try {
   await stop(app);
   if (FIRST_PAINT) {
     // Second start: the stored folder and session open the full shell at once.
-    let started, paint;
-    ({ app, started, restored: paint } = await launch(profile, { watchRestore: true }));
-    console.log(`page_start_to_painted_restored_shell: ${Math.max(0, paint.at - started).toFixed(0)} ms`);
+    let started, paint, mapped;
+    ({ app, started, restored: paint, mapped } = await launch(profile, { watchRestore: true }));
+    const painted = Math.max(0, paint.at - started);
+    console.log(`page_start_to_painted_restored_shell: ${painted.toFixed(0)} ms`);
+    if (mapped !== null) {
+      const map = Math.max(1, mapped - started);
+      console.log(`page_start_to_window_mapped: ${map.toFixed(0)} ms`);
+      console.log(`page_restored_shell_over_window_mapped: ${(painted / map).toFixed(2)} x`);
+    }
     // The shell showed the document before the first look: the figure is an
     // upper bound.
     console.log(`page_start_shell_shown_before_first_look: ${paint.already ? 1 : 0} count`);
