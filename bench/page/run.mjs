@@ -337,6 +337,19 @@ try {
       console.log(`page_start_to_window_mapped: ${map.toFixed(0)} ms`);
       console.log(`page_restored_shell_over_window_mapped: ${(painted / map).toFixed(2)} x`);
     }
+    if (PROFILE) {
+      // Where the start's time goes: the page's own timeline, from the process's start.
+      const timeline = await h.js(app, `const n = performance.getEntriesByType('navigation')[0];
+        const marks = { navigationStart: 0, responseEnd: n.responseEnd, domInteractive: n.domInteractive,
+          domContentLoaded: n.domContentLoadedEventEnd, load: n.loadEventEnd };
+        for (const p of performance.getEntriesByType('paint')) marks[p.name] = p.startTime;
+        for (const m of performance.getEntriesByType('mark')) marks['mark ' + m.name] = m.startTime;
+        return { origin: performance.timeOrigin, marks,
+          resources: performance.getEntriesByType('resource').map((r) => [r.name.split('/').pop(), Math.round(r.startTime), Math.round(r.responseEnd)]) };`);
+      for (const [name, at] of Object.entries(timeline.marks)) console.error(`start: ${name} at ${(timeline.origin + at - started).toFixed(0)} ms`);
+      console.error(`start: restored shell painted at ${(paint.at - started).toFixed(0)} ms`);
+      for (const [name, from, to] of timeline.resources) console.error(`start: resource ${name} ${(timeline.origin + from - started).toFixed(0)}-${(timeline.origin + to - started).toFixed(0)} ms`);
+    }
     // The shell showed the document before the first look: the figure is an
     // upper bound.
     console.log(`page_start_shell_shown_before_first_look: ${paint.already ? 1 : 0} count`);
