@@ -19,8 +19,10 @@
 //   page_start_to_painted_restored_shell: from the start of the program's
 //     process (its start time in /proc) to the frame that first shows the
 //     shell with the restored document, on a profile that has it open;
-//     page_start_to_window_mapped: to its window being mapped (seen through
-//     xdotool), and the first over the second.
+//     page_start_to_restored_shell_frame: to the start of that frame (the
+//     first figure also holds whatever task the page runs before the one
+//     after the frame); page_start_to_window_mapped: to its window being
+//     mapped (seen through xdotool), and the first figure over it.
 // Run: make the app (build/tests/mossquill, the build with test seams, whose
 // scripted dialogs the benchmark uses; or BUILD=<dir>), then
 //   xvfb-run -a node bench/page/run.mjs        (or: npm run bench-page)
@@ -332,6 +334,7 @@ try {
     ({ app, started, restored: paint, mapped } = await launch(profile, { watchRestore: true }));
     const painted = Math.max(0, paint.at - started);
     console.log(`page_start_to_painted_restored_shell: ${painted.toFixed(0)} ms`);
+    console.log(`page_start_to_restored_shell_frame: ${Math.max(0, paint.frame - started).toFixed(0)} ms`);
     if (mapped !== null) {
       const map = Math.max(1, mapped - started);
       console.log(`page_start_to_window_mapped: ${map.toFixed(0)} ms`);
