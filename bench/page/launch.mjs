@@ -114,7 +114,7 @@ const shown = () => {
   const content = document.querySelector('#editor-container .editor-pane .cm-content');
   return !!content && content.textContent.length > 200;
 };
-// `frame`: when that frame began (its paint follows in the same update; the
+// frame: when that frame began (its paint follows in the same update; the
 // task after it may wait behind other work of the page).
 const painted = (already) => requestAnimationFrame(() => {
   const frame = performance.timeOrigin + performance.now();
