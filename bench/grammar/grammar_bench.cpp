@@ -11,8 +11,12 @@
 //   timed in the same rounds, one after the other, each after a warm-up.
 //   Findings per 10,000 words for all three; the benchmark fails when our
 //   full rule set finds nothing.
+//   Ours runs on up to 8 threads, the peers on one: each side's CPU time
+//   (every thread of its process during the check) is printed beside its
+//   wall-clock time, with the ratios of both (`*_cpu`).
 // - cold_process_*: one whole process each (ours: build/parsel-check; theirs:
-//   python3 -m proselint), start-up and proselint's cache writes included.
+//   python3 -m proselint), start-up and proselint's cache writes included;
+//   wall-clock and CPU time.
 // - repeated_check_full_cache_hit, check_after_one_word_edit and the visible
 //   lines: what the page's re-checks cost; the findings after each edit are
 //   compared with a cold check of the text.
@@ -40,6 +44,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -157,7 +162,20 @@ struct Run {
   double ms = 0;
   double document_ms = 0;  // the document build within `ms`
   size_t findings = 0;
+  double cpu_ms = 0;  // every thread's CPU time during `ms`
 };
+
+double cpu_ms(const struct rusage& usage) {
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// This process's CPU time so far, all threads.
+double own_cpu_ms() {
+  struct rusage usage;
+  ::getrusage(RUSAGE_SELF, &usage);
+  return cpu_ms(usage);
+}
 
 // What grammar_check does with nothing to reuse, without its length limit:
 // the document, the rule group's pass and the reply rows. The group is built
@@ -167,6 +185,7 @@ Run check_from_scratch(const std::string& text) {
   engine_document_memo_clear();
   LintGroup group = mq::grammar_curated_group_new(1);
   Run run;
+  const double cpu_before = own_cpu_ms();
   std::thread([&] {
     const auto start = Clock::now();
     SegmentLintCache segments;
@@ -178,6 +197,7 @@ Run check_from_scratch(const std::string& text) {
     run.ms = ms_since(start);
     run.findings = issues.size();
   }).join();
+  run.cpu_ms = own_cpu_ms() - cpu_before;
   return run;
 }
 
@@ -211,14 +231,17 @@ pid_t spawn(const std::vector<std::string>& argv, int in_fd, int out_fd) {
   return rc == 0 ? pid : -1;
 }
 
-// A whole process, its output discarded; how long it took.
-double process_ms(const std::vector<std::string>& argv, int ok_status_max) {
+// A whole process, its output discarded; how long it took (and the CPU
+// time it used, into *cpu).
+double process_ms(const std::vector<std::string>& argv, int ok_status_max, double* cpu = nullptr) {
   const int null_fd = ::open("/dev/null", O_WRONLY);
   const auto start = Clock::now();
   const pid_t pid = spawn(argv, -1, null_fd);
   int status = 0;
-  if (pid > 0) ::waitpid(pid, &status, 0);
+  struct rusage usage {};
+  if (pid > 0) ::wait4(pid, &status, 0, &usage);
   const double ms = ms_since(start);
+  if (cpu) *cpu = cpu_ms(usage);
   ::close(null_fd);
   if (pid <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) > ok_status_max) fail("could not run " + argv[0]);
   return ms;
@@ -247,7 +270,7 @@ class Peer {
     std::fputs("check\n", in_);
     std::fflush(in_);
     Run run;
-    if (std::fscanf(out_, "%lf %zu", &run.ms, &run.findings) != 2)
+    if (std::fscanf(out_, "%lf %zu %lf", &run.ms, &run.findings, &run.cpu_ms) != 3)
       fail(name_ + " gave no answer (is it installed? scripts/setup installs write-good, prose.sh proselint)");
     return run;
   }
@@ -259,15 +282,20 @@ class Peer {
   FILE* out_ = nullptr;
 };
 
-void report_peer(const char* name, const std::vector<Run>& runs, uint64_t words, double ours_ms) {
-  std::vector<double> ms;
-  for (const Run& r : runs) ms.push_back(r.ms);
+void report_peer(const char* name, const std::vector<Run>& runs, uint64_t words, double ours_ms, double ours_cpu_ms) {
+  std::vector<double> ms, cpu;
+  for (const Run& r : runs) {
+    ms.push_back(r.ms);
+    cpu.push_back(r.cpu_ms);
+  }
   const double m = median(ms);
   std::printf("%s_warm_check: %.1f ms\n", name, m);
+  std::printf("%s_warm_check_cpu: %.1f ms\n", name, median(cpu));
   std::printf("%s_words_per_second: %.0f words/s\n", name, words / (m / 1000.0));
   std::printf("%s_findings: %zu findings\n", name, runs.back().findings);
   std::printf("%s_findings_per_10k_words: %.1f findings\n", name, runs.back().findings * 10000.0 / words);
   std::printf("%s_over_ours_warm: %.2f x\n", name, m / ours_ms);
+  std::printf("%s_over_ours_warm_cpu: %.2f x\n", name, median(cpu) / ours_cpu_ms);
 }
 
 void run() {
@@ -312,31 +340,41 @@ void run() {
   for (const Run& r : ours) ours_ms.push_back(r.ms);
   const double warm_ms = median(ours_ms);
   std::printf("warm_full_check: %.1f ms\n", warm_ms);
+  std::vector<double> ours_cpu;
+  for (const Run& r : ours) ours_cpu.push_back(r.cpu_ms);
+  const double warm_cpu_ms = median(ours_cpu);
+  std::printf("warm_full_check_cpu: %.1f ms\n", warm_cpu_ms);
   std::vector<double> document_ms;
   for (const Run& r : ours) document_ms.push_back(r.document_ms);
   std::printf("warm_full_check_document_build: %.1f ms\n", median(document_ms));
   std::printf("warm_full_check_words_per_second: %.0f words/s\n", words / (warm_ms / 1000.0));
   std::printf("findings: %zu findings\n", issues);
   std::printf("findings_per_10k_words: %.1f findings\n", issues * 10000.0 / words);
-  report_peer("proselint", theirs, words, warm_ms);
-  report_peer("write_good", good, words, warm_ms);
+  report_peer("proselint", theirs, words, warm_ms, warm_cpu_ms);
+  report_peer("write_good", good, words, warm_ms, warm_cpu_ms);
   if (ours.back().findings != issues)
     fail("the check from scratch found " + std::to_string(ours.back().findings) + ", grammar_check " +
          std::to_string(issues));
 
   // Whole processes, cold, in turn: start-up, loading and (for proselint)
   // writing its cache into a fresh folder each time.
-  std::vector<double> ours_cold, theirs_cold;
+  std::vector<double> ours_cold, theirs_cold, ours_cold_cpu, theirs_cold_cpu;
   for (int round = 0; round < 3; ++round) {
-    ours_cold.push_back(process_ms({std::string(MQ_BUILD_DIR) + "/parsel-check", sample_path}, 0));
+    double cpu = 0;
+    ours_cold.push_back(process_ms({std::string(MQ_BUILD_DIR) + "/parsel-check", sample_path}, 0, &cpu));
+    ours_cold_cpu.push_back(cpu);
     const std::string cache = (folder.path / ("cold-cache-" + std::to_string(round))).string();
     // proselint exits 1 when it has findings.
-    theirs_cold.push_back(
-        process_ms({"/usr/bin/env", "XDG_CACHE_HOME=" + cache, "/usr/bin/python3", "-m", "proselint", sample_path}, 1));
+    theirs_cold.push_back(process_ms(
+        {"/usr/bin/env", "XDG_CACHE_HOME=" + cache, "/usr/bin/python3", "-m", "proselint", sample_path}, 1, &cpu));
+    theirs_cold_cpu.push_back(cpu);
   }
   std::printf("cold_process_ours: %.1f ms\n", median(ours_cold));
+  std::printf("cold_process_ours_cpu: %.1f ms\n", median(ours_cold_cpu));
   std::printf("cold_process_proselint: %.1f ms\n", median(theirs_cold));
+  std::printf("cold_process_proselint_cpu: %.1f ms\n", median(theirs_cold_cpu));
   std::printf("cold_process_proselint_over_ours: %.2f x\n", median(theirs_cold) / median(ours_cold));
+  std::printf("cold_process_proselint_over_ours_cpu: %.2f x\n", median(theirs_cold_cpu) / median(ours_cold_cpu));
 
   std::vector<double> hit;
   for (int i = 0; i < 5; ++i) hit.push_back(check_ms(text));

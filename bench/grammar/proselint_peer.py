@@ -3,7 +3,8 @@
 usage: proselint_peer.py TEXT_FILE CACHE_HOME
 
 Reads the text once; then for every line on stdin checks it through the
-library and answers "<milliseconds> <findings>". proselint memoises every
+library and answers "<milliseconds> <findings> <CPU milliseconds>" (the
+process's CPU time during the check, every thread). proselint memoises every
 result under CACHE_HOME; the memo is closed and CACHE_HOME removed after each
 check, so each check does the whole work, as ours does.
 """
@@ -23,10 +24,12 @@ quiet = open(os.devnull, "w")
 for _ in sys.stdin:
     # With its folder gone it reports each memo it keeps in memory instead.
     sys.stdout = sys.stderr = quiet
+    cpu_start = time.process_time()
     start = time.perf_counter()
     findings = tools.lint(text)
     elapsed_ms = (time.perf_counter() - start) * 1000.0
+    cpu_ms = (time.process_time() - cpu_start) * 1000.0
     tools.close_cache_shelves()
     shutil.rmtree(cache_home, ignore_errors=True)
     sys.stdout, sys.stderr = answers, sys.__stderr__
-    print(f"{elapsed_ms:.1f} {len(findings)}", file=answers, flush=True)
+    print(f"{elapsed_ms:.1f} {len(findings)} {cpu_ms:.1f}", file=answers, flush=True)

@@ -2,8 +2,9 @@
 // - the intelligence scan of 2,000 generated documents (60 MiB in all; 300
 //   entity notes with 5 aliases each; 200,000 wiki links, of which those that
 //   resolve stay under the backlink cap so every document is read through),
-//   beside `grep -rciF` over the same documents as the reference for reading
-//   speed, taking turns;
+//   beside `grep -rciF -f` of every entity name and alias the scan looks for
+//   (1,800) over the same documents, and `grep -rciF` of one name as the
+//   reference for reading speed, taking turns; wall-clock and CPU time;
 // - a replace plan, apply (with its history checkpoint) and undo over 500
 //   documents.
 // Each figure is the median of its rounds; peak memory is that of a fresh
@@ -57,6 +58,18 @@ double median(std::vector<double> v) {
 void report(const char* name, double value, const char* unit) {
   std::printf("%s: %.3f %s\n", name, value, unit);
   std::fflush(stdout);
+}
+
+double cpu_ms(const struct rusage& usage) {
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// This process's CPU time so far, all threads.
+double own_cpu_ms() {
+  struct rusage usage;
+  ::getrusage(RUSAGE_SELF, &usage);
+  return cpu_ms(usage);
 }
 
 // The peak resident memory of a fresh process (this program again) that
@@ -239,8 +252,12 @@ void generate_replace_folder(const fs::path& root) {
   }
 }
 
-double run_grep(const std::string& pattern, const fs::path& folder) {
-  const std::vector<std::string> argv = {"grep", "-rciF", "--include=*.md", pattern, folder.string()};
+// grep over the folder with `patterns` (say {"-f", file}); wall-clock ms,
+// with its CPU time into *cpu.
+double run_grep(const std::vector<std::string>& patterns, const fs::path& folder, double* cpu = nullptr) {
+  std::vector<std::string> argv = {"grep", "-rciF", "--include=*.md"};
+  argv.insert(argv.end(), patterns.begin(), patterns.end());
+  argv.push_back(folder.string());
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -251,9 +268,12 @@ double run_grep(const std::string& pattern, const fs::path& folder) {
   pid_t pid;
   if (posix_spawnp(&pid, "grep", &actions, nullptr, args.data(), environ) != 0) std::exit(2);
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  struct rusage usage {};
+  ::wait4(pid, &status, 0, &usage);
+  const double ms = ms_since(start);
   posix_spawn_file_actions_destroy(&actions);
-  return ms_since(start);
+  if (cpu) *cpu = cpu_ms(usage);
+  return ms;
 }
 
 }  // namespace
@@ -273,28 +293,51 @@ int main(int argc, char** argv) {
   generate_scan_folder(scan_folder);
   generate_replace_folder(replace_folder);
 
-  // The scan, taking turns with grep over the same files.
+  // The scan, taking turns with grep over the same files: once with every
+  // name and alias the scan looks for, once with one name.
+  const fs::path names_file = root / "names.txt";
+  {
+    std::ofstream names(names_file, std::ios::binary);
+    for (int e = 0; e < kEntities; ++e)
+      for (const std::string& phrase : phrases_of(e)) names << phrase << "\n";
+  }
+  const std::vector<std::string> all_names = {"-f", names_file.string()};
+  const std::vector<std::string> one_name = {"-e", "Captain"};
   mq::IntelligenceReport scanned = mq::intelligence::scan_intelligence_task(scan_folder.string());
-  run_grep("Captain", scan_folder);
-  std::vector<double> scans, greps;
+  run_grep(all_names, scan_folder);
+  run_grep(one_name, scan_folder);
+  std::vector<double> scans, scan_cpu, greps_all, greps_all_cpu, greps_one, greps_one_cpu;
   for (int round = 0; round < kRounds; ++round) {
+    const double cpu_before = own_cpu_ms();
     auto start = Clock::now();
     scanned = mq::intelligence::scan_intelligence_task(scan_folder.string());
     scans.push_back(ms_since(start));
-    greps.push_back(run_grep("Captain", scan_folder));
+    scan_cpu.push_back(own_cpu_ms() - cpu_before);
+    double cpu = 0;
+    greps_all.push_back(run_grep(all_names, scan_folder, &cpu));
+    greps_all_cpu.push_back(cpu);
+    greps_one.push_back(run_grep(one_name, scan_folder, &cpu));
+    greps_one_cpu.push_back(cpu);
   }
   std::uint64_t bytes = 0;
   for (const auto& entry : fs::recursive_directory_iterator(scan_folder))
     if (entry.is_regular_file()) bytes += entry.file_size();
   report("scan_documents", kDocuments, "documents");
   report("scan_bytes", static_cast<double>(bytes) / (1 << 20), "MiB");
+  report("scan_names_sought", kEntities * (kAliases + 1), "names");
   report("scan_entities", static_cast<double>(scanned.entities.size()), "entities");
   report("scan_backlinks", static_cast<double>(scanned.wikiBacklinks.size()), "links");
   report("scan_mentions", static_cast<double>(scanned.entityMentions.size()), "mentions");
   report("scan_diagnostics", static_cast<double>(scanned.diagnostics.size()), "diagnostics");
   report("scan_ms", median(scans), "ms");
-  report("grep_ciF_same_files_ms", median(greps), "ms");
-  report("scan_over_grep", median(scans) / median(greps), "x");
+  report("scan_cpu_ms", median(scan_cpu), "ms");
+  report("grep_ciF_all_names_ms", median(greps_all), "ms");
+  report("grep_ciF_all_names_cpu_ms", median(greps_all_cpu), "ms");
+  report("scan_over_grep_all_names", median(scans) / median(greps_all), "x");
+  report("scan_over_grep_all_names_cpu", median(scan_cpu) / median(greps_all_cpu), "x");
+  report("grep_ciF_one_name_ms", median(greps_one), "ms");
+  report("grep_ciF_one_name_cpu_ms", median(greps_one_cpu), "ms");
+  report("scan_over_grep_one_name", median(scans) / median(greps_one), "x");
   report("scan_peak_memory", peak_mib("scan", scan_folder), "MiB");
 
   // Replace: plan, apply behind its checkpoint, undo; a fresh history each round.

@@ -1,9 +1,11 @@
 #include "engine/document/condense.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
 #include "engine/document/document.h"
+#include "engine/lexing/char_class.h"
 
 namespace parsel {
 
@@ -57,7 +59,9 @@ void paragraph_breaks(std::vector<Token>& tokens) {
 
 // Pass 4. A piece is a one-character Word followed by a Period; consecutive
 // pieces become one Word. The pair whose period is the last token is examined
-// as well, so a text ending in "U.S.A." is handled.
+// as well, so a text ending in "U.S.A." is handled. A letter right after an
+// apostrophe is an ending ("the 90's.", "mind your p's."), and the period
+// after it still ends the sentence.
 void dotted_initialisms(std::vector<Token>& tokens) {
   const size_t n = tokens.size();
   if (n < 2) return;
@@ -71,7 +75,8 @@ void dotted_initialisms(std::vector<Token>& tokens) {
   size_t k = 1;
   while (k < n) {
     const Token& a = tokens[k - 1];
-    bool piece = a.kind.is_word() && a.span.len() == 1 && is_period(tokens[k]);
+    bool piece = a.kind.is_word() && a.span.len() == 1 && is_period(tokens[k]) &&
+                 !(k >= 2 && tokens[k - 2].kind.is_punctuation_kind(K::Apostrophe));
     if (piece) {
       if (!run_start) {
         run_start = k - 1;
@@ -140,6 +145,20 @@ bool word_is(const Token& t, Chars source, std::string_view ascii_lower) {
   return t.kind.is_word() && chars_eq_ignore_ascii_case(token_chars(t, source), ascii_lower);
 }
 
+// "Mr. Darcy", "Dr. Lee": a capitalised title, its period, white space and a
+// word. The period belongs to the title, so it ends no sentence.
+bool is_title_before_name(const std::vector<Token>& tokens, size_t i, Chars source) {
+  static constexpr std::string_view kTitles[] = {"mr", "mrs", "ms", "dr", "prof"};
+  const Token& t = tokens[i];
+  if (!t.kind.is_word() || i + 3 >= tokens.size() || !is_period(tokens[i + 1]) || !tokens[i + 2].kind.is_whitespace() ||
+      !tokens[i + 3].kind.is_word())
+    return false;
+  const Chars w = token_chars(t, source);
+  if (w.empty() || w[0] < U'A' || w[0] > U'Z') return false;
+  return std::any_of(std::begin(kTitles), std::end(kTitles),
+                     [&](std::string_view title) { return chars_eq_ignore_ascii_case(w, title); });
+}
+
 // The match length of the abbreviation pattern at i: "esp"/"etc"/"vs" then a
 // period, or "et", white space, "al", a period. 0 when it does not match.
 size_t abbreviation_at(const std::vector<Token>& tokens, size_t i, Chars source) {
@@ -149,6 +168,7 @@ size_t abbreviation_at(const std::vector<Token>& tokens, size_t i, Chars source)
   if ((word_is(t, source, "esp") || word_is(t, source, "etc") || word_is(t, source, "vs")) && i + 1 < n &&
       is_period(tokens[i + 1]))
     return 2;
+  if (is_title_before_name(tokens, i, source)) return 2;
   if (word_is(t, source, "et")) {
     size_t j = i + 1;
     while (j < n && tokens[j].kind.is_whitespace()) ++j;
@@ -231,6 +251,195 @@ void lone_dotted_words(std::vector<Token>& tokens, Chars source, Accepts accepts
   remove_flagged(tokens, marked);
 }
 
+// A part after a period in a file name: lower case or capitals ("conf",
+// "d", "EXE", "6"), never a capitalised word, which is rather a sentence
+// typed without its space ("end.Then").
+bool name_part(const Token& t, Chars source) {
+  if (t.kind.is_number()) return true;
+  if (!t.kind.is_word()) return false;
+  const Chars w = token_chars(t, source);
+  return !(w.size() >= 2 && is_uppercase(w[0]) && is_lowercase(w[1]));
+}
+
+bool touch(const Token& a, const Token& b) { return a.span.end == b.span.start; }
+
+// File names with a dot inside ("apt.conf", "setup.exe", "libc.so.6"): a word,
+// then one or more periods each with a name part, all touching, become one
+// Unlintable token, like a lone extension: the periods end no sentence and the
+// parts are no words of the prose. A period not followed by a part stays.
+// A token a file path may hold between its slashes.
+bool path_piece(const Token& t) {
+  if (t.kind.is_word() || t.kind.is_number() || t.kind.is_unlintable() || t.kind.is_character_class()) return true;
+  const Punctuation* p = t.kind.punctuation();
+  if (!p) return false;
+  switch (p->kind) {
+    case K::ForwardSlash:
+    case K::Period:
+    case K::Hyphen:
+    case K::Underscore:
+    case K::Tilde:
+    case K::Asterisk:
+    case K::At:
+    case K::Plus:
+    case K::OpenSquare:  // a glob: rc[0-6].d
+    case K::CloseSquare: return true;
+    default: return false;
+  }
+}
+
+// File paths ("/etc/ssh/sshd_config", "~/.ssh/config", "../lib"): from a
+// slash, or a tilde or one or two periods and a slash, that starts a word,
+// through every touching piece, become one Unlintable token. A period that
+// ends the path ends the sentence too.
+void file_paths(std::vector<Token>& tokens) {
+  std::vector<size_t> marked;
+  size_t i = 0;
+  while (i < tokens.size()) {
+    // "~/", "./" and "../" begin a path as a slash does.
+    const Token& lead = tokens[i];
+    const bool tilde = lead.kind.is_punctuation_kind(K::Tilde) || is_period(lead) ||
+                       (lead.kind.is_punctuation_kind(K::Ellipsis) && lead.span.len() == 2);
+    const size_t slash = i + (tilde ? 1 : 0);
+    const bool starts =
+        slash + 1 < tokens.size() && tokens[slash].kind.is_punctuation_kind(K::ForwardSlash) &&
+        (!tilde || touch(tokens[i], tokens[slash])) && touch(tokens[slash], tokens[slash + 1]) &&
+        path_piece(tokens[slash + 1]) &&
+        (i == 0 || tokens[i - 1].kind.is_whitespace() || tokens[i - 1].kind.is_paragraph_break() ||
+         tokens[i - 1].kind.is_punctuation_kind(K::Quote) || tokens[i - 1].kind.is_punctuation_kind(K::OpenRound));
+    if (!starts) {
+      ++i;
+      continue;
+    }
+    size_t end = slash + 1;
+    while (end < tokens.size() && path_piece(tokens[end]) && touch(tokens[end - 1], tokens[end])) ++end;
+    while (end > slash + 1 && is_period(tokens[end - 1])) --end;
+    // A closing bracket after the path belongs to the text around it: "[see /etc/x]".
+    const bool glob = std::any_of(tokens.begin() + slash, tokens.begin() + end,
+                                  [](const Token& t) { return t.kind.is_punctuation_kind(K::OpenSquare); });
+    if (!glob)
+      while (end > slash + 1 && tokens[end - 1].kind.is_punctuation_kind(K::CloseSquare)) --end;
+    bool named = false;
+    for (size_t k = slash + 1; k < end; ++k)
+      named = named || tokens[k].kind.is_word() || tokens[k].kind.is_unlintable();
+    if (!named) {
+      ++i;
+      continue;
+    }
+    tokens[i].kind = TokenKind::unlintable();
+    extend_to(tokens[i], tokens[end - 1]);
+    for (size_t k = i + 1; k < end; ++k) marked.push_back(k);
+    i = end;
+  }
+  remove_flagged(tokens, marked);
+}
+
+// A period that follows no word begins a name (".service", "*.conf",
+// "~/.ssh") rather than ending a sentence.
+bool leads_name(const std::vector<Token>& tokens, size_t i) {
+  if (!is_period(tokens[i])) return false;
+  const TokenKind& before = tokens[i - (i > 0)].kind;
+  if (i == 0 || before.is_whitespace() || before.is_paragraph_break()) return true;
+  const Punctuation* p = before.punctuation();
+  if (!p) return false;
+  switch (p->kind) {
+    case K::Asterisk:
+    case K::At:
+    case K::OpenRound:
+    case K::OpenSquare:
+    case K::Quote:
+    case K::ForwardSlash: return true;
+    default: return false;
+  }
+}
+
+void dotted_names(std::vector<Token>& tokens, Chars source) {
+  std::vector<size_t> marked;
+  size_t i = 0;
+  while (i < tokens.size()) {
+    size_t end = i + 1;
+    if (leads_name(tokens, i) && i + 1 < tokens.size() && touch(tokens[i], tokens[i + 1]) &&
+        tokens[i + 1].kind.is_word() && name_part(tokens[i + 1], source))
+      end = i + 2;
+    if (tokens[i].kind.is_word() || end == i + 2) {
+      while (end + 1 < tokens.size() && is_period(tokens[end]) && touch(tokens[end - 1], tokens[end]) &&
+             touch(tokens[end], tokens[end + 1]) && name_part(tokens[end + 1], source))
+        end += 2;
+    } else if (tokens[i].kind.is_number()) {
+      // Version numbers: "1.2.3", "3.x", "2.6.x".
+      while (end + 1 < tokens.size() && is_period(tokens[end]) && touch(tokens[end - 1], tokens[end]) &&
+             touch(tokens[end], tokens[end + 1]) &&
+             (tokens[end + 1].kind.is_number() || word_is(tokens[end + 1], source, "x")))
+        end += 2;
+    }
+    if (end == i + 1) {
+      ++i;
+      continue;
+    }
+    tokens[i].kind = TokenKind::unlintable();
+    extend_to(tokens[i], tokens[end - 1]);
+    for (size_t k = i + 1; k < end; ++k) marked.push_back(k);
+    i = end;
+  }
+  remove_flagged(tokens, marked);
+}
+
+// The length of a manual-page section in brackets at i ("(8)", "(3p)"): one
+// digit 1-9, at most two small letters, all touching; 0 when there is none.
+size_t manual_section_at(const std::vector<Token>& tokens, size_t i, Chars source) {
+  if (i + 2 >= tokens.size() || !tokens[i].kind.is_punctuation_kind(K::OpenRound)) return 0;
+  const Token& n = tokens[i + 1];
+  if (!n.kind.is_number() || n.span.len() != 1 || !touch(tokens[i], n)) return 0;
+  const char32_t d = source[n.span.start];
+  if (d < U'1' || d > U'9') return 0;
+  size_t close = i + 2;
+  if (tokens[close].kind.is_word() && touch(n, tokens[close])) {
+    const Chars w = token_chars(tokens[close], source);
+    if (w.size() > 2 || !std::all_of(w.begin(), w.end(), [](char32_t c) { return c >= U'a' && c <= U'z'; })) return 0;
+    ++close;
+  }
+  if (close >= tokens.size() || !tokens[close].kind.is_punctuation_kind(K::CloseRound) ||
+      !touch(tokens[close - 1], tokens[close]))
+    return 0;
+  return close + 1 - i;
+}
+
+// Manual-page references ("apt(8)", "im-config(8)", "exim4-config_files(5)",
+// "sources.list(5)"): the command's name, its parts joined by hyphens or
+// underscores, and the section in brackets, all touching, become one
+// Unlintable token. A program's name is no word of the prose.
+void manual_page_names(std::vector<Token>& tokens, Chars source) {
+  std::vector<size_t> marked;
+  size_t i = 0;
+  while (i < tokens.size()) {
+    const auto piece = [&](const Token& t) { return t.kind.is_word() || t.kind.is_unlintable(); };
+    const bool inside_name =
+        i > 0 && touch(tokens[i - 1], tokens[i]) &&
+        (tokens[i - 1].kind.is_punctuation_kind(K::Hyphen) || tokens[i - 1].kind.is_punctuation_kind(K::Underscore));
+    if (!piece(tokens[i]) || inside_name) {
+      ++i;
+      continue;
+    }
+    size_t end = i + 1;
+    while (end + 1 < tokens.size() &&
+           (tokens[end].kind.is_punctuation_kind(K::Hyphen) || tokens[end].kind.is_punctuation_kind(K::Underscore)) &&
+           touch(tokens[end - 1], tokens[end]) && touch(tokens[end], tokens[end + 1]) &&
+           (piece(tokens[end + 1]) || tokens[end + 1].kind.is_number()))
+      end += 2;
+    const size_t section =
+        end < tokens.size() && touch(tokens[end - 1], tokens[end]) ? manual_section_at(tokens, end, source) : 0;
+    if (section == 0) {
+      ++i;
+      continue;
+    }
+    end += section;
+    tokens[i].kind = TokenKind::unlintable();
+    extend_to(tokens[i], tokens[end - 1]);
+    for (size_t k = i + 1; k < end; ++k) marked.push_back(k);
+    i = end;
+  }
+  remove_flagged(tokens, marked);
+}
+
 // Passes 10-12: three tokens condensed into the first. A triple whose first
 // token was already absorbed by the one before is skipped, so no text is lost.
 template <class Accepts>
@@ -258,7 +467,9 @@ bool pair_listed(const Token& a, const Token& b, Chars source, std::initializer_
   return false;
 }
 
-void quote_twins(std::vector<Token>& tokens) {
+bool reads(const Token& t, Chars source, char32_t c) { return t.span.len() == 1 && source[t.span.start] == c; }
+
+void quote_twins(std::vector<Token>& tokens, Chars source) {
   const size_t n = tokens.size();
   std::vector<size_t> quotes;
   std::vector<bool> candidate;
@@ -286,7 +497,12 @@ void quote_twins(std::vector<Token>& tokens) {
               case K::OpenCurly:
               case K::Apostrophe:
               case K::LessThan:
-              case K::LeftSingleQuote: open = true; break;
+              case K::LeftSingleQuote:
+              // "0"/"O" and IP="10.0.0.1": values written one after another
+              case K::ForwardSlash:
+              case K::Equals: open = true; break;
+              // "--" typed for a dash: replied Elizabeth--"there are
+              case K::Hyphen: open = i >= start + 2 && tokens[i - 2].kind.is_punctuation_kind(K::Hyphen); break;
               default: break;
             }
           }
@@ -298,10 +514,19 @@ void quote_twins(std::vector<Token>& tokens) {
     }
     for (size_t q = quotes.size(); q-- > 0;) {
       if (!candidate[q] || q + 1 >= quotes.size()) continue;
-      Punctuation* closing = tokens[quotes[q + 1]].kind.punctuation();
+      size_t partner = q + 1;
+      // “Archive level "Release" files”: a typographic opening mark around a
+      // pair of straight ones is closed by the next free closing mark.
+      if (tokens[quotes[partner]].kind.punctuation()->quote.twin && reads(tokens[quotes[q]], source, U'\u201C')) {
+        while (partner < quotes.size() && (tokens[quotes[partner]].kind.punctuation()->quote.twin ||
+                                           !reads(tokens[quotes[partner]], source, U'\u201D')))
+          ++partner;
+        if (partner == quotes.size()) continue;
+      }
+      Punctuation* closing = tokens[quotes[partner]].kind.punctuation();
       if (closing->quote.twin) continue;
       closing->quote.twin = quotes[q];
-      tokens[quotes[q]].kind.punctuation()->quote.twin = quotes[q + 1];
+      tokens[quotes[q]].kind.punctuation()->quote.twin = quotes[partner];
     }
     start = end;
   }
@@ -319,6 +544,9 @@ void condense_tokens(std::vector<Token>& tokens, Chars source) {
   abbreviations(tokens, source);
   lone_dotted_words(tokens, source, is_top_level_domain, false);
   lone_dotted_words(tokens, source, is_file_extension, true);
+  file_paths(tokens);
+  dotted_names(tokens, source);
+  manual_page_names(tokens, source);
   word_triples(tokens, [&](size_t c) {
     const Token& a = tokens[c - 2];
     const Token& b = tokens[c];
@@ -337,7 +565,7 @@ void condense_tokens(std::vector<Token>& tokens, Chars source) {
            pair_listed(tokens[c - 2], tokens[c], source,
                        {"ac", "bw", "co", "dc", "dl", "io", "jk", "na", "rc", "sn", "yn", "yo"});
   });
-  quote_twins(tokens);
+  quote_twins(tokens, source);
 }
 
 void document_condense(Document& doc) { condense_tokens(doc.tokens, doc.chars()); }

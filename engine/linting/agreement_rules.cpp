@@ -74,6 +74,11 @@ std::optional<Lint> pronoun_verb_body(const Match& m) {
                               *pronoun->pronoun->person == Person::Third && flag_true(pronoun->pronoun->is_singular);
   const uint64_t after_pronoun = m[0].span.end;
   if (after_pronoun < m.source.size() && m.source[after_pronoun] == U'-') return std::nullopt;
+  // A contraction holds its own verb ("it's tail" is a misspelt "its tail",
+  // which another rule reports), so the word after it is no verb of the
+  // pronoun's.
+  for (const char32_t c : m.text(0))
+    if (c == U'\'' || normalize_typographic_char(c) == U'\'') return std::nullopt;
   const size_t last = m.size() - 1;
   const Tokens before = m.before();
   if (m.context && before.size() >= 2 && before.back().kind.is_whitespace()) {
@@ -97,22 +102,28 @@ std::optional<Lint> pronoun_verb_body(const Match& m) {
   static const std::pair<std::string_view, std::string_view> kIrregular[] = {
       {"don't", "doesn't"}, {"have", "has"}, {"haven't", "hasn't"}};
   const std::string v = chars_to_utf8(m.text(last));
+  std::vector<Suggestion> suggestions;
+  // An irregular verb's agreeing form is the table's alone: the regular
+  // endings make no word of it ("haves"), and the form needs no dictionary
+  // to vouch for it ("it don't" gives "doesn't").
+  for (const auto& [base, third] : kIrregular) {
+    if (chars_eq_ignore_ascii_case(m.text(last), third_singular ? base : third)) {
+      suggestions.push_back(case_copied(third_singular ? third : base, m.text(last)));
+      return lint_of(m[last].span, LintKind::Agreement, 127,
+                     "The form of the verb must agree in grammatical number with the pronoun.", std::move(suggestions));
+    }
+  }
   std::vector<std::string> candidates;
   if (third_singular) {
     candidates.push_back(v + "s");
     candidates.push_back(v + "es");
     if (!v.empty() && v.back() == 'y') candidates.push_back(v.substr(0, v.size() - 1) + "ies");
-    for (const auto& [base, third] : kIrregular)
-      if (v == base) candidates.push_back(std::string(third));
   } else {
     if (ends_folded(v, "s")) candidates.push_back(v.substr(0, v.size() - 1));
     if (ends_folded(v, "es")) candidates.push_back(v.substr(0, v.size() - 2));
     if (ends_folded(v, "ies")) candidates.push_back(v.substr(0, v.size() - 3) + "y");
-    for (const auto& [base, third] : kIrregular)
-      if (v == third) candidates.push_back(std::string(base));
   }
   const Dictionary& dictionary = *m.state.dictionary;
-  std::vector<Suggestion> suggestions;
   for (const std::string& c : candidates) {
     const DictWordMetadata* d = dictionary.word_metadata_str(c);
     if (!d || !d->verb) continue;
@@ -125,11 +136,16 @@ std::optional<Lint> pronoun_verb_body(const Match& m) {
 }
 
 // A third-person form that is not also a past form: the dictionary records
-// "was" as a third-person form, and "I was" agrees.
+// "was" as a third-person form, and "I was" agrees. Of the auxiliaries only
+// the forms of "do" and "have" count, as after a third-person pronoun: the
+// forms of "be" are another rule's ("they is" gives "are").
 ExprBox present_third_singular_verb_step() {
-  return predicate_step([](const Token& t, Chars) {
+  static const WordList agreeing{"does", "doesn't", "has", "hasn't", "doesnt", "hasnt"};
+  return predicate_step([](const Token& t, Chars source) {
     const DictWordMetadata* m = t.kind.word_metadata();
-    return m && has_verb_form(*m, VerbFormFlags::THIRD_PERSON_SINGULAR) && !has_verb_form(*m, VerbFormFlags::PRETERITE);
+    if (!m || !has_verb_form(*m, VerbFormFlags::THIRD_PERSON_SINGULAR) || has_verb_form(*m, VerbFormFlags::PRETERITE))
+      return false;
+    return !flag_true(m->verb->is_auxiliary) || agreeing.has_folded(token_chars(t, source));
   });
 }
 
@@ -262,6 +278,13 @@ std::optional<Lint> one_of_the_singular_body(const Match& m) {
   if (!after.empty() && (after[0].kind.is_punctuation_kind(PunctuationKind::Comma) ||
                          after[0].kind.is_punctuation_kind(PunctuationKind::Hyphen)))
     return std::nullopt;
+  if (head->adjective) {
+    // "one of the best": a superlative ends the phrase, its noun understood.
+    if (head->adjective->degree == Degree::Superlative) return std::nullopt;
+    // "one of the formal definitions": a word the dictionary cannot place
+    // follows, so the adjective need not be the head.
+    if (after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word()) return std::nullopt;
+  }
   const Chars w = m.text(last);
   std::vector<CharVec> candidates;
   candidates.push_back(joined({w, Chars(U"s", 1)}));

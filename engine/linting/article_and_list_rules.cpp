@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/case_mapping.h"
+#include "engine/char_string.h"
 #include "engine/document/document.h"
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"
@@ -70,6 +71,9 @@ class AnA final : public Linter {
       if (k.is_decade() || k.is_number() || k.is_email_address() || k.is_hostname()) return;
     }
     const Chars word = token_chars(chunk[second], source);
+    // "a a concert": the article doubled is a repeated word, which
+    // RepeatedWords reports; it is not the letter's name ("an A grade").
+    if (chars_eq_str(word, "a") || chars_eq_str(word, "an")) return;
     size_t run = 0;
     while (run < word.size() && is_leading_alnum(word[run])) ++run;
     if (run == 0) return;
@@ -84,6 +88,12 @@ class AnA final : public Linter {
           word[0] >= U'B' && word[0] <= U'F')
         return;
       if (first >= 2 && chunk[first - 1].kind.is_whitespace() && reads_a_or_an(chunk[first - 2], source)) return;
+      // "^A n", "Control-A": the letter of a key glued to a mark before it.
+      if (first >= 1 && chunk[first - 1].span.end == chunk[first].span.start &&
+          (chunk[first - 1].kind.is_punctuation_kind(PunctuationKind::Caret) ||
+           chunk[first - 1].kind.is_punctuation_kind(PunctuationKind::Hyphen) ||
+           chunk[first - 1].kind.is_punctuation_kind(PunctuationKind::Plus)))
+        return;
     } else {
       return;
     }
@@ -251,6 +261,16 @@ std::vector<Lint> throw_rubbish_scan(const Document& document) {
       for (size_t x = t + 1; x < chunk.size() && !ended; ++x) {
         const std::string text = lowered(token_chars(chunk[x], source));
         if (throw_directions().count(text)) {
+          // "throw the junk in bins": a particle before a plain noun says
+          // where, not that the thing is thrown away.
+          const size_t at = offset + x;
+          if (at + 2 < all.size() && all[at + 1].kind.is_whitespace()) {
+            const Token& next = all[at + 2];
+            const DictWordMetadata* m = next.kind.word_metadata();
+            const bool progressive_ing = m && has_verb_form(*m, VerbFormFlags::PROGRESSIVE) &&
+                                         text_ends_with_folded(token_chars(next, source), "ing");
+            if (next.kind.is_word() && m && m->noun && !progressive_ing) continue;
+          }
           if (rubbish)
             ended = true;
           else
@@ -263,7 +283,10 @@ std::vector<Lint> throw_rubbish_scan(const Document& document) {
             const DictWordMetadata* m = next.kind.word_metadata();
             const bool progressive_ing = m && has_verb_form(*m, VerbFormFlags::PROGRESSIVE) &&
                                          text_ends_with_folded(token_chars(next, source), "ing");
-            if (m && m->noun && !progressive_ing) continue;
+            // A particle such as "in" is a noun too in the word list.
+            if (m && m->noun && !m->preposition && !progressive_ing &&
+                !throw_directions().count(lowered(token_chars(next, source))))
+              continue;
           }
           if (direction)
             ended = true;

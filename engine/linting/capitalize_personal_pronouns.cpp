@@ -21,8 +21,11 @@ class CapitalizePersonalPronouns final : public Linter {
   std::vector<Lint> lint(const Document& document) override {
     std::vector<Lint> lints;
     const Chars source = document.chars();
-    for (const Token& token : document.token_slice()) {
+    const Tokens tokens = document.token_slice();
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      const Token& token = tokens[i];
       if (!token.kind.is_word()) continue;
+      if (i > 0 && in_code(tokens[i - 1], token)) continue;
       const Chars text = token_chars(token, source);
       if (text.empty() || text[0] != U'i' || text.size() > 6) continue;
       const std::u32string_view view(text.data(), text.size());
@@ -42,6 +45,23 @@ class CapitalizePersonalPronouns final : public Linter {
     return lints;
   }
   std::string_view description() const override { return kDescription; }
+
+ private:
+  // "dpkg -i", "~i": a letter glued to an option dash or a code mark.
+  static bool in_code(const Token& before, const Token& word) {
+    if (before.span.end != word.span.start) return false;
+    const Punctuation* p = before.kind.punctuation();
+    if (!p) return false;
+    switch (p->kind) {
+      case PunctuationKind::Hyphen:
+      case PunctuationKind::Tilde:
+      case PunctuationKind::ForwardSlash:
+      case PunctuationKind::Backslash:
+      case PunctuationKind::Underscore:
+      case PunctuationKind::Equals: return true;
+      default: return false;
+    }
+  }
 };
 
 std::unique_ptr<Linter> capitalize_personal_pronouns_new(const RuleInputs&) {

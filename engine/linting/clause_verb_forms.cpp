@@ -149,6 +149,17 @@ std::optional<Lint> were_where_body(const Match& m) {
     if (!where && word_reads(m[i], m.source, "where")) where = i;
     if (!were && word_reads(m[i], m.source, "were")) were = i;
   }
+  // "The files we had lost were a different matter": with no verb after it
+  // in the sentence, "were" is the sentence's own verb, not a "where" that
+  // opens a clause ("I know were the keys are").
+  if (were && !where && m.context) {
+    const Tokens after = m.after();
+    const bool verb_follows = std::any_of(after.begin(), after.end(), [](const Token& t) {
+      const DictWordMetadata* d = meta(t);
+      return d && d->pos_tag && (*d->pos_tag == UPOS::VERB || *d->pos_tag == UPOS::AUX);
+    });
+    if (!verb_follows) return std::nullopt;
+  }
   if (were && !where)
     return lint_of(m[*were].span, LintKind::Typo, 127, "It looks like this is a typo, did you mean `where`?",
                    {case_copied("where", m.text(*were))});

@@ -97,6 +97,9 @@ std::optional<Lint> CompoundNounPart::match_to_lint(Tokens m, Chars source) cons
   // "must be thinking").
   const DictWordMetadata* first_part = meta(m[a]);
   if (first_part && first_part->verb && first_part->verb->is_auxiliary.value_or(false)) return std::nullopt;
+  // A first part used as an adjective describes the noun: "a short list of
+  // changes" is no "shortlist".
+  if (first_part && first_part->pos_tag == UPOS::ADJ) return std::nullopt;
   const std::optional<CharString> joined = mergeable_words_check(*merge_, m[a], m[a + 2], source);
   if (!joined) return std::nullopt;
   const Span span{m[a].span.start, m[a + 2].span.end};

@@ -179,14 +179,12 @@ std::unique_ptr<Linter> damages_new(const RuleInputs&) {
 constexpr std::string_view kTheyreConfusionsDescription =
     "Detects apostrophe and locative edge cases that are awkward to model with standard contraction checks.";
 
-// The text with typographic dashes, apostrophes and quotes made ASCII;
-// `changed` tells whether any character differed.
-bool normalized_equals(Chars text, std::u32string_view word, bool fold, bool& changed) {
-  changed = false;
+// The text with typographic dashes, apostrophes and quotes made ASCII
+// equals `word` (A-Z folded when `fold`).
+bool normalized_equals(Chars text, std::u32string_view word, bool fold) {
   if (text.size() != word.size()) return false;
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t c = normalize_typographic_char(text[i]);
-    if (c != text[i]) changed = true;
     if (fold) c = ascii_lower(c);
     if (c != word[i]) return false;
   }
@@ -194,13 +192,7 @@ bool normalized_equals(Chars text, std::u32string_view word, bool fold, bool& ch
 }
 
 bool is_theyre_word(const Token& token, Chars source) {
-  bool changed = false;
-  return token.kind.is_word() && normalized_equals(token_chars(token, source), U"they're", true, changed);
-}
-
-bool is_typographic_theyre_word(const Token& token, Chars source) {
-  bool changed = false;
-  return token.kind.is_word() && normalized_equals(token_chars(token, source), U"they're", true, changed) && changed;
+  return token.kind.is_word() && normalized_equals(token_chars(token, source), U"they're", true);
 }
 
 bool is_their_noun_word(const Token& token, Chars source) {
@@ -211,9 +203,8 @@ bool is_their_noun_word(const Token& token, Chars source) {
       U"problems", U"proposal", U"sketches", U"apartment", U"backpacks", U"understanding"};
   if (!token.kind.is_word()) return false;
   const Chars text = token_chars(token, source);
-  bool changed = false;
   for (std::u32string_view noun : kNouns)
-    if (normalized_equals(text, noun, false, changed)) return true;
+    if (normalized_equals(text, noun, false)) return true;
   return false;
 }
 
@@ -231,11 +222,9 @@ class TheyreConfusions final : public Linter {
   TheyreConfusions()
       : over_(body_rule(box(SequenceExpr().then_word("over").then_whitespace().then_token_fn(&is_theyre_word)),
                         &over_theyre_body, kTheyreConfusionsDescription)),
-        noun_(body_rule(box(SequenceExpr()
-                                .then_token_fn(&is_typographic_theyre_word)
-                                .then_whitespace()
-                                .then_token_fn(&is_their_noun_word)),
-                        &theyre_noun_body, kTheyreConfusionsDescription)) {}
+        noun_(body_rule(
+            box(SequenceExpr().then_token_fn(&is_theyre_word).then_whitespace().then_token_fn(&is_their_noun_word)),
+            &theyre_noun_body, kTheyreConfusionsDescription)) {}
   std::vector<Lint> lint(const Document& document) override {
     std::vector<Lint> lints = chunk_unit_lints(*over_, document);
     std::vector<Lint> more = chunk_unit_lints(*noun_, document);

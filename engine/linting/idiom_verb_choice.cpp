@@ -1,5 +1,6 @@
 #include "engine/linting/idiom_verb_choice.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/case_mapping.h"
@@ -207,6 +208,17 @@ std::shared_ptr<const ExprLinter> pique_interest_new(const RuleInputs&) {
 }
 
 std::optional<Lint> out_of_date_body(const Match& m) {
+  // After a verb ("the list was out of date", "it went out of date") the
+  // phrase is no compound adjective and takes no hyphens; the half-hyphenated
+  // forms are wrong everywhere.
+  const Chars text = m.whole_text();
+  const bool plain = std::find(text.begin(), text.end(), U'-') == text.end();
+  const Tokens before = m.before();
+  auto last = std::find_if(before.rbegin(), before.rend(), [](const Token& t) { return !t.kind.is_whitespace(); });
+  if (plain && last != before.rend()) {
+    const DictWordMetadata* d = meta(*last);
+    if (d && d->pos_tag && (*d->pos_tag == UPOS::VERB || *d->pos_tag == UPOS::AUX)) return std::nullopt;
+  }
   return lint_of(m.whole_span(), LintKind::Miscellaneous, 31, "Did you mean the compound adjective?",
                  {case_copied("out-of-date", m.whole_text())});
 }

@@ -1,5 +1,6 @@
 #include "engine/linting/indefinite_article.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "engine/case_mapping.h"
@@ -88,18 +89,28 @@ InitialSound as_word(Chars w, DialectFlags dialect) {
   return is_vowel(w[0]) ? InitialSound::Vowel : InitialSound::Consonant;
 }
 
+// Initialisms that some read letter by letter and others as a word.
+bool either_initialism(Chars w) { return is(w, U"URL") || is(w, U"SQL") || is(w, U"LED") || is(w, U"FAQ"); }
+
 }  // namespace
 
 std::optional<InitialSound> indefinite_article_for(Chars word, DialectFlags dialect) {
   if (word.empty()) return std::nullopt;
-  if (is(word, U"URL") || is(word, U"SQL") || is(word, U"LED")) return InitialSound::Either;
+  if (either_initialism(word)) return InitialSound::Either;
   // "USB-C" reads as "USB", "DVDs" as "DVD", "iPhone" as "i".
   if (word.size() >= 2) {
     const CaseClass first = case_class(word[0]);
     if (first != CaseClass::Other && case_class(word[1]) == CaseClass::Upper) {
       size_t run = 1;
       while (run < word.size() && case_class(word[run]) == first) ++run;
-      word = word.subspan(0, run);
+      const Chars whole = word.subspan(0, run);
+      if (either_initialism(whole)) return InitialSound::Either;
+      // In "SELinux" the last capital begins the word after the initialism
+      // ("SE" + "Linux"); a single small letter after it is a plural ("DVDs").
+      const bool word_follows = first == CaseClass::Upper && run >= 3 && run + 1 < word.size() &&
+                                case_class(word[run]) == CaseClass::Lower &&
+                                case_class(word[run + 1]) == CaseClass::Lower;
+      word = word_follows ? word.subspan(0, run - 1) : whole;
     }
   }
   bool has_lower = false, has_upper = false;
@@ -118,6 +129,12 @@ std::optional<InitialSound> indefinite_article_for(Chars word, DialectFlags dial
       return letter_by_letter(word[0]);
     }
   } else if (word.size() == 1) {
+    return letter_by_letter(word[0]);
+  } else if (!has_upper && word.size() <= 3 &&
+             std::none_of(word.begin(), word.end(), [](char32_t c) { return is_vowel(c) || ascii_lower(c) == U'y'; }) &&
+             std::all_of(word.begin(), word.end(), [](char32_t c) { return is_ascii_letter(c); })) {
+    // "ssh", "rpm": a short small-letter word with no vowel to say it by is
+    // spelt out ("Mr" is an abbreviation, read as a word).
     return letter_by_letter(word[0]);
   }
   if (!has_upper) return as_word(word, dialect);

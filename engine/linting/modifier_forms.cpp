@@ -44,6 +44,9 @@ std::optional<Lint> adjective_double_degree_body(const Match& m) {
   const Chars adjective_text = m.text(m.size() - 1);
   const Chars whole = m.whole_text();
   const DictWordMetadata* data = meta(adjective);
+  // "the most number of": a noun that merely looks like a comparative
+  // ("number", "numb") is no adjective the degree could double.
+  if (data && data->noun && data->pos_tag == UPOS::NOUN) return std::nullopt;
   const std::optional<Degree> degree = data && data->adjective ? data->adjective->degree : std::nullopt;
   const bool more = text_equals_word(m.text(0), "more");
   const bool most = text_equals_word(m.text(0), "most");
@@ -146,6 +149,12 @@ std::optional<Lint> modal_of_body(const Match& m) {
   size_t modal = 0;
   if (m.size() == 3) {
     modal = 0;
+    // "may of us" is "many of us", which MayOfPronoun proposes.
+    const Tokens after = m.after();
+    if (text_equals_word(m.text(0), "may") && after.size() >= 2 && after[0].kind.is_whitespace() &&
+        (word_reads(after[1], m.source, "us") || word_reads(after[1], m.source, "them") ||
+         word_reads(after[1], m.source, "you")))
+      return std::nullopt;
   } else if (m.size() == 5) {
     const Chars last = m.text(4);
     if (std::u32string_view(last.data(), last.size()) != U"of") return std::nullopt;
@@ -218,6 +227,10 @@ std::optional<Lint> numeric_range_body(const Match& m) {
     const Token& b2 = before[before.size() - 2];
     if (is_dash_like(b1) && b2.kind.is_number()) return std::nullopt;
     if (b1.kind.is_punctuation_kind(PunctuationKind::Hyphen) && word_reads(b2, m.source, "cve")) return std::nullopt;
+    // A name with numbers joined by hyphens to a word: "ISO-8859-1".
+    if (b1.kind.is_punctuation_kind(PunctuationKind::Hyphen) && b2.kind.is_word() && b2.span.end == b1.span.start &&
+        b1.span.end == m[0].span.start)
+      return std::nullopt;
   }
   return lint_of(m[1].span, LintKind::Formatting, 63,
                  "Use an en dash (\u2013) in ranges of numbers. Ignore this if it is math.",

@@ -60,6 +60,21 @@ std::shared_ptr<const ExprLinter> am_in_the_morning_new(const RuleInputs&) {
 }
 
 std::optional<Lint> dashes_body(const Match& m) {
+  // "--version": two hyphens that start a word after a space or an opening
+  // mark are a command-line option, not a dash. The characters are read from
+  // the source, since the match may open a chunk ("ma'am?--is" is a dash).
+  if (m.size() == 2) {
+    const size_t start = m[0].span.start, end = m[1].span.end;
+    const auto char_before = [&](size_t i) { return i == 0 ? U' ' : m.source[i - 1]; };
+    const char32_t before = char_before(start);
+    // A straight quote opens only after a space or "=" (X='--all'); after a
+    // word it closes ("meaning?"--and).
+    const bool straight = before == U'"' || before == U'\'';
+    const char32_t ahead = start == 0 ? U' ' : char_before(start - 1);
+    const bool opens = is_white_space(before) || before == U'\u2018' || before == U'\u201C' || before == U'(' ||
+                       (straight && (is_white_space(ahead) || ahead == U'='));
+    if (opens && end < m.source.size() && is_ascii_letter(m.source[end])) return std::nullopt;
+  }
   if (m.size() == 2)
     return lint_of(m.whole_span(), LintKind::Formatting, 63, "Replace these two hyphens with an en dash (\u2013).",
                    {Suggestion::replace_with_str("\u2013")});

@@ -189,6 +189,13 @@ std::optional<Lint> mass_noun_after_quantifier_body(const Match& m) {
     const DictWordMetadata* d = after[1].kind.word_metadata();
     if (!d || d->noun || chars_eq_str(token_chars(after[1], source), "and")) return std::nullopt;
   }
+  // "doing them both harm", "gave us each advice": after an object pronoun
+  // "both" and "each" float, quantifying the pronoun, not the noun.
+  const Tokens before = m.before();
+  if (chars_eq_any_str(m.text(0), {"both", "each"}) && before.size() >= 2 && before.back().kind.is_whitespace()) {
+    const DictWordMetadata* p = before[before.size() - 2].kind.word_metadata();
+    if (p && p->pronoun && flag_true(p->pronoun->is_object)) return std::nullopt;
+  }
   const Chars noun = m.text(2);
   if (text_ends_with_folded(noun, "ing")) {
     if (modifies_following_noun(after, source)) return std::nullopt;
@@ -300,18 +307,19 @@ std::optional<Lint> disjoint_prefixes_body(const Match& m) {
                           before.back().kind.is_punctuation_kind(PunctuationKind::Apostrophe)))
     return std::nullopt;
   const Dictionary& dictionary = *m.state.dictionary;
-  const bool hyphenated = m[1].kind.is_punctuation_kind(PunctuationKind::Hyphen);
+  // A prefix joined by a hyphen is a spelling of its own ("re-run",
+  // "co-operate", "pre-installed"), which the word list, holding no
+  // hyphenated words, cannot tell from a wrong one; only a prefix left apart
+  // by a space is a slip ("re enter").
+  if (m[1].kind.is_punctuation_kind(PunctuationKind::Hyphen)) return std::nullopt;
   const Chars p = m.text(0), w = m.text(2);
-  const Chars separator = hyphenated ? Chars(U"-", 1) : Chars(U" ", 1);
-  const CharVec as_written = joined({p, separator, w});
+  const CharVec as_written = joined({p, Chars(U" ", 1), w});
   if (dictionary.contains_word(Chars(as_written.data(), as_written.size()))) return std::nullopt;
   const Chars whole = m.whole_text();
   std::vector<Suggestion> suggestions;
-  if (!hyphenated) {
-    const CharVec h = joined({p, Chars(U"-", 1), w});
-    if (dictionary.contains_word(Chars(h.data(), h.size())))
-      suggestions.push_back(case_copied(Chars(h.data(), h.size()), whole));
-  }
+  const CharVec h = joined({p, Chars(U"-", 1), w});
+  if (dictionary.contains_word(Chars(h.data(), h.size())))
+    suggestions.push_back(case_copied(Chars(h.data(), h.size()), whole));
   const CharVec j = joined({p, w});
   if (dictionary.contains_word(Chars(j.data(), j.size())))
     suggestions.push_back(case_copied(Chars(j.data(), j.size()), whole));

@@ -216,9 +216,10 @@ constexpr std::string_view kVerbToAdjectiveDescription =
     "Looks for article-led gerund noun phrases like `a fully accounting of`, where an adjective is more likely than "
     "an adverb.";
 
-bool degree_adverb(const Token& token, Chars) {
+// After an article "very" is the adjective ("the very beginning of").
+bool degree_adverb(const Token& token, Chars source) {
   const DictWordMetadata* m = meta(token);
-  return m && m->adverb && flag_true(m->adverb->is_degree);
+  return m && m->adverb && flag_true(m->adverb->is_degree) && !word_reads(token, source, "very");
 }
 bool progressive_noun(const Token& token, Chars) {
   const DictWordMetadata* m = meta(token);

@@ -286,11 +286,43 @@ size_t longest_curated_spelling() {
   return longest;
 }
 
+// Word beginnings that are no words of their own although the dictionary
+// lists their spelling: "reimplementation" is no "re implementation".
+bool bound_prefix(Chars part) {
+  static const WordList prefixes{"anti",  "auto",  "bi",    "co",   "con",   "counter", "de",    "dis", "hyper",
+                                 "inter", "intra", "macro", "mega", "meta",  "micro",   "mid",   "mis", "mono",
+                                 "multi", "non",   "poly",  "pre",  "pro",   "pseudo",  "quasi", "re",  "semi",
+                                 "sub",   "super", "trans", "tri",  "ultra", "un"};
+  return prefixes.has_folded(part);
+}
+
+// Word endings that are suffixes when joined, whatever they mean alone:
+// "gentlemanlike", "portionless", "bootable", "redirections".
+bool bound_suffix(Chars part) {
+  static const WordList suffixes{"able", "ably", "ant",  "ants",  "hood", "ion",  "ions",  "ism", "isms",
+                                 "less", "like", "ment", "ments", "ship", "ward", "wards", "wise"};
+  return suffixes.has_folded(part);
+}
+
+// A letter alone is a word only as "a" or "I": "mis" is no "m is".
+bool stray_letter(Chars part) { return part.size() == 1 && part[0] != U'a' && part[0] != U'A' && part[0] != U'I'; }
+
+bool all_capitals(Chars w) {
+  bool letter = false;
+  for (char32_t c : w) {
+    if (c >= U'a' && c <= U'z') return false;
+    letter = letter || (c >= U'A' && c <= U'Z');
+  }
+  return letter;
+}
+
 std::optional<Lint> split_words_body(const Match& m) {
   if (m.size() != 1 || meta(m[0])) return std::nullopt;
   const Chars w = m.text(0);
   const size_t n = w.size();
   if (is_laughter(w)) return std::nullopt;
+  // An unknown word in capitals is an acronym ("IMAP"), not two words.
+  if (all_capitals(w)) return std::nullopt;
   const Dictionary& dictionary = *m.state.dictionary;
   // Lookups only compare characters one to one or expand them (case), so no
   // half longer than the longest spelling can match; short words skip the
@@ -315,6 +347,7 @@ std::optional<Lint> split_words_body(const Match& m) {
   for (size_t c : points) {
     if (c < 1 || c >= n || c > longest || n - c > longest || !is_prefix_length(c)) continue;
     const Chars p = w.subspan(0, c), s = w.subspan(c);
+    if (bound_prefix(p) || bound_suffix(s) || stray_letter(p) || stray_letter(s)) continue;
     const DictWordMetadata* pd = common_word(dictionary, p);
     if (!pd) continue;
     const DictWordMetadata* sd = common_word(dictionary, s);
@@ -366,7 +399,14 @@ std::optional<Lint> wrong_negative_body(const Match& m) {
   const Chars w = m.text(0);
   std::vector<CharVec> candidates;
   for (std::string_view p : kNegativePrefixes) {
-    if (w.size() <= p.size() || !text_starts_with_folded(w, p)) continue;
+    // A stem of a letter or two is no word the prefix was put before ("build-dep").
+    if (w.size() < p.size() + 3 || !text_starts_with_folded(w, p)) continue;
+    // "un" before a verb or its participle makes words of its own
+    // ("unmounting", "unpatched"), not a slip for "dismounting".
+    if (p == "un") {
+      const DictWordMetadata* stem = m.state.dictionary->word_metadata(w.subspan(p.size()));
+      if (stem && stem->verb) continue;
+    }
     for (std::string_view q : kNegativePrefixes) {
       if (q == p) continue;
       CharVec candidate = chars_of(q);
@@ -403,12 +443,15 @@ class SentenceCapitalization final : public Linter {
     const Tokens tokens = document.token_slice();
     const Chars source = document.chars();
     size_t start = 0;
+    Tokens previous;
     while (start < tokens.size()) {
       size_t end = start;
       while (end < tokens.size() && !tokens[end].kind.is_paragraph_break()) ++end;
       if (end < tokens.size()) ++end;
       const Tokens paragraph = tokens.subspan(start, end - start);
-      if (checked(paragraph)) check_paragraph(paragraph, source, lints);
+      if (checked(paragraph)) check_paragraph(paragraph, source, goes_on(previous), lints);
+      // A list opens with an empty paragraph of its own; the one before it counts.
+      if (!blank(paragraph)) previous = paragraph;
       start = end;
     }
     return lints;
@@ -429,14 +472,65 @@ class SentenceCapitalization final : public Linter {
     return false;
   }
 
-  void check_paragraph(Tokens paragraph, Chars source, std::vector<Lint>& lints) const {
+  // A paragraph that ends with a word, a comma, a colon, a semicolon or a
+  // closing bracket leaves its sentence open: the next paragraph (a list
+  // item, or the text after a list) goes on with it. A heading does not.
+  static bool blank(Tokens paragraph) {
+    return std::all_of(paragraph.begin(), paragraph.end(), [](const Token& token) {
+      return token.kind.is_whitespace() || token.kind.is_paragraph_break();
+    });
+  }
+
+  static bool goes_on(Tokens paragraph) {
+    size_t end = paragraph.size();
+    while (end > 0 && (paragraph[end - 1].kind.is_whitespace() || paragraph[end - 1].kind.is_paragraph_break())) --end;
+    if (end == 0) return false;
+    for (const Token& token : paragraph) {
+      if (token.kind.is_heading_start()) return false;
+      if (!token.kind.is_whitespace() && !token.kind.is_paragraph_break()) break;
+    }
+    const Token& last = paragraph[end - 1];
+    if (last.kind.is_word()) return true;
+    const Punctuation* p = last.kind.punctuation();
+    if (!p) return false;
+    switch (p->kind) {
+      case PunctuationKind::Comma:
+      case PunctuationKind::Colon:
+      case PunctuationKind::Semicolon:
+      case PunctuationKind::CloseRound: return true;
+      default: return false;
+    }
+  }
+
+  // "apt(8) is", "apt-get is", "im-config(8) runs": a command named by its
+  // manual page, or joined by hyphens into a word the dictionary lacks, keeps
+  // its small letters.
+  bool names_a_program(Tokens sentence, size_t first, Chars source) const {
+    size_t end = first + 1;
+    bool hyphenated = false;
+    while (end + 1 < sentence.size() && sentence[end].kind.is_punctuation_kind(PunctuationKind::Hyphen) &&
+           sentence[end + 1].kind.is_word() && sentence[end - 1].span.end == sentence[end].span.start &&
+           sentence[end].span.end == sentence[end + 1].span.start) {
+      hyphenated = true;
+      end += 2;
+    }
+    const Chars name =
+        source.subspan(sentence[first].span.start, sentence[end - 1].span.end - sentence[first].span.start);
+    if (hyphenated && !dictionary_->contains_word(name)) return true;
+    return end + 2 < sentence.size() && sentence[end].kind.is_punctuation_kind(PunctuationKind::OpenRound) &&
+           sentence[end - 1].span.end == sentence[end].span.start && sentence[end + 1].kind.is_number() &&
+           sentence[end + 2].kind.is_punctuation_kind(PunctuationKind::CloseRound);
+  }
+
+  void check_paragraph(Tokens paragraph, Chars source, bool continues, std::vector<Lint>& lints) const {
     size_t start = 0;
     while (start < paragraph.size()) {
       size_t end = start;
       while (end < paragraph.size() && !is_sentence_terminator(paragraph[end])) ++end;
       if (end < paragraph.size()) ++end;
-      if (std::optional<Lint> lint = sentence_lint(paragraph.subspan(start, end - start), source))
-        lints.push_back(std::move(*lint));
+      if (!(continues && start == 0))
+        if (std::optional<Lint> lint = sentence_lint(paragraph.subspan(start, end - start), source))
+          lints.push_back(std::move(*lint));
       start = end;
     }
   }
@@ -459,6 +553,10 @@ class SentenceCapitalization final : public Linter {
     const bool lower_letter =
         (c >= U'a' && c <= U'z') || (c >= 0xAA && !(c >= U'A' && c <= U'Z') && is_alphabetic(c) && !is_uppercase(c));
     if (!lower_letter) return std::nullopt;
+    // A word the dictionary does not know may be a name written in small
+    // letters ("systemd", "dpkg"); the spell checker speaks for it.
+    if (!meta(*first)) return std::nullopt;
+    if (names_a_program(sentence, static_cast<size_t>(first - sentence.begin()), source)) return std::nullopt;
     if (const std::optional<Chars> stored = dictionary_->correct_capitalization_of(w)) {
       const DictWordMetadata* data = meta(*first);
       if (data && data->noun && data->noun->is_proper.value_or(false)) return std::nullopt;

@@ -99,8 +99,15 @@ std::optional<Lint> too_to_body(const Match& m) {
   if (m.size() >= 3) {
     const DictWordMetadata* data = meta(m[2]);
     // A word that can be an adjective or adverb makes "too" the degree
-    // adverb whatever its tag ("too kind", "too obliging").
-    if (data && (data->adjective || data->adverb)) return std::nullopt;
+    // adverb when the tagger took it for a noun or the like ("too kind"), or
+    // when an article follows it ("too short a time"); one it reads as a verb
+    // is otherwise judged by its form ("too go", "too obliging").
+    if (data && (data->adjective || data->adverb)) {
+      const Tokens after = m.after();
+      const bool article_after = after.size() >= 2 && after[0].kind.is_whitespace() &&
+                                 (word_reads(after[1], m.source, "a") || word_reads(after[1], m.source, "an"));
+      if (data->pos_tag != UPOS::VERB || article_after) return std::nullopt;
+    }
     if (data && data->pos_tag == UPOS::VERB) {
       if (!data->verb) return std::nullopt;
       if (data->verb->verb_form && *data->verb->verb_form != VerbFormFlags{} &&

@@ -167,6 +167,12 @@ constexpr std::string_view kWillNonLemmaDescription = "Flags wrong verb forms af
 std::optional<Lint> will_non_lemma_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
   const Tokens before = m.before();
+  // A form that is also a noun is taken only after the modal written in
+  // lower case ("they will makes"), not after the name ("Will runs").
+  const DictWordMetadata* form = meta(m[m.size() - 1]);
+  if (form && form->noun && !has_verb_form(*form, VerbFormFlags::PROGRESSIVE) && !m.text(0).empty() &&
+      !(m.text(0)[0] >= U'a' && m.text(0)[0] <= U'z'))
+    return std::nullopt;
   if (word_reads(m[0], m.source, "will") && before.size() >= 2 && before.back().kind.is_whitespace()) {
     const DictWordMetadata* d = meta(before[before.size() - 2]);
     if (d && d->determiner) return std::nullopt;
@@ -211,9 +217,24 @@ std::optional<Lint> will_non_lemma_body(const Match& m) {
                  "`Will` and `shall` should be followed by a verb in its base form.", std::move(suggestions));
 }
 
+// A verb form other than the base. One that is also a noun ("makes",
+// "runs") counts only when the tagger reads it as a verb: after "will" a noun
+// is rare, and the word list holds a noun beside nearly every verb.
+ExprBox non_base_verb_after_will_step() {
+  return predicate_step([](const Token& t, Chars) {
+    const DictWordMetadata* d = meta(t);
+    if (!d) return false;
+    const DictWordMetadata& m = *d;
+    if (!m.verb || !m.verb->verb_form || is_empty(*m.verb->verb_form)) return false;
+    if (has_verb_form(m, VerbFormFlags::LEMMA)) return false;
+    if (m.noun && !has_verb_form(m, VerbFormFlags::PROGRESSIVE) && m.pos_tag != UPOS::VERB) return false;
+    return !(has_verb_form(m, VerbFormFlags::PRETERITE) && flag_true(m.verb->is_linking));
+  });
+}
+
 std::shared_ptr<const ExprLinter> will_non_lemma_new(const RuleInputs& inputs) {
   return body_rule(
-      box(SequenceExpr().then_word_set_of({"will", "shall"}).then_whitespace().then(inflected_verb_step())),
+      box(SequenceExpr().then_word_set_of({"will", "shall"}).then_whitespace().then(non_base_verb_after_will_step())),
       &will_non_lemma_body, kWillNonLemmaDescription, with_dictionary(inputs));
 }
 

@@ -174,7 +174,25 @@ bool tagged(const Token& t, UPOS tag) {
 }
 
 std::optional<Lint> missing_preposition_body(const Match& m) {
-  if (m.size() < 4 || tagged(m[m.size() - 1], UPOS::ADP)) return std::nullopt;
+  if (m.size() < 4) return std::nullopt;
+  // A preposition after the second noun is there already; a verb after it
+  // makes that noun the subject of a clause ("I am sure you are right").
+  const Token& next = m[m.size() - 1];
+  if (tagged(next, UPOS::ADP) || tagged(next, UPOS::AUX) || tagged(next, UPOS::VERB)) return std::nullopt;
+  size_t aux = 0;
+  while (aux < m.size() && !tagged(m[aux], UPOS::AUX)) ++aux;
+  if (aux + 4 >= m.size()) return std::nullopt;
+  // A subject pronoun opens a clause even where the tagger gave its verb
+  // another tag ("I am sure we never read", "I am sure you neglect nothing").
+  static const WordSet subjects{"i", "you", "he", "she", "it", "we", "they"};
+  if (subjects.matches(m.text(aux + 4))) return std::nullopt;
+  // "you are gratifying mine": the "adjective" is the verb of a progressive.
+  if (is_progressive_verb(m[aux + 2])) return std::nullopt;
+  // "His sisters were fine women": a plural noun after "are" or "were" is
+  // what the subject is, not a place or a partner that wants a preposition.
+  const DictWordMetadata* second = meta_of(m[aux + 4]);
+  const bool plural_be = word_reads(m[aux], m.source, "are") || word_reads(m[aux], m.source, "were");
+  if (plural_be && second && second->noun && second->noun->is_plural.value_or(false)) return std::nullopt;
   return lint_of(m.span_between(2, 3), LintKind::Miscellaneous, 31, "You may be missing a preposition here.");
 }
 

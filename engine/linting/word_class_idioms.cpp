@@ -102,7 +102,9 @@ constexpr std::string_view kCallThemDescription = "Addresses the non-idiomatic p
 std::shared_ptr<const RangeAlternatives> call_them_alternatives() {
   static const std::shared_ptr<const RangeAlternatives> list = [] {
     const auto not_if_it = [] {
-      return SequenceExpr().then_unless_seq(SequenceExpr().then_whitespace().then_word_set(WordSet{"if", "it"}));
+      // "as if", "as it was", and the comparisons "as soon as", "as well as"
+      return SequenceExpr().then_unless_seq(SequenceExpr().then_whitespace().then_word_set(
+          WordSet{"if", "it", "though", "soon", "well", "much", "long", "far", "often"}));
     };
     auto made = std::make_shared<RangeAlternatives>();
     made->push(SequenceExpr()

@@ -141,14 +141,36 @@ class UnclosedQuotes final : public Linter {
  public:
   std::vector<Lint> lint(const Document& document) override {
     std::vector<Lint> lints;
-    for (const Token& token : document.token_slice()) {
-      const Punctuation* p = token.kind.punctuation();
-      if (p && p->kind == PunctuationKind::Quote && !p->quote.twin)
-        lints.push_back(lint_of(token.span, LintKind::Formatting, 255, "This quote has no termination."));
+    const Tokens tokens = document.token_slice();
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      if (is_unmatched_quote(tokens[i]) && !continued_quotation(tokens, i))
+        lints.push_back(lint_of(tokens[i].span, LintKind::Formatting, 255, "This quote has no termination."));
     }
     return lints;
   }
   std::string_view description() const override { return kUnclosedQuotesDescription; }
+
+ private:
+  static bool is_quote(const Token& token) { return token.kind.is_punctuation_kind(PunctuationKind::Quote); }
+  static bool is_unmatched_quote(const Token& token) {
+    return is_quote(token) && !token.kind.punctuation()->quote.twin;
+  }
+
+  // A quotation that runs over several paragraphs leaves each paragraph but
+  // the last open and opens the next one with a quotation mark again. The
+  // quote at i is such an opening when it leads into text, no other quote
+  // follows it in its paragraph, and the next paragraph begins with a quote.
+  static bool continued_quotation(Tokens tokens, size_t i) {
+    if (i + 1 >= tokens.size() || !tokens[i + 1].kind.is_word_like()) return false;
+    size_t j = i + 1;
+    while (j < tokens.size() && !tokens[j].kind.is_paragraph_break()) {
+      if (is_quote(tokens[j])) return false;
+      ++j;
+    }
+    ++j;
+    while (j < tokens.size() && tokens[j].kind.is_whitespace()) ++j;
+    return j < tokens.size() && is_quote(tokens[j]);
+  }
 };
 
 std::unique_ptr<Linter> unclosed_quotes_new(const RuleInputs&) { return std::make_unique<UnclosedQuotes>(); }

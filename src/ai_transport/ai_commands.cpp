@@ -29,6 +29,7 @@ Reply reject(const AiError& error) { return Reply::reject_json(serialize_ai_erro
 
 Reply ai_request_command(CommandContext& ctx) {
   const AiRequest request = read_ai_request(ctx.args, "request", ctx.call.arguments);
+  arguments_read(ctx.args);
   const auto budget = validate_ai_request(request);
   if (auto* error = std::get_if<AiError>(&budget)) return reject(*error);
 
@@ -70,11 +71,13 @@ Reply ai_request_command(CommandContext& ctx) {
 
 Reply ai_cancel_command(CommandContext& ctx) {
   const std::string id = read_string(ctx.args, "requestId");
+  arguments_read(ctx.args);
   InFlightRequests::shared().cancel_request(id);
   return Reply::null();
 }
 
 Reply get_ai_destination_command(CommandContext& ctx) {
+  arguments_read(ctx.args);
   return ctx.runtime.run_blocking([] {
     const auto destination = read_ai_destination(config_dir());
     if (!destination) return Reply::null();
@@ -86,6 +89,7 @@ Reply set_ai_destination_command(CommandContext& ctx) {
   const std::string provider = read_string(ctx.args, "provider");
   const std::string base_url = read_string(ctx.args, "baseUrl");
   const std::string model = read_string(ctx.args, "model");
+  arguments_read(ctx.args);
   const ShellOps& shell = ctx.shell;
   return ctx.runtime.run_blocking([&] {
     const bool applied = apply_ai_destination(config_dir(), provider, base_url, model,
@@ -95,6 +99,7 @@ Reply set_ai_destination_command(CommandContext& ctx) {
 }
 
 Reply has_ai_credentials_command(CommandContext& ctx) {
+  arguments_read(ctx.args);
   return ctx.runtime.run_blocking([] {
     const std::string id = app_identifier();
     return Reply::json(json_bool(has_matching_credential(app_config_dir(id), os_credential_store(id))));
@@ -103,6 +108,7 @@ Reply has_ai_credentials_command(CommandContext& ctx) {
 
 Reply set_ai_credentials_command(CommandContext& ctx) {
   const std::string key = read_string(ctx.args, "apiKey");
+  arguments_read(ctx.args);
   return ctx.runtime.run_blocking([&] {
     const std::string id = app_identifier();
     store_api_key(app_config_dir(id), os_credential_store(id), key);
@@ -115,6 +121,7 @@ Reply migrate_ai_config_command(CommandContext& ctx) {
   const std::string base_url = read_string(ctx.args, "baseUrl");
   const std::string model = read_string(ctx.args, "model");
   const std::optional<std::string> legacy_key = read_optional_string(ctx.args, "legacyKey");
+  arguments_read(ctx.args);
   const ShellOps& shell = ctx.shell;
   return ctx.runtime.run_blocking([&] {
     const std::string id = app_identifier();

@@ -13,6 +13,7 @@ namespace {
 
 Reply set_current_workspace_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
+  arguments_read(ctx.args);
   set_current_workspace(dir);
   return Reply::null();
 }
@@ -21,6 +22,7 @@ Reply asset_rejection(const AssetError& error) { return Reply::reject_json(seria
 
 Reply read_asset_command(CommandContext& ctx) {
   const std::string rel_path = read_string(ctx.args, "relPath");
+  arguments_read(ctx.args);
   try {
     const auto folder = current_workspace_dir();
     auto reply = ctx.runtime.run_blocking([&] {
@@ -36,6 +38,7 @@ Reply read_asset_command(CommandContext& ctx) {
 }
 
 Reply save_asset_command(CommandContext& ctx) {
+  arguments_read(ctx.args);
   try {
     const auto folder = current_workspace_dir();
     if (!ctx.call.body) return asset_rejection(invalid_request_error());

@@ -65,9 +65,26 @@ const char* filter_name(std::string_view format) {
   return format == "md" ? "Markdown" : format == "html" ? "HTML" : "Word document";
 }
 
-std::optional<std::string> ask_output_path(CommandContext& ctx, std::string_view format, std::string default_name) {
+// The document's own name with the format's extension: "Part 1/Chapter 2.md"
+// becomes "Chapter 2.docx".
+std::string document_output_name(std::string_view document, std::string_view format) {
+  const std::size_t slash = document.find_last_of("/\\");
+  std::string_view name = slash == std::string_view::npos ? document : document.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && dot != 0) name = name.substr(0, dot);
+  std::string stem = parsel::utf8_replace_invalid(name);
+  if (stem.empty()) stem = "document";
+  return stem + "." + std::string(format);
+}
+
+const char* format_label(std::string_view format) {
+  return format == "md" ? "Markdown" : format == "html" ? "HTML" : "Word";
+}
+
+std::optional<std::string> ask_output_path(CommandContext& ctx, std::string_view format, std::string default_name,
+                                           std::string title = "Export compiled manuscript") {
   const SaveDialogOptions dialog{
-      "Export compiled manuscript", std::move(default_name), {{filter_name(format), {std::string(format)}}}};
+      std::move(title), std::move(default_name), {{filter_name(format), {std::string(format)}}}};
   const ShellOps& shell = ctx.shell;
   return ctx.runtime.run_blocking([&] { return shell.save_dialog(dialog); });
 }
@@ -87,6 +104,7 @@ bool exists_following_links(const fs::path& path) {
 
 Reply read_compilation_manifest_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
+  arguments_read(ctx.args);
   std::optional<CompilationManifest> manifest = ctx.runtime.run_blocking([&] { return read_manifest(dir); });
   if (!manifest) return Reply::null();
   return Reply::json(to_json(*manifest));
@@ -96,6 +114,7 @@ Reply prepare_compilation_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
   const std::string title = read_string(ctx.args, "title");
   const std::vector<std::string> documents = read_string_list(ctx.args, "documents");
+  arguments_read(ctx.args);
   Manuscript m = ctx.runtime.run_blocking([&] { return assemble_manuscript(dir, title, documents); });
   return Reply::json(to_json(prepared_reply(m)));
 }
@@ -108,7 +127,14 @@ Reply export_compilation_command(CommandContext& ctx) {
   const std::string format = read_string(ctx.args, "format");
   job.content = read_string(ctx.args, "content");
   job.metadata = read_docx_metadata(ctx.args, "metadata");
+  // One document exported on its own is offered under its own name, so that
+  // accepting the proposal never replaces the compiled manuscript.
+  const std::string scope = read_optional_string(ctx.args, "scope").value_or("manuscript");
+  arguments_read(ctx.args);
 
+  if (scope != "manuscript" && scope != "document") refuse("Unsupported export scope");
+  if (scope == "document" && job.documents.size() != 1) refuse("A document export takes exactly one document");
+  const std::string document = scope == "document" ? job.documents.front() : std::string();
   if (!is_compilation_format(format)) refuse("Unsupported compilation format");
   if (auto problem = check_output_size(format, job.content.size())) refuse(*problem);
   job.word = format == "docx";
@@ -124,10 +150,16 @@ Reply export_compilation_command(CommandContext& ctx) {
   const Manuscript& manuscript = prepared.first;
   const std::string& bytes = prepared.second;
 
-  std::string name = default_output_name(manuscript.title);
-  name.resize(name.size() - 2);
-  name += format;
-  std::optional<std::string> chosen = ask_output_path(ctx, format, name);
+  std::optional<std::string> chosen;
+  if (scope == "document") {
+    chosen = ask_output_path(ctx, format, document_output_name(document, format),
+                             std::string("Export document as ") + format_label(format));
+  } else {
+    std::string name = default_output_name(manuscript.title);
+    name.resize(name.size() - 2);
+    name += format;
+    chosen = ask_output_path(ctx, format, name);
+  }
   if (!chosen) return Reply::json(to_json(result_of(manuscript, std::nullopt)));
   fs::path path = *chosen;
   if (!has_extension(path)) {
@@ -143,6 +175,7 @@ Reply export_compilation_command(CommandContext& ctx) {
 
 Reply compile_workspace_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
+  arguments_read(ctx.args);
   Manuscript manuscript = ctx.runtime.run_blocking([&] { return compile_from_manifest(dir); });
   std::optional<std::string> chosen = ask_output_path(ctx, "md", default_output_name(manuscript.title));
   if (!chosen) return Reply::json(to_json(result_of(manuscript, std::nullopt)));

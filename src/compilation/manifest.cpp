@@ -45,7 +45,7 @@ CompilationManifest parse_manifest(std::string_view text) {
               "invalid type: " + std::string(json_kind_name(root.kind)) + ", expected struct CompilationManifest");
   }
   json_read_record(
-      root, "struct CompilationManifest with 3 elements", kFields,
+      root, "struct CompilationManifest", kFields,
       [&](std::size_t field, const JsonValue& v) {
         switch (field) {
           case 0: {

@@ -201,7 +201,13 @@ void write_compilation_output(const fs::path& path, const std::vector<fs::path>&
                               std::string_view bytes) {
   MutationGuard guard = acquire_mutation_guard();
   if (auto problem = check_compilation_output(path, sources, format)) refuse(*problem);
-  storage::write_file_atomically(path, bytes);
+  try {
+    storage::write_file_atomically(path, bytes);
+  } catch (const storage::StorageError& e) {
+    // The system's reason alone ("Permission denied") does not say which
+    // file, or that it is the export that was not written.
+    refuse("Could not write the export " + path.string() + ": " + e.what());
+  }
 }
 
 }  // namespace mq::compilation

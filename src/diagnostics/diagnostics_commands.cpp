@@ -5,7 +5,8 @@
 namespace mq {
 namespace {
 
-Reply diagnostics_info_command(CommandContext&) {
+Reply diagnostics_info_command(CommandContext& ctx) {
+  arguments_read(ctx.args);
   const AppContext* app = app_context();
   return Reply::json(to_json(collect_diagnostics(app ? app->version : MQ_APP_VERSION)));
 }

@@ -103,6 +103,14 @@ void DocxConverter::count_bytes(std::uint64_t n) {
   if (bytes_made_ > kPackageByteLimit) throw std::runtime_error(kPackageLimitMessage);
 }
 
+void DocxConverter::count_footnote_bytes(std::uint64_t n) {
+  // The footnotes part is rewritten as one text after the package is made,
+  // so it is held whole; one note referenced over and over must not grow it
+  // without bound.
+  footnote_bytes_ += n;
+  if (footnote_bytes_ > kPackageByteLimit) throw std::runtime_error(kPackageLimitMessage);
+}
+
 struct DocxConverter::Impl {
   struct Table {
     std::vector<std::vector<std::string>> rows;
@@ -192,9 +200,16 @@ struct DocxConverter::Impl {
       format.page_break_before = true;
       s.page_break_pending = false;
     }
-    DocxBlock block{false, paragraph_xml(format, runs)};
-    c.count_bytes(block.xml.size());
-    s.blocks.push_back(std::move(block));
+    emit(DocxBlock{false, paragraph_xml(format, runs)});
+  }
+
+  // A finished block of the main text goes to the sink at once, so that the
+  // body is never held whole; a footnote's blocks are gathered for it.
+  void emit(DocxBlock block) {
+    if (c.sink_ && !s.footnote_mode)
+      c.sink_(block.xml);
+    else
+      s.blocks.push_back(std::move(block));
   }
 
   void flush_paragraph() {
@@ -298,9 +313,7 @@ struct DocxConverter::Impl {
       ParagraphFormat p;
       p.line = 240;
       p.page_break_before = true;
-      DocxBlock block{false, paragraph_xml(p, "")};
-      c.count_bytes(block.xml.size());
-      s.blocks.push_back(std::move(block));
+      emit(DocxBlock{false, paragraph_xml(p, "")});
     }
     const std::uint64_t width = columns > 9360 ? 0 : 9360 / columns;
     const std::string w = std::to_string(width);
@@ -310,6 +323,8 @@ struct DocxConverter::Impl {
     if (table.rows.empty()) table.rows.emplace_back();
     ParagraphFormat cell_paragraph;
     cell_paragraph.line = 240;
+    // In the main text a long table goes to the sink row by row.
+    const bool streamed = c.sink_ && !s.footnote_mode;
     for (auto& row : table.rows) {
       row.resize(columns);
       xml += "<w:tr>";
@@ -319,11 +334,14 @@ struct DocxConverter::Impl {
         xml += "</w:tc>";
       }
       xml += "</w:tr>";
-      c.count_bytes(0);
+      std::vector<std::string>().swap(row);
+      if (streamed) {
+        c.sink_(xml);
+        xml.clear();
+      }
     }
     xml += "</w:tbl>";
-    c.count_bytes(xml.size());
-    s.blocks.push_back(DocxBlock{true, std::move(xml)});
+    emit(DocxBlock{true, std::move(xml)});
     s.no_indent_next = false;
   }
 
@@ -394,7 +412,7 @@ struct DocxConverter::Impl {
     if (made.empty()) xml += paragraph_xml(plain, "");
     for (const DocxBlock& block : made) xml += block.table ? paragraph_xml(plain, text_run_xml("[Table]")) : block.xml;
     xml += "</w:footnote>";
-    c.count_bytes(xml.size());
+    c.count_footnote_bytes(xml.size());
     c.footnotes_xml_ += xml;
     add_run("<w:r><w:rPr><w:rStyle w:val=\"FootnoteReference\"/></w:rPr><w:footnoteReference w:id=\"" +
             std::to_string(id) + "\"/></w:r>");
@@ -580,9 +598,7 @@ std::vector<DocxBlock> DocxConverter::convert_document(std::string_view markdown
     p.hanging = 0;
     p.page_break_before = true;
     impl.s.page_break_pending = false;
-    DocxBlock block{false, paragraph_xml(p, "")};
-    count_bytes(block.xml.size());
-    impl.s.blocks.push_back(std::move(block));
+    impl.emit(DocxBlock{false, paragraph_xml(p, "")});
   }
   return std::move(impl.s.blocks);
 }

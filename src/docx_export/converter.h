@@ -1,11 +1,13 @@
 #pragma once
 // Markdown to WordprocessingML paragraphs and tables, in manuscript layout,
 // over cmark-gfm with its table, footnote, strikethrough and task-list
-// extensions. Blocks are written as XML text as soon as they are complete,
-// and every byte written counts against the package limit, so no input can
-// make the conversion hold more than that in memory.
+// extensions. Blocks are written as XML text as soon as they are complete and
+// handed to a sink (the compressed document part), so that the body is never
+// held whole; what lands in the package as it is (compressed text, images)
+// counts against the package limit as it is made.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,9 +39,11 @@ class DocxConverter {
  public:
   explicit DocxConverter(std::optional<ImageBudget> budget) : budget_(std::move(budget)) {}
 
-  // The blocks of one document. Throws the package-limit message when the
-  // XML and images made so far pass it.
+  // The blocks of one document: handed to the sink when one is set (and then
+  // none are returned), else returned. Throws the package-limit message when
+  // the bytes counted so far pass it.
   std::vector<DocxBlock> convert_document(std::string_view markdown, bool first);
+  void set_block_sink(std::function<void(std::string_view)> sink) { sink_ = std::move(sink); }
 
   std::uint64_t word_count() const { return word_count_; }
   std::uint64_t footnote_count() const { return footnote_count_; }
@@ -48,10 +52,14 @@ class DocxConverter {
   // The footnotes as the writer emits them: <w:footnote w:id="N"> elements.
   std::string& footnotes_xml() { return footnotes_xml_; }
   std::vector<MediaPart>& media() { return media_; }
-  // Bytes of XML and media made so far.
+  // Bytes counted against the package limit so far.
   std::uint64_t bytes_made() const { return bytes_made_; }
-  // Counts extra bytes (the title page, the fixed parts) against the limit.
+  // Counts bytes that the package will hold as they are (compressed text,
+  // images) against the limit.
   void count_bytes(std::uint64_t n);
+  // Counts footnote XML, held whole until the package is made, against the
+  // same limit.
+  void count_footnote_bytes(std::uint64_t n);
 
   struct Impl;
 
@@ -62,6 +70,8 @@ class DocxConverter {
   std::uint64_t word_count_ = 0;
   std::uint64_t footnote_count_ = 0;
   std::uint64_t bytes_made_ = 0;
+  std::uint64_t footnote_bytes_ = 0;
+  std::function<void(std::string_view)> sink_;
   std::uint64_t next_drawing_id_ = 1;
   std::string footnotes_xml_;
   std::vector<MediaPart> media_;

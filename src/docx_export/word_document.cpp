@@ -129,11 +129,20 @@ std::string build_word_document(std::string_view title, std::string_view fallbac
     refuse("Manuscript title must contain between 1 and 200 characters");
   const std::string safe_title = xml_safe_text(chosen);
 
+  // The body is compressed block by block as the converter makes it. Its
+  // compressed bytes and the images are held in the package as they are, so
+  // their sum passing the limit refuses the package early; the title page,
+  // which needs the word count, is a piece of its own put before it.
   DocxConverter converter(std::move(budget));
-  std::string body;
+  Deflater body_part;
+  const auto add_to_body = [&](std::string_view xml) {
+    const std::uint64_t before = body_part.compressed_size();
+    body_part.write(xml);
+    converter.count_bytes(body_part.compressed_size() - before);
+  };
+  converter.set_block_sink(add_to_body);
   for (std::size_t i = 0; i < documents.size(); ++i) {
-    std::vector<DocxBlock> blocks = converter.convert_document(documents[i], i == 0);
-    for (const DocxBlock& block : blocks) body += block.xml;
+    for (const DocxBlock& block : converter.convert_document(documents[i], i == 0)) add_to_body(block.xml);
   }
   const ImageBudget& used = *converter.budget();
   if (used.used > used.limit)
@@ -203,14 +212,15 @@ std::string build_word_document(std::string_view title, std::string_view fallbac
 
   const bool has_footnotes = converter.footnote_count() > 0;
   const bool has_lists = !converter.list_registry().empty();
-  std::string document = std::string(kXmlDeclaration) + "<w:document" + kMainNamespaces + "><w:body>";
-  document.reserve(document.size() + title_page.size() + body.size() + 512);
-  document += title_page;
-  document += body;
-  std::string().swap(body);
-  document += "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdHeader\"/>";
-  document += kPageSetup;
-  document += "<w:pgNumType w:start=\"1\"/></w:sectPr></w:body></w:document>";
+  add_to_body(std::string("<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdHeader\"/>") + kPageSetup +
+              "<w:pgNumType w:start=\"1\"/></w:sectPr></w:body></w:document>");
+  const std::uint64_t counted = body_part.compressed_size();
+  const DeflatedPiece body = body_part.finish(true);
+  converter.count_bytes(body.data.size() - counted);
+  Deflater head_part;
+  head_part.write(std::string(kXmlDeclaration) + "<w:document" + kMainNamespaces + "><w:body>");
+  head_part.write(title_page);
+  const DeflatedPiece head = head_part.finish(false);
 
   std::string header = std::string(kXmlDeclaration) + "<w:hdr" + kMainNamespaces +
                        "><w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>"
@@ -313,14 +323,10 @@ std::string build_word_document(std::string_view title, std::string_view fallbac
       "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\">"
       "<Application>Mossquill</Application></Properties>";
 
-  converter.count_bytes(document.size() - body.size() + header.size() + footnotes.size() + numbering.size() +
-                        styles.size() + settings.size() + content_types.size() + document_rels.size() +
-                        package_rels.size() + core.size() + app.size());
-
   std::vector<ZipEntry> entries = {
       {"[Content_Types].xml", content_types},
       {"_rels/.rels", package_rels},
-      {"word/document.xml", document},
+      {"word/document.xml", {}, false, {&head, &body}},
       {"word/_rels/document.xml.rels", document_rels},
       {"word/styles.xml", styles},
       {"word/settings.xml", settings},

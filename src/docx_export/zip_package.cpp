@@ -1,5 +1,6 @@
 #include "docx_export/zip_package.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <stdexcept>
 
 #include <zip.h>
+#include <zlib.h>
 
 #include "engine/utf8.h"
 
@@ -85,7 +87,135 @@ std::string rewrite_footnotes(const std::string& old) {
   return out;
 }
 
+// The pieces of a deflated entry as a source libzip copies without
+// compressing again: its statistics give the method, CRC and sizes.
+struct PiecesSource {
+  const std::vector<const DeflatedPiece*>* pieces;
+  std::size_t piece = 0, offset = 0;
+  zip_error_t error;
+};
+
+zip_int64_t pieces_callback(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+  auto* src = static_cast<PiecesSource*>(userdata);
+  switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+      src->piece = 0;
+      src->offset = 0;
+      return 0;
+    case ZIP_SOURCE_READ: {
+      zip_uint64_t done = 0;
+      auto* out = static_cast<char*>(data);
+      while (done < len && src->piece < src->pieces->size()) {
+        const std::string& bytes = (*src->pieces)[src->piece]->data;
+        const std::size_t n = std::min<std::size_t>(bytes.size() - src->offset, len - done);
+        std::memcpy(out + done, bytes.data() + src->offset, n);
+        done += n;
+        src->offset += n;
+        if (src->offset == bytes.size()) {
+          ++src->piece;
+          src->offset = 0;
+        }
+      }
+      return static_cast<zip_int64_t>(done);
+    }
+    case ZIP_SOURCE_CLOSE: return 0;
+    case ZIP_SOURCE_STAT: {
+      auto* st = static_cast<zip_stat_t*>(data);
+      zip_stat_init(st);
+      std::uint64_t size = 0, comp_size = 0;
+      std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
+      for (const DeflatedPiece* p : *src->pieces) {
+        crc = static_cast<std::uint32_t>(crc32_combine(crc, p->crc, static_cast<z_off_t>(p->size)));
+        size += p->size;
+        comp_size += p->data.size();
+      }
+      st->size = size;
+      st->comp_size = comp_size;
+      st->crc = crc;
+      st->comp_method = ZIP_CM_DEFLATE;
+      st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&src->error, data, len);
+    case ZIP_SOURCE_FREE:
+      zip_error_fini(&src->error);
+      delete src;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default: zip_error_set(&src->error, ZIP_ER_OPNOTSUPP, 0); return -1;
+  }
+}
+
+zip_source_t* pieces_source(zip_t* archive, const std::vector<const DeflatedPiece*>& pieces) {
+  auto* src = new PiecesSource{&pieces, 0, 0, {}};
+  zip_error_init(&src->error);
+  zip_source_t* source = zip_source_function(archive, pieces_callback, src);
+  if (!source) {
+    zip_error_fini(&src->error);
+    delete src;
+  }
+  return source;
+}
+
 }  // namespace
+
+struct Deflater::State {
+  z_stream z{};
+  std::string out;
+  std::uint32_t crc = 0;
+  std::uint64_t size = 0;
+
+  void run(int flush) {
+    constexpr std::size_t kChunk = 1 << 16;
+    do {
+      const std::size_t had = out.size();
+      out.resize(had + kChunk);
+      z.next_out = reinterpret_cast<Bytef*>(out.data() + had);
+      z.avail_out = kChunk;
+      const int rc = deflate(&z, flush);
+      out.resize(had + kChunk - z.avail_out);
+      if (rc == Z_STREAM_ERROR) throw std::runtime_error(kPrefix + "compression failed");
+      if (flush == Z_FINISH && rc == Z_STREAM_END) return;
+    } while (z.avail_in > 0 || z.avail_out == 0 || flush == Z_FINISH);
+  }
+};
+
+Deflater::Deflater() : state_(std::make_unique<State>()) {
+  // Raw Deflate (the container holds the CRC), at the fast level the
+  // package's other text parts use.
+  if (deflateInit2(&state_->z, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error(kPrefix + "compression failed");
+  state_->crc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
+}
+
+Deflater::~Deflater() { deflateEnd(&state_->z); }
+
+void Deflater::write(std::string_view bytes) {
+  // zlib takes at most 4 GiB a call.
+  while (!bytes.empty()) {
+    const std::size_t n = std::min<std::size_t>(bytes.size(), 1u << 30);
+    state_->crc = static_cast<std::uint32_t>(
+        crc32(state_->crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(n)));
+    state_->size += n;
+    state_->z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    state_->z.avail_in = static_cast<uInt>(n);
+    state_->run(Z_NO_FLUSH);
+    bytes.remove_prefix(n);
+  }
+}
+
+std::uint64_t Deflater::compressed_size() const { return state_->out.size(); }
+
+DeflatedPiece Deflater::finish(bool last) {
+  state_->z.next_in = nullptr;
+  state_->z.avail_in = 0;
+  state_->run(last ? Z_FINISH : Z_SYNC_FLUSH);
+  DeflatedPiece piece{std::move(state_->out), state_->crc, state_->size};
+  state_->out.clear();
+  return piece;
+}
 
 std::string write_zip(const std::vector<ZipEntry>& entries) {
   zip_error_t error;
@@ -96,7 +226,8 @@ std::string write_zip(const std::vector<ZipEntry>& entries) {
   if (!archive) zip_fail(&error);
   zip_source_keep(buffer.get());
   for (const ZipEntry& entry : entries) {
-    zip_source_t* data = zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
+    zip_source_t* data = entry.deflated.empty() ? zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0)
+                                                : pieces_source(archive, entry.deflated);
     if (!data) {
       const std::string text = zip_strerror(archive);
       zip_discard(archive);
@@ -109,8 +240,9 @@ std::string write_zip(const std::vector<ZipEntry>& entries) {
       zip_discard(archive);
       throw std::runtime_error(kPrefix + text);
     }
-    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), entry.store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                             entry.store ? 0 : 1);
+    if (entry.deflated.empty())
+      zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), entry.store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                               entry.store ? 0 : 1);
   }
   if (zip_close(archive) != 0) {
     const std::string text = zip_strerror(archive);

@@ -73,8 +73,10 @@ std::vector<std::uint64_t> utf16_prefix_table(Chars chars) {
   return table;
 }
 
+// Every rule's findings are kept, those of kind Spelling too (a prefix
+// apart, "payed" for "paid": real words the page's spell checker accepts).
+// Unknown words are the page's to report: the group never runs "SpellCheck".
 bool keep_reportable_lint(const Lint& lint, std::uint64_t char_count) {
-  if (lint.lint_kind == LintKind::Spelling) return false;
   return lint.span.start < lint.span.end && lint.span.end <= char_count;
 }
 
@@ -115,7 +117,7 @@ std::vector<GrammarIssue> collect_grammar_issues(const std::vector<Lint>& lints,
 
 LintGroup grammar_curated_group_new(std::uint8_t dialect) {
   LintGroup group = parsel::curated_rule_set_new(curated_dictionary(), static_cast<DialectFlags>(dialect));
-  // Spelling is checked in the page against its own dictionary.
+  // Unknown words are checked in the page against its own dictionary.
   lint_config_set(group.config(), "SpellCheck", RuleState::Off);
   return group;
 }

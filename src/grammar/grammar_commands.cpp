@@ -90,6 +90,7 @@ Reply grammar_check_task(std::string text, std::string dialect) {
 Reply grammar_check_command(CommandContext& ctx) {
   std::string text = read_string(ctx.args, "text");
   std::string dialect = read_string(ctx.args, "dialect");
+  arguments_read(ctx.args);
   return ctx.runtime.run_blocking([text = std::move(text), dialect = std::move(dialect)]() mutable {
     return grammar_check_task(std::move(text), std::move(dialect));
   });

@@ -391,4 +391,17 @@ std::string replace_lone_surrogate_escapes(std::string_view text) {
   return out;
 }
 
+namespace {
+thread_local int probes_alive = 0;
+}  // namespace
+
+ArgumentsRead::ArgumentsRead() : std::runtime_error(kArgumentsReadSentence) {}
+
+ArgumentProbe::ArgumentProbe() { ++probes_alive; }
+ArgumentProbe::~ArgumentProbe() { --probes_alive; }
+
+void arguments_read(const Arguments&) {
+  if (probes_alive > 0) throw ArgumentsRead();
+}
+
 }  // namespace mq

@@ -96,4 +96,26 @@ std::string replace_lone_surrogate_escapes(std::string_view text);
 // The whole rejection sentence for `key` with a reason.
 std::string invalid_args_message(std::string_view command, std::string_view key, std::string_view reason);
 
+// Reading a call's arguments without doing its work (the fuzz target of the
+// readers): every wrapper calls `arguments_read` once all its arguments are
+// read and before any work (first thing, in one that takes none). It does
+// nothing, except while an `ArgumentProbe` lives on the calling thread: then
+// it throws `ArgumentsRead`, which the dispatcher turns into a rejection with
+// that sentence.
+class ArgumentsRead : public std::runtime_error {
+ public:
+  ArgumentsRead();
+};
+inline constexpr const char* kArgumentsReadSentence = "The arguments were read; the probe stops the command here.";
+
+class ArgumentProbe {
+ public:
+  ArgumentProbe();
+  ~ArgumentProbe();
+  ArgumentProbe(const ArgumentProbe&) = delete;
+  ArgumentProbe& operator=(const ArgumentProbe&) = delete;
+};
+
+void arguments_read(const Arguments& args);
+
 }  // namespace mq

@@ -14,41 +14,52 @@
 namespace mq {
 namespace {
 
-Reply take_open_urls_command(CommandContext&) { return Reply::json(json_string_list(take_open_urls())); }
+Reply take_open_urls_command(CommandContext& ctx) {
+  arguments_read(ctx.args);
+  return Reply::json(json_string_list(take_open_urls()));
+}
 
 Reply focus_main_window_command(CommandContext& ctx) {
+  arguments_read(ctx.args);
   focus_main_window(ctx.shell);
   return Reply::null();
 }
 
 Reply open_sounding_board_window_command(CommandContext& ctx) {
+  arguments_read(ctx.args);
   return Reply::json(json_bool(open_sounding_board_window(ctx.shell)));
 }
 
 Reply focus_sounding_board_window_command(CommandContext& ctx) {
+  arguments_read(ctx.args);
   return Reply::json(json_bool(focus_sounding_board_window(ctx.shell)));
 }
 
 Reply close_sounding_board_window_command(CommandContext& ctx) {
+  arguments_read(ctx.args);
   return Reply::json(json_bool(close_sounding_board_window(ctx.shell)));
 }
 
 // No represented file on this platform; the argument is still checked.
 Reply set_represented_file_command(CommandContext& ctx) {
   read_optional_string(ctx.args, "path");
+  arguments_read(ctx.args);
   return Reply::null();
 }
 
 Reply quick_capture_status_command(CommandContext& ctx) {
+  arguments_read(ctx.args);
   return Reply::json(to_json(ctx.shell.quick_capture_status()));
 }
 
 Reply begin_update_lock_command(CommandContext& ctx) {
+  arguments_read(ctx.args);
   ctx.runtime.run_blocking([] { process_update_lock().set_installing(true); });
   return Reply::null();
 }
 
 Reply end_update_lock_command(CommandContext& ctx) {
+  arguments_read(ctx.args);
   ctx.runtime.run_blocking([] { process_update_lock().set_installing(false); });
   return Reply::null();
 }
@@ -59,6 +70,7 @@ constexpr const char* kUnsupported = "unsupported";
 
 Reply sondrel_inbox_scan_command(CommandContext& ctx) {
   read_string_list(ctx.args, "registered");
+  arguments_read(ctx.args);
   return Reply::reject(kUnsupported);
 }
 
@@ -66,12 +78,14 @@ Reply sondrel_inbox_resolve_command(CommandContext& ctx) {
   read_string(ctx.args, "id");
   read_string(ctx.args, "status");
   read_string(ctx.args, "expectedRevision");
+  arguments_read(ctx.args);
   return Reply::reject(kUnsupported);
 }
 
 Reply sondrel_inbox_discard_command(CommandContext& ctx) {
   read_string(ctx.args, "id");
   read_string(ctx.args, "expectedRevision");
+  arguments_read(ctx.args);
   return Reply::reject(kUnsupported);
 }
 

@@ -23,6 +23,7 @@
 //   // src/lib/storage/commands.cpp
 //   static mq::Reply get_files(mq::CommandContext& ctx) {
 //       std::string dir = mq::read_string(ctx.args, "dir");     // arguments.h
+//       mq::arguments_read(ctx.args);                           // reading ends here
 //       return mq::Reply::json(mq::json_string_list(list_documents(dir)));
 //   }
 //   static const mq::CommandEntry kStorageCommands[] = {
@@ -32,7 +33,9 @@
 //
 // and the area's table is named once in src/lib/commands/command_list.cpp (a
 // command it takes over from the placeholders leaves their table).
-// A wrapper reads its arguments in the order of its row, calls the module,
+// A wrapper reads its arguments in the order of its row, marks the end of the
+// reading with `arguments_read` (the fuzz target of the readers stops it
+// there; a wrapper without arguments marks it first), calls the module,
 // writes the reply. To fail it throws: any std::exception's what() becomes a
 // rejection with that sentence, unchanged (an argument reader's rejection is
 // such an exception too). A record rejection (AssetError) is returned as

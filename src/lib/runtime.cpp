@@ -125,6 +125,8 @@ void Runtime::submit_blocking(std::function<void()> job) {
   if (!blocking_->submit(std::move(job))) throw RuntimeShutdown();
 }
 
+bool Runtime::post_blocking(std::function<void()> job) { return blocking_->submit(std::move(job)); }
+
 void Runtime::shutdown() {
   workers_->shutdown();
   blocking_->shutdown();

@@ -52,6 +52,11 @@ class Runtime {
     return result.get();
   }
 
+  // Runs `job` on the blocking pool without waiting for it (work split over
+  // several threads); false (job dropped) once shutdown has begun. An
+  // exception escaping the job is swallowed.
+  bool post_blocking(std::function<void()> job);
+
   // Stops accepting work and joins every thread once queued work has run.
   void shutdown();
 

@@ -3,10 +3,13 @@
 // their replies.
 #include "replace/commands.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "lib/json_writer.h"
 #include "lib/runtime.h"
+#include "replace/pending.h"
 #include "replace/replace.h"
 
 namespace mq::replace {
@@ -36,6 +39,15 @@ bool as_flag(const Arguments& args, std::string_view key, const json& v) {
 std::string as_text(const Arguments& args, std::string_view key, const json& v) {
   if (!v.is_string()) reject(args, key, invalid_type_reason(v, "a string"));
   return v.get<std::string>();
+}
+
+// A document name with "/" between its parts: the path rules take "\" as a
+// separator too, and the history stores "/", so apply, its checkpoint and the
+// undo that reads it back all go by this one spelling.
+std::string as_document_name(const Arguments& args, std::string_view key, const json& v) {
+  std::string name = as_text(args, key, v);
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
 }
 
 std::vector<std::uint64_t> as_indexes(const Arguments& args, std::string_view key, const json& v) {
@@ -109,7 +121,7 @@ std::vector<ReplaceSelection> read_selections(const Arguments& args, std::string
   for (const json& item : list) {
     const Fields f = fields_of(args, key, item, "ReplaceSelection", names, 3, false);
     ReplaceSelection s;
-    s.file = as_text(args, key, *f.get(0));
+    s.file = as_document_name(args, key, *f.get(0));
     s.revision = as_text(args, key, *f.get(1));
     s.matchIndexes = as_indexes(args, key, *f.get(2));
     out.push_back(std::move(s));
@@ -124,7 +136,7 @@ std::vector<UndoFile> read_undo_files(const Arguments& args, std::string_view ke
   std::vector<UndoFile> out;
   for (const json& item : list) {
     const Fields f = fields_of(args, key, item, "UndoFile", names, 2, false);
-    out.push_back(UndoFile{as_text(args, key, *f.get(0)), as_text(args, key, *f.get(1))});
+    out.push_back(UndoFile{as_document_name(args, key, *f.get(0)), as_text(args, key, *f.get(1))});
   }
   return out;
 }
@@ -133,6 +145,7 @@ Reply plan_replace_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
   const std::string find = read_string(ctx.args, "find");
   const ReplaceOptions options = read_options(ctx.args, "options");
+  arguments_read(ctx.args);
   return Reply::json(to_json(ctx.runtime.run_blocking(
       [&] { return plan_replace_in_workspace(dir, find, options.matchCase, options.wholeWord); })));
 }
@@ -143,6 +156,7 @@ Reply apply_replace_command(CommandContext& ctx) {
   const std::string replace = read_string(ctx.args, "replace");
   const ReplaceOptions options = read_options(ctx.args, "options");
   const std::vector<ReplaceSelection> selections = read_selections(ctx.args, "selections");
+  arguments_read(ctx.args);
   return Reply::json(to_json(ctx.runtime.run_blocking([&] {
     return apply_replace_in_workspace(dir, find, replace, options.matchCase, options.wholeWord, selections);
   })));
@@ -152,14 +166,25 @@ Reply undo_replace_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
   const std::string checkpoint = read_string(ctx.args, "checkpointId");
   const std::vector<UndoFile> files = read_undo_files(ctx.args, "files");
+  arguments_read(ctx.args);
   return Reply::json(
       to_json(ctx.runtime.run_blocking([&] { return undo_replace_in_workspace(dir, checkpoint, files); })));
+}
+
+// Run when a folder is opened: the sentence for the writer about a replace
+// that stopped mid-write, or null.
+Reply finish_interrupted_replace_command(CommandContext& ctx) {
+  const std::string dir = read_string(ctx.args, "dir");
+  arguments_read(ctx.args);
+  const auto notice = ctx.runtime.run_blocking([&] { return finish_interrupted_replace(dir); });
+  return notice ? Reply::json(json_string(*notice)) : Reply::null();
 }
 
 const CommandEntry kCommands[] = {
     {"plan_replace", CommandMode::Async, plan_replace_command},
     {"apply_replace", CommandMode::Async, apply_replace_command},
     {"undo_replace", CommandMode::Async, undo_replace_command},
+    {"finish_interrupted_replace", CommandMode::Async, finish_interrupted_replace_command},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@ namespace {
 
 Reply scan_workspace_intelligence_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
+  arguments_read(ctx.args);
   return Reply::json(to_json(ctx.runtime.run_blocking([&] { return scan_intelligence_task(dir); })));
 }
 

@@ -5,7 +5,7 @@
 // keys, and plain scalars resolved by the core schema, so that an unquoted
 // 42 or true is a number or a boolean and never a name.
 #include <algorithm>
-#include <regex>
+#include <initializer_list>
 #include <unordered_set>
 
 #include "lib/storage/utf8.h"
@@ -17,16 +17,67 @@ namespace {
 
 enum class Scalar { null, boolean, integer, floating, string };
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_octal(char c) { return c >= '0' && c <= '7'; }
+bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Skips the characters that satisfy `pred` from `i` on; true when at least one did.
+template <class Pred>
+bool skip_all(const std::string& text, std::size_t& i, Pred pred) {
+  const std::size_t start = i;
+  while (i < text.size() && pred(text[i])) ++i;
+  return i > start;
+}
+
+bool is_one_of(const std::string& text, std::initializer_list<const char*> words) {
+  return std::any_of(words.begin(), words.end(), [&](const char* w) { return text == w; });
+}
+
+// [-+]?[0-9]+ | 0o[0-7]+ | 0x[0-9a-fA-F]+
+bool is_core_integer(const std::string& text) {
+  std::size_t i = 0;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'o' || text[1] == 'x')) {
+    i = 2;
+    const bool any = text[1] == 'o' ? skip_all(text, i, is_octal) : skip_all(text, i, is_hex);
+    return any && i == text.size();
+  }
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  return skip_all(text, i, is_digit) && i == text.size();
+}
+
+// [-+]?(\.[0-9]+|[0-9]+(\.[0-9]*)?)([eE][-+]?[0-9]+)? | [-+]?\.(inf|Inf|INF) | \.(nan|NaN|NAN)
+bool is_core_float(const std::string& text) {
+  if (is_one_of(text, {".nan", ".NaN", ".NAN"})) return true;
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  const std::string rest = text.substr(i);
+  if (is_one_of(rest, {".inf", ".Inf", ".INF"})) return true;
+  if (skip_all(text, i, is_digit)) {
+    if (i < text.size() && text[i] == '.') {
+      ++i;
+      skip_all(text, i, is_digit);
+    }
+  } else {
+    if (i >= text.size() || text[i] != '.') return false;
+    ++i;
+    if (!skip_all(text, i, is_digit)) return false;
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    if (!skip_all(text, i, is_digit)) return false;
+  }
+  return i == text.size();
+}
+
+// The core schema's kinds of a plain scalar. A single pass over the text: a
+// title or alias can be any length, and a backtracking matcher recurses once
+// per character.
 Scalar resolve_plain(const std::string& text) {
-  static const std::regex null_re("~|null|Null|NULL");
-  static const std::regex bool_re("true|True|TRUE|false|False|FALSE");
-  static const std::regex int_re("[-+]?[0-9]+|0o[0-7]+|0x[0-9a-fA-F]+");
-  static const std::regex float_re(
-      "[-+]?(\\.[0-9]+|[0-9]+(\\.[0-9]*)?)([eE][-+]?[0-9]+)?|[-+]?\\.(inf|Inf|INF)|\\.nan|\\.NaN|\\.NAN");
-  if (text.empty() || std::regex_match(text, null_re)) return Scalar::null;
-  if (std::regex_match(text, bool_re)) return Scalar::boolean;
-  if (std::regex_match(text, int_re)) return Scalar::integer;
-  if (std::regex_match(text, float_re)) return Scalar::floating;
+  if (text.empty() || is_one_of(text, {"~", "null", "Null", "NULL"})) return Scalar::null;
+  if (is_one_of(text, {"true", "True", "TRUE", "false", "False", "FALSE"})) return Scalar::boolean;
+  if (is_core_integer(text)) return Scalar::integer;
+  if (is_core_float(text)) return Scalar::floating;
   return Scalar::string;
 }
 

@@ -96,6 +96,15 @@ std::vector<WikiBacklink> collect_backlinks(const std::vector<ScannedFile>& file
 std::vector<EntityMention> collect_mentions(const std::vector<ScannedFile>& files,
                                             const std::vector<EntityRecord>& entities, Diagnostics& diagnostics);
 
+// The byte ranges of the line's wiki links, "[[" to the next "]]" included,
+// found as collect_backlinks finds them (an escaped "[[" opens none).
+std::vector<std::pair<std::size_t, std::size_t>> wiki_link_spans(std::string_view blanked);
+
+// The context of a hit as cut_snippet gives it, except that a cut that would
+// fall inside a word moves to that word's edge (never into the hit), so the
+// snippet shows whole words.
+std::string snippet_at_words(std::string_view line, std::size_t start, std::size_t end);
+
 // Shared text helpers.
 std::size_t count_chars(std::string_view valid_utf8);
 // The full lower-case mapping of a string (with the word-final sigma rule).

@@ -200,6 +200,23 @@ WikiTargetIndex::Result WikiTargetIndex::resolve(std::string_view target) const 
   return Result{it->second.first, nullptr};
 }
 
+std::vector<std::pair<std::size_t, std::size_t>> wiki_link_spans(std::string_view blanked) {
+  std::vector<std::pair<std::size_t, std::size_t>> spans;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t open = blanked.find("[[", from);
+    if (open == std::string_view::npos) return spans;
+    if (is_escaped(blanked, open)) {
+      from = open + 1;
+      continue;
+    }
+    const std::size_t close = blanked.find("]]", open + 2);
+    if (close == std::string_view::npos) return spans;
+    spans.emplace_back(open, close + 2);
+    from = close + 2;
+  }
+}
+
 std::vector<WikiBacklink> collect_backlinks(const std::vector<ScannedFile>& files,
                                             const std::vector<std::string>& file_list, Diagnostics& diagnostics) {
   std::vector<WikiBacklink> links;
@@ -226,7 +243,7 @@ std::vector<WikiBacklink> collect_backlinks(const std::vector<ScannedFile>& file
         const WikiTargetIndex::Result result = index.resolve(target);
         if (result.path) {
           links.push_back(
-              WikiBacklink{file.path, *result.path, line.number, mq::storage::cut_snippet(line.text, open, close + 2)});
+              WikiBacklink{file.path, *result.path, line.number, snippet_at_words(line.text, open, close + 2)});
           if (links.size() >= kMaxBacklinks) {
             push_diagnostic(diagnostics, make_diagnostic(std::nullopt, std::nullopt, "wikiBacklinkLimit",
                                                          "Wiki backlink results were limited to 5000"));

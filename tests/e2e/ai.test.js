@@ -300,6 +300,61 @@ describe('the Sounding Board', { skip }, () => {
   });
 });
 
+describe('the Sounding Board detached from the palette', { skip }, () => {
+  const panelShown = () => js(`const b = document.getElementById('sounding-board');
+    return !!b && b.getAttribute('aria-hidden') === 'false' && new DOMMatrix(getComputedStyle(b).transform).m41 === 0;`);
+  const shown = (prefix, bubble) => js(`return { context: document.getElementById(arguments[0] + '-context').textContent,
+    empty: !document.getElementById(arguments[0] + '-empty').hidden,
+    bubbles: [...document.querySelectorAll(arguments[1])].map((b) => b.textContent) };`, prefix, bubble);
+
+  it('takes the conversation and the document context into the window, and back into the panel', async () => {
+    mock.clear();
+    mock.answer('The middle drags.');
+    await setEditor(DOCUMENT, 20);
+    await waitFor('the document saved', () => readFileSync(join(folder, 'a.md'), 'utf8') === DOCUMENT);
+    await h.ctrl(app, 'j');
+    await waitFor('the panel', panelShown);
+    await js('document.getElementById("sb-new").click(); document.getElementById("sb-input").focus(); return true;');
+    await h.keys(app, ['What drags?', h.KEYS.enter]);
+    await waitFor('the answer bubble', () => js(`return [...document.querySelectorAll('#sb-chat-history .sb-bubble')]
+      .map((b) => b.textContent).join('|') === 'What drags?|The middle drags.';`));
+    const inPanel = await shown('sb', '#sb-chat-history .sb-bubble');
+    assert.match(inPanel.context, /^a\.md · section · \d+ chars$/);
+    assert.deepEqual(inPanel.bubbles, ['What drags?', 'The middle drags.']);
+
+    const main = await app.session.windowHandle();
+    let inWindow;
+    try {
+      app.pressKeys(['ctrl+k']);
+      await waitFor('the palette', () => js('return document.getElementById("palette-overlay").classList.contains("active");'));
+      await h.keys(app, ['Detach AI']);
+      await waitFor('the palette entry', () => js(`const first = document.querySelector('#palette-results .palette-item:not(.empty)');
+        return !!first && first.textContent.startsWith('Detach AI Sounding Board');`));
+      await h.keys(app, [h.KEYS.enter]);
+      await waitFor('the panel hidden', async () => !(await panelShown()));
+      await app.switchToPage('sounding-board.html');
+      await waitFor('a snapshot in the window', () => js('return document.getElementById("sb-window-context").textContent !== "";'));
+      await sleep(300);
+      inWindow = await shown('sb-window', '#sb-window-history .sb-window-bubble');
+      if (process.env.E2E_SHOTS) {
+        for (const theme of THEMES) {
+          await setTheme(app, theme);
+          writeFileSync(join(process.env.E2E_SHOTS, `board-window-${theme}.png`), (await screenshot(app)).png);
+        }
+      }
+    } finally {
+      await app.session.switchToWindow(main);
+      await app.invoke('close_sounding_board_window');
+    }
+    assert.deepEqual(inWindow, { ...inPanel, empty: false });
+    await waitFor('the panel back', panelShown);
+    assert.deepEqual(await shown('sb', '#sb-chat-history .sb-bubble'), inPanel);
+    await waitFor('the prompt box focused', () => js('return document.activeElement && document.activeElement.id === "sb-input";'));
+    await h.keys(app, [h.KEYS.escape]);
+    await waitFor('the panel hidden', async () => !(await panelShown()));
+  });
+});
+
 describe('Structural Review', { skip }, () => {
   it('marks the three quoted passages, and an edit inside a mark shows it as edited', async () => {
     mock.clear();

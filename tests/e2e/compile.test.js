@@ -252,7 +252,13 @@ test('Export Document as Word works from the palette', async (t) => {
   await waitFor('one.md open', () => js('return document.getElementById("footer-filename").textContent === "one.md";'));
   await runPaletteEntry('>Export Document as Word', 'Export Document as Word…');
   const path = join(out, 'one-alone.docx');
-  await waitFor('the export status', async () => (await status()) === `Exported one.md as Word to ${path}.`, 30000);
+  const notice = () => js(`const box = document.getElementById('footer-alert');
+    return box.hidden ? '' : document.getElementById('footer-alert-message').textContent;`);
+  await waitFor('the export notice', async () => (await notice()) === `Exported one.md as Word to ${path}.`, 30000);
+  // Offered under the document's own name, never the manuscript's.
+  const asked = app.nativeLog().filter((l) => l.action === 'save_dialog').at(-1);
+  assert.deepEqual([asked.title, asked.defaultName, asked.filters], ['Export document as Word', 'one.docx', 'Word document:docx']);
+  await js('document.getElementById("footer-alert-dismiss").click(); return true;');
   const body = execFileSync('unzip', ['-p', path, 'word/document.xml']).toString();
   // The title and the details the Compile dialog saved.
   assert.match(body, /The Long Road/);

@@ -2,11 +2,13 @@
 // line and the line being typed stay above the footer and its status line,
 // and the footer hides what scrolls beneath it instead of writing over it.
 // The text column is as wide as its pane allows up to 75ch, centred, whatever
-// its text holds.
+// its text holds. A notice or alert above the footer ends the panes above it.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { startApp } from './support/app.js';
-import { overlaps, parseColour, settle } from './support/screen.js';
+import { THEMES, overlaps, parseColour, pixel, screenshot, setTheme, settle } from './support/screen.js';
 import * as h from '../../bench/page/app-helpers.mjs';
 
 let app;
@@ -167,5 +169,76 @@ test('with four panes, each pane on the bottom row keeps its last line and caret
     await withStatus(index, (shown) => {
       assert.ok(!overlaps(shown.caret, shown.status), `pane ${index + 1}: the status line does not cover the caret`);
     });
+  }
+});
+
+test('a success notice has its own look in every theme, and the panes end above it until it is dismissed', async () => {
+  const now = Date.now();
+  await js(`localStorage.setItem('mossquill_sprint', JSON.stringify(arguments[0])); return true;`,
+    { version: 1, startedAt: now - 60000, endsAt: now - 1000, netWords: 9 });
+  await h.reloadPage(app);
+  await h.waitFor('the sprint notice', () => js(`return !document.getElementById('footer-alert').hidden
+    && document.getElementById('footer-alert-message').textContent === 'Sprint done: 9 words in 1 min';`));
+  const LOOK = `const box = document.getElementById('footer-alert');
+    const colour = (value) => { const p = document.createElement('span'); p.style.color = value; document.body.append(p);
+      const c = getComputedStyle(p).color; p.remove(); return c; };
+    return { border: getComputedStyle(box).borderTopColor, success: colour('var(--success)'), danger: colour('var(--danger)'),
+      top: box.getBoundingClientRect().top, role: box.getAttribute('role'), height: innerHeight,
+      panes: [...document.querySelectorAll('#editor-container .editor-pane')].map((p) => p.getBoundingClientRect().bottom) };`;
+  for (const theme of THEMES) {
+    await setTheme(app, theme);
+    const look = await js(LOOK);
+    assert.equal(look.border, look.success, `${theme}: the frame is in the success colour`);
+    assert.notEqual(look.border, look.danger, theme);
+    assert.equal(look.role, 'status');
+    assert.ok(look.panes.length > 0);
+    for (const bottom of look.panes) assert.ok(bottom <= look.top, `${theme}: a pane ends at ${bottom}, below the notice's top ${look.top}`);
+    if (process.env.E2E_SHOTS) writeFileSync(join(process.env.E2E_SHOTS, `notice-${theme}.png`), (await screenshot(app)).png);
+  }
+  await js('document.getElementById("footer-alert-dismiss").click(); return true;');
+  await settle(app);
+  const after = await js(LOOK);
+  assert.equal(Math.round(Math.max(...after.panes)), after.height, 'the panes reach the bottom again');
+  await setTheme(app, 'dark');
+});
+
+test('nothing is drawn over the top of the panes, in any theme', async () => {
+  for (const theme of THEMES) {
+    await setTheme(app, theme);
+    const shot = await screenshot(app);
+    const [bg, points] = await js(`const pane = document.querySelector('#editor-container .editor-pane');
+      const r = pane.getBoundingClientRect(); const bg = getComputedStyle(pane).backgroundColor;
+      return [bg, [[r.left + r.width / 2, r.top + 6], [r.left + r.width / 2, r.top + 26], [r.right - 20, r.top + 16]]];`);
+    const want = parseColour(bg);
+    for (const [x, y] of points) {
+      const got = pixel(shot, Math.round(x * shot.scale), Math.round(y * shot.scale));
+      assert.ok(got.every((v, i) => Math.abs(v - want[i]) <= 1), `${theme}: (${x}, ${y}) is ${got}, the pane is ${want}`);
+    }
+  }
+  await setTheme(app, 'dark');
+});
+
+test('Read mode draws one rule above the footnotes, in every theme', async () => {
+  const view = `const view = document.querySelector('.editor-pane.active .cm-content').cmTile.root.view;`;
+  const original = await js(`${view} return view.state.doc.toString();`);
+  await js(`${view} view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: arguments[0] } }); return true;`,
+    'The storm came early.[^1]\n\n[^1]: It always does.\n');
+  await h.ctrl(app, 'e');
+  try {
+    await h.waitFor('the footnotes', () => js('return !!document.querySelector(".editor-pane.active .preview-content .footnotes");'), 5000);
+    for (const theme of THEMES) {
+      await setTheme(app, theme);
+      const rules = await js(`const content = document.querySelector('.editor-pane.active .preview-content');
+        const drawn = (e) => e.getClientRects().length > 0 && e.getBoundingClientRect().height > 0;
+        const notes = content.querySelector('.footnotes');
+        return { hr: [...content.querySelectorAll('hr')].filter(drawn).length,
+          border: [getComputedStyle(notes).borderTopStyle, getComputedStyle(notes).borderTopWidth] };`);
+      assert.deepEqual(rules, { hr: 0, border: ['solid', '1px'] }, theme);
+      if (process.env.E2E_SHOTS) writeFileSync(join(process.env.E2E_SHOTS, `footnotes-${theme}.png`), (await screenshot(app)).png);
+    }
+  } finally {
+    await setTheme(app, 'dark');
+    await h.ctrl(app, 'e');
+    await js(`${view} view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: arguments[0] } }); return true;`, original);
   }
 });

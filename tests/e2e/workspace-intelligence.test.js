@@ -1,16 +1,19 @@
 // Workspace intelligence and Replace in Workspace in the real app: a replace
 // across three documents behind a named checkpoint of the history, its undo
-// back to every byte, an apply refused when a document changed after the
-// preview; and an entity note's mentions and backlinks, and wiki links that
-// name nothing; what the writer meets there: the wiki-link completion and an
-// entity note's front matter, as drawn in the three themes.
+// back to every byte with each step a commit of its own, a long preview that
+// scrolls while its buttons stay in view, an apply refused when a document
+// changed after the preview; an entity note's mentions and backlinks, and
+// wiki links that name nothing; what the writer meets there: the wiki-link
+// completion and an entity note's front matter, as drawn in the three themes.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startApp, waitFor, sleep } from './support/app.js';
-import { THEMES, contrast, keepScreenshot, over, parseColour, screenshot, setTheme, themeColour } from './support/screen.js';
+import {
+  THEMES, contrast, keepScreenshot, over, parseColour, pixel, screenshot, setTheme, themeColour,
+} from './support/screen.js';
 
 const KEYS = { ctrl: '\uE009', shift: '\uE008', enter: '\uE007', escape: '\uE00C' };
 
@@ -77,10 +80,15 @@ async function openDocument(name) {
     return !!pane && !!pane.querySelector('.cm-editor') && document.getElementById('footer-filename').textContent === arguments[0];`, name));
 }
 
-function gitLog() {
-  return execFileSync('git', ['--git-dir', join(folder, '.mossquill', 'history.git'), 'log', '--format=%an|%s'], {
+function gitLog(format = '%an|%s') {
+  return execFileSync('git', ['--git-dir', join(folder, '.mossquill', 'history.git'), 'log', `--format=${format}`], {
     encoding: 'utf8',
   });
+}
+
+const shots = process.env.E2E_SHOTS;
+async function screenshotPng() {
+  return Buffer.from(await app.session.command('GET', '/screenshot'), 'base64');
 }
 
 const message = () => js('return document.getElementById("replace-message").textContent;');
@@ -150,6 +158,69 @@ test('Replace "Anna" with "Hannah" across three documents behind a checkpoint, t
   for (const [name, content] of Object.entries(DOCUMENTS)) assert.equal(readFileSync(join(folder, name), 'utf8'), content, name);
   await waitFor('the restored pane', () => js(`return document.querySelector('.editor-pane.active .cm-content').innerText.startsWith('Anna walked home.');`));
   assert.equal(await js('return document.activeElement.id;'), 'replace-close');
+
+  // The history keeps all three steps apart: the checkpoint, the replace with
+  // its text, and the undo; the writer's next save is a commit of its own.
+  const subjects = () => gitLog().split('\n').filter(Boolean).slice(0, 4);
+  const replaced = 'mossquill Auto-Save|Auto-save Notes/two.md, one.md, three.md';
+  const checkpoint = 'mossquill Checkpoint|Checkpoint: Before replacing \u201cAnna\u201d with \u201cHannah\u201d';
+  assert.deepEqual(subjects().slice(0, 3), [replaced, replaced, checkpoint]);
+  const git = (...args) => execFileSync('git', ['--git-dir', join(folder, '.mossquill', 'history.git'), ...args], { encoding: 'utf8' });
+  assert.equal(git('show', 'HEAD~1:three.md'), 'Annabel waved to Hannah.\n');
+  await keys([KEYS.escape]);
+  await waitFor('the dialog closed', () => js('return !document.querySelector(".replace-overlay");'));
+  await openDocument('three.md');
+  const edit = (changes) => js(`const view = document.querySelector('.editor-pane.active .cm-content').cmTile.root.view;
+    view.dispatch({ changes: arguments[0], userEvent: 'input.type' }); return true;`, changes);
+  await edit({ from: 0, insert: 'So ' });
+  await waitFor('the save', () => readFileSync(join(folder, 'three.md'), 'utf8').startsWith('So '), 20000);
+  await waitFor('the save in the history', () => subjects()[0] === 'mossquill Auto-Save|Auto-save three.md');
+  assert.deepEqual(subjects(), ['mossquill Auto-Save|Auto-save three.md', replaced, replaced, checkpoint]);
+  assert.equal(git('show', 'HEAD~1:three.md'), DOCUMENTS['three.md']);
+  execFileSync('git', ['--git-dir', join(folder, '.mossquill', 'history.git'), 'fsck', '--strict', '--no-dangling']);
+  await edit({ from: 0, to: 3 });
+  await waitFor('the second save', () => readFileSync(join(folder, 'three.md'), 'utf8') === DOCUMENTS['three.md'], 20000);
+  await openReplace();
+});
+
+test('a preview of 150 matches in 5 files scrolls its list and keeps Replace and Close in view at 1400×900', async () => {
+  const line = 'Bingley met Bingley by the gate; Bingley laughed. ';
+  const many = {};
+  for (let i = 1; i <= 5; i++) many[`Many/m${i}.md`] = Array.from({ length: 10 }, () => line).join('\n') + '\n';
+  mkdirSync(join(folder, 'Many'), { recursive: true });
+  for (const [name, content] of Object.entries(many)) writeFileSync(join(folder, name), content);
+  const size = await app.session.command('GET', '/window/rect');
+  await app.session.command('POST', '/window/rect', { width: 1400, height: 900 });
+  await waitFor('the window size', () => js('return innerHeight >= 850 && innerHeight <= 900;'));
+  if (!(await js('return !!document.querySelector(".replace-overlay.active");'))) await openReplace();
+  await preview('Bingley');
+  assert.equal(await message(), '150 matches in 5 files.');
+  const layout = await js(`const rect = (id) => { const r = document.getElementById(id).getBoundingClientRect(); return [r.top, r.bottom]; };
+    const box = document.querySelector('.replace-modal').getBoundingClientRect();
+    const list = document.getElementById('replace-results');
+    return { box: [box.top, box.bottom], apply: rect('replace-apply'), close: rect('replace-close'), height: innerHeight,
+      boxScrolls: document.querySelector('.replace-modal').scrollHeight > document.querySelector('.replace-modal').clientHeight + 1,
+      listScrolls: list.scrollHeight > list.clientHeight, listHeight: list.clientHeight };`);
+  for (const id of ['apply', 'close']) {
+    assert.ok(layout[id][0] >= layout.box[0] && layout[id][1] <= layout.box[1] && layout[id][1] <= layout.height,
+      `${id} ${JSON.stringify(layout)}`);
+  }
+  assert.equal(layout.boxScrolls, false, JSON.stringify(layout));
+  assert.equal(layout.listScrolls, true, JSON.stringify(layout));
+  assert.ok(layout.listHeight >= 200, JSON.stringify(layout));
+  if (shots) {
+    for (const theme of ['light', 'sepia', 'dark']) {
+      await js(`document.body.classList.remove('theme-dark', 'theme-light', 'theme-sepia');
+        document.body.classList.add('theme-' + arguments[0]); return true;`, theme);
+      await sleep(200);
+      writeFileSync(join(shots, `replace-150-${theme}.png`), await screenshotPng());
+    }
+  }
+  await keys([KEYS.escape]);
+  await waitFor('the dialog closed', () => js('return !document.querySelector(".replace-overlay");'));
+  for (const name of Object.keys(many)) rmSync(join(folder, name));
+  await app.session.command('POST', '/window/rect', { width: size.width, height: size.height });
+  await openReplace();
 });
 
 test('a document changed on disk after the preview aborts the apply with nothing written', async () => {
@@ -169,12 +240,53 @@ test('a document changed on disk after the preview aborts the apply with nothing
   writeFileSync(join(folder, 'three.md'), DOCUMENTS['three.md']);
 });
 
+test('a replace stopped half-way is recorded and told when the folder opens again', async () => {
+  // As a replace killed after its first document leaves it: one document
+  // replaced, the record naming the checkpoint and both documents.
+  const checkpoint = gitLog('%H|%s').split('\n').find((l) => l.includes('|Checkpoint: Before replacing')).split('|')[0];
+  const label = 'Before replacing \u201cAnna\u201d with \u201cHannah\u201d';
+  const replaced = DOCUMENTS['one.md'].replaceAll('Anna', 'Hannah');
+  writeFileSync(join(folder, 'one.md'), replaced);
+  writeFileSync(
+    join(folder, '.mossquill', 'replace-pending.json'),
+    JSON.stringify({ kind: 'apply', checkpoint, label, files: ['one.md', 'Notes/two.md'] }),
+  );
+  await reloadPage();
+  const alert = () => js('return document.getElementById("footer-alert-message").textContent;');
+  await waitFor('the alert', async () => (await alert()).startsWith('Replace in Workspace stopped'));
+  assert.equal(
+    await alert(),
+    'Replace in Workspace stopped before it finished: 1 of 2 documents hold the replaced text. History now records ' +
+      `them as they are; their earlier text is in the \u201c${label}\u201d checkpoint.`,
+  );
+  assert.equal(existsSync(join(folder, '.mossquill', 'replace-pending.json')), false);
+  assert.match(gitLog().split('\n')[0], /^mossquill Auto-Save\|Auto-save one\.md, Notes\/two\.md$/);
+  // Shown as every alert is, readable in each theme.
+  for (const theme of THEMES) {
+    await setTheme(app, theme);
+    const look = await js(`const box = document.getElementById('footer-alert');
+      const r = box.getBoundingClientRect(); const s = getComputedStyle(box);
+      return { rect: [r.x, r.y, r.width, r.height], bg: s.backgroundColor, colour: getComputedStyle(document.getElementById('footer-alert-message')).color, hidden: box.hidden };`);
+    assert.equal(look.hidden, false, theme);
+    assert.ok(look.rect[2] > 100 && look.rect[3] > 10, `${theme}: ${look.rect}`);
+    assert.ok(contrast(parseColour(look.colour), parseColour(look.bg)) >= 4.5, `${theme}: ${look.colour} on ${look.bg}`);
+    const shot = await screenshot(app);
+    const inside = pixel(shot, Math.round((look.rect[0] + 4) * shot.scale), Math.round((look.rect[1] + look.rect[3] / 2) * shot.scale));
+    assert.ok(inside.every((v, i) => Math.abs(v - parseColour(look.bg)[i]) <= 6), `${theme}: painted ${inside} vs ${look.bg}`);
+    keepScreenshot(shot, `interrupted-replace-${theme}`);
+  }
+  await js('document.getElementById("footer-alert-dismiss").click(); return true;');
+  writeFileSync(join(folder, 'one.md'), DOCUMENTS['one.md']);
+  await reloadPage();
+});
+
 test('an entity note with aliases shows its whole-word mentions and its backlinks', async () => {
   writeFileSync(
     join(folder, 'People/Anna.md'),
-    '---\ntitle: Anna\nmossquill:\n  entity: character\n  aliases: [the widow]\n---\n# Anna\n',
+    '---\ntitle: Anna\nmossquill:\n  entity: character\n  aliases: [the widow, Anna the widow]\n---\n# Anna\n',
   );
-  writeFileSync(join(folder, 'links.md'), 'See [[People/Anna|her]] and [[Nobody]] and [[Twin]].\nThe widow spoke. <b>Annabel</b> did not.\n');
+  const long = 'It was the best of times, it was the worst of times, it was the age of wisdom, and then Anna the widow came home late.';
+  writeFileSync(join(folder, 'links.md'), `See [[People/Anna|her]] and [[Nobody]] and [[Twin]].\nThe widow spoke. <b>Annabel</b> did not.\n${long}\n`);
   mkdirSync(join(folder, 'A'), { recursive: true });
   mkdirSync(join(folder, 'B'), { recursive: true });
   writeFileSync(join(folder, 'A/Twin.md'), 'a');
@@ -187,13 +299,15 @@ test('an entity note with aliases shows its whole-word mentions and its backlink
     .map((b) => [b.querySelector('.workspace-result-title').textContent, b.querySelector('.workspace-result-snippet').textContent]);`);
   const two = 'Dear Anna, \u00e9t\u00e9 \ud83d\ude00 Anna!';
   const line1 = 'See [[People/Anna|her]] and [[Nobody]] and [[Twin]].';
-  // Wiki links first, then mentions in the report's order; Annabel is no mention.
+  // Wiki links first, then mentions in the report's order; Annabel is no mention, the
+  // link is no mention either, and "Anna the widow" is one mention with a snippet of
+  // whole words.
   assert.deepEqual(rows, [
     ['links.md:1 · Wiki link', line1],
     ['Notes/two.md:1 · Entity mention: Anna', two],
     ['Notes/two.md:1 · Entity mention: Anna', two],
-    ['links.md:1 · Entity mention: Anna', line1],
     ['links.md:2 · Entity mention: The widow', 'The widow spoke. <b>Annabel</b> did not.'],
+    ['links.md:3 · Entity mention: Anna the widow', `...${long.slice(long.indexOf('best'))}`],
     ['one.md:1 · Entity mention: Anna', 'Anna walked home.'],
     ['one.md:2 · Entity mention: Anna', 'Anna\u2019s lamp was lit.'],
     ['three.md:1 · Entity mention: ANNA', 'Annabel waved to ANNA.'],
@@ -220,7 +334,7 @@ test('an entity note with aliases shows its whole-word mentions and its backlink
   const entity = await js(`const b = document.querySelector('#workspace-panel-content .workspace-result');
     return [document.querySelector('.workspace-entity-group h3').textContent, b.querySelector('.workspace-result-title').textContent,
       b.querySelector('.workspace-result-snippet').textContent];`);
-  assert.deepEqual(entity, ['Characters', 'Anna · 7 mentions', 'People/Anna.md · Aliases: the widow']);
+  assert.deepEqual(entity, ['Characters', 'Anna · 7 mentions', 'People/Anna.md · Aliases: the widow, Anna the widow']);
   await keys([KEYS.escape]);
 });
 
@@ -292,6 +406,24 @@ test('wiki-link completion closes the link once, in the editor and on disk, in a
   assert.equal(await editorText(), linked);
   assert.equal(await caret(), 'She left [[People/Elizabeth Bennet]]'.length);
   await waitFor('the saved link', () => readFileSync(join(folder, 'visit.md'), 'utf8') === linked);
+});
+
+test('Clean mode hides a wiki link\'s doubled brackets away from the caret and shows them all at it', async () => {
+  const text = 'She left [[People/Elizabeth Bennet]] the next morning.\n';
+  writeFileSync(join(folder, 'visit.md'), text);
+  await reloadPage();
+  await openDocument('visit.md');
+  const drawn = () => js(`return document.querySelector('.editor-pane.active .cm-line').textContent;`);
+  // Away from the caret: the name alone, no lone "[" or "]" left over.
+  await caretTo(text.length - 1);
+  await waitFor('the brackets hidden', async () => (await drawn()) === 'She left People/Elizabeth Bennet the next morning.')
+    .catch(async (error) => { error.message += ` (drawn: ${JSON.stringify(await drawn())})`; throw error; });
+  // At the caret, inside or at either end: the link as written.
+  for (const at of ['She left [['.length, 'She left [[People'.length, 'She left [[People/Elizabeth Bennet]]'.length]) {
+    await caretTo(at);
+    await waitFor(`the link as written with the caret at ${at}`, async () => (await drawn()) === text.trimEnd());
+  }
+  assert.equal(await editorText(), text);
 });
 
 test('an entity note shows its front matter plain and muted, counts and spell-checks none of it', async (t) => {

@@ -1,5 +1,6 @@
 // The writing checks in the real app: spelling marks once local highlighting
 // is on, a grammar finding of the rule language with its tooltip and panel,
+// F8's tooltip, a hover tooltip that goes when a zoomed pane covers its text,
 // applying a suggestion, adding a word with Mod-. to the folder's
 // personal dictionary, and the alert for a dictionary file that cannot be read.
 import { test, before, after } from 'node:test';
@@ -57,7 +58,7 @@ async function click(element) {
 
 before(async () => {
   app = await startApp();
-  folder = h.makeFolder(app, 'Checks', { 'draft.md': DRAFT });
+  folder = h.makeFolder(app, 'Checks', { 'draft.md': DRAFT, 'other.md': 'Another page.\n' });
   await h.openFolder(app, folder);
   await h.openDocument(app, 'draft.md');
   await h.recordCalls(app);
@@ -184,6 +185,46 @@ test('a rule-language finding shows its tooltip; applying the suggestion changes
   await h.waitFor('the inserted "of"', async () => (await docText()).includes('taking advantage of a bug.'), 3000);
   assert.equal(await js('return !!document.querySelector(".grammar-panel");'), false);
   assert.equal(await js('return document.activeElement && document.activeElement.classList.contains("cm-content");'), true);
+});
+
+let original;
+test('F8 goes to the next finding and shows its tooltip without taking the focus', async () => {
+  const text = 'He was taking advantage a bug.\n\nShe was taking advantage a chance.\n';
+  original = await docText();
+  await js(`${VIEW} view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: arguments[0] }, selection: { anchor: 0 } });
+    view.focus(); return true;`, text);
+  await h.waitFor('two findings', async () => (await marked('cm-grammar')).length === 2, 5000);
+  const peek = () => js(`${VIEW} const t = document.querySelector('.grammar-tooltip');
+    return t && { panel: t.classList.contains('grammar-panel'), message: t.querySelector('.grammar-message').textContent,
+      caret: view.state.selection.main.head, editorFocused: view.hasFocus, shown: t.getBoundingClientRect().height > 0 };`);
+  const message = 'The idiom is take advantage of. Did you drop the of?';
+  await h.keys(app, ['\uE038']);
+  assert.deepEqual(await h.waitFor('the tooltip of the first finding', peek, 3000),
+    { panel: false, message, caret: text.indexOf(' a bug'), editorFocused: true, shown: true });
+  await h.keys(app, ['\uE038']);
+  await h.waitFor('the second finding', async () => (await peek())?.caret === text.indexOf(' a chance'), 3000);
+  // Typing goes on into the text and closes the tooltip.
+  await h.keys(app, ['\uE012']);
+  await h.waitFor('the tooltip closed', async () => (await peek()) === null, 3000);
+});
+
+test('a hover tooltip goes when a zoomed pane covers its text', async () => {
+  await h.waitFor('the findings', async () => (await marked('cm-grammar')).length > 0, 5000);
+  await h.openDocument(app, 'other.md', { split: true });
+  const underline = await js(`return Array.from(document.querySelectorAll('.editor-pane .cm-grammar'))[0];`);
+  await hover(underline);
+  await h.waitFor('the hover tooltip', () => js('return !!document.querySelector(".cm-tooltip-hover .grammar-tooltip");'), 5000);
+  await h.keys(app, [{ down: h.KEYS.ctrl }, { down: h.KEYS.shift }, h.KEYS.enter, { up: h.KEYS.shift }, { up: h.KEYS.ctrl }]);
+  await h.waitFor('the other pane zoomed', () => js(`const z = document.querySelector('.editor-pane.zoomed');
+    return !!z && document.getElementById('footer-filename').textContent === 'other.md';`), 3000);
+  await h.sleep(300);
+  assert.equal(await js('return document.querySelectorAll(".cm-tooltip-hover").length;'), 0, 'no tooltip over the zoomed pane');
+  await h.keys(app, [{ down: h.KEYS.ctrl }, { down: h.KEYS.shift }, h.KEYS.enter, { up: h.KEYS.shift }, { up: h.KEYS.ctrl }]);
+  await h.ctrl(app, 'w');
+  await h.waitFor('draft.md alone', () => js(`return document.querySelectorAll('#editor-container .editor-pane').length === 1
+    && document.getElementById('footer-filename').textContent === 'draft.md';`), 3000);
+  await js(`${VIEW} view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: arguments[0] } }); view.focus(); return true;`, original);
+  await h.waitFor('the draft saved', () => readFileSync(join(folder, 'draft.md'), 'utf8') === original, 5000);
 });
 
 test('Mod-. adds the word at the cursor to the folder dictionary, sorted, and its marks go away', async () => {

@@ -24,7 +24,8 @@ DictWordMetadata personal(Person person, bool singular, bool plural, bool object
 std::shared_ptr<const Dictionary> verbs_and_nouns() {
   auto d = std::make_shared<SmallDictionary>();
   for (const char* base : {"run", "go", "fly", "have", "don't"}) d->add(base, verb_meta(VerbFormFlags::LEMMA));
-  for (const char* third : {"runs", "goes", "flies", "has", "doesn't"})
+  // "haves" as the word list derives it from "have" and its plural ending.
+  for (const char* third : {"runs", "goes", "flies", "has", "doesn't", "haves"})
     d->add(third, verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR));
   for (const char* plural : {"students", "boxes", "cities", "knives", "cats", "dogs", "children"})
     d->add(plural, noun_meta(true));
@@ -55,9 +56,16 @@ Document agreement_document(const std::string& text) {
   DictWordMetadata happy = with_tag(adjective_meta(), UPOS::ADJ);
   happy.noun = NounData{};
   DictWordMetadata really = with_tag(adverb_meta(), UPOS::ADV);
+  // As the word list has it: a superlative, an adverb and a noun.
   DictWordMetadata best = with_tag(adjective_meta(), UPOS::ADJ);
   best.adverb = AdverbData{};
+  best.adjective->degree = Degree::Superlative;
+  best.noun = NounData{};
   DictWordMetadata very = adverb_meta();
+  DictWordMetadata formal = adjective_meta();
+  formal.noun = NounData{};
+  DictWordMetadata definitions;  // a word the list knows with no class
+  definitions.common = true;
   return document_with_words(text, {{"He", he},
                                     {"he", he},
                                     {"She", he},
@@ -75,6 +83,14 @@ Document agreement_document(const std::string& text) {
                                     {"goes", third},
                                     {"flies", third},
                                     {"has", third},
+                                    {"is",
+                                     [] {
+                                       DictWordMetadata m = verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR);
+                                       m.verb->is_auxiliary = true;
+                                       return m;
+                                     }()},
+                                    {"it's", it},
+                                    {"tail", base},
                                     {"was", verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR | VerbFormFlags::PRETERITE)},
                                     {"run", base},
                                     {"RUN", base},
@@ -100,6 +116,8 @@ Document agreement_document(const std::string& text) {
                                     {"sad", hungry},
                                     {"glad", happy},
                                     {"best", best},
+                                    {"formal", formal},
+                                    {"definitions", definitions},
                                     {"very", very},
                                     {"student", noun_meta()},
                                     {"STUDENT", noun_meta()},
@@ -144,8 +162,12 @@ TEST(AgreementRules, PronounVerbAgreement) {
       {"He run", {"run"}, {"runs"}},
       {"He go", {"go"}, {"goes"}},
       {"He fly", {"fly"}, {"flies"}},
-      {"He have", {"have"}, {"has"}},
+      {"He have", {"have"}, {"has"}},  // not "haves"
       {"it don't", {"don't"}, {"doesn't"}},
+      // a contraction holds its own verb
+      {"The dog wagged it's tail", {}, {}},
+      // a form of "be" is PronounInflectionBe's alone
+      {"They is late.", {"is"}, {"are"}},
       {"I insisted that he go", {}, {}},
       {"She suggested he go", {}, {}},
       {"Can he run", {}, {}},
@@ -210,6 +232,11 @@ TEST(AgreementRules, OneOfTheSingular) {
       {"one of the first and one of the few", {}, {}},
       {"One of the STUDENT", {"STUDENT"}, {"STUDENTS"}},
       {"one of the man", {"man"}, {}},
+      // an adjective that is also a noun is no head when a superlative ends
+      // the phrase or another word follows
+      {"She is one of the best.", {}, {}},
+      {"one of the formal definitions", {}, {}},
+      {"one of the formal.", {"formal"}, {}},
   };
   expect_rule_cases(group, cases, &agreement_document);
 }

@@ -56,12 +56,17 @@ TEST(ArticleAndListRules, AnA) {
       {"a, apple", {}, {}},
       {"an A grade", {}, {}},
       {"grades A-F", {}, {}},
+      {"press ^A n to switch", {}, {}},
+      {"press Control-A again", {}, {}},
+      {"\"A apple\"", {"A"}, {"An"}},
       {"an hour's wait", {}, {}},
       {"a hour's wait", {"a"}, {"an"}},
       // A word that takes either article is passed over; later pairs are
       // still judged.
       {"an URL and a apple", {"a"}, {"an"}},
       {"a URL and an pear", {"an"}, {"a"}},
+      // a doubled article is a repeated word, not the letter
+      {"They went to a a concert.", {}, {}},
   };
   expect_rule_cases(group, cases);
 }
@@ -105,6 +110,13 @@ Document rubbish_document(const std::string& text) {
                                     {"throw", verb_meta(VerbFormFlags::LEMMA)},
                                     {"bags", noun_meta(true)},
                                     {"bin", noun_meta()},
+                                    {"bins", noun_meta(true)},
+                                    {"in",
+                                     [] {  // as the word list has it: a noun too
+                                       DictWordMetadata m = noun_meta();
+                                       m.preposition = true;
+                                       return m;
+                                     }()},
                                     {"the", determiner_meta()}});
 }
 
@@ -124,6 +136,11 @@ TEST(ArticleAndListRules, ThrowRubbish) {
        {"Threw away the Rubbish", "Threw the Rubbish away", "Threw out the Rubbish", "Threw the Rubbish out"}},
       {"threw the trash", {"threw the trash"}, {}},
       {"throw it, the rubbish", {}, {}},
+      // a particle before a plain noun says where, not "away"
+      {"throw the junk in bins",
+       {"throw the junk"},
+       {"throw away the junk", "throw the junk away", "throw out the junk", "throw the junk out"}},
+      {"throw the junk in the bin", {}, {}},
   };
   expect_rule_cases(group, cases, &rubbish_document);
   const std::vector<Found> found = findings(group, rubbish_document("threw the trash"));

@@ -43,6 +43,8 @@ Document clause_document(const std::string& text) {
                                     {"my", possessive_meta()},
                                     {"know", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::VERB)},
                                     {"go", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::VERB)},
+                                    {"lost", with_tag(verb_meta(VerbFormFlags::PAST), UPOS::VERB)},
+                                    {"is", with_tag(verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR), UPOS::AUX)},
                                     {"the", with_tag(determiner_meta(), UPOS::DET)},
                                     {"few", [] {
                                        DictWordMetadata m = determiner_meta();
@@ -77,6 +79,7 @@ TEST(ClauseVerbForms, TheExamplesOfEachRule) {
       {"They where late.", {"where"}, {"were"}},
       {"I know they where late.", {}, {}},
       {"I know were the house is", {"were"}, {"where"}},
+      {"What they lost were the notes.", {}, {}},
       // PluralDecades
       {"the 1990's", {}, {}},
       {"in the 1990's", {"1990's"}, {"1990s"}},
@@ -88,6 +91,8 @@ TEST(ClauseVerbForms, TheExamplesOfEachRule) {
       {"1995's", {}, {}},
       {"in her 90's", {"90's"}, {"90s"}},
       {"the late 90's", {"90's"}, {"'90s"}},
+      {"It was the late 90's.", {"90's"}, {"'90s"}},  // the sentence's full stop stays its own
+      {"It was the late 1990's. Then", {"1990's"}, {"1990s"}},
       {"in the 90's", {"90's"}, {"'90s"}},
       {"my 20's", {"20's"}, {"20s"}},
       {"her early 20's", {"20's"}, {"20s"}},

@@ -49,7 +49,9 @@ Document compound_document(const std::string& text) {
                                     {"Book", noun},
                                     {"may", may},
                                     {"be", aux},
-                                    {"done", aux}});
+                                    {"done", aux},
+                                    {"short", with_tag(adjective_meta(), UPOS::ADJ)},
+                                    {"list", noun}});
 }
 
 TEST(CompoundNouns, TheExamplesOfTheRule) {
@@ -71,6 +73,7 @@ TEST(CompoundNouns, TheExamplesOfTheRule) {
       {"That\u2019s note book", {}, {}},
       {"a b room cat", {}, {}},
       {"it may be done", {}, {}},
+      {"a short list cat", {}, {}},
       {"the Bath Room cat", {"Bath Room"}, {"BathRoom"}},
       {"my Note Book", {"Note Book"}, {"NoteBook"}},
   };

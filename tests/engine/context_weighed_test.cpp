@@ -79,7 +79,9 @@ TEST(ContextWeighed, TheExamplesOfEachRule) {
       {"Over THEY'RE", {"THEY'RE"}, {"THERE"}},
       {"over they\u2019re", {"they\u2019re"}, {"there"}},
       {"They\u2019re house is big.", {"They\u2019re"}, {"Their"}},
-      {"They're house is big.", {}, {}},
+      {"They're house is big.", {"They're"}, {"Their"}},  // any apostrophe
+      {"they're garden", {"they're"}, {"their"}},
+      {"They're House", {}, {}},
       {"over theyre", {}, {}},
       {"over they\u2019re house", {"they\u2019re"}, {"there"}},
   };

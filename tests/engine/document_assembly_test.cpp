@@ -31,6 +31,9 @@ TEST(DocumentCondense, Table) {
       {"U.S.A. is", {"Word:U.S.A.", "Space(1)", "Word:is"}},
       {"the U.S.A.", {"Word:the", "Space(1)", "Word:U.S.A."}},  // the final pair is examined too
       {"a.", {"Word:a."}},
+      {"90's.", {"Number=90/r10/p0:90", "Punctuation.Apostrophe:'", "Word:s", "Punctuation.Period:."}},
+      {"90's. Then",
+       {"Number=90/r10/p0:90", "Punctuation.Apostrophe:'", "Word:s", "Punctuation.Period:.", "Space(1)", "Word:Then"}},
       {"21st", {"Number=21st/r10/p0:21st"}},
       {"21 st", {"Number=21/r10/p0:21", "Space(1)", "Word:st"}},
       {"2ND", {"Number=2nd/r10/p0:2ND"}},
@@ -41,6 +44,47 @@ TEST(DocumentCondense, Table) {
       {"ETC.", {"Word:ETC."}},
       {"vs. it", {"Word:vs.", "Space(1)", "Word:it"}},
       {"et al.", {"Word:et al."}},
+      // A title before a name keeps its period; the sentence goes on.
+      {"Mr. Darcy", {"Word:Mr.", "Space(1)", "Word:Darcy"}},
+      {"Mrs. Bennet", {"Word:Mrs.", "Space(1)", "Word:Bennet"}},
+      {"Dr. Lee", {"Word:Dr.", "Space(1)", "Word:Lee"}},
+      {"in ms. Then", {"Word:in", "Space(1)", "Word:ms", "Punctuation.Period:.", "Space(1)", "Word:Then"}},
+      {"saw Mr.", {"Word:saw", "Space(1)", "Word:Mr", "Punctuation.Period:."}},
+      // A file name with a dot inside is one token, like a lone extension.
+      {"setup.exe", {"Unlintable:setup.exe"}},
+      {"run setup.exe.", {"Word:run", "Space(1)", "Unlintable:setup.exe", "Punctuation.Period:."}},
+      // So is a manual-page reference, with the section in brackets.
+      {"apt.conf(5)", {"Unlintable:apt.conf(5)"}},
+      {"see im-config(8) now", {"Word:see", "Space(1)", "Unlintable:im-config(8)", "Space(1)", "Word:now"}},
+      {"exim4-config_files(5)", {"Unlintable:exim4-config_files(5)"}},
+      {"printf(3p)", {"Unlintable:printf(3p)"}},
+      {"\"dpkg(1)\"", {"Punctuation.Quote:\"", "Unlintable:dpkg(1)", "Punctuation.Quote:\""}},
+      {"item (5)",
+       {"Word:item", "Space(1)", "Punctuation.OpenRound:(", "Number=5/r10/p0:5", "Punctuation.CloseRound:)"}},
+      {"step(10)", {"Word:step", "Punctuation.OpenRound:(", "Number=10/r10/p0:10", "Punctuation.CloseRound:)"}},
+      {"libc.so.6 now", {"Unlintable:libc.so.6", "Space(1)", "Word:now"}},
+      {"README.md", {"Unlintable:README.md"}},
+      // A file path is one token too; a period after it still ends the sentence.
+      {"/etc/apt/sources.list.d", {"Unlintable:/etc/apt/sources.list.d"}},
+      {"see ~/.ssh/config.", {"Word:see", "Space(1)", "Unlintable:~/.ssh/config", "Punctuation.Period:."}},
+      {"in \"/etc/ssh/sshd_config\"",
+       {"Word:in", "Space(1)", "Punctuation.Quote:\"", "Unlintable:/etc/ssh/sshd_config", "Punctuation.Quote:\""}},
+      {"and/or", {"Word:and", "Punctuation.ForwardSlash:/", "Word:or"}},
+      {"in /etc/rc[0-6].d/x now", {"Word:in", "Space(1)", "Unlintable:/etc/rc[0-6].d/x", "Space(1)", "Word:now"}},
+      {"[see /etc/x]",
+       {"Punctuation.OpenSquare:[", "Word:see", "Space(1)", "Unlintable:/etc/x", "Punctuation.CloseSquare:]"}},
+      {"run ../lib/x.sh or ./y",
+       {"Word:run", "Space(1)", "Unlintable:../lib/x.sh", "Space(1)", "Word:or", "Space(1)", "Unlintable:./y"}},
+      {"a / b", {"Word:a", "Space(1)", "Punctuation.ForwardSlash:/", "Space(1)", "Word:b"}},
+      {"end.Then", {"Word:end", "Punctuation.Period:.", "Word:Then"}},
+      {"In 3.x the", {"Word:In", "Space(1)", "Unlintable:3.x", "Space(1)", "Word:the"}},
+      {"version 1.2.3 is", {"Word:version", "Space(1)", "Unlintable:1.2.3", "Space(1)", "Word:is"}},
+      {"in 2019. Then",
+       {"Word:in", "Space(1)", "Number=2019/r10/p0:2019", "Punctuation.Period:.", "Space(1)", "Word:Then"}},
+      {"a .service unit", {"Word:a", "Space(1)", "Unlintable:.service", "Space(1)", "Word:unit"}},
+      {"*.conf", {"Punctuation.Asterisk:*", "Unlintable:.conf"}},
+      {"(.local)", {"Punctuation.OpenRound:(", "Unlintable:.local", "Punctuation.CloseRound:)"}},
+      {"end. then", {"Word:end", "Punctuation.Period:.", "Space(1)", "Word:then"}},
       {"see .com now", {"Word:see", "Space(1)", "Unlintable:.com", "Space(1)", "Word:now"}},
       {"a.b.com", {"Hostname:a.b.com"}},
       {"x .md y", {"Word:x", "Space(1)", "Unlintable:.md", "Space(1)", "Word:y"}},
@@ -75,6 +119,14 @@ TEST(DocumentCondense, QuoteTwins) {
   // Quotes never pair across a paragraph break.
   EXPECT_EQ(twins("\"a\n\nb\""), (V{std::nullopt, std::nullopt}));
   EXPECT_EQ(twins("\u201cHi,\u201d she said"), (V{3, 0}));
+  // A quotation opened after "--" typed for a dash; one hyphen opens nothing.
+  EXPECT_EQ(twins("\"Yes,\" he said--\"go.\""), (V{3, 0, 13, 10}));
+  EXPECT_EQ(twins("x-\"y\" z"), (V{std::nullopt, std::nullopt}));
+  // Straight quotes inside typographic ones: both pairs are twinned.
+  // Tokens: “0 A1 _2 "3 B4 "5 _6 C7 ”8
+  EXPECT_EQ(twins("\u201cA \"B\" C\u201d"), (V{8, 5, 3, 0}));
+  // Quoted values after a slash or an equals sign: "0"/"O" a="b"
+  EXPECT_EQ(twins("\"0\"/\"O\" a=\"b\""), (V{2, 0, 6, 4, 12, 10}));
 }
 
 TEST(DocumentNew, AnnotatesSentenceBySentence) {

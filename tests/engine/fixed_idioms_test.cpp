@@ -77,6 +77,9 @@ TEST(CapitalizePersonalPronouns, Cases) {
       {"im late", {}, {}},
       {"I've seen it", {}, {}},
       {"i\u2019m late", {}, {}},
+      {"run dpkg -i now", {}, {}},
+      {"limit it to ~i for now", {}, {}},
+      {"so - i think", {"i"}, {"I"}},
   };
   expect_rule_cases(group, cases);
   const LintShapeCase shapes[] = {

@@ -60,6 +60,12 @@ Document modifier_document(const std::string& text) {
                                     {"information", noun_named()},
                                     {"services", noun_named()},
                                     {"grand", adjective_meta()},
+                                    {"number",
+                                     [] {
+                                       DictWordMetadata m = with_tag(degree(Degree::Comparative), UPOS::NOUN);
+                                       m.noun = NounData{};
+                                       return m;
+                                     }()},
                                     {"the", determiner_meta()}});
 }
 
@@ -74,6 +80,7 @@ TEST(ModifierForms, TheExamplesOfEachRule) {
       {"most better", {"most better"}, {"better", "best"}},
       {"more fastest", {"more fastest"}, {"fastest", "faster"}},
       {"most best", {"most best"}, {"best"}},
+      {"the most number of people", {}, {}},  // "number" is tagged a noun
       // MultipleFrequencyAdverbs
       {"usually, always", {"usually, always"}, {}},
       {"never sometimes", {"never sometimes"}, {}},
@@ -97,12 +104,17 @@ TEST(ModifierForms, TheExamplesOfEachRule) {
       {"the might of Rome", {}, {}},
       {"the will of the people", {}, {}},
       {"he might Of", {}, {}},
+      {"may of us came", {}, {}},  // "many of us"
+      {"so may of them", {}, {}},
+      {"you may of told", {"may of"}, {"may have"}},
       // NumericRangeEnDash
       {"pages 12-14", {"-"}, {"\u2013"}},
       {"12\u201414", {"\u2014"}, {"\u2013"}},
       {"12-14-16", {}, {}},
       {"555-123-4567", {}, {}},
       {"CVE-2021-1234", {}, {}},
+      {"ISO-8859-1", {}, {}},
+      {"ISO - 8859-1", {"-"}, {"\u2013"}},
       // Addicting
       {"an addicting game", {"addicting"}, {"addictive"}},
       {"it is addicting.", {"addicting"}, {"addictive"}},

@@ -4,6 +4,7 @@
 
 #include "engine/linting/noun_form_rules.h"
 #include "engine/support/pattern_fixture.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/small_dictionary.h"
 
@@ -135,6 +136,28 @@ TEST(NounFormRules, MassNouns) {
   EXPECT_EQ(found[2].priority, 31);
 }
 
+// Against the curated word data: a gerund or a word ending in "-ing" is no
+// mass noun as such, and a letter makes no "-ing" form ("k" + "ing").
+TEST(NounFormRules, MassNounsOnTheCuratedWords) {
+  LintGroup group = group_of_rows(noun_form_rules_rows(), RuleInputs{curated_dictionary(), DialectFlags::AMERICAN});
+  const RuleCase cases[] = {
+      {"We had a meeting in a building with a painting.", {}, {}},
+      {"He gave a warning and had a feeling.", {}, {}},
+      {"A king wore a ring.", {}, {}},
+      {"One morning and every evening we read.", {}, {}},
+      {"Both encodings work.", {}, {}},
+      {"He had a knowledge of French.", {}, {}},
+      {"She gave me an advice.", {"an advice"}, {}},
+      {"She did a research on it.", {"a research"}, {}},
+      {"The informations are wrong.", {"informations"}, {"information"}},
+      // "both" and "each" after an object pronoun belong to the pronoun
+      {"It did them both harm.", {}, {}},
+      {"He gave us each advice.", {}, {}},
+      {"Both harm and luck came.", {}, {}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}
+
 TEST(NounFormRules, PossessiveNoun) {
   LintGroup group = group_of_rows(noun_form_rules_rows(), RuleInputs{nouns_dictionary(), DialectFlags::AMERICAN});
   const RuleCase cases[] = {
@@ -159,10 +182,11 @@ TEST(NounFormRules, DisjointPrefixes) {
   LintGroup group = group_of_rows(noun_form_rules_rows(), RuleInputs{nouns_dictionary(), DialectFlags::AMERICAN});
   const RuleCase cases[] = {
       {"re elect", {"re elect"}, {"re-elect", "reelect"}},
-      {"co-operate", {"co-operate"}, {"cooperate"}},
+      // a hyphen after the prefix is a spelling of its own
+      {"co-operate", {}, {}},
       {"pre-war", {}, {}},
       {"over time, up right, under mine, out live, co op, co-ops", {}, {}},
-      {"over-time", {"over-time"}, {"overtime"}},
+      {"over-time", {}, {}},
       {"anti inflammatory-drug", {}, {}},
       {"well-re elect", {}, {}},
       {"Re elect", {"Re elect"}, {"Re-elect", "Reelect"}},

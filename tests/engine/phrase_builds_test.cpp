@@ -7,6 +7,7 @@
 
 #include "engine/linting/phrase_builds.h"
 #include "engine/support/pattern_fixture.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/rule_cases.h"
 
 using namespace parsel;
@@ -180,6 +181,16 @@ TEST(PhraseBuilds, TheExamplesOfEachRule) {
       {"an every day task", {"every day"}, {"everyday"}},
   };
   expect_rule_cases(group, cases, &builds_document);
+}
+
+// With the curated word data, where "very" is a degree adverb: after an
+// article it is the adjective.
+TEST(PhraseBuilds, VerbToAdjectiveOnTheCuratedWords) {
+  LintGroup group = group_of_rows(phrase_builds_rows());
+  const RuleCase cases[] = {
+      {"At the very beginning of the book.", {}, {}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 }  // namespace

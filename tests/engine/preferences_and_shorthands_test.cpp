@@ -4,6 +4,7 @@
 
 #include "engine/linting/preferences_and_shorthands.h"
 #include "engine/support/pattern_fixture.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/rule_cases.h"
 
 using namespace parsel;
@@ -78,6 +79,18 @@ TEST(PreferencesAndShorthands, TheExamplesOfEachRule) {
       {"so less", {}, {}},
   };
   expect_rule_cases(group, cases, &shorthand_document);
+}
+
+// The degree adverbs come from the curated word data.
+TEST(PreferencesAndShorthands, VeryLessOnTheCuratedWords) {
+  LintGroup group = group_of_rows(preferences_and_shorthands_rows());
+  const RuleCase cases[] = {
+      {"It costs too less.", {"too less"}, {"too few", "too little"}},
+      {"It is very less.", {"very less"}, {"a lot less", "far less", "much less"}},
+      {"It costs much less.", {}, {}},
+      {"It costs slightly less.", {}, {}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 TEST(PreferencesAndShorthands, TheCardsFollowTheDialect) {

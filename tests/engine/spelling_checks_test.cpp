@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/linting/spelling_checks.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
@@ -78,11 +79,39 @@ TEST(SpellingChecks, OneRuleAtATime) {
       {"WrongNegative", {"unpossible", {"unpossible"}, {"impossible"}}},
       {"WrongNegative", {"Unpossible", {"Unpossible"}, {"Impossible"}}},
       {"WrongNegative", {"defo", {}, {}}},
+      {"WrongNegative", {"dep", {}, {}}},
+      {"WrongNegative", {"unmounting", {}, {}}},
+      {"WrongNegative", {"unpatched", {}, {}}},
+      {"WrongNegative", {"disinstall", {"disinstall"}, {"uninstall"}}},
   };
   for (const Row& row : rows) {
     LintGroup group = only_rule(row.rule);
     expect_rule_cases(group, {&row.rule_case, 1}, &known_words);
   }
+}
+
+// Run-together words against the curated word data: compounds of technical
+// prose and words that begin with a prefix or end with a suffix are no two
+// words; the slips of a missing space still are.
+TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
+  LintGroup group = only_rule("SplitWords");
+  const RuleCase cases[] = {
+      {"The filesystem is mounted by init.", {}, {}},
+      {"Install the backports on the subnet of localhost.", {}, {}},
+      {"A reimplementation may resynchronize the hostnames.", {}, {}},
+      {"The lifecycle of the bootloader and its subdirectories.", {}, {}},
+      {"He was so gentlemanlike.", {}, {}},
+      {"Read the changelog of the namespace.", {}, {}},
+      {"Check IMAP first.", {}, {}},
+      {"It is unbindable and sourceless.", {}, {}},
+      {"She went thecat way.", {"thecat"}, {"the cat"}},
+      {"I like it aswell.", {"aswell"}, {"as well", "a swell"}},
+      {"I said thankyou.", {"thankyou"}, {"thank you"}},
+      // no half that is a letter other than "a" and "I", nor a prefix
+      {"It was a mis and he sent reguards.", {}, {}},
+      {"Iknew it was acat.", {"Iknew", "acat"}, {"I knew"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 TEST(SpellingChecks, LintShapes) {
@@ -140,7 +169,10 @@ Document sentence_document(const std::string& text) {
                                     {"élan", noun_meta()},
                                     {"paris", proper},
                                     {"it", pronoun_meta()},
-                                    {"needs", verb}});
+                                    {"needs", verb},
+                                    {"the", determiner_meta()},
+                                    {"apt", adjective_meta()},
+                                    {"get", verb_meta(VerbFormFlags::LEMMA)}});
 }
 
 TEST(SpellingChecks, SentenceCapitalization) {
@@ -159,6 +191,17 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"paris is big.", {}, {}},
       {"he runs. she runs.", {"he", "she"}, {"He"}},
       {"He runs.", {}, {}},
+      // A file name's period ends no sentence.
+      {"it needs setup.exe, he runs.", {"it"}, {"It"}},
+      // A paragraph left open (a list and the text after it) goes on with the next.
+      {"He runs:\n\nhe runs,\n\nshe runs\n\nhe runs.", {}, {}},
+      {"He runs.\n\nhe runs.", {"he"}, {"He"}},
+      // Program names keep their small letters: by their manual page, by hyphens
+      // joining them into no dictionary word, or being no dictionary word at all.
+      {"apt(8) is what he runs.", {}, {}},
+      {"apt-get is what he runs.", {}, {}},
+      {"systemd is what he runs.", {}, {}},
+      {"apt is what he runs.", {"apt"}, {"Apt"}},
   };
   expect_rule_cases(group, cases, &sentence_document);
   const LintShapeCase shapes[] = {

@@ -23,6 +23,18 @@ Document to_too_document(const std::string& text) {
                                     {"Me", pronoun_meta()},
                                     {"much", adverb_meta()},
                                     {"go", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::VERB)},
+                                    {"leave",
+                                     [] {
+                                       DictWordMetadata m = with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::VERB);
+                                       m.adjective = AdjectiveData{};  // as "go" ("all systems go")
+                                       return m;
+                                     }()},
+                                    {"obliging",
+                                     [] {
+                                       DictWordMetadata m = with_tag(verb_meta(VerbFormFlags::PROGRESSIVE), UPOS::VERB);
+                                       m.adjective = AdjectiveData{};
+                                       return m;
+                                     }()},
                                     {"gone", with_tag(verb_meta(VerbFormFlags::PAST_PARTICIPLE), UPOS::VERB)},
                                     {"the", with_tag(determiner_meta(), UPOS::DET)},
                                     {"house", noun_meta()},
@@ -69,6 +81,9 @@ TEST(ToTwoToo, TheExamplesOfTheRule) {
       {"I want too go", {"too"}, {"to"}},
       {"too gone", {}, {}},
       {"too kind", {}, {}},
+      {"I want too leave.", {"too"}, {"to"}},  // a verb with adjective data too
+      {"too obliging", {}, {}},
+      {"too leave a time", {}, {}},  // "too short a time", the adjective read as a verb
       {"too the house", {"too"}, {"to"}},
       // only the word itself
       {"to top.", {}, {}},

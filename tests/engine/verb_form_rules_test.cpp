@@ -45,6 +45,7 @@ Document forms_document(const std::string& text) {
   linking_third.verb->is_linking = true;
   DictWordMetadata runs = third;
   runs.noun = NounData{};
+  const DictWordMetadata makes = with_tag(runs, UPOS::VERB);  // a noun too, read as a verb
   const DictWordMetadata positive = degree(Degree::Positive);
   DictWordMetadata they = pronoun_meta();
   they.pronoun->is_plural = true;
@@ -83,6 +84,8 @@ Document forms_document(const std::string& text) {
                                     {"going", verb_meta(VerbFormFlags::PROGRESSIVE)},
                                     {"making", verb_meta(VerbFormFlags::PROGRESSIVE)},
                                     {"They", they},
+                                    {"they", they},
+                                    {"makes", makes},
                                     {"It", pronoun_meta()},
                                     {"the", determiner_meta()},
                                     {"his", determiner_meta()},
@@ -143,6 +146,8 @@ TEST(VerbFormRules, TheExamplesOfEachRule) {
       {"will was", {}, {}},
       {"will is", {"will is"}, {}},
       {"will runs", {}, {}},
+      {"they will makes", {"will makes"}, {"will make", "makes", "make"}},
+      {"Will makes tea", {}, {}},  // the name
       // MoreAdjective
       {"more big", {"more big"}, {"bigger"}},
       {"most happy", {"most happy"}, {"happiest"}},

@@ -30,6 +30,13 @@ Document with_word_data(const std::string& text) {
   is.pos_tag = UPOS::AUX;
   DictWordMetadata adj = adjective_meta();
   adj.pos_tag = UPOS::ADJ;
+  DictWordMetadata are = verb_meta(VerbFormFlags::LEMMA);
+  are.pos_tag = UPOS::AUX;
+  DictWordMetadata plural = tagged_as(UPOS::NOUN);
+  plural.noun->is_plural = true;
+  DictWordMetadata gratifying = verb_meta(VerbFormFlags::PROGRESSIVE);
+  gratifying.adjective = AdjectiveData{};
+  gratifying.pos_tag = UPOS::ADJ;
   DictWordMetadata conjunction;
   conjunction.conjunction = ConjunctionData{};
   return document_with_words(text, {{"on", p},
@@ -50,7 +57,20 @@ Document with_word_data(const std::string& text) {
                                     {"good", adj},
                                     {"close", adj},
                                     {"The", the},
-                                    {"and", conjunction}});
+                                    {"and", conjunction},
+                                    {"I", tagged_as(UPOS::PRON)},
+                                    {"you", tagged_as(UPOS::PRON)},
+                                    {"mine", tagged_as(UPOS::PRON)},
+                                    {"am", is},
+                                    {"are", are},
+                                    {"were", are},
+                                    {"sure", adj},
+                                    {"fine", adj},
+                                    {"right", adj},
+                                    {"gratifying", gratifying},
+                                    {"sisters", plural},
+                                    {"women", plural},
+                                    {"neglect", tagged_as(UPOS::NOUN)}});
 }
 
 TEST(VerbPrepositions, Cases) {
@@ -91,6 +111,13 @@ TEST(VerbPrepositions, Cases) {
       {"Tom is good friends", {"is "}, {}},
       {"Tom is good friends with me", {}, {}},
       {"The house is close town", {"house "}, {}},
+      // A verb after the second noun opens a clause; a progressive is no adjective;
+      // a plural noun after "are"/"were" is what the subject is.
+      {"I am sure you are right", {}, {}},
+      {"I am sure you neglect nothing", {}, {}},
+      {"you are gratifying mine", {}, {}},
+      {"The sisters were fine women", {}, {}},
+      {"Tom is fine women", {"is "}, {}},
   };
   expect_rule_cases(group, cases, with_word_data);
 }

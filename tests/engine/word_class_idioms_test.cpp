@@ -62,6 +62,8 @@ Document idiom_document(const std::string& text) {
                                     {"called", derived("call", verb)},
                                     {"call", lemma},
                                     {"them", pronoun_meta()},
+                                    {"you", pronoun_meta()},
+                                    {"us", pronoun_meta()},
                                     {"heroes", noun_meta(true)},
                                     {"go", lemma},
                                     {"match", noun_and_verb},
@@ -117,6 +119,8 @@ TEST(WordClassIdioms, TheExamplesOfEachRule) {
       {"we called them as heroes", {" as"}, {""}},
       {"call as them heroes", {" as"}, {""}},
       {"called them as if they were", {}, {}},
+      {"I'll call you as soon as I land", {}, {}},
+      {"she called them as well as us", {}, {}},
       {"call them as it suits", {}, {}},
       // Cant
       {"they cant go", {"cant"}, {"can't"}},

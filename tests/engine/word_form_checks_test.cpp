@@ -32,6 +32,11 @@ std::shared_ptr<const Dictionary> small_dictionary() {
     m.noun = NounData{};
     return m;
   }());
+  d->add("talk", [] {
+    DictWordMetadata m = verb_meta(VerbFormFlags::LEMMA);
+    m.noun = NounData{};
+    return m;
+  }());
   d->add("child", noun_meta());
   d->add("usable", positive_adjective());
   d->add("able", adjective_meta());
@@ -66,7 +71,8 @@ Document forms_document(const std::string& text) {
                                     {"unusable", positive_adjective()},
                                     {"Unusable", positive_adjective()},
                                     {"understood", positive_adjective()},
-                                    {"pace", noun_meta()}});
+                                    {"pace", noun_meta()},
+                                    {"talks", with_tag(noun_meta(true), UPOS::VERB)}});
 }
 
 TEST(WordFormChecks, TheExamplesOfEachRule) {
@@ -86,6 +92,7 @@ TEST(WordFormChecks, TheExamplesOfEachRule) {
       {"to decided", {"to decided"}, {"to decide"}},
       {"to walked", {}, {}},
       {"To teaches", {"To teaches"}, {"To teach"}},
+      {"agreed to talks", {}, {}},  // a noun after "to", though tagged a verb
       {"able to jumped", {"to jumped"}, {"to jump"}},
       {"I want to jumped", {"to jumped"}, {"to jump"}},
       {"the road to jumped", {}, {}},
@@ -119,6 +126,13 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"on my Iphone", {"Iphone"}, {"iPhone"}},
       {"every monday", {"monday"}, {"Monday"}},
       {"a non-nasa site", {}, {}},
+      // Letters, particles and words stored in the case they are written in.
+      {"Search the keyword(s) of 7.x with the key g.", {}, {}},
+      {"Delete the spam at 10 Mb/s or 2 Gb/s.", {}, {}},
+      {"The user IDs are listed.", {}, {}},
+      {"Miss de Bourgh and her ladyship came on the morrow.", {}, {}},
+      {"It was the late 90's.", {}, {}},
+      {"The downs were green and he wore a spencer.", {}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
   const std::vector<Found> found = findings(group, engine_document("on my Iphone"));

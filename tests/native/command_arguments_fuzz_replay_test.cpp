@@ -1,6 +1,10 @@
 // The command arguments' fuzz target over its committed corpus.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include <nlohmann/json.hpp>
+
 #include "fuzz/command_arguments_fuzz.cpp"
 #include "fuzz/corpus_replay.h"
 
@@ -8,6 +12,33 @@ namespace {
 
 TEST(CommandArgumentsFuzzReplay, CorpusAndItsMutationsAlwaysReply) {
   expect_corpus_replays("command_arguments", LLVMFuzzerTestOneInput);
+}
+
+// Every command has an input that passes all its readers and is stopped by
+// the probe: so each wrapper marks the end of its arguments, and the replay
+// reaches every command's readers.
+TEST(CommandArgumentsFuzzReplay, EveryCommandReadsItsArgumentsToTheEnd) {
+  std::set<std::string> read_through;
+  for (const std::string& input : read_corpus(std::string(MQ_SOURCE_DIR) + "/tests/fuzz/corpus/command_arguments")) {
+    if (input.empty()) continue;
+    const mq::CommandEntry* entry = nullptr;
+    const auto outcome =
+        command_arguments_fuzz::run_input(reinterpret_cast<const uint8_t*>(input.data()), input.size(), &entry);
+    if (outcome == command_arguments_fuzz::Outcome::ArgumentsRead) read_through.insert(entry->name);
+  }
+  for (const mq::CommandEntry& entry : mq::command_table()) EXPECT_TRUE(read_through.count(entry.name)) << entry.name;
+}
+
+// Without a probe the mark does nothing; with one it stops the wrapper.
+TEST(CommandArgumentsFuzzReplay, TheProbeStopsOnlyWhileItLives) {
+  const nlohmann::json payload = nlohmann::json::object();
+  const mq::Arguments args{"x", &payload, false};
+  EXPECT_NO_THROW(mq::arguments_read(args));
+  {
+    const mq::ArgumentProbe probe;
+    EXPECT_THROW(mq::arguments_read(args), mq::ArgumentsRead);
+  }
+  EXPECT_NO_THROW(mq::arguments_read(args));
 }
 
 }  // namespace

@@ -144,6 +144,26 @@ TEST_F(CompilationCommands, WordExportWritesAPackage) {
   EXPECT_EQ(h.shell.calls().at(0), "save_dialog Export compiled manuscript|The-Long-Road.docx|Word document:docx");
 }
 
+TEST_F(CompilationCommands, ADocumentOnItsOwnIsOfferedUnderItsOwnName) {
+  write_text(folder / "Part 1/Chapter 2.md", "Alone.");
+  const auto args = [&](const std::string& documents, const std::string& scope) {
+    return "{\"dir\":" + dir() + ",\"title\":\"The Long Road\",\"documents\":" + documents +
+           ",\"format\":\"docx\",\"content\":\"Alone.\",\"metadata\":{},\"scope\":" + json_string(scope) + "}";
+  };
+  h.shell.script_save_dialog(std::nullopt);
+  EXPECT_EQ(h.outcome("export_compilation", args("[\"Part 1/Chapter 2.md\"]", "document")),
+            "OK {\"cancelled\":true,\"path\":null,\"documentCount\":1,\"wordCount\":1}");
+  ASSERT_EQ(h.shell.calls().size(), 1u);
+  EXPECT_EQ(h.shell.calls().at(0), "save_dialog Export document as Word|Chapter 2.docx|Word document:docx");
+  const std::pair<std::string, std::string> refused[] = {
+      {args("[\"one.md\",\"two.md\"]", "document"), "A document export takes exactly one document"},
+      {args("[\"one.md\"]", "chapter"), "Unsupported export scope"},
+  };
+  for (const auto& [request, message] : refused)
+    EXPECT_EQ(h.outcome("export_compilation", request), "ERR " + json_string(message));
+  EXPECT_EQ(h.shell.calls().size(), 1u);
+}
+
 TEST_F(CompilationCommands, DeletedDocumentFailsEveryFormat) {
   fs::remove(folder / "two.md");
   EXPECT_EQ(h.outcome("export_compilation", export_args("html", "x")), "ERR \"File does not exist\"");

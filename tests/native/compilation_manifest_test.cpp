@@ -58,6 +58,9 @@ const ReadCase kReadCases[] = {
     {"AsArray", "[1,\"Book\",[\"a.md\"]]", ""},
     {"KeysInAnyOrder", "  {\"documents\":[\"a.md\"],\"title\":\"T\",\"version\":1}\n", ""},
     {"ArrayTooShort", "[1,\"Book\"]", "Invalid mossquill-manifest.json: *"},
+    {"ArrayTooShortSaysItsLengthOnce", "[1,\"Book\"]",
+     "Invalid mossquill-manifest.json: invalid length 2, expected struct CompilationManifest with 3 elements at line 1 "
+     "column 1"},
     {"Empty", "", "Invalid mossquill-manifest.json: *"},
     {"ByteOrderMark", "\xEF\xBB\xBF" + manifest_json("\"T\"", "[\"a.md\"]"), "Invalid mossquill-manifest.json: *"},
     {"FourthKey", "{\"version\":1,\"title\":\"T\",\"documents\":[\"a.md\"],\"x\":1}",

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -8,6 +9,8 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "compilation/manuscript.h"
 #include "lib/update_lock.h"
@@ -211,6 +214,41 @@ TEST(OutputWrite, WritesAtomicallyAndStopsWhileAnUpdateInstalls) {
   EXPECT_EQ(error_of([&] { mq::compilation::write_compilation_output(folder / "out.md", {}, "md", "x"); }), "locked");
   mq::process_update_lock().set_installing(false);
   EXPECT_EQ(read_text(folder / "out.md"), "new");
+}
+
+// What `fn` throws when run without the right to write into a read-only
+// folder: as another user when the tests run as root, who may write anywhere.
+std::string error_without_privileges(const std::function<void()>& fn) {
+  if (::geteuid() != 0) return error_of(fn);
+  int fds[2];
+  if (::pipe(fds) != 0) return "pipe failed";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    std::string message = "could not drop privileges";
+    if (::setgid(65534) == 0 && ::setuid(65534) == 0) message = error_of(fn);
+    const ssize_t written = ::write(fds[1], message.data(), message.size());
+    _exit(written < 0 ? 1 : 0);
+  }
+  ::close(fds[1]);
+  std::string out;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  ::waitpid(child, nullptr, 0);
+  return out;
+}
+
+TEST(OutputWrite, AFailedWriteNamesTheExportAndItsFile) {
+  ScratchFolder folder;
+  fs::create_directory(folder / "locked");
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod((folder / "locked").c_str(), 0555), 0);
+  const fs::path out = folder / "locked" / "book.md";
+  EXPECT_EQ(error_without_privileges([&] { mq::compilation::write_compilation_output(out, {}, "md", "x"); }),
+            "Could not write the export " + out.string() + ": Permission denied (os error 13)");
+  EXPECT_FALSE(fs::exists(out));
+  ASSERT_EQ(::chmod((folder / "locked").c_str(), 0755), 0);
 }
 
 }  // namespace

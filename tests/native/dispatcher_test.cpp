@@ -14,7 +14,7 @@
 
 namespace {
 
-// The whole contract: 53 names, 26 synchronous and 27 asynchronous.
+// The whole contract: 54 names, 26 synchronous and 28 asynchronous.
 TEST(CommandTable, HoldsExactlyTheContractCommandsWithTheirModes) {
   const std::set<std::string> sync = {"take_open_urls",
                                       "focus_main_window",
@@ -68,9 +68,10 @@ TEST(CommandTable, HoldsExactlyTheContractCommandsWithTheirModes) {
                                        "scan_workspace_intelligence",
                                        "plan_replace",
                                        "apply_replace",
-                                       "undo_replace"};
+                                       "undo_replace",
+                                       "finish_interrupted_replace"};
   ASSERT_EQ(sync.size(), 26u);
-  ASSERT_EQ(async.size(), 27u);
+  ASSERT_EQ(async.size(), 28u);
 
   std::set<std::string> seen;
   for (const mq::CommandEntry& e : mq::command_table()) {
@@ -81,7 +82,7 @@ TEST(CommandTable, HoldsExactlyTheContractCommandsWithTheirModes) {
       EXPECT_TRUE(async.count(e.name)) << e.name << " should be sync";
     EXPECT_NE(e.run, nullptr);
   }
-  EXPECT_EQ(seen.size(), 53u);
+  EXPECT_EQ(seen.size(), 54u);
   for (const auto& name : sync) EXPECT_TRUE(seen.count(name)) << name;
   for (const auto& name : async) EXPECT_TRUE(seen.count(name)) << name;
 }

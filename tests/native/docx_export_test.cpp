@@ -311,6 +311,48 @@ TEST(DocxPackage, AFootnoteReferencedOverAndOverStopsAtThePackageLimit) {
   EXPECT_EQ(error_of([&] { build({md}); }), "The Word document exceeds the 128 MiB export limit");
 }
 
+TEST(DocxPackage, TheLimitIsOnThePackageNotOnItsXml) {
+  // 24 MB of plain prose makes far more than 128 MiB of XML, but a much
+  // smaller package.
+  std::string md;
+  md.reserve(24u << 20);
+  for (unsigned n = 0; md.size() < (24u << 20); ++n)
+    md += "Paragraph " + std::to_string(n) + " has *some* words, a **strong** one and `code`, as prose does.\n\n";
+  const std::string package = mq::docx::build_word_document("Long", "", {md}, {"A B", "", "", ""}, ImageBudget{});
+  EXPECT_LT(package.size(), mq::docx::kPackageByteLimit);
+  const auto entries = docx_test::read_package(package);
+  const std::string doc = entry(entries, "word/document.xml");
+  EXPECT_GT(doc.size(), mq::docx::kPackageByteLimit);
+  EXPECT_EQ(doc.rfind("<?xml", 0), 0u);
+  EXPECT_LT(doc.find("about "), doc.find("Paragraph 0 "));
+  EXPECT_NE(doc.find("Paragraph 250000 has"), std::string::npos);
+  const std::string end = "</w:sectPr></w:body></w:document>";
+  EXPECT_EQ(doc.substr(doc.size() - end.size()), end);
+}
+
+TEST(DocxPackage, ImagesAndCompressedTextOverTheLimitAreRefused) {
+  // Pictures within their own budget and text that does not compress make a
+  // package over 128 MiB.
+  ScratchFolder folder;
+  std::uint64_t state = 1;
+  const auto next = [&] { return state = state * 6364136223846793005u + 1442695040888963407u; };
+  std::vector<unsigned char> rgba(512 * 512 * 4);
+  for (unsigned char& b : rgba) b = static_cast<unsigned char>(next() >> 56);
+  const std::string png = mq::docx::encode_png_rgba(rgba.data(), 512, 512);
+  write_text(folder / "noise.png", png);
+  const std::size_t pictures = (mq::docx::kImageByteLimit - (2u << 20)) / png.size();
+  std::string md;
+  for (std::size_t i = 0; i < pictures; ++i) md += "![n](noise.png)\n\n";
+  while (md.size() < (12u << 20)) {
+    for (int w = 0; w < 12; ++w) md += static_cast<char>('a' + (next() >> 40) % 26), md += (next() >> 61) ? "" : " ";
+    if ((next() >> 58) == 0) md += "\n\n";
+  }
+  EXPECT_EQ(error_of([&] { mq::docx::build_word_document("T", "", {md}, {}, ImageBudget{folder.path()}); }),
+            "The Word document exceeds the 128 MiB export limit");
+  md.resize(md.size() / 8);
+  EXPECT_EQ(error_of([&] { mq::docx::build_word_document("T", "", {md}, {}, ImageBudget{folder.path()}); }), "");
+}
+
 TEST(DocxImages, SizesFitTheTextBlock) {
   const std::tuple<std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t> cases[] = {
       {1248, 600, 5943600, 2857500}, {600, 1728, 2857500, 8229600}, {624, 864, 5943600, 8229600},

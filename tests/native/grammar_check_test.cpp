@@ -246,21 +246,23 @@ TEST(GrammarIssues, KeepsOnlyReportableLintsAndMapsSuggestions) {
       lint_at(3, 5, LintKind::Usage,
               {Suggestion::replace_with_str("x"), Suggestion::remove(), Suggestion::replace_with({}),
                Suggestion::insert_after_str("!"), Suggestion::replace_with_str("x")}),
-      lint_at(0, 1, LintKind::Spelling, {Suggestion::replace_with_str("A")}),  // never reported
+      lint_at(0, 1, LintKind::Spelling, {Suggestion::replace_with_str("A")}),  // a rule's, reported
       lint_at(2, 2, LintKind::Style),                                          // empty
       lint_at(4, 6, LintKind::Style),                                          // past the end
       lint_at(0, 3, LintKind::Grammar),
       lint_at(0, 3, LintKind::Typo),  // same range: keeps the group's order
   };
   const std::vector<mq::GrammarIssue> issues = mq::collect_grammar_issues(lints, text);
-  ASSERT_EQ(issues.size(), 3u);
-  EXPECT_EQ(issues[0].kind, "Grammar");
-  EXPECT_EQ(issues[0].from, 0u);
-  EXPECT_EQ(issues[0].to, 4u);  // the emoji counts two
-  EXPECT_EQ(issues[1].kind, "Typo");
-  EXPECT_EQ(issues[2].from, 4u);
-  EXPECT_EQ(issues[2].to, 6u);  // ends at the text's UTF-16 length
-  EXPECT_EQ(issues[2].suggestions, (std::vector<std::string>{"x", "", "cd!"}));
+  ASSERT_EQ(issues.size(), 4u);
+  EXPECT_EQ(issues[0].kind, "Spelling");
+  EXPECT_EQ(issues[0].suggestions, std::vector<std::string>{"A"});
+  EXPECT_EQ(issues[1].kind, "Grammar");
+  EXPECT_EQ(issues[1].from, 0u);
+  EXPECT_EQ(issues[1].to, 4u);  // the emoji counts two
+  EXPECT_EQ(issues[2].kind, "Typo");
+  EXPECT_EQ(issues[3].from, 4u);
+  EXPECT_EQ(issues[3].to, 6u);  // ends at the text's UTF-16 length
+  EXPECT_EQ(issues[3].suggestions, (std::vector<std::string>{"x", "", "cd!"}));
   EXPECT_EQ(mq::utf16_prefix_table(text), (std::vector<uint64_t>{0, 1, 2, 4, 5, 6}));
 }
 

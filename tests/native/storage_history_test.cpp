@@ -106,6 +106,25 @@ TEST_F(History, RemovesEndBurstsAndNameBothPaths) {
   EXPECT_EQ(git_out(ws, "show HEAD:Part/One.md"), "x");
 }
 
+TEST_F(History, ASaveThatEndsTheBurstIsACommitOfItsOwn) {
+  const std::int64_t t = 1765700000;
+  save_at(ws, "a.md", "1", t);
+  commit_auto_save(ws, {HistoryChange::write("a.md", "2"), HistoryChange::write("b.md", "3")}, t + 1, BurstRule::end);
+  EXPECT_EQ(commit_count(ws), 2);
+  EXPECT_EQ(head_message(ws), "Auto-save a.md, b.md\n\nmossquill-Burst-Start: " + std::to_string(t + 1) +
+                                  "\nmossquill-Amendable: false\n");
+  // Neither the next burst-ending save nor an ordinary one amends it.
+  commit_auto_save(ws, {HistoryChange::write("a.md", "1")}, t + 2, BurstRule::end);
+  save_at(ws, "b.md", "4", t + 3);
+  EXPECT_EQ(commit_count(ws), 4);
+  EXPECT_EQ(git_out(ws, "log --format=%s"),
+            "Auto-save b.md\nAuto-save a.md\nAuto-save a.md, b.md\nInitial save a.md\n");
+  EXPECT_EQ(git_out(ws, "show HEAD~2:a.md"), "2");
+  // The save after it opens a burst as usual.
+  save_at(ws, "b.md", "5", t + 4);
+  EXPECT_EQ(commit_count(ws), 4);
+}
+
 TEST_F(History, BurstStartFallsBackToTheCommitTime) {
   EXPECT_EQ(parse_burst_start(std::string_view("s\n\nmossquill-Burst-Start: abc\nmossquill-Burst-Start: 42"), 7), 42);
   EXPECT_EQ(parse_burst_start(std::string_view("s\n\nmossquill-Burst-Start: 12 "), 7), 7);
@@ -240,6 +259,15 @@ TEST_F(History, LibgitErrorsCarryClassAndCode) {
   save_at(ws, "a.md", "x", 1765700000);
   const std::string message = error_of([&] { read_version(folder.str(), "a.md", std::string(40, '1')); });
   EXPECT_NE(message.find("; class=Odb (9); code=NotFound (-3)"), std::string::npos) << message;
+  // Every id that names no version, the all-zero one included, gets one answer.
+  const std::pair<std::string, std::string> unknown[] = {{std::string(40, '1'), std::string(40, '1')},
+                                                         {std::string(40, '0'), std::string(40, '0')},
+                                                         {"0", std::string(40, '0')}};
+  for (const auto& [id, full] : unknown) {
+    const std::string want = "object not found - no match for id (" + full + "); class=Odb (9); code=NotFound (-3)";
+    EXPECT_EQ(error_of([&] { read_version(folder.str(), "a.md", id); }), want) << id;
+    EXPECT_EQ(error_of([&] { restore_version_as_copy(folder.str(), "a.md", id, "copy.md"); }), want) << id;
+  }
 }
 
 TEST_F(History, FileNamedHistoryGitFailsEveryCommit) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include "engine/case_mapping.h"
 #include "lib/storage/search.h"
 #include "lib/storage/text_match.h"
 #include "lib/storage/utf8.h"
@@ -19,7 +20,296 @@ std::uint64_t next_request() {
   return ++id;
 }
 
+// Folding and searching done the plain way, character by character, as the
+// rules read: the fast paths must give exactly this.
+FoldedText reference_fold(std::string_view text) {
+  FoldedText r;
+  for (auto* map : {&r.utf16_start, &r.utf16_end, &r.byte_start, &r.byte_end}) map->assign(1, 0);
+  std::uint32_t utf16 = 0, byte = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t before = i;
+    const char32_t c = parsel::next_scalar(text, i);
+    const auto length = static_cast<std::uint32_t>(i - before);
+    const std::uint32_t units = c >= 0x10000 ? 2 : 1;
+    const parsel::CaseMapped m = parsel::char_to_lower_full(c);
+    for (std::uint8_t k = 0; k < m.size; ++k) {
+      const std::size_t n = r.folded.size();
+      parsel::append_utf8(r.folded, m.chars[k]);
+      const std::size_t e = r.folded.size();
+      for (auto* map : {&r.utf16_start, &r.utf16_end, &r.byte_start, &r.byte_end}) map->resize(e + 1, kNoBoundary);
+      r.utf16_start[n] = utf16;
+      r.utf16_end[e] = utf16 + units;
+      r.byte_start[n] = byte;
+      r.byte_end[e] = byte + length;
+    }
+    utf16 += units;
+    byte += length;
+  }
+  return r;
+}
+
+using Document = std::pair<std::string, std::string>;  // name, text; given in the search's order
+
+std::vector<SearchHit> reference_search(const std::vector<Document>& documents, const std::string& query) {
+  std::vector<SearchHit> hits;
+  const std::string q = reference_fold(query).folded;
+  for (const auto& [name, text] : documents) {
+    if (!parsel::is_valid_utf8(text)) continue;
+    const FoldedText f = reference_fold(text);
+    for (std::size_t from = 0; hits.size() < kMaxSearchHits;) {
+      const std::size_t a = f.folded.find(q, from);
+      if (a == std::string::npos) break;
+      const std::size_t b = a + q.size();
+      from = b;
+      if (f.utf16_start[a] == kNoBoundary || f.utf16_end[b] == kNoBoundary) continue;
+      const std::size_t start = f.byte_start[a];
+      const std::size_t last_feed = start == 0 ? std::string::npos : text.rfind('\n', start - 1);
+      const std::size_t line_start = last_feed == std::string::npos ? 0 : last_feed + 1;
+      std::size_t line_end = text.find('\n', line_start);
+      if (line_end == std::string::npos) line_end = text.size();
+      std::size_t line = 1;
+      for (std::size_t k = 0; k < line_start; ++k) line += text[k] == '\n';
+      hits.push_back(SearchHit{name, line,
+                               cut_snippet(std::string_view(text).substr(line_start, line_end - line_start),
+                                           start - line_start, f.byte_end[b] - line_start),
+                               f.utf16_start[a], f.utf16_end[b]});
+    }
+  }
+  return hits;
+}
+
+// Mixed-script lines: ß and ẞ, dotted and dotless i, final sigma, Kelvin and
+// ohm signs, Ⱥ (two bytes lowering to three), Deseret (cased beyond the
+// BMP), CJK and emoji.
+const char* const kMixedLines[] = {
+    "Stra\xC3\x9F"
+    "e STRASSE \xE1\xBA\x9E gro\xC3\x9F"
+    "er Fu\xC3\x9F"
+    "weg",
+    "\xC4\xB0stanbul \xC4\xB1\xC4\xB1 Iii \xC4\xB0\xC4\xB0",
+    "\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x8A\xCE\x91 \xCF\x83\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1 "
+    "\xCE\x9F\xCE\x94\xCE\xA5\xCE\xA3\xCE\xA3\xCE\x95\xCE\xA5\xCE\xA3 \xE1\xBD\x88\xCE\xB4\xCF\x85\xCF\x83\xCF\x83\xCE\xB5\xCF\x8D\xCF\x82",
+    "\xD0\x81\xD0\x9B\xD0\x9A\xD0\x90 \xD1\x91\xD0\xBB\xD0\xBA\xD0\xB0 \xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0",
+    "\xE6\x9D\xB1\xE4\xBA\xAC \xE6\xBC\xA2\xE5\xAD\x97 \xF0\x9F\x8C\x8A \xF0\x9F\x95\xAF\xEF\xB8\x8F caf\xC3\xA9 CAF\xC3\x89",
+    "\xE2\x84\xAA \xE2\x84\xA6 \xC8\xBA\xC8\xBA \xF0\x90\x90\x80\xF0\x90\x90\xA8 KELVIN ohm\r",
+};
+
 }  // namespace
+
+TEST(StorageTextMatch, FastFoldMatchesThePlainFold) {
+  std::vector<std::string> texts = {"", "A", "ABCDEFGH", "ABCDEFGHI@[`{Zz", std::string("\0NUL\0", 5)};
+  std::string all;
+  for (const char* line : kMixedLines) {
+    texts.push_back(line);
+    all += std::string(line) + "\n";
+  }
+  texts.push_back(all);
+  // Every character of the BMP, and of the planes beyond in steps, so the
+  // table and the per-block answers are checked against the plain mapping.
+  std::string every;
+  for (char32_t c = 1; c < 0x110000; c += c < 0x10000 ? 1 : 7)
+    if (c < 0xD800 || c > 0xDFFF) parsel::append_utf8(every, c);
+  std::string folded = "old contents";
+  ASSERT_TRUE(fold_case_checked(every, folded));
+  EXPECT_TRUE(folded == reference_fold(every).folded);
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const FoldedText expected = reference_fold(text);
+    ASSERT_TRUE(fold_case_checked(text, folded));
+    EXPECT_EQ(folded, expected.folded);
+    fold_case_into(text, folded);
+    EXPECT_EQ(folded, expected.folded);
+    const FoldedText got = fold_case_with_offsets(text);
+    EXPECT_EQ(got.folded, expected.folded);
+    EXPECT_EQ(got.utf16_start, expected.utf16_start);
+    EXPECT_EQ(got.utf16_end, expected.utf16_end);
+    EXPECT_EQ(got.byte_start, expected.byte_start);
+    EXPECT_EQ(got.byte_end, expected.byte_end);
+  }
+  // A text of characters that all grow when lowered still folds whole.
+  std::string growing;
+  for (int i = 0; i < 1000; ++i) growing += i % 2 ? "\xC4\xB0" : "\xC8\xBA";
+  ASSERT_TRUE(fold_case_checked(growing, folded));
+  EXPECT_EQ(folded, reference_fold(growing).folded);
+}
+
+TEST(StorageTextMatch, FoldRejectsWhatIsNotUtf8) {
+  // Each bad sequence alone, after ASCII that fills the eight-byte steps to
+  // various points, and at the very end (cut off).
+  const std::vector<std::string> bad = {"\x80",
+                                        "\xBF",
+                                        "\xC0\xAF",
+                                        "\xC1\xBF",
+                                        "\xC3",
+                                        "\xC3(",
+                                        "\xE0\x80\xAF",
+                                        "\xE0\x9F\xBF",
+                                        "\xED\xA0\x80",
+                                        "\xED\xBF\xBF",
+                                        "\xE6\x97",
+                                        "\xE6\x97(",
+                                        "\xF0\x8F\xBF\xBF",
+                                        "\xF4\x90\x80\x80",
+                                        "\xF5\x80\x80\x80",
+                                        "\xF0\x9F\x8C",
+                                        "\xFE",
+                                        "\xFF"};
+  const std::vector<std::string> good = {"\xC2\x80",     "\xE0\xA0\x80",     "\xED\x9F\xBF",
+                                         "\xEE\x80\x80", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF"};
+  std::string folded;
+  for (std::size_t lead = 0; lead < 18; lead += 1) {
+    const std::string ascii(lead, 'A');
+    for (const std::string& seq : bad) {
+      for (const std::string& text : {ascii + seq, ascii + seq + "ABCDEFGHIJ", seq + ascii}) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        ASSERT_FALSE(parsel::is_valid_utf8(text));
+        EXPECT_FALSE(fold_case_checked(text, folded));
+        EXPECT_TRUE(folded.empty());
+      }
+    }
+    for (const std::string& seq : good) {
+      const std::string text = ascii + seq + ascii;
+      EXPECT_TRUE(fold_case_checked(text, folded)) << testing::PrintToString(text);
+      EXPECT_EQ(folded, reference_fold(text).folded);
+    }
+  }
+}
+
+TEST(StorageTextMatch, FastChecksAgreeWithThePlainOnes) {
+  // Random mixes of ASCII, well-formed characters of every length and stray
+  // or broken bytes, at every alignment: the sixteen-byte check of UTF-8 must
+  // agree with the plain one, and the finder with folding and finding.
+  const std::vector<std::string> pieces = {"a",
+                                           "Z",
+                                           " ",
+                                           "\n",
+                                           "\xC3\xA9",
+                                           "\xC3\x89",
+                                           "\xC4\xB0",
+                                           "\xC4\xB1",
+                                           "\xCE\xA3",
+                                           "\xCF\x82",
+                                           "\xE1\xBA\x9E",
+                                           "\xE2\x84\xAA",
+                                           "\xE6\x9D\xB1",
+                                           "\xF0\x90\x90\x80",
+                                           "\xF0\x9F\x8C\x8A",
+                                           "\x80",
+                                           "\xC0\xAF",
+                                           "\xE0\x80\xAF",
+                                           "\xED\xA0\x80",
+                                           "\xF4\x90\x80\x80",
+                                           "\xF8\x88\x80\x80\x80",
+                                           "\xC3",
+                                           "\xE6\x9D",
+                                           "\xF0\x9F\x8C"};
+  const std::vector<std::string> queries = {"a",
+                                            "z ",
+                                            "\xC3\xA9",
+                                            "i",
+                                            "i\xCC\x87",
+                                            "\xCC\x87",
+                                            "\xCF\x83",
+                                            "k",
+                                            "\xC3\x9F",
+                                            "\xE6\x9D\xB1a",
+                                            "\xF0\x90\x90\xA8",
+                                            "\xF0\x9F\x8C\x8A\n",
+                                            "az\xC3\xA9"};
+  std::vector<FoldedFinder> finders;
+  for (const std::string& q : queries) finders.emplace_back(reference_fold(q).folded);
+  unsigned state = 12345;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 16;
+  };
+  int invalid = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const unsigned count = next() % 40;
+    const bool clean = round % 2 == 0;
+    for (unsigned k = 0; k < count; ++k) {
+      const unsigned pick = next() % (clean ? 15 : pieces.size());
+      text += pieces[pick];
+    }
+    const bool valid = parsel::is_valid_utf8(text);
+    invalid += !valid;
+    ASSERT_EQ(is_valid_utf8_fast(text), valid) << testing::PrintToString(text);
+    if (!valid) continue;
+    const std::string folded = reference_fold(text).folded;
+    for (std::size_t q = 0; q < queries.size(); ++q)
+      ASSERT_EQ(finders[q].found_in(text), folded.find(reference_fold(queries[q]).folded) != std::string::npos)
+          << testing::PrintToString(text) << " " << queries[q];
+  }
+  EXPECT_GT(invalid, 1000);
+}
+
+TEST(StorageSearch, HitsMatchThePlainSearch) {
+  ScratchFolder folder;
+  // More documents than the threads keep ahead, so the answer's order and
+  // its limit are those of one thread reading them in turn.
+  std::vector<Document> documents;
+  for (int d = 0; d < 90; ++d) {
+    std::string text;
+    for (int line = 0; line < 6; ++line) text += std::string(kMixedLines[(d + line) % 6]) + (d % 3 ? "\n" : "\r\n");
+    if (d % 7 == 0) text += std::string(100, 'x') + " \xC3\xA9t\xC3\xA9 " + std::string(500, 'y');
+    if (d % 5 == 0) text += "\nEND\xC4\xB0";  // a hit that ends the text
+    if (d % 11 == 5)
+      text +=
+          "\n\xC3\x28 Stra\xC3\x9F"
+          "e \xC4\xB0";  // not UTF-8: passed over
+    char name[16];
+    std::snprintf(name, sizeof name, "doc-%02d.md", d);
+    documents.emplace_back(name, text);
+    write_text(folder / name, text);
+  }
+  const std::vector<std::string> queries = {
+      "stra\xC3\x9F"
+      "e",
+      "STRASSE",
+      "ss",
+      "\xE1\xBA\x9E",
+      "\xC3\x9F",
+      "i",
+      "I",
+      "\xC4\xB0",
+      "\xC4\xB1",
+      "i\xCC\x87",
+      "\xCC\x87",
+      "\xCF\x83",
+      "\xCF\x82",
+      "\xCE\xA3",
+      "\xCF\x83\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1",
+      "\xD1\x91\xD0\xBB\xD0\xBA\xD0\xB0",
+      "\xE6\x9D\xB1\xE4\xBA\xAC",
+      "\xF0\x9F\x8C\x8A",
+      "\xF0\x90\x90\xA8",
+      "k",
+      "\xCF\x89",
+      "\xE2\xB1\xA5",
+      "CAF\xC3\x89",
+      "\xC3\xA9t\xC3\xA9",
+      "m\r",
+      "zebra",
+      "yyyy",
+      "endi",
+      "end\xC4\xB0"};
+  for (const std::string& query : queries) {
+    SCOPED_TRACE(query);
+    const std::vector<SearchHit> expected = reference_search(documents, query);
+    const std::vector<SearchHit> got = search_files(folder.str(), query, next_request());
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      EXPECT_EQ(got[k].file, expected[k].file) << k;
+      EXPECT_EQ(got[k].line, expected[k].line) << k;
+      EXPECT_EQ(got[k].snippet, expected[k].snippet) << k;
+      EXPECT_EQ(got[k].from, expected[k].from) << k;
+      EXPECT_EQ(got[k].to, expected[k].to) << k;
+    }
+  }
+  // The limit is reached part way through the folder.
+  EXPECT_EQ(search_files(folder.str(), "i", next_request()).size(), kMaxSearchHits);
+}
 
 TEST(StorageTextMatch, FoldKeepsOffsetMaps) {
   const FoldedText empty = fold_case_with_offsets("");

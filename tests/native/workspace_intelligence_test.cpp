@@ -4,6 +4,7 @@
 
 #include "native/support/command_harness.h"
 #include "native/support/storage_fixture.h"
+#include "lib/storage/text_match.h"
 #include "workspace_intelligence/intelligence.h"
 
 using namespace mq::intelligence;
@@ -151,6 +152,19 @@ const EntityCase kEntityCases[] = {
       {"ok.md", entity_note("title: " + std::string(200, 'n') + "\nmossquill:\n  entity: event\n")}},
      {"ok.md|event|" + std::string(200, 'n') + "|"},
      {"long.md:1:entityNameTooLong:Entity names cannot exceed 200 characters"}},
+    // Scalars of any length are classified without deep recursion.
+    {"100,000-character plain scalars: integers and floats are no strings",
+     {{"int.md", entity_note("title: " + std::string(100000, '7') + "\nmossquill:\n  entity: event\n")},
+      {"float.md", entity_note("title: -" + std::string(50000, '1') + "." + std::string(49999, '2') +
+                               "\nmossquill:\n  entity: event\n")},
+      {"hex.md", entity_note("title: 0x" + std::string(99998, 'f') + "\nmossquill:\n  entity: event\n")},
+      {"alias.md", entity_note("mossquill:\n  entity: event\n  aliases: [" + std::string(100000, '3') + "]\n")},
+      {"str.md", entity_note("title: " + std::string(99999, '5') + "x\nmossquill:\n  entity: event\n")}},
+     {"float.md|event|float|", "hex.md|event|hex|", "int.md|event|int|"},
+     {"alias.md:1:invalidEntityFrontmatter:", "float.md:1:invalidTitle:Frontmatter title must be a non-empty string",
+      "hex.md:1:invalidTitle:Frontmatter title must be a non-empty string",
+      "int.md:1:invalidTitle:Frontmatter title must be a non-empty string",
+      "str.md:1:entityNameTooLong:Entity names cannot exceed 200 characters"}},
     {"entities sort by their lower-cased file",
      {{"Zeta.md", entity_note("mossquill:\n  entity: event\n")},
       {"alpha.md", entity_note("mossquill:\n  entity: event\n")}},
@@ -334,18 +348,81 @@ TEST(Mentions, WholeWordsOutsideCodeAndNotInTheOwnNote) {
        "Annabel Hanna Anna2 Anna_B \xC3\xA9\x41nna\n"  // 5: none
        "`Anna` x`y`Anna`z` and the captain\n"          // 6: one Anna next to code; the captain ambiguous
        "```\nAnna\n```\n"                              // 7-9
-       "Anna Lee (C) \xCE\x9F\xCE\x94\xCE\xA5\xCE\xA3\xCE\xA3\xCE\x95\xCE\xA5\xCE\xA3\n"},  // 10
+       "Anna Lee (C) \xCE\x9F\xCE\xB4\xCF\x85\xCF\x83\xCF\x83\xCE\xB5\xCF\x85\xCF\x82\n"},  // 10
   });
   EXPECT_EQ(mention_lines(r),
             (std::vector<std::string>{
                 "story.md:4:ANNA->Anna.md", "story.md:4:Anna->Anna.md", "story.md:4:anna->Anna.md",
                 "story.md:6:Anna->Anna.md", "story.md:10:Anna->Anna.md", "story.md:10:(C)->Lee.md",
                 "story.md:10:Anna Lee->Lee.md",
-                "story.md:10:\xCE\x9F\xCE\x94\xCE\xA5\xCE\xA3\xCE\xA3\xCE\x95\xCE\xA5\xCE\xA3->Ship.md"}));
+                "story.md:10:\xCE\x9F\xCE\xB4\xCF\x85\xCF\x83\xCF\x83\xCE\xB5\xCF\x85\xCF\x82->Ship.md"}));
   EXPECT_EQ(diag_lines(r),
             (std::vector<std::string>{
                 "-:-:ambiguousEntityPhrase:Entity name or alias 'the captain' belongs to multiple entities"}));
   EXPECT_EQ(r.entityMentions.front().snippet, "Anna's hat, ANNA, anna.");
+}
+
+// Keys are lower-cased as whole strings: a capital sigma that ends a word
+// becomes the final small sigma, as in running text.
+TEST(Mentions, PhraseKeysAreLowerCasedAsWholeStrings) {
+  const std::string odysseus = "\xCE\x9F\xCE\x94\xCE\xA5\xCE\xA3\xCE\xA3\xCE\x95\xCE\xA5\xCE\xA3";  // ΟΔΥΣΣΕΥΣ
+  const IntelligenceReport r = scan({
+      {"One.md", entity_note("title: " + odysseus + "\nmossquill:\n  entity: character\n")},
+      {"Two.md", entity_note("title: " + odysseus + "\nmossquill:\n  entity: location\n")},
+      {"As.md", entity_note("mossquill:\n  entity: event\n  aliases: [\"\xCE\x91\xCE\xA3\"]\n")},  // ΑΣ
+      {"text.md", "\xCE\xB1\xCF\x82 and \xCE\x91\xCE\xA3\n"},                                      // ας and ΑΣ
+  });
+  EXPECT_EQ(mention_lines(r), (std::vector<std::string>{"text.md:1:\xCE\xB1\xCF\x82->As.md"}));
+  EXPECT_EQ(diag_lines(r),
+            (std::vector<std::string>{"-:-:ambiguousEntityPhrase:Entity name or alias "
+                                      "'\xCE\xBF\xCE\xB4\xCF\x85\xCF\x83\xCF\x83\xCE\xB5\xCF\x85\xCF\x82' belongs to "
+                                      "multiple entities"}));
+}
+
+TEST(Mentions, AnOccurrenceIsOneMentionAndALinkIsNone) {
+  const IntelligenceReport r = scan({
+      {"People/Elizabeth Bennet.md",
+       entity_note(
+           "title: Elizabeth Bennet\nmossquill:\n  entity: character\n  aliases: [Eliza, Miss Eliza Bennet, Lizzy]\n")},
+      {"ch1.md",
+       "\"Miss Eliza Bennet,\" said he; Eliza smiled.\n"     // 1: two, not three
+       "See [[People/Elizabeth Bennet|Lizzy]] and Lizzy.\n"  // 2: the link is no mention
+       "\\[[Eliza]] is no link\n"},                          // 3: escaped, so a mention
+  });
+  EXPECT_EQ(mention_lines(r),
+            (std::vector<std::string>{
+                "ch1.md:1:Eliza->People/Elizabeth Bennet.md", "ch1.md:1:Miss Eliza Bennet->People/Elizabeth Bennet.md",
+                "ch1.md:2:Lizzy->People/Elizabeth Bennet.md", "ch1.md:3:Eliza->People/Elizabeth Bennet.md"}));
+  EXPECT_EQ(link_lines(r), (std::vector<std::string>{"ch1.md:2->People/Elizabeth Bennet.md"}));
+}
+
+TEST(Mentions, SnippetsShowWholeWords) {
+  const std::string words = "It is a truth universally acknowledged that a single man in possession of a good fortune";
+  const std::string line = words + " must be in want of a wife said Mrs Bennet to her husband " + words + " " + words +
+                           " " + words + " " + words + " " + words;
+  const std::size_t at = line.find("Mrs Bennet");
+  const std::string snippet = snippet_at_words(line, at, at + 10);
+  ASSERT_TRUE(snippet.starts_with("...") && snippet.ends_with("...")) << snippet;
+  const std::string body = snippet.substr(3, snippet.size() - 6);
+  EXPECT_NE(body.find("Mrs Bennet"), std::string::npos);
+  // Each end of the body is an end of a word in the line.
+  const std::size_t from = line.find(body);
+  ASSERT_NE(from, std::string::npos) << body;
+  EXPECT_EQ(line[from - 1], ' ') << snippet;
+  EXPECT_EQ(line[from + body.size()], ' ') << snippet;
+  EXPECT_NE(body.front(), ' ');
+  EXPECT_NE(body.back(), ' ');
+  // Short lines and hits near an end are shown as cut_snippet shows them.
+  struct Case {
+    std::string line;
+    std::size_t start, end;
+  };
+  const Case same[] = {{"Anna walked home.", 0, 4},
+                       {words, 5, 7},
+                       {std::string(200, 'x') + " Anna", 201, 205},
+                       {"Anna " + std::string(500, 'y'), 0, 4}};
+  for (const Case& c : same)
+    EXPECT_EQ(snippet_at_words(c.line, c.start, c.end), mq::storage::cut_snippet(c.line, c.start, c.end)) << c.line;
 }
 
 TEST(Mentions, Limits) {

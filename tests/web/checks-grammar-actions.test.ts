@@ -5,6 +5,7 @@ import { installBackend } from '../../web/src/native/transport';
 import {
   configureGrammarChecks,
   grammarExtensions,
+  goToIssue,
   grammarIssues,
   issueTooltip,
   messageParts,
@@ -70,6 +71,35 @@ describe('grammar tooltip buttons', () => {
     expect(view.state.doc.toString()).toBe('We are en route to the airport.');
     expect(view.state.field(grammarIssues)).toEqual([]);
     expect(effects.flat().includes(closeHoverTooltips)).toBe(true);
+    view.destroy();
+  });
+});
+
+describe('going to an issue', () => {
+  afterEach(() => {
+    vi.useRealTimers();
+    resetIgnoredIssuesForTests();
+    document.body.textContent = '';
+  });
+
+  it('shows its tooltip without taking the focus, until the caret moves', async () => {
+    vi.useFakeTimers();
+    const { view } = await viewWithFinding();
+    view.focus();
+    const tooltip = () => view.dom.querySelector('.grammar-tooltip');
+    expect(tooltip()).toBeNull();
+    goToIssue(view, 1);
+    expect(view.state.selection.main.head).toBe(7);
+    expect(tooltip()?.getAttribute('aria-label')).toBe('Writing issue: The phrase is `en route to`.');
+    expect(tooltip()?.classList.contains('grammar-panel')).toBe(false);
+    expect(view.hasFocus).toBe(true);
+    // An edit closes it; going back shows it again; moving the caret closes it.
+    view.dispatch({ changes: { from: 31, insert: ' ' } });
+    expect(tooltip()).toBeNull();
+    goToIssue(view, -1);
+    expect(tooltip()).not.toBeNull();
+    view.dispatch({ selection: { anchor: 0 } });
+    expect(tooltip()).toBeNull();
     view.destroy();
   });
 });

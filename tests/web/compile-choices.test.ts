@@ -13,7 +13,7 @@ describe('manuscript details', () => {
     ['null', null, null],
     ['false', false, null],
     ['a text', 'Ann', null],
-    ['an array', [], null],
+    ['an array, which is an object with none of the fields', [], emptyDetails()],
     ['some fields, others dropped', { author: 'Ann Lee', extra: 5 }, { ...emptyDetails(), author: 'Ann Lee' }],
     ['a line break in the contact', { contact: '1 Road\nTown' }, { ...emptyDetails(), contact: '1 Road\nTown' }],
     ['a line break in the author', { author: 'Ann\nLee' }, null],

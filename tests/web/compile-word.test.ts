@@ -5,6 +5,7 @@ import { setDocumentList, setWorkspace, type Pane } from '../../web/src/state/ap
 import { exportDocumentAsWord, openCompileDialog } from '../../web/src/services/compile';
 import { installCompilation } from '../../web/src/compile/install';
 import { clearDiagnosticsForTests, diagnosticsSnapshot } from '../../web/src/foundation/diagnostics';
+import { showStatus } from '../../web/src/foundation/status';
 import { FOLDER, alertTexts, callsOf, disk, freshShell, overrides, settle, statusText, writeOnDisk } from './panes-fixture';
 
 installCompilation();
@@ -69,10 +70,19 @@ describe('Export Document as Word', () => {
     expect(disk.get('chapter.md')!.content).toBe('Zero One two three.');
     expect(callsOf('prepare_compilation').map((c) => c.args)).toEqual([{ dir: FOLDER, title, documents: ['chapter.md'] }]);
     expect(callsOf('export_compilation').map((c) => c.args)).toEqual([
-      { dir: FOLDER, title, documents: ['chapter.md'], format: 'docx', content: 'Zero One two three.', metadata },
+      { dir: FOLDER, title, documents: ['chapter.md'], format: 'docx', content: 'Zero One two three.', metadata, scope: 'document' },
     ]);
-    expect(statusText()).toBe(`Exported chapter.md as Word to /out/novel.docx.${note}`);
+    // The path stays on screen as a success notice, not a line that fades or yields to alerts.
+    expect(alertTexts()).toEqual([`Exported chapter.md as Word to /out/novel.docx.${note}`]);
+    expect(document.getElementById('footer-alert')!.classList.contains('footer-alert-success')).toBe(true);
     expect(callsOf('write_workspace_data')).toHaveLength(0);
+  });
+
+  it('reports the export even while an alert is shown', async () => {
+    await openPane();
+    showStatus('Autosave failed: disk full', true);
+    await run();
+    expect(alertTexts()).toEqual(['Autosave failed: disk full', 'Exported chapter.md as Word to /out/novel.docx.']);
   });
 
   it('says when the save dialog was cancelled', async () => {

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { showStatus, alertQueueForTests, clearAlertsForTests, dismissAlert, removeAlert, renderAlerts, setAlert } from '../../web/src/foundation/status';
+import { showNotice, showStatus, alertQueueForTests, clearAlertsForTests, dismissAlert, removeAlert, renderAlerts, setAlert } from '../../web/src/foundation/status';
 import { setDailyProgressSource, refreshFooter } from '../../web/src/foundation/footer';
 import { shellMarkup } from '../../web/src/shell/markup';
 import { setActivePaneId, setPanes, type Pane } from '../../web/src/state/app-state';
@@ -46,6 +46,24 @@ describe('status line', () => {
     showStatus('Another problem', true);
     expect(el('footer-alert-dismiss').textContent).toBe('Dismiss (2 messages)');
     expect(el('footer-alert-message').textContent).toBe('Disk is full');
+  });
+});
+
+describe('success notices', () => {
+  it('take the success look and a polite role while first, and give both back to an alert', () => {
+    const box = el('footer-alert');
+    const look = () => [box.classList.contains('footer-alert-success'), box.getAttribute('role'), box.getAttribute('aria-live'),
+      document.body.classList.contains('footer-alert-shown')];
+    showNotice('Sprint done: 9 words in 1 min');
+    showStatus('Save failed: disk full', true);
+    expect(el('footer-alert-message').textContent).toBe('Sprint done: 9 words in 1 min');
+    expect(look()).toEqual([true, 'status', 'polite', true]);
+    dismissAlert();
+    expect(el('footer-alert-message').textContent).toBe('Save failed: disk full');
+    expect(look()).toEqual([false, 'alert', 'assertive', true]);
+    dismissAlert();
+    expect(look()).toEqual([false, 'alert', 'assertive', false]);
+    expect(document.body.style.getPropertyValue('--footer-alert-reserve')).toBe('');
   });
 });
 

@@ -24,6 +24,9 @@ PRONOUNS = [
     ("everyone", "~I3."), ("everybody", "~I3."), ("everything", "~I3."),
     ("someone", "~I3."), ("somebody", "~I3."), ("something", "~I3."),
     ("no one", "~I3."), ("nobody", "~I3."), ("nothing", "~I3."),
+    # Their possessives ("nobody's business"); "anyone's" and the like are
+    # left to the word lists, which write them also "any one's".
+    ("anybody's", "~I3."), ("everybody's", "~I3."), ("somebody's", "~I3."), ("nobody's", "~I3."),
     ("one", "~I3.NJ"), ("oneself", "I3.F"), ("none", "~I"), ("each other", "~I"), ("one another", "~I"),
 ]
 
@@ -102,15 +105,17 @@ CONTRACTIONS = [
 # Nouns that are mass only (m) or both mass and countable (w).
 MASS_NOUNS = [
     "advice", "aid", "applause", "baggage", "behaviour", "behavior", "cardboard", "clothing", "courage",
-    "cutlery", "dirt", "electricity", "employment", "equipment", "evidence", "feedback", "flour",
-    "furniture", "garbage", "gasoline", "gravel", "happiness", "harm", "homework", "honesty", "housework",
-    "information", "jewellery", "jewelry", "knowledge", "leisure", "livestock", "luck", "luggage",
+    "cutlery", "dirt", "electricity", "equipment", "evidence", "feedback", "flour",
+    "furniture", "garbage", "gasoline", "gravel", "harm", "homework", "honesty", "housework",
+    "information", "jewellery", "jewelry", "leisure", "livestock", "luck", "luggage",
     "machinery", "mail", "merchandise", "mud", "music", "news", "nonsense", "oxygen", "patience",
     "permission", "photography", "poetry", "pollution", "progress", "rain", "research", "rice",
     "rubbish", "sand", "scenery", "shopping", "snow", "software", "hardware", "spaghetti", "sunshine",
     "thunder", "traffic", "transportation", "underwear", "violence", "wealth", "weather", "wildlife",
 ]
 MASS_AND_COUNTABLE_NOUNS = [
+    # "a knowledge of French", "an employment", "a happiness that".
+    "employment", "happiness", "knowledge",
     "art", "beauty", "beer", "bread", "business", "cake", "cheese", "chicken", "chocolate", "coffee",
     "cloth", "competition", "crime", "culture", "damage", "death", "education", "energy", "experience",
     "failure", "fear", "fire", "fish", "food", "fruit", "glass", "gold", "grass", "hair", "history",

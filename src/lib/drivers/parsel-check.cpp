@@ -83,7 +83,6 @@ int by_rule(const std::string& dialect, const std::string& text) {
     for (const Token& t : doc.tokens) words += t.kind.is_word() ? 1 : 0;
     for (const auto& [rule, lints] : group.lint_by_rule(doc)) {
       for (const Lint& lint : lints) {
-        if (lint.lint_kind == LintKind::Spelling) continue;
         ++counts[rule];
         const size_t line =
             line_base + static_cast<size_t>(std::count(chars.begin(), chars.begin() + lint.span.start, U'\n'));

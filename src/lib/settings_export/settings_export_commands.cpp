@@ -8,6 +8,7 @@ namespace {
 
 Reply export_settings_command(CommandContext& ctx) {
   const std::string content = read_string(ctx.args, "content");
+  arguments_read(ctx.args);
   return Reply::json(to_json(export_settings(content, ctx.shell, ctx.runtime)));
 }
 

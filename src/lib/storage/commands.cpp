@@ -23,12 +23,14 @@ using mq::Reply;
 
 Reply get_files_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
+  arguments_read(ctx.args);
   return Reply::json(json_string_list(get_files(dir)));
 }
 
 Reply load_file_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
   const std::string name = read_string(ctx.args, "name");
+  arguments_read(ctx.args);
   return Reply::json(json_string(load_file(dir, name)));
 }
 
@@ -36,12 +38,14 @@ Reply save_file_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
   const std::string name = read_string(ctx.args, "name");
   const std::string content = read_string(ctx.args, "content");
+  arguments_read(ctx.args);
   return Reply::json(to_json(save_file(dir, name, content)));
 }
 
 Reply load_file_with_revision_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
   const std::string name = read_string(ctx.args, "name");
+  arguments_read(ctx.args);
   return Reply::json(to_json(load_file_with_revision(dir, name)));
 }
 
@@ -51,12 +55,14 @@ Reply save_file_with_revision_command(CommandContext& ctx) {
   const std::string content = read_string(ctx.args, "content");
   const auto expected = read_optional_string(ctx.args, "expectedRevision");
   const bool force = read_bool(ctx.args, "force");
+  arguments_read(ctx.args);
   return Reply::json(to_json(save_file_with_revision(dir, name, content, expected, force)));
 }
 
 Reply resolve_workspace_file_command(CommandContext& ctx) {
   const std::string workspace = read_string(ctx.args, "workspace");
   const std::string path = read_string(ctx.args, "path");
+  arguments_read(ctx.args);
   const auto name = resolve_workspace_file(workspace, path);
   return Reply::json(name ? json_string(*name) : json_null());
 }
@@ -65,6 +71,7 @@ Reply rename_file_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
   const std::string old_name = read_string(ctx.args, "oldName");
   const std::string new_name = read_string(ctx.args, "newName");
+  arguments_read(ctx.args);
   rename_file(dir, old_name, new_name);
   return Reply::null();
 }
@@ -72,18 +79,21 @@ Reply rename_file_command(CommandContext& ctx) {
 Reply delete_file_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
   const std::string name = read_string(ctx.args, "name");
+  arguments_read(ctx.args);
   delete_file(dir, name);
   return Reply::null();
 }
 
 Reply list_deleted_files_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
+  arguments_read(ctx.args);
   return Reply::json(to_json(list_deleted_files(dir)));
 }
 
 Reply restore_deleted_file_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
   const std::string id = read_string(ctx.args, "id");
+  arguments_read(ctx.args);
   restore_deleted_file(dir, id);
   return Reply::null();
 }
@@ -92,6 +102,7 @@ Reply append_quick_capture_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
   const std::string content = read_string(ctx.args, "content");
   const std::string captured_at = read_string(ctx.args, "capturedAt");
+  arguments_read(ctx.args);
   return Reply::json(to_json(append_quick_capture(dir, content, captured_at)));
 }
 
@@ -99,12 +110,14 @@ Reply create_history_checkpoint_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
   const std::string name = read_string(ctx.args, "name");
   const std::string label = read_string(ctx.args, "label");
+  arguments_read(ctx.args);
   return Reply::json(to_json(create_history_checkpoint(dir, name, label)));
 }
 
 Reply list_history_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
   const std::string name = read_string(ctx.args, "name");
+  arguments_read(ctx.args);
   return Reply::json(to_json(list_history(dir, name)));
 }
 
@@ -112,6 +125,7 @@ Reply read_version_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
   const std::string name = read_string(ctx.args, "name");
   const std::string commit_id = read_string(ctx.args, "commitId");
+  arguments_read(ctx.args);
   return Reply::json(json_string(read_version(dir, name, commit_id)));
 }
 
@@ -120,6 +134,7 @@ Reply restore_version_as_copy_command(CommandContext& ctx) {
   const std::string name = read_string(ctx.args, "name");
   const std::string commit_id = read_string(ctx.args, "commitId");
   const std::string new_name = read_string(ctx.args, "newName");
+  arguments_read(ctx.args);
   return Reply::json(to_json(restore_version_as_copy(dir, name, commit_id, new_name)));
 }
 
@@ -127,12 +142,14 @@ Reply search_files_command(CommandContext& ctx) {
   std::string dir = read_string(ctx.args, "dir");
   std::string query = read_string(ctx.args, "query");
   const std::uint64_t request_id = read_u64(ctx.args, "requestId");
+  arguments_read(ctx.args);
   return Reply::json(to_json(ctx.runtime.run_blocking([&] { return search_files(dir, query, request_id); })));
 }
 
 Reply read_workspace_data_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
   const std::string name = read_string(ctx.args, "name");
+  arguments_read(ctx.args);
   return Reply::json(to_json(read_workspace_data(dir, name)));
 }
 
@@ -141,6 +158,7 @@ Reply write_workspace_data_command(CommandContext& ctx) {
   const std::string name = read_string(ctx.args, "name");
   const std::string content = read_string(ctx.args, "content");
   const auto expected = read_optional_string(ctx.args, "expectedRevision");
+  arguments_read(ctx.args);
   return Reply::json(to_json(write_workspace_data(dir, name, content, expected)));
 }
 
@@ -148,6 +166,7 @@ Reply delete_workspace_data_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
   const std::string name = read_string(ctx.args, "name");
   const auto expected = read_optional_string(ctx.args, "expectedRevision");
+  arguments_read(ctx.args);
   return Reply::json(to_json(delete_workspace_data(dir, name, expected)));
 }
 

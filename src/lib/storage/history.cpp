@@ -231,8 +231,20 @@ Snapshot load_head_snapshot(git_repository* repo) {
 
 void add_blob_entry(git_repository* repo, git_index* index, const std::string& path, std::string_view bytes) {
   errno = 0;  // so a failure without a libgit2 text reports this call's reason
+  // A text the history holds already (a replace stores its texts in one
+  // pack first) is only looked up: git_blob_create_from_buffer would
+  // compress it into a temporary file to find that out.
   git_oid blob;
-  git_check(git_blob_create_from_buffer(&blob, repo, bytes.data(), bytes.size()));
+  git_check(git_odb_hash(&blob, bytes.data(), bytes.size(), GIT_OBJECT_BLOB));
+  git_odb* raw_odb = nullptr;
+  git_check(git_repository_odb(&raw_odb, repo));
+  const std::unique_ptr<git_odb, void (*)(git_odb*)> odb(raw_odb, git_odb_free);
+  if (!git_odb_exists(odb.get(), &blob)) {
+    // The miss leaves its own text behind; a failing write must not show it.
+    git_error_clear();
+    errno = 0;
+    git_check(git_blob_create_from_buffer(&blob, repo, bytes.data(), bytes.size()));
+  }
   git_index_entry entry{};
   entry.mode = GIT_FILEMODE_BLOB;
   entry.file_size = static_cast<std::uint32_t>(bytes.size());
@@ -304,7 +316,8 @@ bool commit_bytes_before(git_repository* repo, Snapshot& snapshot, const std::ve
   return true;
 }
 
-void commit_auto_save_once(const fs::path& workspace, const std::vector<HistoryChange>& changes, std::int64_t now) {
+void commit_auto_save_once(const fs::path& workspace, const std::vector<HistoryChange>& changes, std::int64_t now,
+                           BurstRule rule) {
   Repository repo = open_history_repo(workspace);
   Snapshot snapshot = load_head_snapshot(repo.get());
   if (commit_bytes_before(repo.get(), snapshot, changes, now)) snapshot = load_head_snapshot(repo.get());
@@ -331,7 +344,8 @@ void commit_auto_save_once(const fs::path& workspace, const std::vector<HistoryC
   if (parent && git_oid_equal(git_commit_tree_id(parent), &tree_id)) return;
 
   const std::string paths = join_paths(recorded);
-  if (parent) {
+  const bool ends_burst = rule == BurstRule::end;
+  if (parent && !ends_burst) {
     const git_signature* author = git_commit_author(parent);
     const bool by_auto_save = author && author->name && std::string_view(author->name) == kAutoSaveName;
     const auto parent_message = commit_message_text(parent);
@@ -344,13 +358,15 @@ void commit_auto_save_once(const fs::path& workspace, const std::vector<HistoryC
     }
   }
   commit_tree_on_head(repo.get(), tree_id, kAutoSaveIdentity, now,
-                      auto_save_message(parent ? "Auto-save " : "Initial save ", paths, now, no_remove), parent);
+                      auto_save_message(parent ? "Auto-save " : "Initial save ", paths, now, no_remove && !ends_burst),
+                      parent);
 }
 
 }  // namespace
 
-void commit_auto_save(const fs::path& workspace, const std::vector<HistoryChange>& changes, std::int64_t now) {
-  with_stale_lock_recovery(workspace, [&] { commit_auto_save_once(workspace, changes, now); });
+void commit_auto_save(const fs::path& workspace, const std::vector<HistoryChange>& changes, std::int64_t now,
+                      BurstRule rule) {
+  with_stale_lock_recovery(workspace, [&] { commit_auto_save_once(workspace, changes, now, rule); });
 }
 
 }  // namespace mq::storage

@@ -57,7 +57,14 @@ fs::path history_repo_path(const fs::path& workspace, bool create);
 Repository open_history_repo(const fs::path& workspace);
 std::int64_t unix_now_secs();
 
-void commit_auto_save(const fs::path& workspace, const std::vector<HistoryChange>& changes, std::int64_t now);
+// How a save stands to the burst before it. A save that ends the burst (a
+// replace across documents and its undo) never amends the commit before it
+// and is itself never amended, so the text it wrote stays in the history
+// under a subject that names its own documents.
+enum class BurstRule { join, end };
+
+void commit_auto_save(const fs::path& workspace, const std::vector<HistoryChange>& changes, std::int64_t now,
+                      BurstRule rule = BurstRule::join);
 
 // A libgit2 failure; the code lets callers recognise a lock left by a crash.
 struct GitError : StorageError {

@@ -102,6 +102,13 @@ std::string read_blob_at_commit(const ResolvedPath& path, const std::string& com
   Repository repo = open_bare(repo_path);
   git_oid oid;
   git_check(git_oid_fromstrn(&oid, commit_id.data(), commit_id.size()));
+  // libgit2 turns the all-zero id away with a text about its object store;
+  // it names no version, and is answered as any id the history lacks.
+  if (git_oid_is_zero(&oid)) {
+    git_error_set_str(GIT_ERROR_ODB,
+                      ("object not found - no match for id (" + std::string(GIT_OID_HEXSZ, '0') + ")").c_str());
+    throw_git_error(GIT_ENOTFOUND);
+  }
   git_commit* raw_commit = nullptr;
   git_check(git_commit_lookup(&raw_commit, repo.get(), &oid));
   git::Commit commit(raw_commit);

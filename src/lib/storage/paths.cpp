@@ -112,7 +112,10 @@ std::string ensure_markdown_path(const std::string& relative) {
 }
 
 ResolvedPath resolve_workspace_path(const std::string& dir, const std::string& relative, bool must_exist) {
-  fs::path workspace = ensure_workspace_dir(dir);
+  return resolve_in_workspace(ensure_workspace_dir(dir), relative, must_exist);
+}
+
+ResolvedPath resolve_in_workspace(const fs::path& workspace, const std::string& relative, bool must_exist) {
   ensure_markdown_path(relative);
   const auto components = *split_relative_path(relative);
   fs::path full = join_components(workspace, components);

@@ -22,6 +22,9 @@ enum class DirPresence { absent, present };
 fs::path ensure_workspace_dir(const std::string& dir);
 std::string ensure_markdown_path(const std::string& relative);
 ResolvedPath resolve_workspace_path(const std::string& dir, const std::string& relative, bool must_exist);
+// The same within a writing folder ensure_workspace_dir has already checked
+// (for work over many documents, which need not check the folder again).
+ResolvedPath resolve_in_workspace(const fs::path& workspace, const std::string& relative, bool must_exist);
 // Present for a real directory, absent when missing; throws for anything else.
 DirPresence check_real_dir(const fs::path& path);
 // The hidden data folder ".mossquill"; none only when it is missing and create is false.

@@ -22,7 +22,7 @@ import { setInert, updateInertState } from '../foundation/overlays';
 import { canTakeFocusBack, focusActiveEditor } from '../foundation/focus';
 import { recordDiagnostic } from '../foundation/diagnostics';
 import { refreshFooter } from '../foundation/footer';
-import { showStatus } from '../foundation/status';
+import { showNotice, showStatus } from '../foundation/status';
 import { renderPane } from '../editor/render-pane';
 import { flushPane } from '../panes/saving';
 import { announceContextChange } from '../panes/context';
@@ -270,7 +270,7 @@ export async function saveQuickCapture(): Promise<void> {
     recordDiagnostic('history_unavailable');
     showStatus('Capture saved, but version history is unavailable: ' + warning + note, true);
   } else if (note) {
-    showStatus('Saved to Quick Capture.md.' + note, true);
+    showNotice('Saved to Quick Capture.md.' + note);
   } else {
     showStatus('Saved to Quick Capture.md.');
   }

@@ -1,7 +1,8 @@
 /*
  * Grammar underlines: the visible lines of each pane go to the native
  * `grammar_check` 500 ms after a pause; the issues come back as underlines
- * with a tooltip (hover) or a panel (Mod-Alt-.), F8 / Shift-F8 walk them,
+ * with a tooltip (hover) or a panel (Mod-Alt-.), F8 / Shift-F8 walk them and show
+ * the tooltip of the one they reach,
  * a suggestion replaces the text, Ignore hides an issue page-wide until reload.
  *
  * Exported API
@@ -112,18 +113,22 @@ export const grammarMarks = StateField.define<DecorationSet>({
   provide: (field) => EditorView.decorations.from(field),
 });
 
+// A shown issue survives a new check that finds it again under a new id.
+function followIssue(id: number | null, tr: Transaction): number | null {
+  if (id === null) return null;
+  const after = tr.state.field(grammarIssues, false) ?? [];
+  if (after.some((i) => i.id === id)) return id;
+  const old = (tr.startState.field(grammarIssues, false) ?? []).find((i) => i.id === id);
+  const same = old && after.find((i) => i.from === old.from && i.to === old.to && i.message === old.message && i.text === old.text);
+  return same ? same.id : null;
+}
+
 export const openIssue = StateField.define<number | null>({
   create: () => null,
   update(open, tr) {
     let next = open;
     if (tr.docChanged || tr.selection) next = null;
-    const before = tr.startState.field(grammarIssues, false) ?? [];
-    const after = tr.state.field(grammarIssues, false) ?? [];
-    if (next !== null && !after.some((i) => i.id === next)) {
-      const old = before.find((i) => i.id === next);
-      const same = old && after.find((i) => i.from === old.from && i.to === old.to && i.message === old.message && i.text === old.text);
-      next = same ? same.id : null;
-    }
+    next = followIssue(next, tr);
     for (const e of tr.effects) if (e.is(openIssueEffect)) next = e.value;
     return next;
   },
@@ -133,6 +138,31 @@ export const openIssue = StateField.define<number | null>({
       const issue = id === null ? undefined : state.field(grammarIssues).find((i) => i.id === id);
       if (!issue) return null;
       return { pos: issue.from, end: issue.to, above: true, create: (view) => ({ dom: issueTooltip(view, issue, true) }) };
+    }),
+});
+
+// The issue F8 or Shift-F8 went to: its tooltip shows without taking the focus,
+// so the writer reads it and types on; moving the caret or editing closes it.
+const peekIssueEffect = StateEffect.define<number | null>();
+
+export const peekIssue = StateField.define<number | null>({
+  create: () => null,
+  update(peek, tr) {
+    let next = peek;
+    if (tr.docChanged || tr.selection) next = null;
+    next = followIssue(next, tr);
+    for (const e of tr.effects) {
+      if (e.is(peekIssueEffect)) next = e.value;
+      else if (e.is(openIssueEffect) && e.value !== null) next = null;
+    }
+    return next;
+  },
+  provide: (field) =>
+    showTooltip.compute([field, grammarIssues], (state): Tooltip | null => {
+      const id = state.field(field);
+      const issue = id === null ? undefined : state.field(grammarIssues).find((i) => i.id === id);
+      if (!issue) return null;
+      return { pos: issue.from, end: issue.to, above: true, create: (view) => ({ dom: issueTooltip(view, issue, false) }) };
     }),
 });
 
@@ -341,7 +371,7 @@ export function goToIssue(view: EditorView, direction: 1 | -1): boolean {
     direction > 0
       ? sorted.find((i) => i.from > head) ?? sorted[0]
       : [...sorted].reverse().find((i) => i.from < head) ?? sorted[sorted.length - 1];
-  view.dispatch({ selection: { anchor: target.from }, scrollIntoView: true });
+  view.dispatch({ selection: { anchor: target.from }, scrollIntoView: true, effects: peekIssueEffect.of(target.id) });
   return true;
 }
 
@@ -375,7 +405,7 @@ function columnSpace(view: EditorView): Rect {
 // A hover tooltip outlives actions that leave the text as it is (Ignore), so
 // it is closed explicitly along with the panel.
 function closeAndFocus(view: EditorView): void {
-  view.dispatch({ effects: [openIssueEffect.of(null), closeHoverTooltips] });
+  view.dispatch({ effects: [openIssueEffect.of(null), peekIssueEffect.of(null), closeHoverTooltips] });
   view.focus();
 }
 
@@ -440,6 +470,9 @@ export function issueTooltip(view: EditorView, issue: PlacedGrammarIssue, panel:
 
 const hover = hoverTooltip(
   (view, pos, side) => {
+    // A pane that a zoomed pane covers shows none: its text is out of sight.
+    const zoomed = view.dom.ownerDocument.querySelector('.editor-pane.zoomed');
+    if (zoomed && !zoomed.contains(view.dom)) return null;
     const issue = (issuesOf(view) ?? []).find((i) => {
       if (pos < i.from || pos > i.to) return false;
       if (pos === i.from && side < 0) return false;
@@ -459,7 +492,7 @@ const grammarKeymap = keymap.of([
 ]);
 
 export function grammarExtensions(): Extension {
-  return [grammarIssues, grammarMarks, openIssue, watcherPlugin, hover, grammarKeymap, tooltips({ tooltipSpace: columnSpace })];
+  return [grammarIssues, grammarMarks, openIssue, peekIssue, watcherPlugin, hover, grammarKeymap, tooltips({ tooltipSpace: columnSpace })];
 }
 
 /** For tests: forget ignored issues. */

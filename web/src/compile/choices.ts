@@ -73,7 +73,8 @@ export const emptyDetails = (): ManuscriptDetails => ({ author: '', byline: '', 
 
 export function parseManuscriptDetails(value: unknown): ManuscriptDetails {
   if (value === undefined) return emptyDetails();
-  if (value === null || typeof value !== 'object' || Array.isArray(value)) throw new Error(DETAILS_INVALID);
+  // Any object is read, an array too (it holds none of the four fields).
+  if (value === null || typeof value !== 'object') throw new Error(DETAILS_INVALID);
   const source = value as Record<string, unknown>;
   const details = emptyDetails();
   for (const [field, limit, breaksAllowed] of DETAIL_LIMITS) {

@@ -4,14 +4,15 @@
  * choices.
  *
  * Exported API
- *   exportPaneAsWord(dir, generation, pane)   reports to the footer status line
+ *   exportPaneAsWord(dir, generation, pane)   offers the document's own name; reports the
+ *                                             written path as a notice kept until dismissed
  *   isWordExportRunning()
  */
 import { appState, type Pane } from '../state/app-state';
 import { call } from '../native/api';
 import { reasonOf } from '../native/failure';
 import { runMutation } from '../foundation/gate';
-import { showStatus } from '../foundation/status';
+import { showNotice, showStatus } from '../foundation/status';
 import { flushPane, isSaveConflictPending } from '../panes/saving';
 import { recordExportFailure } from '../services/compile';
 import { workspaceData } from './data-file';
@@ -62,9 +63,14 @@ export async function exportPaneAsWord(dir: string, generation: number, pane: Pa
     const prepared = await call('prepare_compilation', { dir, title, documents: [name] });
     guard();
     const result = await runMutation(() =>
-      call('export_compilation', { dir, title, documents: [name], format: 'docx', content: prepared.content, metadata: details }),
+      call('export_compilation', {
+        dir, title, documents: [name], format: 'docx', content: prepared.content, metadata: details, scope: 'document',
+      }),
     );
-    showStatus((result.cancelled ? 'Word export cancelled.' : `Exported ${name} as Word to ${result.path}.`) + note);
+    // Where the file went stays on screen until dismissed, as the Compile dialog keeps
+    // its result; a transient line would be lost behind any alert already shown.
+    if (result.cancelled) showStatus('Word export cancelled.' + note);
+    else showNotice(`Exported ${name} as Word to ${result.path}.` + note);
   } catch (failure) {
     if (isSaveConflictPending(failure)) {
       showStatus('Resolve the save conflict, then export again.');

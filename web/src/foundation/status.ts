@@ -13,18 +13,23 @@
  *       transient: dropped while any alert is relevant; else shown for 2000 ms (one
  *       timer, restarted by every new text) and the footer flashes.
  *       persistent: queued as an alert without id (one per distinct text).
+ *   showNotice(text)               a success kept until dismissed: queued like a persistent
+ *                                  status, drawn in the success look, announced politely
  *   clearStatus()                  stops the timer and empties the line
  *   flashFooter()                  adds .fade-in to .bottom-hud for 2500 ms (seen under
  *                                  the "fade" footer preference)
- *   AlertEntry                     {id?, message, isRelevant?}
+ *   AlertEntry                     {id?, message, isRelevant?, tone?}
  *   setAlert(id, message, isRelevant?)  replace the entry with that id or append; renders
  *   removeAlert(id)                removes the first entry with that id; renders
- *   addPersistentMessage(message)  entry without id unless one with that text is queued
- *                                  (what showStatus(text, true) uses)
+ *   addPersistentMessage(message, tone = 'alert')  entry without id unless one with that
+ *                                  text is queued (what showStatus(text, true) uses)
  *   relevantAlerts()               entries whose test is absent or returns true (a throwing
  *                                  test counts as false; such entries stay queued)
  *   renderAlerts()                 draws #footer-alert / #footer-alert-message /
- *                                  #footer-alert-dismiss; does nothing without them
+ *                                  #footer-alert-dismiss; does nothing without them. While
+ *                                  one is shown the body has .footer-alert-shown and
+ *                                  --footer-alert-reserve (how far up the alert reaches), so
+ *                                  the panes end above it instead of running under it
  *   dismissAlert()                 removes the first relevant entry (wired to Dismiss)
  *   alertQueueForTests() / clearAlertsForTests()
  *
@@ -93,10 +98,13 @@ export function flashFooter(): void {
   }, FLASH_MS);
 }
 
+export type AlertTone = 'alert' | 'success';
+
 export interface AlertEntry {
   id?: string;
   message: string;
   isRelevant?: () => boolean;
+  tone?: AlertTone;
 }
 
 const queue: AlertEntry[] = [];
@@ -131,10 +139,30 @@ export function removeAlert(id: string): void {
   renderAlerts();
 }
 
-export function addPersistentMessage(message: string): void {
-  if (!queue.some((e) => e.id === undefined && e.message === message)) queue.push({ message });
+export function addPersistentMessage(message: string, tone: AlertTone = 'alert'): void {
+  if (!queue.some((e) => e.id === undefined && e.message === message)) queue.push({ message, tone });
   renderAlerts();
 }
+
+export function showNotice(text: string): void {
+  addPersistentMessage(text, 'success');
+}
+
+// The panes stop above the alert: its top, measured from the window's bottom edge.
+function reserveAlertSpace(box: HTMLElement | null): void {
+  const body = document.body;
+  if (!body) return;
+  if (!box || box.hidden) {
+    body.classList.remove('footer-alert-shown');
+    body.style.removeProperty('--footer-alert-reserve');
+    return;
+  }
+  const reach = document.documentElement.clientHeight - box.getBoundingClientRect().top;
+  body.style.setProperty('--footer-alert-reserve', `${Math.max(0, Math.ceil(reach) + 8)}px`);
+  body.classList.add('footer-alert-shown');
+}
+
+let resizeWatched = false;
 
 export function renderAlerts(): void {
   const relevant = relevantAlerts();
@@ -143,15 +171,27 @@ export function renderAlerts(): void {
   const text = document.getElementById('footer-alert-message');
   const dismiss = document.getElementById('footer-alert-dismiss');
   if (!box || !text || !dismiss) return;
+  if (!resizeWatched) {
+    resizeWatched = true;
+    window.addEventListener('resize', () => reserveAlertSpace(document.getElementById('footer-alert')));
+  }
   if (relevant.length === 0) {
     box.hidden = true;
     text.textContent = '';
     dismiss.textContent = 'Dismiss';
+    box.classList.remove('footer-alert-success');
+    reserveAlertSpace(null);
     return;
   }
+  const success = relevant[0].tone === 'success';
   box.hidden = false;
+  box.classList.toggle('footer-alert-success', success);
+  // A success is news, not a warning: it is announced without interrupting.
+  box.setAttribute('role', success ? 'status' : 'alert');
+  box.setAttribute('aria-live', success ? 'polite' : 'assertive');
   text.textContent = relevant[0].message;
   dismiss.textContent = relevant.length > 1 ? `Dismiss (${relevant.length} messages)` : 'Dismiss';
+  reserveAlertSpace(box);
 }
 
 export function dismissAlert(): void {

@@ -285,7 +285,10 @@ export interface NativeCommands {
   read_compilation_manifest: Command<Folder, CompilationManifest | null>;
   prepare_compilation: Command<{ dir: string; title: string; documents: string[] }, PreparedCompilation>;
   export_compilation: Command<
-    { dir: string; title: string; documents: string[]; format: string; content: string; metadata?: DocxMetadata },
+    {
+      dir: string; title: string; documents: string[]; format: string; content: string; metadata?: DocxMetadata;
+      scope?: 'manuscript' | 'document';
+    },
     ExportResult
   >;
   export_settings: Command<{ content: string }, { cancelled: boolean; path: string }>;
@@ -320,6 +323,7 @@ export interface NativeCommands {
     ReplaceOutcome
   >;
   undo_replace: Command<{ dir: string; checkpointId: string; files: UndoFile[] }, ReplaceOutcome>;
+  finish_interrupted_replace: Command<Folder, string | null>;
   'plugin:app|version': Command<NoArgs, string>;
   'plugin:updater|check': Command<NoArgs, UpdateOffer | null>;
   'plugin:updater|download': Command<{ rid: unknown }, unknown>;
@@ -552,6 +556,7 @@ export const replyGuards: { [K in CommandName]: ReplyGuard<ReplyOf<K>> } = {
   plan_replace: replacePlan,
   apply_replace: replaceOutcome,
   undo_replace: replaceOutcome,
+  finish_interrupted_replace: (reply) => (typeof reply === 'string' ? reply : null),
   'plugin:app|version': text('The version could not be read'),
   'plugin:updater|check': (reply) => {
     if (reply === null || reply === undefined) return null;

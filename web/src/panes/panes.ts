@@ -1,6 +1,7 @@
 // web/src/panes: the editor panes and their documents: opening, saving, save conflicts,
 // images dropped in.
 
+import { closeHoverTooltips } from '@codemirror/view';
 import { activePane, appState, setActivePaneId, setPanes, setZoomedPaneId, type Pane } from '../state/app-state';
 import { refreshFooter } from '../foundation/footer';
 import { showStatus, removeAlert } from '../foundation/status';
@@ -159,7 +160,12 @@ export function swapPanes(idA: string, idB: string): void {
 export function toggleZoom(): void {
   if (appState.activePaneId === null) return;
   setZoomedPaneId(appState.zoomedPaneId !== null ? null : appState.activePaneId);
-  for (const p of appState.panes) p.el.classList.toggle('zoomed', p.id === appState.zoomedPaneId);
+  for (const p of appState.panes) {
+    p.el.classList.toggle('zoomed', p.id === appState.zoomedPaneId);
+    // A hover tooltip belongs to the text under the pointer; the zoom moves or
+    // covers that text, so the tooltip would stay over the wrong pane.
+    if (p.view && !p.disposed) p.view.dispatch({ effects: closeHoverTooltips });
+  }
   focusPane(activePane());
 }
 

@@ -1,4 +1,4 @@
-import { showStatus, removeAlert, setAlert } from '../foundation/status';
+import { showNotice, showStatus, removeAlert, setAlert } from '../foundation/status';
 import { askWholeNumber } from './number-dialog';
 import { wordsText } from '../foundation/word-count-text';
 
@@ -77,7 +77,7 @@ function finishSprint(now: number): void {
   stopTimer();
   store();
   renderSprintFooter(now);
-  showStatus(message, true);
+  showNotice(message);
 }
 
 export function startSprint(minutes: number, now: number = Date.now()): boolean {
