@@ -37,4 +37,10 @@ void tune_allocator_for_large_buffers() {
 #endif
 }
 
+void give_back_freed_memory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 }  // namespace parsel

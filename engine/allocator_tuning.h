@@ -9,4 +9,8 @@ namespace parsel {
 
 void tune_allocator_for_large_buffers();
 
+// Hands the heap's free pages back to the system (the ones the tuning above
+// keeps for the next build); for a program that has gone quiet.
+void give_back_freed_memory();
+
 }  // namespace parsel

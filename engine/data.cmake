@@ -13,6 +13,41 @@ mq_embed(TARGET parsel_tagger SYMBOL parsel_chunker_weights FILE ${CMAKE_SOURCE_
 mq_embed(TARGET parsel_tagger SYMBOL parsel_chunker_vocabulary FILE ${CMAKE_SOURCE_DIR}/data/tagger/chunker-vocabulary.json)
 # --- end tagger ---
 
+# --- packed forms of the word map and the tagger model (tools/engine-pack) ---
+# Made at build time from the embedded texts by tools linking the engine's
+# objects without them; the committed data stays the source.
+add_executable(parsel-pack-tagger ${CMAKE_SOURCE_DIR}/tools/engine-pack/pack_tagger.cpp
+  $<TARGET_OBJECTS:parsel_tagger_objects>)
+target_link_libraries(parsel-pack-tagger PRIVATE parsel_base)
+foreach(symbol parsel_tagger_model parsel_chunker_weights parsel_chunker_vocabulary)
+  target_sources(parsel-pack-tagger PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/embed/${symbol}.S)
+endforeach()
+set(MQ_TAGGER_PACKED ${CMAKE_BINARY_DIR}/engine/tagger-model.packed)
+add_custom_command(OUTPUT ${MQ_TAGGER_PACKED}
+  COMMAND parsel-pack-tagger ${MQ_TAGGER_PACKED}
+  DEPENDS parsel-pack-tagger ${CMAKE_SOURCE_DIR}/data/tagger/tagger-model.json
+  COMMENT "Packing the tagger model")
+add_custom_target(tagger_model_pack DEPENDS ${MQ_TAGGER_PACKED})
+add_dependencies(parsel_tagger tagger_model_pack)
+mq_embed(TARGET parsel_tagger SYMBOL parsel_tagger_packed FILE ${MQ_TAGGER_PACKED})
+
+add_executable(parsel-pack-dictionary ${CMAKE_SOURCE_DIR}/tools/engine-pack/pack_dictionary.cpp
+  $<TARGET_OBJECTS:parsel_text_objects>)
+target_link_libraries(parsel-pack-dictionary PRIVATE parsel_tagger cmark_gfm)
+foreach(symbol mq_dictionary_words mq_dictionary_annotations mq_irregular_nouns mq_irregular_verbs)
+  target_sources(parsel-pack-dictionary PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/embed/${symbol}.S)
+endforeach()
+set(MQ_DICTIONARY_PACKED ${CMAKE_BINARY_DIR}/engine/dictionary.packed)
+add_custom_command(OUTPUT ${MQ_DICTIONARY_PACKED}
+  COMMAND parsel-pack-dictionary ${MQ_DICTIONARY_PACKED}
+  DEPENDS parsel-pack-dictionary ${CMAKE_SOURCE_DIR}/data/dictionary/words.dict
+          ${CMAKE_SOURCE_DIR}/data/dictionary/annotations.json
+  COMMENT "Packing the curated dictionary")
+add_custom_target(dictionary_pack DEPENDS ${MQ_DICTIONARY_PACKED})
+add_dependencies(parsel_text dictionary_pack)
+mq_embed(TARGET parsel_text SYMBOL mq_dictionary_packed FILE ${MQ_DICTIONARY_PACKED})
+# --- end packed forms ---
+
 # --- rule-language sources (engine/wendle) ---
 file(GLOB_RECURSE MQ_WENDLE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/wendle/*.wendle)
 set(MQ_WENDLE_PACK ${CMAKE_BINARY_DIR}/engine/wendle_sources.pack)

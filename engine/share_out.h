@@ -31,8 +31,7 @@ namespace parsel {
 inline size_t helper_threads_for(size_t items, uint64_t chars) {
   constexpr uint64_t kCharsPerThread = 12000;
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  return std::min<size_t>(
-      {cores - 1, items > 0 ? items - 1 : 0, static_cast<size_t>(chars / kCharsPerThread), 7});
+  return std::min<size_t>({cores - 1, items > 0 ? items - 1 : 0, static_cast<size_t>(chars / kCharsPerThread), 7});
 }
 
 template <class MakeWorker>

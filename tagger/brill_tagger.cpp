@@ -2,7 +2,9 @@
 
 #include "engine/once_value.h"
 #include "engine/utf8.h"
+#include "engine/packed_bytes.h"
 #include "tagger/embedded_models.h"
+#include "tagger/packed_model.h"
 
 namespace parsel {
 
@@ -163,6 +165,11 @@ TagVector brill_tag_sentence(const BrillTagger& tagger, const std::vector<std::s
 }
 
 BrillTagger init_shared_tagger() {
+  // The packed form made at build time from the same document loads without
+  // parsing it; the document itself is the fallback.
+  if (std::optional<BrillTagger> packed =
+          unpack_tagger_model(embedded_packed_tagger_model(), packed_source_digest(embedded_tagger_model())))
+    return std::move(*packed);
   try {
     return read_tagger_model(embedded_tagger_model());
   } catch (const std::runtime_error& e) {

@@ -6,8 +6,10 @@
 // frequent tag, then an ordered list of transformation rules ("patches": change
 // tag X to Y where a context holds) run over each sentence.
 //
-// One `BrillTagger` per process, read from the embedded model on first use
-// (`shared_tagger`) and read-only afterwards, so any thread may tag at once.
+// One `BrillTagger` per process, loaded on first use from the packed form of
+// the embedded model made at build time (tagger/packed_model.h), or from the
+// model document itself when that is refused (`shared_tagger`), and
+// read-only afterwards, so any thread may tag at once.
 #pragma once
 
 #include <cstdint>
@@ -82,8 +84,9 @@ bool word_prefix_agrees(std::string_view text, std::string_view word);
 // Reads a tagger model document; throws std::runtime_error with the reader's message.
 BrillTagger read_tagger_model(std::string_view json);
 
-// The process-wide tagger, read from the embedded model on first use. A model
-// that fails to read raises FatalError now and on every later call.
+// The process-wide tagger, loaded on first use (packed form, else the model
+// document). A model that fails to read raises FatalError now and on every
+// later call.
 std::shared_ptr<const BrillTagger> shared_tagger();
 BrillTagger init_shared_tagger();
 

@@ -1,6 +1,6 @@
-// Dictionary benchmark: the first build, the one a writer waits for (parse,
-// expand, index in a process that has built nothing yet), timed on its own
-// in five fresh processes; repeated builds; exact metadata lookups, and fuzzy
+// Dictionary benchmark: the first build from the texts (parse, expand, index
+// in a process that has built nothing yet) and the first load of the packed
+// form the engine uses, each timed on its own in five fresh processes; repeated builds; exact metadata lookups, and fuzzy
 // lookups at distances 1 to 4 over 1,000 real misspellings. The misspelling list (npm @cspell/dict-en-common-misspellings)
 // is installed into a temporary folder when the benchmark runs, unless
 // MQ_MISSPELLINGS names its dict-en.json already.
@@ -72,11 +72,12 @@ std::vector<std::string> load_misspellings() {
 
 }  // namespace
 
-// One build in a fresh copy of this program (`--first-build`), which prints
-// its time alone.
-double first_build_in_fresh_process() {
+// One build in a fresh copy of this program (`--first-build`, or
+// `--first-load` for the curated dictionary as the engine loads it, from its
+// packed form), which prints its time alone.
+double first_build_in_fresh_process(const char* mode = "--first-build") {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  FILE* child = ::popen(("'" + self + "' --first-build").c_str(), "r");
+  FILE* child = ::popen(("'" + self + "' " + mode).c_str(), "r");
   double ms = -1;
   if (!child || std::fscanf(child, "%lf", &ms) != 1) ms = -1;
   if (child) ::pclose(child);
@@ -91,6 +92,12 @@ int main(int argc, char** argv) {
     std::printf("%.3f\n", ms_since(start));
     return built->word_count() > 0 ? 0 : 1;
   }
+  if (argc > 1 && std::string(argv[1]) == "--first-load") {
+    auto start = Clock::now();
+    DictionaryHandle loaded = curated_dictionary();
+    std::printf("%.3f\n", ms_since(start));
+    return loaded->word_count() > 0 ? 0 : 1;
+  }
   std::vector<double> first_builds;
   for (int run = 0; run < 5; ++run) {
     const double ms = first_build_in_fresh_process();
@@ -102,6 +109,18 @@ int main(int argc, char** argv) {
   }
   std::printf("dictionary_first_build_median: %.1f ms\n", percentile(first_builds, 0.5));
   std::printf("dictionary_first_build_max: %.1f ms\n", percentile(first_builds, 1.0));
+  std::vector<double> first_loads;
+  for (int run = 0; run < 5; ++run) {
+    const double ms = first_build_in_fresh_process("--first-load");
+    if (ms < 0) {
+      std::fprintf(stderr, "bench-dictionary: the first load in a fresh process failed\n");
+      return 1;
+    }
+    first_loads.push_back(ms);
+  }
+  // What a process pays now: the packed form made at build time.
+  std::printf("dictionary_first_load_median: %.1f ms\n", percentile(first_loads, 0.5));
+  std::printf("dictionary_first_load_max: %.1f ms\n", percentile(first_loads, 1.0));
 
   // Repeated builds in this process: parse, expand and index.
   std::vector<double> builds, cpu;

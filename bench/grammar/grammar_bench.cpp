@@ -23,15 +23,22 @@
 // - grammar_check_{25,50,100,200}k_words: the warm full check's work past
 //   the length limit, with the growth per doubling (near 2x when linear);
 //   each size timed right after an untimed check of the same size.
+// - grammar_first_check_cold / grammar_check_warm: the first check_grammar
+//   of the text in a fresh process (a copy of this program, `--first-check`,
+//   start-up excluded), in turns with a warm check from scratch here; their
+//   ratio, the first check of one line, and the cold check's parts when run
+//   piece by piece (`--first-check-parts`: dictionary, tagger, chunker, rule
+//   group, check), each with its processor time.
 //
 // Figures are medians. Temporary files live in a folder the benchmark makes
 // and removes.
 //
-//   build/bench/bench-grammar
+//   build/bench/bench-grammar [--first-check-only]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -52,6 +59,9 @@
 #include "engine/document/engine_services.h"
 #include "engine/lint_group/segment_reuse.h"
 #include "grammar/grammar_check.h"
+#include "engine/spell/dictionary.h"
+#include "tagger/brill_tagger.h"
+#include "tagger/chunker/cached_chunker.h"
 
 using namespace parsel;
 
@@ -298,7 +308,98 @@ void report_peer(const char* name, const std::vector<Run>& runs, uint64_t words,
   std::printf("%s_over_ours_warm_cpu: %.2f x\n", name, median(cpu) / ours_cpu_ms);
 }
 
-void run() {
+// Processor time of this process so far (all its threads), in milliseconds.
+double cpu_ms() { return static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC; }
+
+// The first check in this process, timed alone: `--first-check FILE` prints
+// its milliseconds, wall-clock then processor time; `--first-check-parts
+// FILE` loads the shared pieces one at a time first and prints each part's
+// two figures, the check's last.
+int first_check(const std::string& path, bool parts) {
+  const std::string text = read_file(path);
+  std::vector<double> ms;
+  auto start = Clock::now();
+  double cpu_start = cpu_ms();
+  const auto lap = [&] {
+    ms.push_back(ms_since(start));
+    ms.push_back(cpu_ms() - cpu_start);
+    start = Clock::now();
+    cpu_start = cpu_ms();
+  };
+  if (parts) {
+    curated_dictionary();
+    lap();
+    shared_tagger();
+    lap();
+    shared_np_chunker();
+    lap();
+    auto built = std::make_shared<LintGroup>(mq::grammar_curated_group_new(1));
+    lap();
+    mq::set_grammar_rule_group_builder([built](std::uint8_t) { return std::move(*built); });
+    start = Clock::now();
+    cpu_start = cpu_ms();
+  }
+  const mq::GrammarCheckOutcome outcome = mq::check_grammar(text, "American");
+  const std::string reply = mq::serialize_grammar_issues_reply(outcome.issues);
+  lap();
+  if (outcome.error || reply.empty()) return 1;
+  for (const double m : ms) std::printf("%.3f\n", m);
+  return 0;
+}
+
+// The figures a fresh copy of this program printed for `mode`.
+std::vector<double> first_check_in_fresh_process(const char* mode, const std::string& path, size_t count) {
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  FILE* child = ::popen(("'" + self + "' " + mode + " '" + path + "'").c_str(), "r");
+  std::vector<double> ms;
+  double m = 0;
+  while (child && ms.size() < count && std::fscanf(child, "%lf", &m) == 1) ms.push_back(m);
+  const int status = child ? ::pclose(child) : -1;
+  if (ms.size() != count || status != 0) fail(std::string("the first check in a fresh process failed (") + mode + ")");
+  return ms;
+}
+
+void report_first_check(const std::string& text, const std::string& sample_path) {
+  // In turns: a fresh process's first check, then a warm check from scratch
+  // here, so a burst of load falls on both alike. Processor time beside
+  // wall-clock time: on a busy machine it moves less.
+  std::vector<double> cold, cold_cpu, warm, warm_cpu;
+  for (int round = 0; round < 7; ++round) {
+    const std::vector<double> child = first_check_in_fresh_process("--first-check", sample_path, 2);
+    cold.push_back(child[0]);
+    cold_cpu.push_back(child[1]);
+    const double cpu_start = cpu_ms();
+    warm.push_back(check_from_scratch(text).ms);
+    warm_cpu.push_back(cpu_ms() - cpu_start);
+  }
+  std::printf("grammar_first_check_cold: %.1f ms\n", median(cold));
+  std::printf("grammar_first_check_cold_max: %.1f ms\n", *std::max_element(cold.begin(), cold.end()));
+  std::printf("grammar_check_warm: %.1f ms\n", median(warm));
+  std::printf("grammar_first_check_cold_over_warm: %.2f x\n", median(cold) / median(warm));
+  std::printf("grammar_first_check_cold_cpu: %.1f ms\n", median(cold_cpu));
+  std::printf("grammar_check_warm_cpu: %.1f ms\n", median(warm_cpu));
+  std::printf("grammar_first_check_cold_over_warm_cpu: %.2f x\n", median(cold_cpu) / median(warm_cpu));
+  // A one-line text: what loading alone costs the first check.
+  const std::string line_path = sample_path + ".line";
+  std::ofstream(line_path, std::ios::binary) << "There are a apple on the table.\n";
+  std::vector<double> line;
+  for (int round = 0; round < 5; ++round)
+    line.push_back(first_check_in_fresh_process("--first-check", line_path, 2).front());
+  std::printf("grammar_first_check_cold_one_line: %.1f ms\n", median(line));
+  const char* names[] = {"dictionary", "tagger", "chunker", "rule_group", "check"};
+  std::vector<std::vector<double>> parts(2 * std::size(names));
+  for (int round = 0; round < 3; ++round) {
+    const std::vector<double> ms =
+        first_check_in_fresh_process("--first-check-parts", sample_path, 2 * std::size(names));
+    for (size_t k = 0; k < ms.size(); ++k) parts[k].push_back(ms[k]);
+  }
+  for (size_t k = 0; k < std::size(names); ++k) {
+    std::printf("grammar_first_check_cold_part_%s: %.1f ms\n", names[k], median(parts[2 * k]));
+    std::printf("grammar_first_check_cold_part_%s_cpu: %.1f ms\n", names[k], median(parts[2 * k + 1]));
+  }
+}
+
+void run(bool first_check_only) {
   TempFolder folder;
   const std::string prose_path = (folder.path / "prose.txt").string();
   const std::string script = std::string(MQ_SOURCE_DIR) + "/bench/grammar/prose.sh";
@@ -310,6 +411,12 @@ void run() {
   const uint64_t words = count_words(text);
   std::printf("text_utf16_units: %llu units\n", static_cast<unsigned long long>(units));
   std::printf("text_words: %llu words\n", static_cast<unsigned long long>(words));
+  if (first_check_only) {
+    const std::string sample_path = (folder.path / "sample.txt").string();
+    std::ofstream(sample_path, std::ios::binary) << text;
+    report_first_check(text, sample_path);
+    return;
+  }
   std::printf("rules_run: %zu rules\n", rules_switched_on(mq::grammar_curated_group_new(1)));
 
   size_t issues = 0;
@@ -375,6 +482,7 @@ void run() {
   std::printf("cold_process_proselint_cpu: %.1f ms\n", median(theirs_cold_cpu));
   std::printf("cold_process_proselint_over_ours: %.2f x\n", median(theirs_cold) / median(ours_cold));
   std::printf("cold_process_proselint_over_ours_cpu: %.2f x\n", median(theirs_cold_cpu) / median(ours_cold_cpu));
+  report_first_check(text, sample_path);
 
   std::vector<double> hit;
   for (int i = 0; i < 5; ++i) hit.push_back(check_ms(text));
@@ -457,10 +565,18 @@ void run() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   tune_allocator_for_large_buffers();
+  if (argc == 3 && (std::string(argv[1]) == "--first-check" || std::string(argv[1]) == "--first-check-parts")) {
+    try {
+      return first_check(argv[2], std::string(argv[1]) == "--first-check-parts");
+    } catch (const std::exception& e) {
+      std::cerr << "bench-grammar: " << e.what() << "\n";
+      return 1;
+    }
+  }
   try {
-    run();
+    run(argc == 2 && std::string(argv[1]) == "--first-check-only");
   } catch (const Failure& failure) {
     std::fflush(stdout);
     std::cerr << "bench-grammar: " << failure.what() << "\n";

@@ -1,7 +1,9 @@
 // The page benchmark in the real app, through WebKitWebDriver:
 //   page_keystroke_to_paint_median / _p95: typing in a 100,000-word document
+//     of real prose (Austen's novels, as the grammar benchmark uses them)
 //     with a read-only mirror of it open and every local check switched on;
-//     from the key event to the frame after it was drawn (performance marks).
+//     a writer's keys (letters, Backspace, Enter and a paste); from the key
+//     event to the frame after it was drawn (performance marks).
 //   page_keystroke_to_paint_fresh_page_median / _p95: the same keys, measured
 //     the same way, typed into a plain contenteditable in a fresh page of the
 //     same web view (nothing of the app's page left: no editor, mirror,
@@ -13,10 +15,14 @@
 //     third turn, typed into the editor component alone (CodeMirror with
 //     Markdown and wrapped lines, bare-editor.mjs) holding the same
 //     manuscript in a fresh page: what the component costs before any of the
-//     app's work; and its figures over the fresh page's.
+//     app's work; its figures over the fresh page's, and the app's over it.
 //   page_start_to_painted_restored_shell: from the start of the program's
 //     process (its start time in /proc) to the frame that first shows the
-//     shell with the restored document, on a profile that has it open.
+//     shell with the restored document, on a profile that has it open;
+//     page_start_to_restored_shell_frame: to the start of that frame (the
+//     first figure also holds whatever task the page runs before the one
+//     after the frame); page_start_to_window_mapped: to its window being
+//     mapped (seen through xdotool), and the first figure over it.
 // Run: make the app (build/tests/mossquill, the build with test seams, whose
 // scripted dialogs the benchmark uses; or BUILD=<dir>), then
 //   xvfb-run -a node bench/page/run.mjs        (or: npm run bench-page)
@@ -27,15 +33,15 @@
 //   PAGE_BENCH_FRESH_PAGE=0   skip the fresh-page figures
 //   PAGE_BENCH_BARE_EDITOR=0  skip the bare editor's; PAGE_BENCH_BARE_MARKDOWN=0: it without Markdown
 //   PAGE_BENCH_MIRROR=0, PAGE_BENCH_CHECKS=0, PAGE_BENCH_WORDS=N
+//   PAGE_BENCH_PROSE=FILE     the prose from FILE instead of bench/grammar/prose.sh
 //   PAGE_BENCH_KEYS=N (in all), PAGE_BENCH_BLOCKS=N (turns of each page), PAGE_BENCH_HOLD_MS=N
-import { spawn } from 'node:child_process';
-import { readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'vite';
-import { App, appBinary, freePort, freshProfile } from '../../tests/e2e/support/app.js';
-import { newSession, request } from '../../tests/e2e/support/webdriver.js';
+import { freshProfile } from '../../tests/e2e/support/app.js';
 import * as h from './app-helpers.mjs';
+import { launch, manuscript, proseParagraphs, proseText, stop } from './launch.mjs';
 import { PROFILE_PROBE, profileReport } from './profile-probe.mjs';
 
 const KEYSTROKES = Number(process.env.PAGE_BENCH_KEYS ?? 400);
@@ -48,91 +54,11 @@ const CHECKS = process.env.PAGE_BENCH_CHECKS !== '0';
 const FRESH_PAGE = process.env.PAGE_BENCH_FRESH_PAGE !== '0';
 const BARE_EDITOR = process.env.PAGE_BENCH_BARE_EDITOR !== '0';
 const BARE_MARKDOWN = process.env.PAGE_BENCH_BARE_MARKDOWN !== '0';
-const driverBinary = process.env.WEBKIT_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
-
-// Like the end-to-end harness, but on a given profile so that a second start
-// finds the folder and session the first one left.
-// `watchRestore`: look for the restored shell from the moment the session
-// exists, before the page has finished loading.
-async function launch(profile, { watchRestore = false } = {}) {
-  const port = await freePort();
-  const base = `http://127.0.0.1:${port}`;
-  const env = { ...process.env, ...profile.env, MOSSQUILL_TEST_DIALOGS: join(profile.dir, 'dialogs.json') };
-  writeFileSync(env.MOSSQUILL_TEST_DIALOGS, '{}');
-  const driver = spawn(driverBinary, [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: 'ignore' });
-  await h.waitFor('WebKitWebDriver', () => request(base, 'GET', '/status').then((v) => v?.ready));
-  const session = await newSession(base, { 'webkitgtk:browserOptions': { binary: appBinary, args: ['--automation'] } });
-  await session.setTimeouts({ script: 60000, pageLoad: 10000 });
-  const app = new App(profile, driver, session, base);
-  const started = processStartedAt(childOf(driver.pid));
-  const restored = watchRestore ? await restoredShellPainted(session) : null;
-  await app.waitForPage();
-  return { app, started, restored };
-}
-
-// Retries while the web view has no page of the app's yet (a script on the
-// page before it is dropped by the navigation).
-async function restoredShellPainted(session) {
-  const until = Date.now() + 60000;
-  while (Date.now() < until) {
-    const result = await session.executeAsync(RESTORED_SHELL_PAINTED).catch(() => null);
-    if (result) return result;
-    await h.sleep(10);
-  }
-  throw new Error('the shell with the restored document was not painted within 60 s');
-}
-
-// A process's fields in /proc/PID/stat after its name: [0] is the state,
-// [1] the parent, [19] the start in clock ticks after boot.
-function statFields(pid) {
-  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-  return stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-}
-
-// The program WebKitWebDriver started: its child process.
-function childOf(parent) {
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      if (Number(statFields(entry)[1]) === parent) return Number(entry);
-    } catch {
-      // gone meanwhile
-    }
-  }
-  throw new Error(`no process started by WebKitWebDriver (${parent})`);
-}
-
-// When the process started, in milliseconds since the epoch (the clock the
-// page's performance.timeOrigin uses); the kernel counts 100 ticks a second.
-function processStartedAt(pid) {
-  const bootedAt = Date.now() - Number(readFileSync('/proc/uptime', 'utf8').split(' ')[0]) * 1000;
-  return bootedAt + Number(statFields(pid)[19]) * 10;
-}
-
-async function stop(app) {
-  await app.session.delete().catch(() => undefined);
-  app.driver.kill('SIGTERM');
-  await h.sleep(500);
-}
-
-function manuscript(words) {
-  const vocabulary = ('the river ran quietly past the mill while she counted lanterns along the far bank and '
-    + 'wondered whether anyone remembered how the winter had begun so early that year').split(' ');
-  const paragraphs = [];
-  let count = 0;
-  let chapter = 1;
-  while (count < words) {
-    if (count % 5000 === 0) paragraphs.push(`## Chapter ${chapter++}`);
-    const sentence = [];
-    for (let i = 0; i < 120 && count < words; i++, count++) sentence.push(vocabulary[(count * 7 + i) % vocabulary.length]);
-    paragraphs.push(sentence.join(' ') + '.');
-  }
-  return paragraphs.join('\n\n') + '\n';
-}
-
 const LATENCY_PROBE = `
 window.__benchLatencies = [];
 window.addEventListener('keydown', (event) => {
+  // A modifier alone changes nothing on the page; its key (Ctrl+V) is measured.
+  if (event.key === 'Control' || event.key === 'Shift' || event.key === 'Meta' || event.key === 'Alt') return;
   const start = event.timeStamp || performance.now();
   performance.mark('key-start');
   requestAnimationFrame(() => {
@@ -196,30 +122,6 @@ const FRESH_EDITABLE = inFreshPage('paragraph', `
   getSelection().addRange(range);
   document.fonts.ready.then(() => done(document.activeElement === region));`);
 
-// Resolves with the time of the first frame drawn after the shell shows the
-// restored document ('already' when it showed it before this script ran).
-const RESTORED_SHELL_PAINTED = `
-const done = arguments[0];
-if (!location.href.startsWith('mossquill://localhost/')) return done(null);
-const shown = () => {
-  const content = document.querySelector('#editor-container .editor-pane .cm-content');
-  return !!content && content.textContent.length > 200;
-};
-const painted = (already) => requestAnimationFrame(() => {
-  const channel = new MessageChannel();
-  channel.port1.onmessage = () => done({ at: performance.timeOrigin + performance.now(), already });
-  channel.port2.postMessage(null);
-});
-if (shown()) painted(true);
-else {
-  const observer = new MutationObserver(() => {
-    if (!shown()) return;
-    observer.disconnect();
-    painted(false);
-  });
-  observer.observe(document, { subtree: true, childList: true, characterData: true });
-}`;
-
 // One key every 60 ms and a bit (WebDriver waits until the page has handled
 // each key, which is not tied to the frames). A key is released at once, so
 // its release is handled before the frame after the press; holding it
@@ -244,8 +146,43 @@ const BLOCKS = Math.max(1, Number(process.env.PAGE_BENCH_BLOCKS ?? 4));
 const KEYS_PER_BLOCK = Math.ceil(KEYSTROKES / BLOCKS);
 const warmUp = [];
 for (let i = 0; i < 30; i++) warmUp.push(...keystroke('a'));
+// A writer's keys on a block: words of prose letter by letter, a slip put
+// right with Backspace now and then, a misspelling left for the checker to
+// mark, a new paragraph with Enter, and one paste of a sentence (Ctrl+V of
+// PASTED, put on the clipboard at the start).
+const BACKSPACE = '\uE003';
+const TYPED = ('she could not help thinking that the letter was written with more warmth than '
+  + 'the occasion recieved and that her sister would soon be persuaded of it ').split('');
+const PASTED = 'It was a fine morning, and the whole party walked out together to the village.';
 const sequence = [];
-for (let i = 0; i < KEYS_PER_BLOCK; i++) sequence.push(...keystroke(i % 6 === 5 ? ' ' : 'e'));
+for (let i = 0, t = 0; i < KEYS_PER_BLOCK; i++) {
+  if (i === Math.floor(KEYS_PER_BLOCK / 2)) {
+    sequence.push({ down: h.KEYS.ctrl }, 'v', { up: h.KEYS.ctrl }, KEY_GAP_MS);
+  } else if (i % 40 === 39) {
+    sequence.push(...keystroke(h.KEYS.enter));
+  } else if (i % 13 === 7) {
+    // A slip: a wrong letter, then Backspace (two keys).
+    sequence.push(...keystroke('x'), ...keystroke(BACKSPACE));
+    i++;
+  } else {
+    sequence.push(...keystroke(TYPED[t++ % TYPED.length]));
+  }
+}
+
+// Puts PASTED on the clipboard: a text field of the page's own with it
+// selected, copied with Ctrl+C, and gone again.
+async function copyPasted(app) {
+  await h.js(app, `const field = document.createElement('textarea');
+    field.id = 'bench-clipboard'; field.value = arguments[0];
+    document.body.appendChild(field); field.focus(); field.select(); return true;`, PASTED);
+  await h.keys(app, [{ down: h.KEYS.ctrl }, 'c', { up: h.KEYS.ctrl }]);
+  await h.js(app, `const field = document.getElementById('bench-clipboard');
+    field.value = ''; field.focus(); return true;`);
+  await h.keys(app, [{ down: h.KEYS.ctrl }, 'v', { up: h.KEYS.ctrl }]);
+  const pasted = await h.js(app, `const field = document.getElementById('bench-clipboard');
+    const value = field.value; field.remove(); return value;`);
+  if (pasted !== PASTED) throw new Error(`the clipboard did not take the pasted sentence (${JSON.stringify(pasted)})`);
+}
 
 const mirrorShown = (app) => h.js(app, 'return !!document.querySelector("#editor-container .markdown-preview .preview-content");');
 
@@ -339,18 +276,19 @@ async function bareBlock(app, look, script, text, caret) {
 const profile = freshProfile();
 try {
   const folder = join(profile.dir, 'Long Novel');
-  const text = manuscript(WORDS);
+  const paragraphs = proseParagraphs(proseText(profile.dir));
+  const text = manuscript(paragraphs, WORDS);
   const script = BARE_EDITOR ? await bareEditorScript() : '';
-  // The bare editor's caret: 300 characters into the tenth paragraph.
-  let caret = 0;
-  for (let i = 0; i < 10; i++) caret = text.indexOf('\n\n', caret) + 2;
-  caret += 300;
+  // The fresh page's paragraph and the bare editor's caret: a long paragraph
+  // near the start, 300 characters into it.
+  const paragraph = paragraphs.find((p, i) => i > 20 && p.length > 600);
+  const caret = text.indexOf(paragraph) + 300;
   let { app } = await launch(profile);
   h.makeFolder(app, 'Long Novel', { 'novel.md': text });
   await h.js(app, `localStorage.setItem("mossquill_review", "${CHECKS}"); return true;`);
   await h.openFolder(app, folder);
   const appPage = await h.js(app, 'return location.href;');
-  const paragraph = manuscript(120).trim().split('\n\n').pop();
+  await copyPasted(app);
   const latencies = [];
   const fresh = [];
   const bare = [];
@@ -381,6 +319,8 @@ try {
     const bareMedian = percentile(bare, 0.5), bareP95 = percentile(bare, 0.95);
     console.log(`page_keystroke_to_paint_bare_editor_median: ${bareMedian.toFixed(2)} ms`);
     console.log(`page_keystroke_to_paint_bare_editor_p95: ${bareP95.toFixed(2)} ms`);
+    console.log(`page_keystroke_median_over_bare_editor: ${(percentile(latencies, 0.5) / bareMedian).toFixed(2)} x`);
+    console.log(`page_keystroke_p95_over_bare_editor: ${(percentile(latencies, 0.95) / bareP95).toFixed(2)} x`);
     if (FRESH_PAGE) {
       console.log(`page_bare_editor_median_over_fresh_page: ${(bareMedian / percentile(fresh, 0.5)).toFixed(2)} x`);
       console.log(`page_bare_editor_p95_over_fresh_page: ${(bareP95 / percentile(fresh, 0.95)).toFixed(2)} x`);
@@ -390,9 +330,29 @@ try {
   await stop(app);
   if (FIRST_PAINT) {
     // Second start: the stored folder and session open the full shell at once.
-    let started, paint;
-    ({ app, started, restored: paint } = await launch(profile, { watchRestore: true }));
-    console.log(`page_start_to_painted_restored_shell: ${Math.max(0, paint.at - started).toFixed(0)} ms`);
+    let started, paint, mapped;
+    ({ app, started, restored: paint, mapped } = await launch(profile, { watchRestore: true }));
+    const painted = Math.max(0, paint.at - started);
+    console.log(`page_start_to_painted_restored_shell: ${painted.toFixed(0)} ms`);
+    console.log(`page_start_to_restored_shell_frame: ${Math.max(0, paint.frame - started).toFixed(0)} ms`);
+    if (mapped !== null) {
+      const map = Math.max(1, mapped - started);
+      console.log(`page_start_to_window_mapped: ${map.toFixed(0)} ms`);
+      console.log(`page_restored_shell_over_window_mapped: ${(painted / map).toFixed(2)} x`);
+    }
+    if (PROFILE) {
+      // Where the start's time goes: the page's own timeline, from the process's start.
+      const timeline = await h.js(app, `const n = performance.getEntriesByType('navigation')[0];
+        const marks = { navigationStart: 0, responseEnd: n.responseEnd, domInteractive: n.domInteractive,
+          domContentLoaded: n.domContentLoadedEventEnd, load: n.loadEventEnd };
+        for (const p of performance.getEntriesByType('paint')) marks[p.name] = p.startTime;
+        for (const m of performance.getEntriesByType('mark')) marks['mark ' + m.name] = m.startTime;
+        return { origin: performance.timeOrigin, marks,
+          resources: performance.getEntriesByType('resource').map((r) => [r.name.split('/').pop(), Math.round(r.startTime), Math.round(r.responseEnd)]) };`);
+      for (const [name, at] of Object.entries(timeline.marks)) console.error(`start: ${name} at ${(timeline.origin + at - started).toFixed(0)} ms`);
+      console.error(`start: restored shell painted at ${(paint.at - started).toFixed(0)} ms`);
+      for (const [name, from, to] of timeline.resources) console.error(`start: resource ${name} ${(timeline.origin + from - started).toFixed(0)}-${(timeline.origin + to - started).toFixed(0)} ms`);
+    }
     // The shell showed the document before the first look: the figure is an
     // upper bound.
     console.log(`page_start_shell_shown_before_first_look: ${paint.already ? 1 : 0} count`);

@@ -54,9 +54,8 @@ void required_words_of_any(std::span<const Expr* const> alternatives, RequiredWo
     m->required_words(own);
     if (own.empty()) return;
     // The smallest set: the cheapest to look up and the likeliest to be rare.
-    const auto smallest = std::min_element(own.begin(), own.end(), [](const StartWordKeys& a, const StartWordKeys& b) {
-      return a.size() < b.size();
-    });
+    const auto smallest = std::min_element(
+        own.begin(), own.end(), [](const StartWordKeys& a, const StartWordKeys& b) { return a.size() < b.size(); });
     joined.insert(joined.end(), smallest->begin(), smallest->end());
   }
   sets.push_back(std::move(joined));

@@ -223,7 +223,7 @@ ExprPassPlan LintGroup::expr_pass_plan() const {
 }
 
 std::span<const uint64_t> LintGroup::keys_for(Tokens tokens, Chars source, std::span<const uint64_t> given,
-                                             PassScratch& scratch) {
+                                              PassScratch& scratch) {
   if (given.size() == tokens.size() && !tokens.empty()) return given;
   scratch.keys.clear();
   append_start_word_keys(tokens, source, scratch.keys);
@@ -443,9 +443,8 @@ PerRuleLints LintGroup::lint_by_rule(const Document& document) {
     const std::vector<ExprPassRule>& enabled = chunks ? plan.chunk : plan.sentence;
     found.clear();
     if (!run_pass(tokens, document.chars(), 0, unit, enabled, chunks ? plan.chunk_starts : plan.sentence_starts,
-                  chunks ? plan.chunk_beyond_starts : plan.sentence_beyond_starts, word_keys(),
-                  PassMode::Cached, chunks ? chunk_cache_.get() : sentence_cache_.get(), plan.config_hash, found,
-                  scratch_, stats_))
+                  chunks ? plan.chunk_beyond_starts : plan.sentence_beyond_starts, word_keys(), PassMode::Cached,
+                  chunks ? chunk_cache_.get() : sentence_cache_.get(), plan.config_hash, found, scratch_, stats_))
       continue;
     // Every rule that ran has its list, empty or not.
     for (size_t r = 0; r < enabled.size(); ++r) {

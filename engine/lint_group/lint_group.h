@@ -111,7 +111,7 @@ struct PassScratch {
   std::vector<uint32_t> touched;
   std::vector<uint64_t> required_met;  // per rule of the pass
   std::vector<uint32_t> required_touched;
-  std::vector<uint32_t> ran;                    // the rules of the last unit with findings, in plan order
+  std::vector<uint32_t> ran;                  // the rules of the last unit with findings, in plan order
   std::vector<std::vector<Lint>> unit_found;  // per rule of the pass
 };
 
@@ -194,8 +194,8 @@ class LintGroup final : public Linter {
   bool run_pass(Tokens tokens, Chars source, size_t first_index, RuleUnit unit,
                 const std::vector<ExprPassRule>& enabled, const StartWordIndex& starts,
                 const StartWordIndex& beyond_starts, std::span<const uint64_t> word_keys, PassMode mode,
-                UnitCache* cache, uint64_t config_hash, std::vector<std::vector<Lint>>& per_rule,
-                PassScratch& scratch, LintGroupStats& stats) const;
+                UnitCache* cache, uint64_t config_hash, std::vector<std::vector<Lint>>& per_rule, PassScratch& scratch,
+                LintGroupStats& stats) const;
   // Every enabled rule over one unit, each only at the tokens where it can
   // start; rule r's findings go to scratch.unit_found[r].
   static void run_rules_over_unit(Tokens piece, Chars source, const std::vector<ExprPassRule>& enabled,

@@ -206,8 +206,7 @@ class SegmentPasses {
     for (size_t k = 0; k < slots_.size(); ++k) {
       if (slots_[k].kind == LintSlot::Kind::UnitWalk) {
         work.walked.clear();
-        LintGroup::unit_walk_lints(*slots_[k].group->unit_walk(slots_[k].name), piece, source, work.keys,
-                                   work.walked);
+        LintGroup::unit_walk_lints(*slots_[k].group->unit_walk(slots_[k].name), piece, source, work.keys, work.walked);
         std::vector<Lint> relative;
         append_shifted_lints(relative, work.walked, s.span, LintShift::IntoUnit, out.dropped);
         if (!relative.empty()) out.found.emplace_back(static_cast<uint32_t>(k), std::move(relative));
@@ -243,9 +242,8 @@ class SegmentPasses {
     // Its spans are relative to the segment already; one past its end could
     // not be placed again.
     const uint64_t length = own.document.source->size();
-    const auto outside = std::remove_if(lints.begin(), lints.end(), [&](const Lint& l) {
-      return l.span.start > l.span.end || l.span.end > length;
-    });
+    const auto outside = std::remove_if(
+        lints.begin(), lints.end(), [&](const Lint& l) { return l.span.start > l.span.end || l.span.end > length; });
     dropped += static_cast<uint64_t>(lints.end() - outside);
     lints.erase(outside, lints.end());
     return lints;

@@ -27,7 +27,7 @@ namespace parsel {
 struct RuleStarts {
   bool anywhere = true;
   StartWordKeys keys;
-  AnchorWords anchors;    // only when `anywhere`
+  AnchorWords anchors;     // only when `anywhere`
   RequiredWords required;  // only when `anywhere` without anchors; each sorted
 };
 

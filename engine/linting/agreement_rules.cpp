@@ -9,6 +9,7 @@
 #include "engine/linting/indefinite_article.h"
 #include "engine/linting/match_rules.h"
 #include "engine/linting/quantity_patterns.h"
+#include "engine/spell/curated_word_map.h"
 #include "engine/spell/irregular_forms.h"
 
 namespace parsel {
@@ -34,16 +35,13 @@ bool ends_folded(std::string_view text, std::string_view lower) {
 // The words the dictionary records with pronoun data of the kind a test
 // needs, so that the patterns starting at a pronoun run only at those words.
 // Built once from the curated dictionary, whose data the documents carry.
+// Read straight from the word map's entries: each holds the metadata a lookup
+// of its spelling returns, without hashing every word again.
 WordSet pronoun_words_where(bool (*test)(const PronounData&)) {
   WordSet set;
-  const DictionaryHandle dictionary = curated_dictionary();
-  std::unique_ptr<DictionaryWordsIter> words = dictionary->words_iter();
-  while (words) {
-    const std::optional<Chars> word = words->next();
-    if (!word) break;
-    const DictWordMetadata* m = dictionary->word_metadata(*word);
-    if (m && m->pronoun && test(*m->pronoun)) set.add_chars(*word);
-  }
+  const std::shared_ptr<const MutableDictionary> words = curated_word_map();
+  for (const WordMapEntry& e : words->entries())
+    if (e.metadata.pronoun && test(*e.metadata.pronoun)) set.add_chars(e.spelling.view());
   return set;
 }
 

@@ -189,6 +189,13 @@ std::optional<Lint> mass_noun_after_quantifier_body(const Match& m) {
     const DictWordMetadata* d = after[1].kind.word_metadata();
     if (!d || d->noun || chars_eq_str(token_chars(after[1], source), "and")) return std::nullopt;
   }
+  // "doing them both harm", "gave us each advice": after an object pronoun
+  // "both" and "each" float, quantifying the pronoun, not the noun.
+  const Tokens before = m.before();
+  if (chars_eq_any_str(m.text(0), {"both", "each"}) && before.size() >= 2 && before.back().kind.is_whitespace()) {
+    const DictWordMetadata* p = before[before.size() - 2].kind.word_metadata();
+    if (p && p->pronoun && flag_true(p->pronoun->is_object)) return std::nullopt;
+  }
   const Chars noun = m.text(2);
   if (text_ends_with_folded(noun, "ing")) {
     if (modifies_following_noun(after, source)) return std::nullopt;

@@ -304,6 +304,9 @@ bool bound_suffix(Chars part) {
   return suffixes.has_folded(part);
 }
 
+// A letter alone is a word only as "a" or "I": "mis" is no "m is".
+bool stray_letter(Chars part) { return part.size() == 1 && part[0] != U'a' && part[0] != U'A' && part[0] != U'I'; }
+
 bool all_capitals(Chars w) {
   bool letter = false;
   for (char32_t c : w) {
@@ -344,7 +347,7 @@ std::optional<Lint> split_words_body(const Match& m) {
   for (size_t c : points) {
     if (c < 1 || c >= n || c > longest || n - c > longest || !is_prefix_length(c)) continue;
     const Chars p = w.subspan(0, c), s = w.subspan(c);
-    if (bound_prefix(p) || bound_suffix(s)) continue;
+    if (bound_prefix(p) || bound_suffix(s) || stray_letter(p) || stray_letter(s)) continue;
     const DictWordMetadata* pd = common_word(dictionary, p);
     if (!pd) continue;
     const DictWordMetadata* sd = common_word(dictionary, s);

@@ -4,6 +4,7 @@
 #include "engine/once_value.h"
 #include "engine/spell/affix_expansion.h"
 #include "engine/spell/attribute_list.h"
+#include "engine/spell/packed_dictionary.h"
 #include "engine/spell/word_list.h"
 
 extern "C" const unsigned char mq_dictionary_words[];
@@ -48,7 +49,12 @@ std::shared_ptr<const MutableDictionary> dictionary_text_load() {
 
 std::shared_ptr<const MutableDictionary> curated_word_map() {
   static OnceValue<MutableDictionary> slot;
-  return slot.get([] { return dictionary_text_load(); });
+  // The packed form made at build time from the same texts loads without
+  // parsing or expanding; the texts themselves are the fallback.
+  return slot.get([] {
+    if (auto packed = unpack_word_map(curated_packed_dictionary(), curated_dictionary_source_digest())) return packed;
+    return dictionary_text_load();
+  });
 }
 
 }  // namespace parsel

@@ -1,6 +1,7 @@
 #pragma once
 // The curated dictionary's word map: the embedded word list and annotations,
-// expanded once per process.
+// expanded at build time into a packed form (engine/spell/packed_dictionary.h)
+// that a process loads once; expanding the texts here is the fallback.
 
 #include <memory>
 #include <string_view>
@@ -19,7 +20,7 @@ std::variant<MutableDictionary, DictionaryParseError> parse_dictionary(std::stri
 // dictionary: " and the error's text). Entries come sorted by spelling.
 std::shared_ptr<const MutableDictionary> dictionary_text_load();
 
-// The process-wide curated word map, built on first use.
+// The process-wide curated word map, loaded on first use.
 std::shared_ptr<const MutableDictionary> curated_word_map();
 
 // The embedded texts themselves.

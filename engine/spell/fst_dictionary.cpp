@@ -5,6 +5,7 @@
 #include "engine/fatal_error.h"
 #include "engine/once_value.h"
 #include "engine/spell/curated_word_map.h"
+#include "engine/spell/packed_dictionary.h"
 
 namespace parsel {
 
@@ -115,7 +116,13 @@ std::shared_ptr<FstDictionary> fst_dictionary_build(std::vector<std::pair<CharSt
   return std::make_shared<FstDictionary>(std::move(index), std::move(map));
 }
 
-std::shared_ptr<const FstDictionary> curated_fst_dictionary_init() { return fst_dictionary_over(curated_word_map()); }
+std::shared_ptr<const FstDictionary> curated_fst_dictionary_init() {
+  std::shared_ptr<const MutableDictionary> words = curated_word_map();
+  FstMap index;
+  if (unpack_dictionary_index(curated_packed_dictionary(), curated_dictionary_source_digest(), *words, index))
+    return std::make_shared<const FstDictionary>(std::move(index), std::move(words));
+  return fst_dictionary_over(std::move(words));
+}
 
 std::shared_ptr<const FstDictionary> fst_dictionary_over(std::shared_ptr<const MutableDictionary> words) {
   FstMap index = build_index(words->entries());

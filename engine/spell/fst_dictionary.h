@@ -57,7 +57,8 @@ std::shared_ptr<FstDictionary> fst_dictionary_build(std::vector<std::pair<CharSt
 // sharing that map rather than copying it.
 std::shared_ptr<const FstDictionary> fst_dictionary_over(std::shared_ptr<const MutableDictionary> words);
 
-// Builds the index over the curated word map, sharing that map (one copy).
+// The index over the curated word map, sharing that map (one copy): the
+// packed one built into the engine, or built here when that is refused.
 std::shared_ptr<const FstDictionary> curated_fst_dictionary_init();
 
 }  // namespace parsel

@@ -23,6 +23,23 @@ std::optional<std::uint64_t> FstMap::get(std::string_view key) const {
   return values_[ordinal];
 }
 
+bool FstMap::from_parts(std::vector<State> states, std::vector<Transition> transitions,
+                        std::vector<std::uint64_t> values, std::size_t max_key_bytes, FstMap& out) {
+  std::uint64_t next = 0;
+  for (const State& s : states) {
+    if (s.first != next) return false;
+    next += s.count;
+  }
+  if (next != transitions.size()) return false;
+  for (const Transition& t : transitions)
+    if (t.target >= states.size() || t.skip > values.size()) return false;
+  out.states_ = std::move(states);
+  out.transitions_ = std::move(transitions);
+  out.values_ = std::move(values);
+  out.max_key_bytes_ = max_key_bytes;
+  return true;
+}
+
 std::size_t FstMap::memory_bytes() const {
   return states_.capacity() * sizeof(State) + transitions_.capacity() * sizeof(Transition) +
          values_.capacity() * sizeof(std::uint64_t);

@@ -39,6 +39,14 @@ class FstMap {
   std::size_t memory_bytes() const;
   // The longest key, in bytes.
   std::size_t max_key_bytes() const { return max_key_bytes_; }
+  std::size_t transition_count() const { return transitions_.size(); }
+  const Transition& transition(std::size_t i) const { return transitions_[i]; }
+
+  // An automaton as a Builder made it, from its parts: states with their
+  // transitions laid out in state order, and the values by key number.
+  // False when the parts do not fit together (a transition out of range).
+  static bool from_parts(std::vector<State> states, std::vector<Transition> transitions,
+                         std::vector<std::uint64_t> values, std::size_t max_key_bytes, FstMap& out);
 
   class Builder;
 

@@ -70,6 +70,23 @@ void MutableDictionary::insert(DictWordMetadata metadata, CharString spelling, W
   s = {id.hash, static_cast<std::uint32_t>(entries_.size())};
 }
 
+bool MutableDictionary::assign_entries(std::vector<WordMapEntry> entries) {
+  entries_.clear();
+  slots_.clear();
+  grow_index(entries.size());  // with no entries yet, this only sizes the table
+  entries_ = std::move(entries);
+  for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+    Slot& s = slots_[probe(entries_[i].id)];
+    if (s.entry) {
+      entries_.clear();
+      slots_.clear();
+      return false;
+    }
+    s = {entries_[i].id.hash, i + 1};
+  }
+  return true;
+}
+
 void MutableDictionary::sort_by_spelling() {
   // Each entry's first three characters (21 bits each, none is 0) ordered
   // as a number decide most comparisons without reading the spelling; the

@@ -36,6 +36,10 @@ class MutableDictionary {
   // The same with the spelling's identity already known.
   void insert(DictWordMetadata metadata, CharString spelling, WordId id);
 
+  // Replaces the map's entries whole with `entries`, kept in their order;
+  // false (the map left empty) when two share an identity.
+  bool assign_entries(std::vector<WordMapEntry> entries);
+
   // Orders the entries by spelling (scalar value order), so that iteration
   // never depends on hashing.
   void sort_by_spelling();

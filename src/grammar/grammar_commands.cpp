@@ -1,15 +1,87 @@
 // The grammar area's command: `grammar_check` {text, dialect}.
 #include "grammar/grammar_commands.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "engine/allocator_tuning.h"
 #include "grammar/grammar_check.h"
 #include "lib/runtime.h"
 
 namespace mq {
 namespace {
 
+// A check leaves the heap holding what it freed (up to 256 MiB, kept for the
+// next check's buffers). Once no check has run for a quiet spell, that memory
+// goes back to the system: a writer who stopped typing pays for none of it,
+// and the next check only touches fresh pages again.
+class QuietTrim {
+ public:
+  static QuietTrim& shared() {
+    // Never destroyed: its thread may still wait while the program exits.
+    static QuietTrim* trim = new QuietTrim;
+    return *trim;
+  }
+
+  void check_started() {
+    std::lock_guard lock(mutex_);
+    ++running_;
+  }
+
+  void check_finished() {
+    {
+      std::lock_guard lock(mutex_);
+      --running_;
+      last_finished_ = std::chrono::steady_clock::now();
+      pending_ = true;
+      if (!thread_started_) {
+        thread_started_ = true;
+        std::thread([this] { run(); }).detach();
+      }
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  static constexpr std::chrono::seconds kQuiet{5};
+
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return pending_ && running_ == 0; });
+      const auto due = last_finished_ + kQuiet;
+      if (std::chrono::steady_clock::now() < due) {
+        wake_.wait_until(lock, due);
+        continue;
+      }
+      pending_ = false;
+      lock.unlock();
+      parsel::give_back_freed_memory();
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  int running_ = 0;
+  bool pending_ = false;
+  bool thread_started_ = false;
+  std::chrono::steady_clock::time_point last_finished_;
+};
+
+struct CheckInFlight {
+  CheckInFlight() { QuietTrim::shared().check_started(); }
+  ~CheckInFlight() { QuietTrim::shared().check_finished(); }
+  CheckInFlight(const CheckInFlight&) = delete;
+  CheckInFlight& operator=(const CheckInFlight&) = delete;
+};
+
 // The work runs on the blocking pool; a refusal of the input and an internal
 // failure of the engine both reach the page as one sentence.
 Reply grammar_check_task(std::string text, std::string dialect) {
+  const CheckInFlight in_flight;
   GrammarCheckOutcome outcome = check_grammar(text, dialect);
   if (outcome.error) return Reply::reject(*outcome.error);
   return Reply::json(serialize_grammar_issues_reply(outcome.issues));

@@ -3,15 +3,19 @@
 // fails, and one auto-save commit of the new text at the end.
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <git2.h>
+#include <sys/stat.h>
 #include <thread>
 
 #include "engine/utf8.h"
 #include "replace/history_pack.h"
+#include "replace/pending.h"
 #include "replace/replace.h"
 #include "lib/storage/atomic_write.h"
 #include "lib/storage/checkpoints.h"
 #include "lib/storage/commit_message.h"
+#include "lib/storage/documents.h"
 #include "lib/storage/history.h"
 #include "lib/storage/history_versions.h"
 #include "lib/storage/os_error.h"
@@ -49,67 +53,54 @@ std::string checkpoint_label(std::string_view find, std::string_view replace) {
          shorten_for_label(replace) + "\xE2\x80\x9D";
 }
 
-namespace {
-
-// Each write and each history object is flushed to disk on its own; done one
-// after the other, hundreds of documents wait hundreds of times for the disk.
-// Running them side by side lets the file system flush them together.
-constexpr unsigned kParallelWrites = 64;
-
-template <class F>
-void for_each_in_parallel(std::size_t count, F&& work) {
-  const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(count, kParallelWrites));
-  if (threads <= 1) {
-    for (std::size_t i = 0; i < count; ++i) work(i);
-    return;
-  }
-  std::atomic<std::size_t> next{0};
-  std::vector<std::thread> pool;
-  pool.reserve(threads);
-  for (unsigned t = 0; t < threads; ++t)
-    pool.emplace_back([&] {
-      for (std::size_t i = next++; i < count; i = next++) work(i);
-    });
-  for (std::thread& thread : pool) thread.join();
-}
-
-}  // namespace
-
 std::optional<WriteFailure> write_replace_results(const std::vector<WorkItem>& items,
                                                   std::vector<ReplaceFileOutcome>& entries) {
-  std::vector<std::optional<std::string>> errors(items.size());
-  for_each_in_parallel(items.size(), [&](std::size_t i) {
-    try {
-      st::write_file_atomically(items[i].path.full, items[i].bytes);
-    } catch (const std::exception& e) {
-      errors[i] = e.what();
+  // Every new text goes to a temporary first and all of them reach the disk
+  // in one flush; then they replace their documents in order. A document is
+  // only ever replaced by a complete, flushed text.
+  st::StagedWrites staged;
+  std::vector<const st::fs::path*> targets;
+  std::vector<std::string_view> texts;
+  for (const WorkItem& item : items) {
+    targets.push_back(&item.path.full);
+    texts.push_back(item.bytes);
+  }
+  auto failed = staged.stage(targets, texts);
+  if (!failed) failed = staged.flush();
+  std::size_t placed = 0;
+  if (!failed) {
+    for (; placed < items.size(); ++placed) {
+      replace_step_reached("place", placed);
+      try {
+        staged.place(placed);
+      } catch (const std::exception& e) {
+        failed.emplace(placed, e.what());
+        break;
+      }
     }
-  });
-  std::size_t failed = 0;
-  while (failed < items.size() && !errors[failed]) ++failed;
-  if (failed == items.size()) return std::nullopt;
+    staged.sync_folders();
+  }
+  if (!failed) return std::nullopt;
 
-  // Written side by side, files after the failed one may hold the new text
-  // too: every written file is put back; a file whose own write failed was
-  // never touched (an atomic write leaves its target as it was).
-  WriteFailure failure{entries[failed].file, *errors[failed], {}};
-  for (std::size_t k = 0; k < items.size(); ++k) {
-    if (k == failed) continue;
-    if (errors[k]) {
-      entries[k].outcome = "not_written";
-      continue;
-    }
+  // The documents before the failed one get their earlier text back; those
+  // not yet replaced still hold it and are left alone. The ones after it
+  // are never touched.
+  const std::size_t at = failed->first;
+  WriteFailure failure{entries[at].file, failed->second, {}};
+  for (std::size_t k = 0; k < at; ++k) {
+    entries[k].outcome = "reverted";
+    if (k >= placed) continue;
     try {
       st::write_file_atomically(items[k].path.full, items[k].earlier);
-      entries[k].outcome = "reverted";
     } catch (const std::exception& back) {
       entries[k].outcome = "revert_failed";
       entries[k].error = back.what();
       failure.not_put_back.push_back(entries[k].file);
     }
   }
-  entries[failed].outcome = "failed";
-  entries[failed].error = *errors[failed];
+  entries[at].outcome = "failed";
+  entries[at].error = failed->second;
+  for (std::size_t k = at + 1; k < items.size(); ++k) entries[k].outcome = "not_written";
   return failure;
 }
 
@@ -140,10 +131,11 @@ std::optional<std::string> revision_after_write(const WorkItem& item) {
   }
 }
 
-std::optional<std::string> auto_save(const st::fs::path& workspace, const std::vector<WorkItem>& items) {
+// The last use of the items' new texts: they move into the commit.
+std::optional<std::string> auto_save(const st::fs::path& workspace, std::vector<WorkItem>& items) {
   std::vector<st::HistoryChange> changes;
   changes.reserve(items.size());
-  for (const WorkItem& item : items) changes.push_back(st::HistoryChange::write(item.path.relative, item.bytes));
+  for (WorkItem& item : items) changes.push_back(st::HistoryChange::write(item.path.relative, std::move(item.bytes)));
   try {
     st::commit_auto_save(workspace, changes, st::unix_now_secs(), st::BurstRule::end);
     return std::nullopt;
@@ -152,11 +144,53 @@ std::optional<std::string> auto_save(const st::fs::path& workspace, const std::v
   }
 }
 
+struct Read {
+  std::string bytes;
+  std::optional<std::string> read_error;
+  std::exception_ptr revision_error;
+  bool same = false;  // the revision the preview saw
+  bool utf8 = false;
+  std::vector<std::pair<std::size_t, std::size_t>> found;
+};
+
 struct Kept {
   const ReplaceSelection* selection;
   const st::ResolvedPath* path;
-  std::string bytes;
+  Read* read;
 };
+
+// Whether text with the spans replaced by replace is text itself, without
+// building it.
+bool equals_after_replacing(std::string_view text, const std::vector<std::pair<std::size_t, std::size_t>>& spans,
+                            std::string_view replace) {
+  std::size_t copied = 0;  // in text
+  std::size_t at = 0;      // the same position in the new text
+  const auto same = [&](std::string_view piece) {
+    const bool equal = text.substr(at, piece.size()) == piece;
+    at += piece.size();
+    return equal;
+  };
+  for (const auto [s, e] : spans) {
+    if (!same(text.substr(copied, s - copied)) || !same(replace)) return false;
+    copied = e;
+  }
+  return same(text.substr(copied));
+}
+
+constexpr unsigned kParallelReads = 4;
+
+template <class F>
+void for_each_in_parallel(std::size_t count, F&& work) {
+  std::atomic<std::size_t> next{0};
+  const auto run = [&] {
+    for (std::size_t i = next++; i < count; i = next++) work(i);
+  };
+  std::vector<std::thread> pool;
+  const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(kParallelReads, (count + 15) / 16));
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(run);
+  run();
+  for (std::thread& thread : pool) thread.join();
+}
 
 }  // namespace
 
@@ -179,23 +213,43 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
   const st::fs::path workspace = paths.front().workspace;
   st::WriterLocks locks(workspace);
 
+  // Reading, the revisions and the matches of one document do not depend on
+  // another's: they are worked out side by side, then taken in request order,
+  // so the first problem in that order is the one reported.
+  std::vector<Read> reads(selections.size());
+  for_each_in_parallel(selections.size(), [&](std::size_t i) {
+    Read& read = reads[i];
+    try {
+      read.bytes = read_replace_source(paths[i].full);
+    } catch (const std::exception& e) {
+      read.read_error = e.what();
+      return;
+    }
+    try {
+      if (st::file_revision(paths[i].full, read.bytes) != selections[i].revision) return;
+    } catch (...) {
+      read.revision_error = std::current_exception();
+      return;
+    }
+    read.same = true;
+    read.utf8 = parsel::is_valid_utf8(read.bytes);
+    if (read.utf8) read.found = find_replace_matches(read.bytes, find, match_case, whole_word);
+  });
+
   std::vector<ReplaceFileOutcome> changed;
   std::vector<Kept> kept;
   std::uint64_t total = 0;
   for (std::size_t i = 0; i < selections.size(); ++i) {
-    std::string bytes;
-    try {
-      bytes = read_replace_source(paths[i].full);
-    } catch (const std::exception& e) {
-      return aborted(selections[i].file + " could not be read: " + e.what() + ". Nothing was changed.");
-    }
-    const std::string revision = st::file_revision(paths[i].full, bytes);
-    if (revision != selections[i].revision) {
+    Read& read = reads[i];
+    if (read.read_error)
+      return aborted(selections[i].file + " could not be read: " + *read.read_error + ". Nothing was changed.");
+    if (read.revision_error) std::rethrow_exception(read.revision_error);
+    if (!read.same) {
       changed.push_back(ReplaceFileOutcome{selections[i].file, "changed", 0, std::nullopt, std::nullopt});
       continue;
     }
-    total += bytes.size();
-    kept.push_back(Kept{&selections[i], &paths[i], std::move(bytes)});
+    total += read.bytes.size();
+    kept.push_back(Kept{&selections[i], &paths[i], &read});
   }
   if (!changed.empty()) {
     std::vector<std::string> names;
@@ -206,40 +260,63 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
   if (total > kMaxTotalBytes)
     return aborted("The selected files exceed the 64 MiB replace limit. Nothing was changed.");
 
+  // Every check is made from the sizes and the matches; the new texts are
+  // built afterwards, side by side, for the documents that will be written.
   std::vector<WorkItem> items;
+  std::vector<std::vector<std::pair<std::size_t, std::size_t>>> spans;
   std::vector<ReplaceFileOutcome> unchanged;
   std::uint64_t new_total = 0;
   for (Kept& doc : kept) {
     const std::string& file = doc.selection->file;
-    if (!parsel::is_valid_utf8(doc.bytes)) return aborted(file + " is not UTF-8 text. Nothing was changed.");
-    const auto found = find_replace_matches(doc.bytes, find, match_case, whole_word);
+    if (!doc.read->utf8) return aborted(file + " is not UTF-8 text. Nothing was changed.");
+    const auto& found = doc.read->found;
+    std::string& bytes = doc.read->bytes;
     std::vector<std::uint64_t> indexes = doc.selection->matchIndexes;
     std::sort(indexes.begin(), indexes.end());
     indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
     if (indexes.back() >= found.size())
       return aborted("The matches in " + file +
                      " no longer agree with the preview. Nothing was changed; preview again.");
-    std::string text;
-    text.reserve(doc.bytes.size());
-    std::size_t copied = 0;
+    std::uint64_t size = bytes.size();
+    bool same = true;
+    std::vector<std::pair<std::size_t, std::size_t>> chosen;
+    chosen.reserve(indexes.size());
     for (std::uint64_t index : indexes) {
       const auto [s, e] = found[index];
-      text.append(doc.bytes, copied, s - copied);
-      text.append(replace);
-      copied = e;
+      size = size - (e - s) + replace.size();
+      same = same && std::string_view(bytes).substr(s, e - s) == replace;
+      chosen.emplace_back(s, e);
     }
-    text.append(doc.bytes, copied, std::string::npos);
-    if (text.size() > kMaxDocumentBytes)
+    if (size > kMaxDocumentBytes)
       return aborted("Replacing would make " + file + " larger than 2 MiB. Nothing was changed.");
-    new_total += text.size();
+    new_total += size;
     if (new_total > kMaxTotalBytes)
       return aborted("The replaced files would exceed the 64 MiB replace limit. Nothing was changed.");
-    if (text == doc.bytes) {
+    // Equal sizes can still give the same text when matches differ.
+    if (!same && size == bytes.size()) same = equals_after_replacing(bytes, chosen, replace);
+    if (same) {
       unchanged.push_back(ReplaceFileOutcome{file, "unchanged", 0, std::nullopt, std::nullopt});
       continue;
     }
-    items.push_back(WorkItem{*doc.path, std::move(doc.bytes), std::move(text), indexes.size()});
+    // A document the writer made read-only is refused as a save would be.
+    struct stat info;
+    if (::stat(doc.path->full.c_str(), &info) == 0 && st::is_read_only(doc.path->full, info.st_mode))
+      return aborted(st::read_only_refusal(file) + ". Nothing was changed.");
+    items.push_back(WorkItem{*doc.path, std::move(bytes), {}, indexes.size()});
+    spans.push_back(std::move(chosen));
   }
+  for_each_in_parallel(items.size(), [&](std::size_t i) {
+    const std::string& bytes = items[i].earlier;
+    std::string& text = items[i].bytes;
+    text.reserve(bytes.size() + spans[i].size() * replace.size());
+    std::size_t copied = 0;
+    for (const auto [s, e] : spans[i]) {
+      text.append(bytes, copied, s - copied);
+      text.append(replace);
+      copied = e;
+    }
+    text.append(bytes, copied, std::string::npos);
+  });
 
   ReplaceOutcome out;
   out.status = "applied";
@@ -248,9 +325,6 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
     return out;
   }
 
-  std::vector<st::CheckpointFile> before;
-  before.reserve(items.size());
-  for (const WorkItem& item : items) before.push_back(st::CheckpointFile{item.path.relative, item.earlier});
   std::vector<const std::string*> earlier_texts;
   std::vector<const std::string*> new_texts;
   for (const WorkItem& item : items) {
@@ -259,22 +333,42 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
   }
   store_history_blobs(workspace, earlier_texts);
   std::string checkpoint;
-  try {
-    checkpoint = st::commit_checkpoint(workspace, before, label, st::unix_now_secs());
-  } catch (const std::exception& e) {
-    return aborted(std::string("Could not create the history checkpoint: ") + e.what() + ". Nothing was changed.");
+  {
+    // The earlier texts are lent to the checkpoint, not copied.
+    std::vector<st::CheckpointFile> before;
+    before.reserve(items.size());
+    for (WorkItem& item : items) before.push_back(st::CheckpointFile{item.path.relative, std::move(item.earlier)});
+    std::optional<std::string> failed;
+    try {
+      checkpoint = st::commit_checkpoint(workspace, before, label, st::unix_now_secs());
+    } catch (const std::exception& e) {
+      failed = e.what();
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) items[i].earlier = std::move(before[i].bytes);
+    if (failed) return aborted("Could not create the history checkpoint: " + *failed + ". Nothing was changed.");
   }
   out.checkpointId = checkpoint;
+  PendingReplace pending{false, checkpoint, label, {}};
+  for (const WorkItem& item : items) pending.files.push_back(item.path.relative);
+  try {
+    write_pending_replace(workspace, pending);
+  } catch (const std::exception& e) {
+    return aborted(std::string("Could not record the replace before writing: ") + e.what() + ". Nothing was changed.");
+  }
+  replace_step_reached("recorded");
 
   std::vector<ReplaceFileOutcome> entries;
   for (const WorkItem& item : items)
     entries.push_back(
         ReplaceFileOutcome{item.path.relative, "replaced", item.replacements, std::nullopt, std::nullopt});
+  // The replaced documents are freed while the history is written.
+  st::DeferredCloses closes;
   // The new texts go into the history while the documents are written.
   std::thread storing([&] { store_history_blobs(workspace, new_texts); });
   auto failure = write_replace_results(items, entries);
   storing.join();
   if (failure) {
+    remove_pending_replace(workspace);
     for (auto& entry : entries) entry.replacements = 0;
     if (failure->not_put_back.empty())
       out.reason = "Could not write " + failure->file + ": " + failure->error +
@@ -290,6 +384,8 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
   }
   for (std::size_t i = 0; i < items.size(); ++i) entries[i].newRevision = revision_after_write(items[i]);
   out.historyWarning = auto_save(workspace, items);
+  replace_step_reached("saved");
+  remove_pending_replace(workspace);
   out.files = std::move(entries);
   for (auto& u : unchanged) out.files.push_back(std::move(u));
   return out;
@@ -310,7 +406,8 @@ std::optional<std::string> parse_commit_id(std::string_view text) {
   return id;
 }
 
-void require_named_checkpoint(const st::fs::path& workspace, const std::string& id) {
+// The checkpoint's name.
+std::string require_named_checkpoint(const st::fs::path& workspace, const std::string& id) {
   const st::fs::path repo_path = st::history_repo_path(workspace, false);
   st::ensure_libgit2();
   git_repository* raw_repo = nullptr;
@@ -322,8 +419,9 @@ void require_named_checkpoint(const st::fs::path& workspace, const std::string& 
   git_commit* raw_commit = nullptr;
   if (git_commit_lookup(&raw_commit, repo.get(), &oid) < 0) st::fail("The replace checkpoint is no longer in History");
   st::git::Commit commit(raw_commit);
-  if (!st::parse_checkpoint_name(st::commit_message_text(commit.get())))
-    st::fail("That history entry is not a named checkpoint");
+  auto name = st::parse_checkpoint_name(st::commit_message_text(commit.get()));
+  if (!name) st::fail("That history entry is not a named checkpoint");
+  return std::move(*name);
 }
 
 }  // namespace
@@ -342,7 +440,7 @@ ReplaceOutcome undo_replace_in_workspace(const std::string& dir, const std::stri
   if (files.empty()) st::fail("Choose at least one file");
   const st::fs::path workspace = paths.front().workspace;
   st::WriterLocks locks(workspace);
-  require_named_checkpoint(workspace, *id);
+  const std::string label = require_named_checkpoint(workspace, *id);
 
   std::vector<ReplaceFileOutcome> changed;
   std::vector<WorkItem> items;
@@ -376,6 +474,12 @@ ReplaceOutcome undo_replace_in_workspace(const std::string& dir, const std::stri
       st::fail(item.path.relative + ": " + e.what());
     }
   }
+  // A document the writer made read-only is refused as a save would be.
+  for (const WorkItem& item : items) {
+    struct stat info;
+    if (::stat(item.path.full.c_str(), &info) == 0 && st::is_read_only(item.path.full, info.st_mode))
+      st::fail(st::read_only_refusal(item.path.relative) + ". Nothing was changed.");
+  }
 
   std::vector<ReplaceFileOutcome> entries;
   for (const WorkItem& item : items)
@@ -387,7 +491,17 @@ ReplaceOutcome undo_replace_in_workspace(const std::string& dir, const std::stri
   }
   ReplaceOutcome out;
   out.checkpointId = checkpoint_id;
+  PendingReplace pending{true, *id, label, {}};
+  for (const WorkItem& item : items) pending.files.push_back(item.path.relative);
+  try {
+    write_pending_replace(workspace, pending);
+  } catch (const std::exception& e) {
+    st::fail(std::string("Could not record the undo before writing: ") + e.what() + ". Nothing was changed.");
+  }
+  replace_step_reached("recorded");
+  st::DeferredCloses closes;
   if (auto failure = write_replace_results(items, entries)) {
+    remove_pending_replace(workspace);
     if (failure->not_put_back.empty())
       out.reason = "Could not restore " + failure->file + ": " + failure->error +
                    ". Undo was not applied; every file still holds the replaced text.";
@@ -401,6 +515,8 @@ ReplaceOutcome undo_replace_in_workspace(const std::string& dir, const std::stri
   }
   for (std::size_t i = 0; i < items.size(); ++i) entries[i].newRevision = revision_after_write(items[i]);
   out.historyWarning = auto_save(workspace, items);
+  replace_step_reached("saved");
+  remove_pending_replace(workspace);
   out.status = "restored";
   out.files = std::move(entries);
   return out;

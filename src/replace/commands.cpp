@@ -9,6 +9,7 @@
 
 #include "lib/json_writer.h"
 #include "lib/runtime.h"
+#include "replace/pending.h"
 #include "replace/replace.h"
 
 namespace mq::replace {
@@ -170,10 +171,20 @@ Reply undo_replace_command(CommandContext& ctx) {
       to_json(ctx.runtime.run_blocking([&] { return undo_replace_in_workspace(dir, checkpoint, files); })));
 }
 
+// Run when a folder is opened: the sentence for the writer about a replace
+// that stopped mid-write, or null.
+Reply finish_interrupted_replace_command(CommandContext& ctx) {
+  const std::string dir = read_string(ctx.args, "dir");
+  arguments_read(ctx.args);
+  const auto notice = ctx.runtime.run_blocking([&] { return finish_interrupted_replace(dir); });
+  return notice ? Reply::json(json_string(*notice)) : Reply::null();
+}
+
 const CommandEntry kCommands[] = {
     {"plan_replace", CommandMode::Async, plan_replace_command},
     {"apply_replace", CommandMode::Async, apply_replace_command},
     {"undo_replace", CommandMode::Async, undo_replace_command},
+    {"finish_interrupted_replace", CommandMode::Async, finish_interrupted_replace_command},
 };
 
 }  // namespace

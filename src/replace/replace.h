@@ -107,10 +107,11 @@ struct WriteFailure {
   std::string error;
   std::vector<std::string> not_put_back;
 };
-// Writes every item's bytes (side by side); when a write fails, the first
-// failed item in order is "failed", every item that was written gets its
-// earlier bytes back ("reverted" or "revert_failed"), and the items whose own
-// write failed after it were never touched ("not_written").
+// Writes every item's bytes in order (each atomically, all flushed to disk
+// together); at the first failure that item is "failed", the items before it
+// hold their earlier bytes again ("reverted", or "revert_failed" when
+// writing them back failed) and the items after it are never touched
+// ("not_written").
 std::optional<WriteFailure> write_replace_results(const std::vector<WorkItem>& items,
                                                   std::vector<ReplaceFileOutcome>& entries);
 

@@ -46,6 +46,13 @@ void UpdateLock::set_installing(bool installing) {
 
 bool UpdateLock::installing_for_test() const { return impl_->installing.load(); }
 
+bool UpdateLock::writer_waiting_for_test() const {
+  // This kind of lock refuses a new reader while a writer waits or holds it.
+  if (pthread_rwlock_tryrdlock(&impl_->lock) != 0) return true;
+  pthread_rwlock_unlock(&impl_->lock);
+  return false;
+}
+
 void UpdateLock::release_read() { pthread_rwlock_unlock(&impl_->lock); }
 
 MutationGuard& MutationGuard::operator=(MutationGuard&& other) noexcept {

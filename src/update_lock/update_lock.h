@@ -48,6 +48,9 @@ class UpdateLock {
   // Takes the write side (waits for every held guard), sets the flag, releases.
   void set_installing(bool installing);
   bool installing_for_test() const;
+  // Whether a writer waits for (or holds) the write side: tests wait on it
+  // instead of sleeping. It may take the read side for a moment itself.
+  bool writer_waiting_for_test() const;
 
  private:
   friend class MutationGuard;

@@ -8,10 +8,12 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startApp, waitFor, sleep } from './support/app.js';
-import { THEMES, contrast, keepScreenshot, over, parseColour, screenshot, setTheme, themeColour } from './support/screen.js';
+import {
+  THEMES, contrast, keepScreenshot, over, parseColour, pixel, screenshot, setTheme, themeColour,
+} from './support/screen.js';
 
 const KEYS = { ctrl: '\uE009', shift: '\uE008', enter: '\uE007', escape: '\uE00C' };
 
@@ -78,8 +80,8 @@ async function openDocument(name) {
     return !!pane && !!pane.querySelector('.cm-editor') && document.getElementById('footer-filename').textContent === arguments[0];`, name));
 }
 
-function gitLog() {
-  return execFileSync('git', ['--git-dir', join(folder, '.mossquill', 'history.git'), 'log', '--format=%an|%s'], {
+function gitLog(format = '%an|%s') {
+  return execFileSync('git', ['--git-dir', join(folder, '.mossquill', 'history.git'), 'log', `--format=${format}`], {
     encoding: 'utf8',
   });
 }
@@ -238,6 +240,46 @@ test('a document changed on disk after the preview aborts the apply with nothing
   writeFileSync(join(folder, 'three.md'), DOCUMENTS['three.md']);
 });
 
+test('a replace stopped half-way is recorded and told when the folder opens again', async () => {
+  // As a replace killed after its first document leaves it: one document
+  // replaced, the record naming the checkpoint and both documents.
+  const checkpoint = gitLog('%H|%s').split('\n').find((l) => l.includes('|Checkpoint: Before replacing')).split('|')[0];
+  const label = 'Before replacing \u201cAnna\u201d with \u201cHannah\u201d';
+  const replaced = DOCUMENTS['one.md'].replaceAll('Anna', 'Hannah');
+  writeFileSync(join(folder, 'one.md'), replaced);
+  writeFileSync(
+    join(folder, '.mossquill', 'replace-pending.json'),
+    JSON.stringify({ kind: 'apply', checkpoint, label, files: ['one.md', 'Notes/two.md'] }),
+  );
+  await reloadPage();
+  const alert = () => js('return document.getElementById("footer-alert-message").textContent;');
+  await waitFor('the alert', async () => (await alert()).startsWith('Replace in Workspace stopped'));
+  assert.equal(
+    await alert(),
+    'Replace in Workspace stopped before it finished: 1 of 2 documents hold the replaced text. History now records ' +
+      `them as they are; their earlier text is in the \u201c${label}\u201d checkpoint.`,
+  );
+  assert.equal(existsSync(join(folder, '.mossquill', 'replace-pending.json')), false);
+  assert.match(gitLog().split('\n')[0], /^mossquill Auto-Save\|Auto-save one\.md, Notes\/two\.md$/);
+  // Shown as every alert is, readable in each theme.
+  for (const theme of THEMES) {
+    await setTheme(app, theme);
+    const look = await js(`const box = document.getElementById('footer-alert');
+      const r = box.getBoundingClientRect(); const s = getComputedStyle(box);
+      return { rect: [r.x, r.y, r.width, r.height], bg: s.backgroundColor, colour: getComputedStyle(document.getElementById('footer-alert-message')).color, hidden: box.hidden };`);
+    assert.equal(look.hidden, false, theme);
+    assert.ok(look.rect[2] > 100 && look.rect[3] > 10, `${theme}: ${look.rect}`);
+    assert.ok(contrast(parseColour(look.colour), parseColour(look.bg)) >= 4.5, `${theme}: ${look.colour} on ${look.bg}`);
+    const shot = await screenshot(app);
+    const inside = pixel(shot, Math.round((look.rect[0] + 4) * shot.scale), Math.round((look.rect[1] + look.rect[3] / 2) * shot.scale));
+    assert.ok(inside.every((v, i) => Math.abs(v - parseColour(look.bg)[i]) <= 6), `${theme}: painted ${inside} vs ${look.bg}`);
+    keepScreenshot(shot, `interrupted-replace-${theme}`);
+  }
+  await js('document.getElementById("footer-alert-dismiss").click(); return true;');
+  writeFileSync(join(folder, 'one.md'), DOCUMENTS['one.md']);
+  await reloadPage();
+});
+
 test('an entity note with aliases shows its whole-word mentions and its backlinks', async () => {
   writeFileSync(
     join(folder, 'People/Anna.md'),
@@ -364,6 +406,24 @@ test('wiki-link completion closes the link once, in the editor and on disk, in a
   assert.equal(await editorText(), linked);
   assert.equal(await caret(), 'She left [[People/Elizabeth Bennet]]'.length);
   await waitFor('the saved link', () => readFileSync(join(folder, 'visit.md'), 'utf8') === linked);
+});
+
+test('Clean mode hides a wiki link\'s doubled brackets away from the caret and shows them all at it', async () => {
+  const text = 'She left [[People/Elizabeth Bennet]] the next morning.\n';
+  writeFileSync(join(folder, 'visit.md'), text);
+  await reloadPage();
+  await openDocument('visit.md');
+  const drawn = () => js(`return document.querySelector('.editor-pane.active .cm-line').textContent;`);
+  // Away from the caret: the name alone, no lone "[" or "]" left over.
+  await caretTo(text.length - 1);
+  await waitFor('the brackets hidden', async () => (await drawn()) === 'She left People/Elizabeth Bennet the next morning.')
+    .catch(async (error) => { error.message += ` (drawn: ${JSON.stringify(await drawn())})`; throw error; });
+  // At the caret, inside or at either end: the link as written.
+  for (const at of ['She left [['.length, 'She left [[People'.length, 'She left [[People/Elizabeth Bennet]]'.length]) {
+    await caretTo(at);
+    await waitFor(`the link as written with the caret at ${at}`, async () => (await drawn()) === text.trimEnd());
+  }
+  assert.equal(await editorText(), text);
 });
 
 test('an entity note shows its front matter plain and muted, counts and spell-checks none of it', async (t) => {

@@ -2,6 +2,8 @@
 // data pinned by the fixture builder) -> the table's rule group -> lints.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,23 +22,26 @@ using namespace parsel;
 
 namespace {
 
-TEST(PhraseCorrections, TableHoldsTheNinetyTwoRulesAllOn) {
+// Every data file becomes one switched-on rule under its own name, and every
+// file holds entries: a file left out of the packing, a row dropped or renamed
+// on the way into the group, or a rule left off shows here.
+TEST(PhraseCorrections, EveryDataFileIsOneRuleSwitchedOn) {
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(MQ_SOURCE_DIR "/data/phrase_corrections"))
+    if (entry.path().extension() == ".phrases") files.insert(entry.path().stem().string());
+  std::set<std::string> packed;
+  for (const PhraseCorrectionRow& row : phrase_correction_rows()) packed.insert(std::string(row.name));
+  EXPECT_EQ(packed, files);
+
   const LintGroup group = phrase_corrections_table();
-  EXPECT_EQ(group.chunk_rules().size(), 92u);
   EXPECT_TRUE(group.plain_rules().empty());
   EXPECT_TRUE(group.duplicate_names().empty());
-  for (const auto& [name, rule] : group.chunk_rules()) EXPECT_TRUE(group.config().is_enabled(name)) << name;
-  size_t entries = 0, wrong = 0, right = 0;
-  for (const PhraseCorrectionRow& row : phrase_correction_rows())
-    if (row.many_to_many)
-      for (const PhraseSetEntry& e : row.entries) {
-        ++entries;
-        wrong += e.wrong.size();
-        right += e.right.size();
-      }
-  EXPECT_EQ(entries, 148u);
-  EXPECT_EQ(wrong, 250u);
-  EXPECT_EQ(right, 197u);
+  EXPECT_EQ(group.chunk_rules().size(), phrase_correction_rows().size());
+  for (const PhraseCorrectionRow& row : phrase_correction_rows()) {
+    EXPECT_TRUE(group.chunk_rules().count(row.name)) << row.name;
+    EXPECT_TRUE(group.config().is_enabled(row.name)) << row.name;
+    EXPECT_FALSE(row.many_to_many ? row.entries.empty() : row.pairs.empty()) << row.name;
+  }
 }
 
 TEST(PhraseCorrections, MatchesAndSuggestions) {

@@ -148,7 +148,12 @@ TEST(NounFormRules, MassNounsOnTheCuratedWords) {
       {"Both encodings work.", {}, {}},
       {"He had a knowledge of French.", {}, {}},
       {"She gave me an advice.", {"an advice"}, {}},
+      {"She did a research on it.", {"a research"}, {}},
       {"The informations are wrong.", {"informations"}, {"information"}},
+      // "both" and "each" after an object pronoun belong to the pronoun
+      {"It did them both harm.", {}, {}},
+      {"He gave us each advice.", {}, {}},
+      {"Both harm and luck came.", {}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -67,7 +67,9 @@ TEST(CuratedDictionary, WordsOfModernAndOlderProse) {
                            "gentlemanlike", "useable", "nobody's"})
     EXPECT_NE(d->word_metadata_str(word), nullptr) << word;
   // Stored in the case they are written in.
-  for (const char* word : {"g", "s", "x", "de", "ladyship", "spam", "morrow"}) {
+  // Inflections of lower-case words stay lower case beside a name ("Downs"),
+  // and so do the listed words ("spencer").
+  for (const char* word : {"g", "s", "x", "de", "ladyship", "spam", "morrow", "downs", "spencer"}) {
     const std::u32string chars(std::string_view(word).begin(), std::string_view(word).end());
     const std::optional<Chars> stored = d->correct_capitalization_of(Chars(chars.data(), chars.size()));
     ASSERT_TRUE(stored.has_value()) << word;
@@ -89,6 +91,63 @@ TEST(CuratedDictionary, WordsOfModernAndOlderProse) {
   }
   // Word beginnings are no common words of their own.
   for (const char* word : {"re", "sub", "auto"}) EXPECT_FALSE(meta(d, word).common) << word;
+}
+
+// Parts of speech as writers use the words: inflections the word lists give
+// as bare stems take their base's, a word is no comparative where WordNet
+// only blocks reading it as one ("number" of "numb"), a rare sense of a
+// very common word or a name's noun does not count, and a function word
+// takes no noun through the possessive ending.
+TEST(CuratedDictionary, PartsOfSpeechOfCommonWords) {
+  DictionaryHandle d = curated_dictionary();
+  enum Want { PluralNoun, NoNoun, NoAdjective, NoComparative, PossessiveNoun, NoVerbPast };
+  const struct {
+    const char* word;
+    Want want;
+  } rows[] = {
+      {"definitions", PluralNoun},
+      {"activities", PluralNoun},
+      {"clergymen", PluralNoun},
+      {"breakpoints", PluralNoun},
+      {"abuse's", PossessiveNoun},
+      {"number", NoComparative},
+      {"after", NoComparative},
+      {"customer", NoComparative},
+      {"offer", NoComparative},
+      {"go", NoAdjective},
+      {"teach", NoNoun},
+      {"say", NoNoun},
+      {"in", NoNoun},
+      {"by", NoNoun},
+      {"if", NoNoun},
+      {"are", NoNoun},
+      {"are", NoVerbPast},
+      {"red", NoVerbPast},
+  };
+  for (const auto& row : rows) {
+    const DictWordMetadata& m = meta(d, row.word);
+    switch (row.want) {
+      case PluralNoun:
+        ASSERT_TRUE(m.noun.has_value()) << row.word;
+        EXPECT_EQ(m.noun->is_plural, true) << row.word;
+        break;
+      case PossessiveNoun:
+        ASSERT_TRUE(m.noun.has_value()) << row.word;
+        EXPECT_EQ(m.noun->is_possessive, true) << row.word;
+        break;
+      case NoNoun: EXPECT_FALSE(m.noun.has_value()) << row.word; break;
+      case NoAdjective: EXPECT_FALSE(m.adjective.has_value()) << row.word; break;
+      case NoComparative: EXPECT_FALSE(m.adjective && m.adjective->degree == Degree::Comparative) << row.word; break;
+      case NoVerbPast:
+        EXPECT_FALSE(m.verb && m.verb->verb_form && has_flags(*m.verb->verb_form, VerbFormFlags::PAST)) << row.word;
+        break;
+    }
+  }
+  // What stays: the verb of "teach" and "go", the noun of "best" and "number".
+  EXPECT_TRUE(meta(d, "teach").verb.has_value());
+  EXPECT_TRUE(meta(d, "go").verb.has_value());
+  EXPECT_TRUE(meta(d, "best").noun.has_value());
+  EXPECT_TRUE(meta(d, "number").noun.has_value());
 }
 
 TEST(CuratedDictionary, DialectSpellings) {

@@ -107,6 +107,9 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"She went thecat way.", {"thecat"}, {"the cat"}},
       {"I like it aswell.", {"aswell"}, {"as well", "a swell"}},
       {"I said thankyou.", {"thankyou"}, {"thank you"}},
+      // no half that is a letter other than "a" and "I", nor a prefix
+      {"It was a mis and he sent reguards.", {}, {}},
+      {"Iknew it was acat.", {"Iknew", "acat"}, {"I knew"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

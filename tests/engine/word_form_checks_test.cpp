@@ -132,6 +132,7 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"The user IDs are listed.", {}, {}},
       {"Miss de Bourgh and her ladyship came on the morrow.", {}, {}},
       {"It was the late 90's.", {}, {}},
+      {"The downs were green and he wore a spencer.", {}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
   const std::vector<Found> found = findings(group, engine_document("on my Iphone"));

@@ -22,8 +22,9 @@
 
 namespace command_arguments_fuzz {
 
-// The command table by name, so that a corpus input keeps its command when
-// areas add commands elsewhere in the list.
+// The command table by name, so that the order of the areas' tables does not
+// matter. A new command shifts the names after it: the corpus's read-NAME
+// inputs then need their first byte renumbered.
 inline const std::vector<const mq::CommandEntry*>& commands_by_name() {
   static const std::vector<const mq::CommandEntry*> sorted = [] {
     std::vector<const mq::CommandEntry*> out;

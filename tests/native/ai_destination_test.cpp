@@ -14,6 +14,7 @@
 #include "lib/shell_ops.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -309,30 +310,43 @@ TEST(GeminiPathSegments, EncodeSlashAndPercent) {
 
 namespace {
 
+// Every caller is under way before the first box closes; while one is still
+// to be shown, a box stays open a little longer for a second box to open
+// beside it (a second box is only seen by waiting for it).
 TEST(ConfirmationBox, OneAtATimeWithItsTitleIconAndButtons) {
+  constexpr int kCallers = 4;
+  constexpr auto kSecondBoxChance = std::chrono::milliseconds(50);
   mq::ShellOps shell;
   std::mutex m;
-  int open = 0, most_open = 0, shown = 0;
+  std::condition_variable changed;
+  int arrived = 0, open = 0, most_open = 0, shown = 0;
   mq::MessageBoxOptions last;
   shell.message_box = [&](const mq::MessageBoxOptions& o) -> std::optional<std::size_t> {
-    {
-      std::lock_guard g(m);
-      most_open = std::max(most_open, ++open);
-      ++shown;
-      last = o;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::lock_guard g(m);
+    std::unique_lock g(m);
+    most_open = std::max(most_open, ++open);
+    const int mine = ++shown;
+    last = o;
+    changed.notify_all();
+    changed.wait(g, [&] { return arrived == kCallers; });
+    if (shown < kCallers) changed.wait_for(g, kSecondBoxChance, [&] { return open > 1; });
     --open;
-    return shown % 2 ? 0 : 1;
+    return mine % 2 ? 0 : 1;
   };
   const Destination d{Provider::Openai, "https://a.test", "", "m"};
   std::vector<std::thread> threads;
   std::atomic<int> accepted{0};
-  for (int i = 0; i < 4; ++i) threads.emplace_back([&] { accepted += confirm_ai_destination(shell, d) ? 1 : 0; });
+  for (int i = 0; i < kCallers; ++i)
+    threads.emplace_back([&] {
+      {
+        std::lock_guard g(m);
+        ++arrived;
+      }
+      changed.notify_all();
+      accepted += confirm_ai_destination(shell, d) ? 1 : 0;
+    });
   for (auto& t : threads) t.join();
   EXPECT_EQ(most_open, 1);
-  EXPECT_EQ(shown, 4);
+  EXPECT_EQ(shown, kCallers);
   EXPECT_EQ(accepted, 2);
   EXPECT_EQ(last.title, "Confirm AI destination");
   EXPECT_EQ(last.kind, mq::MessageKind::Warning);

@@ -28,7 +28,6 @@ TEST(AppContext, BuiltInValues) {
   EXPECT_EQ(ctx.csp,
             "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
             "connect-src 'self' ipc: http://ipc.localhost;");
-  EXPECT_EQ(ctx.csp.size(), 140u);
   EXPECT_EQ(ctx.dev_csp.size(), 202u);
   ASSERT_EQ(ctx.updater.endpoints.size(), 1u);
   EXPECT_EQ(ctx.updater.endpoints[0].rfind("https://", 0), 0u);

@@ -3,87 +3,78 @@
 #include <atomic>
 #include <cctype>
 #include <cstring>
+#include <fstream>
 #include <future>
+#include <regex>
 #include <set>
 #include <thread>
 
 #include "lib/command_table.h"
+#include "lib/config/permissions.h"
 #include "lib/core_commands.h"
 #include "lib/open_urls.h"
 #include "native/support/command_harness.h"
 
 namespace {
 
-// The whole contract: 53 names, 26 synchronous and 27 asynchronous.
-TEST(CommandTable, HoldsExactlyTheContractCommandsWithTheirModes) {
-  const std::set<std::string> sync = {"take_open_urls",
-                                      "focus_main_window",
-                                      "focus_sounding_board_window",
-                                      "close_sounding_board_window",
-                                      "diagnostics_info",
-                                      "get_quick_capture_shortcut_status",
-                                      "get_files",
-                                      "load_file",
-                                      "save_file",
-                                      "load_file_with_revision",
-                                      "save_file_with_revision",
-                                      "resolve_workspace_file",
-                                      "rename_file",
-                                      "delete_file",
-                                      "list_deleted_files",
-                                      "restore_deleted_file",
-                                      "append_quick_capture",
-                                      "create_history_checkpoint",
-                                      "list_history",
-                                      "read_version",
-                                      "restore_version_as_copy",
-                                      "set_current_workspace",
-                                      "read_workspace_data",
-                                      "write_workspace_data",
-                                      "delete_workspace_data",
-                                      "ai_cancel"};
-  const std::set<std::string> async = {"open_sounding_board_window",
-                                       "set_represented_file",
-                                       "begin_update_lock",
-                                       "end_update_lock",
-                                       "export_settings",
-                                       "search_files",
-                                       "read_asset",
-                                       "save_asset",
-                                       "sondrel_inbox_scan",
-                                       "sondrel_inbox_resolve",
-                                       "sondrel_inbox_discard",
-                                       "grammar_check",
-                                       "read_compilation_manifest",
-                                       "prepare_compilation",
-                                       "export_compilation",
-                                       "compile_workspace",
-                                       "ai_request",
-                                       "get_ai_destination",
-                                       "set_ai_destination",
-                                       "has_ai_credentials",
-                                       "set_ai_credentials",
-                                       "migrate_ai_config",
-                                       "detect_local_ai",
-                                       "scan_workspace_intelligence",
-                                       "plan_replace",
-                                       "apply_replace",
-                                       "undo_replace"};
-  ASSERT_EQ(sync.size(), 26u);
-  ASSERT_EQ(async.size(), 27u);
-
-  std::set<std::string> seen;
-  for (const mq::CommandEntry& e : mq::command_table()) {
-    EXPECT_TRUE(seen.insert(e.name).second) << "twice: " << e.name;
-    if (e.mode == mq::CommandMode::Sync)
-      EXPECT_TRUE(sync.count(e.name)) << e.name << " should be async";
-    else
-      EXPECT_TRUE(async.count(e.name)) << e.name << " should be sync";
-    EXPECT_NE(e.run, nullptr);
+// The commands the page declares (web/src/native/commands.ts, the keys of
+// `NativeCommands`), one name a line: `  name: Command<` or `  'plugin:x|y': Command<`.
+std::set<std::string> page_commands() {
+  std::ifstream in(MQ_SOURCE_DIR "/web/src/native/commands.ts");
+  std::set<std::string> names;
+  const std::regex key(R"(^  '?([A-Za-z0-9_:|]+)'?: Command<)");
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("export interface NativeCommands {"))
+      inside = true;
+    else if (inside && line.starts_with("}"))
+      break;
+    else if (std::smatch m; inside && std::regex_search(line, m, key))
+      names.insert(m[1]);
   }
-  EXPECT_EQ(seen.size(), 53u);
-  for (const auto& name : sync) EXPECT_TRUE(seen.count(name)) << name;
-  for (const auto& name : async) EXPECT_TRUE(seen.count(name)) << name;
+  return names;
+}
+
+// Table commands the page does not call: each is a kept part of the native
+// contract, called through mossquill-cmd and by the tests.
+const std::set<std::string> kNativeOnly = {
+    "save_file",          // the plain save, without a revision check
+    "compile_workspace",  // the manifest's manuscript compiled and saved in one call
+};
+
+// The page, the command table and the permissions agree: whatever the page
+// can send is handled and permitted for the main window, every table command
+// is permitted and reachable from the page (or named above as native-only),
+// and nothing is permitted that no command handles.
+TEST(CommandTable, PageTableAndPermissionsAgree) {
+  const std::set<std::string> page = page_commands();
+  ASSERT_GT(page.size(), kNativeOnly.size()) << "commands.ts could not be read";
+
+  std::set<std::string> table;
+  for (const mq::CommandEntry& e : mq::command_table()) {
+    EXPECT_TRUE(table.insert(e.name).second) << "twice: " << e.name;
+    EXPECT_NE(e.run, nullptr) << e.name;
+  }
+  const mq::Permissions permissions = mq::builtin_permissions();
+  const std::set<std::string, std::less<>>& main = permissions.allowed.at("main");
+
+  for (const std::string& name : page) {
+    EXPECT_TRUE(main.count(name)) << name << ": the page sends it, the main window may not";
+    if (!name.starts_with("plugin:"))
+      EXPECT_TRUE(table.count(name)) << name << ": the page sends it, no command has it";
+  }
+  for (const std::string& name : table) {
+    EXPECT_TRUE(main.count(name)) << name << ": in the table, the main window may not call it";
+    EXPECT_NE(page.count(name), kNativeOnly.count(name))
+        << name << ": in the table and "
+        << (page.count(name) ? "native-only, yet the page sends it" : "not in the page's list");
+  }
+  for (const std::string& name : kNativeOnly)
+    EXPECT_TRUE(table.count(name)) << name << ": native-only, not in the table";
+  for (const auto& [window, allowed] : permissions.allowed)
+    for (const std::string& name : allowed)
+      if (!name.starts_with("plugin:"))
+        EXPECT_TRUE(table.count(name)) << window << " may call " << name << ", no command has it";
 }
 
 // Every name selects its own entry, and nothing but a whole, exact name

@@ -123,6 +123,7 @@ TEST(LastRulesSmoke, WrittenSentencesGetNoWrongFinding) {
       {"It was the most number of people.", "most number", "numbest"},
       {"She is one of the best.", "best", nullptr},
       {"It is one of the first formal definitions.", "formal", nullptr},
+      {"She led one of the office activities.", "office", nullptr},
       {"The dog wagged it's tail.", "tail", nullptr},
       {"They went to a a concert.", "a", nullptr},
       {"Not that may of us came.", "may of", nullptr},
@@ -143,20 +144,24 @@ TEST(LastRulesSmoke, WrittenSentencesGetNoWrongFinding) {
 }
 
 // "to" before a verb form is checked only where the base is no noun as well
-// ("to talks"); "teach" is one in the word list only as a pirate's name.
+// ("to talks"); the word list has "teach" and "go" as verbs only (WordNet's
+// nouns are a pirate's name and a game).
 TEST(LastRulesSmoke, InflectedVerbAfterTo) {
   const parsel::DictWordMetadata* teach = parsel::curated_dictionary()->word_metadata_str("teach");
-  if (!teach || teach->noun) GTEST_SKIP() << "the word list has \"teach\" as a noun";
-  const GrammarSmokeCase cases[] = {{"To teaches is hard.", "To teaches", {"To teach"}}};
+  ASSERT_TRUE(teach && !teach->noun) << "the word list has \"teach\" as a noun";
+  const GrammarSmokeCase cases[] = {
+      {"To teaches is hard.", "To teaches", {"To teach"}},
+      {"It is hard to goes there.", "to goes", {"to go"}},
+  };
   expect_grammar_findings(cases, "American");
 }
 
 // Degree adverbs before "less" need the word list's degree data for "too"
-// and "very"; until the list has it, the rule cannot be reached.
+// and "very".
 TEST(LastRulesSmoke, DegreeAdverbBeforeLess) {
   const parsel::DictWordMetadata* too = parsel::curated_dictionary()->word_metadata_str("too");
-  if (!too || !too->adverb || !too->adverb->is_degree || !*too->adverb->is_degree)
-    GTEST_SKIP() << "the word list has no degree-adverb data for \"too\"";
+  ASSERT_TRUE(too && too->adverb && too->adverb->is_degree && *too->adverb->is_degree)
+      << "the word list has no degree-adverb data for \"too\"";
   const GrammarSmokeCase cases[] = {
       {"That is too less.", "too less", {"too few", "too little"}},
       {"That is very less.", "very less", {"a lot less", "far less", "much less"}},

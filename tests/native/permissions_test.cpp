@@ -8,7 +8,6 @@ namespace {
 TEST(Permissions, MainMayCallEveryApplicationCommandAndTheGrantedPluginKeys) {
   const mq::Permissions perms = mq::builtin_permissions();
   ASSERT_TRUE(perms.allowed.count("main"));
-  EXPECT_EQ(perms.allowed.at("main").size(), 157u);
   for (const mq::CommandEntry& e : mq::command_table())
     EXPECT_EQ(mq::check_permission(perms, "main", e.name), std::nullopt) << e.name;
   for (const char* key :

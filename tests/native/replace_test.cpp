@@ -1,10 +1,15 @@
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "native/support/command_harness.h"
 #include "native/support/storage_fixture.h"
+#include "replace/pending.h"
 #include "replace/replace.h"
+#include "lib/storage/documents.h"
 #include "lib/storage/history.h"
 #include "lib/storage/revisions.h"
 #include "update_lock/update_lock.h"
@@ -177,6 +182,14 @@ class ReplaceFlow : public ::testing::Test {
     return ReplaceSelection{name, revision(name), std::move(indexes)};
   }
   std::string git_log() { return storage_test::git(folder.path(), "log --format=%an%x09%s").output; }
+  // Whatever a case did, the history stays a valid repository.
+  void TearDown() override {
+    if (!std::filesystem::exists(folder / ".mossquill/history.git")) return;
+    const auto fsck = storage_test::git(folder.path(), "fsck --strict");
+    EXPECT_EQ(fsck.status, 0) << fsck.output;
+    EXPECT_EQ(fsck.output.find("error"), std::string::npos) << fsck.output;
+    EXPECT_EQ(fsck.output.find("warning"), std::string::npos) << fsck.output;
+  }
 };
 
 TEST_F(ReplaceFlow, ApplyCheckpointsThenUndoRestoresEveryByte) {
@@ -316,47 +329,93 @@ TEST_F(ReplaceFlow, ApplyRefusesOrAbortsWithNothingWritten) {
   EXPECT_EQ(error_of([&] { apply({fresh}); }), "locked");
   mq::process_update_lock().set_installing(false);
   EXPECT_EQ(read_text(folder / "a.md"), a);
+
+  // A document the writer made read-only is refused in the save's words,
+  // before the checkpoint; a read-only one that would not change is no bar.
+  write_text(folder / "r.md", "Anna\n");
+  write_text(folder / "same.md", "Anna\n");
+  const auto read_only =
+      std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read;
+  std::filesystem::permissions(folder / "r.md", read_only);
+  std::filesystem::permissions(folder / "same.md", read_only);
+  EXPECT_EQ(error_of([&] { mq::storage::save_file(folder.str(), "r.md", "x"); }),
+            "Cannot save r.md because it is read-only");
+  const std::string log_read_only = git_log();
+  out = apply({fresh, select("r.md", {0})});
+  EXPECT_EQ(out.status, "aborted");
+  EXPECT_EQ(*out.reason, "Cannot save r.md because it is read-only. Nothing was changed.");
+  EXPECT_FALSE(out.checkpointId);
+  EXPECT_EQ(read_text(folder / "a.md"), a);
+  EXPECT_EQ(read_text(folder / "r.md"), "Anna\n");
+  EXPECT_EQ(git_log(), log_read_only);
+  out = apply({select("same.md", {0})}, "Anna");
+  EXPECT_EQ(out.status, "applied");
+  EXPECT_EQ(out.files[0].outcome, "unchanged");
 }
 
+// Written in order: at the first failure the files before it get their
+// earlier text back and the files after it are never touched.
 TEST_F(ReplaceFlow, FailedWritesPutEarlierFilesBack) {
-  write_text(folder / "a.md", "old a");
-  write_text(folder / "c.md", "old c");
-  std::vector<WorkItem> items;
-  const auto item = [&](const std::string& name, std::string earlier, std::string bytes) {
-    WorkItem w;
-    w.path = mq::storage::ResolvedPath{folder.path(), folder / name, name};
-    w.earlier = std::move(earlier);
-    w.bytes = std::move(bytes);
-    return w;
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;  // "dir:" makes the target a folder: its temporary is written, the rename fails
+    std::vector<std::string> outcomes;
   };
-  items.push_back(item("a.md", "old a", "new a"));
-  items.push_back(item("missing/b.md", "old b", "new b"));  // no folder to write into
-  items.push_back(item("c.md", "old c", "new c"));
-  items.push_back(item("missing/d.md", "old d", "new d"));
-  std::vector<ReplaceFileOutcome> entries(items.size());
-  for (std::size_t i = 0; i < items.size(); ++i)
-    entries[i] = ReplaceFileOutcome{items[i].path.relative, "replaced", 1, {}, {}};
-  const auto failure = write_replace_results(items, entries);
-  ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->file, "missing/b.md");
-  EXPECT_TRUE(failure->not_put_back.empty());
-  EXPECT_EQ(entries[0].outcome, "reverted");
-  EXPECT_EQ(entries[1].outcome, "failed");
-  EXPECT_TRUE(entries[1].error);
-  // Written side by side: a later file that was written is put back too.
-  EXPECT_EQ(entries[2].outcome, "reverted");
-  EXPECT_EQ(entries[3].outcome, "not_written");
-  EXPECT_EQ(read_text(folder / "a.md"), "old a");
-  EXPECT_EQ(read_text(folder / "c.md"), "old c");
-  EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
-
-  // Nothing fails: every file holds its new text.
-  items.erase(items.begin() + 1);
-  items.pop_back();
-  entries.resize(items.size());
-  EXPECT_FALSE(write_replace_results(items, entries));
-  EXPECT_EQ(read_text(folder / "a.md"), "new a");
-  EXPECT_EQ(read_text(folder / "c.md"), "new c");
+  const Case cases[] = {
+      {"the temporary of the second cannot be written",
+       {"a.md", "missing/b.md", "c.md", "missing/d.md"},
+       {"reverted", "failed", "not_written", "not_written"}},
+      {"the third cannot replace its target",
+       {"a.md", "c.md", "dir:e.md", "f.md"},
+       {"reverted", "reverted", "failed", "not_written"}},
+      {"the first cannot replace its target", {"dir:e.md", "a.md"}, {"failed", "not_written"}},
+      {"nothing fails", {"a.md", "c.md", "f.md"}, {"replaced", "replaced", "replaced"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<WorkItem> items;
+    std::vector<ReplaceFileOutcome> entries;
+    std::vector<std::string> revisions;
+    for (std::string name : c.names) {
+      const bool folder_target = name.rfind("dir:", 0) == 0;
+      if (folder_target) name = name.substr(4);
+      std::filesystem::remove_all(folder / name);
+      if (folder_target)
+        std::filesystem::create_directories(folder / name / "inside");
+      else if (name.rfind("missing/", 0) != 0)
+        write_text(folder / name, "old " + name);
+      revisions.push_back(std::filesystem::is_regular_file(folder / name) ? revision(name) : "");
+      WorkItem w;
+      w.path = mq::storage::ResolvedPath{folder.path(), folder / name, name};
+      w.earlier = "old " + name;
+      w.bytes = "new " + name;
+      items.push_back(std::move(w));
+      entries.push_back(ReplaceFileOutcome{name, "replaced", 1, {}, {}});
+    }
+    const auto failure = write_replace_results(items, entries);
+    const bool fails = c.outcomes.back() != "replaced";
+    ASSERT_EQ(failure.has_value(), fails);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const std::string& name = items[i].path.relative;
+      EXPECT_EQ(entries[i].outcome, c.outcomes[i]) << name;
+      EXPECT_EQ(entries[i].error.has_value(), c.outcomes[i] == "failed") << name;
+      if (!std::filesystem::is_regular_file(folder / name)) continue;
+      EXPECT_EQ(read_text(folder / name), (fails ? "old " : "new ") + name);
+      // A file after the failed one, or before a failure that came ahead
+      // of any replacement, is the very file it was.
+      if (c.outcomes[i] == "not_written" || (fails && failure->file.rfind("missing/", 0) == 0))
+        EXPECT_EQ(revision(name), revisions[i]) << name;
+    }
+    if (fails) {
+      const auto failed = std::find_if(entries.begin(), entries.end(), [](auto& e) { return e.outcome == "failed"; });
+      EXPECT_EQ(failure->file, failed->file);
+      EXPECT_EQ(failure->error, *failed->error);
+      EXPECT_TRUE(failure->not_put_back.empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+      EXPECT_NE(entry.path().filename().string().rfind(".~", 0), 0u) << "temporary left: " << entry.path();
+  }
 }
 
 TEST_F(ReplaceFlow, UndoRefusals) {
@@ -391,6 +450,16 @@ TEST_F(ReplaceFlow, UndoRefusals) {
       {[&] { undo(auto_save_id, {file}); }, "That history entry is not a named checkpoint"},
   };
   for (const Refusal& r : refusals) EXPECT_EQ(error_of(r.run), r.message);
+
+  // Made read-only after the replace: refused before anything is written.
+  std::filesystem::permissions(folder / "a.md", std::filesystem::perms::owner_read);
+  const std::string log_before = git_log();
+  EXPECT_EQ(error_of([&] { undo(*out.checkpointId, {file}); }),
+            "Cannot save a.md because it is read-only. Nothing was changed.");
+  EXPECT_EQ(read_text(folder / "a.md"), "Hannah\n");
+  EXPECT_EQ(git_log(), log_before);
+  std::filesystem::permissions(folder / "a.md",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
   // A document that outgrew the read limit cannot hold what apply wrote.
   write_text(folder / "a.md", std::string(2097153, 'x'));
@@ -497,3 +566,107 @@ TEST(ReplaceCommands, ABackslashNameIsOneDocumentInApplyAndUndo) {
 }
 
 }  // namespace
+
+// A replace killed between its writes leaves a record; opening the folder
+// finishes the history and says what happened.
+class ReplaceCrash : public ::testing::Test {
+ protected:
+  static constexpr int kFiles = 12;
+  ScratchFolder folder;
+
+  static std::string name(int i) { return "part" + std::to_string(i / 5) + "/doc" + std::to_string(i) + ".md"; }
+  std::string revision(const std::string& file) {
+    return mq::storage::file_revision(folder / file, read_text(folder / file));
+  }
+  std::vector<ReplaceSelection> selections() {
+    std::vector<ReplaceSelection> out;
+    for (int i = 0; i < kFiles; ++i) out.push_back(ReplaceSelection{name(i), revision(name(i)), {0}});
+    return out;
+  }
+  // Runs work in a child that the seam kills at stop; true when it was killed.
+  bool killed_at(const std::string& stop, const std::function<void()>& work) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::setenv("MOSSQUILL_TEST_REPLACE_STOP", stop.c_str(), 1);
+      try {
+        work();
+      } catch (...) {
+      }
+      _exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+  std::string in_history(const std::string& file) {
+    return storage_test::git(folder.path(), "show HEAD:" + storage_test::shell_quote(file)).output;
+  }
+  void expect_clean_history() {
+    const auto fsck = storage_test::git(folder.path(), "fsck --strict");
+    EXPECT_EQ(fsck.status, 0) << fsck.output;
+    EXPECT_EQ(fsck.output.find("error"), std::string::npos) << fsck.output;
+  }
+};
+
+TEST_F(ReplaceCrash, AnInterruptedReplaceIsFinishedWhenTheFolderOpens) {
+  const std::string label =
+      "\xE2\x80\x9C"
+      "Before replacing \xE2\x80\x9C"
+      "Anna\xE2\x80\x9D with \xE2\x80\x9CHannah\xE2\x80\x9D"
+      "\xE2\x80\x9D";
+  struct Stop {
+    std::string at;
+    int replaced;  // documents holding the new text when it stopped
+  };
+  const Stop stops[] = {{"recorded:0", 0}, {"place:0", 0}, {"place:7", 7}, {"place:11", 11}, {"saved:0", kFiles}};
+  for (const Stop& stop : stops) {
+    SCOPED_TRACE(stop.at);
+    for (int i = 0; i < kFiles; ++i) write_text(folder / name(i), "Dear Anna, " + std::to_string(i) + "\n");
+    const auto chosen = selections();
+    ASSERT_TRUE(
+        killed_at(stop.at, [&] { apply_replace_in_workspace(folder.str(), "Anna", "Hannah", true, false, chosen); }));
+    int replaced = 0;
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string text = read_text(folder / name(i));
+      const bool is_new = text == "Dear Hannah, " + std::to_string(i) + "\n";
+      ASSERT_TRUE(is_new || text == "Dear Anna, " + std::to_string(i) + "\n") << name(i) << ": " << text;
+      // In order: the first ones are new, the rest as they were.
+      EXPECT_EQ(is_new, i < stop.replaced) << name(i);
+      replaced += is_new;
+    }
+    EXPECT_EQ(replaced, stop.replaced);
+    ASSERT_TRUE(std::filesystem::exists(folder / ".mossquill/replace-pending.json"));
+
+    const auto notice = finish_interrupted_replace(folder.str());
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(*notice, "Replace in Workspace stopped before it finished: " + std::to_string(stop.replaced) +
+                           " of 12 documents hold the replaced text. History now records them as they are; their "
+                           "earlier text is in the " +
+                           label + " checkpoint.");
+    for (int i = 0; i < kFiles; ++i) EXPECT_EQ(in_history(name(i)), read_text(folder / name(i))) << name(i);
+    EXPECT_FALSE(std::filesystem::exists(folder / ".mossquill/replace-pending.json"));
+    EXPECT_FALSE(finish_interrupted_replace(folder.str()));
+    expect_clean_history();
+  }
+
+  // An undo stopped half-way says how far it got.
+  for (int i = 0; i < kFiles; ++i) write_text(folder / name(i), "Dear Anna, " + std::to_string(i) + "\n");
+  const ReplaceOutcome applied = apply_replace_in_workspace(folder.str(), "Anna", "Hannah", true, false, selections());
+  ASSERT_EQ(applied.status, "applied");
+  std::vector<UndoFile> undo;
+  for (const auto& f : applied.files) undo.push_back(UndoFile{f.file, *f.newRevision});
+  ASSERT_TRUE(killed_at("place:5", [&] { undo_replace_in_workspace(folder.str(), *applied.checkpointId, undo); }));
+  const auto notice = finish_interrupted_replace(folder.str());
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(*notice,
+            "Undo Replace stopped before it finished: 5 of 12 documents were restored to the text before "
+            "the replace. History now records them as they are; that text is in the " +
+                label + " checkpoint.");
+  for (int i = 0; i < kFiles; ++i) EXPECT_EQ(in_history(name(i)), read_text(folder / name(i))) << name(i);
+  expect_clean_history();
+
+  // A record this app did not write is dropped without a word.
+  write_text(folder / ".mossquill/replace-pending.json", "{\"kind\": 3}");
+  EXPECT_FALSE(finish_interrupted_replace(folder.str()));
+  EXPECT_FALSE(std::filesystem::exists(folder / ".mossquill/replace-pending.json"));
+}

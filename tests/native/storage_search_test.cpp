@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
-#include <thread>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
 
 #include "engine/case_mapping.h"
 #include "lib/storage/search.h"
@@ -15,9 +18,11 @@ using storage_test::write_text;
 
 namespace {
 
+// Newer than any request announced so far.
 std::uint64_t next_request() {
   static std::uint64_t id = 1000;
-  return ++id;
+  id = std::max(id, latest_search_request().load()) + 1;
+  return id;
 }
 
 // Folding and searching done the plain way, character by character, as the
@@ -422,15 +427,36 @@ TEST(StorageSearch, NewerRequestsWin) {
   EXPECT_TRUE(search_files(folder.str(), "word", newer - 1).empty());
   EXPECT_EQ(latest_search_request().load(), newer);
   EXPECT_EQ(search_files(folder.str(), "word", newer).size(), 1u);  // the same id still answers
-  // An older search stops before its next document once a newer one is announced.
+}
+
+// A search cancelled part-way (a newer request announced once the first
+// document has been read) answers nothing, though every document holds a hit,
+// and reads no further than the documents already in hand.
+TEST(StorageSearch, ASupersededSearchStopsPartWayAndAnswersNothing) {
+  constexpr int kDocuments = 100;
   ScratchFolder many;
-  for (int i = 0; i < 300; ++i)
-    write_text(many / ("doc" + std::to_string(i) + ".md"), std::string(20000, 'w') + " word");
-  const std::uint64_t older = newer + 1;
-  std::vector<SearchHit> older_hits{SearchHit{}};
-  std::thread worker([&] { older_hits = search_files(many.str(), "word", older); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  search_files(folder.str(), "word", older + 1);
-  worker.join();
-  EXPECT_TRUE(older_hits.empty() || older_hits.size() == 200u);
+  for (int i = 0; i < kDocuments; ++i) write_text(many / ("doc" + std::to_string(i) + ".md"), "a word");
+  // Shared with the hook, which a helper still reading may call after the
+  // search has answered.
+  struct Watch {
+    ScratchFolder newer_folder;
+    std::atomic<int> reads{0};
+    std::atomic<bool> cancelled{false};
+    std::uint64_t newer = 0;
+  };
+  auto watch = std::make_shared<Watch>();
+  const std::uint64_t older = next_request();
+  watch->newer = next_request();
+  const std::vector<SearchHit> hits = search_files(many.str(), "word", older, [watch](const std::string&) {
+    ++watch->reads;
+    if (!watch->cancelled.exchange(true)) search_files(watch->newer_folder.str(), "word", watch->newer);
+  });
+  EXPECT_TRUE(watch->cancelled);
+  EXPECT_TRUE(hits.empty()) << hits.size() << " hits from a cancelled search";
+  EXPECT_LT(watch->reads.load(), kDocuments);
+  // Uncancelled, the same search reads every document.
+  auto reads = std::make_shared<std::atomic<int>>(0);
+  EXPECT_EQ(search_files(many.str(), "word", next_request(), [reads](const std::string&) { ++*reads; }).size(),
+            std::size_t{kDocuments});
+  EXPECT_EQ(reads->load(), kDocuments);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <future>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "native/support/command_harness.h"
@@ -56,42 +57,60 @@ TEST(UpdateLock, MovedGuardsReleaseOnce) {
   EXPECT_EQ(writer.wait_for(2s), std::future_status::ready);
 }
 
+// Waits until `ready()` holds; false if it still does not after a time
+// no honest run comes near.
+template <class Ready>
+bool eventually(Ready ready) {
+  const auto limit = std::chrono::steady_clock::now() + 30s;
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
 // A writer waits only for the holder it found; a steady stream of new readers
 // that keeps the read side busy at every moment must not delay it further.
 TEST(UpdateLock, StreamOfReadersCannotStarveAWaitingWriter) {
+  constexpr int kReaders = 4;
   mq::UpdateLock lock;
   std::atomic<bool> stop{false};
   std::atomic<bool> writer_done{false};
   std::atomic<int> granted_after_writer{0};
+  std::atomic<int> granted{0};  // readers granted a guard at least once
+  std::atomic<int> refused{0};  // readers refused at least once after the writer
 
   auto first_holder = std::make_unique<mq::MutationGuard>(lock.acquire_guard());
 
   std::vector<std::thread> readers;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kReaders; ++i) {
     readers.emplace_back([&] {
+      bool was_granted = false, was_refused = false;
       while (!stop) {
         try {
           mq::MutationGuard g = lock.acquire_guard();
           if (writer_done) ++granted_after_writer;
-          std::this_thread::sleep_for(2ms);
+          if (!std::exchange(was_granted, true)) ++granted;
+          std::this_thread::sleep_for(2ms);  // the work under the guard: the readers' holds overlap
         } catch (const std::runtime_error&) {
-          std::this_thread::sleep_for(1ms);
+          if (writer_done && !std::exchange(was_refused, true)) ++refused;
+          std::this_thread::yield();
         }
       }
     });
   }
-  std::this_thread::sleep_for(20ms);  // the readers overlap one another now
+  EXPECT_TRUE(eventually([&] { return granted == kReaders; })) << "the readers never all ran";
 
   auto writer = std::async(std::launch::async, [&] {
     lock.set_installing(true);
     writer_done = true;
   });
-  std::this_thread::sleep_for(30ms);
-  EXPECT_EQ(writer.wait_for(0ms), std::future_status::timeout) << "the writer must wait for the holder";
+  EXPECT_TRUE(eventually([&] { return lock.writer_waiting_for_test(); })) << "the writer never queued";
+  EXPECT_FALSE(writer_done) << "the writer must wait for the holder";
   first_holder.reset();  // the holder it found finishes
 
-  EXPECT_EQ(writer.wait_for(2s), std::future_status::ready) << "readers starved the writer";
-  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(writer.wait_for(30s), std::future_status::ready) << "readers starved the writer";
+  EXPECT_TRUE(eventually([&] { return refused == kReaders; })) << "a reader was never refused after the writer";
   stop = true;
   for (auto& t : readers) t.join();
   EXPECT_EQ(granted_after_writer, 0) << "a guard was granted after the flag was raised";
@@ -101,7 +120,8 @@ TEST(UpdateLockCommands, BeginWaitsForRunningHolderThenMutationsAreLocked) {
   mq::testing::CommandHarness h;
   auto holder = std::make_unique<mq::MutationGuard>(mq::acquire_mutation_guard());
   auto begin = std::async(std::launch::async, [&] { return h.outcome("begin_update_lock"); });
-  EXPECT_EQ(begin.wait_for(100ms), std::future_status::timeout);
+  EXPECT_TRUE(eventually([] { return mq::process_update_lock().writer_waiting_for_test(); }));
+  EXPECT_EQ(begin.wait_for(0ms), std::future_status::timeout) << "begin must wait for the running holder";
   holder.reset();
   ASSERT_EQ(begin.wait_for(5s), std::future_status::ready);
   EXPECT_EQ(begin.get(), "OK null");

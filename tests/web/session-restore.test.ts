@@ -63,6 +63,25 @@ describe('restoring', () => {
     expect(stored.panes[0].selection).toEqual({ anchor: 5, head: 14 });
   });
 
+  it('draws the writing pane, in its final layout, before a reference of the document renders', async () => {
+    writeOnDisk('one.md', 'First document');
+    localStorage.setItem(sessionKey(FOLDER), JSON.stringify({ version: 2, activeIndex: 0, panes: [entry('one.md'), entry('one.md')] }));
+    const seenAtFrame: string[] = [];
+    const original = window.requestAnimationFrame;
+    window.requestAnimationFrame = (callback: FrameRequestCallback) => {
+      const [editor, reference] = appState.panes;
+      seenAtFrame.push(`${appState.panes.length} panes, editor ${!!editor?.view}, reference ${!!reference?.el.querySelector('.preview-content')}`);
+      return setTimeout(() => callback(performance.now()), 0) as unknown as number;
+    };
+    try {
+      await restoreSession();
+    } finally {
+      window.requestAnimationFrame = original;
+    }
+    expect(seenAtFrame).toContain('2 panes, editor true, reference false');
+    expect(appState.panes[1].el.querySelector('.preview-content')?.textContent).toContain('First document');
+  });
+
   it('an unreadable session gives one empty pane', async () => {
     localStorage.setItem(sessionKey(FOLDER), 'not json');
     await restoreSession();

@@ -11,6 +11,7 @@ import { waitForRestore } from '../../web/src/shell/restore-record';
 import { clearAlertsForTests } from '../../web/src/foundation/status';
 
 let folderAnswer: string | null | Error = null;
+let interruptedNotice: string | null = null;
 const calls: string[] = [];
 const closeAllPanes = vi.fn(async () => {});
 const restoreSession = vi.fn(async () => {});
@@ -23,6 +24,7 @@ installBackend({
       return folderAnswer;
     }
     if (command === 'take_open_urls') return [];
+    if (command === 'finish_interrupted_replace') return interruptedNotice;
     if (command === 'read_workspace_data') return { present: false, content: null, revision: null, problem: null };
     return null;
   },
@@ -49,6 +51,20 @@ describe('boot', () => {
     expect(app.querySelector('#pick-btn')!.textContent).toBe('Select Folder');
     expect(app.querySelector('#editor-container')).toBeNull();
     expect(app.querySelector('.empty-state-text')!.textContent).toContain('Pick one to begin');
+    expect(calls).not.toContain('finish_interrupted_replace');
+  });
+
+  it('tells the writer, when the folder opens, about a replace that was stopped half-way', async () => {
+    interruptedNotice = 'Replace in Workspace stopped before it finished: 3 of 12 documents hold the replaced text.';
+    setWorkspace('/home/writer/novel');
+    buildShell();
+    await waitForRestore(appState.workspaceGeneration);
+    await flush();
+    interruptedNotice = null;
+    expect(calls).toContain('finish_interrupted_replace');
+    expect(document.getElementById('footer-alert-message')!.textContent).toBe(
+      'Replace in Workspace stopped before it finished: 3 of 12 documents hold the replaced text.',
+    );
   });
 
   it('choosing a folder builds the shell, stores it and starts a new generation', async () => {

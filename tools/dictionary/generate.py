@@ -13,8 +13,9 @@ Sources, all read locally (none is copied into the output whole):
     installed by this tool at the pinned versions into .cache/): the stems
     with their affix flags, translated into ours; which of the four lists a
     stem gives its dialects (Indian English follows British);
-  - Debian wordnet-base: parts of speech of the stems, and the exception
-    lists for irregular forms;
+  - Debian wordnet-base: parts of speech of the stems (the rare ones of a
+    word its tagged corpus saw often left out, see dominant_senses_only),
+    and the exception lists for irregular forms;
   - Debian scowl: the common-word level, the abbreviation lists, and the
     words of its larger word lists that the stems lack (see EXTRA_LEVEL);
   - core.py: closed word classes, contractions, mass nouns, condensed tokens
@@ -104,6 +105,10 @@ DEGREE_ADVERBS = {
     "very",
 }
 
+# A word the tagged corpus saw this often in one part of speech keeps only
+# the parts of speech it saw it in (see dominant_senses_only).
+DOMINANT_COUNT = 100
+
 # Function words whose WordNet senses (the noun "in", the noun "at") would
 # only mislead the tagger.
 PURE_FUNCTION_WORDS = {
@@ -115,23 +120,28 @@ PURE_FUNCTION_WORDS = {
 }
 
 
-def npm_package_dir(name, version):
-    target = os.path.join(CACHE, "node_modules", name)
-    pkg = os.path.join(target, "package.json")
-    if os.path.exists(pkg):
+def npm_package_dirs(pinned):
+    """name -> folder of the pinned npm packages in the cache, installed
+    there when missing. All are installed by one command: npm removes the
+    packages a --no-save install does not name, so installing them one by
+    one would leave only the last."""
+    def installed(name, version):
+        pkg = os.path.join(CACHE, "node_modules", name, "package.json")
+        if not os.path.exists(pkg):
+            return False
         with open(pkg, encoding="utf-8") as f:
-            if json.load(f).get("version") == version:
-                return target
-    os.makedirs(CACHE, exist_ok=True)
-    manifest = os.path.join(CACHE, "package.json")
-    if not os.path.exists(manifest):
-        with open(manifest, "w", encoding="utf-8") as f:
-            f.write('{"private": true}\n')
-    subprocess.run(
-        ["npm", "install", "--no-save", "--ignore-scripts", "--no-audit", "--no-fund",
-         "%s@%s" % (name, version)],
-        cwd=CACHE, check=True, stdout=subprocess.DEVNULL)
-    return target
+            return json.load(f).get("version") == version
+    if not all(installed(n, v) for n, v in pinned.items()):
+        os.makedirs(CACHE, exist_ok=True)
+        manifest = os.path.join(CACHE, "package.json")
+        if not os.path.exists(manifest):
+            with open(manifest, "w", encoding="utf-8") as f:
+                f.write('{"private": true}\n')
+        subprocess.run(
+            ["npm", "install", "--no-save", "--ignore-scripts", "--no-audit", "--no-fund"]
+            + ["%s@%s" % (n, v) for n, v in sorted(pinned.items())],
+            cwd=CACHE, check=True, stdout=subprocess.DEVNULL)
+    return {name: os.path.join(CACHE, "node_modules", name) for name in pinned}
 
 
 def read_hunspell_dic(path):
@@ -188,14 +198,87 @@ def read_phrasal_verbs():
     return phrases
 
 
+# Properties of the generated entry that an auxiliary of the core keeps.
+KEPT_PROPERTIES = {"~", "4"} | set(DIALECT_FLAG.values()) | {INDIAN_FLAG}
+
+
 def read_wordnet_exceptions(pos):
-    pairs = []
+    """(form, lemma) pairs. A line that gives a word as its own lemma
+    ("number number", "archer archer", "red red") only keeps WordNet from
+    reading the word as an inflection (of "numb", "arch", "re"); it names
+    no inflected form."""
+    lines = read_exception_lines(pos)
+    # A word that is also its own lemma is that word first: "offer" is no
+    # comparative of "off".
+    words = blocked_inflections(pos)
+    return sorted({(parts[0], lemma) for parts in lines if parts[0] not in words for lemma in parts[1:]})
+
+
+def read_exception_lines(pos):
+    lines = []
     with open(os.path.join(WORDNET, pos + ".exc"), encoding="utf-8", errors="replace") as f:
         for line in f:
             parts = line.split()
             if len(parts) >= 2 and "_" not in parts[0]:
-                pairs.append((parts[0], parts[1]))
-    return sorted(pairs)
+                lines.append(parts)
+    return lines
+
+
+def blocked_inflections(pos):
+    """The words an exception list gives as their own lemma: words that look
+    like an inflection and are none ("number", "customer", "forest")."""
+    return {parts[0] for parts in read_exception_lines(pos) if parts[0] in parts[1:]}
+
+
+def read_proper_only_nouns():
+    """Lemmas of index.noun that every noun synset writes capitalised: the
+    noun is a name or a symbol ("Teach" the pirate, "Be" beryllium, "Nice")
+    and not the common noun of the lower-case word when that is another
+    part of speech (see build_entries)."""
+    spellings = {}
+    with open(os.path.join(WORDNET, "data.noun"), encoding="utf-8", errors="replace") as f:
+        for line in f:
+            if line.startswith(" "):
+                continue
+            parts = line.split(" ")
+            for i in range(int(parts[3], 16)):
+                word = parts[4 + 2 * i].split("(")[0]
+                if "_" not in word:
+                    spellings.setdefault(word.lower(), set()).add(word[:1] == word[:1].lower())
+    return {w for w, lower in spellings.items() if True not in lower}
+
+
+def read_sense_counts():
+    """How often the tagged corpus behind WordNet (cntlist.rev) saw each
+    lemma in each part of speech: lemma -> {"n"|"v"|"a"|"r": count}."""
+    counts = {}
+    kinds = {"1": "n", "2": "v", "3": "a", "5": "a", "4": "r"}
+    with open(os.path.join(WORDNET, "cntlist.rev"), encoding="utf-8", errors="replace") as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) != 3:
+                continue
+            lemma, _, sense = parts[0].partition("%")
+            pos = kinds.get(sense[:1])
+            if pos and "_" not in lemma:
+                by_pos = counts.setdefault(lemma, {})
+                by_pos[pos] = by_pos.get(pos, 0) + int(parts[2])
+    return counts
+
+
+def dominant_senses_only(pos_sets, counts):
+    """Drops the parts of speech that the tagged corpus never saw of a word
+    it saw at least DOMINANT_COUNT times as another: the game "go" and the
+    adjective "go" ("all systems go") of the verb, the verb "horse" of the
+    noun. Such senses only mislead the rules ("to goes" read as a plural,
+    "too go" as an adjective)."""
+    for lemma, by_pos in counts.items():
+        present = [p for p in "nvar" if lemma in pos_sets[p]]
+        if len(present) < 2 or max(by_pos.get(p, 0) for p in present) < DOMINANT_COUNT:
+            continue
+        for p in present:
+            if by_pos.get(p, 0) == 0:
+                pos_sets[p].discard(lemma)
 
 
 def read_scowl_levels(names, max_level):
@@ -273,6 +356,73 @@ def guessed_flags(word, known, nouns, verbs, adjectives, adverbs):
     return {"N"}
 
 
+def inflection_bases(word):
+    """(base, ending) pairs a word may be an inflection of, by the regular
+    spelling rules: "activities" -> ("activity", "s"), "stopped" ->
+    ("stop", "ed"), "clergymen" -> ("clergyman", "s"), "badder" ->
+    ("bad", "er")."""
+    out = []
+    if word.endswith("men") and len(word) > 4:
+        out.append((word[:-3] + "man", "s"))
+    for ending in ("s", "ed", "ing", "er", "est"):
+        if not word.endswith(ending) or len(word) < len(ending) + 2:
+            continue
+        stem = word[:-len(ending)]
+        if ending == "s":
+            out.append((stem, "s"))
+            if stem.endswith("e"):
+                out.append((stem[:-1], "s"))
+            if stem.endswith("ie"):
+                out.append((stem[:-2] + "y", "s"))
+            if stem.endswith("ve"):
+                out += [(stem[:-2] + "f", "s"), (stem[:-2] + "fe", "s")]
+            continue
+        out += [(stem, ending), (stem + "e", ending)]
+        if stem.endswith("i"):
+            out.append((stem[:-1] + "y", ending))
+        if len(stem) > 2 and stem[-1] == stem[-2] and stem[-1] not in "aeiou":
+            out.append((stem[:-1], ending))
+    return out
+
+
+def bare_stem_flags(general):
+    """The word lists give some inflected forms as stems of their own and
+    without flags ("definitions", "activities", "clergymen", "badder",
+    "abuse's"), and WordNet lists lemmas only: such a stem takes the part of
+    speech of the word it inflects, so that "definitions" is a plural noun
+    like the "cities" that "city" makes. A possessive ("abuse's") gives its
+    noun the possessive ending instead, which makes the same spelling with
+    the possessive's data."""
+    for word in sorted(general):
+        flags = general[word]
+        if flags & set("NVJRO") or word != word.lower():
+            continue
+        if word.endswith("'s"):
+            base = general.get(word[:-2])
+            if base is not None and "N" in base:
+                base.add("g")
+            continue
+        made = set()
+        for base, ending in inflection_bases(word):
+            have = general.get(base, set())
+            if ending == "s":
+                if "N" in have:
+                    made |= {"N", "9"}
+                if "V" in have:
+                    made |= {"V", "h"}
+            elif ending == "ed" and "V" in have:
+                made |= {"V", "j"}
+            elif ending == "ing" and "V" in have:
+                made |= {"V", "6", "N", "J"}
+            elif ending in ("er", "est") and "J" in have:
+                made |= {"J", "c" if ending == "er" else "u"}
+            elif ending == "er" and "V" in have:
+                made.add("N")
+        if not made and word.endswith("ly") and len(word) > 4:
+            made.add("R")
+        flags |= made
+
+
 def rare_compound(word, common, function_words):
     """A rare word that is a closed compound of two common content words
     ("filesystem", "bootloader"); returns the two words with a space between
@@ -303,13 +453,19 @@ def build_entries():
     if version != DICTIONARY_EN_VERSION:
         sys.exit("dictionary-en %s is installed; the generator expects %s" % (version, DICTIONARY_EN_VERSION))
     dics = {"us": read_hunspell_dic(os.path.join(dictionary_en, "index.dic"))}
+    npm_dirs = npm_package_dirs(NPM_PINNED)
     for code in ("gb", "ca", "au"):
-        name = "dictionary-en-" + code
-        dics[code] = read_hunspell_dic(os.path.join(npm_package_dir(name, NPM_PINNED[name]), "index.dic"))
+        dics[code] = read_hunspell_dic(os.path.join(npm_dirs["dictionary-en-" + code], "index.dic"))
 
     nouns, verbs = read_wordnet_index("noun"), read_wordnet_index("verb")
     phrasal_verbs = read_phrasal_verbs()
     adjectives, adverbs = read_wordnet_index("adj"), read_wordnet_index("adv")
+    all_nouns = set(nouns)
+    nouns -= {w for w in read_proper_only_nouns() if w in verbs or w in adjectives or w in adverbs}
+    dominant_senses_only({"n": nouns, "v": verbs, "a": adjectives, "r": adverbs}, read_sense_counts())
+    # The possessive ending makes its base a noun; a word that is none
+    # (above) takes none ("go's" would bring back the game).
+    not_nouns = all_nouns - nouns
     common = read_scowl({"english-words", "american-words", "british-words", "canadian-words",
                          "australian-words", "english-contractions"}, COMMON_LEVEL)
     abbreviations = read_scowl({"english-abbreviations", "american-abbreviations", "british-abbreviations",
@@ -348,6 +504,9 @@ def build_entries():
             if lower in adjectives:
                 keep |= {"Y", "^", ">", "p", "U"}
             affix_flags &= keep
+        if stem in PURE_FUNCTION_WORDS or (stem == lower and lower in not_nouns):
+            # The possessive makes its base a noun: "in's" would make "in" one.
+            affix_flags.discard("g")
         flags |= affix_flags
         if stem[:1].isupper() and stem != "I":
             flags.add("O")
@@ -406,6 +565,19 @@ def build_entries():
         general.setdefault(preterite, set()).update("Vt")
         general.setdefault(participle, set()).update("VT")
 
+    bare_stem_flags(general)
+    # The comparative and superlative endings would make "number" a degree
+    # of "numb", "customer" of "custom", "forest" of "fore": where the form
+    # is a word of its own that WordNet keeps from being read as one, the
+    # adjective takes no such ending (the word stays, from its own entry).
+    blocked = blocked_inflections("adj")
+    for stem, flags in general.items():
+        for flag in (">", "^"):
+            if flag in flags and "J" in flags and stem == stem.lower():
+                made = expand_forms(stem, flag) - {stem}
+                if made & blocked and made & (set(general) | set(core_flags)):
+                    flags.discard(flag)
+
     # Words of the higher SCOWL levels and our own list that no stem makes.
     known = set(core_flags)
     for stem, flags in general.items():
@@ -440,7 +612,7 @@ def build_entries():
         bases = [word]
         if word.endswith("s"):
             bases += [word[:-1], word[:-2]] + ([word[:-3] + "y"] if word.endswith("ies") else [])
-        if any(len(b) > 1 and b[:1].upper() + b[1:] in known for b in bases):
+        if word not in PREFER_LOWER and any(len(b) > 1 and b[:1].upper() + b[1:] in known for b in bases):
             continue
         open_form = rare_compound(word, plain_common, function_words)
         if level > EXTRA_LEVEL and not open_form:
@@ -460,6 +632,9 @@ def build_entries():
         if phrase not in known:
             added.setdefault(phrase, flags)
     general.update(added)
+    # Again for the bases that only the larger lists hold ("defer",
+    # "deferred").
+    bare_stem_flags(general)
 
     # The core's flags join the generated ones; closed-class words keep only
     # the core's.
@@ -469,7 +644,13 @@ def build_entries():
     for word in sorted(core_flags):
         flags = set(core_flags[word])
         if word in general and word not in closed:
-            flags |= general.pop(word)
+            extra = general.pop(word)
+            if "A" in flags and "N" not in flags:
+                # An auxiliary is what the core says it is, forms included:
+                # not the unit "are", nor "are" as a past of "be" (verb.exc),
+                # nor a noun through the possessive ending.
+                extra = {f for f in extra if f in annotations.AFFIXES or f in KEPT_PROPERTIES} - {"g"}
+            flags |= extra
         else:
             general.pop(word, None)
         sections["core"].append((word, flags))
@@ -499,6 +680,10 @@ def build_entries():
                 del general[word]
             else:
                 general.pop(lower)
+        elif word[1:] == lower[1:] and lower in known and (lower in common or lower in PREFER_LOWER):
+            # The lower-case spelling is an inflection of a lower-case word
+            # ("downs" of "down"), which the name ("Downs") would capitalise.
+            del general[word]
     # Several capitalised spellings of one word ("AM", "Am"): keep the last.
     by_lower = {}
     for word in sorted(general):

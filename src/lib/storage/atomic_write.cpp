@@ -1,5 +1,7 @@
 #include "lib/storage/atomic_write.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -8,6 +10,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "lib/clock.h"
@@ -94,10 +97,10 @@ bool write_all(int fd, std::string_view bytes, int& err) {
   return true;
 }
 
-}  // namespace
-
-std::optional<FileStamp> write_atomically_with(const std::filesystem::path& target, std::string_view bytes,
-                                               const AtomicWriteOptions& options) {
+// The temporary beside target holding bytes, with target's permission bits;
+// flushed to disk when flush is set. Every failure removes it again.
+StagedFile write_temporary(const std::filesystem::path& target, std::string_view bytes,
+                           const AtomicWriteOptions& options, bool flush) {
   const std::filesystem::path parent = target.parent_path();
   if (parent.empty() || !target.has_filename()) fail("File has no parent directory");
   const std::string name = target.filename().string();
@@ -105,7 +108,7 @@ std::optional<FileStamp> write_atomically_with(const std::filesystem::path& targ
   const long pid = static_cast<long>(::getpid());
 
   for (int attempt = 0; attempt < 10; ++attempt) {
-    const std::filesystem::path temp = parent / temporary_name(name, pid, now, attempt);
+    std::filesystem::path temp = parent / temporary_name(name, pid, now, attempt);
     UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!fd) {
       if (errno == EEXIST) continue;
@@ -124,30 +127,164 @@ std::optional<FileStamp> write_atomically_with(const std::filesystem::path& targ
     }
     int err = 0;
     if (!write_all(fd.get(), bytes, err)) abandon(err);
-    if (::fsync(fd.get()) != 0) abandon(errno);
+    if (flush && ::fsync(fd.get()) != 0) abandon(errno);
     struct stat st;
     if (::fstat(fd.get(), &st) != 0) abandon(errno);
-    const FileStamp stamp = stamp_of(st);
     if (fd.close() != 0) abandon(errno);
-    if (options.replace) {
-      if (::rename(temp.c_str(), target.c_str()) != 0) abandon(errno);
-    } else {
-      bool placed = false;
-      try {
-        placed = rename_no_replace(temp, target);
-      } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
-      }
-      if (!placed) {
-        ::unlink(temp.c_str());
-        return std::nullopt;
-      }
-    }
-    sync_directory(parent);
-    return stamp;
+    return StagedFile{target, std::move(temp), stamp_of(st), st.st_dev};
   }
   fail(options.names_exhausted);
+}
+
+}  // namespace
+
+std::optional<FileStamp> write_atomically_with(const std::filesystem::path& target, std::string_view bytes,
+                                               const AtomicWriteOptions& options) {
+  const StagedFile staged = write_temporary(target, bytes, options, true);
+  const std::filesystem::path parent = target.parent_path();
+  if (options.replace) {
+    if (::rename(staged.temp.c_str(), target.c_str()) != 0) {
+      const int err = errno;
+      ::unlink(staged.temp.c_str());
+      throw_os_error(err);
+    }
+  } else {
+    bool placed = false;
+    try {
+      placed = rename_no_replace(staged.temp, target);
+    } catch (...) {
+      ::unlink(staged.temp.c_str());
+      throw;
+    }
+    if (!placed) {
+      ::unlink(staged.temp.c_str());
+      return std::nullopt;
+    }
+  }
+  sync_directory(parent);
+  return staged.stamp;
+}
+
+namespace {
+
+thread_local DeferredCloses* active_closes = nullptr;
+
+constexpr unsigned kStagingThreads = 4;
+constexpr unsigned kClosingThreads = 4;
+
+}  // namespace
+
+DeferredCloses::DeferredCloses() : outer_(active_closes) {
+  active_closes = this;
+  for (unsigned t = 0; t < kClosingThreads; ++t)
+    threads_.emplace_back([this] {
+      std::unique_lock hold(mutex_);
+      while (true) {
+        ready_.wait(hold, [this] { return done_ || !fds_.empty(); });
+        if (fds_.empty()) return;
+        const int fd = fds_.front();
+        fds_.pop_front();
+        hold.unlock();
+        ::close(fd);
+        hold.lock();
+      }
+    });
+}
+
+DeferredCloses::~DeferredCloses() {
+  {
+    std::lock_guard hold(mutex_);
+    done_ = true;
+  }
+  ready_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+  active_closes = outer_;
+}
+
+void DeferredCloses::add(int fd) {
+  {
+    std::lock_guard hold(mutex_);
+    fds_.push_back(fd);
+  }
+  ready_.notify_one();
+}
+
+DeferredCloses* DeferredCloses::active() { return active_closes; }
+
+StagedWrites::~StagedWrites() {
+  for (std::size_t i = placed_; i < files_.size(); ++i)
+    if (files_[i]) ::unlink(files_[i]->temp.c_str());
+}
+
+std::optional<std::pair<std::size_t, std::string>> StagedWrites::stage(
+    const std::vector<const std::filesystem::path*>& targets, const std::vector<std::string_view>& bytes) {
+  if (!files_.empty()) fail("The writes are already staged");
+  const std::size_t count = targets.size();
+  files_.resize(count);
+  std::vector<std::optional<std::string>> errors(count);
+  // Temporaries touch no document, so they are written side by side.
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < count; i = next++) {
+      try {
+        files_[i] = write_temporary(*targets[i], bytes[i], AtomicWriteOptions{}, false);
+      } catch (const std::exception& e) {
+        errors[i] = e.what();
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(kStagingThreads, (count + 63) / 64));
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& thread : pool) thread.join();
+  for (std::size_t i = 0; i < count; ++i)
+    if (errors[i]) return std::pair{i, std::move(*errors[i])};
+  return std::nullopt;
+}
+
+std::optional<std::pair<std::size_t, std::string>> StagedWrites::flush() {
+  // One file-system flush for all of them; when it reports an error, each
+  // temporary is flushed on its own to learn which one it was.
+  std::vector<dev_t> done;
+  bool failed = false;
+  for (const auto& file : files_) {
+    if (std::find(done.begin(), done.end(), file->device) != done.end()) continue;
+    done.push_back(file->device);
+    const UniqueFd fd(::open(file->temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd || ::syncfs(fd.get()) != 0) failed = true;
+  }
+  if (!failed) return std::nullopt;
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    const UniqueFd fd(::open(files_[i]->temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd || ::fsync(fd.get()) != 0) return std::pair{i, os_error_text(errno)};
+  }
+  return std::nullopt;
+}
+
+FileStamp StagedWrites::place(std::size_t i) {
+  if (i != placed_) fail("The staged writes are placed in order");
+  const StagedFile& file = *files_[i];
+  // The file system frees a replaced file's blocks when its last link and
+  // descriptor go; with one descriptor kept, that happens on a helper thread
+  // instead of inside the rename.
+  DeferredCloses* closes = DeferredCloses::active();
+  int old = closes ? ::open(file.target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
+  if (::rename(file.temp.c_str(), file.target.c_str()) != 0) {
+    const int err = errno;
+    if (old >= 0) ::close(old);
+    throw_os_error(err);
+  }
+  if (old >= 0) closes->add(old);
+  ++placed_;
+  if (std::find(folders_.begin(), folders_.end(), file.target.parent_path()) == folders_.end())
+    folders_.push_back(file.target.parent_path());
+  return file.stamp;
+}
+
+void StagedWrites::sync_folders() {
+  for (const std::filesystem::path& folder : folders_) sync_directory(folder);
+  folders_.clear();
 }
 
 FileStamp write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {

@@ -1,10 +1,17 @@
 #pragma once
 // Whole-file writes through a temporary file in the target's folder, so a
 // crash or a failed write never leaves a half-written document.
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "lib/storage/revisions.h"
 
@@ -40,6 +47,67 @@ struct AtomicWriteOptions {
 };
 std::optional<FileStamp> write_atomically_with(const std::filesystem::path& target, std::string_view bytes,
                                                const AtomicWriteOptions& options);
+
+// A written temporary waiting to replace its target.
+struct StagedFile {
+  std::filesystem::path target;
+  std::filesystem::path temp;
+  FileStamp stamp;
+  dev_t device = 0;
+};
+
+// While one is alive on a thread, the documents that StagedWrites replaces
+// there are freed by the file system on helper threads, meanwhile; it waits
+// for them when it goes away.
+class DeferredCloses {
+ public:
+  DeferredCloses();
+  DeferredCloses(const DeferredCloses&) = delete;
+  DeferredCloses& operator=(const DeferredCloses&) = delete;
+  ~DeferredCloses();
+
+  void add(int fd);
+  static DeferredCloses* active();  // this thread's, or none
+
+ private:
+  DeferredCloses* outer_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<int> fds_;
+  bool done_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// Many whole-file writes with the atomic-write promise but one flush to disk
+// for all of them: stage them all (temporaries beside their targets, with
+// the targets' permission bits; a failure leaves every target as it was),
+// flush once, place them in order, then flush their folders once each.
+// Temporaries that were not placed are removed when this goes away.
+class StagedWrites {
+ public:
+  StagedWrites() = default;
+  StagedWrites(const StagedWrites&) = delete;
+  StagedWrites& operator=(const StagedWrites&) = delete;
+  ~StagedWrites();
+
+  // Once, for all the writes: the lowest index whose temporary could not be
+  // written and the reason, or none.
+  std::optional<std::pair<std::size_t, std::string>> stage(const std::vector<const std::filesystem::path*>& targets,
+                                                           const std::vector<std::string_view>& bytes);
+  // The index of the staged file that could not be flushed and the reason,
+  // or none when every temporary is on disk.
+  std::optional<std::pair<std::size_t, std::string>> flush();
+  // Renames staged file i (the next one in order) over its target; throws the
+  // rename's failure text, the target as it was.
+  FileStamp place(std::size_t i);
+  // Flushes the folders of the placed files; best effort, as after any rename.
+  void sync_folders();
+
+ private:
+  std::vector<std::optional<StagedFile>> files_;
+  std::vector<std::filesystem::path> folders_;
+  std::size_t placed_ = 0;
+};
 
 unsigned long long unix_now_nanos();
 

@@ -21,6 +21,15 @@
 
 namespace mq::storage {
 
+bool is_read_only(const fs::path& path, mode_t mode) {
+  // Write bits for nobody, or none for this user: the writer made it read-only.
+  return (mode & 0222) == 0 || (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES);
+}
+
+std::string read_only_refusal(std::string_view relative) {
+  return "Cannot save " + std::string(relative) + " because it is read-only";
+}
+
 namespace {
 
 // Reads the whole file through one descriptor, so content and attributes
@@ -34,9 +43,7 @@ std::optional<CurrentFile> read_whole(const fs::path& path, bool missing_is_none
   // Taken after the read so a write that raced the read changes the stamp too.
   if (::fstat(fd->get(), &st) != 0) throw_os_error(errno);
   result.stamp = stamp_of(st);
-  // Write bits for nobody, or none for this user: the writer made it read-only.
-  result.read_only =
-      (st.st_mode & 0222) == 0 || (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES);
+  result.read_only = is_read_only(path, st.st_mode);
   return result;
 }
 
@@ -163,7 +170,7 @@ LoadedFile load_file_with_revision(const std::string& dir, const std::string& na
 std::optional<WriteOutcome> write_with_revision(const ResolvedPath& path, const std::string& content, WriteKind kind,
                                                 const std::optional<CurrentFile>& current) {
   // Editors leave a read-only file alone; a save must not replace it either.
-  if (current && current->read_only) fail("Cannot save " + path.relative + " because it is read-only");
+  if (current && current->read_only) fail(read_only_refusal(path.relative));
   make_parent_dirs(path.full);
   FileStamp stamp;
   if (kind == WriteKind::create_only) {

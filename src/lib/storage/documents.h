@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 #include "lib/reply_records.h"
@@ -40,6 +42,12 @@ struct CurrentFile {
   FileStamp stamp;
   bool read_only = false;
 };
+// Whether the writer made the file at path (with these mode bits) read-only:
+// no write bit for anyone, or none for this user. Such a file is never written.
+bool is_read_only(const fs::path& path, mode_t mode);
+// The refusal for writing such a file: "Cannot save {relative} because it is read-only".
+std::string read_only_refusal(std::string_view relative);
+
 // None when the file does not exist; throws for anything but a regular file.
 std::optional<CurrentFile> read_current_file(const fs::path& path);
 

@@ -231,8 +231,20 @@ Snapshot load_head_snapshot(git_repository* repo) {
 
 void add_blob_entry(git_repository* repo, git_index* index, const std::string& path, std::string_view bytes) {
   errno = 0;  // so a failure without a libgit2 text reports this call's reason
+  // A text the history holds already (a replace stores its texts in one
+  // pack first) is only looked up: git_blob_create_from_buffer would
+  // compress it into a temporary file to find that out.
   git_oid blob;
-  git_check(git_blob_create_from_buffer(&blob, repo, bytes.data(), bytes.size()));
+  git_check(git_odb_hash(&blob, bytes.data(), bytes.size(), GIT_OBJECT_BLOB));
+  git_odb* raw_odb = nullptr;
+  git_check(git_repository_odb(&raw_odb, repo));
+  const std::unique_ptr<git_odb, void (*)(git_odb*)> odb(raw_odb, git_odb_free);
+  if (!git_odb_exists(odb.get(), &blob)) {
+    // The miss leaves its own text behind; a failing write must not show it.
+    git_error_clear();
+    errno = 0;
+    git_check(git_blob_create_from_buffer(&blob, repo, bytes.data(), bytes.size()));
+  }
   git_index_entry entry{};
   entry.mode = GIT_FILEMODE_BLOB;
   entry.file_size = static_cast<std::uint32_t>(bytes.size());

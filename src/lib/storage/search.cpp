@@ -77,6 +77,7 @@ struct FolderSearch {
   std::vector<std::string> names;
   std::vector<DocumentResult> results;
   std::size_t window = 0;
+  SearchReadHook on_read;
 
   std::mutex mutex;
   std::condition_variable taken_done;    // the document the answer waits for is done
@@ -111,6 +112,7 @@ struct FolderSearch {
     } catch (const StorageError&) {
       return;
     }
+    if (on_read) on_read(name);
     if (!is_valid_utf8_fast(text)) return;
     // Most documents hold no hit: look for one before folding the whole
     // text with its offset maps.
@@ -164,7 +166,8 @@ std::atomic<std::uint64_t>& latest_search_request() {
   return latest;
 }
 
-std::vector<SearchHit> search_files(const std::string& dir, const std::string& query, std::uint64_t request_id) {
+std::vector<SearchHit> search_files(const std::string& dir, const std::string& query, std::uint64_t request_id,
+                                    const SearchReadHook& on_read) {
   announce(request_id);
   if (superseded(request_id)) return {};
   const fs::path root = ensure_workspace_dir(dir);
@@ -180,6 +183,7 @@ std::vector<SearchHit> search_files(const std::string& dir, const std::string& q
   search->finder = std::make_unique<FoldedFinder>(search->folded_query);
   search->root = root;
   search->request_id = request_id;
+  search->on_read = on_read;
   search->names = std::move(names);
   search->results.resize(search->names.size());
   const std::size_t threads = std::min(search_threads(), search->names.size());

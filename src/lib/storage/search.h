@@ -2,6 +2,7 @@
 // Searching every document of the writing folder, ignoring letter case.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,14 @@ inline constexpr std::uint64_t kMaxSearchedFileBytes = 2097152;
 // The largest request id any search has announced; only ever raised.
 std::atomic<std::uint64_t>& latest_search_request();
 
-std::vector<SearchHit> search_files(const std::string& dir, const std::string& query, std::uint64_t request_id);
+// Called with a document's name once its text has been read, on the thread
+// that read it (several threads read at once). Lets a test act part-way
+// through a search.
+using SearchReadHook = std::function<void(const std::string& name)>;
+
+// Nothing once a newer request has been announced: a superseded search stops
+// before its next document.
+std::vector<SearchHit> search_files(const std::string& dir, const std::string& query, std::uint64_t request_id,
+                                    const SearchReadHook& on_read = {});
 
 }  // namespace mq::storage

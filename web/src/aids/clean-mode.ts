@@ -34,6 +34,16 @@ function hiddenRange(view: EditorView, node: SyntaxNode, previousEnd: number): [
   return [Math.max(from, previousEnd), to];
 }
 
+// A wiki link "[[Name]]" parses as a one-bracket link inside brackets: its
+// marks are the doubled brackets, hidden together, so that no lone "[" or "]"
+// is left on screen. Gives the whole link's range, or null for other links.
+function wikiLinkRange(view: EditorView, link: SyntaxNode | null): [number, number] | null {
+  if (!link || link.name !== 'Link' || link.from < 1) return null;
+  const doc = view.state.doc;
+  if (doc.sliceString(link.from - 1, link.from + 1) !== '[[' || doc.sliceString(link.to - 1, link.to + 1) !== ']]') return null;
+  return [link.from - 1, link.to + 1];
+}
+
 export function buildCleanModeMarks(view: EditorView): DecorationSet {
   const builder = new RangeSetBuilder<Decoration>();
   if (!appState.cleanMode) return builder.finish();
@@ -48,6 +58,15 @@ export function buildCleanModeMarks(view: EditorView): DecorationSet {
         if (!isCandidate(ref.name)) return;
         const node = ref.node;
         const parent = node.parent;
+        const wiki = node.name === 'LinkMark' ? wikiLinkRange(view, parent) : null;
+        if (wiki) {
+          if (wiki[0] <= caret && caret <= wiki[1]) return;
+          const [a, b] = node.from === parent!.from ? [Math.max(wiki[0], previousEnd), node.to] : [Math.max(node.from, previousEnd), wiki[1]];
+          if (b <= a) return;
+          builder.add(a, b, hidden);
+          previousEnd = b;
+          return;
+        }
         if (parent && parent.from <= caret && caret <= parent.to) return;
         const [a, b] = hiddenRange(view, node, previousEnd);
         if (b <= a) return;

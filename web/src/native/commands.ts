@@ -323,6 +323,7 @@ export interface NativeCommands {
     ReplaceOutcome
   >;
   undo_replace: Command<{ dir: string; checkpointId: string; files: UndoFile[] }, ReplaceOutcome>;
+  finish_interrupted_replace: Command<Folder, string | null>;
   'plugin:app|version': Command<NoArgs, string>;
   'plugin:updater|check': Command<NoArgs, UpdateOffer | null>;
   'plugin:updater|download': Command<{ rid: unknown }, unknown>;
@@ -555,6 +556,7 @@ export const replyGuards: { [K in CommandName]: ReplyGuard<ReplyOf<K>> } = {
   plan_replace: replacePlan,
   apply_replace: replaceOutcome,
   undo_replace: replaceOutcome,
+  finish_interrupted_replace: (reply) => (typeof reply === 'string' ? reply : null),
   'plugin:app|version': text('The version could not be read'),
   'plugin:updater|check': (reply) => {
     if (reply === null || reply === undefined) return null;

@@ -219,6 +219,19 @@ function applyPosition(pane: Pane, entry: SessionPane, isCurrent: () => boolean)
   }
 }
 
+// Resolves once the page has drawn a frame (or soon, where it draws none: a
+// hidden window, a page without frames).
+function afterNextPaint(): Promise<void> {
+  return new Promise((resolve) => {
+    const fallback = setTimeout(resolve, 200);
+    if (typeof requestAnimationFrame !== 'function') return;
+    requestAnimationFrame(() => setTimeout(() => {
+      clearTimeout(fallback);
+      resolve();
+    }, 0));
+  });
+}
+
 export async function restoreSession(): Promise<void> {
   if (!ops) throw new Error('The pane module is not ready');
   const o = ops;
@@ -243,6 +256,14 @@ export async function restoreSession(): Promise<void> {
       const pane = o.createPane();
       if (!pane) break;
       pane.preview = entry.preview;
+      // A reference of a long document takes far longer to render than its
+      // writing pane: the panes shown so far are drawn first, in the layout
+      // they keep, and the reference fills its place a frame later.
+      if (entry.preview && kept.length > 0) {
+        o.updatePaneGrid();
+        await afterNextPaint();
+        if (!isCurrent()) return;
+      }
       const shown = await o.openDocumentInPane(entry.file, pane, isCurrent);
       if (!isCurrent()) return;
       if (!shown) {

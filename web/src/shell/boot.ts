@@ -21,7 +21,7 @@ import { wireHelp } from '../help/keyboard-reference';
 import { wireProblemReport } from '../help/problem-report';
 import { wireUpdateDialog } from '../help/updates';
 import { createActionPill, emptyStateMarkup, shellMarkup } from './markup';
-import { changeWritingFolder, setShellBuilder, storedRecentFiles } from '../workspace/folder';
+import { changeWritingFolder, finishInterruptedReplace, setShellBuilder, storedRecentFiles } from '../workspace/folder';
 import { dismissOnboarding, showOnboarding } from './onboarding';
 import { recordRestore } from './restore-record';
 import { drainOpenUrls } from './open-urls';
@@ -102,6 +102,7 @@ export function buildShell(): void {
   refreshFooter();
 
   const generation = appState.workspaceGeneration;
+  if (appState.workspaceDir !== '') void finishInterruptedReplace(appState.workspaceDir);
   const restore = (async () => {
     await pageActions.restoreSession?.();
     await pageActions.refreshDocumentList?.();

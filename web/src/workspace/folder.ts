@@ -8,12 +8,15 @@
  *                              save-conflict decision stopped it (the conflict dialog speaks)
  *   storedRecentFiles(dir)  the folder's stored recent list ([] when absent or unreadable)
  *   setShellBuilder(fn)     boot.ts hands in buildShell (avoids an import cycle)
+ *   finishInterruptedReplace(dir)  on opening a folder: a replace the app was stopped in the
+ *                              middle of is recorded in History, and the writer is told (an alert)
  */
 import { appState, readStored, setDocumentList, setRecentFiles, setWorkspace, writeStored } from '../state/app-state';
 import { errorClassOf, recordDiagnostic } from '../foundation/diagnostics';
 import { showStatus } from '../foundation/status';
+import { runMutation } from '../foundation/gate';
 import { resetStructuralReview } from '../services/ai';
-import { pickFolder } from '../native/api';
+import { call, pickFolder } from '../native/api';
 import { reasonOf } from '../native/failure';
 import { isPendingConflictError, pageActions } from '../services/page-actions';
 
@@ -34,6 +37,16 @@ export function storedRecentFiles(dir: string): string[] {
     // Not JSON: treated as no recent documents.
   }
   return [];
+}
+
+export async function finishInterruptedReplace(dir: string): Promise<void> {
+  try {
+    const notice = await runMutation(() => call('finish_interrupted_replace', { dir }));
+    if (notice !== null && appState.workspaceDir === dir) showStatus(notice, true);
+  } catch (failure) {
+    // The record stays; the next opening of the folder tries again.
+    console.error('Could not finish an interrupted replace', failure);
+  }
 }
 
 export async function changeWritingFolder(): Promise<boolean | undefined> {

@@ -1,0 +1,154 @@
+// The memory benchmark: what the app holds with a 100,000-word document of
+// real prose open after its checks, beside the same WebKitGTK's MiniBrowser
+// holding the same text in an editable page; both measured in one run,
+// taking turns.
+//   page_memory_app_pss: PSS summed over the app's processes (the program,
+//     its web process, network process and any other helper it started),
+//     from /proc/PID/smaps_rollup; and the parts: _ui, _web, _network.
+//   page_memory_minibrowser_pss: the same sum over MiniBrowser's processes.
+//   page_memory_app_over_minibrowser: the first over the second.
+// Each figure is the median of the rounds (PAGE_MEMORY_ROUNDS, 3 by default).
+// Run: make the app (build/tests/mossquill, or MOSSQUILL_BINARY=...), then
+//   xvfb-run -a node bench/page/memory.mjs    (or build/bench/bench-page-memory)
+// Knobs: PAGE_BENCH_PROSE=FILE, PAGE_BENCH_WORDS=N, PAGE_MEMORY_SETTLE_MS=N
+// (the wait after the checks before reading), MINIBROWSER=PATH.
+import { spawn } from 'node:child_process';
+import { existsSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { freshProfile } from '../../tests/e2e/support/app.js';
+import * as h from './app-helpers.mjs';
+import { childOf, launch, manuscript, proseParagraphs, proseText, statFields, stop } from './launch.mjs';
+
+const WORDS = Number(process.env.PAGE_BENCH_WORDS ?? 100_000);
+const ROUNDS = Math.max(1, Number(process.env.PAGE_MEMORY_ROUNDS ?? 3));
+const SETTLE_MS = Number(process.env.PAGE_MEMORY_SETTLE_MS ?? 10000);
+const MINIBROWSER = process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+
+function processName(pid) {
+  return readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+}
+
+// A process and every process below it.
+function tree(root) {
+  const children = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const parent = Number(statFields(entry)[1]);
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push(Number(entry));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const all = [];
+  const queue = [root];
+  while (queue.length) {
+    const pid = queue.shift();
+    all.push(pid);
+    queue.push(...(children.get(pid) ?? []));
+  }
+  return all;
+}
+
+function pssKiB(pid) {
+  const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+  const match = /^Pss:\s+(\d+) kB/m.exec(rollup);
+  if (!match) throw new Error(`no Pss in /proc/${pid}/smaps_rollup`);
+  return Number(match[1]);
+}
+
+// PSS in MiB of a process tree, in all and by kind of process.
+function treePss(root) {
+  const parts = { ui: 0, web: 0, network: 0, other: 0 };
+  for (const pid of tree(root)) {
+    let kib;
+    let name;
+    try {
+      kib = pssKiB(pid);
+      name = processName(pid);
+    } catch {
+      continue;
+    }
+    const kind = pid === root ? 'ui' : /WebProcess|WebKitWebProces/.test(name) ? 'web'
+      : /NetworkProcess|WebKitNetworkPr/.test(name) ? 'network' : 'other';
+    parts[kind] += kib / 1024;
+  }
+  return { total: parts.ui + parts.web + parts.network + parts.other, ...parts };
+}
+
+const markCount = (app) => h.js(app, 'return document.querySelectorAll(".cm-grammar, .cm-misspelled, .cm-adverb").length;');
+
+async function appRound(text) {
+  const profile = freshProfile();
+  try {
+    const { app } = await launch(profile);
+    const folder = h.makeFolder(app, 'Long Novel', { 'novel.md': text });
+    await h.js(app, 'localStorage.setItem("mossquill_review", "true"); return true;');
+    await h.openFolder(app, folder);
+    await h.openDocument(app, 'novel.md');
+    // After the checks: their marks on the visible lines.
+    await h.waitFor('the checks\' marks', async () => (await markCount(app)) > 0, 60000);
+    await h.sleep(SETTLE_MS);
+    const figures = treePss(childOf(app.driver.pid));
+    await stop(app);
+    return figures;
+  } finally {
+    rmSync(profile.dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  }
+}
+
+function escapeHtml(text) {
+  return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+}
+
+async function miniBrowserRound(page) {
+  const browser = spawn(MINIBROWSER, [pathToFileURL(page).href], { stdio: 'ignore' });
+  try {
+    await h.waitFor('MiniBrowser\'s web process', () => tree(browser.pid).some((pid) => {
+      try {
+        return /WebProces/.test(processName(pid));
+      } catch {
+        return false;
+      }
+    }), 60000);
+    await h.sleep(SETTLE_MS);
+    return treePss(browser.pid);
+  } finally {
+    browser.kill('SIGTERM');
+    await h.sleep(1000);
+  }
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor((sorted.length - 1) / 2)];
+}
+
+if (!existsSync(MINIBROWSER)) throw new Error(`no MiniBrowser at ${MINIBROWSER} (the webkit2gtk package's; MINIBROWSER=PATH)`);
+const work = freshProfile();
+try {
+  const text = manuscript(proseParagraphs(proseText(work.dir)), WORDS);
+  const page = join(work.dir, 'page.html');
+  // The text as the editor shows it: one block a paragraph, in a text column,
+  // editable.
+  writeFileSync(page, '<!doctype html><meta charset="utf-8"><body contenteditable="true" '
+    + 'style="max-width:75ch;margin:0 auto;font:18px serif;white-space:pre-wrap">'
+    + text.split('\n\n').map((p) => `<div>${escapeHtml(p)}</div>`).join('') + '</body>');
+  const ours = [];
+  const theirs = [];
+  for (let round = 0; round < ROUNDS; round++) {
+    ours.push(await appRound(text));
+    theirs.push(await miniBrowserRound(page));
+  }
+  const app = (key) => median(ours.map((f) => f[key]));
+  const peer = (key) => median(theirs.map((f) => f[key]));
+  console.log(`page_memory_app_pss: ${app('total').toFixed(0)} MiB`);
+  for (const key of ['ui', 'web', 'network', 'other']) console.log(`page_memory_app_pss_${key}: ${app(key).toFixed(0)} MiB`);
+  console.log(`page_memory_minibrowser_pss: ${peer('total').toFixed(0)} MiB`);
+  for (const key of ['ui', 'web', 'network', 'other']) console.log(`page_memory_minibrowser_pss_${key}: ${peer(key).toFixed(0)} MiB`);
+  console.log(`page_memory_app_over_minibrowser: ${(app('total') / peer('total')).toFixed(2)} x`);
+} finally {
+  rmSync(work.dir, { recursive: true, force: true });
+}

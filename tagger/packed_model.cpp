@@ -1,0 +1,102 @@
+#include "tagger/packed_model.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/packed_bytes.h"
+
+extern "C" const unsigned char parsel_tagger_packed[];
+extern "C" const unsigned long long parsel_tagger_packed_size;
+
+namespace parsel {
+
+namespace {
+
+constexpr std::string_view kMagic = "parsel-tagger-1\n";
+
+void put_criteria(PackWriter& w, const PatchCriteria& c) {
+  w.u8(static_cast<std::uint8_t>(c.kind));
+  w.u64(static_cast<std::uint64_t>(c.relative));
+  w.u8(static_cast<std::uint8_t>(c.is_tagged));
+  w.u8(static_cast<std::uint8_t>(c.prev_word_tagged));
+  w.u8(static_cast<std::uint8_t>(c.post_word_tagged));
+  w.text(c.word);
+  w.u8(c.is_np);
+  if (c.kind == CriteriaKind::Combined) {
+    put_criteria(w, *c.a);
+    put_criteria(w, *c.b);
+  }
+}
+
+bool get_tag(PackReader& r, UPOS& tag) {
+  const std::uint8_t b = r.u8();
+  tag = static_cast<UPOS>(b);
+  return b < kUposCount;
+}
+
+bool get_criteria(PackReader& r, PatchCriteria& c, int depth) {
+  const std::uint8_t kind = r.u8();
+  if (kind > static_cast<std::uint8_t>(CriteriaKind::Combined) || depth > 64) return false;
+  c.kind = static_cast<CriteriaKind>(kind);
+  c.relative = static_cast<std::int64_t>(r.u64());
+  if (!get_tag(r, c.is_tagged) || !get_tag(r, c.prev_word_tagged) || !get_tag(r, c.post_word_tagged)) return false;
+  c.word = std::string(r.text());
+  c.is_np = r.u8();
+  if (c.kind == CriteriaKind::Combined) {
+    c.a = std::make_unique<PatchCriteria>();
+    c.b = std::make_unique<PatchCriteria>();
+    if (!get_criteria(r, *c.a, depth + 1) || !get_criteria(r, *c.b, depth + 1)) return false;
+  }
+  return r.ok();
+}
+
+}  // namespace
+
+std::string pack_tagger_model(const BrillTagger& tagger, std::uint64_t source_digest) {
+  PackWriter w;
+  w.bytes(kMagic);
+  w.u64(source_digest);
+  // In byte order, so the same model always packs to the same bytes.
+  std::vector<std::pair<std::string_view, UPOS>> words(tagger.base.mapping.begin(), tagger.base.mapping.end());
+  std::sort(words.begin(), words.end());
+  w.u32(static_cast<std::uint32_t>(words.size()));
+  for (const auto& [word, tag] : words) {
+    w.text(word);
+    w.u8(static_cast<std::uint8_t>(tag));
+  }
+  w.u32(static_cast<std::uint32_t>(tagger.patches.size()));
+  for (const Patch& p : tagger.patches) {
+    w.u8(static_cast<std::uint8_t>(p.from));
+    w.u8(static_cast<std::uint8_t>(p.to));
+    put_criteria(w, p.criteria);
+  }
+  return w.data();
+}
+
+std::optional<BrillTagger> unpack_tagger_model(std::string_view packed, std::uint64_t source_digest) {
+  PackReader r(packed);
+  if (r.bytes(kMagic.size()) != kMagic || r.u64() != source_digest) return std::nullopt;
+  BrillTagger tagger;
+  const std::uint32_t words = r.u32();
+  if (!r.ok() || words > packed.size() / 5) return std::nullopt;
+  tagger.base.mapping.reserve(words);
+  for (std::uint32_t i = 0; i < words; ++i) {
+    const std::string_view word = r.text();
+    UPOS tag;
+    if (!get_tag(r, tag) || !r.ok()) return std::nullopt;
+    tagger.base.mapping.emplace(std::string(word), tag);
+  }
+  const std::uint32_t patches = r.u32();
+  if (!r.ok() || patches > packed.size() / 16) return std::nullopt;
+  tagger.patches.resize(patches);
+  for (Patch& p : tagger.patches)
+    if (!get_tag(r, p.from) || !get_tag(r, p.to) || !get_criteria(r, p.criteria, 0)) return std::nullopt;
+  if (!r.at_end() || tagger.base.mapping.size() != words) return std::nullopt;
+  return tagger;
+}
+
+std::string_view embedded_packed_tagger_model() {
+  return {reinterpret_cast<const char*>(parsel_tagger_packed), static_cast<std::size_t>(parsel_tagger_packed_size)};
+}
+
+}  // namespace parsel
