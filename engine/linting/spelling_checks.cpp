@@ -316,8 +316,18 @@ bool all_capitals(Chars w) {
   return letter;
 }
 
+// A part of a hyphenated compound or name ("spamass-milter",
+// "clamav-freshclam") was joined on purpose, whatever its halves.
+bool hyphenated_part(const Match& m) {
+  const auto hyphen = [](const Token& t) { return t.kind.is_punctuation_kind(PunctuationKind::Hyphen); };
+  const Tokens before = m.before(), after = m.after();
+  return (before.size() >= 2 && hyphen(before.back()) && before[before.size() - 2].kind.is_word()) ||
+         (after.size() >= 2 && hyphen(after.front()) && after[1].kind.is_word());
+}
+
 std::optional<Lint> split_words_body(const Match& m) {
   if (m.size() != 1 || meta(m[0])) return std::nullopt;
+  if (hyphenated_part(m)) return std::nullopt;
   const Chars w = m.text(0);
   const size_t n = w.size();
   if (is_laughter(w)) return std::nullopt;

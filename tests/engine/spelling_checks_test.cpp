@@ -110,6 +110,9 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // no half that is a letter other than "a" and "I", nor a prefix
       {"It was a mis and he sent reguards.", {}, {}},
       {"Iknew it was acat.", {"Iknew", "acat"}, {"I knew"}},
+      // a part of a hyphenated name or compound, joined on purpose
+      {"Install spamass-milter and clamav-freshclam.", {}, {}},
+      {"Use x-terminal-emulator, not thecat.", {"thecat"}, {"the cat"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
