@@ -62,9 +62,12 @@ TEST(CuratedDictionary, InflectedAndProperNouns) {
 // The word data a writer meets in modern and older prose.
 TEST(CuratedDictionary, WordsOfModernAndOlderProse) {
   DictionaryHandle d = curated_dictionary();
-  for (const char* word : {"filesystem", "filesystems", "bootloader", "subnet", "subdirectories", "resynchronize",
-                           "changelog", "namespace", "localhost", "hostnames", "lifecycle", "init", "backports",
-                           "gentlemanlike", "useable", "nobody's"})
+  for (const char* word :
+       {"filesystem", "filesystems", "bootloader", "subnet", "subdirectories", "resynchronize", "changelog",
+        "namespace", "localhost", "hostnames", "lifecycle", "init", "backports", "gentlemanlike", "useable", "nobody's",
+        // mail, networking and system administration
+        "greylisting", "greylisted", "smarthosts", "netfilter", "keysize", "nameservers", "logfiles", "mountpoint",
+        "webserver", "keyserver", "blocklist", "failover"})
     EXPECT_NE(d->word_metadata_str(word), nullptr) << word;
   // Stored in the case they are written in.
   // Inflections of lower-case words stay lower case beside a name ("Downs"),
