@@ -8,6 +8,7 @@
 #include "engine/expr/sequence_expr.h"
 #include "engine/linting/indefinite_article.h"
 #include "engine/linting/match_rules.h"
+#include "engine/lexing/char_class.h"
 #include "engine/linting/quantity_patterns.h"
 #include "engine/spell/irregular_forms.h"
 
@@ -289,7 +290,18 @@ std::optional<Lint> one_of_the_singular_body(const Match& m) {
     return std::nullopt;
   for (size_t i = 0; i < m.size(); ++i)
     if (plural_only(meta(m[i]))) return std::nullopt;
+  // A noun naming a group is itself the set the one is taken from ("one of
+  // the party", "one of the rest", "one of the family").
+  static const WordSet kGroups{"party", "rest",      "family", "company", "group", "crowd",
+                               "team",  "household", "staff",  "crew",    "number"};
+  if (word_set_matches(kGroups, m[last], m.source)) return std::nullopt;
   const Tokens after = m.after();
+  // A title before a name ("one of the Miss Steeles").
+  if (after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word()) {
+    const Chars next = token_chars(after[1], m.source);
+    if (!next.empty() && is_uppercase(next[0]) && !m.text(last).empty() && is_uppercase(m.text(last)[0]))
+      return std::nullopt;
+  }
   if (!after.empty() && (after[0].kind.is_punctuation_kind(PunctuationKind::Comma) ||
                          after[0].kind.is_punctuation_kind(PunctuationKind::Hyphen)))
     return std::nullopt;

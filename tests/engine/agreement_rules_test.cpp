@@ -111,6 +111,9 @@ Document agreement_document(const std::string& text) {
                                     {"give", base},
                                     {"hopes", hopes},
                                     {"man", noun_meta()},
+                                    {"party", noun_meta()},
+                                    {"rest", noun_meta()},
+                                    {"Miss", noun_meta()},
                                     {"so", np_pron},
                                     {"Tom", tom},
                                     {"and", np_pron},
@@ -249,6 +252,10 @@ TEST(AgreementRules, OneOfTheSingular) {
       {"She is one of the best.", {}, {}},
       {"one of the formal definitions", {}, {}},
       {"one of the formal.", {"formal"}, {}},
+      // a group noun names the set itself; a title stands before a name
+      {"one of the party.", {}, {}},
+      {"one of the rest.", {}, {}},
+      {"one of the Miss Steeles", {}, {}},
   };
   expect_rule_cases(group, cases, &agreement_document);
 }
