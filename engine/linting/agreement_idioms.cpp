@@ -198,6 +198,11 @@ std::optional<Lint> sequential_pronouns_body(const Match& m) {
     if (is_possessive_determiner_token(first) && (exactly(second_text, U"US") || exactly(second_text, U"IT")))
       return std::nullopt;
     if (exactly(m.text(0), U"US") && pronoun_flag(second, &PronounData::is_subject)) return std::nullopt;
+    // A relative pronoun opens a clause of its own: "I who have", "he whom
+    // she chose", "whoever she be".
+    static const WordSet kRelatives{"who", "whom", "whose", "which", "whoever", "whomever", "whatever", "whichever"};
+    if (word_set_matches(kRelatives, first, m.source) || word_set_matches(kRelatives, second, m.source))
+      return std::nullopt;
     suggestions.push_back(Suggestion::replace_with(chars_of(m.text(0))));
     suggestions.push_back(Suggestion::replace_with(chars_of(second_text)));
   }

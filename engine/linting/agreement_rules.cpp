@@ -8,6 +8,7 @@
 #include "engine/expr/sequence_expr.h"
 #include "engine/linting/indefinite_article.h"
 #include "engine/linting/match_rules.h"
+#include "engine/lexing/char_class.h"
 #include "engine/linting/quantity_patterns.h"
 #include "engine/spell/curated_word_map.h"
 #include "engine/spell/irregular_forms.h"
@@ -79,12 +80,19 @@ std::optional<Lint> pronoun_verb_body(const Match& m) {
     if (c == U'\'' || normalize_typographic_char(c) == U'\'') return std::nullopt;
   const size_t last = m.size() - 1;
   const Tokens before = m.before();
+  const auto auxiliary = [](const DictWordMetadata* pm) { return pm && pm->verb && flag_true(pm->verb->is_auxiliary); };
   if (m.context && before.size() >= 2 && before.back().kind.is_whitespace()) {
     const Token& prev = before[before.size() - 2];
     const DictWordMetadata* pm = meta(prev);
     const Chars prev_text = token_chars(prev, m.source);
+    // An inverted question's subject: the auxiliary before it, or before its
+    // "not", takes the agreement ("Can he run", "would not she give", "had
+    // they balls").
+    if (auxiliary(pm)) return std::nullopt;
+    if (chars_eq_ignore_ascii_case(prev_text, std::string_view("not")) && before.size() >= 4 &&
+        before[before.size() - 3].kind.is_whitespace() && auxiliary(meta(before[before.size() - 4])))
+      return std::nullopt;
     if (third_singular) {
-      if (pm && pm->verb && flag_true(pm->verb->is_auxiliary)) return std::nullopt;
       if (chars_eq_any_str(prev_text, {"that", "demanded", "demanding", "insisted", "insisting", "recommended",
                                        "recommending", "requested", "requesting", "suggested", "suggesting"}))
         return std::nullopt;
@@ -97,9 +105,17 @@ std::optional<Lint> pronoun_verb_body(const Match& m) {
         return std::nullopt;
     }
   }
+  const std::string v = chars_to_utf8(m.text(last));
+  const DictWordMetadata* verb = meta(m[last]);
+  // A plural noun in apposition to the pronoun, with the verb after it ("we
+  // invalids think").
+  if (!third_singular && verb && verb->noun) {
+    const Tokens after = m.after();
+    const DictWordMetadata* next = after.size() >= 2 && after[0].kind.is_whitespace() ? meta(after[1]) : nullptr;
+    if (next && next->verb && verb_form_is_lemma_like(*next)) return std::nullopt;
+  }
   static const std::pair<std::string_view, std::string_view> kIrregular[] = {
       {"don't", "doesn't"}, {"have", "has"}, {"haven't", "hasn't"}};
-  const std::string v = chars_to_utf8(m.text(last));
   std::vector<Suggestion> suggestions;
   // An irregular verb's agreeing form is the table's alone: the regular
   // endings make no word of it ("haves"), and the form needs no dictionary
@@ -272,7 +288,18 @@ std::optional<Lint> one_of_the_singular_body(const Match& m) {
     return std::nullopt;
   for (size_t i = 0; i < m.size(); ++i)
     if (plural_only(meta(m[i]))) return std::nullopt;
+  // A noun naming a group is itself the set the one is taken from ("one of
+  // the party", "one of the rest", "one of the family").
+  static const WordSet kGroups{"party", "rest",      "family", "company", "group", "crowd",
+                               "team",  "household", "staff",  "crew",    "number"};
+  if (word_set_matches(kGroups, m[last], m.source)) return std::nullopt;
   const Tokens after = m.after();
+  // A title before a name ("one of the Miss Steeles").
+  if (after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word()) {
+    const Chars next = token_chars(after[1], m.source);
+    if (!next.empty() && is_uppercase(next[0]) && !m.text(last).empty() && is_uppercase(m.text(last)[0]))
+      return std::nullopt;
+  }
   if (!after.empty() && (after[0].kind.is_punctuation_kind(PunctuationKind::Comma) ||
                          after[0].kind.is_punctuation_kind(PunctuationKind::Hyphen)))
     return std::nullopt;

@@ -38,6 +38,13 @@ std::optional<Lint> should_contract_body(const Match& m) {
   const bool your = word_reads(m[0], m.source, "your");
   if (!your && !word_reads(m[0], m.source, "were")) return std::nullopt;
   if (!opens_chunk(m) && !(your && follows_non_what(m))) return std::nullopt;
+  // After a comma or semicolon "were" is the verb of the subject before it
+  // ("the wants of the family, however, were the").
+  if (!your) {
+    uint64_t at = m[0].span.start;
+    while (at > 0 && (m.source[at - 1] == U' ' || m.source[at - 1] == U'\n' || m.source[at - 1] == U'\t')) --at;
+    if (at > 0 && (m.source[at - 1] == U',' || m.source[at - 1] == U';')) return std::nullopt;
+  }
   const Chars text = m.text(0);
   return lint_of(m[0].span, LintKind::WordChoice, 31, "Use the contraction or separate the words instead.",
                  {case_copied(your ? "you're" : "we're", text), case_copied(your ? "you are" : "we are", text)});

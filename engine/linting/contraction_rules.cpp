@@ -68,7 +68,7 @@ std::optional<CharVec> previous_word(Chars source, size_t at) {
   return CharVec(source.begin() + start, source.begin() + end);
 }
 
-std::optional<Lint> its_general_body(Tokens t, Chars source) {
+std::optional<Lint> its_general_body(Tokens t, Chars source, const Token* prev_token) {
   if (t.size() < 3) return std::nullopt;
   const Chars w = token_chars(t[2], source);
   const DictWordMetadata* m2 = t[2].kind.word_metadata();
@@ -83,6 +83,16 @@ std::optional<Lint> its_general_body(Tokens t, Chars source) {
   if (prev && m2 && has_verb_form(*m2, VerbFormFlags::PROGRESSIVE) &&
       chars_eq_any_str(prev_chars, {"of", "on", "upon", "at", "to", "from", "by", "for", "about", "with", "without",
                                     "in", "against", "after", "before", "despite"}))
+    return std::nullopt;
+  // "comprehend its continuing", "forbade its being pronounced": the object
+  // of a verb, unless the verb takes a clause ("I think its going").
+  if (prev && prev_token && m2 && has_verb_form(*m2, VerbFormFlags::PROGRESSIVE) && prev_token->kind.word_metadata() &&
+      prev_token->kind.word_metadata()->verb &&
+      !chars_eq_any_str(
+          prev_chars, {"think",    "thinks",  "thought",  "hope",   "hopes",    "hoped", "guess", "guessed", "believe",
+                       "believed", "suppose", "supposed", "know",   "knew",     "say",   "said",  "says",    "feel",
+                       "felt",     "reckon",  "bet",      "expect", "expected", "see",   "saw",   "hear",    "heard",
+                       "mean",     "meant",   "tell",     "told",   "wish",     "bet",   "swear"}))
     return std::nullopt;
   const bool listed =
       chars_eq_any_str(w, {"a",         "an",        "my",        "his",        "her",       "our",      "your",
@@ -195,7 +205,9 @@ class ItsContraction final : public Linter {
       if (!has_word(chunk, source, "its")) continue;
       ExprMatches matches(general_, chunk, source);
       while (const std::optional<TokenSpan> m = matches.next())
-        if (std::optional<Lint> lint = its_general_body(chunk.subspan(m->start), source))
+        if (std::optional<Lint> lint = its_general_body(
+                chunk.subspan(m->start), source,
+                m->start >= 2 && chunk[m->start - 1].kind.is_whitespace() ? &chunk[m->start - 2] : nullptr))
           lints.push_back(std::move(*lint));
       ExprMatches named(proper_noun_->expr(), chunk, source);
       extend_with_unit_lints(proper, named, *proper_noun_, chunk, source);

@@ -98,16 +98,23 @@ std::shared_ptr<const ExprLinter> its_possessive_new(const RuleInputs&) {
   return positioned_rule(std::move(list), &its_possessive_body, kItsPossessive);
 }
 
-// "each of whom was", "many of whom were": the object of "of".
-bool after_each_or_many_of(Tokens before, Chars source) {
+// "each of whom was", "the former of whom was", "by whom can": "whom" is the
+// object of the preposition before it, whatever verb follows.
+bool after_preposition(Tokens before) {
   const size_t n = before.size();
-  return n > 3 && before[n - 1].kind.is_whitespace() && token_reads(before[n - 2], source, "of") &&
-         before[n - 3].kind.is_whitespace() &&
-         (token_reads(before[n - 4], source, "each") || token_reads(before[n - 4], source, "many"));
+  return n > 1 && before[n - 1].kind.is_whitespace() && is_preposition(before[n - 2]);
+}
+
+// "Whom did he want", "whom can you trust": the verb is an auxiliary with a
+// subject of its own after it, so "whom" is an object.
+bool subject_after(Tokens after) {
+  if (after.size() < 2 || !after[0].kind.is_whitespace()) return false;
+  const DictWordMetadata* data = meta_of(after[1]);
+  return data && data->pronoun && flag_true(data->pronoun->is_subject);
 }
 
 std::optional<Lint> whom_subject_of_verb_body(const Match& m) {
-  if (after_each_or_many_of(m.before(), m.source)) return std::nullopt;
+  if (after_preposition(m.before()) || subject_after(m.after())) return std::nullopt;
   const Chars whom = m.text(0);
   if (whom.size() < 4) return std::nullopt;
   const std::vector<char32_t> who = joined({whom.first(3), whom.subspan(4)});

@@ -97,7 +97,16 @@ std::optional<Lint> to_too_sentence_end_body(const Match& m) { return to_too_adj
 // "too" where the infinitive marker is meant (sub-rule 9).
 std::optional<Lint> too_to_body(const Match& m) {
   if (m.size() >= 3) {
+    // A subject pronoun opens a clause after a closing "too" ("and you too I am
+    // sure", "that too I had kept"); an infinitive marker takes none.
+    static const WordSet kSubjects{"i", "we", "he", "she", "they"};
+    if (word_set_matches(kSubjects, m[2], m.source)) return std::nullopt;
     const DictWordMetadata* data = meta(m[2]);
+    // A word in -ed that the word data does not record as a base form is a
+    // participle after the degree adverb ("too unassailed by"), not a verb
+    // after "to" ("too succeed" stays).
+    if (chars_ends_with_str(m.text(2), "ed") && !(data && has_verb_form(*data, VerbFormFlags::LEMMA)))
+      return std::nullopt;
     // A word that can be an adjective or adverb makes "too" the degree
     // adverb when the tagger took it for a noun or the like ("too kind"), or
     // when an article follows it ("too short a time"); one it reads as a verb
@@ -186,7 +195,11 @@ class ToTwoToo final : public Linter {
     before_.add(body_rule(box(SequenceExpr()
                                   .then_word("to")
                                   .then_whitespace()
-                                  .then_adverb_not_determiner_except(WordList{"as", "only"})
+                                  // Adverbs that take no degree: "too again" is no English, so the
+                                  // "to" before them is a preposition ("listened to again.").
+                                  .then_adverb_not_determiner_except(
+                                      WordList{"as", "only", "again", "back", "away", "together", "afterwards", "ago",
+                                               "now", "then", "today", "tomorrow", "yesterday", "here", "there"})
                                   .then_optional_whitespace()
                                   .then(punctuation_or_end(ten_marks()))),
                           &to_adverb_body, kToTwoTooDescription),

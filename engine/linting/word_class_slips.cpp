@@ -153,6 +153,11 @@ std::shared_ptr<const ExprLinter> no_longer_new(const RuleInputs&) {
 
 std::optional<Lint> for_noun_body(const Match& m) {
   if (m.size() == 0) return std::nullopt;
+  // "to and fro" is the word itself, whatever follows ("waved to and fro like the").
+  const Tokens before = m.before();
+  if (before.size() >= 2 && before.back().kind.is_whitespace() &&
+      word_reads(before[before.size() - 2], m.source, "and"))
+    return std::nullopt;
   return lint_of(m[0].span, LintKind::WordChoice, 31, "`For` is more common in this context.",
                  {case_copied("for", m.text(0))});
 }

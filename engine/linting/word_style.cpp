@@ -221,7 +221,14 @@ std::shared_ptr<const ExprLinter> quite_quiet_new(const RuleInputs&) {
   forms.push_back(SequenceExpr().then_word("quiet").then_whitespace().then_token_fn(&describes_not_noun));
   forms.push_back(SequenceExpr().then_token_fn(&negative_contraction).then_whitespace().then_word("quiet"));
   forms.push_back(SequenceExpr()
-                      .then_adverb_except(WordList{"actually", "never", "not", "probably", "really", "generally"})
+                      // Adverbs of time, frequency, place and stance stand before
+                      // "quite" well ("always quite", "now quite determined", "indeed
+                      // quite a different").
+                      .then_adverb_except(WordList{
+                          "actually", "never", "not",    "probably", "really",  "generally", "always",    "now",
+                          "even",     "just",  "indeed", "still",    "also",    "often",     "sometimes", "then",
+                          "once",     "yet",   "almost", "nearly",   "perhaps", "surely",    "certainly", "happily",
+                          "out",      "there", "here",   "away",     "up",      "down",      "left",      "sure"})
                       .then_whitespace()
                       .then_word("quite"));
   return body_rule(box(SequenceExpr().then_first_of_seqs(std::move(forms))), &quite_quiet_body, kQuiteQuietDescription);

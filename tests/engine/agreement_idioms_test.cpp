@@ -57,6 +57,9 @@ Document agreement_document(const std::string& text) {
                                     {"I", pronoun(true, false)},
                                     {"we", pronoun(true, false)},
                                     {"he", pronoun(true, false)},
+                                    {"she", pronoun(true, false)},
+                                    {"who", pronoun(true, true)},
+                                    {"whoever", pronoun(true, false)},
                                     {"him", pronoun(false, true)},
                                     {"me", pronoun(false, true)},
                                     {"us", pronoun(false, true)},
@@ -116,6 +119,8 @@ TEST(AgreementIdioms, TheExamplesOfEachRule) {
       {"our us", {"our us"}, {"our", "us"}},
       {"the US we know", {}, {}},
       {"him, her", {}, {}},
+      {"It is I who may", {}, {}},
+      {"whoever she be", {}, {}},
   };
   expect_rule_cases(group, cases, &agreement_document);
   // Three pronouns or more: no suggestion.

@@ -98,6 +98,11 @@ Document agreement_document(const std::string& text) {
                                     {"fly", base},
                                     {"have", have},
                                     {"Can", aux},
+                                    {"would", aux},
+                                    {"had", aux},
+                                    {"cast", verb_meta(VerbFormFlags::LEMMA | VerbFormFlags::PRETERITE)},
+                                    {"think", base},
+                                    {"invalids", hopes},
                                     {"insisted", verb_meta(VerbFormFlags::PRETERITE)},
                                     {"that", determiner_meta()},
                                     {"suggested", verb_meta(VerbFormFlags::PRETERITE)},
@@ -106,6 +111,9 @@ Document agreement_document(const std::string& text) {
                                     {"give", base},
                                     {"hopes", hopes},
                                     {"man", noun_meta()},
+                                    {"party", noun_meta()},
+                                    {"rest", noun_meta()},
+                                    {"Miss", noun_meta()},
                                     {"so", np_pron},
                                     {"Tom", tom},
                                     {"and", np_pron},
@@ -171,6 +179,13 @@ TEST(AgreementRules, PronounVerbAgreement) {
       {"I insisted that he go", {}, {}},
       {"She suggested he go", {}, {}},
       {"Can he run", {}, {}},
+      // inverted questions, a past form spelt as the base, a noun in apposition
+      {"Why would not she run?", {}, {}},
+      {"Why not she run?", {"run"}, {"runs"}},
+      {"had they hopes?", {}, {}},
+      {"She cast her eye over it", {}, {}},
+      {"We invalids think so", {}, {}},
+      {"We runs", {"runs"}, {"run"}},
       {"for they runs", {}, {}},
       {"up they runs", {"runs"}, {"run"}},
       {"give you hopes", {}, {}},
@@ -237,6 +252,10 @@ TEST(AgreementRules, OneOfTheSingular) {
       {"She is one of the best.", {}, {}},
       {"one of the formal definitions", {}, {}},
       {"one of the formal.", {"formal"}, {}},
+      // a group noun names the set itself; a title stands before a name
+      {"one of the party.", {}, {}},
+      {"one of the rest.", {}, {}},
+      {"one of the Miss Steeles", {}, {}},
   };
   expect_rule_cases(group, cases, &agreement_document);
 }

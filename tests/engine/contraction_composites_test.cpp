@@ -49,6 +49,7 @@ TEST(ContractionComposites, TheExamplesOfEachRule) {
       {"what your the best", {}, {}},
       {"they were the best", {}, {}},
       {"Such were the best", {}, {}},
+      {"the poor and others, were the best", {}, {}},
       {"your some best", {}, {}},
       {"your the car", {}, {}},
       // ... and the possessive where "you're" is written

@@ -39,6 +39,7 @@ Document its_document(const std::string& text) {
                                     {"to", to},
                                     {"see", think},
                                     {"think", think},
+                                    {"doubt", think},
                                     {"hope", think},
                                     {"Friday", friday},
                                     {"Apple", friday},
@@ -82,6 +83,9 @@ TEST(ContractionRules, ItsContraction) {
       {"its stated goal", {}, {}},
       {"of its being a wet night", {}, {}},
       {"its being a wet night", {"its"}, {}},
+      // the object of a verb that takes no clause
+      {"I doubt its being a wet night", {}, {}},
+      {"I think its being a wet night", {"its"}, {}},
   };
   expect_rule_cases(group, cases, &its_document);
   const std::vector<Found> general = findings(group, its_document("I think its a good idea."));

@@ -52,6 +52,12 @@ TEST(CuratedDictionary, InflectedAndProperNouns) {
   const DictWordMetadata& went = meta(d, "went");
   ASSERT_TRUE(went.verb && went.verb->verb_form);
   EXPECT_TRUE(has_flags(*went.verb->verb_form, VerbFormFlags::PRETERITE));
+  // Past forms spelt as the base: "she cast her eye" agrees.
+  for (const char* past : {"cast", "put", "broadcast", "forecast", "thrust", "upset"}) {
+    const DictWordMetadata& form = meta(d, past);
+    ASSERT_TRUE(form.verb && form.verb->verb_form) << past;
+    EXPECT_TRUE(has_flags(*form.verb->verb_form, VerbFormFlags::PRETERITE)) << past;
+  }
   const DictWordMetadata& john = meta(d, "John");
   ASSERT_TRUE(john.noun.has_value());
   EXPECT_EQ(john.noun->is_proper, true);

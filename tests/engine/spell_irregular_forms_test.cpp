@@ -14,7 +14,7 @@ TEST(IrregularForms, EmbeddedTables) {
   auto nouns = irregular_nouns();
   auto verbs = irregular_verbs();
   EXPECT_EQ(nouns->size(), 182u);
-  EXPECT_EQ(verbs->size(), 136u);
+  EXPECT_EQ(verbs->size(), 141u);
   EXPECT_EQ(irregular_nouns().get(), nouns.get());
   EXPECT_EQ(irregular_plural_of(*nouns, "child"), "children");
   EXPECT_EQ(irregular_plural_of(*nouns, "prosthesis"), "prostheses");

@@ -22,6 +22,10 @@ Document to_too_document(const std::string& text) {
                                     {"me", pronoun_meta()},
                                     {"Me", pronoun_meta()},
                                     {"much", adverb_meta()},
+                                    {"again", adverb_meta()},
+                                    {"I", with_tag(pronoun_meta(), UPOS::PRON)},
+                                    {"unassailed", with_tag(verb_meta(VerbFormFlags{}), UPOS::VERB)},
+                                    {"succeed", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::VERB)},
                                     {"go", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::VERB)},
                                     {"leave",
                                      [] {
@@ -61,6 +65,7 @@ TEST(ToTwoToo, TheExamplesOfTheRule) {
       // before an adverb or "much" closing the sentence
       {"that is to much.", {"to"}, {"too"}},
       {"anxious to please,", {}, {}},
+      {"it was listened to again.", {}, {}},  // no "too again"
       // before an -ed participle ending the sentence
       {"I was to tired.", {"to"}, {"too"}},
       // opening a chunk before a comma
@@ -85,6 +90,10 @@ TEST(ToTwoToo, TheExamplesOfTheRule) {
       {"too obliging", {}, {}},
       {"too leave a time", {}, {}},  // "too short a time", the adjective read as a verb
       {"too the house", {"too"}, {"to"}},
+      // a closing "too" before the next clause's subject, a participle the dictionary lacks
+      {"and so does he too I am sure", {}, {}},
+      {"a judgement too unassailed by", {}, {}},
+      {"I want too succeed", {"too"}, {"to"}},
       // only the word itself
       {"to top.", {}, {}},
   };

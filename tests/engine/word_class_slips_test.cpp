@@ -82,6 +82,7 @@ TEST(WordClassSlips, Cases) {
       {"fro the people", {"fro"}, {"for"}},
       {"Fro sure", {"Fro"}, {"For"}},
       {"to and fro quickly", {}, {}},
+      {"waved to and fro the people", {}, {}},
       // in or at the floor
       {"in the third floor", {"in"}, {"on"}},
       {"At the 3rd floor", {"At"}, {"On"}},
