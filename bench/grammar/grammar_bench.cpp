@@ -55,6 +55,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../process_measures.h"
 #include "engine/allocator_tuning.h"
 #include "engine/document/engine_services.h"
 #include "engine/lint_group/segment_reuse.h"
@@ -175,17 +176,8 @@ struct Run {
   double cpu_ms = 0;  // every thread's CPU time during `ms`
 };
 
-double cpu_ms(const struct rusage& usage) {
-  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
-// This process's CPU time so far, all threads.
-double own_cpu_ms() {
-  struct rusage usage;
-  ::getrusage(RUSAGE_SELF, &usage);
-  return cpu_ms(usage);
-}
+using bench::cpu_ms;
+using bench::own_cpu_ms;
 
 // What grammar_check does with nothing to reuse, without its length limit:
 // the document, the rule group's pass and the reply rows. The group is built

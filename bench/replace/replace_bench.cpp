@@ -22,6 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../process_measures.h"
 #include "replace/replace.h"
 
 extern char** environ;
@@ -157,32 +158,7 @@ long own_peak_kib() {
   return 0;
 }
 
-// The peak resident memory of this program run again with args.
-long child_peak_kib(const std::vector<std::string>& args) {
-  static std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::vector<char*> argv{self.data()};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  int out[2];
-  if (::pipe(out) != 0) std::exit(2);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  pid_t pid;
-  if (posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ) != 0) std::exit(2);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  std::string text;
-  char buffer[64];
-  ssize_t n;
-  while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::exit(2);
-  return std::atol(text.c_str());
-}
+using bench::child_peak_kib;
 
 }  // namespace
 

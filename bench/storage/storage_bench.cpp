@@ -27,6 +27,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../process_measures.h"
 #include "engine/allocator_tuning.h"
 #include "lib/storage/documents.h"
 #include "lib/storage/history.h"
@@ -96,16 +97,8 @@ void write_file(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-double cpu_ms(const struct rusage& usage) {
-  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
-double own_cpu_ms() {
-  struct rusage usage;
-  ::getrusage(RUSAGE_SELF, &usage);
-  return cpu_ms(usage);
-}
+using bench::cpu_ms;
+using bench::own_cpu_ms;
 
 // Runs a program without a shell; stdin from `input`, stdout returned; the
 // child's CPU time goes to *child_cpu_ms when asked.

@@ -27,6 +27,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../process_measures.h"
 #include "replace/replace.h"
 #include "lib/storage/revisions.h"
 #include "workspace_intelligence/intelligence.h"
@@ -60,46 +61,9 @@ void report(const char* name, double value, const char* unit) {
   std::fflush(stdout);
 }
 
-double cpu_ms(const struct rusage& usage) {
-  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
-// This process's CPU time so far, all threads.
-double own_cpu_ms() {
-  struct rusage usage;
-  ::getrusage(RUSAGE_SELF, &usage);
-  return cpu_ms(usage);
-}
-
-// The peak resident memory of a fresh process (this program again) that
-// does only one piece of work, above that of one that does nothing.
-long child_peak_kib(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  static std::string self = fs::read_symlink("/proc/self/exe").string();
-  argv.push_back(self.data());
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  int out[2];
-  if (::pipe(out) != 0) std::exit(2);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  pid_t pid;
-  if (posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ) != 0) std::exit(2);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  std::string text;
-  char buffer[64];
-  ssize_t n;
-  while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::exit(2);
-  return std::atol(text.c_str());
-}
+using bench::child_peak_kib;
+using bench::cpu_ms;
+using bench::own_cpu_ms;
 
 // The high-water mark of this process's own resident set.
 long own_peak_kib() {
