@@ -76,16 +76,7 @@ std::string snippet_at_words(std::string_view line, std::size_t start, std::size
       stop = at;
     }
   }
-  const bool prefix = begin > 0;
-  const bool suffix = stop < line.size();
-  std::string_view body = line.substr(begin, stop - begin);
-  while (!body.empty() && body.back() == '\r') body.remove_suffix(1);
-  std::string out;
-  out.reserve(body.size() + 6);
-  if (prefix) out += "...";
-  out.append(body);
-  if (suffix) out += "...";
-  return out;
+  return mq::storage::framed_snippet(line, begin, stop);
 }
 
 std::vector<EntityMention> collect_mentions(const std::vector<ScannedFile>& files,

@@ -446,7 +446,6 @@ std::string cut_snippet(std::string_view line, std::size_t start, std::size_t en
     while (begin > 0 && is_continuation(line[begin])) --begin;
     ++back;
   }
-  const bool prefix = begin > 0;
   std::size_t stop = begin;
   const std::size_t remaining = [&] {
     std::size_t probe = begin;
@@ -460,6 +459,11 @@ std::string cut_snippet(std::string_view line, std::size_t start, std::size_t en
   } else {
     stop = line.size();
   }
+  return framed_snippet(line, begin, stop);
+}
+
+std::string framed_snippet(std::string_view line, std::size_t begin, std::size_t stop) {
+  const bool prefix = begin > 0;
   const bool suffix = stop < line.size();
   std::string_view body = line.substr(begin, stop - begin);
   while (!body.empty() && body.back() == '\r') body.remove_suffix(1);

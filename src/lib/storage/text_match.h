@@ -72,5 +72,8 @@ class FoldedFinder {
 
 // line: text without its line feed; start, end: byte offsets (end may lie beyond the line).
 std::string cut_snippet(std::string_view line, std::size_t start, std::size_t end);
+// line[begin, stop) without a trailing carriage return, with "..." on each side
+// where it was cut from the line.
+std::string framed_snippet(std::string_view line, std::size_t begin, std::size_t stop);
 
 }  // namespace mq::storage
