@@ -55,7 +55,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "../process_measures.h"
+#include "../measures.h"
 #include "engine/allocator_tuning.h"
 #include "engine/document/engine_services.h"
 #include "engine/lint_group/segment_reuse.h"
@@ -73,14 +73,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using bench::ms_since;
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::median;
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -22,7 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "../process_measures.h"
+#include "../measures.h"
 #include "replace/replace.h"
 
 extern char** environ;
@@ -37,19 +37,11 @@ constexpr int kFolders = 20;
 constexpr int kRounds = 5;
 const char* const kWords[2] = {"marrow", "Hollow"};
 
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using bench::ms_since;
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::median;
 
-void report(const char* name, double value, const char* unit) {
-  std::printf("%s: %.3f %s\n", name, value, unit);
-  std::fflush(stdout);
-}
+using bench::report;
 
 // Runs argv in folder with stdout and stderr discarded; exits on failure.
 void run(const std::vector<std::string>& argv, const fs::path& folder) {

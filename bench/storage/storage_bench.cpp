@@ -27,7 +27,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "../process_measures.h"
+#include "../measures.h"
 #include "engine/allocator_tuning.h"
 #include "lib/storage/documents.h"
 #include "lib/storage/history.h"
@@ -49,9 +49,7 @@ constexpr int kSaveRounds = 100;
 constexpr int kSearchRounds = 5;
 constexpr int kHistoryCommits = 5000;
 
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using bench::ms_since;
 
 double percentile(std::vector<double> values, double p) {
   std::sort(values.begin(), values.end());
@@ -59,10 +57,7 @@ double percentile(std::vector<double> values, double p) {
   return values[index];
 }
 
-void report(const char* name, double value, const char* unit) {
-  std::printf("%s: %.3f %s\n", name, value, unit);
-  std::fflush(stdout);
-}
+using bench::report;
 
 std::string document_text(int doc, int revision) {
   std::string text = "# Chapter " + std::to_string(doc) + " (revision " + std::to_string(revision) + ")\n\n";

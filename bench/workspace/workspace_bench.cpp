@@ -27,7 +27,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "../process_measures.h"
+#include "../measures.h"
 #include "replace/replace.h"
 #include "lib/storage/revisions.h"
 #include "workspace_intelligence/intelligence.h"
@@ -47,19 +47,11 @@ constexpr int kLinks = 200000;
 constexpr int kReplaceDocuments = 500;
 constexpr int kRounds = 5;
 
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using bench::ms_since;
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::median;
 
-void report(const char* name, double value, const char* unit) {
-  std::printf("%s: %.3f %s\n", name, value, unit);
-  std::fflush(stdout);
-}
+using bench::report;
 
 using bench::child_peak_kib;
 using bench::cpu_ms;

@@ -1,5 +1,6 @@
-// What the benchmarks measure of processes: CPU time, and the peak memory of
-// this benchmark run again as a child to do one piece of work.
+// What the benchmarks measure and how they print it: elapsed and CPU time,
+// medians, `name: value unit` lines, and the peak memory of this benchmark
+// run again as a child to do one piece of work.
 #pragma once
 
 #include <spawn.h>
@@ -7,6 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -15,6 +19,20 @@
 extern char** environ;
 
 namespace bench {
+
+inline double ms_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+inline double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+inline void report(const char* name, double value, const char* unit) {
+  std::printf("%s: %.3f %s\n", name, value, unit);
+  std::fflush(stdout);
+}
 
 inline double cpu_ms(const struct rusage& usage) {
   return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
