@@ -9,6 +9,19 @@
 
 namespace {
 
+TEST(CuratedRulesSmoke, TableRulesReachTheGrammarCheck) {
+  const GrammarSmokeCase cases[] = {
+      {"We left without further adieu.", "further adieu", {"further ado"}},
+      {"imo it works", "imo", {"in my opinion"}},
+      {"IMHO it works", "IMHO", {"In my humble opinion", "In my honest opinion"}},
+      {"any body can come", "any body", {"anybody"}},
+      {"We flew to cape town.", "cape town", {"Cape Town"}},
+      {"I am bias.", "bias", {"biased"}},
+      {"I write on wordpress.", "wordpress", {"WordPress"}},
+  };
+  expect_grammar_findings(cases, "British");
+}
+
 TEST(CuratedRulesSmoke, WordChoiceDialectAndNumberRulesReachTheGrammarCheck) {
   const GrammarSmokeCase cases[] = {
       {"It was the least worse option.", "least worse", {"least worst", "least bad", "less bad"}},
