@@ -454,14 +454,21 @@ class SentenceCapitalization final : public Linter {
     const Chars source = document.chars();
     size_t start = 0;
     Tokens previous;
+    bool after_code = false;
     while (start < tokens.size()) {
       size_t end = start;
       while (end < tokens.size() && !tokens[end].kind.is_paragraph_break()) ++end;
       if (end < tokens.size()) ++end;
       const Tokens paragraph = tokens.subspan(start, end - start);
-      if (checked(paragraph)) check_paragraph(paragraph, source, goes_on(previous), lints);
-      // A list opens with an empty paragraph of its own; the one before it counts.
-      if (!blank(paragraph)) previous = paragraph;
+      if (checked(paragraph))
+        check_paragraph(paragraph, source,
+                        goes_on(previous) || (after_code && opens_with_finite_verb(paragraph, source)), lints);
+      // A list opens with an empty paragraph of its own, and a code block
+      // stands inside the sentence that introduces it: the paragraph before
+      // either counts.
+      const bool code = code_only(paragraph);
+      if (!blank(paragraph) && !code) previous = paragraph;
+      if (!blank(paragraph)) after_code = code;
       start = end;
     }
     return lints;
@@ -489,6 +496,30 @@ class SentenceCapitalization final : public Linter {
     return std::all_of(paragraph.begin(), paragraph.end(), [](const Token& token) {
       return token.kind.is_whitespace() || token.kind.is_paragraph_break();
     });
+  }
+
+  static bool code_only(Tokens paragraph) {
+    bool code = false;
+    for (const Token& token : paragraph) {
+      if (token.kind.is_unlintable())
+        code = true;
+      else if (!token.kind.is_whitespace() && !token.kind.is_newline() && !token.kind.is_paragraph_break())
+        return false;
+    }
+    return code;
+  }
+
+  // "will show the log.", "shows that it is reachable.": a paragraph after
+  // a code block that opens with a finite verb has the command as its subject.
+  static bool opens_with_finite_verb(Tokens paragraph, Chars source) {
+    static const WordList modals{"can", "could", "may", "might", "must", "shall", "should", "will", "would"};
+    const auto first = std::find_if(paragraph.begin(), paragraph.end(),
+                                    [](const Token& token) { return !token.kind.is_whitespace(); });
+    if (first == paragraph.end() || !first->kind.is_word()) return false;
+    if (modals.has_folded(token_chars(*first, source))) return true;
+    const DictWordMetadata* data = meta(*first);
+    return data && data->verb &&
+           has_flags(data->verb->verb_form.value_or(VerbFormFlags{}), VerbFormFlags::THIRD_PERSON_SINGULAR);
   }
 
   static bool goes_on(Tokens paragraph) {

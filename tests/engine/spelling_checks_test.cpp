@@ -210,6 +210,17 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"apt is what he runs.", {"apt"}, {"Apt"}},
   };
   expect_rule_cases(group, cases, &sentence_document);
+  // Code blocks in Markdown, with the dictionary's own words.
+  const RuleCase code_cases[] = {
+      // A code block stands inside the sentence that introduces it.
+      {"To list the files, run:\n\n```\nls -l\n```\n\nwhich prints one line for each file.", {}, {}},
+      {"He lists the files.\n\n```\nls -l\n```\n\nthe list has one line for each file.", {"the"}, {"The"}},
+      // After a code block, a finite verb has the command as its subject.
+      {"Compare the two branches.\n\n```\ngit diff a..b\n```\n\nshows what changed between them.", {}, {}},
+      {"Compare the two branches.\n\n```\ngit diff a..b\n```\n\nwill show what changed between them.", {}, {}},
+      {"Compare the two branches.\n\nshows what changed between them.", {"shows"}, {"Shows"}},
+  };
+  expect_rule_cases(group, code_cases, [](const std::string& text) { return engine_document(text); });
   const LintShapeCase shapes[] = {
       {"he runs.", "This sentence does not start with a capital letter", LintKind::Capitalization, 31},
   };
