@@ -543,6 +543,11 @@ class SentenceCapitalization final : public Linter {
     }
   }
 
+  static bool abbreviation_only(const DictWordMetadata& data) {
+    return data.abbreviation.value_or(false) && !data.noun && !data.pronoun && !data.verb && !data.adjective &&
+           !data.adverb && !data.conjunction && !data.determiner && !data.preposition;
+  }
+
   // "apt(8) is", "apt-get is", "im-config(8) runs": a command named by its
   // manual page, or joined by hyphens into a word the dictionary lacks, keeps
   // its small letters.
@@ -597,6 +602,11 @@ class SentenceCapitalization final : public Linter {
     // A word the dictionary does not know may be a name written in small
     // letters ("systemd", "dpkg"); the spell checker speaks for it.
     if (!meta(*first)) return std::nullopt;
+    // "approx, on the other hand, ...": a spelling the dictionary knows only as
+    // an abbreviation, written without its full stop, is a name.
+    if (abbreviation_only(*meta(*first)) &&
+        !(first + 1 != sentence.end() && first[1].kind.is_punctuation_kind(PunctuationKind::Period)))
+      return std::nullopt;
     if (names_a_program(sentence, static_cast<size_t>(first - sentence.begin()), source)) return std::nullopt;
     if (const std::optional<Chars> stored = dictionary_->correct_capitalization_of(w)) {
       const DictWordMetadata* data = meta(*first);

@@ -219,6 +219,9 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"Compare the two branches.\n\n```\ngit diff a..b\n```\n\nshows what changed between them.", {}, {}},
       {"Compare the two branches.\n\n```\ngit diff a..b\n```\n\nwill show what changed between them.", {}, {}},
       {"Compare the two branches.\n\nshows what changed between them.", {"shows"}, {"Shows"}},
+      // A spelling known only as an abbreviation, without its full stop, is a name.
+      {"approx, on the other hand, acts like a server.", {}, {}},
+      {"the proxy, on the other hand, acts like a server.", {"the"}, {"The"}},
   };
   expect_rule_cases(group, code_cases, [](const std::string& text) { return engine_document(text); });
   const LintShapeCase shapes[] = {
