@@ -325,9 +325,58 @@ bool hyphenated_part(const Match& m) {
          (after.size() >= 2 && hyphen(after.front()) && after[1].kind.is_word());
 }
 
+// A part of a path or of a pair written with a slash ("somedirectory/myfile").
+bool slashed_part(const Match& m) {
+  const auto slash = [](const Token& t) { return t.kind.is_punctuation_kind(PunctuationKind::ForwardSlash); };
+  const Tokens before = m.before(), after = m.after();
+  return (!before.empty() && slash(before.back()) && before.back().span.end == m[0].span.start) ||
+         (!after.empty() && slash(after.front()) && after.front().span.start == m[0].span.end);
+}
+
+bool identifier_char(char32_t c) { return c == U'_' || is_alphanumeric(c); }
+
+// Whether the Markdown source writes `word` (exactly, as a whole name) inside
+// a code span or a fenced code block: then it is a name of the text's own
+// ("mywork" for a branch), not two words run together.
+bool written_as_code(Chars source, Chars word) {
+  bool fence = false, span = false, line_start = true;
+  for (size_t i = 0; i < source.size(); ++i) {
+    const char32_t c = source[i];
+    if (c == U'\n') {
+      line_start = true;
+      // A blank line ends any code span left open.
+      if (i + 1 < source.size() && source[i + 1] == U'\n') span = false;
+      continue;
+    }
+    if (line_start) {
+      size_t j = i;
+      while (j < source.size() && j < i + 3 && source[j] == U' ') ++j;
+      if (j + 2 < source.size() && ((source[j] == U'`' && source[j + 1] == U'`' && source[j + 2] == U'`') ||
+                                    (source[j] == U'~' && source[j + 1] == U'~' && source[j + 2] == U'~'))) {
+        fence = !fence;
+        span = false;
+        while (i + 1 < source.size() && source[i + 1] != U'\n') ++i;
+        continue;
+      }
+      line_start = false;
+    }
+    if (!fence && c == U'`') {
+      while (i + 1 < source.size() && source[i + 1] == U'`') ++i;
+      span = !span;
+      continue;
+    }
+    if (!(fence || span) || c != word[0] || i + word.size() > source.size()) continue;
+    if (i > 0 && identifier_char(source[i - 1])) continue;
+    if (!std::equal(word.begin(), word.end(), source.begin() + static_cast<std::ptrdiff_t>(i))) continue;
+    if (i + word.size() < source.size() && identifier_char(source[i + word.size()])) continue;
+    return true;
+  }
+  return false;
+}
+
 std::optional<Lint> split_words_body(const Match& m) {
   if (m.size() != 1 || meta(m[0])) return std::nullopt;
-  if (hyphenated_part(m)) return std::nullopt;
+  if (hyphenated_part(m) || slashed_part(m)) return std::nullopt;
   const Chars w = m.text(0);
   const size_t n = w.size();
   if (is_laughter(w)) return std::nullopt;
@@ -369,6 +418,7 @@ std::optional<Lint> split_words_body(const Match& m) {
                 " be written as `" + utf8_of(p) + " " + utf8_of(s) + "`.";
   }
   if (suggestions.empty()) return std::nullopt;
+  if (written_as_code(m.source, w)) return std::nullopt;
   if (m.context && !function_words && gate_applies(m)) {
     const std::vector<FuzzyMatchResult> near = dictionary.fuzzy_match(w, 1, 1);
     if (!near.empty() && near[0].edit_distance == 1) return std::nullopt;
@@ -385,8 +435,9 @@ std::shared_ptr<const ExprLinter> split_words_new(const RuleInputs&) {
   BodyRuleState state;
   state.dictionary = curated_dictionary();
   // Only a word the dictionary does not know can be two run together.
-  return body_rule(box(SequenceExpr().then_token_fn(&word_without_data)), &split_words_body, kSplitWordsDescription,
-                   std::move(state));
+  // It reads the code of the whole text (written_as_code).
+  return reading_beyond_unit(body_rule(box(SequenceExpr().then_token_fn(&word_without_data)), &split_words_body,
+                                       kSplitWordsDescription, std::move(state)));
 }
 
 // WrongNegative

@@ -116,6 +116,11 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // a part of a hyphenated name or compound, joined on purpose
       {"Install spamass-milter and clamav-freshclam.", {}, {}},
       {"Use x-terminal-emulator, not thecat.", {"thecat"}, {"the cat"}},
+      // a name the text writes as code elsewhere, or a part of a path
+      {"Create the branch `mywork` first, then rebase mywork on the new base.", {}, {}},
+      {"```\ngit switch -c mywork\n```\n\nYou have made no merges into mywork.", {}, {}},
+      {"I finished mywork today.\n\n```\ngit switch -c myworks\n```", {"mywork"}, {"my work"}},
+      {"Store the contents of somedirectory/myfile in a blob.", {}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
