@@ -341,6 +341,13 @@ bool letters_differ(Chars a, Chars b) {
   return false;
 }
 
+// "PEs", "CDs": the plural of an initialism keeps its capitals, whatever a
+// lower-case word of the same letters is ("pes").
+bool initialism_plural(Chars word) {
+  if (word.size() < 3 || word.back() != U's') return false;
+  return std::all_of(word.begin(), word.end() - 1, [](char32_t c) { return c >= U'A' && c <= U'Z'; });
+}
+
 std::optional<Lint> orthographic_consistency_body(const Match& m) {
   const Tokens before = m.before();
   const Tokens after = m.after();
@@ -350,6 +357,7 @@ std::optional<Lint> orthographic_consistency_body(const Match& m) {
   const DictWordMetadata* data = meta(m[0]);
   if (!data) return std::nullopt;
   const Chars word = m.text(0);
+  if (initialism_plural(word)) return std::nullopt;
   const OrthographyFlags written = orth_flags_from_chars(word);
   const OrthographyFlags stored = data->orth_info;
   using F = OrthographyFlags;

@@ -133,6 +133,10 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"Miss de Bourgh and her ladyship came on the morrow.", {}, {}},
       {"It was the late 90's.", {}, {}},
       {"The downs were green and he wore a spencer.", {}, {}},
+      {"Each of the PEs is a physical extent, and CDs hold the ISOs.", {}, {}},
+      {"The gain per se is small; cd into the folder first.", {}, {}},
+      // "commit" is a noun too: no verb after "to".
+      {"Tags are references to commits, and you can refer to commits by name.", {}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
   const std::vector<Found> found = findings(group, engine_document("on my Iphone"));
