@@ -188,6 +188,22 @@ std::optional<Lint> missing_preposition_body(const Match& m) {
   if (subjects.matches(m.text(aux + 4))) return std::nullopt;
   // "you are gratifying mine": the "adjective" is the verb of a progressive.
   if (is_progressive_verb(m[aux + 2])) return std::nullopt;
+  // Only an adjective that takes a preposition before its object can be
+  // missing one ("close to town", "good friends with"); others make a noun
+  // phrase with the noun ("The file is plain text", "free documentation").
+  static const WordSet governing{
+      "accustomed", "afraid",    "angry",      "anxious",     "ashamed",   "aware",       "bad",      "based",
+      "capable",    "careful",   "certain",    "close",       "conscious", "content",     "crazy",    "curious",
+      "dependent",  "different", "eager",      "envious",     "equal",     "excited",     "faithful", "familiar",
+      "famous",     "fine",      "fond",       "friendly",    "full",      "furious",     "glad",     "good",
+      "grateful",   "guilty",    "happy",      "hopeful",     "ignorant",  "independent", "innocent", "interested",
+      "jealous",    "keen",      "kind",       "late",        "married",   "mad",         "near",     "nervous",
+      "next",       "nice",      "opposed",    "patient",     "pleased",   "polite",      "popular",  "proud",
+      "ready",      "related",   "relevant",   "responsible", "rude",      "sad",         "safe",     "satisfied",
+      "scared",     "sensitive", "serious",    "sick",        "similar",   "sorry",       "suitable", "superior",
+      "sure",       "surprised", "suspicious", "terrified",   "thankful",  "tired",       "unaware",  "upset",
+      "used",       "useful",    "worried",    "worthy"};
+  if (!governing.matches(m.text(aux + 2))) return std::nullopt;
   // "His sisters were fine women": a plural noun after "are" or "were" is
   // what the subject is, not a place or a partner that wants a preposition.
   const DictWordMetadata* second = meta_of(m[aux + 4]);
