@@ -267,6 +267,9 @@ std::optional<Lint> modal_be_adjective_body(const Match& m) {
     static constexpr std::string_view kNotNouns[] = {"at", "by", "if"};
     const DictWordMetadata* next = meta(after[1]);
     if (next && next->noun && !text_equals_one_of(token_chars(after[1], m.source), kNotNouns)) return std::nullopt;
+    // "The depth can later be changed": the word between the modal and its
+    // verb is an adverb, and the verb is there.
+    if (next && next->verb && verb_form_is_lemma_like(*next)) return std::nullopt;
     if (text_equals_word(m.text(m.size() - 1), "kind") && text_equals_word(token_chars(after[1], m.source), "of"))
       return std::nullopt;
   }

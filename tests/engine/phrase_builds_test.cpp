@@ -67,6 +67,7 @@ Document builds_document(const std::string& text) {
                                     {"accounting", progressive_noun()},
                                     {"careful", adjective_meta()},
                                     {"likely", adjective_meta()},
+                                    {"later", adjective_meta()},
                                     {"drivers", noun_meta(true)},
                                     {"install", verb_meta(VerbFormFlags::LEMMA)},
                                     {"works", third_person_verb()},
@@ -131,6 +132,7 @@ TEST(PhraseBuilds, TheExamplesOfEachRule) {
       {"you should careful", {"should"}, {" be"}},
       {"should careful drivers", {}, {}},
       {"could likely", {}, {}},
+      {"you can later install it", {}, {}},
       // AllowTo
       {"allows to quickly do", {"allows to quickly do"}, {}},
       {"allow to do", {"allow to do"}, {}},
