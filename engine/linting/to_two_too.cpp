@@ -197,9 +197,10 @@ class ToTwoToo final : public Linter {
                                   .then_whitespace()
                                   // Adverbs that take no degree: "too again" is no English, so the
                                   // "to" before them is a preposition ("listened to again.").
-                                  .then_adverb_not_determiner_except(
-                                      WordList{"as", "only", "again", "back", "away", "together", "afterwards", "ago",
-                                               "now", "then", "today", "tomorrow", "yesterday", "here", "there"})
+                                  .then_adverb_not_determiner_except(WordList{
+                                      "as",    "only",   "again", "back",    "away",     "together",  "afterwards",
+                                      "ago",   "now",    "then",  "today",   "tomorrow", "yesterday", "here",
+                                      "there", "before", "since", "earlier", "later",    "afterward"})
                                   .then_optional_whitespace()
                                   .then(punctuation_or_end(ten_marks()))),
                           &to_adverb_body, kToTwoTooDescription),

@@ -23,6 +23,7 @@ Document to_too_document(const std::string& text) {
                                     {"Me", pronoun_meta()},
                                     {"much", adverb_meta()},
                                     {"again", adverb_meta()},
+                                    {"before", adverb_meta()},
                                     {"I", with_tag(pronoun_meta(), UPOS::PRON)},
                                     {"unassailed", with_tag(verb_meta(VerbFormFlags{}), UPOS::VERB)},
                                     {"succeed", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::VERB)},
@@ -66,6 +67,7 @@ TEST(ToTwoToo, TheExamplesOfTheRule) {
       {"that is to much.", {"to"}, {"too"}},
       {"anxious to please,", {}, {}},
       {"it was listened to again.", {}, {}},  // no "too again"
+      {"the commit that it pointed to before.", {}, {}},
       // before an -ed participle ending the sentence
       {"I was to tired.", {"to"}, {"too"}},
       // opening a chunk before a comma
