@@ -333,6 +333,37 @@ bool slashed_part(const Match& m) {
          (!after.empty() && slash(after.front()) && after.front().span.start == m[0].span.end);
 }
 
+// A word written against code with no space between ("packagename`@host`"):
+// a part of the same name.
+bool joined_to_code(const Match& m) {
+  const Tokens before = m.before(), after = m.after();
+  return (!before.empty() && before.back().kind.is_unlintable() && before.back().span.end == m[0].span.start) ||
+         (!after.empty() && after.front().kind.is_unlintable() && after.front().span.start == m[0].span.end);
+}
+
+// A known word with a derivational ending ("maintainer" + "ship",
+// "install" + "ability"): a word of its own, not two.
+bool derived_word(const Dictionary& dictionary, Chars w) {
+  static constexpr std::u32string_view kEndings[] = {U"ship",  U"ships", U"ability", U"ibility", U"hood",
+                                                     U"ness",  U"less",  U"able",    U"ible",    U"ment",
+                                                     U"ments", U"ism",   U"isms",    U"ful"};
+  for (std::u32string_view e : kEndings) {
+    if (w.size() < e.size() + 3) continue;
+    const Chars end = w.subspan(w.size() - e.size());
+    if (!std::equal(end.begin(), end.end(), e.begin(), [](char32_t a, char32_t b) { return ascii_lower(a) == b; }))
+      continue;
+    const Chars stem = w.first(w.size() - e.size());
+    if (dictionary.contains_word(stem)) return true;
+    // "installability": "install" + "able" + "ity"; "usable": "use" less its "e".
+    if (e == U"ability" || e == U"able") {
+      CharVec with_e(stem.begin(), stem.end());
+      with_e.push_back(U'e');
+      if (dictionary.contains_word(Chars(with_e.data(), with_e.size()))) return true;
+    }
+  }
+  return false;
+}
+
 bool identifier_char(char32_t c) { return c == U'_' || is_alphanumeric(c); }
 
 // Whether the Markdown source writes `word` (exactly, as a whole name) inside
@@ -376,13 +407,14 @@ bool written_as_code(Chars source, Chars word) {
 
 std::optional<Lint> split_words_body(const Match& m) {
   if (m.size() != 1 || meta(m[0])) return std::nullopt;
-  if (hyphenated_part(m) || slashed_part(m)) return std::nullopt;
+  if (hyphenated_part(m) || slashed_part(m) || joined_to_code(m)) return std::nullopt;
   const Chars w = m.text(0);
   const size_t n = w.size();
   if (is_laughter(w)) return std::nullopt;
   // An unknown word in capitals is an acronym ("IMAP"), not two words.
   if (all_capitals(w)) return std::nullopt;
   const Dictionary& dictionary = *m.state.dictionary;
+  if (derived_word(dictionary, w)) return std::nullopt;
   // Lookups only compare characters one to one or expand them (case), so no
   // half longer than the longest spelling can match; short words skip the
   // bound, which would cost a walk of the dictionary the first time.

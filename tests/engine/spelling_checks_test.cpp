@@ -121,6 +121,9 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"```\ngit switch -c mywork\n```\n\nYou have made no merges into mywork.", {}, {}},
       {"I finished mywork today.\n\n```\ngit switch -c myworks\n```", {"mywork"}, {"my work"}},
       {"Store the contents of somedirectory/myfile in a blob.", {}, {}},
+      {"Mail packagename`@packages.example.org` about it.", {}, {}},
+      // a known word with a derivational ending
+      {"She took over maintainership; installability tests pass.", {}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
