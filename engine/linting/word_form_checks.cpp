@@ -354,6 +354,12 @@ std::optional<Lint> orthographic_consistency_body(const Match& m) {
   if (m.context && ((!before.empty() && before.back().kind.is_punctuation_kind(PunctuationKind::Hyphen)) ||
                     (!after.empty() && after[0].kind.is_punctuation_kind(PunctuationKind::Hyphen))))
     return std::nullopt;
+  // A part of a path ("debian/changelog") is written as the file is named.
+  const auto joining = [](const Token& t) { return t.kind.is_punctuation_kind(PunctuationKind::ForwardSlash); };
+  if (m.context && ((!before.empty() && joining(before.back()) && before.back().span.end == m[0].span.start) ||
+                    (!after.empty() && after[0].kind.is_punctuation_kind(PunctuationKind::ForwardSlash) &&
+                     after[0].span.start == m[0].span.end)))
+    return std::nullopt;
   const DictWordMetadata* data = meta(m[0]);
   if (!data) return std::nullopt;
   const Chars word = m.text(0);
@@ -361,8 +367,11 @@ std::optional<Lint> orthographic_consistency_body(const Match& m) {
   const OrthographyFlags written = orth_flags_from_chars(word);
   const OrthographyFlags stored = data->orth_info;
   using F = OrthographyFlags;
+  // An initialism read as a word is often written with one capital
+  // ("Telnet", "Nasa"); only small letters throughout are a slip.
+  const bool title_word = intersects(written, F::TITLECASE) && word.size() >= 4;
   if (intersects(stored, F::ALLCAPS) && !intersects(stored, F::LOWERCASE) && !intersects(stored, F::UPPER_CAMEL) &&
-      !intersects(written, F::ALLCAPS)) {
+      !intersects(written, F::ALLCAPS) && !title_word) {
     CharVec upper = chars_of(word);
     for (char32_t& c : upper)
       if (c >= U'a' && c <= U'z') c -= 32;
@@ -373,7 +382,10 @@ std::optional<Lint> orthographic_consistency_body(const Match& m) {
   const F differing = F(flag_bits(written) ^ flag_bits(stored));
   int count = 0;
   for (F f : {F::LOWER_CAMEL, F::UPPER_CAMEL, F::HYPHENATED, F::APOSTROPHE}) count += intersects(differing, f) ? 1 : 0;
-  if (count == 1) {
+  // Capitals inside a name the dictionary writes with one ("SourceForge"
+  // beside "Sourceforge") are the writer's own, not a slip.
+  const bool inner_capitals = intersects(written, F::UPPER_CAMEL) && intersects(stored, F::TITLECASE);
+  if (count == 1 && !inner_capitals) {
     if (const std::optional<Chars> canonical = stored_spelling(); canonical && letters_differ(word, *canonical))
       return lint_of(m[0].span, LintKind::Capitalization, 31,
                      "The canonical dictionary spelling is `" + chars_to_utf8(*canonical) + "`.",

@@ -137,6 +137,11 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"The gain per se is small; cd into the folder first.", {}, {}},
       // "commit" is a noun too: no verb after "to".
       {"Tags are references to commits, and you can refer to commits by name.", {}, {}},
+      // A part of a path; an initialism read as a word; capitals inside a
+      // brand name.
+      {"See debian/changelog and the debian/rules file.", {}, {}},
+      {"Avoid Telnet, and read the Nasa data.", {}, {}},
+      {"It evolved from SourceForge.", {}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
   const std::vector<Found> found = findings(group, engine_document("on my Iphone"));
