@@ -20,6 +20,12 @@ Document to_too_document(const std::string& text) {
                                     {"big", big},
                                     {"bigger", bigger},
                                     {"me", pronoun_meta()},
+                                    {"yourself",
+                                     [] {
+                                       DictWordMetadata m = pronoun_meta();
+                                       m.pronoun->is_reflexive = true;
+                                       return m;
+                                     }()},
                                     {"Me", pronoun_meta()},
                                     {"much", adverb_meta()},
                                     {"again", adverb_meta()},
@@ -75,6 +81,8 @@ TEST(ToTwoToo, TheExamplesOfTheRule) {
       {"To, be fair", {"To"}, {"Too"}},
       // after a pronoun
       {"me to.", {"to"}, {"too"}},
+      {"not limiting yourself to, the license", {}, {}},
+      {"it should be set to big.", {}, {}},
       {"see me to-morrow", {}, {}},
       {"tempt me to--", {}, {}},
       // after a comma at the end of a sentence
