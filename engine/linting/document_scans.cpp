@@ -65,9 +65,21 @@ std::vector<Lint> comma_fixes_scan(const Document& document) {
   };
   const auto word = [](const Token* t) { return t && t->kind.is_word(); };
   const auto space = [](const Token* t) { return t && t->kind.is_space(); };
+  // "*.tar.{gz,bz2,xz}": a comma inside braces with no space about it lists
+  // the choices of a shell pattern.
+  const auto in_braces = [&tokens](size_t i) {
+    size_t j = i;
+    while (j > 0 && !tokens[j - 1].kind.is_whitespace() &&
+           !tokens[j - 1].kind.is_punctuation_kind(PunctuationKind::CloseCurly)) {
+      --j;
+      if (tokens[j].kind.is_punctuation_kind(PunctuationKind::OpenCurly)) return true;
+    }
+    return false;
+  };
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& comma = tokens[i];
     if (!is_comma(comma) || comma.span.end <= comma.span.start) continue;
+    if (in_braces(i)) continue;
     const char32_t c = source[comma.span.start];
     const bool east_asian = c == U'\u3001' || c == U'\uFF0C';
     const Token* p2 = at(i, -2);

@@ -58,6 +58,7 @@ TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {
       {"word \u3001word", {" \u3001"}, {", "}},
       {"\uFF0C", {"\uFF0C"}, {","}},
       {", word", {}, {}},
+      {"use the same *.orig.tar.{gz,bz2,xz} files", {}, {}},
       // EllipsisLength and UseEllipsisCharacter
       {"Wait..", {".."}, {"..."}},
       {"Wait....", {"...."}, {"..."}},
