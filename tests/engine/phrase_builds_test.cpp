@@ -81,6 +81,14 @@ Document builds_document(const std::string& text) {
                                     {"itself", reflexive()},
                                     {"very", adverb_meta()},
                                     {"things", noun_meta(true)},
+                                    {"bug",
+                                     [] {
+                                       DictWordMetadata m = verb_meta(VerbFormFlags::LEMMA);
+                                       m.noun = NounData{};
+                                       return m;
+                                     }()},
+                                    {"closing", verb_meta(VerbFormFlags::PROGRESSIVE)},
+                                    {"changelogs", noun_meta(true)},
                                     {"life", noun_meta()},
                                     {"use", noun_and_verb()},
                                     {"this", determiner_meta()},
@@ -139,6 +147,7 @@ TEST(PhraseBuilds, TheExamplesOfEachRule) {
       // HowTo
       {"Learn how install it", {"how"}, {" to"}},
       {"learn how it works", {}, {}},
+      {"It describes how bug closing changelogs are identified", {}, {}},
       // LetToDo
       {"let him to go", {" to"}, {""}},
       {"Let everyone to leave", {" to"}, {""}},
