@@ -142,6 +142,10 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"See debian/changelog and the debian/rules file.", {}, {}},
       {"Avoid Telnet, and read the Nasa data.", {}, {}},
       {"It evolved from SourceForge.", {}, {}},
+      // A name kept in small letters throughout the text, never capitalised.
+      {"Ask britney. Then britney runs, and britney decides. Britney is a program.", {}, {}},
+      {"Ask britney. Then britney runs, and Britney decides.", {"britney", "britney"}, {"Britney"}},
+      {"every monday and monday", {"monday", "monday"}, {"Monday"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
   const std::vector<Found> found = findings(group, engine_document("on my Iphone"));
