@@ -155,6 +155,17 @@ std::optional<Lint> modal_of_body(const Match& m) {
         (word_reads(after[1], m.source, "us") || word_reads(after[1], m.source, "them") ||
          word_reads(after[1], m.source, "you")))
       return std::nullopt;
+    // "the good will of Lucy", "their good-will of": "will" is a noun after
+    // an adjective or a hyphen.
+    const Tokens before = m.before();
+    if (text_equals_word(m.text(0), "will") && !before.empty()) {
+      const Token& last = before.back();
+      if (last.kind.is_punctuation_kind(PunctuationKind::Hyphen)) return std::nullopt;
+      if (before.size() >= 2 && last.kind.is_whitespace()) {
+        const DictWordMetadata* previous = meta(before[before.size() - 2]);
+        if (previous && (previous->adjective || previous->determiner)) return std::nullopt;
+      }
+    }
   } else if (m.size() == 5) {
     const Chars last = m.text(4);
     if (std::u32string_view(last.data(), last.size()) != U"of") return std::nullopt;

@@ -60,6 +60,7 @@ Document modifier_document(const std::string& text) {
                                     {"information", noun_named()},
                                     {"services", noun_named()},
                                     {"grand", adjective_meta()},
+                                    {"good", adjective_meta()},
                                     {"number",
                                      [] {
                                        DictWordMetadata m = with_tag(degree(Degree::Comparative), UPOS::NOUN);
@@ -103,6 +104,10 @@ TEST(ModifierForms, TheExamplesOfEachRule) {
       {"he might of gone", {"might of"}, {"might have"}},
       {"the might of Rome", {}, {}},
       {"the will of the people", {}, {}},
+      {"by the good will of Lucy", {}, {}},
+      {"the real good-will of a mind", {}, {}},
+      {"she will of course", {}, {}},
+      {"he will of gone", {"will of"}, {"will have"}},
       {"he might Of", {}, {}},
       {"may of us came", {}, {}},  // "many of us"
       {"so may of them", {}, {}},
