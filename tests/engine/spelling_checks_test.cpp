@@ -116,6 +116,8 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // a part of a hyphenated name or compound, joined on purpose
       {"Install spamass-milter and clamav-freshclam.", {}, {}},
       {"Use x-terminal-emulator, not thecat.", {"thecat"}, {"the cat"}},
+      // the old verb endings
+      {"Thou wantest a ship; he knoweth it and thou lovest her.", {}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
