@@ -83,6 +83,9 @@ TEST(ArticleAndListRules, OxfordCommas) {
       {"With the apples and pears we made jam.", {}, {}},
       {"apples, pears And plums. figs, apples OR pears", {"pears", "apples"}, {","}},
       {"apples, pears. And plums", {}, {}},
+      // pairs, each with its own conjunction
+      {"We bought apples and pears, plums and figs.", {}, {}},
+      {"apples or pears, plums and figs, the cat and the dog", {}, {}},
   };
   expect_rule_cases(oxford, with_comma, &list_document);
   LintGroup no_oxford = group_of_rows(rows_named({"NoOxfordComma"}));
