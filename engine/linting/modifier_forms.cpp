@@ -233,6 +233,10 @@ std::optional<Lint> numeric_range_body(const Match& m) {
   const Tokens before = m.before();
   const Tokens after = m.after();
   if (after.size() >= 2 && is_dash_like(after[0]) && after[1].kind.is_number()) return std::nullopt;
+  // "555-0142", "4-07": a number written with a leading zero is a code or a
+  // phone number's part, never the end of a range.
+  const Chars end = m.text(2);
+  if (end.size() > 1 && end[0] == U'0' && end[1] >= U'0' && end[1] <= U'9') return std::nullopt;
   if (before.size() >= 2) {
     const Token& b1 = before[before.size() - 1];
     const Token& b2 = before[before.size() - 2];

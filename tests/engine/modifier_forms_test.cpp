@@ -119,6 +119,8 @@ TEST(ModifierForms, TheExamplesOfEachRule) {
       {"555-123-4567", {}, {}},
       {"CVE-2021-1234", {}, {}},
       {"ISO-8859-1", {}, {}},
+      {"call 555-0142", {}, {}},
+      {"pages 0-9", {"-"}, {"\u2013"}},
       {"ISO - 8859-1", {"-"}, {"\u2013"}},
       // Addicting
       {"an addicting game", {"addicting"}, {"addictive"}},
