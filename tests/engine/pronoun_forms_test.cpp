@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/linting/pronoun_forms.h"
+#include "engine/linting/pronouns/pronoun_forms.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
@@ -49,6 +49,9 @@ Document with_word_data(const std::string& text) {
              {"name", noun},
              {"color", noun},
              {"time", noun},
+             {"half", noun},
+             {"quarter", noun},
+             {"past", tag_only(UPOS::ADJ)},
              {"is", with_tag(verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR), UPOS::AUX)},
              {"to", tag_only(UPOS::PART)},
              {"faded", with_tag(verb_meta(VerbFormFlags::PRETERITE), UPOS::VERB)},
@@ -87,6 +90,7 @@ TEST(PronounForms, Cases) {
       {"for it's own sake", {"it's"}, {"its"}},
       {"It's name is Rex.", {"It's"}, {"Its"}},
       {"It's time to go.", {}, {}},
+      {"It's half past nine, it's quarter past ten.", {}, {}},
       {"And it's color is red", {"it's"}, {"its"}},
       {"And it's color faded", {}, {}},
       {"well it's various", {"it's"}, {"its"}},

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/linting/redundant_verbs.h"
+#include "engine/linting/verbs/redundant_verbs.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
@@ -52,7 +52,9 @@ TEST(RedundantVerbs, Cases) {
       {"what it was was", {}, {}},
       {"Anne's is", {}, {}},
       {"could have never seen", {"could have never"}, {"never could have"}},
-      {"would never have known", {"would never have"}, {"never would have"}},
+      {"would have never known", {"would have never"}, {"never would have"}},
+      {"would never have known", {}, {}},
+      {"I could never have made it", {}, {}},
       {"couldve never seen", {"couldve never"}, {"never could've"}},
       {"Could have never seen", {"Could have never"}, {"Never could have"}},
       {"could have never bob", {}, {}},

@@ -3,7 +3,7 @@
 // dictionary.
 #include <gtest/gtest.h>
 
-#include "engine/linting/verb_form_rules.h"
+#include "engine/linting/verbs/verb_form_rules.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/small_dictionary.h"
@@ -133,6 +133,7 @@ TEST(VerbFormRules, TheExamplesOfEachRule) {
       {"both 2 apples and 3 pears", {}, {}},
       {"both 2 red apples and pears", {}, {}},
       {"both 2 apples", {"both 2"}, {}},
+      {"some twenty thousand men, Some 40 people", {}, {}},
       // WorthToDo
       {"worth to do", {"to do"}, {"doing"}},
       {"worth to make", {"to make"}, {"making"}},
