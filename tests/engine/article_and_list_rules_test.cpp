@@ -91,6 +91,9 @@ TEST(ArticleAndListRules, OxfordCommas) {
       // the last two items modify a noun after them; a name's capitalised words
       {"We bought apples, pear and plum jam.", {}, {}},
       {"We read Message Authentication, Reporting and Conformance.", {}, {}},
+      // pairs, each with its own conjunction
+      {"We bought apples and pears, plums and figs.", {}, {}},
+      {"apples or pears, plums and figs, the cat and the dog", {}, {}},
   };
   expect_rule_cases(oxford, with_comma, &list_document);
   LintGroup no_oxford = group_of_rows(rows_named({"NoOxfordComma"}));

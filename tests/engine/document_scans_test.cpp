@@ -117,6 +117,10 @@ TEST(DocumentScans, RepeatedWords) {
       {"cat cat", {"cat cat"}, {"cat"}},
       {"this this", {"this this"}, {"this"}},
       {"the\nthe", {"the\nthe"}, {"the"}},
+      {"she had had enough", {}, {}},
+      {"If he Had had any", {}, {}},
+      {"I know that that is true", {}, {}},
+      {"to to", {"to to"}, {"to"}},
   };
   expect_rule_cases(group, cases, &scans_document);
 }

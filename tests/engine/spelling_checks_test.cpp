@@ -124,6 +124,8 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"Mail packagename`@packages.example.org` about it.", {}, {}},
       // a known word with a derivational ending
       {"She took over maintainership; installability tests pass.", {}, {}},
+      // the old verb endings
+      {"Thou wantest a ship; he knoweth it and thou lovest her.", {}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

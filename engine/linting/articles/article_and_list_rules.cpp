@@ -166,6 +166,7 @@ class OxfordComma final : public Linter {
       while (const std::optional<TokenSpan> m = matches.next()) {
         if (m->is_empty()) continue;
         if (modifies_next_noun(searched, m->end) || capitalised_name(sentence, searched, *m, source)) continue;
+        if (second_of_a_pair(searched, m->start, source)) continue;
         for (size_t j = m->end; j-- > m->start;) {
           const DictWordMetadata* data = searched[j].kind.word_metadata();
           if (!data || !data->conjunction) continue;
@@ -226,6 +227,15 @@ class OxfordComma final : public Linter {
     for (size_t i = 0; i < sentence.size(); ++i)
       if (sentence[i].kind.is_punctuation_kind(PunctuationKind::Comma)) return sentence.subspan(i);
     return Tokens{};
+  }
+
+  // "bread and butter, tea and coffee": the match begins after a conjunction,
+  // so its items are pairs, each joined by its own "and"; no comma is missing.
+  static bool second_of_a_pair(Tokens searched, size_t start, Chars source) {
+    if (start < 2 || !searched[start - 1].kind.is_whitespace()) return false;
+    const Token& before = searched[start - 2];
+    return before.kind.is_word() &&
+           (word_reads(before, source, "and") || word_reads(before, source, "or") || word_reads(before, source, "nor"));
   }
 
   SequenceExpr pattern_;

@@ -242,6 +242,10 @@ bool likely_homograph(const Token& token, Chars text) {
   return classes >= 2 && !lower_full_equals(text, "this");
 }
 
+// "she had had enough", "I know that that is true": doublings that English
+// grammar makes.
+bool valid_doubling(Chars text) { return lower_full_equals(text, "had") || lower_full_equals(text, "that"); }
+
 bool is_hyphen_at(Tokens tokens, size_t i) {
   return i < tokens.size() && tokens[i].kind.is_punctuation_kind(PunctuationKind::Hyphen);
 }
@@ -271,7 +275,7 @@ std::vector<Lint> repeated_words_scan(const Document& document) {
       const bool hyphen_around =
           (offset + a > 0 && is_hyphen_at(all, offset + a - 1)) || is_hyphen_at(all, offset + b + 1);
       if (!(reads_as_laughter(first) && reads_as_laughter(second)) && !hyphen_around &&
-          !likely_homograph(t[a], first) && only_whitespace_between(t, a, b)) {
+          !likely_homograph(t[a], first) && !valid_doubling(first) && only_whitespace_between(t, a, b)) {
         const LowercaseChars lower_first = lowercase_chars(first);
         const LowercaseChars lower_second = lowercase_chars(second);
         if (std::equal(lower_first.chars.begin(), lower_first.chars.end(), lower_second.chars.begin(),

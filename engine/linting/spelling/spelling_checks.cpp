@@ -307,6 +307,22 @@ bool bound_suffix(Chars part) {
 // A letter alone is a word only as "a" or "I": "mis" is no "m is".
 bool stray_letter(Chars part) { return part.size() == 1 && part[0] != U'a' && part[0] != U'A' && part[0] != U'I'; }
 
+// The old second- and third-person endings of a verb: "wantest", "knowest",
+// "lovest", "wanteth" are the verb, not "wan test".
+bool archaic_verb_form(const Dictionary& dictionary, Chars w) {
+  const auto verb_stem = [&](size_t cut) {
+    if (w.size() <= cut + 1) return false;
+    const DictWordMetadata* data = dictionary.word_metadata(w.subspan(0, w.size() - cut));
+    return data && data->verb;
+  };
+  const auto ends_with = [&](std::u32string_view end) {
+    return w.size() > end.size() && std::equal(end.begin(), end.end(), w.end() - end.size(),
+                                               [](char32_t a, char32_t b) { return ascii_lower(a) == b; });
+  };
+  if (ends_with(U"est") || ends_with(U"eth")) return verb_stem(3) || verb_stem(2);
+  return false;
+}
+
 bool all_capitals(Chars w) {
   bool letter = false;
   for (char32_t c : w) {
@@ -415,6 +431,7 @@ std::optional<Lint> split_words_body(const Match& m) {
   if (all_capitals(w)) return std::nullopt;
   const Dictionary& dictionary = *m.state.dictionary;
   if (derived_word(dictionary, w)) return std::nullopt;
+  if (archaic_verb_form(dictionary, w)) return std::nullopt;
   // Lookups only compare characters one to one or expand them (case), so no
   // half longer than the longest spelling can match; short words skip the
   // bound, which would cost a walk of the dictionary the first time.
