@@ -1,7 +1,7 @@
 // AnA, OxfordComma, NoOxfordComma and ThrowRubbish over pinned word data.
 #include <gtest/gtest.h>
 
-#include "engine/linting/article_and_list_rules.h"
+#include "engine/linting/articles/article_and_list_rules.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 
@@ -40,7 +40,12 @@ Document list_document(const std::string& text) {
                                     {"OR", conjunction_meta()},
                                     {"or", conjunction_meta()},
                                     {"With", with},
-                                    {"jam", noun_meta()},
+                                    {"jam", with_tag(noun_meta(), UPOS::NOUN)},
+                                    {"pear", noun_meta()},
+                                    {"plum", noun_meta()},
+                                    {"Authentication", noun_meta()},
+                                    {"Reporting", noun_meta()},
+                                    {"Conformance", noun_meta()},
                                     {"made", verb_meta(VerbFormFlags::PRETERITE)},
                                     {"red", adjective_meta()}});
 }
@@ -83,6 +88,9 @@ TEST(ArticleAndListRules, OxfordCommas) {
       {"With the apples and pears we made jam.", {}, {}},
       {"apples, pears And plums. figs, apples OR pears", {"pears", "apples"}, {","}},
       {"apples, pears. And plums", {}, {}},
+      // the last two items modify a noun after them; a name's capitalised words
+      {"We bought apples, pear and plum jam.", {}, {}},
+      {"We read Message Authentication, Reporting and Conformance.", {}, {}},
   };
   expect_rule_cases(oxford, with_comma, &list_document);
   LintGroup no_oxford = group_of_rows(rows_named({"NoOxfordComma"}));

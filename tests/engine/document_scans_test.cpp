@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/linting/document_scans.h"
+#include "engine/linting/punctuation_spacing/document_scans.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/small_dictionary.h"
@@ -58,6 +58,7 @@ TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {
       {"word \u3001word", {" \u3001"}, {", "}},
       {"\uFF0C", {"\uFF0C"}, {","}},
       {", word", {}, {}},
+      {"use the same *.orig.tar.{gz,bz2,xz} files", {}, {}},
       // EllipsisLength and UseEllipsisCharacter
       {"Wait..", {".."}, {"..."}},
       {"Wait....", {"...."}, {"..."}},

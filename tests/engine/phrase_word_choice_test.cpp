@@ -2,7 +2,7 @@
 // and the bathwater, good in, fellow co-, a couple people, to to, months.
 #include <gtest/gtest.h>
 
-#include "engine/linting/phrase_word_choice.h"
+#include "engine/linting/phrases/phrase_word_choice.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 
@@ -76,6 +76,7 @@ TEST(PhraseWordChoice, TheExamplesOfEachRule) {
       {"in may", {"may"}, {"May"}},
       {"may 2024", {"may"}, {"May"}},
       {"we may go", {}, {}},
+      {"the order they are listed in may do", {}, {}},
       {"January", {}, {}},
       {"january 5", {"january"}, {"January"}},
       {"every march", {"march"}, {"March"}},

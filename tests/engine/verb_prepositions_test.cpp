@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/linting/verb_prepositions.h"
+#include "engine/linting/verbs/verb_prepositions.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
@@ -66,6 +66,9 @@ Document with_word_data(const std::string& text) {
                                     {"were", are},
                                     {"sure", adj},
                                     {"fine", adj},
+                                    {"plain", adj},
+                                    {"file", tagged_as(UPOS::NOUN)},
+                                    {"text", tagged_as(UPOS::NOUN)},
                                     {"right", adj},
                                     {"gratifying", gratifying},
                                     {"sisters", plural},
@@ -118,6 +121,8 @@ TEST(VerbPrepositions, Cases) {
       {"you are gratifying mine", {}, {}},
       {"The sisters were fine women", {}, {}},
       {"Tom is fine women", {"is "}, {}},
+      // An adjective that takes no preposition makes a noun phrase with the noun.
+      {"The file is plain text", {}, {}},
   };
   expect_rule_cases(group, cases, with_word_data);
 }

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "engine/chars.h"
-#include "engine/linting/indefinite_article.h"
-#include "engine/linting/word_style.h"
+#include "engine/linting/kit/indefinite_article.h"
+#include "engine/linting/style/word_style.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 
@@ -27,7 +27,10 @@ DictWordMetadata negative_contraction() {
 }
 
 Document style_document(const std::string& text) {
-  return document_with_words(text, {{"shit", swear()},
+  DictWordMetadata preposition;
+  preposition.preposition = true;
+  return document_with_words(text, {{"of", preposition},
+                                    {"shit", swear()},
                                     {"Shit", swear()},
                                     {"fucking", swear()},
                                     {"Fucking", swear()},
@@ -87,6 +90,7 @@ TEST(WordStyle, TheExamplesOfEachRule) {
       {"However big it is", {}, {}},
       {"We left. However we came back", {"However"}, {","}},
       {"For example this works", {"For example"}, {","}},
+      {"Instead of using it, we left.", {}, {}},
       // AvoidContractions
       {"Don't go", {"Don't"}, {"Do not"}},
       {"DON'T", {"DON'T"}, {"DO NOT"}},
