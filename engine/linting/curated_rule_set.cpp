@@ -22,6 +22,21 @@ constexpr std::string_view kRegisteredLast[] = {
 bool registered_last(std::string_view name) {
   return std::find(std::begin(kRegisteredLast), std::end(kRegisteredLast), name) != std::end(kRegisteredLast);
 }
+
+struct RuleTable {
+  std::string_view family;
+  LintGroup (*rules)();
+};
+
+// The tables in merge order, each with the family that holds its source.
+constexpr RuleTable kRuleTables[] = {
+    {"wendle", &wendle_rule_list},
+    {"phrases", &phrase_corrections_table},
+    {"capitalization", &proper_noun_rules_new},
+    {"compounds", &closed_compound_rules_new},
+    {"style", &initialism_rules_new},
+    {"word_forms", &adjective_for_noun_rules_new},
+};
 }  // namespace
 
 bool registers_before(std::string_view a, std::string_view b) {
@@ -40,13 +55,23 @@ std::vector<const RuleRow*> curated_rule_registrations() {
 
 LintGroup curated_rule_tables() {
   LintGroup group = lint_group_new();
-  lint_group_merge(group, wendle_rule_list());
-  lint_group_merge(group, phrase_corrections_table());
-  lint_group_merge(group, proper_noun_rules_new());
-  lint_group_merge(group, closed_compound_rules_new());
-  lint_group_merge(group, initialism_rules_new());
-  lint_group_merge(group, adjective_for_noun_rules_new());
+  for (const RuleTable& table : kRuleTables) lint_group_merge(group, table.rules());
   return group;
+}
+
+std::map<std::string, std::string_view, std::less<>> curated_rule_families() {
+  std::map<std::string, std::string_view, std::less<>> families;
+  // A later table's rule replaces an earlier one (lint_group_merge); a row's
+  // rule under a name already held is dropped.
+  for (const RuleTable& table : kRuleTables) {
+    const LintGroup rules = table.rules();
+    for (const auto& entry : rules.plain_rules()) families[entry.first] = table.family;
+    for (const auto& entry : rules.chunk_rules()) families[entry.first] = table.family;
+    for (const auto& entry : rules.sentence_rules()) families[entry.first] = table.family;
+  }
+  for (const RuleFamily& family : rule_families())
+    for (const RuleRow& row : family.rows()) families.emplace(row.name, family.family);
+  return families;
 }
 
 LintGroup curated_rule_set_new(DictionaryHandle dictionary, DialectFlags dialect) {

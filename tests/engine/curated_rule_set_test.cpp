@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/linting/compounds/closed_compounds.h"
@@ -65,6 +67,40 @@ TEST(CuratedRuleSet, BothDialectsHoldTheSameRulesAndConfiguration) {
   };
   EXPECT_EQ(names(british), names(american()));
   EXPECT_EQ(british.config(), american().config());
+}
+
+TEST(CuratedRuleSet, EveryRuleHasTheFamilyOfTheTableOrRowItCameFrom) {
+  const auto families = curated_rule_families();
+  size_t rules = 0;
+  const auto expect_family = [&](const auto& map) {
+    for (const auto& entry : map) {
+      ++rules;
+      const auto it = families.find(entry.first);
+      ASSERT_NE(it, families.end()) << entry.first;
+      EXPECT_FALSE(it->second.empty()) << entry.first;
+    }
+  };
+  expect_family(american().plain_rules());
+  expect_family(american().chunk_rules());
+  expect_family(american().sentence_rules());
+  EXPECT_EQ(families.size(), rules);  // no name the set does not hold
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"IncludingButNotLimitedToPunctuation", "wendle"},  // rule-language source
+      {"Ado", "phrases"},                                 // phrase corrections
+      {"Americas", "capitalization"},                     // proper nouns
+      {"Anybody", "compounds"},                           // closed compounds
+      {"AsFarAsICanTell", "style"},                       // initialisms
+      {"BeWorried", "word_forms"},                        // be + adjective
+      {"WordPressCapitalization", "capitalization"},      // rows, first and last files on the list
+      {"ToTwoToo", "confusions"},
+      {"AnA", "articles"},
+      {"SpellCheck", "spelling"},
+  };
+  for (const auto& [rule, family] : cases) {
+    const auto it = families.find(rule);
+    ASSERT_NE(it, families.end()) << rule;
+    EXPECT_EQ(it->second, family) << rule;
+  }
 }
 
 TEST(CuratedRuleSet, RegistrationOrderIsByteOrderWithTheLateRulesLast) {
