@@ -14,14 +14,6 @@
 namespace parsel {
 
 namespace {
-constexpr std::string_view kRegisteredLast[] = {
-    "AspireTo",     "ConvenientStore", "Damages",    "DissembleDisassemble", "MultipleFrequencyAdverbs",
-    "NoHarmNoFoul", "PluralDecades",   "SpellCheck", "ThereIsAgreement",     "WebScraping",
-    "WereWhere",    "WrongApostrophe",
-};
-bool registered_last(std::string_view name) {
-  return std::find(std::begin(kRegisteredLast), std::end(kRegisteredLast), name) != std::end(kRegisteredLast);
-}
 
 struct RuleTable {
   std::string_view family;
@@ -39,17 +31,13 @@ constexpr RuleTable kRuleTables[] = {
 };
 }  // namespace
 
-bool registers_before(std::string_view a, std::string_view b) {
-  const bool late_a = registered_last(a), late_b = registered_last(b);
-  return late_a != late_b ? late_b : a < b;
-}
-
 std::vector<const RuleRow*> curated_rule_registrations() {
   std::vector<const RuleRow*> rows;
   for (const RuleFamily& family : rule_families())
     for (const RuleRow& row : family.rows()) rows.push_back(&row);
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const RuleRow* a, const RuleRow* b) { return registers_before(a->name, b->name); });
+  // The group keys its rules by name, so the order decides nothing but which
+  // of two rows under one name is kept; by name, that is not the list's order.
+  std::stable_sort(rows.begin(), rows.end(), [](const RuleRow* a, const RuleRow* b) { return a->name < b->name; });
   return rows;
 }
 

@@ -27,14 +27,8 @@
 
 namespace parsel {
 
-// Registration order of the named rules: byte order of their names, except
-// that these come after all others (in byte order among themselves):
-// AspireTo, ConvenientStore, Damages, DissembleDisassemble,
-// MultipleFrequencyAdverbs, NoHarmNoFoul, PluralDecades, SpellCheck,
-// ThereIsAgreement, WebScraping, WereWhere, WrongApostrophe.
-bool registers_before(std::string_view a, std::string_view b);
-
-// The rows of every file of rows (rule_families.h), in registration order.
+// The rows of every file of rows (rule_families.h), in registration order:
+// byte order of their names.
 std::vector<const RuleRow*> curated_rule_registrations();
 
 // The six tables merged, in order, into one group (each enabling its rules).

@@ -1,6 +1,9 @@
 // The curated rule set: what its construction puts into the group.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -8,6 +11,7 @@
 
 #include "engine/linting/compounds/closed_compounds.h"
 #include "engine/linting/curated_rule_set.h"
+#include "engine/linting/default_settings.h"
 #include "engine/linting/kit/rule_rows.h"
 #include "engine/linting/capitalization/wordpress_capitalization.h"
 
@@ -103,15 +107,34 @@ TEST(CuratedRuleSet, EveryRuleHasTheFamilyOfTheTableOrRowItCameFrom) {
   }
 }
 
-TEST(CuratedRuleSet, RegistrationOrderIsByteOrderWithTheLateRulesLast) {
-  EXPECT_TRUE(registers_before("AWhile", "AccuseOf"));  // capitals before small letters
-  EXPECT_TRUE(registers_before("WrongNegative", "AspireTo"));
-  EXPECT_TRUE(registers_before("AspireTo", "ConvenientStore"));
-  EXPECT_FALSE(registers_before("SpellCheck", "SpellCheck"));
+TEST(CuratedRuleSet, RowsRegisterInByteOrderOfTheirNamesEachNameOnce) {
   const std::vector<const RuleRow*> rows = curated_rule_registrations();
-  for (size_t i = 1; i < rows.size(); ++i)
-    EXPECT_TRUE(registers_before(rows[i - 1]->name, rows[i]->name)) << rows[i]->name;
   ASSERT_FALSE(rows.empty());
+  for (size_t i = 1; i < rows.size(); ++i) EXPECT_LT(rows[i - 1]->name, rows[i]->name) << rows[i]->name;
+  const auto at = [&](std::string_view name) {
+    return std::find_if(rows.begin(), rows.end(), [&](const RuleRow* row) { return row->name == name; }) - rows.begin();
+  };
+  EXPECT_LT(at("AWhile"), at("AccuseOf"));                // capitals before small letters
+  EXPECT_LT(at("WrongApostrophe"), at("WrongNegative"));  // no row is held back to the end
+}
+
+TEST(CuratedRuleSet, SettingsNameExactlyTheRulesOfTheSet) {
+  std::set<std::string> registered;
+  for (const auto& e : american().plain_rules()) registered.insert(e.first);
+  for (const auto& e : american().chunk_rules()) registered.insert(e.first);
+  for (const auto& e : american().sentence_rules()) registered.insert(e.first);
+  const std::optional<LintGroupConfig> config =
+      structured_settings_apply(structured_settings_parse(default_rule_settings()));
+  ASSERT_TRUE(config.has_value());
+  std::set<std::string> in_settings;
+  for (const auto& entry : config->entries()) in_settings.insert(entry.first);
+  std::vector<std::string> unregistered, unconfigured;
+  std::set_difference(in_settings.begin(), in_settings.end(), registered.begin(), registered.end(),
+                      std::back_inserter(unregistered));
+  std::set_difference(registered.begin(), registered.end(), in_settings.begin(), in_settings.end(),
+                      std::back_inserter(unconfigured));
+  EXPECT_EQ(unregistered, std::vector<std::string>{}) << "settings entries without a rule";
+  EXPECT_EQ(unconfigured, std::vector<std::string>{}) << "rules without a settings entry";
 }
 
 TEST(CuratedRuleSet, ANamedRuleUnderATableNameIsDroppedAndRecorded) {
