@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/allocator_tuning.h"
-#include "lib/command_table.h"
-#include "lib/json_writer.h"
-#include "lib/reply_records.h"
+#include "lib/base/command_table.h"
+#include "lib/base/json_writer.h"
+#include "lib/base/reply_records.h"
 
 using namespace parsel;
 

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "lib/json_writer.h"
+#include "lib/base/json_writer.h"
 #include "engine/utf8.h"
 
 namespace mq::ai {

@@ -5,7 +5,7 @@
 #include "ai_transport/text.h"
 #include "lib/storage/utf8.h"
 #include "engine/json_reader.h"
-#include "lib/json_writer.h"
+#include "lib/base/json_writer.h"
 
 namespace mq::ai {
 

@@ -12,7 +12,7 @@
 #include "lib/storage/utf8.h"
 #include "ai_transport/url.h"
 #include "engine/json_reader.h"
-#include "lib/json_writer.h"
+#include "lib/base/json_writer.h"
 #include "lib/storage/atomic_write.h"
 #include "lib/storage/os_error.h"
 #include "lib/storage/unique_fd.h"

@@ -9,8 +9,8 @@
 #include "compilation/manifest.h"
 #include "compilation/manuscript.h"
 #include "engine/utf8.h"
-#include "lib/runtime.h"
-#include "lib/shell_ops.h"
+#include "lib/base/runtime.h"
+#include "lib/base/shell_ops.h"
 #include "lib/update_lock.h"
 #include "lib/storage/atomic_write.h"
 

@@ -2,7 +2,7 @@
 
 #include <sys/utsname.h>
 
-#include "lib/json_writer.h"
+#include "lib/base/json_writer.h"
 #include "engine/utf8.h"
 
 namespace mq {

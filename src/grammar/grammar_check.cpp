@@ -10,7 +10,7 @@
 #include "engine/fatal_error.h"
 #include "engine/utf8.h"
 #include "engine/spell/dictionary.h"
-#include "lib/json_writer.h"
+#include "lib/base/json_writer.h"
 
 using namespace parsel;
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "engine/lint_group/lint_group.h"
-#include "lib/reply_records.h"  // GrammarIssue, the reply row
+#include "lib/base/reply_records.h"  // GrammarIssue, the reply row
 
 namespace parsel {
 struct Document;

@@ -8,7 +8,7 @@
 
 #include "engine/allocator_tuning.h"
 #include "grammar/grammar_check.h"
-#include "lib/runtime.h"
+#include "lib/base/runtime.h"
 
 namespace mq {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/json_writer.h"
+#include "lib/base/json_writer.h"
 #include "lib/shell/automation.h"
 #include "lib/shell/dialogs.h"
 #include "lib/shell/main_thread.h"

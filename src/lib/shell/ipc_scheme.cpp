@@ -9,8 +9,8 @@
 #include <mutex>
 #include <random>
 
-#include "lib/dispatcher.h"
-#include "lib/json_writer.h"
+#include "lib/base/dispatcher.h"
+#include "lib/base/json_writer.h"
 #include "lib/page_assets/asset_request.h"
 #include "lib/shell/bridge.h"
 #include "lib/shell/main_thread.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "lib/json_writer.h"
+#include "lib/base/json_writer.h"
 #include "lib/shell/automation.h"
 #include "engine/utf8.h"
 

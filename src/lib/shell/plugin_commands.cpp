@@ -6,9 +6,9 @@
 #include <string>
 
 #include "lib/config/permissions.h"
-#include "lib/arguments.h"
-#include "lib/json_writer.h"
-#include "lib/runtime.h"
+#include "lib/base/arguments.h"
+#include "lib/base/json_writer.h"
+#include "lib/base/runtime.h"
 #include "lib/shell/bridge.h"
 #include "lib/shell/main_thread.h"
 #include "lib/update/updater_plugin.h"

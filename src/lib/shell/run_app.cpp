@@ -11,8 +11,8 @@
 #include <future>
 #include <thread>
 
-#include "lib/dispatcher.h"
-#include "lib/runtime.h"
+#include "lib/base/dispatcher.h"
+#include "lib/base/runtime.h"
 #include "lib/page_assets/asset_table.h"
 #include "lib/shell/automation.h"
 #include "lib/shell/gtk_shell_ops.h"

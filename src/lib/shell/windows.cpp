@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "lib/json_writer.h"
+#include "lib/base/json_writer.h"
 #include "lib/shell/app_menu.h"
 #include "lib/shell/main_thread.h"
 #include "lib/shell/shell_state.h"

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "engine/case_mapping.h"
-#include "lib/runtime.h"
+#include "lib/base/runtime.h"
 #include "lib/storage/documents.h"
 #include "lib/storage/file_read.h"
 #include "lib/storage/os_error.h"

@@ -1,4 +1,4 @@
-#include "lib/json_writer.h"
+#include "lib/base/json_writer.h"
 
 #include <charconv>
 

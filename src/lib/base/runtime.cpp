@@ -1,4 +1,4 @@
-#include "lib/runtime.h"
+#include "lib/base/runtime.h"
 
 #include <pthread.h>
 

@@ -51,8 +51,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/arguments.h"
-#include "lib/reply.h"
+#include "lib/base/arguments.h"
+#include "lib/base/reply.h"
 
 namespace mq {
 

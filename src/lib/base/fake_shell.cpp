@@ -2,7 +2,7 @@
 #include <map>
 #include <set>
 
-#include "lib/shell_ops.h"
+#include "lib/base/shell_ops.h"
 
 namespace mq {
 

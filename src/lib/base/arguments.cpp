@@ -1,10 +1,10 @@
-#include "lib/arguments.h"
+#include "lib/base/arguments.h"
 
 #include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "lib/json_writer.h"
+#include "lib/base/json_writer.h"
 #include "engine/utf8.h"
 
 namespace mq {

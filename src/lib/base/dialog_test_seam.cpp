@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "lib/shell_ops.h"
+#include "lib/base/shell_ops.h"
 
 namespace mq {
 

@@ -1,4 +1,4 @@
-#include "lib/open_urls.h"
+#include "lib/commands/open_urls.h"
 
 #include <mutex>
 

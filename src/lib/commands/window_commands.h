@@ -2,7 +2,7 @@
 // The window commands over the shell's operations. Each throws the shell's
 // error text (or "The main window is unavailable") as its rejection.
 
-#include "lib/shell_ops.h"
+#include "lib/base/shell_ops.h"
 
 namespace mq {
 

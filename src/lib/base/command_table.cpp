@@ -1,4 +1,4 @@
-#include "lib/command_table.h"
+#include "lib/base/command_table.h"
 
 #include <array>
 #include <cstdio>

@@ -29,7 +29,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/reply_records.h"
+#include "lib/base/reply_records.h"
 
 namespace mq {
 

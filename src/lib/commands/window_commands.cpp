@@ -1,4 +1,4 @@
-#include "lib/window_commands.h"
+#include "lib/commands/window_commands.h"
 
 #include <mutex>
 #include <stdexcept>

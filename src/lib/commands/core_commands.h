@@ -4,7 +4,7 @@
 // whose area is not built yet.
 #include <span>
 
-#include "lib/dispatcher.h"
+#include "lib/base/dispatcher.h"
 
 namespace mq {
 

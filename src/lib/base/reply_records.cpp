@@ -1,6 +1,6 @@
-#include "lib/reply_records.h"
+#include "lib/base/reply_records.h"
 
-#include "lib/json_writer.h"
+#include "lib/base/json_writer.h"
 
 namespace mq {
 

@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "lib/dispatcher.h"
+#include "lib/base/dispatcher.h"
 
 namespace mq {
 

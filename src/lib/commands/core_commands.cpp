@@ -2,13 +2,13 @@
 // status, the update lock, the proposal inbox (unsupported here) and the
 // open-URL queue.
 
-#include "lib/core_commands.h"
+#include "lib/commands/core_commands.h"
 
-#include "lib/json_writer.h"
-#include "lib/open_urls.h"
-#include "lib/reply_records.h"
-#include "lib/runtime.h"
-#include "lib/window_commands.h"
+#include "lib/base/json_writer.h"
+#include "lib/commands/open_urls.h"
+#include "lib/base/reply_records.h"
+#include "lib/base/runtime.h"
+#include "lib/commands/window_commands.h"
 #include "update_lock/update_lock.h"
 
 namespace mq {

@@ -1,14 +1,14 @@
-#include "lib/dispatcher.h"
+#include "lib/base/dispatcher.h"
 
 #include <exception>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "lib/config/app_context.h"
-#include "lib/command_table.h"
-#include "lib/json_writer.h"
-#include "lib/runtime.h"
-#include "lib/shell_ops.h"
+#include "lib/base/command_table.h"
+#include "lib/base/json_writer.h"
+#include "lib/base/runtime.h"
+#include "lib/base/shell_ops.h"
 #include "engine/utf8.h"
 
 namespace mq {

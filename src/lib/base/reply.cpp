@@ -1,6 +1,6 @@
-#include "lib/reply.h"
+#include "lib/base/reply.h"
 
-#include "lib/json_writer.h"
+#include "lib/base/json_writer.h"
 #include "engine/utf8.h"
 
 namespace mq {

@@ -4,7 +4,7 @@
 // An area that builds one moves its row from here to its own table; every
 // area is built now, so the table is empty.
 
-#include "lib/core_commands.h"
+#include "lib/commands/core_commands.h"
 
 namespace mq {
 
