@@ -1,9 +1,10 @@
 #pragma once
-// src/lib: start-up and the command layer every area builds on: the dispatcher,
-// the command table, argument readers, replies, the runtime, the shell seam.
-// Its folders hold the desktop shell, storage with history and search, the
-// command list, the configuration, the embedded page, the updater, the
-// settings export and the command-line drivers.
+// src/lib/base: the bottom of the command layer, which every area builds on:
+// the dispatcher, the command table, argument readers, replies, the runtime,
+// the clock, the shell seam. The top (src/lib/commands) joins the areas'
+// tables; beside them are the desktop shell, storage with history and search,
+// the configuration, the embedded page, the updater, the settings export and
+// the command-line drivers. scripts/layers holds the order.
 //
 // The native end of the page's named commands.
 //

@@ -17,7 +17,7 @@
 // its rejection.
 //
 // The window commands (focus/open/close, the closed event) are written over
-// this table in src/lib/window_commands.cpp; the shell needs to supply only
+// this table in src/lib/commands/window_commands.cpp; the shell needs to supply only
 // these operations.
 
 #include <cstddef>
