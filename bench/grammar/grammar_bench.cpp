@@ -160,7 +160,7 @@ double check_ms(const std::string& text, size_t* issues = nullptr, std::vector<s
 // Drops the cached rule groups (with their caches and remembered segments)
 // and the document annotation memo; the dictionary and models stay loaded.
 void forget_everything() {
-  mq::set_grammar_rule_group_builder({});
+  set_checking_group_builder({});
   engine_document_memo_clear();
 }
 
@@ -180,7 +180,7 @@ using bench::own_cpu_ms;
 // cache is empty.
 Run check_from_scratch(const std::string& text) {
   engine_document_memo_clear();
-  LintGroup group = mq::grammar_curated_group_new(1);
+  LintGroup group = checking_group_new(DialectFlags::AMERICAN);
   Run run;
   const double cpu_before = own_cpu_ms();
   std::thread([&] {
@@ -320,9 +320,9 @@ int first_check(const std::string& path, bool parts) {
     lap();
     shared_np_chunker();
     lap();
-    auto built = std::make_shared<LintGroup>(mq::grammar_curated_group_new(1));
+    auto built = std::make_shared<LintGroup>(checking_group_new(DialectFlags::AMERICAN));
     lap();
-    mq::set_grammar_rule_group_builder([built](std::uint8_t) { return std::move(*built); });
+    set_checking_group_builder([built](DialectFlags) { return std::move(*built); });
     start = Clock::now();
     cpu_start = cpu_ms();
   }
@@ -404,7 +404,7 @@ void run(bool first_check_only) {
     report_first_check(text, sample_path);
     return;
   }
-  std::printf("rules_run: %zu rules\n", rules_switched_on(mq::grammar_curated_group_new(1)));
+  std::printf("rules_run: %zu rules\n", rules_switched_on(checking_group_new(DialectFlags::AMERICAN)));
 
   size_t issues = 0;
   const double cold = check_ms(text, &issues);
