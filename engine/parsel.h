@@ -23,7 +23,7 @@
 
 #include "engine/document/document.h"
 #include "engine/document/engine_services.h"
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 #include "engine/lint_group/lint_group.h"
 #include "engine/word_metadata.h"
 

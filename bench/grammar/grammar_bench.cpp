@@ -56,7 +56,7 @@
 #include <unistd.h>
 
 #include "../measures.h"
-#include "engine/allocator_tuning.h"
+#include "engine/base/allocator_tuning.h"
 #include "engine/document/engine_services.h"
 #include "engine/lint_group/segment_reuse.h"
 #include "grammar/grammar_check.h"

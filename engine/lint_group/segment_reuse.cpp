@@ -8,10 +8,10 @@
 
 #include "engine/document/document.h"
 #include "engine/document/paragraph_segments.h"
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 #include "engine/lint_group/lint_group.h"
 #include "engine/lint_group/lint_group_cache.h"
-#include "engine/share_out.h"
+#include "engine/base/share_out.h"
 
 namespace parsel {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 #include "engine/linting/agreement/agreement_idioms.h"
 #include "engine/linting/verbs/clause_verb_forms.h"
 #include "engine/linting/word_forms/comparison_wording.h"

@@ -11,7 +11,7 @@
 #include "ai_transport/text.h"
 #include "lib/storage/utf8.h"
 #include "ai_transport/url.h"
-#include "engine/json_reader.h"
+#include "engine/base/json_reader.h"
 #include "lib/base/json_writer.h"
 #include "lib/storage/atomic_write.h"
 #include "lib/storage/os_error.h"

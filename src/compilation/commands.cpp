@@ -8,7 +8,7 @@
 #include "compilation/export_output.h"
 #include "compilation/manifest.h"
 #include "compilation/manuscript.h"
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 #include "lib/base/runtime.h"
 #include "lib/base/shell_ops.h"
 #include "update_lock/update_lock.h"

@@ -3,7 +3,7 @@
 #include <sys/utsname.h>
 
 #include "lib/base/json_writer.h"
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 
 namespace mq {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 #include "lib/base/json_writer.h"
 
 using namespace parsel;

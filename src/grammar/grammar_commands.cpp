@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/allocator_tuning.h"
+#include "engine/base/allocator_tuning.h"
 #include "grammar/grammar_check.h"
 #include "lib/base/runtime.h"
 

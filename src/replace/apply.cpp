@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <thread>
 
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 #include "replace/history_pack.h"
 #include "replace/pending.h"
 #include "replace/replace.h"

@@ -2,7 +2,7 @@
 // document's revision and the context to show. Reads only.
 #include <algorithm>
 
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 #include "replace/replace.h"
 #include "lib/storage/documents.h"
 #include "lib/storage/os_error.h"

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "engine/document/document.h"
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 #include "engine/expr/word_matchers.h"
 #include "engine/lint_group/lint_group.h"
 #include "engine/linting/kit/rule_rows.h"

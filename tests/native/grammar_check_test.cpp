@@ -9,7 +9,7 @@
 
 #include "engine/document/engine_services.h"
 #include "engine/expr/combinators.h"
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 #include "grammar/grammar_check.h"
 #include "native/support/command_harness.h"
 

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/base/json_writer.h"
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 
 namespace mq {
 namespace {

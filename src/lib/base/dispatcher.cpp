@@ -9,7 +9,7 @@
 #include "lib/base/json_writer.h"
 #include "lib/base/runtime.h"
 #include "lib/base/shell_ops.h"
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 
 namespace mq {
 namespace {

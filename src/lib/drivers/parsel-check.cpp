@@ -19,7 +19,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/allocator_tuning.h"
+#include "engine/base/allocator_tuning.h"
 #include "engine/parsel.h"
 #include "grammar/grammar_check.h"
 

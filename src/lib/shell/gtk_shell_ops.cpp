@@ -16,7 +16,7 @@
 #include "lib/shell/opener.h"
 #include "lib/shell/quick_capture.h"
 #include "lib/shell/shell_state.h"
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 
 namespace mq::shell {
 namespace {

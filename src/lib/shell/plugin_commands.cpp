@@ -12,7 +12,7 @@
 #include "lib/shell/bridge.h"
 #include "lib/shell/main_thread.h"
 #include "lib/update/updater_plugin.h"
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 
 namespace mq::shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 
 namespace parsel {
 

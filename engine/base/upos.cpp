@@ -1,4 +1,4 @@
-#include "engine/upos.h"
+#include "engine/base/upos.h"
 
 namespace parsel {
 

@@ -1,4 +1,4 @@
-#include "engine/case_mapping.h"
+#include "engine/base/case_mapping.h"
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>

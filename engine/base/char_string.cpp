@@ -1,8 +1,8 @@
-#include "engine/char_string.h"
+#include "engine/base/char_string.h"
 
 #include <algorithm>
 
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 
 namespace parsel {
 

@@ -19,7 +19,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 
 namespace parsel {
 

@@ -1,4 +1,4 @@
-#include "engine/chars.h"
+#include "engine/base/chars.h"
 
 namespace parsel {
 

@@ -1,8 +1,8 @@
-#include "engine/json_reader.h"
+#include "engine/base/json_reader.h"
 
 #include <charconv>
 
-#include "engine/chars.h"
+#include "engine/base/chars.h"
 
 namespace parsel {
 

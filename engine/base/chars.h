@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 
 namespace parsel {
 

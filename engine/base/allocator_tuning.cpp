@@ -1,4 +1,4 @@
-#include "engine/allocator_tuning.h"
+#include "engine/base/allocator_tuning.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/chars.h"
+#include "engine/base/chars.h"
 
 namespace parsel {
 
