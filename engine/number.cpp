@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 
 namespace parsel {
 

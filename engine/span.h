@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/chars.h"
+#include "engine/base/chars.h"
 
 namespace parsel {
 

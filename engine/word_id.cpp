@@ -2,7 +2,7 @@
 
 #include <unicode/uchar.h>
 
-#include "engine/char_string.h"
+#include "engine/base/char_string.h"
 
 namespace parsel {
 

@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "engine/word_id.h"
-#include "engine/upos.h"
+#include "engine/base/upos.h"
 
 namespace parsel {
 

@@ -1,8 +1,8 @@
 #include "tagger/brill_tagger.h"
 
-#include "engine/once_value.h"
-#include "engine/utf8.h"
-#include "engine/packed_bytes.h"
+#include "engine/base/once_value.h"
+#include "engine/base/utf8.h"
+#include "engine/base/packed_bytes.h"
 #include "tagger/embedded_models.h"
 #include "tagger/packed_model.h"
 

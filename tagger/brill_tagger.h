@@ -20,9 +20,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/case_mapping.h"  // lowercase_word: how lexicon keys are made
-#include "engine/string_hash.h"
-#include "engine/upos.h"
+#include "engine/base/case_mapping.h"  // lowercase_word: how lexicon keys are made
+#include "engine/base/string_hash.h"
+#include "engine/base/upos.h"
 
 namespace parsel {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/packed_bytes.h"
+#include "engine/base/packed_bytes.h"
 
 extern "C" const unsigned char parsel_tagger_packed[];
 extern "C" const unsigned long long parsel_tagger_packed_size;

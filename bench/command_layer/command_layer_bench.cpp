@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/allocator_tuning.h"
-#include "lib/command_table.h"
-#include "lib/json_writer.h"
-#include "lib/reply_records.h"
+#include "engine/base/allocator_tuning.h"
+#include "lib/base/command_table.h"
+#include "lib/base/json_writer.h"
+#include "lib/base/reply_records.h"
 
 using namespace parsel;
 

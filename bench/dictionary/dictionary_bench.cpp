@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/allocator_tuning.h"
+#include "engine/base/allocator_tuning.h"
 #include "engine/spell/curated_word_map.h"
 #include "engine/spell/fst_dictionary.h"
 

@@ -61,7 +61,7 @@
 #include <unistd.h>
 
 #include "../measures.h"
-#include "engine/allocator_tuning.h"
+#include "engine/base/allocator_tuning.h"
 #include "engine/document/engine_services.h"
 #include "engine/lint_group/segment_reuse.h"
 #include "grammar/grammar_check.h"
@@ -165,7 +165,7 @@ double check_ms(const std::string& text, size_t* issues = nullptr, std::vector<s
 // Drops the cached rule groups (with their caches and remembered segments)
 // and the document annotation memo; the dictionary and models stay loaded.
 void forget_everything() {
-  mq::set_grammar_rule_group_builder({});
+  set_checking_group_builder({});
   engine_document_memo_clear();
 }
 
@@ -185,7 +185,7 @@ using bench::own_cpu_ms;
 // cache is empty.
 Run check_from_scratch(const std::string& text) {
   engine_document_memo_clear();
-  LintGroup group = mq::grammar_curated_group_new(1);
+  LintGroup group = checking_group_new(DialectFlags::AMERICAN);
   Run run;
   const double cpu_before = own_cpu_ms();
   std::thread([&] {
@@ -338,13 +338,13 @@ int first_check(const std::string& path, FirstCheck mode) {
     lap();
     shared_np_chunker();
     lap();
-    auto built = std::make_shared<LintGroup>(mq::grammar_curated_group_new(1));
+    auto built = std::make_shared<LintGroup>(checking_group_new(DialectFlags::AMERICAN));
     lap();
-    mq::set_grammar_rule_group_builder([built](std::uint8_t) { return std::move(*built); });
+    set_checking_group_builder([built](DialectFlags) { return std::move(*built); });
     start = Clock::now();
     cpu_start = cpu_ms();
   } else if (mode == FirstCheck::AfterWarmUp) {
-    std::thread([] { mq::prepare_grammar_check(1); }).join();
+    std::thread([] { mq::prepare_grammar_check("American"); }).join();
     lap();
   }
   const mq::GrammarCheckOutcome outcome = mq::check_grammar(text, "American");
@@ -451,7 +451,7 @@ void run(bool first_check_only) {
     report_first_check(text, sample_path);
     return;
   }
-  std::printf("rules_run: %zu rules\n", rules_switched_on(mq::grammar_curated_group_new(1)));
+  std::printf("rules_run: %zu rules\n", rules_switched_on(checking_group_new(DialectFlags::AMERICAN)));
 
   size_t issues = 0;
   const double cold = check_ms(text, &issues);

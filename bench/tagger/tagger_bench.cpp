@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/allocator_tuning.h"
+#include "engine/base/allocator_tuning.h"
 #include "tagger/brill_tagger.h"
 #include "tagger/chunker/cached_chunker.h"
 #include "tagger/conllu.h"

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/allocator_tuning.h"
+#include "engine/base/allocator_tuning.h"
 #include "engine/document/document.h"
 #include "engine/document/engine_services.h"
 

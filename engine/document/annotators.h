@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/chars.h"
+#include "engine/base/chars.h"
 #include "engine/word_metadata.h"
-#include "engine/upos.h"
+#include "engine/base/upos.h"
 
 namespace parsel {
 

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "engine/chars.h"
+#include "engine/base/chars.h"
 #include "engine/token.h"
 
 namespace parsel {

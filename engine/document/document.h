@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/chars.h"
+#include "engine/base/chars.h"
 #include "engine/document/annotators.h"
 #include "engine/parsers/markdown.h"
 #include "engine/span.h"

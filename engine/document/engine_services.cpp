@@ -12,7 +12,7 @@
 #include "engine/document/dictionary_lookup.h"
 #include "engine/document/paragraph_segments.h"
 #include "engine/parsers/markdown.h"
-#include "engine/share_out.h"
+#include "engine/base/share_out.h"
 #include "engine/document/tagging_services.h"
 
 namespace parsel {
@@ -155,7 +155,7 @@ MarkdownOptions grammar_markdown_options() {
 
 }  // namespace
 
-Document engine_document_with(std::string_view text, const Dictionary& dictionary) {
+Document engine_document_fresh(std::string_view text, const Dictionary& dictionary) {
   const TaggingServices tagging = engine_tagging_services();
   DocumentServices services;
   services.tagger = tagging.tagger_seam();
@@ -164,7 +164,7 @@ Document engine_document_with(std::string_view text, const Dictionary& dictionar
   return document_new(text, grammar_markdown_options(), services);
 }
 
-Document engine_document_with(std::string_view text, const DictionaryHandle& dictionary) {
+Document engine_document_memoised(std::string_view text, const DictionaryHandle& dictionary) {
   Document doc;
   doc.source = std::make_shared<const std::vector<char32_t>>(utf8_to_chars(text));
   doc.tokens = markdown_parse(grammar_markdown_options(), doc.chars());
@@ -235,7 +235,7 @@ Document engine_document_with(std::string_view text, const DictionaryHandle& dic
   return doc;
 }
 
-Document engine_document(std::string_view text) { return engine_document_with(text, curated_dictionary()); }
+Document engine_document(std::string_view text) { return engine_document_memoised(text, curated_dictionary()); }
 
 EngineDocumentMemoStats engine_document_memo_stats() {
   AnnotationMemo& memo = annotation_memo();

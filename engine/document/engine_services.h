@@ -2,7 +2,7 @@
 // condensing, our tagger and chunker, and the curated dictionary.
 //
 //   DictionaryHandle dictionary = curated_dictionary();
-//   Document doc = engine_document_with(text, *dictionary);
+//   Document doc = engine_document_memoised(text, dictionary);
 //
 // The tagger is shared by all threads; the chunker is the calling thread's.
 //
@@ -26,10 +26,10 @@ namespace parsel {
 // The word-lookup seam over a dictionary is `word_lookup_of` (dictionary_lookup.h).
 
 // Link text is checked like other text. Annotates every segment afresh.
-Document engine_document_with(std::string_view text, const Dictionary& dictionary);
+Document engine_document_fresh(std::string_view text, const Dictionary& dictionary);
 // The same through the annotation memo, which holds the dictionary while it
 // remembers segments annotated with it.
-Document engine_document_with(std::string_view text, const DictionaryHandle& dictionary);
+Document engine_document_memoised(std::string_view text, const DictionaryHandle& dictionary);
 
 // The memoised build with the process-wide curated dictionary.
 Document engine_document(std::string_view text);

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "engine/word_metadata.h"
-#include "engine/upos.h"
+#include "engine/base/upos.h"
 
 namespace parsel {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/chars.h"
+#include "engine/base/chars.h"
 #include "engine/document/annotators.h"
 #include "engine/token.h"
 

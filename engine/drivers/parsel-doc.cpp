@@ -14,11 +14,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/allocator_tuning.h"
+#include "engine/base/allocator_tuning.h"
 #include "engine/document/dictionary_lookup.h"
 #include "engine/document/document.h"
-#include "engine/fatal_error.h"
-#include "engine/upos.h"
+#include "engine/base/fatal_error.h"
+#include "engine/base/upos.h"
 
 using namespace parsel;
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/allocator_tuning.h"
-#include "engine/chars.h"
-#include "engine/fatal_error.h"
+#include "engine/base/allocator_tuning.h"
+#include "engine/base/chars.h"
+#include "engine/base/fatal_error.h"
 #include "engine/spell/dictionary.h"
 #include "tagger/brill_tagger.h"
 #include "tagger/chunker/cached_chunker.h"

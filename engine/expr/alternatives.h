@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/char_string.h"
+#include "engine/base/char_string.h"
 #include "engine/expr/sequence_expr.h"
 
 namespace parsel {

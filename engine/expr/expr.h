@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/chars.h"
+#include "engine/base/chars.h"
 #include "engine/span.h"
 #include "engine/token.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/char_string.h"
+#include "engine/base/char_string.h"
 #include "engine/expr/combinators.h"
 #include "engine/expr/sequence_expr.h"
 

@@ -1,7 +1,7 @@
 #include "engine/expr/fixed_phrase.h"
 
 #include "engine/document/document.h"
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 
 namespace parsel {
 

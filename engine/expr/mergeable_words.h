@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "engine/char_string.h"
+#include "engine/base/char_string.h"
 #include "engine/expr/sequence_expr.h"
 #include "engine/word_metadata.h"
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/char_string.h"
+#include "engine/base/char_string.h"
 #include "engine/expr/combinators.h"
 #include "engine/expr/expr.h"
 #include "engine/expr/token_tests.h"

@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/char_string.h"
+#include "engine/base/char_string.h"
 #include "engine/expr/expr.h"
 #include "engine/punctuation.h"
 #include "engine/word_id.h"
-#include "engine/upos.h"
+#include "engine/base/upos.h"
 
 namespace parsel {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/chars.h"
+#include "engine/base/chars.h"
 
 namespace parsel {
 

@@ -4,7 +4,7 @@
 
 #include "engine/document/document.h"
 #include "engine/expr/sequence_expr.h"
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 
 namespace parsel {
 

@@ -6,7 +6,7 @@
 #include <bitset>
 #include <memory>
 
-#include "engine/chars.h"
+#include "engine/base/chars.h"
 #include "engine/punctuation.h"
 
 namespace parsel {

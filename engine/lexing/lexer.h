@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/chars.h"
+#include "engine/base/chars.h"
 #include "engine/token.h"
 
 namespace parsel {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/document/document.h"
+#include "engine/lint_group/segment_reuse.h"
 
 namespace parsel {
 
@@ -464,6 +465,11 @@ std::vector<Lint> LintGroup::lint(const Document& document) {
   for (auto& entry : by_rule)
     out.insert(out.end(), std::make_move_iterator(entry.second.begin()), std::make_move_iterator(entry.second.end()));
   return out;
+}
+
+// The paragraph segments' reuse is segment_reuse.cpp's.
+std::vector<Lint> LintGroup::lint_reusing(const Document& document, SegmentLintCache& cache) {
+  return lint_segments_reusing(*this, stats_, document, cache);
 }
 
 // ---- the operations by their names ----

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/chars.h"
+#include "engine/base/chars.h"
 #include "engine/expr_linter/lint.h"
 #include "engine/span.h"
 

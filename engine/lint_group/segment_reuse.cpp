@@ -8,10 +8,10 @@
 
 #include "engine/document/document.h"
 #include "engine/document/paragraph_segments.h"
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 #include "engine/lint_group/lint_group.h"
 #include "engine/lint_group/lint_group_cache.h"
-#include "engine/share_out.h"
+#include "engine/base/share_out.h"
 
 namespace parsel {
 
@@ -413,8 +413,9 @@ void SegmentLintCache::clear() {
   held_chars_ = 0;
 }
 
-std::vector<Lint> LintGroup::lint_reusing(const Document& document, SegmentLintCache& cache) {
-  std::vector<LintSlot> slots = lint_group_slots(*this);
+std::vector<Lint> lint_segments_reusing(LintGroup& group, LintGroupStats& stats, const Document& document,
+                                        SegmentLintCache& cache) {
+  std::vector<LintSlot> slots = lint_group_slots(group);
   if (slots != cache.slots_) {
     // Other rules on or off: nothing remembered applies.
     cache.clear();
@@ -426,7 +427,7 @@ std::vector<Lint> LintGroup::lint_reusing(const Document& document, SegmentLintC
   const Chars source = document.chars();
   std::vector<Segment> segments = find_segments(tokens, source, cache.entries_);
   SegmentPasses passes(plan);
-  const bool counts_units = !chunk_.empty() || !sentence_.empty();
+  const bool counts_units = !group.chunk_rules().empty() || !group.sentence_rules().empty();
 
   std::vector<std::vector<Lint>> by_slot(plan.size());
   // The whole-document rules read the document and state of their own
@@ -502,7 +503,7 @@ std::vector<Lint> LintGroup::lint_reusing(const Document& document, SegmentLintC
     for (size_t i = 0; i < todo.size(); ++i)
       for (size_t j = 0; j < paragraph_slots.size(); ++j)
         if (!by_rule[j][i].empty()) paragraph_found[i].emplace_back(paragraph_slots[j], std::move(by_rule[j][i]));
-    for (const uint64_t n : rule_dropped) stats_.dropped_lints += n;
+    for (const uint64_t n : rule_dropped) stats.dropped_lints += n;
   }
 
   size_t next_computed = 0;
@@ -510,22 +511,22 @@ std::vector<Lint> LintGroup::lint_reusing(const Document& document, SegmentLintC
     const Tokens piece = tokens.subspan(s.first, s.last - s.first);
     if (s.found) {
       passes.run_beyond_unit(piece, source, by_slot);
-      ++stats_.segment_hits;
+      ++stats.segment_hits;
       if (counts_units) {
-        stats_.chunk_hits += s.found->chunk_units;
-        stats_.sentence_hits += s.found->sentence_units;
+        stats.chunk_hits += s.found->chunk_units;
+        stats.sentence_hits += s.found->sentence_units;
       }
     } else {
-      ++stats_.segment_misses;
+      ++stats.segment_misses;
       std::unique_ptr<SegmentFindings> fresh;
       if (helpers > 0) {
         fresh = std::move(remembered[next_computed]);
         fresh->lints = SegmentPasses::take(std::move(computed[next_computed]),
-                                           std::move(paragraph_found[next_computed]), by_slot, stats_.dropped_lints);
+                                           std::move(paragraph_found[next_computed]), by_slot, stats.dropped_lints);
         ++next_computed;
       } else {
         fresh = remembered_segment(s, piece, source);
-        fresh->lints = passes.run(s, piece, source, by_slot, stats_.dropped_lints);
+        fresh->lints = passes.run(s, piece, source, by_slot, stats.dropped_lints);
       }
       cache.held_chars_ += fresh->text.size();
       s.found = fresh.get();
@@ -533,7 +534,7 @@ std::vector<Lint> LintGroup::lint_reusing(const Document& document, SegmentLintC
     }
     s.found->used = generation;
     for (const auto& [k, lints] : s.found->lints)
-      append_shifted_lints(by_slot[k], lints, s.span, LintShift::OutOfUnit, stats_.dropped_lints);
+      append_shifted_lints(by_slot[k], lints, s.span, LintShift::OutOfUnit, stats.dropped_lints);
   }
 
   if (whole_rules.joinable()) whole_rules.join();

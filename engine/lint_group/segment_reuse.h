@@ -36,6 +36,7 @@
 namespace parsel {
 
 class LintGroup;
+struct LintGroupStats;
 
 // One finding position of the flattened output: a plain rule that sees the
 // whole document, a plain rule that reads one paragraph at a time
@@ -87,11 +88,16 @@ class SegmentLintCache {
   void clear();
 
  private:
-  friend class LintGroup;
+  friend std::vector<Lint> lint_segments_reusing(LintGroup&, LintGroupStats&, const Document&, SegmentLintCache&);
   std::vector<LintSlot> slots_;
   std::unordered_multimap<uint64_t, std::unique_ptr<SegmentFindings>> entries_;
   uint64_t generation_ = 0;
   uint64_t held_chars_ = 0;
 };
+
+// The work of `group.lint_reusing(document, cache)`, counted in `stats`
+// (the group's own).
+std::vector<Lint> lint_segments_reusing(LintGroup& group, LintGroupStats& stats, const Document& document,
+                                        SegmentLintCache& cache);
 
 }  // namespace parsel

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 #include "engine/linting/word_forms/adjective_for_noun.h"
 #include "engine/linting/compounds/closed_compounds.h"
 #include "engine/linting/default_settings.h"

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "engine/fatal_error.h"
-#include "engine/json_reader.h"
+#include "engine/base/fatal_error.h"
+#include "engine/base/json_reader.h"
 #include "engine/linting/kit/text_assembly.h"
 
 namespace parsel {

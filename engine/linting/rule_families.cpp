@@ -1,5 +1,8 @@
-#include "engine/linting/rule_families.h"
+#include "engine/linting/kit/rule_rows.h"
 
+#include <string>
+
+#include "engine/base/fatal_error.h"
 #include "engine/linting/agreement/agreement_idioms.h"
 #include "engine/linting/verbs/clause_verb_forms.h"
 #include "engine/linting/word_forms/comparison_wording.h"

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 #include "engine/lexing/lexer.h"
 #include "engine/parsers/markdown_align.h"
 #include "engine/parsers/markdown_arena.h"

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/chars.h"
+#include "engine/base/chars.h"
 #include "engine/token.h"
 
 namespace parsel {

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/chars.h"
+#include "engine/base/chars.h"
 
 namespace parsel {
 

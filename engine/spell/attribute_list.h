@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/char_string.h"
+#include "engine/base/char_string.h"
 #include "engine/spell/affix_condition.h"
 #include "engine/spell/dictionary_parse_error.h"
 #include "engine/word_metadata.h"

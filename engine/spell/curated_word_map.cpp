@@ -1,7 +1,7 @@
 #include "engine/spell/curated_word_map.h"
 
-#include "engine/fatal_error.h"
-#include "engine/once_value.h"
+#include "engine/base/fatal_error.h"
+#include "engine/base/once_value.h"
 #include "engine/spell/affix_expansion.h"
 #include "engine/spell/attribute_list.h"
 #include "engine/spell/packed_dictionary.h"

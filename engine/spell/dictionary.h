@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/chars.h"
+#include "engine/base/chars.h"
 #include "engine/word_id.h"
 #include "engine/word_metadata.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/fatal_error.h"
-#include "engine/once_value.h"
+#include "engine/base/fatal_error.h"
+#include "engine/base/once_value.h"
 #include "engine/spell/curated_word_map.h"
 #include "engine/spell/packed_dictionary.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/char_string.h"
+#include "engine/base/char_string.h"
 #include "engine/spell/dictionary.h"
 #include "engine/spell/fst_map.h"
 #include "engine/spell/mutable_dictionary.h"

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 #include "engine/spell/fst_dictionary.h"
 
 namespace parsel {

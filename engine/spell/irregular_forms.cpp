@@ -1,8 +1,8 @@
 #include "engine/spell/irregular_forms.h"
 
-#include "engine/fatal_error.h"
-#include "engine/once_value.h"
-#include "engine/json_reader.h"
+#include "engine/base/fatal_error.h"
+#include "engine/base/once_value.h"
+#include "engine/base/json_reader.h"
 
 extern "C" const unsigned char mq_irregular_nouns[];
 extern "C" const unsigned long long mq_irregular_nouns_size;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/json_reader.h"
+#include "engine/base/json_reader.h"
 #include "engine/word_metadata.h"
 
 namespace parsel {

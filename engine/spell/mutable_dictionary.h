@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/char_string.h"
-#include "engine/chars.h"
+#include "engine/base/char_string.h"
+#include "engine/base/chars.h"
 #include "engine/word_id.h"
 #include "engine/word_metadata.h"
 

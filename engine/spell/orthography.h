@@ -2,7 +2,7 @@
 // The shape in which a word is spelled (letter case, spaces, hyphens,
 // apostrophes, Roman numerals) and the dialect test of a word's flags.
 
-#include "engine/chars.h"
+#include "engine/base/chars.h"
 #include "engine/word_metadata.h"
 
 namespace parsel {

@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/packed_bytes.h"
+#include "engine/base/packed_bytes.h"
 #include "engine/spell/curated_word_map.h"
 
 extern "C" const unsigned char mq_dictionary_packed[];

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/char_string.h"
+#include "engine/base/char_string.h"
 #include "engine/spell/dictionary_parse_error.h"
 
 namespace parsel {

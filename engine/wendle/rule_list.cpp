@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 #include "engine/wendle/compiler.h"
 #include "engine/wendle/source_table.h"
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <vector>
 
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 
 extern "C" const unsigned char mq_wendle_sources[];
 extern "C" const unsigned long long mq_wendle_sources_size;

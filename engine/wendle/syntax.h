@@ -21,9 +21,9 @@
 #include <variant>
 #include <vector>
 
-#include "engine/char_string.h"
+#include "engine/base/char_string.h"
 #include "engine/punctuation.h"
-#include "engine/upos.h"
+#include "engine/base/upos.h"
 
 namespace parsel {
 

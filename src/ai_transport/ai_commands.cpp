@@ -11,8 +11,8 @@
 #include "ai_transport/settings.h"
 #include "ai_transport/transport.h"
 #include "lib/config/app_context.h"
-#include "lib/json_writer.h"
-#include "lib/runtime.h"
+#include "lib/base/json_writer.h"
+#include "lib/base/runtime.h"
 
 namespace mq::ai {
 namespace {

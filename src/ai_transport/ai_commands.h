@@ -3,7 +3,7 @@
 // migration of an older configuration.
 #include <span>
 
-#include "lib/dispatcher.h"
+#include "lib/base/dispatcher.h"
 
 namespace mq::ai {
 

@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "lib/json_writer.h"
-#include "engine/utf8.h"
+#include "lib/base/json_writer.h"
+#include "engine/base/utf8.h"
 
 namespace mq::ai {
 namespace {

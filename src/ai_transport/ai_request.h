@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ai_transport/destination.h"
-#include "lib/arguments.h"
+#include "lib/base/arguments.h"
 
 namespace mq::ai {
 

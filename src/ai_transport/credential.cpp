@@ -4,8 +4,8 @@
 
 #include "ai_transport/text.h"
 #include "lib/storage/utf8.h"
-#include "engine/json_reader.h"
-#include "lib/json_writer.h"
+#include "engine/base/json_reader.h"
+#include "lib/base/json_writer.h"
 
 namespace mq::ai {
 

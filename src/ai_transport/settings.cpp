@@ -5,7 +5,7 @@
 
 #include "ai_transport/credential.h"
 #include "ai_transport/url.h"
-#include "lib/shell_ops.h"
+#include "lib/base/shell_ops.h"
 
 namespace mq::ai {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "ai_transport/providers.h"
 #include "ai_transport/url.h"
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 
 namespace mq::ai {
 namespace {

@@ -5,8 +5,8 @@
 #include "assets/asset_error.h"
 #include "assets/asset_files.h"
 #include "assets/current_workspace.h"
-#include "lib/json_writer.h"
-#include "lib/runtime.h"
+#include "lib/base/json_writer.h"
+#include "lib/base/runtime.h"
 
 namespace mq::assets {
 namespace {

@@ -2,7 +2,7 @@
 // The image commands' table: set_current_workspace, read_asset, save_asset.
 #include <span>
 
-#include "lib/dispatcher.h"
+#include "lib/base/dispatcher.h"
 
 namespace mq::assets {
 

@@ -1,6 +1,6 @@
 #include "assets/asset_error.h"
 
-#include "lib/json_writer.h"
+#include "lib/base/json_writer.h"
 
 namespace mq::assets {
 

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "assets/asset_error.h"
-#include "lib/json_writer.h"
+#include "lib/base/json_writer.h"
 #include "lib/storage/file_read.h"
 #include "lib/storage/os_error.h"
 #include "lib/storage/paths.h"

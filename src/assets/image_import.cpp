@@ -7,9 +7,9 @@
 
 #include "assets/asset_error.h"
 #include "assets/asset_files.h"
-#include "lib/update_lock.h"
+#include "update_lock/update_lock.h"
 #include "lib/storage/atomic_write.h"
-#include "engine/case_mapping.h"
+#include "engine/base/case_mapping.h"
 #include "lib/storage/os_error.h"
 #include "lib/storage/revisions.h"
 #include "lib/storage/utf8.h"

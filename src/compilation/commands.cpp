@@ -8,10 +8,10 @@
 #include "compilation/export_output.h"
 #include "compilation/manifest.h"
 #include "compilation/manuscript.h"
-#include "engine/utf8.h"
-#include "lib/runtime.h"
-#include "lib/shell_ops.h"
-#include "lib/update_lock.h"
+#include "engine/base/utf8.h"
+#include "lib/base/runtime.h"
+#include "lib/base/shell_ops.h"
+#include "update_lock/update_lock.h"
 #include "lib/storage/atomic_write.h"
 
 namespace mq::compilation {

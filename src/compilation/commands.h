@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "lib/dispatcher.h"
+#include "lib/base/dispatcher.h"
 
 namespace mq::compilation {
 

@@ -7,9 +7,9 @@
 #include <unistd.h>
 #include <unordered_set>
 
-#include "engine/case_mapping.h"
-#include "engine/json_reader.h"
-#include "engine/utf8.h"
+#include "engine/base/case_mapping.h"
+#include "engine/base/json_reader.h"
+#include "engine/base/utf8.h"
 #include "lib/storage/file_read.h"
 #include "lib/storage/os_error.h"
 #include "lib/storage/paths.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <variant>
 
-#include "lib/reply_records.h"
+#include "lib/base/reply_records.h"
 
 namespace mq::compilation {
 

@@ -2,8 +2,8 @@
 
 #include <sys/utsname.h>
 
-#include "lib/json_writer.h"
-#include "engine/utf8.h"
+#include "lib/base/json_writer.h"
+#include "engine/base/utf8.h"
 
 namespace mq {
 namespace {

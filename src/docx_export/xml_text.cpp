@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 #include "lib/storage/utf8.h"
 
 namespace mq::docx {

@@ -10,7 +10,7 @@
 #include <zip.h>
 #include <zlib.h>
 
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 
 namespace mq::docx {
 namespace {

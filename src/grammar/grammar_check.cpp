@@ -1,70 +1,13 @@
 #include "grammar/grammar_check.h"
 
 #include <algorithm>
-#include <memory>
-#include <mutex>
 
-#include "engine/document/engine_services.h"
-#include "engine/document/tagging_services.h"
-#include "engine/lint_group/segment_reuse.h"
-#include "engine/linting/curated_rule_set.h"
-#include "engine/fatal_error.h"
-#include "engine/utf8.h"
-#include "engine/spell/dictionary.h"
-#include "lib/json_writer.h"
+#include "engine/base/utf8.h"
+#include "lib/base/json_writer.h"
 
 using namespace parsel;
 
 namespace mq {
-namespace {
-
-// A dialect's rule group and, beside it, the findings of the paragraph
-// segments of its recent checks, so a check after a small edit runs the rules
-// only over the segments that changed.
-struct CachedGroup {
-  std::uint8_t dialect;
-  std::unique_ptr<LintGroup> group;
-  std::unique_ptr<SegmentLintCache> segments;
-};
-
-// One lock over both dialects' groups: rule runs never overlap, and a group's
-// caches are only touched under it.
-struct RuleGroupCache {
-  std::mutex lock;
-  std::vector<CachedGroup> entries;
-  std::uint64_t builds = 0;
-  std::function<LintGroup(std::uint8_t)> builder;
-};
-
-// Never destroyed: a check still running on the blocking pool while the
-// process exits must not find its lock gone.
-RuleGroupCache& rule_group_cache() {
-  static RuleGroupCache* const cache = new RuleGroupCache;
-  return *cache;
-}
-
-void drop_entry(RuleGroupCache& cache, std::uint8_t dialect) {
-  std::erase_if(cache.entries, [&](const CachedGroup& e) { return e.dialect == dialect; });
-}
-
-// The dialect's cached group, built when there is none; under `cache.lock`.
-CachedGroup& cached_group(RuleGroupCache& cache, std::uint8_t dialect) {
-  for (CachedGroup& entry : cache.entries)
-    if (entry.dialect == dialect) return entry;
-  LintGroup built = cache.builder ? cache.builder(dialect) : grammar_curated_group_new(dialect);
-  ++cache.builds;
-  cache.entries.push_back(
-      {dialect, std::make_unique<LintGroup>(std::move(built)), std::make_unique<SegmentLintCache>()});
-  return cache.entries.back();
-}
-
-}  // namespace
-
-std::optional<std::uint8_t> grammar_dialect_value(std::string_view dialect) {
-  if (dialect == "American") return 1;
-  if (dialect == "British") return 8;
-  return std::nullopt;
-}
 
 std::uint64_t utf16_length(std::string_view utf8) {
   // Counting lead bytes: continuation bytes add nothing, a four-byte lead
@@ -127,17 +70,10 @@ std::vector<GrammarIssue> collect_grammar_issues(const std::vector<Lint>& lints,
   return issues;
 }
 
-LintGroup grammar_curated_group_new(std::uint8_t dialect) {
-  LintGroup group = parsel::curated_rule_set_new(curated_dictionary(), static_cast<DialectFlags>(dialect));
-  // Unknown words are checked in the page against its own dictionary.
-  lint_config_set(group.config(), "SpellCheck", RuleState::Off);
-  return group;
-}
-
 GrammarCheckOutcome check_grammar(std::string_view text, std::string_view dialect) {
   GrammarCheckOutcome out;
-  const std::optional<std::uint8_t> value = grammar_dialect_value(dialect);
-  if (!value) {
+  const std::optional<DialectFlags> dialect_value = dialect_named(dialect);
+  if (!dialect_value) {
     out.error = "Unknown English dialect";
     return out;
   }
@@ -157,57 +93,15 @@ GrammarCheckOutcome check_grammar(std::string_view text, std::string_view dialec
     return out;
   }
 
-  Document document = engine_document_with(text, curated_dictionary());
-
-  std::vector<Lint> lints;
-  {
-    RuleGroupCache& cache = rule_group_cache();
-    std::lock_guard guard(cache.lock);
-    try {
-      CachedGroup& found = cached_group(cache, *value);
-      lints = found.group->lint_reusing(document, *found.segments);
-    } catch (...) {
-      // A group whose run failed may hold half-updated caches; the next
-      // check of this dialect builds a fresh one, with no remembered
-      // segments.
-      drop_entry(cache, *value);
-      throw;
-    }
-  }
-
-  out.issues = collect_grammar_issues(lints, document.chars());
+  const TextCheck check = check_text(text, *dialect_value);
+  out.issues = collect_grammar_issues(check.lints, check.document.chars());
   return out;
 }
 
-void prepare_grammar_check(std::uint8_t dialect) {
-  (void)curated_dictionary();
-  (void)engine_tagging_services();
-  RuleGroupCache& cache = rule_group_cache();
-  std::lock_guard guard(cache.lock);
-  (void)cached_group(cache, dialect);
+void prepare_grammar_check(std::string_view dialect) {
+  if (const std::optional<DialectFlags> flags = dialect_named(dialect)) prepare_check(*flags);
 }
 
 std::string serialize_grammar_issues_reply(const std::vector<GrammarIssue>& issues) { return to_json(issues); }
-
-std::uint64_t grammar_rule_group_builds() {
-  RuleGroupCache& cache = rule_group_cache();
-  std::lock_guard guard(cache.lock);
-  return cache.builds;
-}
-
-std::optional<LintGroupStats> grammar_rule_group_stats(std::uint8_t dialect) {
-  RuleGroupCache& cache = rule_group_cache();
-  std::lock_guard guard(cache.lock);
-  for (const CachedGroup& entry : cache.entries)
-    if (entry.dialect == dialect) return entry.group->stats();
-  return std::nullopt;
-}
-
-void set_grammar_rule_group_builder(std::function<LintGroup(std::uint8_t)> builder) {
-  RuleGroupCache& cache = rule_group_cache();
-  std::lock_guard guard(cache.lock);
-  cache.builder = std::move(builder);
-  cache.entries.clear();
-}
 
 }  // namespace mq

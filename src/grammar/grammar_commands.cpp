@@ -7,9 +7,9 @@
 #include <system_error>
 #include <thread>
 
-#include "engine/allocator_tuning.h"
+#include "engine/base/allocator_tuning.h"
 #include "grammar/grammar_check.h"
-#include "lib/runtime.h"
+#include "lib/base/runtime.h"
 
 namespace mq {
 namespace {
@@ -113,7 +113,7 @@ void start_grammar_warm_up() {
         // A failure here is the first check's to report: it loads and
         // builds again, and answers with the error.
         try {
-          prepare_grammar_check(*grammar_dialect_value("American"));
+          prepare_grammar_check("American");
         } catch (...) {
         }
       }).detach();

@@ -2,7 +2,7 @@
 // The grammar area's command table: grammar_check.
 #include <span>
 
-#include "lib/dispatcher.h"
+#include "lib/base/dispatcher.h"
 
 namespace mq {
 

@@ -8,7 +8,7 @@
 #include "ai_transport/http_client.h"
 #include "ai_transport/text.h"
 #include "ai_transport/transport_test_seam.h"
-#include "lib/json_writer.h"
+#include "lib/base/json_writer.h"
 
 namespace mq::local_ai {
 namespace {

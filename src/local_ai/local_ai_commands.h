@@ -2,7 +2,7 @@
 // The local-server detection's command table: detect_local_ai.
 #include <span>
 
-#include "lib/dispatcher.h"
+#include "lib/base/dispatcher.h"
 
 namespace mq::local_ai {
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <unordered_set>
 
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 #include "replace/history_pack.h"
 #include "replace/in_parallel.h"
 #include "replace/pending.h"

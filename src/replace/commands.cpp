@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/json_writer.h"
-#include "lib/runtime.h"
+#include "lib/base/json_writer.h"
+#include "lib/base/runtime.h"
 #include "replace/pending.h"
 #include "replace/replace.h"
 

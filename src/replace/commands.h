@@ -2,7 +2,7 @@
 // The replace area's command table: plan_replace, apply_replace, undo_replace.
 #include <span>
 
-#include "lib/dispatcher.h"
+#include "lib/base/dispatcher.h"
 
 namespace mq::replace {
 

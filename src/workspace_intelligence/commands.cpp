@@ -1,7 +1,7 @@
 #include "workspace_intelligence/commands.h"
 
-#include "lib/reply_records.h"
-#include "lib/runtime.h"
+#include "lib/base/reply_records.h"
+#include "lib/base/runtime.h"
 #include "workspace_intelligence/intelligence.h"
 
 namespace mq::intelligence {

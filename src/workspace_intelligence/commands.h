@@ -2,7 +2,7 @@
 // The workspace intelligence area's command table.
 #include <span>
 
-#include "lib/dispatcher.h"
+#include "lib/base/dispatcher.h"
 
 namespace mq::intelligence {
 

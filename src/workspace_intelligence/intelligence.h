@@ -13,7 +13,7 @@
 
 #include <yaml-cpp/yaml.h>
 
-#include "lib/reply_records.h"
+#include "lib/base/reply_records.h"
 
 namespace mq::intelligence {
 

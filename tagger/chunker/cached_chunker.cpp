@@ -1,6 +1,6 @@
 #include "tagger/chunker/cached_chunker.h"
 
-#include "engine/once_value.h"
+#include "engine/base/once_value.h"
 #include "tagger/chunker/chunker_files.h"
 #include "tagger/embedded_models.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/upos.h"
+#include "engine/base/upos.h"
 #include "tagger/chunker/chunk_cache.h"
 #include "tagger/chunker/np_model.h"
 

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/upos.h"
+#include "engine/base/upos.h"
 
 namespace parsel {
 

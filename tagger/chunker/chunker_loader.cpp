@@ -15,8 +15,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/fatal_error.h"
-#include "engine/json_reader.h"
+#include "engine/base/fatal_error.h"
+#include "engine/base/json_reader.h"
 #include "tagger/chunker/chunker_files.h"
 #include "tagger/chunker/np_model.h"
 

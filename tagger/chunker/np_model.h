@@ -16,8 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/string_hash.h"
-#include "engine/upos.h"
+#include "engine/base/string_hash.h"
+#include "engine/base/upos.h"
 #include "tagger/brill_tagger.h"
 
 namespace parsel {

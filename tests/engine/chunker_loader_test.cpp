@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 #include "tagger/chunker/chunker_files.h"
 #include "tagger/chunker/np_model.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 #include "engine/linting/word_forms/adjective_for_noun.h"
 #include "engine/linting/compounds/closed_compounds.h"
 #include "engine/linting/style/initialism_linter.h"

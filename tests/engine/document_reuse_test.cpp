@@ -68,13 +68,13 @@ TEST(DocumentReuse, EveryEditGivesTheDocumentOfAFreshBuild) {
   };
   engine_document_memo_clear();
   const Document first = engine_document(base);
-  EXPECT_EQ(document_fault(first, engine_document_with(base, *dictionary)), "");
+  EXPECT_EQ(document_fault(first, engine_document_fresh(base, *dictionary)), "");
   for (const std::string& text : edits) {
     engine_document(base);  // the memo holds the base text's segments
     const EngineDocumentMemoStats before = engine_document_memo_stats();
     const Document reused = engine_document(text);
     const EngineDocumentMemoStats after = engine_document_memo_stats();
-    EXPECT_EQ(document_fault(reused, engine_document_with(text, *dictionary)), "") << text;
+    EXPECT_EQ(document_fault(reused, engine_document_fresh(text, *dictionary)), "") << text;
     if (!text.empty()) {
       EXPECT_GT(after.segment_hits, before.segment_hits) << text;
     }
@@ -99,7 +99,7 @@ TEST(DocumentReuse, ALongTextBuiltOnSeveralThreadsEqualsABuildOnOne) {
   for (int i = 0; text.size() < 200000; ++i)
     text += paragraphs[i % 6] + (i % 7 == 0 ? " Number " + std::to_string(i) + "." : std::string()) + "\n\n";
   engine_document_memo_clear();
-  EXPECT_EQ(document_fault(engine_document(text), engine_document_with(text, *dictionary)), "");
+  EXPECT_EQ(document_fault(engine_document(text), engine_document_fresh(text, *dictionary)), "");
   engine_document_memo_clear();
 }
 

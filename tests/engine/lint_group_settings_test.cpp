@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 #include "engine/linting/default_settings.h"
 #include "engine/wendle/rule_list.h"
 

@@ -49,7 +49,7 @@ struct Finding {
 // Every finding of the writer's check (the page's own spell checker reports
 // unknown words, so the unknown-word rule is off).
 std::vector<Finding> findings(LintGroup& group, const std::string& text) {
-  const Document doc = engine_document_with(text, curated_dictionary());
+  const Document doc = engine_document_memoised(text, curated_dictionary());
   std::vector<Finding> out;
   for (const auto& [rule, lints] : group.lint_by_rule(doc))
     for (const Lint& lint : lints) out.push_back({rule, chars_to_utf8(span_content(lint.span, doc.chars()))});

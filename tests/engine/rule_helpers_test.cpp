@@ -1,7 +1,7 @@
 // The small shared helpers: written laughter and the relative pronouns.
 #include <gtest/gtest.h>
 
-#include "engine/chars.h"
+#include "engine/base/chars.h"
 #include "engine/linting/kit/rule_checks.h"
 #include "engine/linting/kit/word_lists.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 #include "engine/spell/irregular_forms.h"
 #include "engine/spell/structured_settings.h"
 

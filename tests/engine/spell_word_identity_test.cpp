@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/char_string.h"
+#include "engine/base/char_string.h"
 #include "engine/spell/flag_text.h"
 #include "engine/spell/orthography.h"
 #include "engine/word_id.h"

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/char_string.h"
-#include "engine/fatal_error.h"
-#include "engine/once_value.h"
+#include "engine/base/char_string.h"
+#include "engine/base/fatal_error.h"
+#include "engine/base/once_value.h"
 #include "engine/token.h"
-#include "engine/upos.h"
+#include "engine/base/upos.h"
 #include "engine/support/token_dump.h"
 
 using namespace parsel;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/chars.h"
-#include "engine/utf8.h"
+#include "engine/base/chars.h"
+#include "engine/base/utf8.h"
 
 using namespace parsel;
 

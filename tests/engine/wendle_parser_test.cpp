@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/document/document.h"
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 #include "engine/lint_group/lint_group.h"
 #include "engine/linting/kit/rule_pieces.h"
 #include "engine/wendle/compiler.h"

@@ -2,7 +2,7 @@
 // normalising word-set test and the closed-compound check.
 #include <gtest/gtest.h>
 
-#include "engine/char_string.h"
+#include "engine/base/char_string.h"
 #include "engine/expr/mergeable_words.h"
 #include "engine/expr/word_matchers.h"
 #include "engine/linting/kit/token_searches.h"

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "engine/chars.h"
+#include "engine/base/chars.h"
 #include "engine/linting/kit/indefinite_article.h"
 #include "engine/linting/style/word_style.h"
 #include "engine/support/pattern_fixture.h"

@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/arguments.h"
-#include "lib/command_table.h"
-#include "lib/dispatcher.h"
-#include "lib/runtime.h"
-#include "lib/shell_ops.h"
+#include "lib/base/arguments.h"
+#include "lib/base/command_table.h"
+#include "lib/base/dispatcher.h"
+#include "lib/base/runtime.h"
+#include "lib/base/shell_ops.h"
 
 namespace command_arguments_fuzz {
 

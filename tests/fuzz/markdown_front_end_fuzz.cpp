@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/chars.h"
+#include "engine/base/chars.h"
 #include "engine/parsers/markdown.h"
 
 using namespace parsel;

@@ -11,7 +11,7 @@
 #include "ai_transport/destination.h"
 #include "ai_transport/settings.h"
 #include "ai_transport/url.h"
-#include "lib/shell_ops.h"
+#include "lib/base/shell_ops.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/arguments.h"
+#include "lib/base/arguments.h"
 #include "native/support/command_harness.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "lib/json_writer.h"
-#include "lib/update_lock.h"
+#include "lib/base/json_writer.h"
+#include "update_lock/update_lock.h"
 #include "native/support/command_harness.h"
 #include "native/support/storage_fixture.h"
 

@@ -9,10 +9,10 @@
 #include <set>
 #include <thread>
 
-#include "lib/command_table.h"
+#include "lib/base/command_table.h"
 #include "lib/config/permissions.h"
-#include "lib/core_commands.h"
-#include "lib/open_urls.h"
+#include "lib/commands/core_commands.h"
+#include "lib/commands/open_urls.h"
 #include "native/support/command_harness.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "docx_export/word_document.h"
-#include "lib/json_writer.h"
+#include "lib/base/json_writer.h"
 #include "native/support/command_harness.h"
 #include "native/support/storage_fixture.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/document/engine_services.h"
 #include "engine/expr/combinators.h"
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 #include "grammar/grammar_check.h"
 #include "native/support/command_harness.h"
 
@@ -95,14 +95,14 @@ TEST(GrammarCheck, ReportsARuleLanguageFindingWithItsSuggestionInUtf16Offsets) {
 TEST(GrammarCheck, ASecondCheckOfTheSameTextIsServedFromTheCaches) {
   const std::string text = "We take advantage an opportunity. Then we take advantage the discount, twice.";
   const mq::GrammarCheckOutcome first = mq::check_grammar(text, "British");
-  const auto before = mq::grammar_rule_group_stats(8);
+  const auto before = checking_group_stats(DialectFlags::BRITISH);
   ASSERT_TRUE(before);
-  const uint64_t builds = mq::grammar_rule_group_builds();
+  const uint64_t builds = checking_group_builds();
   const mq::GrammarCheckOutcome second = mq::check_grammar(text, "British");
-  const auto after = mq::grammar_rule_group_stats(8);
+  const auto after = checking_group_stats(DialectFlags::BRITISH);
   EXPECT_EQ(mq::to_json(first.issues), mq::to_json(second.issues));
   EXPECT_EQ(first.issues.size(), 2u);
-  EXPECT_EQ(mq::grammar_rule_group_builds(), builds);  // the group is reused
+  EXPECT_EQ(checking_group_builds(), builds);  // the group is reused
   EXPECT_EQ(after->expr_rule_runs, before->expr_rule_runs);
   EXPECT_EQ(after->chunk_misses, before->chunk_misses);
   EXPECT_GT(after->chunk_hits, before->chunk_hits);
@@ -141,28 +141,28 @@ class FailingRule final : public ExprLinter {
 
 TEST(GrammarCheck, AnInternalFailureRejectsThatCallOnlyAndTheGroupIsRebuilt) {
   static bool armed = true;
-  mq::set_grammar_rule_group_builder([](std::uint8_t) {
+  set_checking_group_builder([](DialectFlags) {
     LintGroup group = lint_group_new();
     group.add_chunk_rule("Failing", std::make_shared<FailingRule>(&armed));
     lint_group_set_all(group, RuleState::On);
     return group;
   });
   mq::testing::CommandHarness harness;
-  const uint64_t builds = mq::grammar_rule_group_builds();
+  const uint64_t builds = checking_group_builds();
   EXPECT_EQ(harness.outcome("grammar_check", args("Some words.", "American")),
             "ERR \"Failed to get content for span.\"");
   armed = false;
   EXPECT_EQ(harness.outcome("grammar_check", args("Some words.", "American")), "OK []");
   EXPECT_EQ(harness.outcome("grammar_check", args("Some words.", "British")), "OK []");
-  EXPECT_EQ(mq::grammar_rule_group_builds(), builds + 3);  // failed, rebuilt, the other dialect
-  mq::set_grammar_rule_group_builder({});
+  EXPECT_EQ(checking_group_builds(), builds + 3);  // failed, rebuilt, the other dialect
+  set_checking_group_builder({});
   EXPECT_EQ(mq::check_grammar("He was taking advantage a bug.", "American").issues.size(), 1u);
 }
 
 // Forgets every cached rule group, remembered segment and annotation: the
 // next check is as cold as a new process's (the dictionary aside).
 void forget_everything() {
-  mq::set_grammar_rule_group_builder({});
+  set_checking_group_builder({});
   engine_document_memo_clear();
 }
 
@@ -175,15 +175,15 @@ TEST(GrammarCheck, AWarmUpBesideTheFirstChecksBuildsTheGroupOnceAndChangesNoRepl
   const std::string expected = mq::to_json(mq::check_grammar(text, "American").issues);
   for (int round = 0; round < 3; ++round) {
     forget_everything();
-    const uint64_t builds = mq::grammar_rule_group_builds();
+    const uint64_t builds = parsel::checking_group_builds();
     std::vector<std::string> results(3);
     std::vector<std::thread> threads;
-    threads.emplace_back([] { mq::prepare_grammar_check(1); });
+    threads.emplace_back([] { mq::prepare_grammar_check("American"); });
     for (size_t i = 0; i < results.size(); ++i)
       threads.emplace_back([&, i] { results[i] = mq::to_json(mq::check_grammar(text, "American").issues); });
     for (std::thread& t : threads) t.join();
-    mq::prepare_grammar_check(1);  // already there: nothing more is built
-    EXPECT_EQ(mq::grammar_rule_group_builds(), builds + 1) << round;
+    mq::prepare_grammar_check("American");  // already there: nothing more is built
+    EXPECT_EQ(parsel::checking_group_builds(), builds + 1) << round;
     for (const std::string& r : results) EXPECT_EQ(r, expected) << round;
   }
 }
@@ -228,9 +228,9 @@ TEST(GrammarCheck, ACheckAfterAnEditFindsExactlyWhatAColdCheckFinds) {
   for (const Case& c : cases) {
     forget_everything();
     ASSERT_FALSE(mq::check_grammar(base, "American").error);
-    const LintGroupStats before = *mq::grammar_rule_group_stats(1);
+    const LintGroupStats before = *checking_group_stats(DialectFlags::AMERICAN);
     const mq::GrammarCheckOutcome incremental = mq::check_grammar(c.edited, "American");
-    const LintGroupStats after = *mq::grammar_rule_group_stats(1);
+    const LintGroupStats after = *checking_group_stats(DialectFlags::AMERICAN);
     forget_everything();
     const mq::GrammarCheckOutcome cold = mq::check_grammar(c.edited, "American");
     ASSERT_FALSE(incremental.error) << c.what;

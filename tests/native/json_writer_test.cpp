@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "lib/json_writer.h"
-#include "lib/reply_records.h"
+#include "lib/base/json_writer.h"
+#include "lib/base/reply_records.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/config/permissions.h"
-#include "lib/command_table.h"
+#include "lib/base/command_table.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "lib/runtime.h"
+#include "lib/base/runtime.h"
 
 namespace {
 

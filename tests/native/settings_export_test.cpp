@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "lib/json_writer.h"
+#include "lib/base/json_writer.h"
 #include "native/support/command_harness.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include <future>
 #include <gtest/gtest.h>
 
-#include "lib/dispatcher.h"
-#include "lib/runtime.h"
-#include "lib/shell_ops.h"
+#include "lib/base/dispatcher.h"
+#include "lib/base/runtime.h"
+#include "lib/base/shell_ops.h"
 #include "native/support/storage_fixture.h"
 
 using storage_test::make_png;

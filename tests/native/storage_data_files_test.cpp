@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "lib/update_lock.h"
+#include "update_lock/update_lock.h"
 #include "lib/storage/data_files.h"
 #include "lib/storage/revisions.h"
 #include "native/support/storage_fixture.h"

@@ -11,7 +11,7 @@
 #include "lib/storage/documents.h"
 #include "lib/storage/history.h"
 #include "lib/storage/history_versions.h"
-#include "lib/clock.h"
+#include "lib/base/clock.h"
 #include "lib/storage/commit_message.h"
 #include "lib/storage/os_error.h"
 #include "lib/storage/quick_capture.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "lib/clock.h"
-#include "lib/shell_ops.h"
+#include "lib/base/clock.h"
+#include "lib/base/shell_ops.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "engine/packed_bytes.h"
+#include "engine/base/packed_bytes.h"
 #include "tagger/brill_tagger.h"
 #include "tagger/embedded_models.h"
 #include "tagger/packed_model.h"

@@ -1,4 +1,4 @@
-#include "engine/char_string.h"
+#include "engine/base/char_string.h"
 #include "engine/linting/agreement/agreement_rules.h"
 
 #include <string>

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/case_mapping.h"
-#include "engine/char_string.h"
+#include "engine/base/case_mapping.h"
+#include "engine/base/char_string.h"
 #include "engine/document/document.h"
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"

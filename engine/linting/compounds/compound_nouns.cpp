@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/case_mapping.h"
+#include "engine/base/case_mapping.h"
 #include "engine/expr/combinators.h"
 #include "engine/expr/mergeable_words.h"
 #include "engine/expr/metadata_steps.h"
@@ -10,7 +10,7 @@
 #include "engine/expr/steps.h"
 #include "engine/linting/kit/composite_rules.h"
 #include "engine/linting/kit/match_rules.h"
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 
 namespace parsel {
 

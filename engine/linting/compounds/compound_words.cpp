@@ -2,7 +2,7 @@
 
 #include "engine/expr/sequence_expr.h"
 #include "engine/expr/token_tests.h"
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 #include "engine/linting/kit/match_rules.h"
 #include "engine/wendle/compiler.h"
 

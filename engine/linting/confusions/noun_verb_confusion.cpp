@@ -1,9 +1,9 @@
-#include "engine/char_string.h"
+#include "engine/base/char_string.h"
 #include "engine/linting/confusions/noun_verb_confusion.h"
 
 #include <string>
 
-#include "engine/case_mapping.h"
+#include "engine/base/case_mapping.h"
 #include "engine/document/document.h"
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"

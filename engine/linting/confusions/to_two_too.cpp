@@ -1,6 +1,6 @@
 #include "engine/linting/confusions/to_two_too.h"
 
-#include "engine/char_string.h"
+#include "engine/base/char_string.h"
 #include "engine/document/document.h"
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"

@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "engine/case_mapping.h"
-#include "engine/char_string.h"
+#include "engine/base/case_mapping.h"
+#include "engine/base/char_string.h"
 #include "engine/document/document.h"
 #include "engine/expr/alternatives.h"
 #include "engine/expr/combinators.h"
@@ -21,7 +21,7 @@
 #include "engine/linting/kit/quantity_patterns.h"
 #include "engine/linting/kit/rule_pieces.h"
 #include "engine/linting/kit/rule_units.h"
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 #include "engine/word_id.h"
 
 namespace parsel {

@@ -1,7 +1,7 @@
 #include "engine/linting/idioms/vicious_loop.h"
 
 #include "engine/expr/sequence_expr.h"
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 #include "engine/linting/kit/match_rules.h"
 
 namespace parsel {

@@ -5,7 +5,7 @@
 #include "engine/document/document.h"
 #include "engine/linting/kit/overlapping_lints.h"
 #include "engine/linting/kit/rule_units.h"
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 
 namespace parsel {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/chars.h"
+#include "engine/base/chars.h"
 #include "engine/word_metadata.h"
 
 namespace parsel {

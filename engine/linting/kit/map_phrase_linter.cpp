@@ -4,7 +4,7 @@
 
 #include "engine/document/document.h"
 #include "engine/expr/fixed_phrase.h"
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 #include "engine/expr_linter/case_copy.h"
 #include "engine/linting/kit/rule_units.h"
 #include "engine/linting/kit/suggestion_builders.h"

@@ -1,6 +1,6 @@
 #include "engine/linting/kit/rule_pieces.h"
 
-#include "engine/case_mapping.h"
+#include "engine/base/case_mapping.h"
 #include "engine/document/document.h"
 #include "engine/expr_linter/case_copy.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/document/document.h"
 #include "engine/expr/expr.h"
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 #include "engine/linting/kit/pattern_helpers.h"
 
 namespace parsel {

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/char_string.h"
+#include "engine/base/char_string.h"
 #include "engine/expr_linter/lint.h"
 #include "engine/spell/dictionary.h"
 

@@ -1,7 +1,7 @@
 #include "engine/linting/kit/text_assembly.h"
 
-#include "engine/case_mapping.h"
-#include "engine/fatal_error.h"
+#include "engine/base/case_mapping.h"
+#include "engine/base/fatal_error.h"
 
 namespace parsel {
 

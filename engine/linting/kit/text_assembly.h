@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/chars.h"
+#include "engine/base/chars.h"
 #include "engine/token.h"
 
 namespace parsel {

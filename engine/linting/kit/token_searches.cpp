@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/case_mapping.h"
+#include "engine/base/case_mapping.h"
 
 namespace parsel {
 

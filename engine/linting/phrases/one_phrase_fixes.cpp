@@ -1,6 +1,6 @@
 #include "engine/linting/phrases/one_phrase_fixes.h"
 
-#include "engine/case_mapping.h"
+#include "engine/base/case_mapping.h"
 #include "engine/expr/combinators.h"
 #include "engine/expr/sequence_expr.h"
 #include "engine/expr/steps.h"

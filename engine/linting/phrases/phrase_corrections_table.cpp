@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/fatal_error.h"
+#include "engine/base/fatal_error.h"
 #include "engine/linting/kit/text_assembly.h"
 #include "engine/wendle/source_table.h"
 

@@ -1,4 +1,4 @@
-#include "engine/char_string.h"
+#include "engine/base/char_string.h"
 #include "engine/linting/pronouns/contraction_rules.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/case_mapping.h"
+#include "engine/base/case_mapping.h"
 #include "engine/document/document.h"
 #include "engine/lexing/char_class.h"
 #include "engine/linting/kit/match_rules.h"

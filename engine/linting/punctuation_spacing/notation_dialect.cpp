@@ -5,12 +5,12 @@
 #include "engine/expr/fixed_phrase.h"
 #include "engine/expr/sequence_expr.h"
 #include "engine/expr/steps.h"
-#include "engine/case_mapping.h"
+#include "engine/base/case_mapping.h"
 #include "engine/lexing/char_class.h"
 #include "engine/linting/kit/composite_rules.h"
 #include "engine/linting/kit/pattern_helpers.h"
 #include "engine/linting/kit/match_rules.h"
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 #include "engine/word_id.h"
 
 namespace parsel {

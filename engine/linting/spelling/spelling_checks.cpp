@@ -6,8 +6,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/case_mapping.h"
-#include "engine/char_string.h"
+#include "engine/base/case_mapping.h"
+#include "engine/base/char_string.h"
 #include "engine/document/document.h"
 #include "engine/expr/sequence_expr.h"
 #include "engine/expr/steps.h"
@@ -17,7 +17,7 @@
 #include "engine/linting/kit/rule_checks.h"
 #include "engine/linting/kit/suggestion_builders.h"
 #include "engine/spell/orthography.h"
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 #include "engine/word_id.h"
 
 namespace parsel {

@@ -1,4 +1,4 @@
-#include "engine/char_string.h"
+#include "engine/base/char_string.h"
 #include "engine/linting/verbs/verb_form_rules.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "engine/linting/word_forms/modifier_forms.h"
 
-#include "engine/case_mapping.h"
+#include "engine/base/case_mapping.h"
 #include "engine/expr/fixed_phrase.h"
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"

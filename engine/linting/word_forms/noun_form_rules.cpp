@@ -1,10 +1,10 @@
-#include "engine/char_string.h"
+#include "engine/base/char_string.h"
 #include "engine/linting/word_forms/noun_form_rules.h"
 
 #include <algorithm>
 #include <string>
 
-#include "engine/case_mapping.h"
+#include "engine/base/case_mapping.h"
 #include "engine/document/document.h"
 #include "engine/expr/fixed_phrase.h"
 #include "engine/expr/metadata_steps.h"

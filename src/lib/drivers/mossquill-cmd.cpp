@@ -13,11 +13,11 @@
 #include <string>
 
 #include "lib/config/app_context.h"
-#include "engine/allocator_tuning.h"
-#include "lib/dispatcher.h"
-#include "lib/json_writer.h"
-#include "lib/runtime.h"
-#include "lib/shell_ops.h"
+#include "engine/base/allocator_tuning.h"
+#include "lib/base/dispatcher.h"
+#include "lib/base/json_writer.h"
+#include "lib/base/runtime.h"
+#include "lib/base/shell_ops.h"
 
 namespace {
 

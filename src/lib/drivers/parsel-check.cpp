@@ -21,33 +21,22 @@
 #include <sstream>
 #include <string>
 
-#include "engine/allocator_tuning.h"
-#include "engine/document/engine_services.h"
-#include "engine/linting/curated_rule_set.h"
+#include "engine/base/allocator_tuning.h"
+#include "engine/parsel.h"
 #include "grammar/grammar_check.h"
 
 using namespace parsel;
 
 namespace {
 
-int list_rules(const std::string& dialect) {
-  const std::optional<std::uint8_t> value = mq::grammar_dialect_value(dialect);
+int print_rules(const std::string& dialect) {
+  const std::optional<DialectFlags> value = dialect_named(dialect);
   if (!value) {
     std::cerr << "Unknown English dialect\n";
     return 1;
   }
-  const LintGroup group = parsel::curated_rule_set_new(curated_dictionary(), static_cast<DialectFlags>(*value));
-  const auto families = parsel::curated_rule_families();
-  const auto print = [&](const auto& rules, const char* map) {
-    for (const auto& entry : rules) {
-      const auto family = families.find(entry.first);
-      std::cout << entry.first << '\t' << map << '\t' << (group.config().is_enabled(entry.first) ? "on" : "off") << '\t'
-                << (family == families.end() ? "-" : family->second) << '\n';
-    }
-  };
-  print(group.plain_rules(), "plain");
-  print(group.chunk_rules(), "chunk");
-  print(group.sentence_rules(), "sentence");
+  for (const RuleListing& rule : parsel::list_rules(*value))
+    std::cout << rule.name << '\t' << rule.map << '\t' << (rule.on ? "on" : "off") << '\t' << rule.family << '\n';
   return 0;
 }
 
@@ -74,16 +63,16 @@ std::string one_line(std::string text) {
 }
 
 int by_rule(const std::string& dialect, const std::string& text) {
-  const std::optional<std::uint8_t> value = mq::grammar_dialect_value(dialect);
+  const std::optional<DialectFlags> value = dialect_named(dialect);
   if (!value) {
     std::cerr << "Unknown English dialect\n";
     return 1;
   }
-  LintGroup group = mq::grammar_curated_group_new(*value);
+  LintGroup group = checking_group_new(*value);
   std::map<std::string, size_t> counts;
   size_t words = 0, line_base = 1;
   for (const std::string_view piece : paragraph_pieces(text)) {
-    const Document doc = engine_document_with(piece, curated_dictionary());
+    const Document doc = engine_document(piece);
     const Chars chars = doc.chars();
     for (const Token& t : doc.tokens) words += t.kind.is_word() ? 1 : 0;
     for (const auto& [rule, lints] : group.lint_by_rule(doc)) {
@@ -127,7 +116,7 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  if (list) return list_rules(dialect);
+  if (list) return print_rules(dialect);
   if (path.empty()) {
     std::cerr << "usage: parsel-check [--dialect American|British] [--by-rule] FILE | --list-rules\n";
     return 2;

@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 
 namespace mq::page_assets {
 namespace {

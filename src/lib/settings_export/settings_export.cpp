@@ -5,13 +5,13 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "lib/json_writer.h"
-#include "lib/runtime.h"
-#include "lib/shell_ops.h"
+#include "lib/base/json_writer.h"
+#include "lib/base/runtime.h"
+#include "lib/base/shell_ops.h"
 #include "lib/storage/atomic_write.h"
 #include "lib/storage/os_error.h"
 #include "update_lock/update_lock.h"
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 
 namespace mq {
 namespace {

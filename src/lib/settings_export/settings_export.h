@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "lib/dispatcher.h"
-#include "lib/reply_records.h"
+#include "lib/base/dispatcher.h"
+#include "lib/base/reply_records.h"
 
 namespace mq {
 

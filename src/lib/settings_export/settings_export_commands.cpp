@@ -1,7 +1,7 @@
 // `export_settings` {content}: the page's settings text to a file the writer picks.
 #include "lib/settings_export/settings_export.h"
 
-#include "lib/reply_records.h"
+#include "lib/base/reply_records.h"
 
 namespace mq {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "lib/json_writer.h"
+#include "lib/base/json_writer.h"
 #include "lib/shell/shell_state.h"
 
 namespace mq::shell {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "lib/json_writer.h"
+#include "lib/base/json_writer.h"
 
 namespace mq::shell {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "lib/config/permissions.h"
-#include "lib/json_writer.h"
+#include "lib/base/json_writer.h"
 #include "lib/shell/ipc_scheme.h"
 #include "lib/shell/main_thread.h"
 #include "lib/shell/web_view.h"
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 
 namespace mq::shell {
 namespace {

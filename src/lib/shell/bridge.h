@@ -3,7 +3,7 @@
 // from a view that is not on the page's own origin is refused.
 #pragma once
 
-#include "lib/dispatcher.h"
+#include "lib/base/dispatcher.h"
 #include "lib/shell/shell_state.h"
 
 namespace mq::shell {

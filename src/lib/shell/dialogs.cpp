@@ -5,10 +5,10 @@
 #include <future>
 #include <memory>
 
-#include "lib/json_writer.h"
+#include "lib/base/json_writer.h"
 #include "lib/shell/main_thread.h"
 #include "lib/shell/shell_state.h"
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 
 namespace mq::shell {
 namespace {

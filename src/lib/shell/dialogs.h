@@ -2,7 +2,7 @@
 // blocking pool, shown on the main thread, and answers when the writer does.
 #pragma once
 
-#include "lib/shell_ops.h"
+#include "lib/base/shell_ops.h"
 
 namespace mq::shell {
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "lib/json_writer.h"
+#include "lib/base/json_writer.h"
 #include "lib/shell/automation.h"
 #include "lib/shell/dialogs.h"
 #include "lib/shell/main_thread.h"
 #include "lib/shell/opener.h"
 #include "lib/shell/quick_capture.h"
 #include "lib/shell/shell_state.h"
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 
 namespace mq::shell {
 namespace {

@@ -1,7 +1,7 @@
 // The shell operations of lib/shell_ops.h, done with GTK and WebKit.
 #pragma once
 
-#include "lib/shell_ops.h"
+#include "lib/base/shell_ops.h"
 
 namespace mq::shell {
 

@@ -9,14 +9,14 @@
 #include <mutex>
 #include <random>
 
-#include "lib/dispatcher.h"
-#include "lib/json_writer.h"
+#include "lib/base/dispatcher.h"
+#include "lib/base/json_writer.h"
 #include "lib/page_assets/asset_request.h"
 #include "lib/shell/bridge.h"
 #include "lib/shell/main_thread.h"
 #include "lib/shell/shell_state.h"
 #include "lib/shell/web_view.h"
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 
 namespace mq::shell {
 namespace {

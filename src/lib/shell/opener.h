@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "lib/shell_ops.h"
+#include "lib/base/shell_ops.h"
 
 namespace mq::shell {
 

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "lib/config/permissions.h"
-#include "lib/arguments.h"
-#include "lib/json_writer.h"
-#include "lib/runtime.h"
+#include "lib/base/arguments.h"
+#include "lib/base/json_writer.h"
+#include "lib/base/runtime.h"
 #include "lib/shell/bridge.h"
 #include "lib/shell/main_thread.h"
 #include "lib/update/updater_plugin.h"
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 
 namespace mq::shell {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "lib/reply_records.h"
+#include "lib/base/reply_records.h"
 
 namespace mq::shell {
 

@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "grammar/grammar_commands.h"
-#include "lib/dispatcher.h"
-#include "lib/runtime.h"
+#include "lib/base/dispatcher.h"
+#include "lib/base/runtime.h"
 #include "lib/page_assets/asset_table.h"
 #include "lib/shell/automation.h"
 #include "lib/shell/gtk_shell_ops.h"

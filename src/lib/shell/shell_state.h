@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "lib/config/app_context.h"
-#include "lib/shell_ops.h"
+#include "lib/base/shell_ops.h"
 
 namespace mq::shell {
 

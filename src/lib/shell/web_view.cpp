@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "lib/json_writer.h"
+#include "lib/base/json_writer.h"
 #include "lib/page_assets/asset_request.h"
 #include "lib/page_assets/asset_table.h"
 #include "lib/shell/bridge.h"

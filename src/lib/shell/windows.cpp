@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <mutex>
 
-#include "lib/json_writer.h"
+#include "lib/base/json_writer.h"
 #include "lib/shell/app_menu.h"
 #include "lib/shell/main_thread.h"
 #include "lib/shell/shell_state.h"
 #include "lib/shell/web_view.h"
-#include "engine/utf8.h"
+#include "engine/base/utf8.h"
 
 namespace mq::shell {
 namespace {

@@ -13,7 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "lib/clock.h"
+#include "lib/base/clock.h"
 #include "lib/storage/os_error.h"
 #include "lib/storage/revisions.h"
 #include "lib/storage/unique_fd.h"

@@ -2,10 +2,10 @@
 // arguments in the order of their rows, call the module, write the reply.
 #include "lib/storage/commands.h"
 
-#include "lib/command_table.h"
-#include "lib/json_writer.h"
-#include "lib/reply_records.h"
-#include "lib/runtime.h"
+#include "lib/base/command_table.h"
+#include "lib/base/json_writer.h"
+#include "lib/base/reply_records.h"
+#include "lib/base/runtime.h"
 #include "lib/storage/checkpoints.h"
 #include "lib/storage/data_files.h"
 #include "lib/storage/documents.h"

@@ -2,7 +2,7 @@
 // The storage area's command table: documents, history, search, data files.
 #include <span>
 
-#include "lib/dispatcher.h"
+#include "lib/base/dispatcher.h"
 
 namespace mq::storage {
 

@@ -11,7 +11,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "lib/reply_records.h"
+#include "lib/base/reply_records.h"
 #include "lib/storage/paths.h"
 #include "lib/storage/revisions.h"
 

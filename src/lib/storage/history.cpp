@@ -5,7 +5,7 @@
 #include <git2.h>
 #include <sys/stat.h>
 
-#include "lib/clock.h"
+#include "lib/base/clock.h"
 #include "lib/storage/os_error.h"
 #include "lib/storage/paths.h"
 #include "lib/storage/utf8.h"

@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <thread>
 
-#include "engine/case_mapping.h"
-#include "lib/runtime.h"
+#include "engine/base/case_mapping.h"
+#include "lib/base/runtime.h"
 #include "lib/storage/documents.h"
 #include "lib/storage/file_read.h"
 #include "lib/storage/os_error.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/reply_records.h"
+#include "lib/base/reply_records.h"
 
 namespace mq::storage {
 

@@ -12,7 +12,7 @@
 #define MQ_CHECK_UTF8_SSSE3 1
 #endif
 
-#include "engine/case_mapping.h"
+#include "engine/base/case_mapping.h"
 #include "lib/storage/utf8.h"
 
 namespace mq::storage {

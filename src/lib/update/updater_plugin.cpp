@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "lib/config/app_context.h"
-#include "lib/json_writer.h"
+#include "lib/base/json_writer.h"
 
 namespace mq::update {
 namespace {

@@ -1,6 +1,6 @@
 #include "engine/support/fake_annotators.h"
 
-#include "engine/chars.h"
+#include "engine/base/chars.h"
 
 using namespace parsel;
 

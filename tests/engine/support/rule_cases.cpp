@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/chars.h"
+#include "engine/base/chars.h"
 #include "engine/support/pattern_fixture.h"
 
 using namespace parsel;

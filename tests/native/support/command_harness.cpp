@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "lib/config/app_context.h"
-#include "lib/core_commands.h"
-#include "lib/runtime.h"
+#include "lib/commands/core_commands.h"
+#include "lib/base/runtime.h"
 
 namespace mq::testing {
 

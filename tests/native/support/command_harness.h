@@ -5,9 +5,9 @@
 #include <chrono>
 #include <string>
 
-#include "lib/command_table.h"
-#include "lib/dispatcher.h"
-#include "lib/shell_ops.h"
+#include "lib/base/command_table.h"
+#include "lib/base/dispatcher.h"
+#include "lib/base/shell_ops.h"
 
 namespace mq::testing {
 

@@ -1,0 +1,71 @@
+// engine/: the base of the engine (characters, UPOS tags, once-values,
+// the fatal error; shared with the tagger) and the text model's records
+// (spans, tokens, numbers, punctuation, word identity and metadata).
+//
+// Characters: Unicode scalar values in 32 bits, and conversions to and from
+// UTF-8. Every position in the engine is an index into such an array, never a
+// byte or UTF-16 offset.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/utf8.h"
+
+namespace parsel {
+
+using Char = char32_t;
+using Chars = std::span<const char32_t>;  // a read-only view of characters
+
+// Decodes UTF-8; each ill-formed sequence becomes U+FFFD (one per maximal
+// invalid subpart), so nothing of the input is silently dropped.
+std::vector<char32_t> utf8_to_chars(std::string_view text);
+
+// Encodes characters one by one (surrogates and values above U+10FFFF become
+// U+FFFD).
+std::string chars_to_utf8(Chars chars);
+
+// Dashes (U+2013, U+2014, U+2212, U+FF0D) become "-", apostrophe variants
+// (U+2018, U+2019, U+02BC, U+FF07) become "'", curly and full-width double
+// quotes (U+201C, U+201D, U+FF02) become '"'; everything else is copied.
+// Callers copy only after finding that at least one character changes
+// (`chars_need_normalizing`).
+std::vector<char32_t> normalize_chars_copy(Chars chars);
+// Maps en/em dash, minus and fullwidth hyphen to "-", curly single quotes and
+// apostrophe variants to "'", curly and fullwidth double quotes to '"'.
+constexpr char32_t normalize_typographic_char(char32_t c) {
+  switch (c) {
+    case 0x2013:
+    case 0x2014:
+    case 0x2212:
+    case 0xFF0D: return U'-';
+    case 0x2018:
+    case 0x2019:
+    case 0x02BC:
+    case 0xFF07: return U'\'';
+    case 0x201C:
+    case 0x201D:
+    case 0xFF02: return U'"';
+    default: return c;
+  }
+}
+bool chars_need_normalizing(Chars chars);
+
+// ASCII-only case helpers (the engine folds only A-Z unless stated).
+inline char32_t ascii_lower(char32_t c) { return (c >= U'A' && c <= U'Z') ? c + 32 : c; }
+inline char32_t ascii_upper(char32_t c) { return (c >= U'a' && c <= U'z') ? c - 32 : c; }
+inline bool is_ascii_letter(char32_t c) { return (c | 32) >= U'a' && (c | 32) <= U'z'; }
+inline bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+// True when the characters equal the ASCII text with A-Z folded on both sides.
+bool chars_eq_ignore_ascii_case(Chars chars, std::string_view ascii);
+bool chars_eq_ignore_ascii_case(Chars a, Chars b);
+
+// When the characters begin with the prefix (ASCII letters compared without
+// case, everything else exactly), the rest after it; otherwise an empty
+// optional. Characters shorter than the prefix give none.
+std::optional<Chars> strip_prefix_ignore_ascii_case(Chars chars, Chars prefix);
+
+}  // namespace parsel

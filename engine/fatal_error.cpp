@@ -1,7 +1,0 @@
-#include "engine/fatal_error.h"
-
-namespace parsel {
-
-void fatal(const std::string& message) { throw FatalError(message); }
-
-}  // namespace parsel

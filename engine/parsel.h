@@ -1,0 +1,71 @@
+#pragma once
+// parsel as the app sees it: a text checked for a dialect, the rules of a
+// dialect listed, and the documents and rule groups behind both. The app
+// includes this header and nothing else of the engine but its base.
+//
+//   const std::optional<DialectFlags> dialect = dialect_named("British");
+//   TextCheck check = check_text(text, *dialect);  // text: well-formed UTF-8
+//   for (const Lint& lint : check.lints) ... check.document.chars() ...
+//
+// A dialect's rule group is built on its first check and kept, with the
+// findings of the paragraph segments of its recent checks beside it, so a
+// check after a small edit runs the rules only over the segments that
+// changed. One lock serialises the checks. An internal failure of the engine
+// (FatalError) propagates; it drops that dialect's group, which the next
+// check builds afresh with no remembered segments.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/document/document.h"
+#include "engine/document/engine_services.h"
+#include "engine/base/fatal_error.h"
+#include "engine/lint_group/lint_group.h"
+#include "engine/word_metadata.h"
+
+namespace parsel {
+
+// AMERICAN for "American", BRITISH for "British", exactly; none for
+// anything else.
+std::optional<DialectFlags> dialect_named(std::string_view name);
+
+// The rule group a dialect's checks use: its curated rule set, with
+// "SpellCheck" switched off (unknown words are the app's to report).
+LintGroup checking_group_new(DialectFlags dialect);
+
+struct TextCheck {
+  Document document;        // the text as the rules read it (annotation memoised)
+  std::vector<Lint> lints;  // spans in the document's characters
+};
+
+// Checks well-formed UTF-8 text with the dialect's kept rule group.
+TextCheck check_text(std::string_view text, DialectFlags dialect);
+
+// Loads what every check needs (the word data, the tagger and chunker
+// models) and builds the dialect's kept group, so that a first check finds
+// them ready; a check that came first leaves nothing to do.
+void prepare_check(DialectFlags dialect);
+
+// A top-level rule of a dialect's curated rule set.
+struct RuleListing {
+  std::string name;
+  std::string_view map;     // "plain", "chunk" or "sentence"
+  bool on = false;          // its default state
+  std::string_view family;  // the folder of rules it comes from; "-" for none
+};
+// Plain rules, then chunk rules, then sentence rules, each in name order.
+std::vector<RuleListing> list_rules(DialectFlags dialect);
+
+// For tests and benchmarks: how often a kept group was built, and a kept
+// group's counters.
+std::uint64_t checking_group_builds();
+std::optional<LintGroupStats> checking_group_stats(DialectFlags dialect);
+// Replaces the group builder (tests inject failing rules); an empty function
+// restores `checking_group_new`. Kept groups are dropped.
+void set_checking_group_builder(std::function<LintGroup(DialectFlags)> builder);
+
+}  // namespace parsel
