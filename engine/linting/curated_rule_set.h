@@ -21,7 +21,7 @@
 
 #include "engine/lint_group/lint_group.h"
 #include "engine/linting/kit/rule_rows.h"
-#include "engine/linting/kit/rule_rows.h"
+#include "engine/linting/rule_families.h"
 #include "engine/spell/dictionary.h"
 #include "engine/word_metadata.h"
 

@@ -1,4 +1,4 @@
-#include "engine/linting/kit/rule_rows.h"
+#include "engine/linting/rule_families.h"
 
 #include <string>
 
