@@ -11,7 +11,7 @@
 #include "engine/utf8.h"
 #include "lib/runtime.h"
 #include "lib/shell_ops.h"
-#include "lib/update_lock.h"
+#include "update_lock/update_lock.h"
 #include "lib/storage/atomic_write.h"
 
 namespace mq::compilation {

@@ -10,7 +10,7 @@
 
 #include "compilation/manifest.h"
 #include "engine/utf8.h"
-#include "lib/update_lock.h"
+#include "update_lock/update_lock.h"
 #include "lib/storage/atomic_write.h"
 #include "lib/storage/file_read.h"
 #include "lib/storage/os_error.h"

@@ -363,10 +363,6 @@ constexpr Registration kRegistrations[] = {
     {"WrongApostrophe", P},
 };
 
-// Named rules not written yet. A helper who lands one of them removes it
-// here; the counts of the finished set are asserted once this is empty.
-const std::set<std::string_view> kNotWrittenYet = {};
-
 std::string listed(const std::vector<std::string_view>& names) {
   std::string out;
   for (std::string_view n : names) out += (out.empty() ? "" : ", ") + std::string(n);
@@ -376,13 +372,11 @@ std::string listed(const std::vector<std::string_view>& names) {
 TEST(CuratedRegistrations, NamedRulesInTheirOrderAndMaps) {
   ASSERT_EQ(std::size(kRegistrations), 334u);
   const std::vector<const RuleRow*> rows = curated_rule_registrations();
-  std::vector<std::string_view> missing, stale;
+  std::vector<std::string_view> missing;
   size_t at = 0;
   for (const Registration& expected : kRegistrations) {
-    const bool pending = kNotWrittenYet.count(expected.name) > 0;
     if (at < rows.size() && rows[at]->name == expected.name) {
       EXPECT_EQ(rows[at]->map, expected.map) << expected.name;
-      if (pending) stale.push_back(expected.name);
       ++at;
     } else {
       missing.push_back(expected.name);
@@ -390,13 +384,7 @@ TEST(CuratedRegistrations, NamedRulesInTheirOrderAndMaps) {
   }
   EXPECT_EQ(at, rows.size()) << "registered but not in the table, or out of order: "
                              << (at < rows.size() ? rows[at]->name : "");
-  std::vector<std::string_view> unexpected;
-  for (std::string_view n : missing)
-    if (!kNotWrittenYet.count(n)) unexpected.push_back(n);
-  EXPECT_TRUE(unexpected.empty()) << "named rules missing from the set: " << listed(unexpected);
-  EXPECT_TRUE(stale.empty()) << "registered now, remove from kNotWrittenYet: " << listed(stale);
-  if (!missing.empty())
-    std::cout << "named rules not written yet (" << missing.size() << "): " << listed(missing) << "\n";
+  EXPECT_TRUE(missing.empty()) << "named rules missing from the set: " << listed(missing);
 }
 
 TEST(CuratedRegistrations, SettingsNameExactlyTheRegisteredRules) {
@@ -412,7 +400,7 @@ TEST(CuratedRegistrations, SettingsNameExactlyTheRegisteredRules) {
   for (const auto& entry : config->entries()) in_settings.insert(entry.first);
   std::vector<std::string_view> unregistered, unconfigured;
   for (const std::string& n : in_settings)
-    if (!registered.count(n) && !kNotWrittenYet.count(n)) unregistered.push_back(n);
+    if (!registered.count(n)) unregistered.push_back(n);
   for (const std::string& n : registered)
     if (!in_settings.count(n)) unconfigured.push_back(n);
   EXPECT_TRUE(unregistered.empty()) << "settings entries without a rule: " << listed(unregistered);
@@ -420,7 +408,6 @@ TEST(CuratedRegistrations, SettingsNameExactlyTheRegisteredRules) {
 }
 
 TEST(CuratedRegistrations, TheFinishedSetHasItsCounts) {
-  if (!kNotWrittenYet.empty()) GTEST_SKIP() << kNotWrittenYet.size() << " named rules not written yet";
   for (DialectFlags dialect : {DialectFlags::AMERICAN, DialectFlags::BRITISH}) {
     const LintGroup group = curated_rule_set_new(curated_dictionary(), dialect);
     EXPECT_EQ(group.plain_rules().size(), 143u);

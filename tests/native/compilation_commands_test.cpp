@@ -4,7 +4,7 @@
 #include <string>
 
 #include "lib/json_writer.h"
-#include "lib/update_lock.h"
+#include "update_lock/update_lock.h"
 #include "native/support/command_harness.h"
 #include "native/support/storage_fixture.h"
 

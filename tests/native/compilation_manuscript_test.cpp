@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "compilation/manuscript.h"
-#include "lib/update_lock.h"
+#include "update_lock/update_lock.h"
 #include "native/support/storage_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "lib/update_lock.h"
+#include "update_lock/update_lock.h"
 #include "lib/storage/checkpoints.h"
 #include "lib/storage/documents.h"
 #include "lib/storage/history_versions.h"

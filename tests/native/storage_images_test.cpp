@@ -5,7 +5,7 @@
 #include "assets/asset_files.h"
 #include "assets/current_workspace.h"
 #include "assets/images.h"
-#include "lib/update_lock.h"
+#include "update_lock/update_lock.h"
 #include "native/support/storage_fixture.h"
 
 using namespace mq::assets;

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "lib/json_writer.h"
-#include "lib/update_lock.h"
+#include "update_lock/update_lock.h"
 #include "lib/storage/atomic_write.h"
 #include "lib/storage/file_read.h"
 #include "lib/storage/folder_lock.h"

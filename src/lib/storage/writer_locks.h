@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "lib/update_lock.h"
+#include "update_lock/update_lock.h"
 #include "lib/storage/folder_lock.h"
 #include "lib/storage/history.h"
 

@@ -1,3 +1,0 @@
-#pragma once
-// The update lock lives in its own module; this name is kept for callers.
-#include "update_lock/update_lock.h"
