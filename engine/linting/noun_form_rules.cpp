@@ -18,12 +18,6 @@ namespace parsel {
 
 namespace {
 
-BodyRuleState with_dictionary(const RuleInputs& inputs) {
-  BodyRuleState state;
-  state.dictionary = inputs.dictionary ? inputs.dictionary : curated_dictionary();
-  return state;
-}
-
 bool is_mass_noun(const DictWordMetadata* m) {
   return m && m->noun && flag_true(m->noun->is_mass) && !flag_true(m->noun->is_countable);
 }

@@ -24,8 +24,6 @@ namespace parsel {
 
 namespace {
 
-bool is_upper_letter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= 0x80 && is_uppercase(c)); }
-
 std::string utf8_of(Chars text) {
   std::string out;
   for (char32_t c : text) append_utf8(out, c);
@@ -35,13 +33,7 @@ std::string utf8_of(Chars text) {
 // Equal with A-Z folded.
 bool folded_equal(char32_t a, char32_t b) { return ascii_lower(a) == ascii_lower(b); }
 
-bool has_vowel(Chars text) {
-  for (char32_t c : text) {
-    const char32_t l = ascii_lower(c);
-    if (l == U'a' || l == U'e' || l == U'i' || l == U'o' || l == U'u') return true;
-  }
-  return false;
-}
+bool has_vowel(Chars text) { return std::any_of(text.begin(), text.end(), is_ascii_vowel); }
 
 bool has_t(Chars text) {
   return std::any_of(text.begin(), text.end(), [](char32_t c) { return c == U't' || c == U'T'; });

@@ -39,9 +39,6 @@ struct GrammarCheckOutcome {
 // 1 for "American", 8 for "British", exactly; none for anything else.
 std::optional<std::uint8_t> grammar_dialect_value(std::string_view dialect);
 
-// UTF-16 length of well-formed UTF-8 text (a character above U+FFFF counts two).
-std::uint64_t utf16_length(std::string_view utf8);
-
 // Entry i is the UTF-16 offset of character i; the last entry is the length.
 std::vector<std::uint64_t> utf16_prefix_table(parsel::Chars chars);
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include "engine/share_out.h"
 #include "engine/utf8.h"
 #include "replace/history_pack.h"
 #include "replace/pending.h"
@@ -179,17 +180,11 @@ bool equals_after_replacing(std::string_view text, const std::vector<std::pair<s
 
 constexpr unsigned kParallelReads = 4;
 
+// One thread per sixteen items, four at most, the caller's among them.
 template <class F>
 void for_each_in_parallel(std::size_t count, F&& work) {
-  std::atomic<std::size_t> next{0};
-  const auto run = [&] {
-    for (std::size_t i = next++; i < count; i = next++) work(i);
-  };
-  std::vector<std::thread> pool;
-  const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(kParallelReads, (count + 15) / 16));
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(run);
-  run();
-  for (std::thread& thread : pool) thread.join();
+  const std::size_t threads = std::min<std::size_t>(kParallelReads, (count + 15) / 16);
+  parsel::share_out(count, threads > 0 ? threads - 1 : 0, [&](std::size_t) { return work; });
 }
 
 }  // namespace
