@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "engine/fatal_error.h"
-#include "engine/linting/adjective_for_noun.h"
-#include "engine/linting/closed_compounds.h"
+#include "engine/linting/word_forms/adjective_for_noun.h"
+#include "engine/linting/compounds/closed_compounds.h"
 #include "engine/linting/default_settings.h"
-#include "engine/linting/initialism_linter.h"
-#include "engine/linting/phrase_corrections_table.h"
-#include "engine/linting/proper_noun_capitalization_linters.h"
+#include "engine/linting/style/initialism_linter.h"
+#include "engine/linting/phrases/phrase_corrections_table.h"
+#include "engine/linting/capitalization/proper_noun_capitalization_linters.h"
 #include "engine/wendle/rule_list.h"
 
 namespace parsel {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/lint_group/lint_group.h"
-#include "engine/linting/rule_families.h"
+#include "engine/linting/kit/rule_rows.h"
 #include "engine/spell/dictionary.h"
 #include "engine/word_metadata.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/fatal_error.h"
 #include "engine/json_reader.h"
-#include "engine/linting/text_assembly.h"
+#include "engine/linting/kit/text_assembly.h"
 
 namespace parsel {
 

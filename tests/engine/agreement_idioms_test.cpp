@@ -2,7 +2,7 @@
 // pronouns side by side.
 #include <gtest/gtest.h>
 
-#include "engine/linting/agreement_idioms.h"
+#include "engine/linting/agreement/agreement_idioms.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 

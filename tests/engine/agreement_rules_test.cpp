@@ -2,7 +2,7 @@
 // ThereIsAgreement over pinned word data and a small dictionary.
 #include <gtest/gtest.h>
 
-#include "engine/linting/agreement_rules.h"
+#include "engine/linting/agreement/agreement_rules.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/small_dictionary.h"

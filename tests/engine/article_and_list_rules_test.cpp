@@ -1,7 +1,7 @@
 // AnA, OxfordComma, NoOxfordComma and ThrowRubbish over pinned word data.
 #include <gtest/gtest.h>
 
-#include "engine/linting/article_and_list_rules.h"
+#include "engine/linting/articles/article_and_list_rules.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 

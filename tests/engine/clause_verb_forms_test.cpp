@@ -3,7 +3,7 @@
 // little known fact.
 #include <gtest/gtest.h>
 
-#include "engine/linting/clause_verb_forms.h"
+#include "engine/linting/verbs/clause_verb_forms.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 

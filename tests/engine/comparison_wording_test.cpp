@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/linting/comparison_wording.h"
+#include "engine/linting/word_forms/comparison_wording.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"

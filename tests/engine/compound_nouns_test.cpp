@@ -1,7 +1,7 @@
 // Closed compound nouns written as two words.
 #include <gtest/gtest.h>
 
-#include "engine/linting/compound_nouns.h"
+#include "engine/linting/compounds/compound_nouns.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"

@@ -3,7 +3,7 @@
 // and the like.
 #include <gtest/gtest.h>
 
-#include "engine/linting/confused_words.h"
+#include "engine/linting/confusions/confused_words.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 

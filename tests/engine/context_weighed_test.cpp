@@ -3,7 +3,7 @@
 // their.
 #include <gtest/gtest.h>
 
-#include "engine/linting/context_weighed.h"
+#include "engine/linting/confusions/context_weighed.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 

@@ -2,7 +2,7 @@
 // the reverse.
 #include <gtest/gtest.h>
 
-#include "engine/linting/contraction_composites.h"
+#include "engine/linting/confusions/contraction_composites.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"

@@ -3,7 +3,7 @@
 // curated dictionary).
 #include <gtest/gtest.h>
 
-#include "engine/linting/contraction_rules.h"
+#include "engine/linting/pronouns/contraction_rules.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 

@@ -11,7 +11,7 @@
 
 #include "engine/linting/curated_rule_set.h"
 #include "engine/linting/default_settings.h"
-#include "engine/linting/rule_families.h"
+#include "engine/linting/kit/rule_rows.h"
 
 using namespace parsel;
 

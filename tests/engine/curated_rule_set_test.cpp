@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/linting/closed_compounds.h"
+#include "engine/linting/compounds/closed_compounds.h"
 #include "engine/linting/curated_rule_set.h"
-#include "engine/linting/rule_families.h"
-#include "engine/linting/wordpress_capitalization.h"
+#include "engine/linting/kit/rule_rows.h"
+#include "engine/linting/capitalization/wordpress_capitalization.h"
 
 using namespace parsel;
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "engine/fatal_error.h"
-#include "engine/linting/adjective_for_noun.h"
-#include "engine/linting/closed_compounds.h"
-#include "engine/linting/initialism_linter.h"
-#include "engine/linting/map_phrase_linter.h"
-#include "engine/linting/phrase_corrections_table.h"
-#include "engine/linting/proper_noun_capitalization_linters.h"
-#include "engine/linting/wordpress_capitalization.h"
+#include "engine/linting/word_forms/adjective_for_noun.h"
+#include "engine/linting/compounds/closed_compounds.h"
+#include "engine/linting/style/initialism_linter.h"
+#include "engine/linting/kit/map_phrase_linter.h"
+#include "engine/linting/phrases/phrase_corrections_table.h"
+#include "engine/linting/capitalization/proper_noun_capitalization_linters.h"
+#include "engine/linting/capitalization/wordpress_capitalization.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/linting/document_scans.h"
+#include "engine/linting/punctuation_spacing/document_scans.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/small_dictionary.h"

@@ -3,7 +3,7 @@
 // the brim of, no harm nor fowl.
 #include <gtest/gtest.h>
 
-#include "engine/linting/excluded_idioms.h"
+#include "engine/linting/idioms/excluded_idioms.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 

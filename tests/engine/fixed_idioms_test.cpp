@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/linting/capitalize_personal_pronouns.h"
-#include "engine/linting/fixed_idioms.h"
+#include "engine/linting/capitalization/capitalize_personal_pronouns.h"
+#include "engine/linting/idioms/fixed_idioms.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"

@@ -3,7 +3,7 @@
 // vice-versa, fish nor foul, a complain, ie.
 #include <gtest/gtest.h>
 
-#include "engine/linting/fixed_phrase_fixes.h"
+#include "engine/linting/phrases/fixed_phrase_fixes.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 

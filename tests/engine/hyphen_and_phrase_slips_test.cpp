@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/linting/hyphen_and_phrase_slips.h"
+#include "engine/linting/phrases/hyphen_and_phrase_slips.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/linting/idiom_forms.h"
+#include "engine/linting/idioms/idiom_forms.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"

@@ -3,7 +3,7 @@
 // one's luck.
 #include <gtest/gtest.h>
 
-#include "engine/linting/idiom_repairs.h"
+#include "engine/linting/idioms/idiom_repairs.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "engine/linting/suggestion_builders.h"
+#include "engine/linting/kit/suggestion_builders.h"
 #include "engine/support/small_dictionary.h"
 
 using namespace parsel;

@@ -3,12 +3,12 @@
 // pieces that single rules rest on.
 #include <gtest/gtest.h>
 
-#include "engine/linting/pattern_match_spans.h"
-#include "engine/linting/rule_pieces.h"
+#include "engine/linting/kit/pattern_match_spans.h"
+#include "engine/linting/kit/rule_pieces.h"
 #include "engine/expr_linter/case_copy.h"
-#include "engine/linting/discourse_markers.h"
-#include "engine/linting/overlapping_lints.h"
-#include "engine/linting/rule_checks.h"
+#include "engine/linting/style/discourse_markers.h"
+#include "engine/linting/kit/overlapping_lints.h"
+#include "engine/linting/kit/rule_checks.h"
 #include "engine/support/pattern_fixture.h"
 
 using namespace parsel;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/linting/missing_to.h"
-#include "engine/linting/modal_seem_units.h"
+#include "engine/linting/verbs/missing_to.h"
+#include "engine/linting/verbs/modal_seem_units.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"

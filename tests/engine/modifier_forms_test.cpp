@@ -2,7 +2,7 @@
 // additive adverbs, could of, numeric ranges, addicting, touristic.
 #include <gtest/gtest.h>
 
-#include "engine/linting/modifier_forms.h"
+#include "engine/linting/word_forms/modifier_forms.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/linting/mouse_commands.h"
+#include "engine/linting/compounds/mouse_commands.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"

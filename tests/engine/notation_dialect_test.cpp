@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/linting/notation_dialect.h"
+#include "engine/linting/punctuation_spacing/notation_dialect.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"

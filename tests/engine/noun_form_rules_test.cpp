@@ -2,7 +2,7 @@
 // small dictionary.
 #include <gtest/gtest.h>
 
-#include "engine/linting/noun_form_rules.h"
+#include "engine/linting/word_forms/noun_form_rules.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/engine_document.h"
 #include "engine/support/rule_cases.h"

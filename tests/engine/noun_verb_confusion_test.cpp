@@ -2,7 +2,7 @@
 // for "affect", "affect" for "effect", and a verb for its noun.
 #include <gtest/gtest.h>
 
-#include "engine/linting/noun_verb_confusion.h"
+#include "engine/linting/confusions/noun_verb_confusion.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 

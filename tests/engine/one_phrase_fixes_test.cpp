@@ -1,7 +1,7 @@
 // Small rules that each correct one fixed phrase.
 #include <gtest/gtest.h>
 
-#include "engine/linting/one_phrase_fixes.h"
+#include "engine/linting/phrases/one_phrase_fixes.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/linting/phrase_article_patterns.h"
+#include "engine/linting/phrases/phrase_article_patterns.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"

@@ -5,7 +5,7 @@
 // bad, everyday.
 #include <gtest/gtest.h>
 
-#include "engine/linting/phrase_builds.h"
+#include "engine/linting/phrases/phrase_builds.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/engine_document.h"
 #include "engine/support/rule_cases.h"

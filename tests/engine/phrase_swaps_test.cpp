@@ -2,7 +2,7 @@
 // a, another think coming, here by, halo as a greeting, is fee.
 #include <gtest/gtest.h>
 
-#include "engine/linting/phrase_swaps.h"
+#include "engine/linting/phrases/phrase_swaps.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 

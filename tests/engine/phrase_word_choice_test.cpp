@@ -2,7 +2,7 @@
 // and the bathwater, good in, fellow co-, a couple people, to to, months.
 #include <gtest/gtest.h>
 
-#include "engine/linting/phrase_word_choice.h"
+#include "engine/linting/phrases/phrase_word_choice.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 

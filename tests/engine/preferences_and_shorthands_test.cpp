@@ -2,7 +2,7 @@
 // abbreviations, then/than and degree adverbs before "less".
 #include <gtest/gtest.h>
 
-#include "engine/linting/preferences_and_shorthands.h"
+#include "engine/linting/style/preferences_and_shorthands.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/engine_document.h"
 #include "engine/support/rule_cases.h"

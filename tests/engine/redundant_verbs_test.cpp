@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/linting/redundant_verbs.h"
+#include "engine/linting/verbs/redundant_verbs.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/chars.h"
-#include "engine/linting/rule_checks.h"
-#include "engine/linting/word_lists.h"
+#include "engine/linting/kit/rule_checks.h"
+#include "engine/linting/kit/word_lists.h"
 
 using namespace parsel;
 

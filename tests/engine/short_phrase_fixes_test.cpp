@@ -2,7 +2,7 @@
 // no body.
 #include <gtest/gtest.h>
 
-#include "engine/linting/short_phrase_fixes.h"
+#include "engine/linting/confusions/short_phrase_fixes.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 

@@ -2,7 +2,7 @@
 // quotation marks with a word right against both sides.
 #include <gtest/gtest.h>
 
-#include "engine/linting/spacing_rules.h"
+#include "engine/linting/punctuation_spacing/spacing_rules.h"
 #include "engine/support/rule_cases.h"
 
 using namespace parsel;

@@ -2,7 +2,7 @@
 // negative prefix, and the capital a sentence opens with.
 #include <gtest/gtest.h>
 
-#include "engine/linting/spelling_checks.h"
+#include "engine/linting/spelling/spelling_checks.h"
 #include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"

@@ -1,7 +1,7 @@
 // "to" written for "too" and the reverse.
 #include <gtest/gtest.h>
 
-#include "engine/linting/to_two_too.h"
+#include "engine/linting/confusions/to_two_too.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"

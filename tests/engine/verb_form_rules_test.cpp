@@ -3,7 +3,7 @@
 // dictionary.
 #include <gtest/gtest.h>
 
-#include "engine/linting/verb_form_rules.h"
+#include "engine/linting/verbs/verb_form_rules.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/small_dictionary.h"

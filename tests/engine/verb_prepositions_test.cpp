@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/linting/verb_prepositions.h"
+#include "engine/linting/verbs/verb_prepositions.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/linting/vicious_loop.h"
+#include "engine/linting/idioms/vicious_loop.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
 

@@ -5,7 +5,7 @@
 #include "engine/document/document.h"
 #include "engine/fatal_error.h"
 #include "engine/lint_group/lint_group.h"
-#include "engine/linting/rule_pieces.h"
+#include "engine/linting/kit/rule_pieces.h"
 #include "engine/wendle/compiler.h"
 #include "engine/wendle/parser.h"
 #include "engine/wendle/rule_list.h"

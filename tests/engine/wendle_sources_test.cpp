@@ -9,7 +9,7 @@
 #include <functional>
 #include <set>
 
-#include "engine/linting/rule_pieces.h"
+#include "engine/linting/kit/rule_pieces.h"
 #include "engine/support/engine_document.h"
 #include "engine/wendle/compiler.h"
 #include "engine/wendle/source_table.h"

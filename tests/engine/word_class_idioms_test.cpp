@@ -1,7 +1,7 @@
 // Short constructions judged by the word classes around them.
 #include <gtest/gtest.h>
 
-#include "engine/linting/word_class_idioms.h"
+#include "engine/linting/confusions/word_class_idioms.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"

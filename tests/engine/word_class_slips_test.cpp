@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/linting/word_class_slips.h"
+#include "engine/linting/confusions/word_class_slips.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/word_id.h"

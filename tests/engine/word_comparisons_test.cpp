@@ -5,7 +5,7 @@
 #include "engine/char_string.h"
 #include "engine/expr/mergeable_words.h"
 #include "engine/expr/word_matchers.h"
-#include "engine/linting/token_searches.h"
+#include "engine/linting/kit/token_searches.h"
 #include "engine/support/pattern_fixture.h"
 
 using namespace parsel;

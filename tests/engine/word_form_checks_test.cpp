@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/document/engine_services.h"
-#include "engine/linting/word_form_checks.h"
+#include "engine/linting/word_forms/word_form_checks.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/small_dictionary.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/linting/word_list_styles.h"
+#include "engine/linting/style/word_list_styles.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
 

@@ -2,7 +2,7 @@
 // LookingForwardTo and RedundantAcronyms.
 #include <gtest/gtest.h>
 
-#include "engine/linting/word_spot_rules.h"
+#include "engine/linting/compounds/word_spot_rules.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 

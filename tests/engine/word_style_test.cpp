@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "engine/chars.h"
-#include "engine/linting/indefinite_article.h"
-#include "engine/linting/word_style.h"
+#include "engine/linting/kit/indefinite_article.h"
+#include "engine/linting/style/word_style.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 

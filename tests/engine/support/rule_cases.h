@@ -12,7 +12,7 @@
 
 #include "engine/document/document.h"
 #include "engine/lint_group/lint_group.h"
-#include "engine/linting/rule_families.h"
+#include "engine/linting/kit/rule_rows.h"
 
 // One lint as a test compares it.
 struct Found {

@@ -1,0 +1,352 @@
+#include "engine/linting/articles/article_and_list_rules.h"
+
+#include <string>
+
+#include "engine/case_mapping.h"
+#include "engine/char_string.h"
+#include "engine/document/document.h"
+#include "engine/expr/metadata_steps.h"
+#include "engine/expr/sequence_expr.h"
+#include "engine/expr_linter/expr_linter.h"
+#include "engine/lexing/char_class.h"
+#include "engine/linting/kit/indefinite_article.h"
+#include "engine/linting/kit/match_rules.h"
+
+namespace parsel {
+
+namespace {
+
+// AnA
+
+constexpr std::string_view kAnADescription =
+    "A rule that looks for incorrect indefinite articles. For example, `this is an mule` would be flagged as "
+    "incorrect.";
+
+bool is_leading_alnum(char32_t c) {
+  return (c < 0x80 && ((c >= U'0' && c <= U'9') || (ascii_lower(c) >= U'a' && ascii_lower(c) <= U'z'))) ||
+         (c >= 0x80 && is_alphanumeric(c));
+}
+
+bool reads_a_or_an(const Token& token, Chars source) {
+  return token.kind.is_word() && (word_reads(token, source, "a") || word_reads(token, source, "an"));
+}
+
+// The other article in the letter case of the one written; a capital "A"
+// becomes "An" (a sentence start), not "AN".
+Suggestion article_suggestion(bool text_an, Chars article) {
+  if (!text_an && article.size() == 1 && article[0] == U'A') return Suggestion::replace_with_str("An");
+  return case_copied(text_an ? "a" : "an", article);
+}
+
+class AnA final : public Linter {
+ public:
+  explicit AnA(DialectFlags dialect) : dialect_(dialect) {}
+
+  std::vector<Lint> lint(const Document& document) override {
+    std::vector<Lint> lints;
+    const Chars source = document.chars();
+    for (Tokens chunk : chunks_of(document.token_slice())) {
+      size_t first = chunk.size();
+      for (size_t i = 0; i < chunk.size(); ++i) {
+        if (!chunk[i].kind.is_word()) continue;
+        if (first < i) judge(chunk, first, i, source, lints);
+        first = i;
+      }
+    }
+    return lints;
+  }
+  std::string_view description() const override { return kAnADescription; }
+
+ private:
+  // One pair of consecutive words of a chunk. A second word that takes
+  // either article ("an historic", "a historic") says nothing about the pair
+  // and the rest of the document is still checked.
+  void judge(Tokens chunk, size_t first, size_t second, Chars source, std::vector<Lint>& lints) const {
+    const Chars article = token_chars(chunk[first], source);
+    if (article.empty() || article.size() > 2 || (article[0] != U'a' && article[0] != U'A')) return;
+    for (size_t j = first; j < second; ++j)
+      if (chunk[j].kind.is_unlintable()) return;
+    for (size_t j = first + 1; j < second; ++j) {
+      const TokenKind& k = chunk[j].kind;
+      if (k.is_decade() || k.is_number() || k.is_email_address() || k.is_hostname()) return;
+    }
+    const Chars word = token_chars(chunk[second], source);
+    // "a a concert": the article doubled is a repeated word, which
+    // RepeatedWords reports; it is not the letter's name ("an A grade").
+    if (chars_eq_str(word, "a") || chars_eq_str(word, "an")) return;
+    size_t run = 0;
+    while (run < word.size() && is_leading_alnum(word[run])) ++run;
+    if (run == 0) return;
+    bool text_an;
+    if (article.size() == 2 && (article[0] == U'a' || article[0] == U'A') && article[1] == U'n') {
+      text_an = true;
+    } else if (article.size() == 1 && article[0] == U'a') {
+      text_an = false;
+    } else if (article.size() == 1 && article[0] == U'A') {
+      text_an = false;
+      if (second == first + 2 && chunk[first + 1].kind.is_punctuation_kind(PunctuationKind::Hyphen) &&
+          word[0] >= U'B' && word[0] <= U'F')
+        return;
+      if (first >= 2 && chunk[first - 1].kind.is_whitespace() && reads_a_or_an(chunk[first - 2], source)) return;
+      // "^A n", "Control-A": the letter of a key glued to a mark before it.
+      if (first >= 1 && chunk[first - 1].span.end == chunk[first].span.start &&
+          (chunk[first - 1].kind.is_punctuation_kind(PunctuationKind::Caret) ||
+           chunk[first - 1].kind.is_punctuation_kind(PunctuationKind::Hyphen) ||
+           chunk[first - 1].kind.is_punctuation_kind(PunctuationKind::Plus)))
+        return;
+    } else {
+      return;
+    }
+    const std::optional<InitialSound> sound = indefinite_article_for(word.first(run), dialect_);
+    if (!sound || *sound == InitialSound::Either) return;
+    const bool wants_an = *sound == InitialSound::Vowel;
+    if (wants_an == text_an) return;
+    lints.push_back(lint_of(chunk[first].span, LintKind::Miscellaneous, 31, "Incorrect indefinite article.",
+                            {article_suggestion(text_an, article)}));
+  }
+
+  DialectFlags dialect_;
+};
+
+std::unique_ptr<Linter> an_a_new(const RuleInputs& inputs) { return std::make_unique<AnA>(inputs.dialect); }
+
+// OxfordComma and NoOxfordComma
+
+constexpr std::string_view kOxfordCommaDescription =
+    "The Oxford comma is one of the more controversial rules in common use today. Enabling this lint checks that "
+    "there is a comma before `and`, `or`, or `nor` when listing out more than two ideas.";
+constexpr std::string_view kNoOxfordCommaDescription =
+    "The Oxford comma is one of the more controversial rules in common use today. Enabling this lint checks that "
+    "there is no comma before `and`, `or` or `nor` when listing out more than two ideas.";
+
+WordSet list_conjunctions() { return WordSet{"and", "or", "nor"}; }
+
+// A list needs its conjunction; a sentence without one is passed over
+// before any pattern runs.
+bool has_list_conjunction(Tokens sentence, Chars source) {
+  for (const Token& t : sentence)
+    if (t.kind.is_word() &&
+        (word_reads(t, source, "and") || word_reads(t, source, "or") || word_reads(t, source, "nor")))
+      return true;
+  return false;
+}
+
+bool likely_homograph(const DictWordMetadata& m) {
+  if (m.determiner) return true;
+  const int classes = int(m.noun.has_value()) + int(m.pronoun.has_value()) + int(m.verb.has_value()) +
+                      int(m.adjective.has_value()) + int(m.adverb.has_value()) + int(m.conjunction.has_value()) +
+                      int(m.preposition);
+  return classes >= 2;
+}
+
+class OxfordComma final : public Linter {
+ public:
+  OxfordComma() {
+    const auto item = std::make_shared<const LongestOfExpr>(
+        expr_list(SequenceExpr().then(determiner_step()).then_whitespace().then(noun_or_pronoun_step()),
+                  SequenceExpr().then(noun_or_pronoun_step())));
+    const auto shared = [&] { return SharedExpr<LongestOfExpr>(item); };
+    pattern_ =
+        SequenceExpr()
+            .then_repeat(RepeatExpr(box(SequenceExpr().then_shared(shared()).then(comma_step()).then_whitespace()), 1))
+            .then_shared(shared())
+            .then_whitespace()
+            .then_word_set(list_conjunctions())
+            .then_whitespace()
+            .then_shared(shared());
+  }
+
+  std::vector<Lint> lint(const Document& document) override {
+    std::vector<Lint> lints;
+    const Chars source = document.chars();
+    for (Tokens sentence : sentences_of(document.token_slice())) {
+      if (!has_list_conjunction(sentence, source)) continue;
+      const Tokens searched = searched_part(sentence);
+      ExprMatches matches(pattern_, searched, source);
+      while (const std::optional<TokenSpan> m = matches.next()) {
+        if (m->is_empty()) continue;
+        for (size_t j = m->end; j-- > m->start;) {
+          const DictWordMetadata* data = searched[j].kind.word_metadata();
+          if (!data || !data->conjunction) continue;
+          if (j >= m->start + 2)
+            lints.push_back(lint_of(searched[j - 2].span, LintKind::Style, 31, "An Oxford comma is necessary here.",
+                                    {Suggestion::insert_after_str(",")}));
+          break;
+        }
+      }
+    }
+    return lints;
+  }
+  std::string_view description() const override { return kOxfordCommaDescription; }
+  // It searches one sentence at a time.
+  bool paragraph_local() const override { return true; }
+
+ private:
+  // A sentence opening with a preposition and a word of several classes
+  // ("With the apples, ...") is searched from its first comma only.
+  static Tokens searched_part(Tokens sentence) {
+    const DictWordMetadata* words[2] = {nullptr, nullptr};
+    size_t found = 0;
+    for (const Token& t : sentence) {
+      if (const DictWordMetadata* m = t.kind.word_metadata()) words[found++] = m;
+      if (found == 2) break;
+    }
+    if (found < 2 || !words[0]->preposition || !likely_homograph(*words[1])) return sentence;
+    for (size_t i = 0; i < sentence.size(); ++i)
+      if (sentence[i].kind.is_punctuation_kind(PunctuationKind::Comma)) return sentence.subspan(i);
+    return Tokens{};
+  }
+
+  SequenceExpr pattern_;
+};
+
+class NoOxfordComma final : public Linter {
+ public:
+  NoOxfordComma()
+      : pattern_(SequenceExpr()
+                     .then(modified_nominal_step())
+                     .then(comma_step())
+                     .then_whitespace()
+                     .then(modified_nominal_step())
+                     .then(comma_step())
+                     .then_whitespace()
+                     .then_word_set(list_conjunctions())) {}
+
+  std::vector<Lint> lint(const Document& document) override {
+    std::vector<Lint> lints;
+    const Chars source = document.chars();
+    for (Tokens sentence : sentences_of(document.token_slice())) {
+      if (!has_list_conjunction(sentence, source)) continue;
+      ExprMatches matches(pattern_, sentence, source);
+      while (const std::optional<TokenSpan> m = matches.next()) {
+        for (size_t j = m->end; j-- > m->start;) {
+          if (!sentence[j].kind.is_punctuation_kind(PunctuationKind::Comma)) continue;
+          lints.push_back(
+              lint_of(sentence[j].span, LintKind::Style, 31, "Remove the Oxford comma here.", {Suggestion::remove()}));
+          break;
+        }
+      }
+    }
+    return lints;
+  }
+  std::string_view description() const override { return kNoOxfordCommaDescription; }
+
+ private:
+  SequenceExpr pattern_;
+};
+
+std::unique_ptr<Linter> oxford_comma_new(const RuleInputs&) { return std::make_unique<OxfordComma>(); }
+std::unique_ptr<Linter> no_oxford_comma_new(const RuleInputs&) { return std::make_unique<NoOxfordComma>(); }
+
+// ThrowRubbish
+
+constexpr std::string_view kThrowRubbishDescription = "Checks for throwing rubbish rather than throwing it away.";
+
+std::string lowered(Chars text) { return to_full_lowercase(chars_to_utf8(text)); }
+
+std::vector<Lint> throw_rubbish_scan(const Document& document) {
+  std::vector<Lint> lints;
+  const Chars source = document.chars();
+  const Tokens all = document.token_slice();
+  for (Tokens chunk : chunks_of(all)) {
+    const size_t offset = size_t(chunk.data() - all.data());
+    for (size_t t = 0; t < chunk.size(); ++t) {
+      const DictWordMetadata* verb = chunk[t].kind.word_metadata();
+      if (!verb || !verb->verb) continue;
+      const Chars candidate = token_chars(chunk[t], source);
+      if (candidate.size() < 5 || candidate.size() > 8 || ascii_lower(candidate[0]) != U't') continue;
+      if (!throw_forms().count(lowered(candidate))) continue;
+      bool rubbish = false, direction = false, ended = false;
+      size_t r = 0;
+      for (size_t x = t + 1; x < chunk.size() && !ended; ++x) {
+        const std::string text = lowered(token_chars(chunk[x], source));
+        if (throw_directions().count(text)) {
+          // "throw the junk in bins": a particle before a plain noun says
+          // where, not that the thing is thrown away.
+          const size_t at = offset + x;
+          if (at + 2 < all.size() && all[at + 1].kind.is_whitespace()) {
+            const Token& next = all[at + 2];
+            const DictWordMetadata* m = next.kind.word_metadata();
+            const bool progressive_ing = m && has_verb_form(*m, VerbFormFlags::PROGRESSIVE) &&
+                                         text_ends_with_folded(token_chars(next, source), "ing");
+            if (next.kind.is_word() && m && m->noun && !progressive_ing) continue;
+          }
+          if (rubbish)
+            ended = true;
+          else
+            direction = true;
+        } else if (rubbish_words().count(text)) {
+          // "trash bags": the word modifies the noun after it.
+          const size_t at = offset + x;
+          if (at + 2 < all.size() && all[at + 1].kind.is_whitespace()) {
+            const Token& next = all[at + 2];
+            const DictWordMetadata* m = next.kind.word_metadata();
+            const bool progressive_ing = m && has_verb_form(*m, VerbFormFlags::PROGRESSIVE) &&
+                                         text_ends_with_folded(token_chars(next, source), "ing");
+            // A particle such as "in" is a noun too in the word list.
+            if (m && m->noun && !m->preposition && !progressive_ing &&
+                !throw_directions().count(lowered(token_chars(next, source))))
+              continue;
+          }
+          if (direction)
+            ended = true;
+          else {
+            rubbish = true;
+            r = x;
+          }
+        }
+      }
+      if (ended || !rubbish || direction) continue;
+      const Chars verb_text = token_chars(chunk[t], source);
+      const Chars rest = source.subspan(chunk[t].span.end, chunk[r].span.end - chunk[t].span.end);
+      std::vector<Suggestion> suggestions;
+      for (std::string_view particle : {"away", "out"}) {
+        const CharVec p = chars_of(particle);
+        const Chars pc(p.data(), p.size());
+        suggestions.push_back(Suggestion::replace_with(joined({verb_text, Chars(U" ", 1), pc, rest})));
+        suggestions.push_back(Suggestion::replace_with(joined({verb_text, rest, Chars(U" ", 1), pc})));
+      }
+      lints.push_back(lint_of(Span{chunk[t].span.start, chunk[r].span.end}, LintKind::Miscellaneous, 63,
+                              "To dispose of rubbish we don't just throw it, we throw it away",
+                              std::move(suggestions)));
+    }
+  }
+  return lints;
+}
+
+std::unique_ptr<Linter> throw_rubbish_new(const RuleInputs&) {
+  return paragraph_rule(&throw_rubbish_scan, kThrowRubbishDescription);
+}
+
+std::unordered_set<std::string_view> word_set_of(std::initializer_list<std::string_view> words) {
+  std::unordered_set<std::string_view> set;
+  set.reserve(words.size());
+  for (std::string_view w : words) set.insert(w);
+  return set;
+}
+
+constexpr RuleRow kRows[] = {
+    {"AnA", RuleMap::Plain, &an_a_new, nullptr, kAnADescription},
+    {"NoOxfordComma", RuleMap::Plain, &no_oxford_comma_new, nullptr, kNoOxfordCommaDescription},
+    {"OxfordComma", RuleMap::Plain, &oxford_comma_new, nullptr, kOxfordCommaDescription},
+    {"ThrowRubbish", RuleMap::Plain, &throw_rubbish_new, nullptr, kThrowRubbishDescription},
+};
+
+}  // namespace
+
+const std::unordered_set<std::string_view>& throw_forms() {
+  static const auto set = word_set_of({"throw", "throws", "threw", "thrown", "throwing"});
+  return set;
+}
+const std::unordered_set<std::string_view>& rubbish_words() {
+  static const auto set = word_set_of({"rubbish", "trash", "garbage", "junk"});
+  return set;
+}
+const std::unordered_set<std::string_view>& throw_directions() {
+  static const auto set = word_set_of({"away", "out", "back", "everywhere", "in", "into", "at", "on"});
+  return set;
+}
+
+std::span<const RuleRow> article_and_list_rules_rows() { return kRows; }
+
+}  // namespace parsel

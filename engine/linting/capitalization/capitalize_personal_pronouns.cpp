@@ -1,0 +1,79 @@
+#include "engine/linting/capitalization/capitalize_personal_pronouns.h"
+
+#include <array>
+#include <string_view>
+
+#include "engine/document/document.h"
+
+namespace parsel {
+
+namespace {
+
+constexpr std::string_view kDescription =
+    "Forgetting to capitalize personal pronouns, like \"I\" or \"I'm\" is one of the most common errors. This rule "
+    "helps with that.";
+
+// Compared with their letter case: "I'm" is right, "i'm" is not.
+constexpr std::array<std::u32string_view, 7> kLowerForms = {U"i", U"ive", U"i'm", U"i'd", U"i've", U"i'll", U"i'd've"};
+
+class CapitalizePersonalPronouns final : public Linter {
+ public:
+  std::vector<Lint> lint(const Document& document) override {
+    std::vector<Lint> lints;
+    const Chars source = document.chars();
+    const Tokens tokens = document.token_slice();
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      const Token& token = tokens[i];
+      if (!token.kind.is_word()) continue;
+      if (i > 0 && in_code(tokens[i - 1], token)) continue;
+      const Chars text = token_chars(token, source);
+      if (text.empty() || text[0] != U'i' || text.size() > 6) continue;
+      const std::u32string_view view(text.data(), text.size());
+      bool listed = false;
+      for (std::u32string_view form : kLowerForms) listed = listed || view == form;
+      if (!listed) continue;
+      std::vector<char32_t> fixed(text.begin(), text.end());
+      fixed[0] = U'I';
+      Lint lint;
+      lint.span = token.span;
+      lint.suggestions.push_back(Suggestion::replace_with(std::move(fixed)));
+      lint.message = "The first-person singular subject pronoun must be capitalized.";
+      lint.lint_kind = LintKind::Capitalization;
+      lint.priority = 31;
+      lints.push_back(std::move(lint));
+    }
+    return lints;
+  }
+  std::string_view description() const override { return kDescription; }
+
+ private:
+  // "dpkg -i", "~i": a letter glued to an option dash or a code mark.
+  static bool in_code(const Token& before, const Token& word) {
+    if (before.span.end != word.span.start) return false;
+    const Punctuation* p = before.kind.punctuation();
+    if (!p) return false;
+    switch (p->kind) {
+      case PunctuationKind::Hyphen:
+      case PunctuationKind::Tilde:
+      case PunctuationKind::ForwardSlash:
+      case PunctuationKind::Backslash:
+      case PunctuationKind::Underscore:
+      case PunctuationKind::Equals: return true;
+      default: return false;
+    }
+  }
+};
+
+std::unique_ptr<Linter> capitalize_personal_pronouns_new(const RuleInputs&) {
+  return std::make_unique<CapitalizePersonalPronouns>();
+}
+
+constexpr RuleRow kRows[] = {
+    {"CapitalizePersonalPronouns", RuleMap::Plain, &capitalize_personal_pronouns_new, nullptr, kDescription},
+};
+
+}  // namespace
+
+std::span<const RuleRow> capitalize_personal_pronouns_rows() { return kRows; }
+
+}  // namespace parsel

@@ -1,0 +1,130 @@
+#include "engine/linting/compounds/closed_compounds.h"
+
+#include <string>
+
+#include "engine/linting/kit/map_phrase_linter.h"
+#include "engine/linting/kit/rule_units.h"
+
+namespace parsel {
+
+namespace {
+
+constexpr ClosedCompoundRow kRows[] = {
+    {"Anybody", {"any body"}},
+    {"Anyhow", {"any how"}},
+    {"Anywhere", {"any where"}},
+    {"Backplane", {"back plane"}},
+    {"Bypass", {"by pass"}},
+    {"Chalkboard", {"chalk board"}},
+    {"Codebase", {"code base"}},
+    {"Codebases", {"code bases"}},
+    {"Deadlift", {"dead lift"}},
+    {"Desktop", {"desk top"}},
+    {"Devops", {"dev ops"}},
+    {"Everybody", {"every body"}},
+    {"Everyone", {"every one"}},
+    {"Everywhere", {"every where"}},
+    {"Furthermore", {"further more"}},
+    {"Henceforth", {"hence forth"}},
+    {"However", {"how ever"}},
+    {"Insofar", {"in so far"}},
+    {"Instead", {"in stead"}},
+    {"Intact", {"in tact"}},
+    {"Itself", {"it self"}},
+    {"Keystroke", {"key stoke", "key stroke"}},
+    {"Keystrokes", {"key stokes", "key strokes"}},
+    {"Laptop", {"lap top"}},
+    {"Middleware", {"middle ware"}},
+    {"Meanwhile", {"mean while"}},
+    {"Misunderstand", {"miss understand"}},
+    {"Misunderstood", {"miss understood"}},
+    {"Misuse", {"miss use"}},
+    {"Misused", {"miss used"}},
+    {"Multicore", {"multi core"}},
+    {"Multimedia", {"multi media"}},
+    {"Multithreading", {"multi threading"}},
+    {"Myself", {"my self"}},
+    {"Nonetheless", {"none the less"}},
+    {"Nothing", {"no thing"}},
+    {"Notwithstanding", {"not with standing"}},
+    {"Nowhere", {"no where"}},
+    {"Overall", {"over all"}},
+    {"Overclocking", {"over clocking"}},
+    {"Overload", {"over load"}},
+    {"Overnight", {"over night"}},
+    {"Postpone", {"post pone"}},
+    {"Proofread", {"proof read"}},
+    {"Regardless", {"regard less"}},
+    {"Shortcoming", {"short coming"}},
+    {"Shortcomings", {"short comings"}},
+    {"Somebody", {"some body"}},
+    {"Somehow", {"some how"}},
+    {"Someone", {"some one"}},
+    {"Somewhere", {"some where"}},
+    {"Straightforward", {"straight forward"}},
+    {"Tenfold", {"ten fold"}},
+    {"There", {"the re"}},
+    {"Therefore", {"there fore"}},
+    {"Thereupon", {"there upon"}},
+    {"Underclock", {"under clock"}},
+    {"Upset", {"up set"}},
+    {"Upward", {"up ward"}},
+    {"Whereupon", {"where upon"}},
+    {"Widespread", {"wide spread"}},
+    {"Without", {"with out"}},
+    {"Worldwide", {"world wide"}},
+    {"Worthwhile", {"worth while", "worth-while"}},
+};
+
+}  // namespace
+
+namespace {
+
+// The word after the match across white space, if any.
+const Token* next_word(const LintContext& around) {
+  if (around.after.size() < 2 || !around.after[0].kind.is_whitespace() || !around.after[1].kind.is_word())
+    return nullptr;
+  return &around.after[1];
+}
+
+// "over all" before a word is the preposition and its object ("loop over all
+// given files", "spread over all of the disks") unless a determiner makes it
+// the adjective ("the over all cost").
+bool over_all_apart(const LintContext& around, Chars) {
+  if (!next_word(around)) return false;
+  if (around.before.size() >= 2 && around.before.back().kind.is_whitespace()) {
+    const DictWordMetadata* m = around.before[around.before.size() - 2].kind.word_metadata();
+    if (m && m->determiner) return false;
+  }
+  return true;
+}
+
+// "the re module": `re` before a noun names something (a program, a module).
+bool the_re_apart(const LintContext& around, Chars) {
+  const Token* next = next_word(around);
+  const DictWordMetadata* m = next ? next->kind.word_metadata() : nullptr;
+  return m && m->noun;
+}
+
+}  // namespace
+
+std::span<const ClosedCompoundRow> closed_compound_rows() { return kRows; }
+
+LintGroup closed_compound_rules_new() {
+  LintGroup group = lint_group_new();
+  // One word index per check for all the table's rules.
+  const std::shared_ptr<WordPositions> positions = std::make_shared<WordPositions>();
+  for (const ClosedCompoundRow& row : kRows) {
+    std::string compound(row.name);
+    for (char& c : compound) c = ascii_lower(c);
+    const size_t count = row.wrong[1].empty() ? 1 : 2;
+    std::unique_ptr<ClosedCompoundLinter> rule = closed_compound_rule_new({row.wrong, count}, compound, positions);
+    if (row.name == "Overall") rule->set_meant_apart(&over_all_apart);
+    if (row.name == "There") rule->set_meant_apart(&the_re_apart);
+    lint_group_add_closed_compound_rule(group, row.name, std::move(rule));
+  }
+  lint_group_set_all(group, RuleState::On);
+  return group;
+}
+
+}  // namespace parsel

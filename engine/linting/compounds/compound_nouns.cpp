@@ -1,0 +1,141 @@
+#include "engine/linting/compounds/compound_nouns.h"
+
+#include <string>
+
+#include "engine/case_mapping.h"
+#include "engine/expr/combinators.h"
+#include "engine/expr/mergeable_words.h"
+#include "engine/expr/metadata_steps.h"
+#include "engine/expr/sequence_expr.h"
+#include "engine/expr/steps.h"
+#include "engine/linting/kit/composite_rules.h"
+#include "engine/linting/kit/match_rules.h"
+#include "engine/utf8.h"
+
+namespace parsel {
+
+namespace {
+
+constexpr std::string_view kCompoundNounsDescription =
+    "Detects compound nouns split by a space and suggests merging them when both parts form a valid noun.";
+
+enum class Place : uint8_t { AfterDeterminerOrAdjective, BeforeAuxiliaryVerb, AfterPossessive };
+
+std::string utf8_of(Chars text) {
+  std::string out;
+  for (char32_t c : text) append_utf8(out, c);
+  return out;
+}
+
+// One sub-rule: its pattern and the merge record the pattern itself uses.
+class CompoundNounPart final : public ExprLinter {
+ public:
+  explicit CompoundNounPart(Place place) : place_(place), merge_(std::make_shared<const MergeableWords>()) {
+    ExprList members;
+    members.push_back(box(first_member()));
+    members.push_back(box(second_member()));
+    expr_ = std::make_unique<AllOfExpr>(std::move(members));
+  }
+  const Expr& expr() const override { return *expr_; }
+  std::optional<Lint> match_to_lint(Tokens m, Chars source) const override;
+  std::string_view description() const override { return kCompoundNounsDescription; }
+
+ private:
+  SequenceExpr first_member() const {
+    switch (place_) {
+      case Place::AfterDeterminerOrAdjective: {
+        ExprList last;
+        last.push_back(content_word_step());
+        last.push_back(
+            box(SequenceExpr().then_not_word_in_set(WordSet{"be", "am", "is", "are", "was", "were", "been", "being"})));
+        return SequenceExpr()
+            .then(determiner_or_adjective_not_go_step())
+            .then_whitespace()
+            .then(content_word_step())
+            .then_whitespace()
+            .then_all_of(std::move(last));
+      }
+      case Place::BeforeAuxiliaryVerb:
+        return SequenceExpr()
+            .then(content_word_step())
+            .then_whitespace()
+            .then(content_word_step())
+            .then_whitespace()
+            .then(auxiliary_verb_step());
+      case Place::AfterPossessive: break;
+    }
+    return SequenceExpr()
+        .then(possessive_noun_or_determiner_step())
+        .then_whitespace()
+        .then(content_word_step())
+        .then_whitespace()
+        .then(content_word_step());
+  }
+  SequenceExpr second_member() const {
+    SharedExpr<MergeableWords> pair(merge_);
+    if (place_ == Place::BeforeAuxiliaryVerb)
+      return SequenceExpr().then(box(std::move(pair))).then_any_token().then_any_token();
+    return SequenceExpr().then_any_token().then_any_token().then(box(std::move(pair)));
+  }
+
+  Place place_;
+  std::shared_ptr<const MergeableWords> merge_;
+  ExprBox expr_;
+};
+
+std::optional<Lint> CompoundNounPart::match_to_lint(Tokens m, Chars source) const {
+  if (m.size() != 5) return std::nullopt;
+  const Chars first = token_chars(m[0], source);
+  if (place_ == Place::AfterDeterminerOrAdjective && word_reads(m[0], source, "that")) return std::nullopt;
+  if (place_ == Place::AfterPossessive) {
+    std::string lower;
+    for (char32_t c : first) append_full_lowercase(lower, c == U'\u2019' ? U'\'' : c);
+    if (lower == "let's" || lower == "that's") return std::nullopt;
+  }
+  const size_t a = place_ == Place::BeforeAuxiliaryVerb ? 0 : 2;
+  // An auxiliary verb opens a verb phrase, not a compound ("may be done",
+  // "must be thinking").
+  const DictWordMetadata* first_part = meta(m[a]);
+  if (first_part && first_part->verb && first_part->verb->is_auxiliary.value_or(false)) return std::nullopt;
+  // A first part used as an adjective describes the noun: "a short list of
+  // changes" is no "shortlist".
+  if (first_part && first_part->pos_tag == UPOS::ADJ) return std::nullopt;
+  const std::optional<CharString> joined = mergeable_words_check(*merge_, m[a], m[a + 2], source);
+  if (!joined) return std::nullopt;
+  const Span span{m[a].span.start, m[a + 2].span.end};
+  const Chars written = source.subspan(span.start, span.end - span.start);
+  const std::string closed = joined->to_utf8();
+  switch (place_) {
+    case Place::AfterDeterminerOrAdjective:
+      return lint_of(span, LintKind::WordChoice, 63,
+                     "Did you mean the closed compound noun \u201C" + closed + "\u201D?",
+                     {case_copied(joined->view(), written)});
+    case Place::BeforeAuxiliaryVerb:
+      return lint_of(span, LintKind::WordChoice, 63,
+                     "The auxiliary verb \u201C" + utf8_of(token_chars(m[4], source)) +
+                         "\u201D implies the existence of the closed compound noun \u201C" + closed + "\u201D.",
+                     {case_copied(joined->view(), written)});
+    case Place::AfterPossessive: break;
+  }
+  return lint_of(span, LintKind::WordChoice, 63,
+                 "The possessive noun implies ownership of the closed compound noun \u201C" + closed + "\u201D.",
+                 {Suggestion::replace_with(CharVec(joined->view().begin(), joined->view().end()))});
+}
+
+std::unique_ptr<Linter> compound_nouns_new(const RuleInputs&) {
+  auto rule = std::make_unique<CompositeLinter>(kCompoundNounsDescription);
+  rule->add(std::make_shared<CompoundNounPart>(Place::AfterDeterminerOrAdjective));
+  rule->add(std::make_shared<CompoundNounPart>(Place::BeforeAuxiliaryVerb));
+  rule->add(std::make_shared<CompoundNounPart>(Place::AfterPossessive));
+  return rule;
+}
+
+constexpr RuleRow kRows[] = {
+    {"CompoundNouns", RuleMap::Plain, &compound_nouns_new, nullptr, kCompoundNounsDescription},
+};
+
+}  // namespace
+
+std::span<const RuleRow> compound_nouns_rows() { return kRows; }
+
+}  // namespace parsel

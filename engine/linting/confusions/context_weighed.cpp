@@ -1,0 +1,258 @@
+#include "engine/linting/confusions/context_weighed.h"
+
+#include "engine/expr/metadata_steps.h"
+#include "engine/expr/sequence_expr.h"
+#include "engine/expr/token_tests.h"
+#include "engine/linting/kit/match_rules.h"
+#include "engine/linting/kit/overlapping_lints.h"
+#include "engine/linting/kit/rule_units.h"
+#include "engine/linting/kit/token_searches.h"
+
+namespace parsel {
+
+namespace {
+
+// PossessiveYour
+
+constexpr std::string_view kPossessiveYourDescription = "The possessive form of `you` is more likely before nouns.";
+
+std::optional<Lint> possessive_your_body(const Match& m) {
+  const Tokens before = m.before();
+  const size_t n = before.size();
+  // "give you money": you is the object of the verb before it.
+  if (n >= 2 && before[n - 1].kind.is_whitespace()) {
+    const DictWordMetadata* verb = meta(before[n - 2]);
+    if (verb && verb->verb) return std::nullopt;
+  }
+  const Chars you = m.text(0);
+  return lint_of(m[0].span, LintKind::WordChoice, 127,
+                 "The possessive version of this word is more common in this context.",
+                 {case_copied("your", you), case_copied("you're a", you), case_copied("you're an", you)});
+}
+
+std::shared_ptr<const ExprLinter> possessive_your_new(const RuleInputs&) {
+  return body_rule(box(SequenceExpr().then_word("you").then_whitespace().then_single_class_nominal_except(
+                       WordList{"guys", "what's"})),
+                   &possessive_your_body, kPossessiveYourDescription);
+}
+
+// NotOnlyInversion
+
+constexpr std::string_view kNotOnlyInversionDescription = "Corrects `not only it is` to `not only is it`";
+
+std::optional<Lint> not_only_inversion_body(const Match& m) {
+  if (m.size() <= 2) return std::nullopt;
+  const size_t n = m.size();
+  const CharVec space{U' '};
+  const CharVec inverted = joined({m.text(n - 1), Chars(space.data(), space.size()), m.text(n - 3)});
+  return lint_of(m.span_between(n - 3, n - 1), LintKind::Grammar, 127,
+                 "After `not only` the subject and verb should be inverted.",
+                 {case_copied(Chars(inverted.data(), inverted.size()), m.text_between(n - 3, n - 1))});
+}
+
+std::shared_ptr<const ExprLinter> not_only_inversion_new(const RuleInputs&) {
+  return body_rule(box(seq_of_spaced_words({"not", "only"})
+                           .then_whitespace()
+                           .then_word_set_of({"i", "we", "you", "he", "she", "it", "they"})
+                           .then_whitespace()
+                           .then_word_set_of({"am", "are", "is", "was", "were"})),
+                   &not_only_inversion_body, kNotOnlyInversionDescription);
+}
+
+// DissembleDisassemble
+
+constexpr std::string_view kDissembleDisassembleDescription =
+    "Tries to detect `dissemble` used instead of `disassemble` by mistake.";
+
+constexpr std::string_view kTechnicalWords[] = {
+    "128",        "32bit",        "64",           "64bit",       "68k",          "aircraft",   "algorithm",
+    "analyse",    "analysis",     "analyze",      "arch",        "architecture", "arduino",    "asm",
+    "assemble",   "assembled",    "assembler",    "assembly",    "atari",        "binary",     "buffer",
+    "bypass",     "byte",         "bytes",        "cable",       "cables",       "cheat",      "code",
+    "compiler",   "component",    "components",   "computer",    "contraption",  "controller", "controls",
+    "core",       "crash",        "debug",        "debugger",    "decompile",    "decompiled", "decompiler",
+    "dex",        "disassemble",  "disassembler", "disassembly", "dismantle",    "dll",        "drive",
+    "dump",       "dumped",       "electronic",   "electronics", "enclosure",    "engine",     "engineer",
+    "engineered", "engineering",  "exe",          "executable",  "executables",  "execute",    "exploit",
+    "exploiting", "firewall",     "firmware",     "function",    "functions",    "furniture",  "game",
+    "games",      "gdb",          "ghidra",       "hack",        "hacking",      "hardware",   "hex",
+    "ida",        "instruction",  "instructions", "kit",         "lib",          "library",    "load",
+    "logic",      "metadata",     "motor",        "nintendo",    "opcode",       "opcodes",    "operation",
+    "operations", "oscilloscope", "parameter",    "parameters",  "penetration",  "pic",        "processor",
+    "protocol",   "pseudocode",   "register",     "reverse",     "rom",          "runtime",    "sata",
+    "save",       "sector",       "sega",         "server",      "smali",        "software",   "stack",
+    "switches",   "toolkit",      "usb",          "windbg",      "wires",        "x64",        "x86",
+};
+
+bool any_technical(Tokens tokens, Chars source) {
+  for (const Token& token : tokens)
+    if (text_equals_one_of(token_chars(token, source), kTechnicalWords)) return true;
+  return false;
+}
+
+std::optional<Lint> dissemble_disassemble_body(const Match& m) {
+  if (!any_technical(m.before(), m.source) && !any_technical(m.after(), m.source)) return std::nullopt;
+  const Chars word = m.text(0);
+  if (word.size() < 5) return std::nullopt;
+  // dis + s + a + semble: the third letter again, then the fifth (e) moved down to a.
+  CharVec fixed(word.begin(), word.begin() + 2);
+  fixed.push_back(word[2]);
+  fixed.push_back(word[4] - 4);
+  fixed.insert(fixed.end(), word.begin() + 2, word.end());
+  return lint_of(m[0].span, LintKind::WordChoice, 127, "Did you confuse `dissemble` for `disassemble`?",
+                 {Suggestion::replace_with(std::move(fixed))});
+}
+
+std::unique_ptr<Linter> dissemble_disassemble_new(const RuleInputs&) {
+  return body_unit_rule(box(WordSet{"dissemble", "dissembled", "dissembles", "dissembling", "dissembler", "dissemblers",
+                                    "dissembly", "dissemblies"}),
+                        &dissemble_disassemble_body, kDissembleDisassembleDescription, RuleUnit::Sentence);
+}
+
+// Damages
+
+constexpr std::string_view kDamagesDescription = "Checks for plural `damages` not in the context of a court case.";
+
+constexpr std::string_view kLegalWords[] = {"case",     "cases",      "claim",       "claims",
+                                            "judgment", "judgments",  "liabilities", "liability",
+                                            "liable",   "settlement", "settlements", "warranty"};
+
+const SequenceExpr& pay_phrase() {
+  static const SequenceExpr phrase = SequenceExpr()
+                                         .then_word_set_of({"paid", "pay", "paying", "pays"})
+                                         .then_optional(SequenceExpr().then_whitespace().then(determiner_step()))
+                                         .then_whitespace();
+  return phrase;
+}
+
+bool any_legal(Tokens tokens, Chars source) {
+  for (const Token& token : tokens)
+    if (text_equals_one_of(token_chars(token, source), kLegalWords)) return true;
+  return false;
+}
+
+std::optional<Lint> damages_body(const Match& m) {
+  if (!m.context) return std::nullopt;
+  if (text_equals_word(m.text(0), "damage")) return std::nullopt;
+  const Tokens before = m.before();
+  const Tokens after = m.after();
+  // "damages the road", "damages them": the verb with its object.
+  if (after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word()) {
+    const DictWordMetadata* next = meta(after[1]);
+    if (next && ((next->pronoun && flag_true(next->pronoun->is_object)) || next->noun)) return std::nullopt;
+  }
+  const size_t n = before.size();
+  if (n >= 2 && before[n - 1].kind.is_whitespace() && before[n - 2].kind.is_word()) {
+    const Token& p = before[n - 2];
+    const DictWordMetadata* pm = meta(p);
+    const bool plain = !pm || (!pm->adjective && !pm->determiner && !pm->preposition) || word_reads(p, m.source, "to");
+    if (pm && pm->verb && flag_true(pm->verb->is_auxiliary)) {
+      if (plain) return std::nullopt;
+    } else if (pm && pm->pronoun && flag_true(pm->pronoun->is_subject) && pm->pronoun->person == Person::Third &&
+               flag_true(pm->pronoun->is_singular) && plain) {
+      return std::nullopt;
+    }
+  }
+  // "paid the damages": the payment stands close before the word.
+  if (n >= 2) {
+    size_t failures = 0;
+    for (size_t start = n - 1; start-- > 0;) {
+      if (pay_phrase().run(start, before, m.source)) {
+        if (failures < n / 2) return std::nullopt;
+        break;
+      }
+      ++failures;
+    }
+  }
+  if (any_legal(before, m.source) || any_legal(after, m.source)) return std::nullopt;
+  const Chars word = m.text(0);
+  return lint_of(m[0].span, LintKind::Usage, 127, "Singular `damage` is correct when not referring to a court case.",
+                 {case_copied(word.subspan(0, 6), word)});
+}
+
+std::unique_ptr<Linter> damages_new(const RuleInputs&) {
+  return body_unit_rule(box(WordSet{"damages", "damage"}), &damages_body, kDamagesDescription, RuleUnit::Sentence);
+}
+
+// TheyreConfusions
+
+constexpr std::string_view kTheyreConfusionsDescription =
+    "Detects apostrophe and locative edge cases that are awkward to model with standard contraction checks.";
+
+// The text with typographic dashes, apostrophes and quotes made ASCII
+// equals `word` (A-Z folded when `fold`).
+bool normalized_equals(Chars text, std::u32string_view word, bool fold) {
+  if (text.size() != word.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = normalize_typographic_char(text[i]);
+    if (fold) c = ascii_lower(c);
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+
+bool is_theyre_word(const Token& token, Chars source) {
+  return token.kind.is_word() && normalized_equals(token_chars(token, source), U"they're", true);
+}
+
+bool is_their_noun_word(const Token& token, Chars source) {
+  static constexpr std::u32string_view kNouns[] = {
+      U"new",      U"dog",      U"team",     U"past",      U"pawn",      U"maps",         U"coats",
+      U"house",    U"needs",    U"answer",   U"backup",    U"garden",    U"ladder",       U"return",
+      U"server",   U"ability",  U"hearing",  U"mittens",   U"evidence",  U"laughter",     U"patience",
+      U"problems", U"proposal", U"sketches", U"apartment", U"backpacks", U"understanding"};
+  if (!token.kind.is_word()) return false;
+  const Chars text = token_chars(token, source);
+  for (std::u32string_view noun : kNouns)
+    if (normalized_equals(text, noun, false)) return true;
+  return false;
+}
+
+std::optional<Lint> over_theyre_body(const Match& m) {
+  const size_t last = m.size() - 1;
+  return lint_of(m[last].span, LintKind::Grammar, 31, "Did you mean `there`?", {case_copied("there", m.text(last))});
+}
+
+std::optional<Lint> theyre_noun_body(const Match& m) {
+  return lint_of(m[0].span, LintKind::Grammar, 31, "Did you mean `their`?", {case_copied("their", m.text(0))});
+}
+
+class TheyreConfusions final : public Linter {
+ public:
+  TheyreConfusions()
+      : over_(body_rule(box(SequenceExpr().then_word("over").then_whitespace().then_token_fn(&is_theyre_word)),
+                        &over_theyre_body, kTheyreConfusionsDescription)),
+        noun_(body_rule(
+            box(SequenceExpr().then_token_fn(&is_theyre_word).then_whitespace().then_token_fn(&is_their_noun_word)),
+            &theyre_noun_body, kTheyreConfusionsDescription)) {}
+  std::vector<Lint> lint(const Document& document) override {
+    std::vector<Lint> lints = chunk_unit_lints(*over_, document);
+    std::vector<Lint> more = chunk_unit_lints(*noun_, document);
+    lints.insert(lints.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    remove_overlapping_lints(lints);
+    return lints;
+  }
+  std::string_view description() const override { return kTheyreConfusionsDescription; }
+  // Both patterns run over chunks.
+  bool paragraph_local() const override { return true; }
+
+ private:
+  std::shared_ptr<const ExprLinter> over_;
+  std::shared_ptr<const ExprLinter> noun_;
+};
+
+std::unique_ptr<Linter> theyre_confusions_new(const RuleInputs&) { return std::make_unique<TheyreConfusions>(); }
+
+constexpr RuleRow kRows[] = {
+    {"NotOnlyInversion", RuleMap::Chunk, nullptr, &not_only_inversion_new, kNotOnlyInversionDescription},
+    {"PossessiveYour", RuleMap::Chunk, nullptr, &possessive_your_new, kPossessiveYourDescription},
+    {"TheyreConfusions", RuleMap::Plain, &theyre_confusions_new, nullptr, kTheyreConfusionsDescription},
+    {"Damages", RuleMap::Plain, &damages_new, nullptr, kDamagesDescription},
+    {"DissembleDisassemble", RuleMap::Plain, &dissemble_disassemble_new, nullptr, kDissembleDisassembleDescription},
+};
+
+}  // namespace
+
+std::span<const RuleRow> context_weighed_rows() { return kRows; }
+
+}  // namespace parsel

@@ -1,0 +1,137 @@
+#include "engine/linting/confusions/short_phrase_fixes.h"
+
+#include "engine/expr/metadata_steps.h"
+#include "engine/expr/sequence_expr.h"
+#include "engine/expr/token_tests.h"
+#include "engine/lexing/char_class.h"
+#include "engine/linting/kit/match_rules.h"
+#include "engine/linting/kit/token_searches.h"
+
+namespace parsel {
+
+namespace {
+
+// Theres
+
+constexpr std::string_view kTheresDescription =
+    "Replaces the mistaken possessive `their's` before a determiner with the contraction `there's`.";
+
+bool determiner_no_or_enough(const Token& token, Chars source) {
+  const DictWordMetadata* m = meta(token);
+  return (m && m->determiner) || word_reads(token, source, "no") || word_reads(token, source, "enough");
+}
+
+std::optional<Lint> theres_body(const Match& m) {
+  return lint_of(m[0].span, LintKind::WordChoice, 31,
+                 "Use `there's`\u2014the contraction of \u201Cthere is\u201D\u2014for this construction.",
+                 {case_copied("there's", m.text(0))});
+}
+
+std::shared_ptr<const ExprLinter> theres_new(const RuleInputs&) {
+  return body_rule(box(SequenceExpr().then_word("their's").then_whitespace().then_token_fn(&determiner_no_or_enough)),
+                   &theres_body, kTheresDescription);
+}
+
+// Whereas
+
+constexpr std::string_view kWhereasDescription =
+    "The Whereas rule is designed to identify instances where the phrase `where as` is used in text and suggests "
+    "replacing it with the single word `whereas`.";
+
+std::optional<Lint> whereas_body(const Match& m) {
+  return lint_of(m.whole_span(), LintKind::WordChoice, 127, "`Whereas` is commonly mistaken for `where as`.",
+                 {case_copied("whereas", m.whole_text())});
+}
+
+std::shared_ptr<const ExprLinter> whereas_new(const RuleInputs&) {
+  return body_rule(box(seq_of_spaced_words({"where", "as"})), &whereas_body, kWhereasDescription);
+}
+
+// ThatThan
+
+constexpr std::string_view kThatThanDescription = "Corrects the typo `that` to `than` in comparisons.";
+
+bool comparative_in_comparison(const Token& token, Chars source) {
+  const DictWordMetadata* m = meta(token);
+  static constexpr std::string_view kExcluded[] = {"better", "later", "number"};
+  return m && has_degree(*m, Degree::Comparative) && !text_equals_one_of(token_chars(token, source), kExcluded);
+}
+bool word_but_way(const Token& token, Chars source) {
+  return token.kind.is_word() && !token_reads(token, source, "way");
+}
+
+std::optional<Lint> that_than_body(const Match& m) {
+  if (m.size() != 5) return std::nullopt;
+  return lint_of(m[2].span, LintKind::Typo, 31,
+                 "This looks like a comparison that should use `than` rather than `that`.",
+                 {case_copied("than", m.text(2))});
+}
+
+std::shared_ptr<const ExprLinter> that_than_new(const RuleInputs&) {
+  return body_rule(box(SequenceExpr()
+                           .then_token_fn(&comparative_in_comparison)
+                           .then_whitespace()
+                           .then_word("that")
+                           .then_whitespace()
+                           .then_token_fn(&word_but_way)),
+                   &that_than_body, kThatThanDescription);
+}
+
+// SomeWithoutArticle
+
+constexpr std::string_view kSomeWithoutArticleDescription =
+    "Detects the redundant article in front of `some` and suggests more natural phrasing.";
+
+std::optional<Lint> some_without_article_body(const Match& m) {
+  return lint_of(m.whole_span(), LintKind::WordChoice, 127,
+                 "Use `some` on its own here, or switch to `the same` if that was the intention.",
+                 {Suggestion::replace_with(chars_of(m.text(m.size() - 1))), case_copied("the same", m.whole_text())});
+}
+
+std::shared_ptr<const ExprLinter> some_without_article_new(const RuleInputs&) {
+  return body_rule(box(seq_of_spaced_words({"the", "some"})), &some_without_article_body,
+                   kSomeWithoutArticleDescription);
+}
+
+// Nobody
+
+constexpr std::string_view kNobodyDescription = "Looks for incorrect spacing inside the closed compound `nobody`.";
+
+bool ascii_punctuation(char32_t c) {
+  return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || (c >= 123 && c <= 126);
+}
+
+std::optional<Lint> nobody_body(const Match& m) {
+  if (m.size() < 3) return std::nullopt;
+  const Span span = m.span_between(0, 2);
+  size_t at = span.end;
+  for (; at < m.source.size() && is_white_space(m.source[at]); ++at) {
+  }
+  if (at < m.source.size() && m.source[at] == U',') return std::nullopt;
+  size_t end = at;
+  while (end < m.source.size() && !is_white_space(m.source[end]) && !ascii_punctuation(m.source[end])) ++end;
+  // "no body is found": a noun phrase, not the pronoun.
+  static constexpr std::string_view kBeForms[] = {"is", "be", "was", "were", "been", "being"};
+  if (text_equals_one_of(m.source.subspan(at, end - at), kBeForms)) return std::nullopt;
+  return lint_of(span, LintKind::WordChoice, 127, "Did you mean the closed compound `nobody`?",
+                 {case_copied("nobody", m.text_between(0, 2))});
+}
+
+std::shared_ptr<const ExprLinter> nobody_new(const RuleInputs&) {
+  return body_rule(box(seq_of_spaced_words({"no", "body"}).then_whitespace().then(verb_step())), &nobody_body,
+                   kNobodyDescription);
+}
+
+constexpr RuleRow kRows[] = {
+    {"Nobody", RuleMap::Chunk, nullptr, &nobody_new, kNobodyDescription},
+    {"SomeWithoutArticle", RuleMap::Chunk, nullptr, &some_without_article_new, kSomeWithoutArticleDescription},
+    {"ThatThan", RuleMap::Chunk, nullptr, &that_than_new, kThatThanDescription},
+    {"Theres", RuleMap::Chunk, nullptr, &theres_new, kTheresDescription},
+    {"Whereas", RuleMap::Chunk, nullptr, &whereas_new, kWhereasDescription},
+};
+
+}  // namespace
+
+std::span<const RuleRow> short_phrase_fixes_rows() { return kRows; }
+
+}  // namespace parsel

@@ -1,0 +1,270 @@
+#include "engine/linting/confusions/to_two_too.h"
+
+#include "engine/char_string.h"
+#include "engine/document/document.h"
+#include "engine/expr/metadata_steps.h"
+#include "engine/expr/sequence_expr.h"
+#include "engine/expr/steps.h"
+#include "engine/expr/token_tests.h"
+#include "engine/linting/kit/composite_rules.h"
+#include "engine/linting/kit/match_rules.h"
+#include "engine/linting/kit/overlapping_lints.h"
+#include "engine/linting/kit/rule_pieces.h"
+#include "engine/linting/kit/rule_units.h"
+#include "engine/expr/combinators.h"
+
+namespace parsel {
+
+namespace {
+
+constexpr std::string_view kToTwoTooDescription = "Corrects homophone confusion between `to` and `too`.";
+constexpr std::string_view kTooMessage = "Use `too` here to mean \u2018also\u2019 or an excessive degree.";
+
+bool reads_to(const Token& token, Chars source) { return chars_eq_str(token_chars(token, source), "to"); }
+
+Lint too_lint(const Token& to, Chars source, std::string message = std::string(kTooMessage), uint8_t priority = 127) {
+  return lint_of(to.span, LintKind::WordChoice, priority, std::move(message),
+                 {case_copied("too", token_chars(to, source))});
+}
+
+// The first matched "to" becomes "too" (sub-rules 3 to 7).
+std::optional<Lint> to_too_body(const Match& m) {
+  for (const Token& token : m.tokens)
+    if (token.kind.is_word() && reads_to(token, m.source)) return too_lint(token, m.source);
+  return std::nullopt;
+}
+
+// "to" before an adverb closing the sentence (sub-rule 3). An adverb that is
+// also a verb in its base form makes "to" the infinitive marker ("anxious to
+// please,", "likely to live;").
+std::optional<Lint> to_adverb_body(const Match& m) {
+  if (m.size() >= 3) {
+    const DictWordMetadata* data = meta(m[2]);
+    if (data && data->verb && verb_form_is_lemma_like(*data)) return std::nullopt;
+  }
+  return to_too_body(m);
+}
+
+// Words that take "to" after them ("used to", "prone to").
+bool takes_to(const Token& token, Chars source) {
+  static const WordSet kWords{"accustomed", "addicted",  "adjacent",    "allergic",  "attached", "attuned",
+                              "committed",  "connected", "dedicated",   "devoted",   "immune",   "oblivious",
+                              "opposed",    "partial",   "prone",       "receptive", "related",  "resistant",
+                              "sensitive",  "subject",   "susceptible", "used"};
+  return word_set_matches(kWords, token, source);
+}
+
+bool plain_adjective(const Token& token) {
+  const DictWordMetadata* data = meta(token);
+  if (!data || !data->adjective || data->pos_tag != UPOS::ADJ || data->preposition) return false;
+  return !data->adjective->degree || *data->adjective->degree == Degree::Positive;
+}
+
+bool quote_or_dash(char32_t c) {
+  static constexpr char32_t kMarks[] = {U'"',      U'\'',     U'-',      U'`',      U'\u201C',
+                                        U'\u201D', U'\u2018', U'\u2019', U'\u2013', U'\u2014'};
+  return std::find(std::begin(kMarks), std::end(kMarks), c) != std::end(kMarks);
+}
+
+// "to" before a plain adjective that closes its clause (sub-rules 1 and 2):
+// `sentence_end` says the match ends in a sentence end, which is then no
+// place for the adjective.
+std::optional<Lint> to_too_adjective(const Match& m, bool sentence_end) {
+  size_t to = 0;
+  while (to < m.size() && !(m[to].kind.is_word() && reads_to(m[to], m.source))) ++to;
+  if (to == m.size()) return std::nullopt;
+  const size_t limit = sentence_end ? m.size() - 1 : m.size();
+  size_t adjective = to + 1;
+  while (adjective < limit && m[adjective].kind.is_whitespace()) ++adjective;
+  if (adjective >= limit || !plain_adjective(m[adjective])) return std::nullopt;
+  size_t before = to;
+  while (before > 0 && m[before - 1].kind.is_whitespace()) --before;
+  if (before > 0 && takes_to(m[before - 1], m.source)) return std::nullopt;
+  if (!sentence_end) {
+    size_t after = adjective + 1;
+    while (after < m.size() && m[after].kind.is_whitespace()) ++after;
+    if (after < m.size()) {
+      const Chars text = m.text(after);
+      if (!m[after].kind.is_punctuation() || (text.size() == 1 && quote_or_dash(text[0]))) return std::nullopt;
+    }
+  }
+  return too_lint(m[to], m.source);
+}
+
+std::optional<Lint> to_too_clause_end_body(const Match& m) { return to_too_adjective(m, false); }
+std::optional<Lint> to_too_sentence_end_body(const Match& m) { return to_too_adjective(m, true); }
+
+// "too" where the infinitive marker is meant (sub-rule 9).
+std::optional<Lint> too_to_body(const Match& m) {
+  if (m.size() >= 3) {
+    // A subject pronoun opens a clause after a closing "too" ("and you too I am
+    // sure", "that too I had kept"); an infinitive marker takes none.
+    static const WordSet kSubjects{"i", "we", "he", "she", "they"};
+    if (word_set_matches(kSubjects, m[2], m.source)) return std::nullopt;
+    const DictWordMetadata* data = meta(m[2]);
+    // A word in -ed that the word data does not record as a base form is a
+    // participle after the degree adverb ("too unassailed by"), not a verb
+    // after "to" ("too succeed" stays).
+    if (chars_ends_with_str(m.text(2), "ed") && !(data && has_verb_form(*data, VerbFormFlags::LEMMA)))
+      return std::nullopt;
+    // A word that can be an adjective or adverb makes "too" the degree
+    // adverb when the tagger took it for a noun or the like ("too kind"), or
+    // when an article follows it ("too short a time"); one it reads as a verb
+    // is otherwise judged by its form ("too go", "too obliging").
+    if (data && (data->adjective || data->adverb)) {
+      const Tokens after = m.after();
+      const bool article_after = after.size() >= 2 && after[0].kind.is_whitespace() &&
+                                 (word_reads(after[1], m.source, "a") || word_reads(after[1], m.source, "an"));
+      if (data->pos_tag != UPOS::VERB || article_after) return std::nullopt;
+    }
+    if (data && data->pos_tag == UPOS::VERB) {
+      if (!data->verb) return std::nullopt;
+      if (data->verb->verb_form && *data->verb->verb_form != VerbFormFlags{} &&
+          !has_verb_form(*data, VerbFormFlags::LEMMA))
+        return std::nullopt;
+    }
+  }
+  return lint_of(m[0].span, LintKind::WordChoice, 31,
+                 "Use the infinitive marker `to` here instead of the adverb `too`, which indicates excess degree.",
+                 {case_copied("to", m.text(0))});
+}
+
+bool ed_participle(const Token& token, Chars source) {
+  const DictWordMetadata* data = meta(token);
+  if (!data || !data->adjective || !data->verb || data->noun) return false;
+  const Chars text = token_chars(token, source);
+  return text.size() >= 2 && chars_ends_with_str(text, "ed");
+}
+
+const WordList& ten_marks() {
+  static const WordList marks{"`", "\"", "'", "\u201C", "\u201D", "\u2018", "\u2019", "-", "\u2013", "\u2014"};
+  return marks;
+}
+const WordList& seven_quotes() {
+  static const WordList marks{"`", "\"", "'", "\u201C", "\u201D", "\u2018", "\u2019"};
+  return marks;
+}
+
+// A punctuation mark other than the listed ones, or the end of the unit.
+ExprBox punctuation_or_end(const WordList& excluded) {
+  ExprList choice;
+  choice.push_back(punctuation_except_step(excluded));
+  choice.push_back(end_anchor_step());
+  return std::make_unique<FirstOfExpr>(std::move(choice));
+}
+
+// ", to" closing a sentence, searched over the whole token list: a comma
+// ends its chunk, so no chunk holds the pair.
+std::vector<Lint> to_too_eos_lints(const Document& document) {
+  std::vector<Lint> lints;
+  const Tokens tokens = document.token_slice();
+  const Chars source = document.chars();
+  size_t taken_end = 0;
+  for (uint32_t i : document_word_positions(document, "to")) {
+    if (i < 2 || i + 1 >= tokens.size() || i - 2 < taken_end) continue;
+    if (!tokens[i - 2].kind.is_punctuation_kind(PunctuationKind::Comma) || !tokens[i - 1].kind.is_whitespace() ||
+        !reads_to(tokens[i], source) || !is_sentence_terminator(tokens[i + 1]))
+      continue;
+    taken_end = i + 2;
+    lints.push_back(too_lint(tokens[i], source, "Use `too` when expressing similarity.", 63));
+  }
+  return lints;
+}
+
+class ToTwoToo final : public Linter {
+ public:
+  ToTwoToo() {
+    const auto optional_word = [] {
+      return SequenceExpr().then_optional(SequenceExpr().then(any_word_step()).then_whitespace());
+    };
+    const auto to_adjective = [&] {
+      return optional_word().then_word("to").then_whitespace().then_adjective_except(WordList{"standard", "only"});
+    };
+    // 1, 2: "to" before an adjective that ends the clause or the sentence.
+    before_.add(look_back_rule(box(SequenceExpr().then_word("to")),
+                               box(to_adjective()
+                                       .then_optional_whitespace()
+                                       .then_optional(SequenceExpr().then(any_word_step()))
+                                       .then_optional_whitespace()
+                                       .then_optional(SequenceExpr().then(any_punctuation_step()))),
+                               2, &to_too_clause_end_body, kToTwoTooDescription));
+    before_.add(look_back_rule(box(SequenceExpr().then_word("to")),
+                               box(to_adjective().then_optional_whitespace().then(sentence_end_step())), 2,
+                               &to_too_sentence_end_body, kToTwoTooDescription));
+    // 3: "to" before an adverb at the end of the sentence (to much.).
+    before_.add(body_rule(box(SequenceExpr()
+                                  .then_word("to")
+                                  .then_whitespace()
+                                  // Adverbs that take no degree: "too again" is no English, so the
+                                  // "to" before them is a preposition ("listened to again.").
+                                  .then_adverb_not_determiner_except(
+                                      WordList{"as", "only", "again", "back", "away", "together", "afterwards", "ago",
+                                               "now", "then", "today", "tomorrow", "yesterday", "here", "there"})
+                                  .then_optional_whitespace()
+                                  .then(punctuation_or_end(ten_marks()))),
+                          &to_adverb_body, kToTwoTooDescription),
+                RuleUnit::Sentence);
+    // 4: "to" before an -ed participle that ends the sentence.
+    before_.add(body_rule(
+        box(SequenceExpr().then_word("to").then_whitespace().then_token_fn(&ed_participle).then(sentence_end_step())),
+        &to_too_body, kToTwoTooDescription));
+    // 5: "to" and a comma opening a chunk.
+    before_.add(look_back_rule(
+        box(SequenceExpr().then_word("to")),
+        box(SequenceExpr().then(first_word_like_step()).then_word("to").then_optional_whitespace().then(comma_step())),
+        0, &to_too_body, kToTwoTooDescription));
+    // 6: "to many", "to much", "to few" closing a clause.
+    before_.add(body_rule(box(SequenceExpr()
+                                  .then_word("to")
+                                  .then_whitespace()
+                                  .then_word_set(WordSet{"many", "much", "few"})
+                                  .then(punctuation_or_end(ten_marks()))),
+                          &to_too_body, kToTwoTooDescription));
+    // 7: "to" alone after a pronoun (me to.).
+    std::vector<SequenceExpr> lead;
+    lead.push_back(SequenceExpr()
+                       .then(first_word_like_step())
+                       .then(punctuation_except_step(seven_quotes()))
+                       .then_optional_whitespace());
+    lead.push_back(SequenceExpr().then(pronoun_step()).then_whitespace());
+    // After "to" a hyphen or dash joins a word ("him to-morrow") or breaks
+    // off the sentence ("tempt him to--"): no "me to." there.
+    before_.add(look_back_rule(
+        box(SequenceExpr().then_word("to")),
+        box(SequenceExpr().then_first_of_seqs(std::move(lead)).then_word("to").then(punctuation_or_end(ten_marks()))),
+        2, &to_too_body, kToTwoTooDescription));
+    // 9: "too" before a noun, pronoun, determiner or verb (want too go).
+    after_.add(body_rule(box(SequenceExpr().then_word("too").then_whitespace().then_upos_set(
+                             UposSet{UPOS::NOUN, UPOS::PRON, UPOS::PROPN, UPOS::VERB, UPOS::DET})),
+                         &too_to_body, kToTwoTooDescription));
+  }
+
+  std::vector<Lint> lint(const Document& document) override {
+    std::vector<Lint> lints = before_.lint_joined(document);
+    std::vector<Lint> eos = to_too_eos_lints(document);
+    lints.insert(lints.end(), std::make_move_iterator(eos.begin()), std::make_move_iterator(eos.end()));
+    std::vector<Lint> too = after_.lint_joined(document);
+    lints.insert(lints.end(), std::make_move_iterator(too.begin()), std::make_move_iterator(too.end()));
+    remove_overlapping_lints(lints);
+    return lints;
+  }
+  std::string_view description() const override { return kToTwoTooDescription; }
+  // Chunk patterns, and a "to" before a sentence end; a paragraph break ends a sentence.
+  bool paragraph_local() const override { return true; }
+
+ private:
+  CompositeLinter before_{kToTwoTooDescription};  // sub-rules 1 to 7
+  CompositeLinter after_{kToTwoTooDescription};   // sub-rule 9, after the end-of-sentence one
+};
+
+std::unique_ptr<Linter> to_two_too_new(const RuleInputs&) { return std::make_unique<ToTwoToo>(); }
+
+constexpr RuleRow kRows[] = {
+    {"ToTwoToo", RuleMap::Plain, &to_two_too_new, nullptr, kToTwoTooDescription},
+};
+
+}  // namespace
+
+std::span<const RuleRow> to_two_too_rows() { return kRows; }
+
+}  // namespace parsel

@@ -1,0 +1,15 @@
+// Fixed idioms with one word wrong or too many (such a shame, some time, a
+// handful more, of one's own accord, most of the time, go to war), and one
+// confused word in a short fixed context (wish could, implement in, knew,
+// sought after, once or twice, thought, waste).
+#pragma once
+
+#include <span>
+
+#include "engine/linting/kit/rule_rows.h"
+
+namespace parsel {
+
+std::span<const RuleRow> idiom_word_slips_rows();
+
+}  // namespace parsel

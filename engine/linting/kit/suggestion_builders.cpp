@@ -1,0 +1,266 @@
+#include "engine/linting/kit/suggestion_builders.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/expr_linter/case_copy.h"
+#include "engine/linting/kit/text_assembly.h"
+
+namespace parsel {
+
+namespace {
+
+Chars view(const CharVec& v) { return Chars(v.data(), v.size()); }
+
+Suggestion cased(Chars candidate, Chars template_chars) {
+  return Suggestion::replace_with(copy_letter_case(candidate, template_chars));
+}
+
+template <class Range, class ToChars>
+std::vector<Suggestion> build(const Range& candidates, Chars template_chars, ToChars to_chars) {
+  std::vector<Suggestion> out;
+  out.reserve(candidates.size());
+  for (const auto& candidate : candidates) {
+    const CharVec chars = to_chars(candidate);
+    out.push_back(cased(view(chars), template_chars));
+  }
+  return out;
+}
+
+CharVec from_text(std::string_view text) { return utf8_to_chars(text); }
+CharVec from_chars(const CharVec& chars) { return chars; }
+
+void append(CharVec& out, Chars chars) { out.insert(out.end(), chars.begin(), chars.end()); }
+void append(CharVec& out, std::u32string_view chars) { out.insert(out.end(), chars.begin(), chars.end()); }
+
+constexpr std::array<std::u32string_view, 9> kNegativePrefixes = {U"anti", U"de", U"dis", U"dys", U"il",
+                                                                  U"im",   U"in", U"non", U"un"};
+
+const DictWordMetadata* metadata_of(const Dictionary& dictionary, const CharVec& word) {
+  return dictionary.word_metadata(view(word));
+}
+
+}  // namespace
+
+size_t CharVecHash::operator()(const CharVec& v) const {
+  return std::hash<std::u32string_view>()(std::u32string_view(v.data(), v.size()));
+}
+
+// A hash set's iteration order depends on its history; the suggestions of
+// one finding must not change order from one check to the next, so set
+// candidates are taken in sorted order.
+std::vector<Suggestion> candidate_suggestions_match_case(const CharVecSet& candidates, Span template_span,
+                                                         Chars source) {
+  const Chars template_chars = span_content(template_span, source);
+  std::vector<const CharVec*> sorted;
+  sorted.reserve(candidates.size());
+  for (const CharVec& c : candidates) sorted.push_back(&c);
+  std::sort(sorted.begin(), sorted.end(), [](const CharVec* a, const CharVec* b) { return *a < *b; });
+  std::vector<Suggestion> out;
+  out.reserve(sorted.size());
+  for (const CharVec* c : sorted) out.push_back(cased(view(*c), template_chars));
+  return out;
+}
+
+std::vector<Suggestion> candidate_suggestions_match_case(const std::unordered_set<std::string>& candidates,
+                                                         Chars template_chars) {
+  std::vector<std::string_view> sorted(candidates.begin(), candidates.end());
+  std::sort(sorted.begin(), sorted.end());
+  return build(sorted, template_chars, from_text);
+}
+
+std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<CharVec>& candidates, Chars template_chars) {
+  return build(candidates, template_chars, from_chars);
+}
+
+std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<std::string>& candidates, Span template_span,
+                                                         Chars source) {
+  return build(candidates, span_content(template_span, source), [](const std::string& s) { return from_text(s); });
+}
+
+std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<std::string_view>& candidates,
+                                                         Span template_span, Chars source) {
+  return build(candidates, span_content(template_span, source), from_text);
+}
+
+std::vector<Suggestion> candidate_suggestions_match_case(std::vector<CharVec>&& candidates, Chars template_chars) {
+  std::vector<Suggestion> out;
+  out.reserve(candidates.size());
+  for (CharVec& candidate : candidates) out.push_back(cased(view(candidate), template_chars));
+  candidates.clear();
+  return out;
+}
+
+std::vector<Suggestion> candidate_suggestions_match_case(std::vector<CharVec>&& candidates, Span template_span,
+                                                         Chars source) {
+  return candidate_suggestions_match_case(std::move(candidates), span_content(template_span, source));
+}
+
+std::vector<Suggestion> candidate_suggestions_match_case(std::vector<std::string>&& candidates, Chars template_chars) {
+  std::vector<Suggestion> out = build(candidates, template_chars, [](const std::string& s) { return from_text(s); });
+  candidates.clear();
+  return out;
+}
+
+std::vector<CharVec> filter_verb_forms_third_person(const std::vector<CharVec>& candidates,
+                                                    const Dictionary& dictionary) {
+  std::vector<CharVec> out;
+  for (const CharVec& candidate : candidates) {
+    const DictWordMetadata* m = metadata_of(dictionary, candidate);
+    if (!m || !m->verb || !m->verb->verb_form) continue;
+    if (has_flags(*m->verb->verb_form, VerbFormFlags::THIRD_PERSON_SINGULAR)) out.push_back(candidate);
+  }
+  return out;
+}
+
+std::vector<CharVec> filter_verb_forms_lemma(const std::vector<CharVec>& candidates, const Dictionary& dictionary) {
+  std::vector<CharVec> out;
+  for (const CharVec& candidate : candidates) {
+    const DictWordMetadata* m = metadata_of(dictionary, candidate);
+    if (!m || !m->verb) continue;
+    const auto& form = m->verb->verb_form;
+    if (!form || is_empty(*form) || has_flags(*form, VerbFormFlags::LEMMA)) out.push_back(candidate);
+  }
+  return out;
+}
+
+std::vector<ArticlePair> pair_with_indefinite_article(std::vector<CharVec>&& candidates,
+                                                      const IndefiniteArticleFor& article_for) {
+  std::vector<ArticlePair> out;
+  out.reserve(candidates.size());
+  for (CharVec& candidate : candidates) {
+    const uint8_t answer = article_for(view(candidate), true);
+    out.push_back({std::move(candidate), answer == 0 ? std::u32string_view(U"an") : std::u32string_view(U"a")});
+  }
+  candidates.clear();
+  return out;
+}
+
+std::vector<CharVec> phrase_variants_joined(const std::vector<ArticlePair>& pairs, Chars prefix) {
+  std::vector<CharVec> out;
+  out.reserve(pairs.size());
+  for (const ArticlePair& pair : pairs) {
+    CharVec phrase(prefix.begin(), prefix.end());
+    phrase.push_back(U' ');
+    append(phrase, pair.article);
+    phrase.push_back(U' ');
+    append(phrase, view(pair.word));
+    out.push_back(std::move(phrase));
+  }
+  return out;
+}
+
+std::vector<CharVec> phrase_variants_optional_space(const std::vector<ArticlePair>& pairs, Chars prefix,
+                                                    bool without_article) {
+  std::vector<CharVec> out;
+  out.reserve(pairs.size());
+  for (const ArticlePair& pair : pairs) {
+    CharVec phrase(prefix.begin(), prefix.end());
+    phrase.push_back(U' ');
+    append(phrase, std::u32string_view(U"there"));
+    if (!without_article) {
+      phrase.push_back(U' ');
+      append(phrase, pair.article);
+    }
+    phrase.push_back(U' ');
+    append(phrase, view(pair.word));
+    out.push_back(std::move(phrase));
+  }
+  return out;
+}
+
+std::vector<CharVec> phrase_variants_three(const std::vector<ArticlePair>& pairs, Chars prefix, bool without_article) {
+  std::vector<CharVec> out;
+  out.reserve(pairs.size());
+  for (const ArticlePair& pair : pairs) {
+    CharVec phrase(prefix.begin(), prefix.end());
+    if (!without_article) {
+      phrase.push_back(U' ');
+      append(phrase, pair.article);
+    }
+    phrase.push_back(U' ');
+    append(phrase, view(pair.word));
+    out.push_back(std::move(phrase));
+  }
+  return out;
+}
+
+std::vector<CharString> spelling_candidates_for_dialect(const std::vector<CharVec>& candidates,
+                                                        const Dictionary& dictionary, DialectFlags dialect,
+                                                        size_t limit) {
+  std::vector<CharString> out;
+  for (const CharVec& candidate : candidates) {
+    if (out.size() >= limit) break;
+    const DictWordMetadata* m = metadata_of(dictionary, candidate);
+    if (!m) continue;  // the fuzzy lookup only offers known words; be safe all the same
+    if (is_empty(m->dialects) || intersects(m->dialects, dialect)) out.emplace_back(view(candidate));
+  }
+  return out;
+}
+
+std::vector<Suggestion> spelling_suggestions_from_candidates(const std::vector<CharString>& candidates) {
+  std::vector<Suggestion> out;
+  out.reserve(candidates.size());
+  for (const CharString& c : candidates) {
+    const Chars chars = c.view();
+    out.push_back(Suggestion::replace_with(CharVec(chars.begin(), chars.end())));
+  }
+  return out;
+}
+
+std::span<const std::u32string_view> negative_prefixes() { return kNegativePrefixes; }
+
+std::vector<CharVec> wrong_negative_check(Chars word, const Dictionary& dictionary) {
+  std::vector<CharVec> out;
+  for (const std::u32string_view p : kNegativePrefixes) {
+    if (word.size() <= p.size()) continue;
+    bool applies = true;
+    for (size_t i = 0; i < p.size() && applies; ++i) applies = ascii_lower(word[i]) == p[i];
+    if (!applies) continue;
+    const Chars stem = word.subspan(p.size());
+    for (const std::u32string_view q : kNegativePrefixes) {
+      if (q == p) continue;
+      CharVec candidate(q.begin(), q.end());
+      append(candidate, stem);
+      if (dictionary.contains_word(view(candidate))) out.push_back(std::move(candidate));
+    }
+  }
+  return out;
+}
+
+std::vector<Suggestion> suggestions_from_strings_exact(const std::vector<std::string>& candidates) {
+  std::vector<Suggestion> out;
+  out.reserve(candidates.size());
+  for (const std::string& c : candidates) out.push_back(Suggestion::replace_with_str(c));
+  return out;
+}
+
+std::vector<Suggestion> char_vecs_into_replacements(std::vector<CharVec>&& candidates) {
+  std::vector<Suggestion> out;
+  out.reserve(candidates.size());
+  for (CharVec& c : candidates) out.push_back(Suggestion::replace_with(std::move(c)));
+  candidates.clear();
+  return out;
+}
+
+std::vector<Suggestion> concat_suggestion_lists(std::vector<Suggestion>&& first, std::vector<Suggestion>&& second) {
+  std::vector<Suggestion> out = std::move(first);
+  out.reserve(out.size() + second.size());
+  for (Suggestion& s : second) out.push_back(std::move(s));
+  second.clear();
+  return out;
+}
+
+std::vector<Suggestion> initialism_suggestions(std::span<const std::vector<CharVec>> expansions, Chars matched) {
+  const bool capital = !matched.empty() && matched[0] >= U'A' && matched[0] <= U'Z';
+  std::vector<Suggestion> out;
+  out.reserve(expansions.size());
+  for (const std::vector<CharVec>& words : expansions) {
+    CharVec text = join_words_with_spaces(words);
+    if (!text.empty()) text[0] = capital ? ascii_upper(text[0]) : ascii_lower(text[0]);
+    out.push_back(Suggestion::replace_with(std::move(text)));
+  }
+  return out;
+}
+
+}  // namespace parsel

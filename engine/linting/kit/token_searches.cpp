@@ -1,0 +1,69 @@
+#include "engine/linting/kit/token_searches.h"
+
+#include <string>
+
+#include "engine/case_mapping.h"
+
+namespace parsel {
+
+namespace {
+bool is_whitespace(const Token& t) { return t.kind.is_whitespace(); }
+}  // namespace
+
+bool text_equals_word(Chars text, std::string_view lower_word) {
+  if (text.size() != lower_word.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (ascii_lower(text[i]) != static_cast<unsigned char>(lower_word[i])) return false;
+  return true;
+}
+
+bool text_equals_one_of(Chars text, std::span<const std::string_view> lower_words) {
+  for (std::string_view w : lower_words)
+    if (text_equals_word(text, w)) return true;
+  return false;
+}
+
+std::optional<size_t> find_only_token_index_matching(Tokens tokens, Chars source, const TokenTextTest& test) {
+  std::optional<size_t> found;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (!test(token_chars(tokens[i], source))) continue;
+    if (found) return std::nullopt;
+    found = i;
+  }
+  return found;
+}
+
+const Token* find_only_token_matching(Tokens tokens, Chars source, const TokenTextTest& test) {
+  const std::optional<size_t> i = find_only_token_index_matching(tokens, source, test);
+  return i ? &tokens[*i] : nullptr;
+}
+
+const Token* following_word(const std::optional<LintContext>& context) {
+  if (!context || context->after.size() < 2 || !is_whitespace(context->after[0])) return nullptr;
+  return &context->after[1];
+}
+
+const Token* preceding_word(const std::optional<LintContext>& context) {
+  if (!context || context->before.size() < 2 || !is_whitespace(context->before.back())) return nullptr;
+  return &context->before[context->before.size() - 2];
+}
+
+bool context_preceded_by_there(const std::optional<LintContext>& context, Chars source) {
+  const Token* word = preceding_word(context);
+  return word && text_equals_word(token_chars(*word, source), "there");
+}
+
+bool context_followed_by_listed_word(const std::optional<LintContext>& context, Chars source,
+                                     std::span<const std::string_view> words) {
+  const Token* word = following_word(context);
+  return word && text_equals_one_of(token_chars(*word, source), words);
+}
+
+bool is_change_or_substitution_word(const Token& token, Chars source) {
+  if (!token.kind.is_word()) return false;
+  std::string lower;
+  for (char32_t c : token_chars(token, source)) append_full_lowercase(lower, c);
+  return lower == "change" || lower == "changes" || lower == "substitution" || lower == "substitutions";
+}
+
+}  // namespace parsel

@@ -1,0 +1,14 @@
+// Fixed phrases with the wrong small word ("on accident", "take care about",
+// "take a look to", "wrote on Python", "far be it for") or in the wrong form
+// ("off-limit", "vice-versa", "neither fish nor foul", "a complain", "ie,").
+#pragma once
+
+#include <span>
+
+#include "engine/linting/kit/rule_rows.h"
+
+namespace parsel {
+
+std::span<const RuleRow> fixed_phrase_fixes_rows();
+
+}  // namespace parsel

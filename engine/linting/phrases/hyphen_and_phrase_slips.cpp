@@ -1,0 +1,233 @@
+#include "engine/linting/phrases/hyphen_and_phrase_slips.h"
+
+#include "engine/expr/alternatives.h"
+#include "engine/expr/combinators.h"
+#include "engine/expr/metadata_steps.h"
+#include "engine/expr/token_tests.h"
+#include "engine/linting/kit/positioned_rules.h"
+#include "engine/linting/kit/rule_pieces.h"
+
+namespace parsel {
+
+namespace {
+
+constexpr std::string_view kThereOwn = "Corrects `there own`, `they're own`, and `theyre own` to `their own`.";
+constexpr std::string_view kHandful = "Keeps the palm-sized quantity expressed by `handful` as one word.";
+constexpr std::string_view kRespond =
+    "Flags uses of the noun `response` where the verb `respond` is needed after an auxiliary.";
+constexpr std::string_view kSomethingIs =
+    "Flags forms like `somethings` before progressive verbs and suggests using `something's` or `something is`.";
+constexpr std::string_view kSoonToBe = "Hyphenates `soon-to-be` when it appears before a noun.";
+constexpr std::string_view kInDemandInDepth =
+    "Checks for `in-demand` and `in-depth` used as adjectives but not hyphenated.";
+
+bool is_nominal(const Token& t) { return is_noun(t) || is_pronoun(t); }
+
+// --- ThereOwn --------------------------------------------------------------
+
+// "the house there own" is rare; "the people there own" reads as a place.
+bool noun_before(Tokens before) {
+  return before.size() >= 2 && before.back().kind.is_whitespace() && is_nominal(before[before.size() - 2]);
+}
+
+std::optional<Lint> there_own_body(const Match& m) {
+  if (m.size() == 0) return std::nullopt;
+  if (word_reads(m[0], m.source, "there") && noun_before(m.before())) return std::nullopt;
+  return lint_of(m[0].span, LintKind::WordChoice, 31, "Did you mean the possessive `their`?",
+                 {case_copied("their", m.text(0))});
+}
+
+std::shared_ptr<const ExprLinter> there_own_new(const RuleInputs&) {
+  return body_rule(
+      box(SequenceExpr().then_word_set_of({"there", "they're", "theyre"}).then_whitespace().then_word("own")),
+      &there_own_body, kThereOwn);
+}
+
+// --- Handful ---------------------------------------------------------------
+
+bool is_joint(const Token& t) { return t.kind.is_whitespace() || t.kind.is_punctuation_kind(PunctuationKind::Hyphen); }
+
+std::optional<Lint> handful_body(const Match& m) {
+  if (m.size() < 2) return std::nullopt;
+  // The last word before "of": the "full" of "hand full", "hand-full", "hand - full".
+  for (size_t i = m.size() - 1; i-- > 0;) {
+    if (is_joint(m[i])) continue;
+    return lint_of(m.span_between(0, i), LintKind::BoundaryError, 31,
+                   "Write this quantity as the single word `handful`.", {case_copied("handful", m.text(0))});
+  }
+  return std::nullopt;
+}
+
+SequenceExpr joints() { return SequenceExpr().then_repeat(RepeatExpr(whitespace_or_hyphen_step(), 1)); }
+
+std::shared_ptr<const ExprLinter> handful_new(const RuleInputs&) {
+  return body_rule(
+      box(SequenceExpr().then_word("hand").then_steps_of(joints()).then_word("full").then_steps_of(joints()).then_word(
+          "of")),
+      &handful_body, kHandful);
+}
+
+// --- Respond ---------------------------------------------------------------
+
+bool auxiliary_or_do(const Token& t, Chars source) {
+  const DictWordMetadata* m = meta_of(t);
+  if (!m || !m->verb) return false;
+  if (flag_true(m->verb->is_auxiliary)) return true;
+  static const WordList kDoForms({"do", "did", "does", "don't", "won't", "didn't", "doesn't"});
+  return kDoForms.has_folded(token_chars(t, source));
+}
+
+std::optional<Lint> respond_body(const Match& m, size_t at) {
+  return lint_of(m[at].span, LintKind::WordChoice, 40, "Use the verb `respond` here.",
+                 {Suggestion::replace_with_str("respond")});
+}
+
+std::shared_ptr<const ExprLinter> respond_new(const RuleInputs&) {
+  PositionAlternatives list;
+  alternatives_push_seq_b(list,
+                          SequenceExpr()
+                              .then(noun_or_pronoun_step())
+                              .then_whitespace()
+                              .then_token_fn(&auxiliary_or_do)
+                              .then_whitespace()
+                              .then_word("response"),
+                          4);
+  alternatives_push_seq_b(list,
+                          SequenceExpr()
+                              .then(noun_or_pronoun_step())
+                              .then_whitespace()
+                              .then_token_fn(&auxiliary_or_do)
+                              .then_whitespace()
+                              .then_adverb()
+                              .then_whitespace()
+                              .then_word("response"),
+                          6);
+  return positioned_rule(std::move(list), &respond_body, kRespond);
+}
+
+// --- SomethingIs -----------------------------------------------------------
+
+std::optional<Lint> something_is_body(const Match& m) {
+  if (m.size() == 0) return std::nullopt;
+  const Chars word = m.text(0);
+  if (word.empty()) return std::nullopt;
+  const Chars stem(word.data(), word.size() - 1);
+  return lint_of(
+      m[0].span, LintKind::WordChoice, 31, "Prefer the contraction or full `is` rather than pluralizing this pronoun.",
+      {case_copied(joined({stem, Chars(U"'s", 2)}), word), case_copied(joined({stem, Chars(U" is", 3)}), word)});
+}
+
+std::shared_ptr<const ExprLinter> something_is_new(const RuleInputs&) {
+  return body_rule(box(SequenceExpr()
+                           .then_word_set_of({"somethings", "anythings", "everythings", "nothings"})
+                           .then_whitespace()
+                           .then_optional(SequenceExpr().then_repeat(RepeatExpr(adverb_step(), 1)).then_whitespace())
+                           .then_progressive_verb()),
+                   &something_is_body, kSomethingIs);
+}
+
+// --- SoonToBe --------------------------------------------------------------
+
+bool word_like_token(const Token& t) { return t.kind.is_word_like(); }
+
+// What "soon to be" can stand before: "10-year-old child", "ex-wife", or a
+// noun phrase ("new parents").
+ExprBox soon_to_be_tail() {
+  ExprList tails;
+  tails.push_back(box(SequenceExpr()
+                          .then(number_step())
+                          .then_hyphen()
+                          .then(noun_or_pronoun_step())
+                          .then_optional(SequenceExpr().then_hyphen().then(adjective_step()))
+                          .then_whitespace()
+                          .then(noun_or_pronoun_step())));
+  tails.push_back(
+      box(SequenceExpr().then_token_matching_any({&word_like_token}).then_hyphen().then(noun_or_pronoun_step())));
+  tails.push_back(box(SequenceExpr()
+                          .then_optional(SequenceExpr().then_repeat(RepeatExpr(adverb_step(), 1)).then_whitespace())
+                          .then(noun_phrase_step())));
+  return std::make_unique<FirstOfExpr>(std::move(tails));
+}
+
+class SoonToBeRule final : public ExprLinter {
+ public:
+  SoonToBeRule() {
+    entries_.push(SequenceExpr()
+                      .then(determiner_step())
+                      .then_whitespace()
+                      .then_spaced_words({"soon", "to", "be"})
+                      .then_whitespace()
+                      .then(soon_to_be_tail()),
+                  TokenRange{2, 7});
+    entries_.push(SequenceExpr().then_spaced_words({"soon", "to", "be"}).then_whitespace().then(soon_to_be_tail()),
+                  TokenRange{0, 5});
+  }
+  const Expr& expr() const override { return entries_; }
+  std::optional<Lint> match_to_lint_with_context(Tokens matched, Chars source,
+                                                 std::optional<LintContext>) const override {
+    const TokenRange* range = entries_.payload_for(matched, source);
+    if (range == nullptr || range->end <= range->start || range->end >= matched.size()) return std::nullopt;
+    for (size_t i = range->end; i < matched.size(); ++i) {
+      const Token& t = matched[i];
+      if (t.kind.is_whitespace() || t.kind.is_punctuation_kind(PunctuationKind::Hyphen)) continue;
+      if (t.kind.is_punctuation()) return std::nullopt;
+      if (is_nominal(t) && !is_preposition(t)) {
+        const Span phrase{matched[range->start].span.start, matched[range->end - 1].span.end};
+        return lint_of(phrase, LintKind::Miscellaneous, 31, "Use hyphens when `soon to be` modifies a noun.",
+                       {case_copied("soon-to-be", span_content(phrase, source))});
+      }
+    }
+    return std::nullopt;
+  }
+  std::string_view description() const override { return kSoonToBe; }
+
+ private:
+  RangeAlternatives entries_;
+};
+
+std::shared_ptr<const ExprLinter> soon_to_be_new(const RuleInputs&) { return std::make_shared<const SoonToBeRule>(); }
+
+// --- InDemandInDepth -------------------------------------------------------
+
+bool quantifier_determiner(const Token& t) {
+  const DictWordMetadata* m = meta_of(t);
+  return m && m->determiner && flag_true(m->determiner->is_quantifier);
+}
+bool degree_adverb(const Token& t) {
+  const DictWordMetadata* m = meta_of(t);
+  return m && m->adverb && flag_true(m->adverb->is_degree);
+}
+bool base_form_verb(const Token& t) { return is_base_form_verb(t); }
+
+std::optional<Lint> in_demand_in_depth_body(const Match& m) {
+  if (m.size() < 4) return std::nullopt;
+  return lint_of(m[3].span, LintKind::Punctuation, 127,
+                 "When used as adjectives, `in-demand` and `in-depth` should be hyphenated.",
+                 {Suggestion::replace_with_str("-")});
+}
+
+std::shared_ptr<const ExprLinter> in_demand_in_depth_new(const RuleInputs&) {
+  return body_rule(
+      box(SequenceExpr()
+              .then_matching_not_noun_flag({&base_form_verb, &is_preposition, &quantifier_determiner, &degree_adverb})
+              .then_whitespace()
+              .then_word("in")
+              .then_whitespace()
+              .then_word_set_of({"demand", "depth"})),
+      &in_demand_in_depth_body, kInDemandInDepth);
+}
+
+constexpr RuleRow kRows[] = {
+    {"ThereOwn", RuleMap::Chunk, nullptr, &there_own_new, kThereOwn},
+    {"Handful", RuleMap::Chunk, nullptr, &handful_new, kHandful},
+    {"Respond", RuleMap::Chunk, nullptr, &respond_new, kRespond},
+    {"SomethingIs", RuleMap::Chunk, nullptr, &something_is_new, kSomethingIs},
+    {"SoonToBe", RuleMap::Chunk, nullptr, &soon_to_be_new, kSoonToBe},
+    {"InDemandInDepth", RuleMap::Chunk, nullptr, &in_demand_in_depth_new, kInDemandInDepth},
+};
+
+}  // namespace
+
+std::span<const RuleRow> hyphen_and_phrase_slips_rows() { return kRows; }
+
+}  // namespace parsel

@@ -1,0 +1,159 @@
+#include "engine/linting/phrases/one_phrase_fixes.h"
+
+#include "engine/case_mapping.h"
+#include "engine/expr/combinators.h"
+#include "engine/expr/sequence_expr.h"
+#include "engine/expr/token_tests.h"
+#include "engine/expr/word_matchers.h"
+#include "engine/linting/kit/composite_rules.h"
+#include "engine/linting/kit/match_rules.h"
+#include "engine/word_id.h"
+
+namespace parsel {
+
+namespace {
+
+// The token `back` places before the match (1 the token right before it),
+// or null when the unit starts earlier.
+const Token* before_match(const Match& m, size_t back) {
+  const Tokens before = m.before();
+  return back <= before.size() ? &before[before.size() - back] : nullptr;
+}
+bool whitespace_before(const Match& m, size_t back) {
+  const Token* t = before_match(m, back);
+  return t && t->kind.is_whitespace();
+}
+bool tagged_verb(const Token* token) {
+  const DictWordMetadata* data = token ? meta(*token) : nullptr;
+  return data && data->pos_tag == UPOS::VERB;
+}
+
+// AWhile
+
+constexpr std::string_view kAWhileDescription = "Enforces `awhile` after verbs and `a while` everywhere else.";
+
+// "a while" right after a verb, "awhile" after anything else: the patterns
+// start at the words themselves and the body reads the word before.
+std::optional<Lint> a_while_body(const Match& m) {
+  if (!whitespace_before(m, 1) || !before_match(m, 2)) return std::nullopt;
+  const bool after_verb = tagged_verb(before_match(m, 2));
+  std::string_view replacement, message;
+  if (m.size() == 3 && after_verb) {
+    replacement = "awhile";
+    message = "Use the single word `awhile` when it follows a verb.";
+  } else if (m.size() == 1 && !after_verb) {
+    replacement = "a while";
+    message = "When not used after a verb, spell this duration as `a while`.";
+  } else {
+    return std::nullopt;
+  }
+  return lint_of(m.whole_span(), LintKind::Typo, 127, std::string(message), {case_copied(replacement, m.whole_text())});
+}
+
+std::shared_ptr<const ExprLinter> a_while_new(const RuleInputs&) {
+  std::vector<SequenceExpr> entries;
+  entries.push_back(SequenceExpr().then_word("a").then_whitespace().then_word("while"));
+  entries.push_back(SequenceExpr().then_word("awhile"));
+  return body_rule(box(SequenceExpr().then_first_of_seqs(std::move(entries))), &a_while_body, kAWhileDescription);
+}
+
+// CureFor
+
+constexpr std::string_view kCureForDescription = "Flags `cure against` and prefers the standard `cure for` pairing.";
+
+std::optional<Lint> cure_for_body(const Match& m) {
+  static const DerivedFromExpr cure(word_id_of_str("cure"));
+  const Tokens before = m.before();
+  if (!whitespace_before(m, 1) || before.size() < 2 || !cure.run(before.size() - 2, before, m.source))
+    return std::nullopt;
+  return lint_of(m[0].span, LintKind::Usage, 31, "Prefer `cure for` when describing a treatment target.",
+                 {case_copied("for", m.text(0))});
+}
+
+// "cure" or a word derived from it before "against": the pattern starts at
+// "against" and the body reads the word before.
+std::shared_ptr<const ExprLinter> cure_for_new(const RuleInputs&) {
+  return body_rule(box(SequenceExpr().then_word("against")), &cure_for_body, kCureForDescription);
+}
+
+// ArriveTo
+
+constexpr std::string_view kArriveToDescription =
+    "Suggests `at` or `in` in place of `to` after `arrive` when a destination follows.";
+
+std::optional<Lint> arrive_to_body(const Match& m) {
+  if (m.size() < 3) return std::nullopt;
+  return lint_of(m[2].span, LintKind::Usage, 127, "If the noun is a destination, use 'at' or 'in' instead of 'to'.",
+                 {case_copied("at", m.text(2)), case_copied("in", m.text(2))});
+}
+
+std::shared_ptr<const ExprLinter> arrive_to_new(const RuleInputs&) {
+  ExprList members;
+  members.push_back(box(SequenceExpr()
+                            .then_word_set(WordSet{"arrive", "arrived", "arrives", "arriving"})
+                            .then_whitespace()
+                            .then_word("to")));
+  members.push_back(box(SequenceExpr().then_unless_seq(
+      SequenceExpr().then_any_token().then_any_token().then_any_token().then_any_token().then_verb_lemma())));
+  return body_rule(std::make_unique<AllOfExpr>(std::move(members)), &arrive_to_body, kArriveToDescription);
+}
+
+// ExceptOf
+
+constexpr std::string_view kExceptOfDescription = "Corrects `except of` to `except for` or `exception of`.";
+
+std::optional<Lint> except_of_body(const Match& m) {
+  if (m.size() < 3) return std::nullopt;
+  const Tokens after = m.after();
+  if (after.size() >= 2 && after[0].kind.is_whitespace() && word_reads(after[1], m.source, "course"))
+    return std::nullopt;
+  const Token* word = before_match(m, 2);
+  if (whitespace_before(m, 1) && word &&
+      (token_reads(*word, m.source, "the") || token_reads(*word, m.source, "notable") ||
+       token_reads(*word, m.source, "possible")))
+    return lint_of(m[0].span, LintKind::Usage, 127,
+                   "This usage requires the noun 'exception'. Use 'exception of' instead of 'except of'",
+                   {case_copied("exception", m.text(0))});
+  return lint_of(m[2].span, LintKind::Usage, 127, "Use `except for` instead of `except of`",
+                 {case_copied("for", m.text(2))});
+}
+
+std::shared_ptr<const ExprLinter> except_of_new(const RuleInputs&) {
+  return body_rule(box(SequenceExpr().then_fixed_phrase("except of")), &except_of_body, kExceptOfDescription);
+}
+
+// FindFine
+
+constexpr std::string_view kFindFineDescription =
+    "Fixes the common typo where writers write `find` when they mean `fine`.";
+
+std::optional<Lint> find_fine_body(const Match& m) {
+  if (m.size() < 3) return std::nullopt;
+  return lint_of(m[2].span, LintKind::Typo, 63, "Did you mean `fine`?", {case_copied("fine", m.text(2))});
+}
+
+std::unique_ptr<Linter> find_fine_new(const RuleInputs&) {
+  auto rule = std::make_unique<CompositeLinter>(kFindFineDescription);
+  rule->add(body_rule(box(SequenceExpr()
+                              .then_word_set(WordSet{"be", "am", "is", "are", "was", "were", "been", "being"})
+                              .then_whitespace()
+                              .then_word("find")
+                              .then_unless_seq(SequenceExpr().then_whitespace().then_upos_set(
+                                  UposSet{UPOS::NOUN, UPOS::PROPN, UPOS::PRON, UPOS::DET}))),
+                      &find_fine_body, kFindFineDescription));
+  return rule;
+}
+
+constexpr RuleRow kRows[] = {
+    {"AWhile", RuleMap::Chunk, nullptr, &a_while_new, kAWhileDescription},
+    {"ArriveTo", RuleMap::Chunk, nullptr, &arrive_to_new, kArriveToDescription},
+    {"CureFor", RuleMap::Chunk, nullptr, &cure_for_new, kCureForDescription},
+    {"ExceptOf", RuleMap::Chunk, nullptr, &except_of_new, kExceptOfDescription},
+    {"FindFine", RuleMap::Plain, &find_fine_new, nullptr, kFindFineDescription},
+};
+
+}  // namespace
+
+std::span<const RuleRow> one_phrase_fixes_rows() { return kRows; }
+
+}  // namespace parsel

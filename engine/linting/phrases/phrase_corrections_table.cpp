@@ -1,0 +1,108 @@
+#include "engine/linting/phrases/phrase_corrections_table.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "engine/fatal_error.h"
+#include "engine/linting/kit/text_assembly.h"
+#include "engine/wendle/source_table.h"
+
+extern "C" const unsigned char mq_phrase_corrections[];
+extern "C" const unsigned long long mq_phrase_corrections_size;
+
+namespace parsel {
+
+namespace {
+
+// Storage for the phrase lists the entries' spans point into; a deque so
+// earlier lists never move.
+std::deque<std::vector<std::string_view>>& phrase_lists() {
+  static std::deque<std::vector<std::string_view>> lists;
+  return lists;
+}
+
+[[noreturn]] void malformed(std::string_view name, std::string_view why) {
+  fatal("The phrase correction " + std::string(name) + " is malformed: " + std::string(why) + ".");
+}
+
+std::string_view after_key(std::string_view line, std::string_view key, std::string_view name) {
+  if (line.size() <= key.size() + 1 || line.substr(0, key.size()) != key || line[key.size()] != ' ')
+    malformed(name, "expected a \"" + std::string(key) + "\" line");
+  return line.substr(key.size() + 1);
+}
+
+}  // namespace
+
+PhraseCorrectionRow parse_phrase_correction(std::string_view name, std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+    at = end == std::string_view::npos ? text.size() : end + 1;
+  }
+  if (lines.size() < 5) malformed(name, "it has no entries");
+  PhraseCorrectionRow row;
+  row.name = name;
+  const std::string_view form = after_key(lines[0], "form", name);
+  if (form != "one-to-one" && form != "many-to-many") malformed(name, "unknown form");
+  row.many_to_many = form == "many-to-many";
+  const std::optional<LintKind> kind = lint_kind_from_name(after_key(lines[1], "kind", name));
+  if (!kind) malformed(name, "unknown kind");
+  row.kind = *kind;
+  row.message = after_key(lines[2], "message", name);
+  row.description = after_key(lines[3], "description", name);
+  size_t first_entry = 4;
+  // "a-dep", "im-config": a word hyphenated to the one before it is part of a
+  // name (a program, a command), not the shorthand.
+  if (lines[4] == "hyphenated skip") {
+    row.skip_hyphenated = true;
+    first_entry = 5;
+    if (lines.size() < 6) malformed(name, "it has no entries");
+  }
+  for (size_t i = first_entry; i < lines.size(); ++i) {
+    const size_t arrow = lines[i].find(" -> ");
+    if (arrow == std::string_view::npos) malformed(name, "an entry has no \" -> \"");
+    std::vector<std::string_view> wrong = split_on(lines[i].substr(0, arrow), " | ");
+    std::vector<std::string_view> right = split_on(lines[i].substr(arrow + 4), " | ");
+    for (std::string_view p : wrong)
+      if (p.empty()) malformed(name, "an empty wrong phrase");
+    for (std::string_view p : right)
+      if (p.empty()) malformed(name, "an empty right phrase");
+    if (!row.many_to_many) {
+      if (wrong.size() != 1 || right.size() != 1) malformed(name, "a one-to-one entry lists several phrases");
+      row.pairs.push_back({wrong[0], right[0]});
+      continue;
+    }
+    std::vector<std::string_view>& w = phrase_lists().emplace_back(std::move(wrong));
+    std::vector<std::string_view>& r = phrase_lists().emplace_back(std::move(right));
+    row.entries.push_back({w, r});
+  }
+  return row;
+}
+
+std::span<const PhraseCorrectionRow> phrase_correction_rows() {
+  static const std::vector<PhraseCorrectionRow> rows = [] {
+    std::vector<PhraseCorrectionRow> out;
+    const std::string_view packed(reinterpret_cast<const char*>(mq_phrase_corrections), mq_phrase_corrections_size);
+    for (const WendleSource& file : unpack_sources(packed, "phrase corrections"))
+      out.push_back(parse_phrase_correction(file.name, file.text));
+    return out;
+  }();
+  return rows;
+}
+
+LintGroup phrase_corrections_table() {
+  LintGroup group = lint_group_new();
+  for (const PhraseCorrectionRow& row : phrase_correction_rows()) {
+    MapPhraseLinter rule = row.many_to_many
+                               ? map_phrase_linter_many_to_many(row.entries, row.message, row.description, row.kind)
+                               : map_phrase_linter_one_to_one(row.pairs, row.message, row.description, row.kind);
+    if (row.skip_hyphenated) rule.skip_hyphenated();
+    lint_group_add_phrase_rule(group, row.name, std::make_shared<const MapPhraseLinter>(std::move(rule)));
+  }
+  lint_group_set_all(group, RuleState::On);
+  return group;
+}
+
+}  // namespace parsel

@@ -1,0 +1,46 @@
+// The phrase-correction table: 92 `MapPhraseLinter` rules, one per file of
+// data/phrase_corrections (NAME.phrases). A file reads
+//
+//   form one-to-one            (or many-to-many)
+//   kind Eggcorn               (a LintKind name)
+//   message <text>
+//   description <text>
+//   further adieu -> further ado
+//   hi jacked | hi-jacked -> hijacked
+//
+// one entry a line: wrong phrases, " -> ", right phrases, several on a side
+// joined by " | " (one on each side in the one-to-one form). The files are
+// packed into the engine at build time; a malformed file is fatal.
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "engine/lint_group/lint_group.h"
+#include "engine/linting/kit/map_phrase_linter.h"
+
+namespace parsel {
+
+struct PhraseCorrectionRow {
+  std::string_view name;
+  LintKind kind = LintKind::Miscellaneous;
+  std::string_view message;
+  std::string_view description;
+  bool many_to_many = false;
+  // No finding on a match joined by a hyphen to a word before it.
+  bool skip_hyphenated = false;
+  std::vector<PhrasePair> pairs;
+  std::vector<PhraseSetEntry> entries;
+};
+
+// Parsed once per process, in name order.
+std::span<const PhraseCorrectionRow> phrase_correction_rows();
+// Parses one file's text (kept alive by the caller); fatal naming the rule
+// when malformed.
+PhraseCorrectionRow parse_phrase_correction(std::string_view name, std::string_view text);
+
+// Every row as a rule, all switched on.
+LintGroup phrase_corrections_table();
+
+}  // namespace parsel

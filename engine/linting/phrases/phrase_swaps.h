@@ -1,0 +1,14 @@
+// Short phrases with one word, or the whole wording, to swap: "fed up of",
+// "till date", "jealous from", "theses" for "these", "somewhat of a",
+// "another think coming", "here by", "halo" as a greeting and "is fee".
+#pragma once
+
+#include <span>
+
+#include "engine/linting/kit/rule_rows.h"
+
+namespace parsel {
+
+std::span<const RuleRow> phrase_swaps_rows();
+
+}  // namespace parsel

@@ -1,0 +1,281 @@
+#include "engine/linting/pronouns/pronoun_forms.h"
+
+#include "engine/expr/metadata_steps.h"
+#include "engine/expr/token_tests.h"
+#include "engine/lexing/char_class.h"
+#include "engine/linting/kit/modal_verbs.h"
+#include "engine/linting/kit/pattern_helpers.h"
+#include "engine/linting/kit/positioned_rules.h"
+#include "engine/linting/kit/rule_pieces.h"
+
+namespace parsel {
+
+namespace {
+
+constexpr std::string_view kItsPossessive =
+    "In English, possessive pronouns never take an apostrophe. Use `its` to show ownership (e.g. “its texture”) and "
+    "avoid confusing it with `it's`, which always means “it is” or “it has.”";
+constexpr std::string_view kWhomSubjectOfVerb =
+    "Detects whom and its variants used as the subject of a verb instead of who.";
+constexpr std::string_view kEverPronounRelPronoun =
+    "Removes unnecessary redundant relative pronoun after `whatever`, `whoever`, etc.";
+constexpr std::string_view kPronounAre =
+    "Spots the letter `r` used in place of `are` or `you're` after plural first- or second-person pronouns.";
+constexpr std::string_view kFriendOfMe = "Corrects wrong pronoun usage in constructions like `a friend of me`.";
+constexpr std::string_view kHavePronoun =
+    "Flags questions that begin with `has` followed by a pronoun that requires `have`, such as `Has we …` or `Has I "
+    "…`, and suggests the correct auxiliary.";
+constexpr std::string_view kDidnt = "Corrects `dint` to `didn't` after subject pronouns.";
+constexpr std::string_view kTheProperNounPossessive =
+    "Checks for redundant `the` before possessive proper noun such as `The London's population`.";
+
+UposSet clause_tags() {
+  return UposSet{UPOS::VERB, UPOS::PART, UPOS::ADP, UPOS::NOUN, UPOS::PRON, UPOS::SCONJ, UPOS::CCONJ, UPOS::ADV};
+}
+
+ExprBox noun_tag_or_ordinal() { return box(first_of_upos_set_and_ordinal(UposSet{UPOS::NOUN, UPOS::PROPN})); }
+
+// One token, where whitespace and a word that opens a clause do not follow.
+ExprBox clause_start_exclusion() {
+  return box(NotExpr(box(SequenceExpr().then_whitespace().then_upos_set(clause_tags()))));
+}
+
+std::optional<Lint> its_possessive_body(const Match& m, size_t at) {
+  return lint_of(m[at].span, LintKind::Agreement, 31,
+                 "Use the possessive pronoun `its` (without an apostrophe) to show ownership. The word `it's` (with an "
+                 "apostrophe) is a contraction of 'it is' or 'it has' and should not be used to indicate possession.",
+                 {case_copied("its", m.text(at))});
+}
+
+std::shared_ptr<const ExprLinter> its_possessive_new(const RuleInputs&) {
+  PositionAlternatives list;
+  alternatives_push_seq_b(list,
+                          SequenceExpr()
+                              .then_upos_set(UposSet{UPOS::VERB, UPOS::ADP})
+                              .then_whitespace()
+                              .then_word("it's")
+                              .then_optional(SequenceExpr().then_whitespace().then_upos_set(UposSet{UPOS::ADJ}))
+                              .then_whitespace()
+                              .then(noun_tag_or_ordinal()),
+                          2);
+  alternatives_push_seq_b(list,
+                          SequenceExpr()
+                              .then(first_word_like_step())
+                              .then_word("it's")
+                              .then_whitespace()
+                              .then(noun_tag_or_ordinal())
+                              .then(clause_start_exclusion()),
+                          0);
+  alternatives_push_seq_b(list,
+                          SequenceExpr()
+                              .then(first_word_like_step())
+                              .then_word("it's")
+                              .then_whitespace()
+                              .then_expr(first_of_upos_set_and_ordinal_or_noun(UposSet{UPOS::NOUN, UPOS::PROPN}))
+                              .then_whitespace()
+                              .then_upos_set(UposSet{UPOS::VERB, UPOS::AUX}),
+                          0);
+  alternatives_push_seq_b(list,
+                          SequenceExpr()
+                              .then(first_word_like_step())
+                              .then_word("it's")
+                              .then_whitespace()
+                              .then_upos_set(UposSet{UPOS::ADJ})
+                              .then_whitespace()
+                              .then_not_upos(clause_tags()),
+                          0);
+  alternatives_push_seq_b(list,
+                          SequenceExpr()
+                              .then(first_word_like_step())
+                              .then_upos_set(UposSet{UPOS::CCONJ})
+                              .then_whitespace()
+                              .then_word("it's")
+                              .then_whitespace()
+                              .then(noun_tag_or_ordinal())
+                              .then(clause_start_exclusion()),
+                          2);
+  alternatives_push_seq_b(list, seq_of_spaced_words({"it's", "various"}), 0);
+  return positioned_rule(std::move(list), &its_possessive_body, kItsPossessive);
+}
+
+// "each of whom was", "the former of whom was", "by whom can": "whom" is the
+// object of the preposition before it, whatever verb follows.
+bool after_preposition(Tokens before) {
+  const size_t n = before.size();
+  return n > 1 && before[n - 1].kind.is_whitespace() && is_preposition(before[n - 2]);
+}
+
+// "Whom did he want", "whom can you trust": the verb is an auxiliary with a
+// subject of its own after it, so "whom" is an object.
+bool subject_after(Tokens after) {
+  if (after.size() < 2 || !after[0].kind.is_whitespace()) return false;
+  const DictWordMetadata* data = meta_of(after[1]);
+  return data && data->pronoun && flag_true(data->pronoun->is_subject);
+}
+
+std::optional<Lint> whom_subject_of_verb_body(const Match& m) {
+  if (after_preposition(m.before()) || subject_after(m.after())) return std::nullopt;
+  const Chars whom = m.text(0);
+  if (whom.size() < 4) return std::nullopt;
+  const std::vector<char32_t> who = joined({whom.first(3), whom.subspan(4)});
+  return lint_of(m[0].span, LintKind::Grammar, 127,
+                 "“Whom” is used for the object of a verb and “who” is used for the subject of a verb.",
+                 {case_copied(Chars(who), whom)});
+}
+
+std::shared_ptr<const ExprLinter> whom_subject_of_verb_new(const RuleInputs&) {
+  ExprList verbs;
+  verbs.push_back(third_person_or_preterite_verb_step());
+  verbs.push_back(box(SequenceExpr().then_static_word_set(modal_verb_set_with_nt_forms())));
+  return body_rule(box(SequenceExpr()
+                           .then_word_set_of({"whom", "whomever", "whomsoever"})
+                           .then_whitespace()
+                           .then_first_of(std::move(verbs))),
+                   &whom_subject_of_verb_body, kWhomSubjectOfVerb);
+}
+
+std::optional<Lint> ever_pronoun_rel_pronoun_body(const Match& m) {
+  if (m.size() < 3) return std::nullopt;
+  return lint_of(m.span_between(1, 2), LintKind::Redundancy, 127, "The relative pronoun is not needed here.",
+                 {Suggestion::remove()});
+}
+
+std::shared_ptr<const ExprLinter> ever_pronoun_rel_pronoun_new(const RuleInputs&) {
+  ExprList subjects;
+  subjects.push_back(subject_pronoun_step());
+  subjects.push_back(box(WordSet{"I've", "we've", "you've", "he's", "she's", "it's", "they've"}));
+  ExprList relatives;
+  relatives.push_back(box(seq_of_word("that").then_whitespace().then_first_of(std::move(subjects))));
+  relatives.push_back(box(WordSet{"which", "who", "whom"}));
+  return body_rule(box(SequenceExpr()
+                           .then_word_set_of({"whatever", "whenever", "wherever", "whichever", "whoever"})
+                           .then_whitespace()
+                           .then_first_of(std::move(relatives))),
+                   &ever_pronoun_rel_pronoun_body, kEverPronounRelPronoun);
+}
+
+bool is_are_subject_pronoun(const Token& t, Chars) {
+  const DictWordMetadata* m = meta_of(t);
+  if (!m || !m->pronoun || !flag_true(m->pronoun->is_subject) || !m->pronoun->person) return false;
+  const Person person = *m->pronoun->person;
+  return person == Person::Second || flag_true(m->pronoun->is_plural);
+}
+
+bool all_letters_upper(Chars text) {
+  for (char32_t c : text)
+    if (is_alphabetic(c) && !is_uppercase(c)) return false;
+  return true;
+}
+
+bool any_upper(Chars text) {
+  for (char32_t c : text)
+    if (is_uppercase(c)) return true;
+  return false;
+}
+
+std::optional<Lint> pronoun_are_body(const Match& m) {
+  if (m.size() < 3) return std::nullopt;
+  const bool upper = all_letters_upper(m.text(0)) || any_upper(m.text(2));
+  const std::vector<char32_t> are = utf8_to_chars(upper ? "ARE" : "are");
+  const std::vector<char32_t> re = utf8_to_chars(upper ? "'RE" : "'re");
+  return lint_of(m.span_between(0, 2), LintKind::WordChoice, 40,
+                 "Use the full verb or the contraction after this pronoun.",
+                 {Suggestion::replace_with(joined({m.text(0), m.text(1), Chars(are)})),
+                  Suggestion::replace_with(joined({m.text(0), Chars(re)}))});
+}
+
+std::shared_ptr<const ExprLinter> pronoun_are_new(const RuleInputs&) {
+  return body_rule(box(SequenceExpr().then_token_fn(&is_are_subject_pronoun).then_whitespace().then_word("r")),
+                   &pronoun_are_body, kPronounAre);
+}
+
+std::optional<Lint> friend_of_me_body(const Match& m) {
+  static constexpr std::pair<std::u32string_view, std::string_view> kPossessives[] = {
+      {U"me", "mine"}, {U"us", "ours"}, {U"him", "his"}, {U"you", "yours"}, {U"them", "theirs"}};
+  const size_t last = m.size() - 1;
+  const Chars pronoun = m.text(last);
+  for (const auto& [object, possessive] : kPossessives) {
+    if (std::u32string_view(pronoun.data(), pronoun.size()) != object) continue;
+    return lint_of(m[last].span, LintKind::Grammar, 31,
+                   "Use `" + std::string(possessive) + "` instead of `" + chars_to_utf8(pronoun) + "`.",
+                   {case_copied(possessive, pronoun)});
+  }
+  return std::nullopt;
+}
+
+std::shared_ptr<const ExprLinter> friend_of_me_new(const RuleInputs&) {
+  return body_rule(box(SequenceExpr()
+                           .then_word_set_of({"friend", "friends", "enemy", "enemies"})
+                           .then_whitespace()
+                           .then_word("of")
+                           .then_whitespace()
+                           .then(object_pronoun_step())),
+                   &friend_of_me_body, kFriendOfMe);
+}
+
+std::optional<Lint> have_pronoun_body(const Match& m) {
+  for (size_t i = 0; i < m.size(); ++i) {
+    if (!m[i].kind.is_word()) continue;
+    return lint_of(m[i].span, LintKind::Agreement, 31, "Use `have` with first-person singular or plural pronouns.",
+                   {case_copied("have", m.text(i))});
+  }
+  return std::nullopt;
+}
+
+std::shared_ptr<const ExprLinter> have_pronoun_new(const RuleInputs&) {
+  return body_rule(box(SequenceExpr()
+                           .then(first_word_like_step())
+                           .then_word("has")
+                           .then_whitespace()
+                           .then(first_singular_or_plural_pronoun_step())),
+                   &have_pronoun_body, kHavePronoun);
+}
+
+std::optional<Lint> didnt_body(const Match& m) {
+  const size_t last = m.size() - 1;
+  return lint_of(m[last].span, LintKind::Typo, 63, "Consider using `didn't` here.",
+                 {case_copied("didn't", m.text(last))});
+}
+
+std::shared_ptr<const ExprLinter> didnt_new(const RuleInputs&) {
+  return body_rule(box(SequenceExpr().then(subject_pronoun_step()).then_whitespace().then_word("dint")), &didnt_body,
+                   kDidnt);
+}
+
+bool is_proper_noun_possessive(const Token& t, Chars source) {
+  const DictWordMetadata* m = meta_of(t);
+  if (!m || !m->noun || !flag_true(m->noun->is_possessive)) return false;
+  const auto orth = static_cast<uint16_t>(m->orth_info);
+  if ((orth & 3u) != 2u) return false;
+  static const WordSet kInternet{"internet's", "internet\u2019s"};
+  return !kInternet.matches(token_chars(t, source));
+}
+
+std::optional<Lint> the_proper_noun_possessive_body(const Match& m) {
+  if (m.size() < 2) return std::nullopt;
+  return lint_of(m.span_between(0, 1), LintKind::Redundancy, 127,
+                 "The definite article `the` is redundant before a proper noun in the possessive.",
+                 {Suggestion::remove()});
+}
+
+std::shared_ptr<const ExprLinter> the_proper_noun_possessive_new(const RuleInputs&) {
+  return body_rule(box(seq_of_word("the").then_whitespace().then_token_fn(&is_proper_noun_possessive)),
+                   &the_proper_noun_possessive_body, kTheProperNounPossessive);
+}
+
+constexpr RuleRow kRows[] = {
+    {"ItsPossessive", RuleMap::Chunk, nullptr, &its_possessive_new, kItsPossessive},
+    {"WhomSubjectOfVerb", RuleMap::Chunk, nullptr, &whom_subject_of_verb_new, kWhomSubjectOfVerb},
+    {"EverPronounRelPronoun", RuleMap::Chunk, nullptr, &ever_pronoun_rel_pronoun_new, kEverPronounRelPronoun},
+    {"PronounAre", RuleMap::Chunk, nullptr, &pronoun_are_new, kPronounAre},
+    {"FriendOfMe", RuleMap::Chunk, nullptr, &friend_of_me_new, kFriendOfMe},
+    {"HavePronoun", RuleMap::Chunk, nullptr, &have_pronoun_new, kHavePronoun},
+    {"Didnt", RuleMap::Chunk, nullptr, &didnt_new, kDidnt},
+    {"TheProperNounPossessive", RuleMap::Chunk, nullptr, &the_proper_noun_possessive_new, kTheProperNounPossessive},
+};
+
+}  // namespace
+
+std::span<const RuleRow> pronoun_forms_rows() { return kRows; }
+
+}  // namespace parsel

@@ -1,0 +1,354 @@
+#include "engine/linting/punctuation_spacing/document_scans.h"
+
+#include <string>
+
+#include "engine/case_mapping.h"
+#include "engine/document/document.h"
+#include "engine/lexing/char_class.h"
+#include "engine/linting/kit/match_rules.h"
+#include "engine/linting/kit/overlapping_lints.h"
+#include "engine/linting/kit/rule_checks.h"
+#include "engine/word_id.h"
+
+namespace parsel {
+
+namespace {
+
+// A linter with nothing to hold: the scan function and its description.
+using Scan = std::vector<Lint> (*)(const Document& document);
+
+class ScanRule final : public Linter {
+ public:
+  ScanRule(Scan scan, std::string_view description, bool paragraph_local)
+      : scan_(scan), description_(description), paragraph_local_(paragraph_local) {}
+  std::vector<Lint> lint(const Document& document) override { return scan_(document); }
+  std::string_view description() const override { return description_; }
+  bool paragraph_local() const override { return paragraph_local_; }
+
+ private:
+  Scan scan_;
+  std::string_view description_;
+  bool paragraph_local_;
+};
+
+bool is_comma(const Token& token) { return token.kind.is_punctuation_kind(PunctuationKind::Comma); }
+
+// CommaFixes
+
+constexpr std::string_view kCommaFixesDescription =
+    "Fix common comma errors such as no space after, erroneous space before, etc., Asian commas instead of English "
+    "commas, etc.";
+
+constexpr std::string_view kSpaceBefore = "Don't use a space before a comma.";
+constexpr std::string_view kEastAsian = "Avoid East Asian commas in English contexts.";
+constexpr std::string_view kSpaceAfter = "Use a space after a comma.";
+
+std::string joined_message(bool space_before, bool east_asian, bool space_after) {
+  std::string out;
+  const auto add = [&out](std::string_view text) {
+    if (!out.empty()) out += ' ';
+    out += text;
+  };
+  if (space_before) add(kSpaceBefore);
+  if (east_asian) add(kEastAsian);
+  if (space_after) add(kSpaceAfter);
+  return out;
+}
+
+std::vector<Lint> comma_fixes_scan(const Document& document) {
+  const Tokens tokens = document.token_slice();
+  const Chars source = document.chars();
+  std::vector<Lint> lints;
+  const auto at = [&tokens](size_t i, ptrdiff_t offset) -> const Token* {
+    const ptrdiff_t j = ptrdiff_t(i) + offset;
+    return j >= 0 && size_t(j) < tokens.size() ? &tokens[size_t(j)] : nullptr;
+  };
+  const auto word = [](const Token* t) { return t && t->kind.is_word(); };
+  const auto space = [](const Token* t) { return t && t->kind.is_space(); };
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const Token& comma = tokens[i];
+    if (!is_comma(comma) || comma.span.end <= comma.span.start) continue;
+    const char32_t c = source[comma.span.start];
+    const bool east_asian = c == U'\u3001' || c == U'\uFF0C';
+    const Token* p2 = at(i, -2);
+    const Token* p = at(i, -1);
+    const Token* n = at(i, 1);
+    const Token* n2 = at(i, 2);
+    const Span from_p = p ? Span{p->span.start, comma.span.end} : comma.span;
+    if (!east_asian) {
+      if (word(p2) && space(p) && space(n) && word(n2))
+        lints.push_back(
+            lint_of(p->span, LintKind::Punctuation, 32, joined_message(true, false, false), {Suggestion::remove()}));
+      else if (word(p2) && space(p) && word(n))
+        lints.push_back(lint_of(from_p, LintKind::Punctuation, 32, joined_message(true, false, true),
+                                {Suggestion::replace_with_str(", ")}));
+      else if (word(p) && word(n))
+        lints.push_back(lint_of(comma.span, LintKind::Punctuation, 32, joined_message(false, false, true),
+                                {Suggestion::insert_after_str(" ")}));
+      continue;
+    }
+    if (word(p2) && space(p) && space(n) && word(n2))
+      lints.push_back(lint_of(from_p, LintKind::Punctuation, 32, joined_message(true, true, false),
+                              {Suggestion::replace_with_str(",")}));
+    else if (word(p) && word(n))
+      lints.push_back(lint_of(comma.span, LintKind::Punctuation, 32, joined_message(false, true, true),
+                              {Suggestion::replace_with_str(", ")}));
+    else if (word(p2) && space(p) && word(n))
+      lints.push_back(lint_of(from_p, LintKind::Punctuation, 32, joined_message(true, true, true),
+                              {Suggestion::replace_with_str(", ")}));
+    else if (!(p && p->kind.is_unlintable()) && !(n && n->kind.is_unlintable()))
+      lints.push_back(lint_of(comma.span, LintKind::Punctuation, 32, joined_message(false, true, false),
+                              {Suggestion::replace_with_str(",")}));
+  }
+  return lints;
+}
+
+// EllipsisLength and UseEllipsisCharacter
+
+bool all_full_stops(Chars text) {
+  for (char32_t c : text)
+    if (c != U'.') return false;
+  return true;
+}
+
+constexpr std::string_view kEllipsisLengthDescription =
+    "Make sure you have the correct number of dots in your ellipsis.";
+
+// "../", "/..", the ".." directory: two dots that do not trail a word, or that
+// touch a slash, name the parent directory.
+bool parent_directory(const Token& token, Chars source) {
+  if (token.span.end - token.span.start != 2) return false;
+  const size_t start = token.span.start, end = token.span.end;
+  if (end < source.size() && (source[end] == U'/' || source[end] == U'\\')) return true;
+  if (start == 0) return true;
+  const char32_t before = source[start - 1];
+  return before == U'/' || before == U'\\' || !(is_alphabetic(before) || (before >= U'0' && before <= U'9'));
+}
+
+std::vector<Lint> ellipsis_length_scan(const Document& document) {
+  std::vector<Lint> lints;
+  for (const Token& token : document.token_slice()) {
+    if (!token.kind.is_punctuation_kind(PunctuationKind::Ellipsis)) continue;
+    const Chars text = token_chars(token, document.chars());
+    if (text.size() != 3 && all_full_stops(text) && !parent_directory(token, document.chars()))
+      lints.push_back(lint_of(token.span, LintKind::Formatting, 31, "Horizontal ellipsis must have 3 dots.",
+                              {Suggestion::replace_with_str("...")}));
+  }
+  return lints;
+}
+
+constexpr std::string_view kUseEllipsisCharacterDescription =
+    "Replaces three-period ellipses with the single Unicode ellipsis character.";
+
+std::vector<Lint> use_ellipsis_character_scan(const Document& document) {
+  std::vector<Lint> lints;
+  for (const Token& token : document.token_slice()) {
+    if (!token.kind.is_punctuation_kind(PunctuationKind::Ellipsis)) continue;
+    const Chars text = token_chars(token, document.chars());
+    if (text.size() == 3 && all_full_stops(text))
+      lints.push_back(lint_of(token.span, LintKind::Formatting, 31, "Use the Unicode ellipsis character (\u2026).",
+                              {Suggestion::replace_with_str("\u2026")}));
+  }
+  return lints;
+}
+
+// CurrencyPlacement
+
+constexpr std::string_view kCurrencyPlacementDescription =
+    "The location of currency symbols varies by country. The rule looks for and corrects improper positioning.";
+
+bool is_currency_symbol(const Token& token) { return token.kind.is_punctuation_kind(PunctuationKind::Currency); }
+
+std::vector<Lint> currency_placement_scan(const Document& document) {
+  const Chars source = document.chars();
+  std::vector<Lint> lints;
+  PieceIter it = chunk_iter(document.token_slice());
+  while (const std::optional<Tokens> chunk = chunk_iter_next(it)) {
+    const Tokens t = *chunk;
+    for (size_t i = 0; i + 1 < t.size(); ++i)
+      if (std::optional<Lint> lint = currency_pair_lint(t[i], t[i + 1], source)) lints.push_back(std::move(*lint));
+    // "5 $": the pair around one whitespace, unless a symbol stands before it.
+    for (size_t i = 0; i + 3 < t.size(); ++i)
+      if (t[i + 2].kind.is_whitespace() && !is_currency_symbol(t[i]))
+        if (std::optional<Lint> lint = currency_pair_lint(t[i + 1], t[i + 3], source))
+          lints.push_back(std::move(*lint));
+  }
+  remove_overlapping_lints(lints);
+  return lints;
+}
+
+// LongSentences
+
+constexpr std::string_view kLongSentencesDescription =
+    "This rule looks for run-on sentences, which can make your work harder to grok.";
+
+std::vector<Lint> long_sentences_scan(const Document& document) {
+  std::vector<Lint> lints;
+  PieceIter it = sentence_iter(document.token_slice());
+  while (const std::optional<Tokens> sentence = piece_iter_next(it)) {
+    size_t words = 0;
+    const Token* first = nullptr;
+    for (const Token& token : *sentence)
+      if (token.kind.is_word()) {
+        if (!first) first = &token;
+        ++words;
+      }
+    if (words <= 40) continue;
+    lints.push_back(lint_of({first->span.start, sentence->back().span.end}, LintKind::Readability, 127,
+                            "This sentence is " + std::to_string(words) + " words long."));
+  }
+  return lints;
+}
+
+// RepeatedWords
+
+constexpr std::string_view kRepeatedWordsDescription =
+    "This rule looks for repetitions of words that are not homographs.";
+
+bool reads_as_laughter(Chars text) {
+  if (text.size() < 2) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (ascii_lower(text[i]) != (i % 2 == 0 ? U'h' : U'a')) return false;
+  return true;
+}
+
+bool likely_homograph(const Token& token, Chars text) {
+  const DictWordMetadata* m = token.kind.word_metadata();
+  if (!m || m->preposition || m->conjunction || m->adverb || m->determiner) return false;
+  const int classes =
+      int(m->noun.has_value()) + int(m->pronoun.has_value()) + int(m->verb.has_value()) + int(m->adjective.has_value());
+  // "this this" is always a slip, whatever classes "this" has.
+  return classes >= 2 && !lower_full_equals(text, "this");
+}
+
+bool is_hyphen_at(Tokens tokens, size_t i) {
+  return i < tokens.size() && tokens[i].kind.is_punctuation_kind(PunctuationKind::Hyphen);
+}
+
+bool only_whitespace_between(Tokens tokens, size_t a, size_t b) {
+  for (size_t k = a + 1; k < b; ++k)
+    if (!tokens[k].kind.is_whitespace()) return false;
+  return true;
+}
+
+std::vector<Lint> repeated_words_scan(const Document& document) {
+  const Tokens all = document.token_slice();
+  const Chars source = document.chars();
+  std::vector<Lint> lints;
+  PieceIter it = chunk_iter(all);
+  while (const std::optional<Tokens> chunk = chunk_iter_next(it)) {
+    const Tokens t = *chunk;
+    const size_t offset = size_t(t.data() - all.data());
+    size_t a = 0;
+    while (a < t.size() && !t[a].kind.is_word()) ++a;
+    while (a < t.size()) {
+      size_t b = a + 1;
+      while (b < t.size() && !t[b].kind.is_word()) ++b;
+      if (b >= t.size()) break;
+      const Chars first = token_chars(t[a], source);
+      const Chars second = token_chars(t[b], source);
+      const bool hyphen_around =
+          (offset + a > 0 && is_hyphen_at(all, offset + a - 1)) || is_hyphen_at(all, offset + b + 1);
+      if (!(reads_as_laughter(first) && reads_as_laughter(second)) && !hyphen_around &&
+          !likely_homograph(t[a], first) && only_whitespace_between(t, a, b)) {
+        const LowercaseChars lower_first = lowercase_chars(first);
+        const LowercaseChars lower_second = lowercase_chars(second);
+        if (std::equal(lower_first.chars.begin(), lower_first.chars.end(), lower_second.chars.begin(),
+                       lower_second.chars.end()))
+          lints.push_back(lint_of({t[a].span.start, t[b].span.end}, LintKind::Repetition, 128,
+                                  "Did you mean to repeat this word?", {Suggestion::replace_with(chars_of(first))}));
+      }
+      a = b;
+    }
+  }
+  return lints;
+}
+
+// MergeWords
+
+constexpr std::string_view kMergeWordsDescription =
+    "Accidentally inserting a space inside a word is common. This rule looks for valid words that are split by "
+    "whitespace.";
+
+bool single_capital_or_a(Chars text) {
+  if (text.size() != 1) return false;
+  const char32_t c = text[0];
+  return c == U'a' || (c >= U'A' && c <= U'Z') || (c >= 0xC0 && is_uppercase(c));
+}
+
+class MergeWords final : public Linter {
+ public:
+  explicit MergeWords(DictionaryHandle dictionary) : dictionary_(std::move(dictionary)) {}
+  std::string_view description() const override { return kMergeWordsDescription; }
+  // Two words and the white space between them; a paragraph break is not white space.
+  bool paragraph_local() const override { return true; }
+
+  std::vector<Lint> lint(const Document& document) override {
+    std::vector<Lint> lints;
+    if (!dictionary_) return lints;
+    const Tokens t = document.token_slice();
+    const Chars source = document.chars();
+    for (size_t i = 0; i + 2 < t.size(); ++i) {
+      if (!t[i].kind.is_word() || !t[i + 1].kind.is_whitespace() || !t[i + 2].kind.is_word()) continue;
+      const Chars a = token_chars(t[i], source);
+      const Chars b = token_chars(t[i + 2], source);
+      if (single_capital_or_a(a) || single_capital_or_a(b)) continue;
+      const Span span{t[i].span.start, t[i + 2].span.end};
+      std::optional<bool> a_known, b_known;
+      // The parts are looked up only once a join is known.
+      const auto a_part_unknown = [&] {
+        if (!a_known) a_known = dictionary_->contains_word(a);
+        if (!b_known) b_known = dictionary_->contains_word(b);
+        return !*a_known || !*b_known;
+      };
+      work_.assign(a.begin(), a.end());
+      work_.insert(work_.end(), b.begin(), b.end());
+      if (dictionary_->contains_word(Chars(work_.data(), work_.size())) && a_part_unknown())
+        lints.push_back(lint_of(span, LintKind::WordChoice, 63, "It seems these words would go better together.",
+                                {Suggestion::replace_with(work_)}));
+      work_.assign(a.begin(), a.end());
+      work_.push_back(U'\'');
+      work_.insert(work_.end(), b.begin(), b.end());
+      if (dictionary_->contains_word(Chars(work_.data(), work_.size())) && a_part_unknown())
+        lints.push_back(lint_of(span, LintKind::WordChoice, 63, "It seems you intended to make this a contraction.",
+                                {Suggestion::replace_with(work_)}));
+    }
+    return lints;
+  }
+
+ private:
+  DictionaryHandle dictionary_;
+  std::vector<char32_t> work_;
+};
+
+template <Scan scan, const std::string_view& description, bool paragraph_local = false>
+std::unique_ptr<Linter> scan_rule_new(const RuleInputs&) {
+  return std::make_unique<ScanRule>(scan, description, paragraph_local);
+}
+
+std::unique_ptr<Linter> merge_words_new(const RuleInputs& inputs) {
+  return std::make_unique<MergeWords>(inputs.dictionary);
+}
+
+constexpr RuleRow kRows[] = {
+    {"CommaFixes", RuleMap::Plain, &scan_rule_new<&comma_fixes_scan, kCommaFixesDescription>, nullptr,
+     kCommaFixesDescription},
+    {"CurrencyPlacement", RuleMap::Plain, &scan_rule_new<&currency_placement_scan, kCurrencyPlacementDescription>,
+     nullptr, kCurrencyPlacementDescription},
+    {"EllipsisLength", RuleMap::Plain, &scan_rule_new<&ellipsis_length_scan, kEllipsisLengthDescription>, nullptr,
+     kEllipsisLengthDescription},
+    {"LongSentences", RuleMap::Plain, &scan_rule_new<&long_sentences_scan, kLongSentencesDescription>, nullptr,
+     kLongSentencesDescription},
+    {"MergeWords", RuleMap::Plain, &merge_words_new, nullptr, kMergeWordsDescription},
+    {"RepeatedWords", RuleMap::Plain, &scan_rule_new<&repeated_words_scan, kRepeatedWordsDescription, true>, nullptr,
+     kRepeatedWordsDescription},
+    {"UseEllipsisCharacter", RuleMap::Plain,
+     &scan_rule_new<&use_ellipsis_character_scan, kUseEllipsisCharacterDescription>, nullptr,
+     kUseEllipsisCharacterDescription},
+};
+
+}  // namespace
+
+std::span<const RuleRow> document_scans_rows() { return kRows; }
+
+}  // namespace parsel

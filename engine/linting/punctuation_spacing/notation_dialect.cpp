@@ -1,0 +1,415 @@
+#include "engine/linting/punctuation_spacing/notation_dialect.h"
+
+#include <string>
+
+#include "engine/expr/fixed_phrase.h"
+#include "engine/expr/sequence_expr.h"
+#include "engine/expr/steps.h"
+#include "engine/case_mapping.h"
+#include "engine/lexing/char_class.h"
+#include "engine/linting/kit/composite_rules.h"
+#include "engine/linting/kit/pattern_helpers.h"
+#include "engine/linting/kit/match_rules.h"
+#include "engine/utf8.h"
+#include "engine/word_id.h"
+
+namespace parsel {
+
+namespace {
+
+constexpr std::string_view kAmInTheMorning =
+    "Finds redundant am/pm indicators used together with time periods such as 'in the morning' or 'at night'.";
+constexpr std::string_view kDashes =
+    "Writers often type `--` or `---` expecting their editor to convert them into proper dashes. Replace these "
+    "sequences with the correct characters: use an en dash (\u2013) for ranges or connections and an em dash "
+    "(\u2014) for a break in thought.";
+constexpr std::string_view kFootInch =
+    "Corrects the use of typewriter-style apostrophes and quotes for measurements to Unicode prime and double prime "
+    "symbols.";
+constexpr std::string_view kOutOfTheWindow = "A linter for the idiom `out (of) the window`.";
+constexpr std::string_view kHaveTakeALook =
+    "Corrects either `have a look` or `take a look` to the other, depending on the dialect.";
+
+std::optional<Lint> am_in_the_morning_body(const Match& m) {
+  if (m.size() < 2) return std::nullopt;
+  const size_t indicator = m[0].kind.is_whitespace() ? 1 : 0;
+  if (indicator + 1 >= m.size()) return std::nullopt;
+  return lint_of(m.whole_span(), LintKind::Redundancy, 50,
+                 "The time period is redundant because it repeats what's already specified by the AM/PM indicator.",
+                 {Suggestion::replace_with(chars_of(m.text_between(0, indicator))),
+                  Suggestion::replace_with(chars_of(m.text_between(indicator + 1, m.size() - 1)))});
+}
+
+ExprBox indicator_group(std::initializer_list<std::string_view> forms) {
+  ExprList alternatives;
+  alternatives.push_back(box(WordSet(forms)));
+  alternatives.push_back(box(SequenceExpr().then_whitespace().then_word_set(WordSet(forms))));
+  return box(LongestOfExpr(std::move(alternatives)));
+}
+
+std::shared_ptr<const ExprLinter> am_in_the_morning_new(const RuleInputs&) {
+  ExprList indicators;
+  indicators.push_back(indicator_group({"am", "a.m."}));
+  indicators.push_back(indicator_group({"pm", "p.m."}));
+  std::vector<SequenceExpr> periods;
+  periods.push_back(
+      SequenceExpr().then_fixed_phrase(" in the ").then_word_set_of({"morning", "afternoon", "evening", "night"}));
+  periods.push_back(SequenceExpr().then_fixed_phrase(" at night"));
+  return body_rule(box(SequenceExpr().then_first_of(std::move(indicators)).then_first_of_seqs(std::move(periods))),
+                   &am_in_the_morning_body, kAmInTheMorning);
+}
+
+std::optional<Lint> dashes_body(const Match& m) {
+  // "--version": two hyphens that start a word after a space or an opening
+  // mark are a command-line option, not a dash. The characters are read from
+  // the source, since the match may open a chunk ("ma'am?--is" is a dash).
+  if (m.size() == 2) {
+    const size_t start = m[0].span.start, end = m[1].span.end;
+    const auto char_before = [&](size_t i) { return i == 0 ? U' ' : m.source[i - 1]; };
+    const char32_t before = char_before(start);
+    // A straight quote opens only after a space or "=" (X='--all'); after a
+    // word it closes ("meaning?"--and).
+    const bool straight = before == U'"' || before == U'\'';
+    const char32_t ahead = start == 0 ? U' ' : char_before(start - 1);
+    const bool opens = is_white_space(before) || before == U'\u2018' || before == U'\u201C' || before == U'(' ||
+                       (straight && (is_white_space(ahead) || ahead == U'='));
+    if (opens && end < m.source.size() && is_ascii_letter(m.source[end])) return std::nullopt;
+  }
+  if (m.size() == 2)
+    return lint_of(m.whole_span(), LintKind::Formatting, 63, "Replace these two hyphens with an en dash (\u2013).",
+                   {Suggestion::replace_with_str("\u2013")});
+  if (m.size() == 3)
+    return lint_of(m.whole_span(), LintKind::Formatting, 63, "Replace these three hyphens with an em dash (\u2014).",
+                   {Suggestion::replace_with_str("\u2014")});
+  return std::nullopt;
+}
+
+std::shared_ptr<const ExprLinter> dashes_new(const RuleInputs&) {
+  ExprList runs;
+  runs.push_back(box(SequenceExpr().then_hyphen().then_hyphen().then_repeat(RepeatExpr(hyphen_step(), 1))));
+  runs.push_back(box(SequenceExpr().then_hyphen().then_hyphen()));
+  return body_rule(box(LongestOfExpr(std::move(runs))), &dashes_body, kDashes);
+}
+
+bool is_kind(const Token& token, PunctuationKind kind) { return token.kind.is_punctuation_kind(kind); }
+bool is_single_mark(const Token& t) {
+  return is_kind(t, PunctuationKind::Apostrophe) || is_kind(t, PunctuationKind::LeftSingleQuote) ||
+         is_kind(t, PunctuationKind::Prime);
+}
+bool is_double_mark(const Token& t) {
+  return is_kind(t, PunctuationKind::Quote) || is_kind(t, PunctuationKind::DoublePrime);
+}
+bool is_degree(const Token& t) { return is_kind(t, PunctuationKind::Degree); }
+bool is_minute_mark(const Token& t) {
+  return is_kind(t, PunctuationKind::Apostrophe) || is_kind(t, PunctuationKind::LeftSingleQuote);
+}
+bool is_correct_mark(const Token& t) {
+  return is_degree(t) || is_kind(t, PunctuationKind::Prime) || is_kind(t, PunctuationKind::DoublePrime);
+}
+
+std::optional<Lint> foot_inch_body(const Match& m) {
+  if (m.size() < 4) return std::nullopt;
+  const Token& last = m[m.size() - 1];
+  if (!last.kind.is_punctuation()) return std::nullopt;
+  bool minutes;
+  if (is_single_mark(last))
+    minutes = true;
+  else if (is_double_mark(last))
+    minutes = false;
+  else
+    return std::nullopt;
+  const bool second_is_mark = minutes ? is_degree(m[1]) : is_single_mark(m[1]);
+  const size_t first = second_is_mark ? 1 : 2;
+  if (is_correct_mark(m[first]) && is_correct_mark(last)) return std::nullopt;
+  CharVec fixed{minutes ? U'\u00B0' : U'\u2032'};
+  if (first + 1 < m.size() - 1)
+    for (char32_t c : m.text_between(first + 1, m.size() - 2)) fixed.push_back(c);
+  fixed.push_back(minutes ? U'\u2032' : U'\u2033');
+  std::string message =
+      minutes ? "For minutes, use the correct prime symbol (\u2032) rather than an apostrophe or single quote."
+              : "For feet and inches or minutes and seconds, use the correct prime and double prime symbols (\u2032 "
+                "and \u2033) rather than apostrophes or quotes.";
+  return lint_of(m.span_between(first, m.size() - 1), LintKind::Formatting, 127, std::move(message),
+                 {Suggestion::replace_with(std::move(fixed))});
+}
+
+std::shared_ptr<const ExprLinter> foot_inch_new(const RuleInputs&) {
+  std::vector<SequenceExpr> forms;
+  forms.push_back(SequenceExpr()
+                      .then_token_matching_any({&is_single_mark})
+                      .then_optional_whitespace()
+                      .then(number_without_suffix_step())
+                      .then_optional_whitespace()
+                      .then_token_matching_any({&is_double_mark}));
+  forms.push_back(SequenceExpr()
+                      .then_token_matching_any({&is_degree})
+                      .then_optional_whitespace()
+                      .then(number_without_suffix_step())
+                      .then_optional_whitespace()
+                      .then_token_matching_any({&is_minute_mark}));
+  return body_rule(box(SequenceExpr()
+                           .then(number_without_suffix_step())
+                           .then_optional_whitespace()
+                           .then_first_of_seqs(std::move(forms))),
+                   &foot_inch_body, kFootInch);
+}
+
+bool is_dialect(DialectFlags dialect, DialectFlags flag) {
+  return (static_cast<uint8_t>(dialect) & static_cast<uint8_t>(flag)) != 0;
+}
+
+std::optional<Lint> out_of_the_window_body(const Match& m) {
+  const DialectFlags dialect = m.state.dialect;
+  if (m.size() == 5 && is_dialect(dialect, DialectFlags::BRITISH))
+    return lint_of(m[0].span, LintKind::Regionalism, 127,
+                   "If this is the idiom about abandoning a plan, consider using `of` in British English",
+                   {Suggestion::insert_after_str(" of")});
+  if (m.size() == 7 && (is_dialect(dialect, DialectFlags::AMERICAN) || is_dialect(dialect, DialectFlags::CANADIAN) ||
+                        is_dialect(dialect, DialectFlags::AUSTRALIAN)))
+    return lint_of(m.span_between(1, 2), LintKind::Regionalism, 127,
+                   "If this is the idiom about abandoning a plan, it's more usual to leave out `of` in " +
+                       std::string(dialect_display_name(dialect)) + " English",
+                   {Suggestion::remove()});
+  return std::nullopt;
+}
+
+std::shared_ptr<const ExprLinter> out_of_the_window_new(const RuleInputs& inputs) {
+  BodyRuleState state;
+  state.dialect = inputs.dialect;
+  return body_rule(box(seq_of_word("out")
+                           .then_optional(SequenceExpr().then_whitespace().then_word("of"))
+                           .then_whitespace()
+                           .then_spaced_words({"the", "window"})),
+                   &out_of_the_window_body, kOutOfTheWindow, std::move(state));
+}
+
+bool takes_a_look(DialectFlags dialect) {
+  return is_dialect(dialect, DialectFlags::AUSTRALIAN) || is_dialect(dialect, DialectFlags::BRITISH);
+}
+
+struct LookRow {
+  std::string_view written;
+  std::initializer_list<std::string_view> replacements;
+};
+
+const LookRow kLookRows[] = {
+    {"had", {"took", "taken"}}, {"has", {"takes"}}, {"have", {"take"}}, {"having", {"taking"}}, {"take", {"have"}},
+    {"took", {"had"}},          {"taken", {"had"}}, {"takes", {"has"}}, {"taking", {"having"}},
+};
+
+std::optional<Lint> have_take_a_look_body(const Match& m) {
+  std::string written;
+  for (char32_t c : m.text(0)) append_utf8(written, ascii_lower(c));
+  for (const LookRow& row : kLookRows) {
+    if (written != row.written) continue;
+    std::vector<Suggestion> suggestions;
+    std::string preferred;
+    for (std::string_view form : row.replacements) {
+      suggestions.push_back(case_copied(form, m.text(0)));
+      if (!preferred.empty()) preferred += " or ";
+      preferred += "`" + std::string(form) + " a look`";
+    }
+    return lint_of(m[0].span, LintKind::Regionalism, 63,
+                   std::string(dialect_display_name(m.state.dialect)) + " English prefers " + preferred + " over `" +
+                       written + " a look`.",
+                   std::move(suggestions));
+  }
+  return std::nullopt;
+}
+
+std::unique_ptr<Linter> have_take_a_look_new(const RuleInputs& inputs) {
+  BodyRuleState state;
+  state.dialect = inputs.dialect;
+  WordSet verbs = takes_a_look(inputs.dialect) ? WordSet{"take", "took", "taken", "takes", "taking"}
+                                               : WordSet{"have", "had", "has", "having"};
+  return body_unit_rule(
+      box(SequenceExpr().then_word_set(std::move(verbs)).then_whitespace().then_fixed_phrase("a look")),
+      &have_take_a_look_body, kHaveTakeALook, RuleUnit::Chunk, std::move(state));
+}
+
+// Regionalisms
+
+constexpr std::string_view kRegionalisms =
+    "Flags words and phrases of another dialect's vocabulary and suggests the terms the chosen dialect uses instead.";
+
+constexpr uint8_t kAm = uint8_t(DialectFlags::AMERICAN), kCa = uint8_t(DialectFlags::CANADIAN),
+                  kAu = uint8_t(DialectFlags::AUSTRALIAN), kBr = uint8_t(DialectFlags::BRITISH),
+                  kIn = uint8_t(DialectFlags::INDIAN);
+
+// A term, the dialects that use it, the thing it names (shared by the terms
+// of different dialects for one thing) and whether it is reported. Rows not
+// reported still serve as suggestions; the first row of a term decides its
+// concept; suggestions come in row order.
+struct RegionalTerm {
+  std::string_view term;
+  uint8_t dialects;
+  uint8_t thing;
+  bool reported;
+};
+
+constexpr RegionalTerm kRegionalTerms[] = {
+    {"aubergine", kBr, 0, true},
+    {"aubergines", kBr, 1, true},
+    {"Bharat", kIn, 2, true},
+    {"brinjal", kIn, 0, true},
+    {"brinjals", kIn, 1, true},
+    {"Brit", kAm | kAu | kBr | kCa, 4, false},
+    {"Brits", kAm | kAu | kBr | kCa, 5, false},
+    {"Britisher", kIn, 4, true},
+    {"Britishers", kIn, 5, true},
+    {"blood nose", kAu, 3, true},
+    {"bum bag", kAu, 6, true},
+    {"burglarize", kAm, 7, true},
+    {"burgle", kBr, 7, true},
+    {"campervan", kAu | kBr, 8, true},
+    {"caravan", kAu | kBr, 9, false},
+    {"catsup", kAm, 10, true},
+    {"cellphone", kAm, 11, true},
+    {"check", kAm, 12, false},
+    {"checkbook", kAm, 13, true},
+    {"cheque", kAu | kBr | kCa | kIn, 12, true},
+    {"chequebook", kAu | kBr | kCa | kIn, 13, true},
+    {"chips", kAm | kAu, 14, false},
+    {"cilantro", kAm, 15, true},
+    {"coolbox", kBr, 16, true},
+    {"cooler", kAm | kCa, 16, false},
+    {"coriander", kAu | kBr, 15, true},
+    {"crisps", kBr, 14, true},
+    {"crore", kIn, 17, true},
+    {"crores", kIn, 18, true},
+    {"diaper", kAm | kCa, 19, true},
+    {"doona", kAu, 20, true},
+    {"dummy", kAu, 21, false},
+    {"duvet", kAu, 20, true},
+    {"eggplant", kAm | kAu, 0, true},
+    {"eggplants", kAm | kAu, 1, true},
+    {"esky", kAu, 16, true},
+    {"estate", kBr, 42, false},
+    {"fanny pack", kAm | kCa, 6, true},
+    {"faucet", kAm, 22, true},
+    {"flashlight", kAm | kCa, 23, true},
+    {"football", kBr, 24, false},
+    {"footpath", kAu, 25, true},
+    {"gas", kAm | kCa, 26, false},
+    {"gas station", kAm | kCa, 27, true},
+    {"gasoline", kAm, 26, true},
+    {"godown", kIn, 28, true},
+    {"India", kAm | kAu | kBr | kCa | kIn, 2, false},
+    {"jumper", kAu, 29, false},
+    {"ketchup", kAm | kCa, 10, true},
+    {"lakh", kIn, 30, true},
+    {"lakhs", kIn, 31, true},
+    {"light bulb", kAm | kAu | kBr | kCa, 32, false},
+    {"light globe", kAu, 32, true},
+    {"lorry", kBr, 33, true},
+    {"mobile phone", kAu | kBr, 11, true},
+    {"motorhome", kAu | kBr, 34, true},
+    {"nappy", kAu | kBr, 19, true},
+    {"nosebleed", kAm | kAu | kBr | kCa, 3, false},
+    {"nought", kAu | kBr | kCa | kIn, 35, true},
+    {"pacifier", kAm, 21, true},
+    {"pavement", kBr, 25, false},
+    {"petrol", kAu | kBr, 26, true},
+    {"petrol station", kAu | kBr, 27, true},
+    {"photocopier", kAu | kBr | kCa, 36, true},
+    {"photocopy", kAu | kBr | kCa, 37, true},
+    {"pickup truck", kAm, 38, true},
+    {"pram", kAu | kBr, 39, true},
+    {"prepone", kIn, 40, true},
+    {"rv", kAm, 8, true},
+    {"rv", kAm, 34, true},
+    {"sidewalk", kAm | kCa, 25, true},
+    {"soccer", kAm | kAu, 24, true},
+    {"spanner", kAu | kBr, 41, true},
+    {"station wagon", kAm | kAu, 42, true},
+    {"stroller", kAm | kAu, 39, true},
+    {"sweater", kAm, 29, true},
+    {"tap", kAu | kBr, 22, false},
+    {"tire", kAm | kCa, 43, false},
+    {"tyre", kAu | kBr | kIn, 43, true},
+    {"tomato sauce", kAu, 10, false},
+    {"torch", kAu | kBr, 23, false},
+    {"trailer", kAm, 9, false},
+    {"truck", kAm | kAu | kCa, 33, false},
+    {"update", kAm | kAu | kBr | kCa, 45, false},
+    {"updates", kAm | kAu | kBr | kCa, 45, false},
+    {"updation", kIn, 45, true},
+    {"updations", kIn, 44, true},
+    {"ute", kAu, 38, true},
+    {"xerox", kAm, 36, true},
+    {"xerox", kAm, 37, true},
+    {"warehouse", kAm | kAu | kBr | kCa, 28, false},
+    {"wrench", kAm, 41, true},
+    {"windscreen", kBr | kAu, 46, true},
+    {"windshield", kAm | kCa, 46, true},
+    {"zero", kAm | kAu | kBr | kCa | kIn, 35, false},
+};
+
+bool ascii_equal_folded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (ascii_lower(char32_t(uint8_t(a[i]))) != ascii_lower(char32_t(uint8_t(b[i])))) return false;
+  return true;
+}
+
+std::optional<Lint> regionalisms_body(const Match& m) {
+  if (m.size() == 0) return std::nullopt;
+  const uint8_t dialect = uint8_t(m.state.dialect);
+  // Lower-cased, each whitespace run read as one space, so a phrase broken
+  // over a line still names its row.
+  std::string written;
+  bool in_space = false;
+  for (char32_t c : lowercase_chars_copy(m.whole_text())) {
+    if (is_white_space(c)) {
+      in_space = true;
+      continue;
+    }
+    if (in_space) written += ' ';
+    in_space = false;
+    append_utf8(written, c);
+  }
+  const RegionalTerm* first = nullptr;
+  for (const RegionalTerm& row : kRegionalTerms) {
+    if (!ascii_equal_folded(row.term, written)) continue;
+    if (row.dialects & dialect) return std::nullopt;
+    if (!first) first = &row;
+  }
+  if (!first) return std::nullopt;
+  std::vector<Suggestion> suggestions;
+  const RegionalTerm* only = nullptr;
+  for (const RegionalTerm& row : kRegionalTerms) {
+    if (row.thing != first->thing || !(row.dialects & dialect)) continue;
+    suggestions.push_back(case_copied(row.term, m.whole_text()));
+    only = suggestions.size() == 1 ? &row : nullptr;
+  }
+  std::string message =
+      "`" + written + "` isn't used in " + std::string(dialect_display_name(m.state.dialect)) + " English.";
+  if (only) message += " Use `" + std::string(only->term) + "` instead.";
+  return lint_of(m.whole_span(), LintKind::Regionalism, 64, std::move(message), std::move(suggestions));
+}
+
+std::unique_ptr<Linter> regionalisms_new(const RuleInputs& inputs) {
+  ExprList phrases;
+  for (const RegionalTerm& row : kRegionalTerms)
+    if (row.reported) phrases.push_back(fixed_phrase_box(row.term));
+  BodyRuleState state;
+  state.dialect = inputs.dialect;
+  auto rule = std::make_unique<CompositeLinter>(kRegionalisms);
+  rule->add(body_rule(box(FirstOfExpr(std::move(phrases))), &regionalisms_body, kRegionalisms, std::move(state)));
+  return rule;
+}
+
+constexpr RuleRow kRows[] = {
+    {"AmInTheMorning", RuleMap::Chunk, nullptr, &am_in_the_morning_new, kAmInTheMorning},
+    {"Dashes", RuleMap::Chunk, nullptr, &dashes_new, kDashes},
+    {"FootInchMinuteSecondSymbols", RuleMap::Chunk, nullptr, &foot_inch_new, kFootInch},
+    {"HaveTakeALook", RuleMap::Plain, &have_take_a_look_new, nullptr, kHaveTakeALook},
+    {"OutOfTheWindow", RuleMap::Chunk, nullptr, &out_of_the_window_new, kOutOfTheWindow},
+    {"Regionalisms", RuleMap::Plain, &regionalisms_new, nullptr, kRegionalisms},
+};
+
+}  // namespace
+
+std::span<const RuleRow> notation_dialect_rows() { return kRows; }
+
+}  // namespace parsel

@@ -1,0 +1,103 @@
+#include "engine/linting/punctuation_spacing/spacing_rules.h"
+
+#include <string>
+
+#include "engine/document/document.h"
+#include "engine/expr/sequence_expr.h"
+#include "engine/expr_linter/expr_linter.h"
+#include "engine/linting/kit/match_rules.h"
+
+namespace parsel {
+
+namespace {
+
+uint64_t span_chars(const Token& token) { return token.span.end - token.span.start; }
+
+// Spaces
+
+constexpr std::string_view kSpacesDescription = "Words should be separated by at most one space.";
+
+// The count reported is the characters under the span: the lexer counts a
+// tab as two, and a lone tab between words is one character, not two spaces.
+std::vector<Lint> spaces_scan(const Document& document) {
+  std::vector<Lint> lints;
+  for (Tokens sentence : sentences_of(document.token_slice())) {
+    for (size_t i = 1; i < sentence.size(); ++i) {
+      const Token& t = sentence[i];
+      if (!t.kind.is_space() || span_chars(t) <= 1) continue;
+      lints.push_back(lint_of(t.span, LintKind::Formatting, 15,
+                              "There are " + std::to_string(span_chars(t)) + " spaces where there should be only one.",
+                              {Suggestion::replace_with_str(" ")}));
+    }
+    const size_t n = sentence.size();
+    if (n >= 3 && sentence[n - 3].kind.is_word() && sentence[n - 2].kind.is_space() &&
+        sentence[n - 1].kind.is_punctuation())
+      lints.push_back(lint_of(sentence[n - 2].span, LintKind::Formatting, 63,
+                              "Unnecessary space at the end of the sentence.", {Suggestion::remove()}));
+  }
+  return lints;
+}
+
+// NoFrenchSpaces
+
+constexpr std::string_view kNoFrenchSpacesDescription = "Stops users from accidentally inserting French spaces.";
+
+std::vector<Lint> no_french_spaces_scan(const Document& document) {
+  std::vector<Lint> lints;
+  for (Tokens sentence : sentences_of(document.token_slice())) {
+    if (sentence.empty() || !sentence[0].kind.is_space() || sentence[0].kind.count() == 0) continue;
+    if (span_chars(sentence[0]) == 1) continue;
+    lints.push_back(lint_of(sentence[0].span, LintKind::Formatting, 15, "French spaces are generally not recommended.",
+                            {Suggestion::replace_with_str(" ")}));
+  }
+  return lints;
+}
+
+// QuoteSpacing
+
+constexpr std::string_view kQuoteSpacingDescription =
+    "Checks that quotation marks are preceded or succeeded by whitespace.";
+
+class QuoteSpacing final : public Linter {
+ public:
+  QuoteSpacing()
+      : pattern_(SequenceExpr()
+                     .then(any_word_step())
+                     .then(punctuation_kind_step(PunctuationKind::Quote))
+                     .then(any_word_step())) {}
+
+  std::vector<Lint> lint(const Document& document) override {
+    std::vector<Lint> lints;
+    const Tokens tokens = document.token_slice();
+    const Chars source = document.chars();
+    ExprMatches matches(pattern_, tokens, source);
+    while (const std::optional<TokenSpan> m = matches.next()) {
+      if (m->is_empty()) continue;
+      lints.push_back(lint_of(Span{tokens[m->start].span.start, tokens[m->end - 1].span.end}, LintKind::Formatting, 31,
+                              "A quote must be preceded or succeeded by a space."));
+    }
+    return lints;
+  }
+  std::string_view description() const override { return kQuoteSpacingDescription; }
+
+ private:
+  SequenceExpr pattern_;
+};
+
+std::unique_ptr<Linter> quote_spacing_new(const RuleInputs&) { return std::make_unique<QuoteSpacing>(); }
+std::unique_ptr<Linter> spaces_new(const RuleInputs&) { return document_rule(&spaces_scan, kSpacesDescription); }
+std::unique_ptr<Linter> no_french_spaces_new(const RuleInputs&) {
+  return document_rule(&no_french_spaces_scan, kNoFrenchSpacesDescription);
+}
+
+constexpr RuleRow kRows[] = {
+    {"NoFrenchSpaces", RuleMap::Plain, &no_french_spaces_new, nullptr, kNoFrenchSpacesDescription},
+    {"QuoteSpacing", RuleMap::Plain, &quote_spacing_new, nullptr, kQuoteSpacingDescription},
+    {"Spaces", RuleMap::Plain, &spaces_new, nullptr, kSpacesDescription},
+};
+
+}  // namespace
+
+std::span<const RuleRow> spacing_rules_rows() { return kRows; }
+
+}  // namespace parsel

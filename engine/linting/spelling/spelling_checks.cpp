@@ -1,0 +1,596 @@
+#include "engine/linting/spelling/spelling_checks.h"
+
+#include <algorithm>
+#include <climits>
+#include <list>
+#include <string>
+#include <unordered_map>
+
+#include "engine/case_mapping.h"
+#include "engine/char_string.h"
+#include "engine/document/document.h"
+#include "engine/expr/sequence_expr.h"
+#include "engine/expr/steps.h"
+#include "engine/lexing/char_class.h"
+#include "engine/linting/kit/match_rules.h"
+#include "engine/linting/kit/pattern_match_spans.h"
+#include "engine/linting/kit/rule_checks.h"
+#include "engine/linting/kit/suggestion_builders.h"
+#include "engine/spell/orthography.h"
+#include "engine/utf8.h"
+#include "engine/word_id.h"
+
+namespace parsel {
+
+namespace {
+
+std::string utf8_of(Chars text) {
+  std::string out;
+  for (char32_t c : text) append_utf8(out, c);
+  return out;
+}
+
+// Equal with A-Z folded.
+bool folded_equal(char32_t a, char32_t b) { return ascii_lower(a) == ascii_lower(b); }
+
+bool has_vowel(Chars text) { return std::any_of(text.begin(), text.end(), is_ascii_vowel); }
+
+bool has_t(Chars text) {
+  return std::any_of(text.begin(), text.end(), [](char32_t c) { return c == U't' || c == U'T'; });
+}
+bool has_th(Chars text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i)
+    if (ascii_lower(text[i]) == U't' && ascii_lower(text[i + 1]) == U'h') return true;
+  return false;
+}
+bool is_apostrophe(char32_t c) { return c == U'\'' || c == U'\u2019'; }
+
+// `longer` with its character at `k` removed equals `shorter`.
+bool equal_without(Chars longer, Chars shorter, size_t k, bool exact) {
+  for (size_t i = 0; i < shorter.size(); ++i) {
+    const char32_t a = longer[i < k ? i : i + 1];
+    if (exact ? a != shorter[i] : !folded_equal(a, shorter[i])) return false;
+  }
+  return true;
+}
+
+// The longer word is the shorter with one `extra` added right after a
+// `after` (colour/color, travelling/traveling).
+bool one_extra_after(Chars a, Chars b, char32_t after, char32_t extra) {
+  if (a.size() == b.size() + 1) std::swap(a, b);
+  if (b.size() != a.size() + 1) return false;
+  for (size_t k = 1; k < b.size(); ++k)
+    if (ascii_lower(b[k]) == extra && ascii_lower(b[k - 1]) == after && equal_without(b, a, k, false)) return true;
+  return false;
+}
+
+// The positions where two words of one length differ, A-Z folded.
+std::vector<size_t> folded_differences(Chars a, Chars b) {
+  std::vector<size_t> out;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!folded_equal(a[i], b[i])) out.push_back(i);
+  return out;
+}
+
+bool one_letter_variant(Chars w, Chars c) {
+  if (w.size() != c.size() || !folded_equal(w[0], c[0])) return false;
+  const std::vector<size_t> at = folded_differences(w, c);
+  if (at.size() != 1) return false;
+  const char32_t x = ascii_lower(w[at[0]]), y = ascii_lower(c[at[0]]);
+  static constexpr std::pair<char32_t, char32_t> kPairs[] = {{U's', U'z'}, {U'z', U's'}, {U's', U'c'},
+                                                             {U'k', U'c'}, {U'c', U'k'}, {U'c', U's'}};
+  return std::find(std::begin(kPairs), std::end(kPairs), std::pair{x, y}) != std::end(kPairs);
+}
+
+bool ey_ay_variant(Chars w, Chars c) {
+  if (w.size() != c.size()) return false;
+  const std::vector<size_t> at = folded_differences(w, c);
+  if (at.size() != 1 || at[0] + 1 >= w.size() || ascii_lower(w[at[0] + 1]) != U'y') return false;
+  const char32_t x = ascii_lower(w[at[0]]), y = ascii_lower(c[at[0]]);
+  return (x == U'e' && y == U'a') || (x == U'a' && y == U'e');
+}
+
+bool ie_ei_swap(Chars w, Chars c) {
+  if (w.size() != c.size()) return false;
+  const std::vector<size_t> at = folded_differences(w, c);
+  if (at.size() != 2 || at[1] != at[0] + 1) return false;
+  const char32_t w0 = ascii_lower(w[at[0]]), w1 = ascii_lower(w[at[1]]);
+  const char32_t c0 = ascii_lower(c[at[0]]), c1 = ascii_lower(c[at[1]]);
+  return ((w0 == U'i' && w1 == U'e') || (w0 == U'e' && w1 == U'i')) && c0 == w1 && c1 == w0;
+}
+
+bool er_re_ending(Chars w, Chars c) {
+  const size_t n = w.size();
+  if (n != c.size() || n < 5) return false;
+  for (size_t i = 0; i + 2 < n; ++i)
+    if (!folded_equal(w[i], c[i])) return false;
+  const char32_t a = ascii_lower(w[n - 2]), b = ascii_lower(w[n - 1]);
+  const char32_t x = ascii_lower(c[n - 2]), y = ascii_lower(c[n - 1]);
+  return (a == U'e' && b == U'r' && x == U'r' && y == U'e') || (a == U'r' && b == U'e' && x == U'e' && y == U'r');
+}
+
+}  // namespace
+
+int32_t suggestion_score(Chars w, const FuzzyMatchResult& candidate) {
+  const Chars c = candidate.word;
+  const size_t n = w.size(), m = c.size();
+  if (n == 0 || m == 0) return INT32_MAX;
+  const int32_t d = candidate.edit_distance;
+  int32_t s = 10 * d;
+  if (folded_equal(w[0], c[0])) s -= 10;
+  if (w[n - 1] == U's' && c[m - 1] == U's') s -= 5;
+  const DictWordMetadata* data = candidate.metadata;
+  if (n == m + 1) {
+    const auto k = std::find_if(w.begin(), w.end(), is_apostrophe);
+    if (k != w.end() && equal_without(w, c, size_t(k - w.begin()), true)) s -= 8;
+  } else if (m == n + 1 && data && intersects(data->orth_info, OrthographyFlags::APOSTROPHE)) {
+    const auto k = std::find_if(c.begin(), c.end(), is_apostrophe);
+    if (k != c.end() && equal_without(c, w, size_t(k - c.begin()), true)) s -= 8;
+  }
+  if (data && data->common && !data->derived_from) s -= 4;
+  if (std::count(c.begin(), c.end(), U'\'') == 1) s -= 5;
+  const bool t_for_th = has_t(w) && has_th(c);
+  if (t_for_th) s -= 6;
+  if (!has_vowel(w) && !has_vowel(c)) s += 10;
+  if (d == 1 && (one_letter_variant(w, c) || one_extra_after(w, c, U'o', U'u') || one_extra_after(w, c, U'l', U'l') ||
+                 ey_ay_variant(w, c) || t_for_th))
+    s -= 6;
+  if (d > 2) return s;
+  if (ie_ei_swap(w, c)) s -= 11;
+  if (er_re_ending(w, c)) s -= 15;
+  return s;
+}
+
+namespace {
+
+// SpellCheck
+
+constexpr std::string_view kSpellCheckDescription = "Looks and provides corrections for misspelled words.";
+
+// Suggestion lists by the word's exact characters; the least recently used
+// entry goes when the cache is full.
+class SuggestionCache {
+ public:
+  explicit SuggestionCache(size_t capacity) : capacity_(capacity) {}
+  const std::vector<CharVec>* find(const std::u32string& word) {
+    const auto it = index_.find(word);
+    if (it == index_.end()) return nullptr;
+    order_.splice(order_.begin(), order_, it->second);
+    return &it->second->second;
+  }
+  void put(std::u32string word, std::vector<CharVec> suggestions) {
+    if (index_.size() >= capacity_) {
+      index_.erase(order_.back().first);
+      order_.pop_back();
+    }
+    order_.emplace_front(word, std::move(suggestions));
+    index_.emplace(std::move(word), order_.begin());
+  }
+
+ private:
+  using Entry = std::pair<std::u32string, std::vector<CharVec>>;
+  size_t capacity_;
+  std::list<Entry> order_;
+  std::unordered_map<std::u32string, std::list<Entry>::iterator> index_;
+};
+
+class SpellCheck final : public Linter {
+ public:
+  SpellCheck(DictionaryHandle dictionary, DialectFlags dialect)
+      : dictionary_(std::move(dictionary)), dialect_(dialect), cache_(10000) {}
+
+  std::vector<Lint> lint(const Document& document) override {
+    std::vector<Lint> lints;
+    const Chars source = document.chars();
+    for (const Token& token : document.token_slice()) {
+      if (!token.kind.is_word()) continue;
+      const Chars w = token_chars(token, source);
+      if (is_laughter(w) || accepted(token, w)) continue;
+      std::vector<CharVec> suggestions = suggestions_for(w);
+      if (!w.empty() && is_upper_letter(w[0])) {
+        for (CharVec& s : suggestions) {
+          if (s.empty() || std::any_of(s.begin() + 1, s.end(), is_upper_letter)) continue;
+          const CaseMapped upper = char_to_upper_full(s[0]);
+          if (upper.size > 0) s[0] = upper.chars[0];
+        }
+      }
+      std::string message = suggestions.size() == 1
+                                ? "Did you mean `" + utf8_of(Chars(suggestions[0].data(), suggestions[0].size())) + "`?"
+                                : "Did you mean to spell `" + utf8_of(w) + "` this way?";
+      std::vector<Suggestion> replacements;
+      for (CharVec& s : suggestions) replacements.push_back(Suggestion::replace_with(std::move(s)));
+      lints.push_back(lint_of(token.span, LintKind::Spelling, 63, std::move(message), std::move(replacements)));
+    }
+    if (!lints.empty()) pattern_match_spans(plural_marker_pattern(), document, lints);
+    return lints;
+  }
+  std::string_view description() const override { return kSpellCheckDescription; }
+
+ private:
+  bool accepted(const Token& token, Chars w) const {
+    const DictWordMetadata* data = meta(token);
+    if (!data || !dialect_flags_allow(data->dialects, dialect_)) return false;
+    return dictionary_->contains_exact_word(w) || dictionary_->contains_exact_word(lowercase_chars(w).chars);
+  }
+
+  std::vector<CharVec> suggestions_for(Chars w) {
+    std::u32string key(w.begin(), w.end());
+    if (const std::vector<CharVec>* cached = cache_.find(key)) return *cached;
+    std::vector<CharVec> kept;
+    for (uint8_t distance = 2; distance <= 4 && kept.empty(); ++distance) {
+      std::vector<FuzzyMatchResult> candidates = dictionary_->fuzzy_match(w, distance, 200);
+      std::vector<std::pair<int32_t, size_t>> order;
+      for (size_t i = 0; i < candidates.size(); ++i) order.emplace_back(suggestion_score(w, candidates[i]), i);
+      std::stable_sort(order.begin(), order.end());
+      for (const auto& [score, i] : order) {
+        const DictWordMetadata* data = dictionary_->word_metadata(candidates[i].word);
+        if (data && !dialect_flags_allow(data->dialects, dialect_)) continue;
+        kept.emplace_back(candidates[i].word.begin(), candidates[i].word.end());
+        if (kept.size() == 3) break;
+      }
+    }
+    cache_.put(std::move(key), kept);
+    return kept;
+  }
+
+  DictionaryHandle dictionary_;
+  DialectFlags dialect_;
+  SuggestionCache cache_;
+};
+
+std::unique_ptr<Linter> spell_check_new(const RuleInputs& inputs) {
+  return std::make_unique<SpellCheck>(inputs.dictionary ? inputs.dictionary : curated_dictionary(), inputs.dialect);
+}
+
+// SplitWords
+
+constexpr std::string_view kSplitWordsDescription = "Finds missing spaces in improper compound words.";
+
+const DictWordMetadata* common_word(const Dictionary& dictionary, Chars part) {
+  const DictWordMetadata* data = dictionary.word_metadata(part);
+  return data && data->common ? data : nullptr;
+}
+
+bool function_word(const DictWordMetadata& data, size_t length) {
+  return data.preposition || data.determiner || data.conjunction || data.pronoun || data.adverb || length <= 2;
+}
+
+bool gate_applies(const Match& m) {
+  const Tokens before = m.before();
+  if (before.empty()) return true;
+  if (!before.back().kind.is_whitespace()) return false;
+  if (before.size() == 1) return true;
+  const DictWordMetadata* data = meta(before[before.size() - 2]);
+  return data && (data->determiner || data->pronoun || data->adjective || data->preposition);
+}
+
+// The longest spelling of the curated dictionary, in characters. A split
+// whose half is longer than it can never find two words, so a long run of
+// letters (a pasted hash, say) costs no lookup of each of its prefixes.
+size_t longest_curated_spelling() {
+  static const size_t longest = [] {
+    size_t n = 0;
+    const DictionaryHandle dictionary = curated_dictionary();
+    for (auto words = dictionary->words_iter(); const std::optional<Chars> w = words->next();)
+      n = std::max(n, w->size());
+    return n;
+  }();
+  return longest;
+}
+
+// Word beginnings that are no words of their own although the dictionary
+// lists their spelling: "reimplementation" is no "re implementation".
+bool bound_prefix(Chars part) {
+  static const WordList prefixes{"anti",  "auto",  "bi",    "co",   "con",   "counter", "de",    "dis", "hyper",
+                                 "inter", "intra", "macro", "mega", "meta",  "micro",   "mid",   "mis", "mono",
+                                 "multi", "non",   "poly",  "pre",  "pro",   "pseudo",  "quasi", "re",  "semi",
+                                 "sub",   "super", "trans", "tri",  "ultra", "un"};
+  return prefixes.has_folded(part);
+}
+
+// Word endings that are suffixes when joined, whatever they mean alone:
+// "gentlemanlike", "portionless", "bootable", "redirections".
+bool bound_suffix(Chars part) {
+  static const WordList suffixes{"able", "ably", "ant",  "ants",  "hood", "ion",  "ions",  "ism", "isms",
+                                 "less", "like", "ment", "ments", "ship", "ward", "wards", "wise"};
+  return suffixes.has_folded(part);
+}
+
+// A letter alone is a word only as "a" or "I": "mis" is no "m is".
+bool stray_letter(Chars part) { return part.size() == 1 && part[0] != U'a' && part[0] != U'A' && part[0] != U'I'; }
+
+bool all_capitals(Chars w) {
+  bool letter = false;
+  for (char32_t c : w) {
+    if (c >= U'a' && c <= U'z') return false;
+    letter = letter || (c >= U'A' && c <= U'Z');
+  }
+  return letter;
+}
+
+// A part of a hyphenated compound or name ("spamass-milter",
+// "clamav-freshclam") was joined on purpose, whatever its halves.
+bool hyphenated_part(const Match& m) {
+  const auto hyphen = [](const Token& t) { return t.kind.is_punctuation_kind(PunctuationKind::Hyphen); };
+  const Tokens before = m.before(), after = m.after();
+  return (before.size() >= 2 && hyphen(before.back()) && before[before.size() - 2].kind.is_word()) ||
+         (after.size() >= 2 && hyphen(after.front()) && after[1].kind.is_word());
+}
+
+std::optional<Lint> split_words_body(const Match& m) {
+  if (m.size() != 1 || meta(m[0])) return std::nullopt;
+  if (hyphenated_part(m)) return std::nullopt;
+  const Chars w = m.text(0);
+  const size_t n = w.size();
+  if (is_laughter(w)) return std::nullopt;
+  // An unknown word in capitals is an acronym ("IMAP"), not two words.
+  if (all_capitals(w)) return std::nullopt;
+  const Dictionary& dictionary = *m.state.dictionary;
+  // Lookups only compare characters one to one or expand them (case), so no
+  // half longer than the longest spelling can match; short words skip the
+  // bound, which would cost a walk of the dictionary the first time.
+  constexpr size_t kShortWord = 64;
+  const size_t longest = n > kShortWord ? longest_curated_spelling() : n;
+  if (n > 2 * longest) return std::nullopt;
+  // A split point is the length of a stored spelling that begins the word,
+  // letter case as written; asked point by point, which costs one lookup
+  // each rather than a walk over every spelling.
+  const auto is_prefix_length = [&](size_t c) { return dictionary.contains_exact_word(w.subspan(0, c)); };
+  std::vector<size_t> points;
+  const size_t middle = n / 2;
+  points.push_back(middle);
+  for (size_t j = 1; j <= middle || middle + j < n; ++j) {
+    if (middle >= j) points.push_back(middle - j);
+    if (middle + j < n) points.push_back(middle + j);
+  }
+  std::vector<Suggestion> suggestions;
+  std::string message;
+  bool function_words = false;
+  for (size_t c : points) {
+    if (c < 1 || c >= n || c > longest || n - c > longest || !is_prefix_length(c)) continue;
+    const Chars p = w.subspan(0, c), s = w.subspan(c);
+    if (bound_prefix(p) || bound_suffix(s) || stray_letter(p) || stray_letter(s)) continue;
+    const DictWordMetadata* pd = common_word(dictionary, p);
+    if (!pd) continue;
+    const DictWordMetadata* sd = common_word(dictionary, s);
+    if (!sd) continue;
+    suggestions.push_back(Suggestion::replace_with(joined({p, Chars(U" ", 1), s})));
+    function_words = function_words || function_word(*pd, p.size()) || function_word(*sd, s.size());
+    if (message.empty())
+      message = "`" + utf8_of(w) + "` should " + (p.size() == 1 || s.size() == 1 ? "possibly" : "probably") +
+                " be written as `" + utf8_of(p) + " " + utf8_of(s) + "`.";
+  }
+  if (suggestions.empty()) return std::nullopt;
+  if (m.context && !function_words && gate_applies(m)) {
+    const std::vector<FuzzyMatchResult> near = dictionary.fuzzy_match(w, 1, 1);
+    if (!near.empty() && near[0].edit_distance == 1) return std::nullopt;
+  }
+  if (suggestions.size() > 1) message = "`" + utf8_of(w) + "` has a missing space between words.";
+  return lint_of(m[0].span, LintKind::Typo, 31, std::move(message), std::move(suggestions));
+}
+
+bool word_without_data(const Token& token, Chars) { return token.kind.is_word() && !meta(token); }
+
+std::shared_ptr<const ExprLinter> split_words_new(const RuleInputs&) {
+  // One dictionary for every rule set: the curated one, whose spellings the
+  // prefix search walks.
+  BodyRuleState state;
+  state.dictionary = curated_dictionary();
+  // Only a word the dictionary does not know can be two run together.
+  return body_rule(box(SequenceExpr().then_token_fn(&word_without_data)), &split_words_body, kSplitWordsDescription,
+                   std::move(state));
+}
+
+// WrongNegative
+
+constexpr std::string_view kWrongNegativeDescription =
+    "If an unknown word looks like it might be a negative word, suggests correct words that are in the dictionary.";
+
+constexpr std::string_view kNegativePrefixes[] = {"anti", "de", "dis", "dys", "il", "im", "in", "non", "un"};
+
+bool is_prefixed_word_not_in_dictionary(const Token& token, Chars source) {
+  if (!token.kind.is_word() || meta(token)) return false;
+  const Chars text = token_chars(token, source);
+  if (chars_eq_str(text, "defo")) return false;
+  return std::any_of(std::begin(kNegativePrefixes), std::end(kNegativePrefixes),
+                     [&](std::string_view p) { return text_starts_with_folded(text, p); });
+}
+
+std::optional<Lint> wrong_negative_body(const Match& m) {
+  if (m.size() != 1) return std::nullopt;
+  const Chars w = m.text(0);
+  std::vector<CharVec> candidates;
+  for (std::string_view p : kNegativePrefixes) {
+    // A stem of a letter or two is no word the prefix was put before ("build-dep").
+    if (w.size() < p.size() + 3 || !text_starts_with_folded(w, p)) continue;
+    // "un" before a verb or its participle makes words of its own
+    // ("unmounting", "unpatched"), not a slip for "dismounting".
+    if (p == "un") {
+      const DictWordMetadata* stem = m.state.dictionary->word_metadata(w.subspan(p.size()));
+      if (stem && stem->verb) continue;
+    }
+    for (std::string_view q : kNegativePrefixes) {
+      if (q == p) continue;
+      CharVec candidate = chars_of(q);
+      candidate.insert(candidate.end(), w.begin() + p.size(), w.end());
+      if (m.state.dictionary->contains_word(Chars(candidate.data(), candidate.size())))
+        candidates.push_back(std::move(candidate));
+    }
+  }
+  if (candidates.empty()) return std::nullopt;
+  std::string message = candidates.size() == 1 ? "Could this be the negative word you intended?"
+                                               : "Could one of these be the negative word you intended?";
+  return lint_of(m[0].span, LintKind::WordChoice, 62, std::move(message),
+                 candidate_suggestions_match_case(std::move(candidates), m[0].span, m.source));
+}
+
+std::shared_ptr<const ExprLinter> wrong_negative_new(const RuleInputs& inputs) {
+  BodyRuleState state;
+  state.dictionary = inputs.dictionary ? inputs.dictionary : curated_dictionary();
+  return body_rule(box(SequenceExpr().then_token_fn(&is_prefixed_word_not_in_dictionary)), &wrong_negative_body,
+                   kWrongNegativeDescription, std::move(state));
+}
+
+// SentenceCapitalization
+
+constexpr std::string_view kSentenceCapitalizationDescription =
+    "The opening word of a sentence should almost always be capitalized.";
+
+class SentenceCapitalization final : public Linter {
+ public:
+  explicit SentenceCapitalization(DictionaryHandle dictionary) : dictionary_(std::move(dictionary)) {}
+
+  std::vector<Lint> lint(const Document& document) override {
+    std::vector<Lint> lints;
+    const Tokens tokens = document.token_slice();
+    const Chars source = document.chars();
+    size_t start = 0;
+    Tokens previous;
+    while (start < tokens.size()) {
+      size_t end = start;
+      while (end < tokens.size() && !tokens[end].kind.is_paragraph_break()) ++end;
+      if (end < tokens.size()) ++end;
+      const Tokens paragraph = tokens.subspan(start, end - start);
+      if (checked(paragraph)) check_paragraph(paragraph, source, goes_on(previous), lints);
+      // A list opens with an empty paragraph of its own; the one before it counts.
+      if (!blank(paragraph)) previous = paragraph;
+      start = end;
+    }
+    return lints;
+  }
+  std::string_view description() const override { return kSentenceCapitalizationDescription; }
+
+ private:
+  // A paragraph without a sentence end (its closing break aside) is a label
+  // unless one of its chunks holds six words or more.
+  static bool checked(Tokens paragraph) {
+    for (const Token& token : paragraph)
+      if (is_sentence_terminator(token) && !token.kind.is_paragraph_break()) return true;
+    size_t words = 0;
+    for (const Token& token : paragraph) {
+      if (token.kind.is_word() && ++words >= 6) return true;
+      if (is_chunk_terminator(token)) words = 0;
+    }
+    return false;
+  }
+
+  // A paragraph that ends with a word, a comma, a colon, a semicolon or a
+  // closing bracket leaves its sentence open: the next paragraph (a list
+  // item, or the text after a list) goes on with it. A heading does not.
+  static bool blank(Tokens paragraph) {
+    return std::all_of(paragraph.begin(), paragraph.end(), [](const Token& token) {
+      return token.kind.is_whitespace() || token.kind.is_paragraph_break();
+    });
+  }
+
+  static bool goes_on(Tokens paragraph) {
+    size_t end = paragraph.size();
+    while (end > 0 && (paragraph[end - 1].kind.is_whitespace() || paragraph[end - 1].kind.is_paragraph_break())) --end;
+    if (end == 0) return false;
+    for (const Token& token : paragraph) {
+      if (token.kind.is_heading_start()) return false;
+      if (!token.kind.is_whitespace() && !token.kind.is_paragraph_break()) break;
+    }
+    const Token& last = paragraph[end - 1];
+    if (last.kind.is_word()) return true;
+    const Punctuation* p = last.kind.punctuation();
+    if (!p) return false;
+    switch (p->kind) {
+      case PunctuationKind::Comma:
+      case PunctuationKind::Colon:
+      case PunctuationKind::Semicolon:
+      case PunctuationKind::CloseRound: return true;
+      default: return false;
+    }
+  }
+
+  // "apt(8) is", "apt-get is", "im-config(8) runs": a command named by its
+  // manual page, or joined by hyphens into a word the dictionary lacks, keeps
+  // its small letters.
+  bool names_a_program(Tokens sentence, size_t first, Chars source) const {
+    size_t end = first + 1;
+    bool hyphenated = false;
+    while (end + 1 < sentence.size() && sentence[end].kind.is_punctuation_kind(PunctuationKind::Hyphen) &&
+           sentence[end + 1].kind.is_word() && sentence[end - 1].span.end == sentence[end].span.start &&
+           sentence[end].span.end == sentence[end + 1].span.start) {
+      hyphenated = true;
+      end += 2;
+    }
+    const Chars name =
+        source.subspan(sentence[first].span.start, sentence[end - 1].span.end - sentence[first].span.start);
+    if (hyphenated && !dictionary_->contains_word(name)) return true;
+    return end + 2 < sentence.size() && sentence[end].kind.is_punctuation_kind(PunctuationKind::OpenRound) &&
+           sentence[end - 1].span.end == sentence[end].span.start && sentence[end + 1].kind.is_number() &&
+           sentence[end + 2].kind.is_punctuation_kind(PunctuationKind::CloseRound);
+  }
+
+  void check_paragraph(Tokens paragraph, Chars source, bool continues, std::vector<Lint>& lints) const {
+    size_t start = 0;
+    while (start < paragraph.size()) {
+      size_t end = start;
+      while (end < paragraph.size() && !is_sentence_terminator(paragraph[end])) ++end;
+      if (end < paragraph.size()) ++end;
+      if (!(continues && start == 0))
+        if (std::optional<Lint> lint = sentence_lint(paragraph.subspan(start, end - start), source))
+          lints.push_back(std::move(*lint));
+      start = end;
+    }
+  }
+
+  std::optional<Lint> sentence_lint(Tokens sentence, Chars source) const {
+    bool nominal = false, verb = false;
+    for (const Token& token : sentence) {
+      const DictWordMetadata* data = meta(token);
+      if (!data) continue;
+      nominal = nominal || data->noun || data->pronoun;
+      verb = verb || data->verb;
+    }
+    if (!nominal || !verb) return std::nullopt;
+    const auto first =
+        std::find_if(sentence.begin(), sentence.end(), [](const Token& token) { return !token.kind.is_whitespace(); });
+    if (first == sentence.end() || !first->kind.is_word()) return std::nullopt;
+    const Chars w = token_chars(*first, source);
+    if (w.empty()) return std::nullopt;
+    const char32_t c = w[0];
+    const bool lower_letter =
+        (c >= U'a' && c <= U'z') || (c >= 0xAA && !(c >= U'A' && c <= U'Z') && is_alphabetic(c) && !is_uppercase(c));
+    if (!lower_letter) return std::nullopt;
+    // A word the dictionary does not know may be a name written in small
+    // letters ("systemd", "dpkg"); the spell checker speaks for it.
+    if (!meta(*first)) return std::nullopt;
+    if (names_a_program(sentence, static_cast<size_t>(first - sentence.begin()), source)) return std::nullopt;
+    if (const std::optional<Chars> stored = dictionary_->correct_capitalization_of(w)) {
+      const DictWordMetadata* data = meta(*first);
+      if (data && data->noun && data->noun->is_proper.value_or(false)) return std::nullopt;
+      for (size_t i = 1; i < stored->size(); ++i) {
+        const char32_t s = (*stored)[i];
+        if (is_white_space(s) || s == U'\'' || s == U'-') break;
+        if (is_upper_letter(s)) return std::nullopt;
+      }
+    }
+    CharVec fixed(w.begin(), w.end());
+    if (c >= U'a' && c <= U'z') fixed[0] = c - 32;
+    return lint_of(first->span, LintKind::Capitalization, 31, "This sentence does not start with a capital letter",
+                   {Suggestion::replace_with(std::move(fixed))});
+  }
+
+  DictionaryHandle dictionary_;
+};
+
+std::unique_ptr<Linter> sentence_capitalization_new(const RuleInputs& inputs) {
+  return std::make_unique<SentenceCapitalization>(inputs.dictionary ? inputs.dictionary : curated_dictionary());
+}
+
+constexpr RuleRow kRows[] = {
+    {"SentenceCapitalization", RuleMap::Plain, &sentence_capitalization_new, nullptr,
+     kSentenceCapitalizationDescription},
+    {"SplitWords", RuleMap::Chunk, nullptr, &split_words_new, kSplitWordsDescription},
+    {"WrongNegative", RuleMap::Chunk, nullptr, &wrong_negative_new, kWrongNegativeDescription},
+    {"SpellCheck", RuleMap::Plain, &spell_check_new, nullptr, kSpellCheckDescription},
+};
+
+}  // namespace
+
+std::span<const RuleRow> spelling_checks_rows() { return kRows; }
+
+}  // namespace parsel

@@ -1,0 +1,460 @@
+#include "engine/linting/style/word_style.h"
+
+#include <string>
+
+#include "engine/case_mapping.h"
+#include "engine/document/document.h"
+#include "engine/expr/fixed_phrase.h"
+#include "engine/expr/metadata_steps.h"
+#include "engine/expr/sequence_expr.h"
+#include "engine/expr/token_tests.h"
+#include "engine/linting/style/discourse_markers.h"
+#include "engine/linting/kit/indefinite_article.h"
+#include "engine/linting/kit/match_rules.h"
+#include "engine/linting/kit/text_assembly.h"
+#include "engine/linting/kit/token_searches.h"
+
+namespace parsel {
+
+namespace {
+
+std::string lower_utf8(Chars text) {
+  const CharVec lower = unicode_lowercase_chars(text);
+  return chars_to_utf8(Chars(lower.data(), lower.size()));
+}
+
+// AvoidCurses
+
+constexpr std::string_view kAvoidCursesDescription =
+    "Flags offensive language and offers various ways to censor or replace with euphemisms.";
+
+struct Mask {
+  std::string_view key;
+  std::string_view masked;  // empty: none
+};
+constexpr Mask kMasks[] = {{"arse", ""},     {"ass", "a**"},   {"cock", "c**k"}, {"cunt", "c**t"}, {"dick", "d**k"},
+                           {"fuck", "f**k"}, {"piss", "p**s"}, {"shit", "sh*t"}, {"wank", "w**k"}};
+
+struct Euphemism {
+  std::string_view key;
+  std::initializer_list<std::string_view> words;
+};
+const Euphemism kEuphemisms[] = {
+    {"apeshit", {"crazy", "mad", "insane", "wild"}},
+    {"arse", {"bum", "buttocks", "backside", "bottom", "rump", "posterior"}},
+    {"arses", {"bums", "buttocks", "backsides", "bottoms", "rumps", "posteriors"}},
+    {"arsed", {"bothered"}},
+    {"arsehole", {"bumhole"}},
+    {"ass", {"butt", "buttocks", "backside", "bottom", "rump", "posterior", "tuchus", "tush"}},
+    {"asses", {"butts", "buttocks", "backsides", "bottoms", "rumps", "posteriors", "tuchuses", "tushes"}},
+    {"asshole", {"butthole"}},
+    {"bullshit", {"bullcrap", "bulldust", "lie", "lies"}},
+    {"bullshitted", {"bullcrapped", "lied"}},
+    {"bullshitting", {"bullcrapping", "lying"}},
+    {"bullshitter", {"liar"}},
+    {"chickenshit", {"gutless", "cowardly"}},
+    {"cock", {"pee-pee", "willy", "penis", "phallus", "member"}},
+    {"cocks", {"pee-pees", "willies", "penises", "phalluses", "members"}},
+    {"cunt", {"vagina"}},
+    {"cunts", {"vaginas"}},
+    {"dick", {"pee-pee", "penis"}},
+    {"dicks", {"pee-pees", "penises"}},
+    {"dickhead", {"jerk", "idiot"}},
+    {"dickheads", {"jerks", "idiots"}},
+    {"dumbass", {"idiot", "fool"}},
+    {"dumbasses", {"idiots", "fools"}},
+    {"fart", {"gas", "wind", "break wind"}},
+    {"farts", {"gas", "wind", "breaks wind"}},
+    {"farted", {"broke wind", "broken wind"}},
+    {"farting", {"breaking wind"}},
+    {"fuck", {"fudge", "screw", "damn", "hoot"}},
+    {"fucks", {"screws"}},
+    {"fucked", {"screwed"}},
+    {"fucking", {"screwing"}},
+    {"fucker", {"jerk"}},
+    {"fuckers", {"jerks"}},
+    {"horseshit", {"nonsense"}},
+    {"piss", {"pee", "urine", "urinate"}},
+    {"pisses", {"pees", "urinates"}},
+    {"pissed", {"peed", "urinated"}},
+    {"pissing", {"peeing", "urinating"}},
+    {"pisser", {"toilet", "bathroom", "restroom", "washroom"}},
+    {"shit", {"crap", "poo", "poop", "feces", "dung", "damn", "hoot"}},
+    {"shits", {"craps", "poos", "poops"}},
+    {"shitted", {"crapped", "pooed", "pooped"}},
+    {"shitting", {"crapping", "pooing", "pooping"}},
+    {"shitless", {"witless"}},
+    {"shitload", {"crapload", "shedload", "shirtload", "load", "tons", "pile"}},
+    {"shitloads", {"craploads", "shedloads", "shirtloads", "loads", "tons", "piles"}},
+    {"shitty", {"shirty", "crappy", "inferior"}},
+    {"shittier", {"crappier", "shirtier"}},
+    {"shittiest", {"crappiest", "shirtiest"}},
+    {"tit", {"boob", "breast"}},
+    {"tits", {"boobs", "breasts"}},
+    {"titty", {"boob", "breast"}},
+    {"titties", {"boobs", "breasts"}},
+    {"turd", {"poo", "poop", "feces", "dung"}},
+    {"turds", {"poos", "poops", "feces", "dung"}},
+    {"twat", {"vagina"}},
+    {"wanker", {"jerk"}},
+    {"whore", {"prostitute"}},
+};
+
+std::string replace_all(const std::string& text, std::string_view key, std::string_view by) {
+  std::string out;
+  size_t at = 0;
+  for (size_t found; (found = text.find(key, at)) != std::string::npos; at = found + key.size()) {
+    out.append(text, at, found - at);
+    out += by;
+  }
+  out.append(text, at, std::string::npos);
+  return out;
+}
+
+std::optional<Lint> avoid_curses_body(const Match& m) {
+  if (m.size() != 1) return std::nullopt;
+  const Chars written = m.text(0);
+  const std::string w = lower_utf8(written);
+  std::vector<Suggestion> suggestions;
+  for (const Mask& mask : kMasks) {
+    if (w.find(mask.key) == std::string::npos) continue;
+    suggestions.push_back(case_copied(replace_all(w, mask.key, std::string(mask.key.size(), '*')), written));
+    if (!mask.masked.empty()) suggestions.push_back(case_copied(replace_all(w, mask.key, mask.masked), written));
+  }
+  for (const Euphemism& e : kEuphemisms)
+    if (e.key == w)
+      for (std::string_view word : e.words) suggestions.push_back(case_copied(word, written));
+  if (suggestions.empty()) return std::nullopt;
+  return lint_of(m[0].span, LintKind::WordChoice, 127, "Try to avoid offensive language.", std::move(suggestions));
+}
+
+std::shared_ptr<const ExprLinter> avoid_curses_new(const RuleInputs&) {
+  return body_rule(box(SequenceExpr().then(swear_word_step())), &avoid_curses_body, kAvoidCursesDescription);
+}
+
+// UnclosedQuotes
+
+constexpr std::string_view kUnclosedQuotesDescription =
+    "Quotation marks should always be closed. Unpaired quotation marks are a hallmark of sloppy work.";
+
+class UnclosedQuotes final : public Linter {
+ public:
+  std::vector<Lint> lint(const Document& document) override {
+    std::vector<Lint> lints;
+    const Tokens tokens = document.token_slice();
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      if (is_unmatched_quote(tokens[i]) && !continued_quotation(tokens, i))
+        lints.push_back(lint_of(tokens[i].span, LintKind::Formatting, 255, "This quote has no termination."));
+    }
+    return lints;
+  }
+  std::string_view description() const override { return kUnclosedQuotesDescription; }
+
+ private:
+  static bool is_quote(const Token& token) { return token.kind.is_punctuation_kind(PunctuationKind::Quote); }
+  static bool is_unmatched_quote(const Token& token) {
+    return is_quote(token) && !token.kind.punctuation()->quote.twin;
+  }
+
+  // A quotation that runs over several paragraphs leaves each paragraph but
+  // the last open and opens the next one with a quotation mark again. The
+  // quote at i is such an opening when it leads into text, no other quote
+  // follows it in its paragraph, and the next paragraph begins with a quote.
+  static bool continued_quotation(Tokens tokens, size_t i) {
+    if (i + 1 >= tokens.size() || !tokens[i + 1].kind.is_word_like()) return false;
+    size_t j = i + 1;
+    while (j < tokens.size() && !tokens[j].kind.is_paragraph_break()) {
+      if (is_quote(tokens[j])) return false;
+      ++j;
+    }
+    ++j;
+    while (j < tokens.size() && tokens[j].kind.is_whitespace()) ++j;
+    return j < tokens.size() && is_quote(tokens[j]);
+  }
+};
+
+std::unique_ptr<Linter> unclosed_quotes_new(const RuleInputs&) { return std::make_unique<UnclosedQuotes>(); }
+
+// QuiteQuiet
+
+constexpr std::string_view kQuiteQuietDescription =
+    "Helps distinguish between \u2018quiet\u2019 (making \u2018little noise\u2019) and \u2018quite\u2019 (meaning "
+    "\u2018rather\u2019).";
+
+bool describes_not_noun(const Token& token, Chars source) {
+  const DictWordMetadata* m = meta(token);
+  if (!m || !(m->adjective || m->adverb || m->verb) || m->noun || m->preposition || m->conjunction) return false;
+  static constexpr std::string_view kExcluded[] = {"here", "there", "too", "already", "lately"};
+  return !text_equals_one_of(token_chars(token, source), kExcluded);
+}
+
+bool negative_contraction(const Token& token, Chars source) {
+  const DictWordMetadata* m = meta(token);
+  if (!m || !m->verb || !intersects(m->orth_info, OrthographyFlags::APOSTROPHE)) return false;
+  const Chars text = token_chars(token, source);
+  if (text.size() < 3) return false;
+  const size_t n = text.size();
+  return ascii_lower(text[n - 3]) == U'n' && (text[n - 2] == U'\'' || text[n - 2] == U'\u2019') &&
+         ascii_lower(text[n - 1]) == U't';
+}
+
+std::optional<Lint> quite_quiet_body(const Match& m) {
+  const Chars whole = m.whole_text();
+  const size_t last = m.size() - 1;
+  static constexpr std::string_view kQuiteTypo =
+      "\u2018Quite\u2019 might be a typo here. It means \u2018rather\u2019 but you might be trying to say "
+      "\u2018quiet\u2019 (not noisy).";
+  static constexpr std::string_view kQuietTypo =
+      "\u2018Quiet\u2019 might be a typo here. It means \u2018not noisy\u2019 but you might be trying to say "
+      "\u2018quite\u2019 (rather).";
+  if (text_ends_with_folded(whole, "quite"))
+    return lint_of(m[last].span, LintKind::Typo, 63, std::string(kQuiteTypo), {case_copied("quiet", m.text(last))});
+  if (text_starts_with_folded(whole, "quiet"))
+    return lint_of(m[0].span, LintKind::Typo, 63, std::string(kQuietTypo), {case_copied("quite", m.text(0))});
+  if (text_ends_with_folded(whole, "quiet"))
+    return lint_of(m[last].span, LintKind::Typo, 63, std::string(kQuietTypo), {case_copied("quite", m.text(last))});
+  return std::nullopt;
+}
+
+std::shared_ptr<const ExprLinter> quite_quiet_new(const RuleInputs&) {
+  std::vector<SequenceExpr> forms;
+  forms.push_back(SequenceExpr().then_word("quiet").then_whitespace().then_token_fn(&describes_not_noun));
+  forms.push_back(SequenceExpr().then_token_fn(&negative_contraction).then_whitespace().then_word("quiet"));
+  forms.push_back(SequenceExpr()
+                      // Adverbs of time, frequency, place and stance stand before
+                      // "quite" well ("always quite", "now quite determined", "indeed
+                      // quite a different").
+                      .then_adverb_except(WordList{
+                          "actually", "never", "not",    "probably", "really",  "generally", "always",    "now",
+                          "even",     "just",  "indeed", "still",    "also",    "often",     "sometimes", "then",
+                          "once",     "yet",   "almost", "nearly",   "perhaps", "surely",    "certainly", "happily",
+                          "out",      "there", "here",   "away",     "up",      "down",      "left",      "sure"})
+                      .then_whitespace()
+                      .then_word("quite"));
+  return body_rule(box(SequenceExpr().then_first_of_seqs(std::move(forms))), &quite_quiet_body, kQuiteQuietDescription);
+}
+
+// VeryUnique
+
+constexpr std::string_view kVeryUniqueDescription =
+    "Flags phrases like `very unique`, `pretty unique`, etc., and suggests using `unique` alone or a more precise "
+    "adjective such as `special`, `rare`, or `unusual`.";
+
+std::optional<Lint> very_unique_body(const Match& m) {
+  const Chars whole = m.whole_text();
+  const Chars intensifier = m.text(0);
+  std::vector<Suggestion> suggestions;
+  for (std::string_view adjective : {" special", " rare", " unusual"}) {
+    const CharVec word = chars_of(adjective);
+    const CharVec phrase = joined({intensifier, Chars(word.data(), word.size())});
+    suggestions.push_back(case_copied(Chars(phrase.data(), phrase.size()), whole));
+  }
+  suggestions.push_back(case_copied("unique", whole));
+  return lint_of(m.whole_span(), LintKind::WordChoice, 57,
+                 "`Unique` is absolute, so consider using `unique` alone or a more precise adjective such as "
+                 "`special`, `rare`, or `unusual`.",
+                 std::move(suggestions));
+}
+
+std::shared_ptr<const ExprLinter> very_unique_new(const RuleInputs&) {
+  return body_rule(box(SequenceExpr()
+                           .then_word_set_of({"fairly", "pretty", "rather", "quite", "somewhat", "very"})
+                           .then_whitespace()
+                           .then_word("unique")),
+                   &very_unique_body, kVeryUniqueDescription);
+}
+
+// DiscourseMarkers
+
+constexpr std::string_view kDiscourseMarkersDescription =
+    "Flags sentences that begin with a discourse marker but omit the required following comma.";
+
+class DiscourseMarkers final : public Linter {
+ public:
+  DiscourseMarkers() {
+    ExprList markers;
+    for (std::string_view marker :
+         {"accordingly", "additionally", "alternatively", "consequently",      "conversely",   "for example",
+          "frankly",     "furthermore",  "hence",         "honestly",          "however",      "incidentally",
+          "indeed",      "instead",      "meanwhile",     "moreover",          "nevertheless", "notwithstanding",
+          "nowadays",    "now a days",   "now-a-days",    "on the other hand", "otherwise",    "subsequently",
+          "therefore",   "thus"})
+      markers.push_back(box(fixed_phrase_from_str(marker)));
+    pattern_ = SequenceExpr()
+                   .then_first_of(std::move(markers))
+                   .then_whitespace()
+                   .then_not_upos(UposSet{UPOS::ADJ, UPOS::ADV, UPOS::ADP, UPOS::CCONJ});
+  }
+  std::vector<Lint> lint(const Document& document) override {
+    std::vector<Lint> lints;
+    const Chars source = document.chars();
+    PieceIter it = sentence_iter(document.token_slice());
+    while (const std::optional<Tokens> sentence = piece_iter_next(it))
+      if (std::optional<Lint> lint = discourse_marker_check(pattern_, *sentence, source)) lints.push_back(*lint);
+    return lints;
+  }
+  std::string_view description() const override { return kDiscourseMarkersDescription; }
+
+ private:
+  SequenceExpr pattern_;
+};
+
+std::unique_ptr<Linter> discourse_markers_new(const RuleInputs&) { return std::make_unique<DiscourseMarkers>(); }
+
+// AvoidContractions
+
+constexpr std::string_view kAvoidContractionsDescription =
+    "Suggests expanded forms for common contractions, such as `isn't` \u2192 `is not` and `we're` \u2192 `we are`.";
+
+struct Expansion {
+  std::string_view contraction;
+  std::string_view expansion;
+};
+constexpr Expansion kExpansions[] = {
+    {"aren't", "are not"},
+    {"can't", "cannot"},
+    {"could've", "could have"},
+    {"couldn't", "could not"},
+    {"couldn't've", "could not have"},
+    {"didn't", "did not"},
+    {"doesn't", "does not"},
+    {"don't", "do not"},
+    {"hadn't", "had not"},
+    {"hasn't", "has not"},
+    {"haven't", "have not"},
+    {"he'll", "he will"},
+    {"how're", "how are"},
+    {"i'll", "i will"},
+    {"i'm", "i am"},
+    {"i've", "i have"},
+    {"isn't", "is not"},
+    {"it'll", "it will"},
+    {"mayn't", "may not"},
+    {"might've", "might have"},
+    {"mightn't", "might not"},
+    {"must've", "must have"},
+    {"mustn't", "must not"},
+    {"needn't", "need not"},
+    {"oughtn't", "ought not"},
+    {"shan't", "shall not"},
+    {"she'll", "she will"},
+    {"should've", "should have"},
+    {"shouldn't", "should not"},
+    {"that'll", "that will"},
+    {"they'll", "they will"},
+    {"they're", "they are"},
+    {"they've", "they have"},
+    {"wasn't", "was not"},
+    {"we'll", "we will"},
+    {"we're", "we are"},
+    {"we've", "we have"},
+    {"weren't", "were not"},
+    {"what'll", "what will"},
+    {"who'll", "who will"},
+    {"who're", "who are"},
+    {"who've", "who have"},
+    {"won't", "will not"},
+    {"would've", "would have"},
+    {"wouldn't", "would not"},
+    {"you'll", "you will"},
+    {"you're", "you are"},
+    {"you've", "you have"},
+};
+
+// A contraction of the table, ASCII letters folded and typographic
+// apostrophes read as the ASCII one.
+bool is_listed_contraction(const Token& token, Chars source) {
+  if (!token.kind.is_word()) return false;
+  const Chars text = token_chars(token, source);
+  for (const Expansion& e : kExpansions) {
+    if (text.size() != e.contraction.size()) continue;
+    bool equal = true;
+    for (size_t i = 0; i < text.size() && equal; ++i)
+      equal = ascii_lower(normalize_typographic_char(text[i])) == char32_t(e.contraction[i]);
+    if (equal) return true;
+  }
+  return false;
+}
+
+std::optional<Lint> avoid_contractions_body(const Match& m) {
+  const Chars written = m.text(0);
+  CharVec straight(written.begin(), written.end());
+  for (char32_t& c : straight)
+    if (c == U'\u2019') c = U'\'';
+  const std::string lower = lower_utf8(Chars(straight.data(), straight.size()));
+  for (const Expansion& e : kExpansions)
+    if (e.contraction == lower)
+      return lint_of(m[0].span, LintKind::Style, 63, "Consider expanding this contraction.",
+                     {case_copied(e.expansion, written)});
+  return std::nullopt;
+}
+
+std::shared_ptr<const ExprLinter> avoid_contractions_new(const RuleInputs&) {
+  return body_rule(box(SequenceExpr().then_token_fn(&is_listed_contraction)), &avoid_contractions_body,
+                   kAvoidContractionsDescription);
+}
+
+// ExpandFavourite
+
+constexpr std::string_view kExpandFavouriteDescription =
+    "Expands the abbreviations `fav` and `fave` to the full word `favorite` or `favourite` for clarity.";
+
+std::optional<Lint> expand_favourite_body(const Match& m) {
+  const Chars written = m.text(0);
+  const std::string lower = lower_utf8(written);
+  std::string replacement = m.state.dialect == DialectFlags::AMERICAN ? "favorite" : "favourite";
+  if (!lower.empty() && lower.back() == 's') replacement += 's';
+  return lint_of(m[0].span, LintKind::Style, 127, "Use `" + replacement + "` instead of `" + lower + "`.",
+                 {case_copied(replacement, written)});
+}
+
+std::shared_ptr<const ExprLinter> expand_favourite_new(const RuleInputs& inputs) {
+  return body_rule(
+      box(FirstOfExpr(
+          expr_list(WordExpr("fav", WordCaseMode::ConsistentCase), WordExpr("favs", WordCaseMode::ConsistentCase),
+                    WordExpr("fave", WordCaseMode::ConsistentCase), WordExpr("faves", WordCaseMode::ConsistentCase)))),
+      &expand_favourite_body, kExpandFavouriteDescription, BodyRuleState{{}, inputs.dialect, false});
+}
+
+// HaveAHardTime
+
+constexpr std::string_view kHaveAHardTimeDescription = "Corrects `have hard time` to `have a hard time`.";
+
+std::optional<Lint> have_a_hard_time_body(const Match& m) {
+  if (m.size() < 3) return std::nullopt;
+  const std::optional<InitialSound> sound = indefinite_article_for(m.text(2), m.state.dialect);
+  if (!sound) return std::nullopt;
+  std::vector<Suggestion> suggestions;
+  if (*sound == InitialSound::Consonant || *sound == InitialSound::Either)
+    suggestions.push_back(Suggestion::insert_after_str("a "));
+  if (*sound == InitialSound::Vowel || *sound == InitialSound::Either)
+    suggestions.push_back(Suggestion::insert_after_str("an "));
+  return lint_of(m[1].span, LintKind::Usage, 127, "This idiom requires the indefinite article `a`.",
+                 std::move(suggestions));
+}
+
+std::shared_ptr<const ExprLinter> have_a_hard_time_new(const RuleInputs& inputs) {
+  return body_rule(box(SequenceExpr()
+                           .then_word_set_of({"have", "had", "has", "having"})
+                           .then_optional(SequenceExpr().then_whitespace().then_word_set_of({"extremely", "real"}))
+                           .then_whitespace()
+                           .then_seq(seq_of_spaced_words({"hard", "time"}))),
+                   &have_a_hard_time_body, kHaveAHardTimeDescription, BodyRuleState{{}, inputs.dialect, false});
+}
+
+constexpr RuleRow kRows[] = {
+    {"AvoidContractions", RuleMap::Chunk, nullptr, &avoid_contractions_new, kAvoidContractionsDescription},
+    {"AvoidCurses", RuleMap::Chunk, nullptr, &avoid_curses_new, kAvoidCursesDescription},
+    {"DiscourseMarkers", RuleMap::Plain, &discourse_markers_new, nullptr, kDiscourseMarkersDescription},
+    {"ExpandFavourite", RuleMap::Chunk, nullptr, &expand_favourite_new, kExpandFavouriteDescription},
+    {"HaveAHardTime", RuleMap::Chunk, nullptr, &have_a_hard_time_new, kHaveAHardTimeDescription},
+    {"QuiteQuiet", RuleMap::Chunk, nullptr, &quite_quiet_new, kQuiteQuietDescription},
+    {"UnclosedQuotes", RuleMap::Plain, &unclosed_quotes_new, nullptr, kUnclosedQuotesDescription},
+    {"VeryUnique", RuleMap::Chunk, nullptr, &very_unique_new, kVeryUniqueDescription},
+};
+
+}  // namespace
+
+std::span<const RuleRow> word_style_rows() { return kRows; }
+
+}  // namespace parsel

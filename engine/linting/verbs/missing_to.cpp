@@ -1,0 +1,201 @@
+#include "engine/linting/verbs/missing_to.h"
+
+#include <optional>
+#include <string>
+
+#include "engine/expr/metadata_steps.h"
+#include "engine/expr/token_tests.h"
+#include "engine/lexing/char_class.h"
+#include "engine/linting/kit/positioned_rules.h"
+#include "engine/linting/kit/text_assembly.h"
+
+namespace parsel {
+
+namespace {
+
+constexpr std::string_view kMissingTo =
+    "Flags verbs and adjectives like `need`, `want`, or `ready` that are missing `to` before an infinitive.";
+
+bool is_word_char_before(char32_t c) {
+  if ((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || c == U'\'') return true;
+  return c >= 0xAA && is_alphabetic(c);
+}
+
+struct PreviousWord {
+  std::string text;  // ASCII letters lowered
+  size_t start;
+};
+
+// The word that ends before `position`, white space skipped.
+std::optional<PreviousWord> previous_word_lowercase(Chars source, size_t position) {
+  size_t i = std::min(position, source.size());
+  while (i > 0 && is_white_space(source[i - 1])) --i;
+  if (i == 0 || !is_word_char_before(source[i - 1])) return std::nullopt;
+  const size_t end = i;
+  while (i > 0 && is_word_char_before(source[i - 1])) --i;
+  std::vector<char32_t> lowered;
+  for (size_t k = i; k < end; ++k) lowered.push_back(ascii_lower(source[k]));
+  return PreviousWord{chars_to_utf8(lowered), i};
+}
+
+bool determiner_in_previous_words(Chars source, size_t position) {
+  static constexpr std::string_view kDeterminers[] = {"a", "an", "the", "this", "that", "these", "those"};
+  for (int step = 0; step < 3; ++step) {
+    const std::optional<PreviousWord> word = previous_word_lowercase(source, position);
+    if (!word) return false;
+    for (std::string_view d : kDeterminers)
+      if (word->text == d) return true;
+    position = word->start;
+  }
+  return false;
+}
+
+std::optional<char32_t> next_non_whitespace_char(Chars source, size_t position) {
+  for (size_t i = position; i < source.size(); ++i)
+    if (!is_white_space(source[i])) return source[i];
+  return std::nullopt;
+}
+
+std::optional<char32_t> char_before(Chars source, size_t position) {
+  for (size_t i = std::min(position, source.size()); i > 0; --i)
+    if (!is_white_space(source[i - 1])) return source[i - 1];
+  return std::nullopt;
+}
+
+std::optional<UPOS> tag_of(const Token& t) {
+  const DictWordMetadata* m = meta_of(t);
+  return m ? m->pos_tag : std::nullopt;
+}
+bool tagged(const Token& t, UPOS tag) { return tag_of(t) == tag; }
+
+bool one_of(const std::string& text, std::initializer_list<std::string_view> words) {
+  for (std::string_view w : words)
+    if (text == w) return true;
+  return false;
+}
+
+// A trigger that is both verb and adjective between a noun and an auxiliary
+// or adverb ("the files needed are ...") is read as the adjective.
+bool adjective_use(const Token& trigger, Tokens before, Tokens after) {
+  const DictWordMetadata* m = meta_of(trigger);
+  if (!m || !m->verb || !m->adjective) return false;
+  if (before.size() < 2 || !before[before.size() - 1].kind.is_whitespace()) return false;
+  const DictWordMetadata* b = meta_of(before[before.size() - 2]);
+  if (!b || !(b->noun || b->pronoun)) return false;
+  if (after.size() < 2 || !after[0].kind.is_whitespace()) return false;
+  const DictWordMetadata* a = meta_of(after[1]);
+  return a && ((a->verb && flag_true(a->verb->is_auxiliary)) || a->adverb);
+}
+
+std::optional<Lint> missing_to_body(const Match& m, size_t at) {
+  const Token& trigger = m[at];
+  const std::string t = chars_to_utf8(unicode_lowercase_chars(m.text(at)));
+  if (adjective_use(trigger, m.before(), m.after())) return std::nullopt;
+  if (!one_of(t, {"eager", "ready", "inclined"}) && !tagged(trigger, UPOS::VERB)) return std::nullopt;
+  const size_t start = trigger.span.start;
+  const std::optional<PreviousWord> previous = previous_word_lowercase(m.source, start);
+  const std::string p = previous ? previous->text : std::string();
+  if (previous &&
+      one_of(p, {"a", "an", "so", "the", "too", "this", "that", "very", "these", "those", "quite", "rather"}))
+    return std::nullopt;
+  if ((t.ends_with("d") || t.ends_with("en")) && previous && (p == "of" || p.ends_with("ly"))) return std::nullopt;
+  if (t.size() > 3 && t.starts_with("hope") && previous && p == "of") return std::nullopt;
+  if (t == "needs" && previous && p == "must") return std::nullopt;
+  const std::optional<char32_t> before = char_before(m.source, start);
+  if (t == "prepare" && (!before || *before == U'!' || *before == U'.' || *before == U'?')) return std::nullopt;
+  size_t vi = at + 1;
+  while (vi < m.size() && m[vi].kind.is_whitespace()) ++vi;
+  if (vi >= m.size()) return std::nullopt;
+  const Token& verb = m[vi];
+  const std::string v = chars_to_utf8(unicode_lowercase_chars(m.text(vi)));
+  if (t.size() > 2 && t.starts_with("try") && v == "and") return std::nullopt;
+  // "try Section 9.1.4", "see Chapter 2": a capitalised word after the
+  // trigger is a name; an infinitive is written in small letters (or in the
+  // capitals of a line that shouts).
+  const Chars vt = m.text(vi);
+  bool small_letter = false;
+  for (char32_t c : vt) small_letter = small_letter || (c >= U'a' && c <= U'z');
+  if (!vt.empty() && vt[0] >= U'A' && vt[0] <= U'Z' && small_letter) return std::nullopt;
+  if (v.size() >= 3 && v.ends_with("ing")) return std::nullopt;
+  const DictWordMetadata* vm = meta_of(verb);
+  // "one disk failing makes", "when needs evolve": a verb in its -s form, or
+  // "needs" after a word that opens a clause, is the clause's own verb and
+  // subject, never an infinitive missing its `to`.
+  if (vm && has_verb_form(*vm, VerbFormFlags::THIRD_PERSON_SINGULAR) && !has_verb_form(*vm, VerbFormFlags::LEMMA))
+    return std::nullopt;
+  if (t == "needs" && previous &&
+      one_of(p, {"when", "as", "if", "while", "because", "where", "since", "until", "unless", "whether", "once"}))
+    return std::nullopt;
+  const bool tagged_verb = tagged(verb, UPOS::VERB);
+  const bool untagged = vm == nullptr || !vm->pos_tag;
+  if (vm && flag_true(vm->np_member) && !tagged_verb &&
+      (determiner_in_previous_words(m.source, start) || (previous && p == "to")))
+    return std::nullopt;
+  const std::optional<UPOS> vtag = tag_of(verb);
+  if (!untagged && !tagged_verb &&
+      (vtag == UPOS::ADJ || vtag == UPOS::ADP || vtag == UPOS::ADV || vtag == UPOS::CCONJ || vtag == UPOS::SCONJ))
+    return std::nullopt;
+  const bool noun_v = vm && (vtag == UPOS::NOUN || vtag == UPOS::PROPN);
+  if (one_of(t, {"mean", "means", "meant", "want", "wants", "wanted", "wanting", "learn", "learns", "learnt", "learned",
+                 "learning"}) &&
+      noun_v)
+    return std::nullopt;
+  if (one_of(t, {"hope", "hoped", "hopes", "hoping"}) && (vtag == UPOS::AUX || noun_v)) return std::nullopt;
+  if (one_of(t, {"need", "needs", "needed", "needing"})) {
+    if (noun_v) return std::nullopt;
+    if (next_non_whitespace_char(m.source, verb.span.end) == U'-' || v == "help") return std::nullopt;
+  }
+  if (before && vtag == UPOS::PROPN &&
+      (*before == U'!' || *before == U'"' || *before == U'\'' || *before == U',' || *before == U'?' ||
+       *before == U'\u2019' || *before == U'\u201D'))
+    return std::nullopt;
+  return lint_of(trigger.span, LintKind::WordChoice, 62,
+                 "Insert `to` to complete the infinitive (e.g., `need to talk`).",
+                 {Suggestion::insert_after_str(" to")});
+}
+
+std::shared_ptr<const ExprLinter> missing_to_new(const RuleInputs&) {
+  PositionAlternatives list;
+  alternatives_push_seq_b(
+      list,
+      SequenceExpr()
+          .then_word_set_of({"eager", "fail", "failed", "failing", "fails", "incline", "inclined", "inclines",
+                             "inclining", "manage", "managed", "manages", "managing", "ready"})
+          .then_whitespace()
+          .then(tagged_verb_step()),
+      0);
+  alternatives_push_seq_b(
+      list,
+      SequenceExpr()
+          .then_word_set_of(
+              {"aim",       "aimed",       "aiming",       "aims",       "agree",      "agreed",      "agreeing",
+               "agrees",    "arrange",     "arranged",     "arranges",   "arranging",  "aspire",      "aspired",
+               "aspires",   "aspiring",    "attempt",      "attempted",  "attempting", "attempts",    "decide",
+               "decided",   "decides",     "deciding",     "endeavor",   "endeavored", "endeavoring", "endeavors",
+               "endeavour", "endeavoured", "endeavouring", "endeavours", "eager",      "expect",      "expected",
+               "expecting", "expects",     "forget",       "forgot",     "forgotten",  "forgetting",  "forgets",
+               "hope",      "hoped",       "hopes",        "hoping",     "intend",     "intended",    "intending",
+               "intends",   "learn",       "learned",      "learning",   "learns",     "learnt",      "long",
+               "longed",    "longing",     "longs",        "mean",       "means",      "meant",       "need",
+               "needed",    "needing",     "needs",        "neglect",    "neglected",  "neglecting",  "neglects",
+               "prepare",   "prepared",    "prepares",     "preparing",  "refuse",     "refused",     "refuses",
+               "refusing",  "resolve",     "resolved",     "resolves",   "resolving",  "struggle",    "struggled",
+               "struggles", "struggling",  "try",          "tried",      "trying",     "tries",       "want",
+               "wanted",    "wanting",     "wants"})
+          .then_whitespace()
+          .then_verb_lemma(),
+      0);
+  // The body reads the words and stops before the trigger, which may lie in
+  // the chunk or paragraph before.
+  return reading_beyond_unit(positioned_rule(std::move(list), &missing_to_body, kMissingTo));
+}
+
+constexpr RuleRow kRows[] = {
+    {"MissingTo", RuleMap::Chunk, nullptr, &missing_to_new, kMissingTo},
+};
+
+}  // namespace
+
+std::span<const RuleRow> missing_to_rows() { return kRows; }
+
+}  // namespace parsel

@@ -1,0 +1,367 @@
+#include "engine/linting/verbs/verb_group_phrases.h"
+
+#include <string>
+
+#include "engine/case_mapping.h"
+#include "engine/expr/expr_map.h"
+#include "engine/expr/fixed_phrase.h"
+#include "engine/expr/metadata_steps.h"
+#include "engine/expr/sequence_expr.h"
+#include "engine/expr/steps.h"
+#include "engine/linting/kit/match_rules.h"
+#include "engine/linting/kit/rule_pieces.h"
+
+namespace parsel {
+
+namespace {
+
+constexpr std::string_view kAmountsFor = "Corrects `amounts for` to either `amounts to` or `accounts for`";
+constexpr std::string_view kGoSoFarAsTo =
+    "Flags 'go so far to' when it should be 'go so far as to' to express going beyond expectations";
+constexpr std::string_view kThatWhich =
+    "Repeating the word \"that\" is often redundant. The phrase `that which` is easier to read.";
+constexpr std::string_view kTheHowWhy =
+    "Removes the extra `the` from expressions like `the how`, skipping `how to` and `who's who`.";
+constexpr std::string_view kFillerWords = "Removes filler words.";
+constexpr std::string_view kRedundantFirsts = "Looks for redundant use of `first` with verbs that already imply order.";
+constexpr std::string_view kProgressiveNeedsBe =
+    "Detects the ungrammatical patterns `<pronoun> have \u2026ing` (e.g., `I have \u2026ing`) and `<pronoun>'ve "
+    "\u2026ing` (e.g., `I've \u2026ing`) and suggests either the present progressive (e.g., `I'm/We're/You're/They're "
+    "\u2026`) or the present perfect progressive (e.g., `I/We/You/They have been \u2026` or "
+    "`I've/We've/You've/They've been \u2026`).";
+constexpr std::string_view kToAdverb =
+    "Flags duplicated `to` around certain adverbs (e.g. `to never to`) and offers fixes that keep only one `to`.";
+constexpr std::string_view kWayTooAdjective =
+    "Replaces the preposition `to` with the adverb `too` after `way` when followed by an adjective (e.g. `way too "
+    "fast`)";
+constexpr std::string_view kBestOfAllTime =
+    "Checks for nonstandard `of all times` in superlatives instead of singular `time`";
+constexpr std::string_view kFeelFell = "Corrects some expressions using `fell` where `feel` is correct.";
+
+std::optional<Lint> amounts_for_body(const Match& m) {
+  if (m.size() < 5) return std::nullopt;
+  const std::string lowered = to_full_lowercase(chars_to_utf8(m.whole_text()));
+  std::string_view to_form;
+  std::string_view account_form;
+  if (lowered.ends_with("amounts for")) {
+    to_form = "amounts to";
+    account_form = "accounts for";
+  } else if (lowered.ends_with("amount for")) {
+    to_form = "amount to";
+    account_form = "account for";
+  } else {
+    return std::nullopt;
+  }
+  const Chars span_text = m.text_between(2, 4);
+  return lint_of(m.span_between(2, 4), LintKind::WordChoice, 63,
+                 "`amounts for` is not idiomatic English. You probably meant `amounts to` or `accounts for`.",
+                 {case_copied(to_form, span_text), case_copied(account_form, span_text)});
+}
+
+std::shared_ptr<const ExprLinter> amounts_for_new(const RuleInputs&) {
+  ExprList forms;
+  forms.push_back(box(SequenceExpr()
+                          .then_word_set_of({"that", "which", "it", "this"})
+                          .then_whitespace()
+                          .then_fixed_phrase("amounts for")));
+  forms.push_back(box(SequenceExpr()
+                          .then_word_set_of({"they", "can", "could", "may", "might", "must", "should", "will", "would"})
+                          .then_whitespace()
+                          .then_fixed_phrase("amount for")));
+  return body_rule(box(FirstOfExpr(std::move(forms))), &amounts_for_body, kAmountsFor);
+}
+
+bool has_adverb(const Token& token) {
+  const DictWordMetadata* m = meta(token);
+  return m && m->adverb;
+}
+
+constexpr std::u32string_view kAs = U" as ";
+
+std::optional<Lint> go_so_far_as_to_body(const Match& m) {
+  if (m.size() != 9 && m.size() != 11) return std::nullopt;
+  const Token& verb = m[m.size() - 1];
+  const DictWordMetadata* data = meta(verb);
+  if (data == nullptr || !data->verb) return std::nullopt;
+  const bool adverb_before = m.size() == 11 && has_adverb(m[m.size() - 3]);
+  const std::optional<VerbFormFlags> form = data->verb->verb_form;
+  if (form && static_cast<uint32_t>(*form) != 0) {
+    if (!has_verb_form_flag(verb, VerbFormFlags::LEMMA)) return std::nullopt;
+    if (m.size() == 11 && !adverb_before) return std::nullopt;
+  } else if (m.size() == 11 && !adverb_before) {
+    return std::nullopt;
+  }
+  const CharVec fixed = joined({m.text_between(0, 4), Chars(kAs.data(), kAs.size()), m.text(6)});
+  return lint_of(m.span_between(0, 6), LintKind::Nonstandard, 127,
+                 "If this is intended to express going beyond what's expected, the standard idiom is `go so far as to`",
+                 {case_copied(Chars(fixed.data(), fixed.size()), m.text_between(0, 6))});
+}
+
+std::shared_ptr<const ExprLinter> go_so_far_as_to_new(const RuleInputs&) {
+  return body_rule(box(SequenceExpr()
+                           .then_word_set_of({"go", "goes", "going", "gone", "went"})
+                           .then_fixed_phrase(" so far to ")
+                           .then_optional(SequenceExpr().then_adverb().then_whitespace())
+                           .then(any_word_step())),
+                   &go_so_far_as_to_body, kGoSoFarAsTo);
+}
+
+// Runs the patterns filed under the cursor word's exact text, first match wins.
+class WordKeyedExpr final : public Expr {
+ public:
+  explicit WordKeyedExpr(WordExprMap map) : map_(std::move(map)) {}
+  MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override {
+    if (cursor >= tokens.size() || !tokens[cursor].kind.is_word()) return std::nullopt;
+    const auto found = map_.find(CharString(token_chars(tokens[cursor], source)));
+    if (found == map_.end()) return std::nullopt;
+    for (const ExprBox& pattern : found->second)
+      if (MatchSpan span = pattern->run(cursor, tokens, source)) return span;
+    return std::nullopt;
+  }
+
+ private:
+  WordExprMap map_;
+};
+
+constexpr std::u32string_view kWhich = U" which";
+
+std::optional<Lint> that_which_body(const Match& m) {
+  return lint_of(m.whole_span(), LintKind::Repetition, 126,
+                 "\u201cthat that\u201d sometimes means \u201cthat which\u201d, which is clearer.",
+                 {Suggestion::replace_with(joined({m.text(0), Chars(kWhich.data(), kWhich.size())}))});
+}
+
+std::shared_ptr<const ExprLinter> that_which_new(const RuleInputs&) {
+  return body_rule(box(WordKeyedExpr(word_expr_map_build())), &that_which_body, kThatWhich);
+}
+
+std::optional<Lint> the_how_why_body(const Match& m) {
+  if (m.size() < 3) return std::nullopt;
+  const std::string word = chars_to_utf8(m.text(2));
+  return lint_of(m.span_between(0, 1), LintKind::Miscellaneous, 31,
+                 "Remove `the` before `" + word + "`. In most contexts, `" + word + "` alone is clearer.",
+                 {Suggestion::remove()});
+}
+
+std::shared_ptr<const ExprLinter> the_how_why_new(const RuleInputs&) {
+  ExprList forms;
+  forms.push_back(
+      box(seq_of_spaced_words({"the", "how"}).then_unless_seq(SequenceExpr().then_whitespace().then_word("to"))));
+  forms.push_back(box(seq_of_spaced_words({"the", "who"})
+                          .then_unless_seq(SequenceExpr().then_whitespace().then_spaced_words({"'s", "who"}))));
+  for (std::string_view word : {"why", "when", "what"}) forms.push_back(box(seq_of_spaced_words({"the", word})));
+  return body_rule(box(FirstOfExpr(std::move(forms))), &the_how_why_body, kTheHowWhy);
+}
+
+std::optional<Lint> filler_words_body(const Match& m) {
+  return lint_of(m.whole_span(), LintKind::Miscellaneous, 31, "Remove this unnecessary filler word.",
+                 {Suggestion::remove()});
+}
+
+std::shared_ptr<const ExprLinter> filler_words_new(const RuleInputs&) {
+  SharedExpr<WordSet> fillers(WordSet{"uh", "um"});
+  std::vector<SequenceExpr> forms;
+  forms.push_back(SequenceExpr().then_shared(fillers).then_whitespace());
+  forms.push_back(SequenceExpr().then_whitespace().then_shared(fillers));
+  return body_rule(box(SequenceExpr().then_first_of_seqs(std::move(forms))), &filler_words_body, kFillerWords);
+}
+
+std::optional<Lint> redundant_firsts_body(const Match& m) {
+  size_t verb = 0;
+  Span span;
+  if (m.size() == 3) {
+    verb = 2;
+    span = m.span_between(0, 1);
+  } else if (m.size() == 9) {
+    span = m.span_between(1, 8);
+  } else if (m.size() == 11) {
+    span = m.span_between(3, 10);
+  } else {
+    return std::nullopt;
+  }
+  const Chars text = m.text(verb);
+  std::string_view message;
+  for (std::string_view implied : {"coined", "discovered", "founded", "invented", "originated"})
+    if (chars_eq_ignore_ascii_case(text, implied))
+      message = "This is probably redundant as this verb already implies the first time.";
+  for (std::string_view repeatable : {"introduced", "released"})
+    if (chars_eq_ignore_ascii_case(text, repeatable))
+      message = "Did this occur multiple times? If not, this wording may be redundant.";
+  if (message.empty()) return std::nullopt;
+  return lint_of(span, LintKind::Redundancy, 127, std::string(message), {Suggestion::remove()});
+}
+
+bool is_noun_or_unknown_word(const Token& token, Chars) {
+  if (!token.kind.is_word()) return false;
+  const DictWordMetadata* m = meta(token);
+  return m == nullptr || m->noun.has_value();
+}
+
+std::shared_ptr<const ExprLinter> redundant_firsts_new(const RuleInputs&) {
+  SharedExpr<WordSet> verbs(
+      WordSet{"coined", "discovered", "founded", "introduced", "invented", "originated", "released"});
+  std::vector<SequenceExpr> forms;
+  forms.push_back(seq_of_word("first").then_whitespace().then_shared(verbs));
+  forms.push_back(SequenceExpr()
+                      .then_shared(verbs)
+                      .then_optional(SequenceExpr().then_whitespace().then_token_fn(&is_noun_or_unknown_word))
+                      .then_whitespace()
+                      .then_spaced_words({"for", "the", "first", "time"}));
+  return body_rule(box(SequenceExpr().then_first_of_seqs(std::move(forms))), &redundant_firsts_body, kRedundantFirsts);
+}
+
+std::optional<Lint> progressive_needs_be_body(const Match& m) {
+  std::vector<size_t> words;
+  for (size_t i = 0; i < m.size(); ++i)
+    if (m[i].kind.is_word()) words.push_back(i);
+  if (words.empty()) return std::nullopt;
+  size_t last = words[0];
+  for (size_t i : words)
+    if (token_reads(m[i], m.source, "have")) {
+      last = i;
+      break;
+    }
+  const Chars first = m.text(words[0]);
+  std::string_view contraction = "I'm";
+  if (text_starts_with_folded(first, "i"))
+    contraction = "I'm";
+  else if (text_starts_with_folded(first, "we"))
+    contraction = "We're";
+  else if (text_starts_with_folded(first, "you"))
+    contraction = "You're";
+  else if (text_starts_with_folded(first, "they"))
+    contraction = "They're";
+  return lint_of(m.span_between(words[0], last), LintKind::WordChoice, 31,
+                 "Use present progressive (`\u2026're/\u2026'm \u2026`) or present perfect progressive (`\u2026 have "
+                 "been \u2026`/`\u2026've been \u2026`) instead of `\u2026 have \u2026ing` or `\u2026've \u2026ing`.",
+                 {case_copied(contraction, m.text_between(words[0], last)), Suggestion::insert_after_str(" been")});
+}
+
+std::shared_ptr<const ExprLinter> progressive_needs_be_new(const RuleInputs&) {
+  std::vector<SequenceExpr> forms;
+  forms.push_back(SequenceExpr()
+                      .then_word_set_of({"I've", "We've", "You've", "They've", "Ive", "Weve", "Youve", "Theyve"})
+                      .then_whitespace()
+                      .then_progressive_verb());
+  forms.push_back(SequenceExpr()
+                      .then_word_set_of({"I", "We", "You", "They"})
+                      .then_whitespace()
+                      .then_word("have")
+                      .then_whitespace()
+                      .then_progressive_verb());
+  return body_rule(box(SequenceExpr().then_first_of_seqs(std::move(forms))), &progressive_needs_be_body,
+                   kProgressiveNeedsBe);
+}
+
+// A word tagged `tag`, or one of the listed words.
+ExprBox tag_or_words(UPOS tag, std::initializer_list<std::string_view> words) {
+  ExprList alternatives;
+  alternatives.push_back(box(UposSet({tag})));
+  alternatives.push_back(box(WordSet(words)));
+  return box(FirstOfExpr(std::move(alternatives)));
+}
+
+std::optional<Lint> to_adverb_body(const Match& m) {
+  if (m.size() < 5) return std::nullopt;
+  const Chars first = m.text_between(0, 2);
+  const Chars second = m.text_between(2, 4);
+  if (first.empty() || second.empty()) return std::nullopt;
+  return lint_of(m.span_between(0, 4), LintKind::Miscellaneous, 40, "Remove the repeated `to` in this infinitive.",
+                 {Suggestion::replace_with(chars_of(first)), Suggestion::replace_with(chars_of(second))});
+}
+
+std::shared_ptr<const ExprLinter> to_adverb_new(const RuleInputs&) {
+  return body_rule(box(seq_of_word("to")
+                           .then_whitespace()
+                           .then(tag_or_words(UPOS::ADV, {"just", "not"}))
+                           .then_whitespace()
+                           .then_word("to")
+                           .then_whitespace()
+                           .then(verb_step())),
+                   &to_adverb_body, kToAdverb);
+}
+
+std::optional<Lint> way_too_adjective_body(const Match& m) {
+  if (m.size() < 3) return std::nullopt;
+  return lint_of(m[2].span, LintKind::Miscellaneous, 25, "Did you mean \u201ctoo\u201d?",
+                 {case_copied("too", m.text(2))});
+}
+
+std::shared_ptr<const ExprLinter> way_too_adjective_new(const RuleInputs&) {
+  SequenceExpr phrase = seq_of_spaced_words({"way", "to"}).then_whitespace().then(tag_or_words(UPOS::ADJ, {"much"}));
+  SequenceExpr excluded =
+      SequenceExpr().then_any_token().then_any_token().then_any_token().then_any_token().then_word_set_of(
+          {"surface", "return", "aqua"});
+  return body_rule(box(AllOfExpr(expr_list(std::move(phrase), SequenceExpr().then_unless_seq(std::move(excluded))))),
+                   &way_too_adjective_body, kWayTooAdjective);
+}
+
+bool is_noun_or_bare_word(const Token& token, Chars) {
+  if (!token.kind.is_word()) return false;
+  const DictWordMetadata* m = meta(token);
+  return m == nullptr || m->noun.has_value();
+}
+
+bool is_non_noun(const Token& token, Chars) {
+  if (!token.kind.is_word()) return true;
+  const DictWordMetadata* m = meta(token);
+  return m != nullptr && !m->noun;
+}
+
+std::optional<Lint> best_of_all_time_body(const Match& m) {
+  const Token& last = m[m.size() - 1];
+  if (last.span.end <= last.span.start) return std::nullopt;
+  const Chars text = m.text(m.size() - 1);
+  return lint_of(last.span, LintKind::WordChoice, 127, "This expression uses singular `time`",
+                 {Suggestion::replace_with(CharVec(text.begin(), text.end() - 1))});
+}
+
+std::unique_ptr<Linter> best_of_all_time_new(const RuleInputs&) {
+  std::vector<SequenceExpr> leads;
+  leads.push_back(SequenceExpr().then(superlative_adjective_step()));
+  leads.push_back(seq_of_word("most").then_whitespace().then_positive_adjective());
+  leads.push_back(SequenceExpr().then_word_set_of({"favorite", "favourite", "top"}));
+  SequenceExpr pattern = SequenceExpr()
+                             .then_first_of_seqs(std::move(leads))
+                             .then_repeat(RepeatExpr(token_fn_step(&is_non_noun), 0))
+                             .then_token_fn(&is_noun_or_bare_word)
+                             .then_zero_or_more(SequenceExpr().then_whitespace().then_token_fn(&is_noun_or_bare_word))
+                             .then_fixed_phrase(" of all times");
+  return body_unit_rule(box(std::move(pattern)), &best_of_all_time_body, kBestOfAllTime, RuleUnit::Sentence);
+}
+
+std::optional<Lint> feel_fell_body(const Match& m) {
+  for (size_t i = 0; i < m.size(); ++i)
+    if (word_reads(m[i], m.source, "fell"))
+      return lint_of(m[i].span, LintKind::Typo, 127, "It looks like this is a typo, did you mean `feel`?",
+                     {case_copied("feel", m.text(i))});
+  return std::nullopt;
+}
+
+std::shared_ptr<const ExprLinter> feel_fell_new(const RuleInputs&) {
+  std::vector<SequenceExpr> forms;
+  forms.push_back(SequenceExpr().then_word_set_of({"didn't", "doesn't"}).then_whitespace().then_word("fell"));
+  forms.push_back(seq_of_word("fell").then_whitespace().then_word_set_of(
+      {"comfortable", "free", "good", "I", "I'm", "it", "it's", "like", "that", "we", "you"}));
+  return body_rule(box(SequenceExpr().then_first_of_seqs(std::move(forms))), &feel_fell_body, kFeelFell);
+}
+
+constexpr RuleRow kRows[] = {
+    {"AmountsFor", RuleMap::Chunk, nullptr, &amounts_for_new, kAmountsFor},
+    {"BestOfAllTime", RuleMap::Plain, &best_of_all_time_new, nullptr, kBestOfAllTime},
+    {"FeelFell", RuleMap::Chunk, nullptr, &feel_fell_new, kFeelFell},
+    {"FillerWords", RuleMap::Chunk, nullptr, &filler_words_new, kFillerWords},
+    {"GoSoFarAsTo", RuleMap::Chunk, nullptr, &go_so_far_as_to_new, kGoSoFarAsTo},
+    {"ProgressiveNeedsBe", RuleMap::Chunk, nullptr, &progressive_needs_be_new, kProgressiveNeedsBe},
+    {"RedundantFirsts", RuleMap::Chunk, nullptr, &redundant_firsts_new, kRedundantFirsts},
+    {"ThatWhich", RuleMap::Chunk, nullptr, &that_which_new, kThatWhich},
+    {"TheHowWhy", RuleMap::Chunk, nullptr, &the_how_why_new, kTheHowWhy},
+    {"ToAdverb", RuleMap::Chunk, nullptr, &to_adverb_new, kToAdverb},
+    {"WayTooAdjective", RuleMap::Chunk, nullptr, &way_too_adjective_new, kWayTooAdjective},
+};
+
+}  // namespace
+
+std::span<const RuleRow> verb_group_phrases_rows() { return kRows; }
+
+}  // namespace parsel

@@ -1,0 +1,355 @@
+#include "engine/linting/word_forms/modifier_forms.h"
+
+#include "engine/case_mapping.h"
+#include "engine/expr/fixed_phrase.h"
+#include "engine/expr/metadata_steps.h"
+#include "engine/expr/sequence_expr.h"
+#include "engine/linting/kit/match_rules.h"
+#include "engine/linting/kit/modal_verbs.h"
+#include "engine/linting/kit/token_searches.h"
+
+namespace parsel {
+
+namespace {
+
+// AdjectiveDoubleDegree
+
+constexpr std::string_view kDoubleDegreeDescription =
+    "Finds adjectives that are used as double degrees (e.g. `more prettier`).";
+
+// The other degree of a comparative or superlative, from its letters.
+std::optional<CharVec> other_degree(Chars adjective) {
+  const std::u32string_view text(adjective.data(), adjective.size());
+  if (text == U"best") return chars_of(std::string_view("better"));
+  if (text == U"better") return chars_of(std::string_view("best"));
+  if (text == U"worst") return chars_of(std::string_view("worse"));
+  if (text == U"worse") return chars_of(std::string_view("worst"));
+  CharVec out(text.begin(), text.end());
+  if (!out.empty() && out.back() == U'r') {
+    out.pop_back();
+    out.push_back(U's');
+    out.push_back(U't');
+    return out;
+  }
+  if (out.size() >= 2 && text.substr(text.size() - 2) == U"st") {
+    out.resize(out.size() - 2);
+    out.push_back(U'r');
+    return out;
+  }
+  return std::nullopt;
+}
+
+std::optional<Lint> adjective_double_degree_body(const Match& m) {
+  const Token& adjective = m[m.size() - 1];
+  const Chars adjective_text = m.text(m.size() - 1);
+  const Chars whole = m.whole_text();
+  const DictWordMetadata* data = meta(adjective);
+  // "the most number of": a noun that merely looks like a comparative
+  // ("number", "numb") is no adjective the degree could double.
+  if (data && data->noun && data->pos_tag == UPOS::NOUN) return std::nullopt;
+  const std::optional<Degree> degree = data && data->adjective ? data->adjective->degree : std::nullopt;
+  const bool more = text_equals_word(m.text(0), "more");
+  const bool most = text_equals_word(m.text(0), "most");
+  if (degree && ((*degree == Degree::Comparative && more) || (*degree == Degree::Superlative && most)))
+    return lint_of(m.whole_span(), LintKind::Redundancy, 126,
+                   more ? "Using `more` and the comparative form of the adjective together is redundant."
+                        : "Using `most` and the superlative form of the adjective together is redundant.",
+                   {case_copied(adjective_text, whole)});
+  const std::optional<CharVec> other = other_degree(adjective_text);
+  if (!other) return std::nullopt;
+  return lint_of(m.whole_span(), LintKind::WordChoice, 126,
+                 "The degree of the adverb conflicts with the degree of the adjective.",
+                 {case_copied(adjective_text, whole), case_copied(Chars(other->data(), other->size()), whole)});
+}
+
+std::shared_ptr<const ExprLinter> adjective_double_degree_new(const RuleInputs&) {
+  return body_rule(
+      box(SequenceExpr().then_word_set_of({"more", "most"}).then_whitespace().then(comparative_or_superlative_step())),
+      &adjective_double_degree_body, kDoubleDegreeDescription);
+}
+
+// MultipleFrequencyAdverbs
+
+constexpr std::string_view kFrequencyDescription =
+    "Looks for adjacent adverbs of frequency, which will be either redundant or contradictory.";
+
+bool is_frequency_adverb_not_only(const Token& token, Chars source) {
+  const DictWordMetadata* m = meta(token);
+  return m && m->adverb && flag_true(m->adverb->is_frequency) && !text_equals_word(token_chars(token, source), "only");
+}
+
+std::optional<Lint> multiple_frequency_adverbs_body(const Match& m) {
+  const Chars first = m.text(0);
+  const Chars second = m.text(m.size() - 1);
+  // A repeated word is left to the rules on repetition.
+  if (first.size() == second.size() && std::equal(first.begin(), first.end(), second.begin(),
+                                                  [](char32_t a, char32_t b) { return ascii_lower(a) == b; }))
+    return std::nullopt;
+  return lint_of(m.whole_span(), LintKind::Usage, 127,
+                 "The adverbs of frequency \u2018" + chars_to_utf8(first) + "\u2019 and \u2018" +
+                     chars_to_utf8(second) + "\u2019 are either redundant or contradictory");
+}
+
+std::unique_ptr<Linter> multiple_frequency_adverbs_new(const RuleInputs&) {
+  return body_unit_rule(box(SequenceExpr()
+                                .then_token_fn(&is_frequency_adverb_not_only)
+                                .then_optional_comma()
+                                .then_whitespace()
+                                .then_token_fn(&is_frequency_adverb_not_only)),
+                        &multiple_frequency_adverbs_body, kFrequencyDescription, RuleUnit::Sentence);
+}
+
+// RedundantAdditiveAdverbs
+
+constexpr std::string_view kAdditiveDescription = "Detects redundant additive adverbs.";
+
+std::optional<Lint> redundant_additive_adverbs_body(const Match& m) {
+  const std::string lowered = to_full_lowercase(chars_to_utf8(m.whole_text()));
+  if (lowered == "also too") return std::nullopt;
+  size_t run_end = m.size();
+  static constexpr std::string_view kTail = " as well as";
+  if (lowered.size() > 10 && lowered.ends_with(kTail) && m.size() > 5) run_end = m.size() - 6;
+  std::vector<std::string> entries;
+  for (size_t i = 0; i < run_end; ++i) {
+    if (!m[i].kind.is_word()) continue;
+    std::string text = chars_to_utf8(m.text(i));
+    if (text == "as" || text == "well") text = "as well";
+    if (std::find(entries.begin(), entries.end(), text) == entries.end()) entries.push_back(std::move(text));
+  }
+  if (entries.size() < 2) return std::nullopt;
+  const Chars run = m.text_between(0, run_end - 1);
+  std::string list;
+  std::vector<Suggestion> suggestions;
+  for (const std::string& entry : entries) {
+    if (!list.empty()) list += "` or `";
+    list += entry;
+    suggestions.push_back(case_copied(entry, run));
+  }
+  return lint_of(m.span_between(0, run_end - 1), LintKind::Redundancy, 31, "Use just one of `" + list + "`.",
+                 std::move(suggestions));
+}
+
+std::shared_ptr<const ExprLinter> redundant_additive_adverbs_new(const RuleInputs&) {
+  ExprList additive;
+  additive.push_back(box(WordSet{"also", "too"}));
+  additive.push_back(box(fixed_phrase_from_str("as well")));
+  const SharedExpr<FirstOfExpr> adverb(FirstOfExpr(std::move(additive)));
+  return body_rule(box(SequenceExpr()
+                           .then_shared(adverb.clone())
+                           .then_one_or_more(SequenceExpr().then_whitespace().then_shared(adverb.clone()))
+                           .then_optional(SequenceExpr().then_whitespace().then_word_expr(WordExpr("as")))),
+                   &redundant_additive_adverbs_body, kAdditiveDescription);
+}
+
+// ModalOf
+
+constexpr std::string_view kModalOfDescription = "Detects `of` mistakenly used with `would`, `could`, `should`, etc.";
+
+std::optional<Lint> modal_of_body(const Match& m) {
+  size_t modal = 0;
+  if (m.size() == 3) {
+    modal = 0;
+    // "may of us" is "many of us", which MayOfPronoun proposes.
+    const Tokens after = m.after();
+    if (text_equals_word(m.text(0), "may") && after.size() >= 2 && after[0].kind.is_whitespace() &&
+        (word_reads(after[1], m.source, "us") || word_reads(after[1], m.source, "them") ||
+         word_reads(after[1], m.source, "you")))
+      return std::nullopt;
+  } else if (m.size() == 5) {
+    const Chars last = m.text(4);
+    if (std::u32string_view(last.data(), last.size()) != U"of") return std::nullopt;
+    // "the might of", "the will of", "a grand might of".
+    const DictWordMetadata* first = meta(m[0]);
+    if (first && (first->adjective || first->determiner)) return std::nullopt;
+    modal = 2;
+  } else {
+    // Seven tokens ("might of course") are accepted uses; no other count
+    // comes from the pattern.
+    return std::nullopt;
+  }
+  const Chars covered = m.text_between(modal, modal + 2);
+  const CharVec replacement = joined({m.text(modal), Chars(U" have", 5)});
+  return lint_of(m.span_between(modal, modal + 2), LintKind::WordChoice, 126, "Use `have` rather than `of` here.",
+                 {case_copied(Chars(replacement.data(), replacement.size()), covered)});
+}
+
+bool is_can_or_month_may(const Token& token, Chars source) {
+  const Chars text = token_chars(token, source);
+  return text_equals_word(text, "can") || std::u32string_view(text.data(), text.size()) == U"May";
+}
+
+std::shared_ptr<const ExprLinter> modal_of_new(const RuleInputs&) {
+  ExprList modal_parts;
+  modal_parts.push_back(
+      box(SequenceExpr().then_static_word_set(modal_verb_set()).then_whitespace().then_word_expr(WordExpr("of"))));
+  modal_parts.push_back(box(SequenceExpr().then_unless_expr(predicate_step(
+      [](const Token& t, Chars source) { return t.kind.is_word() && is_can_or_month_may(t, source); }))));
+  const SharedExpr<AllOfExpr> modal_of(AllOfExpr(std::move(modal_parts)));
+  const SharedExpr<SequenceExpr> course(SequenceExpr().then_whitespace().then_word_expr(WordExpr("course")));
+  const auto word_might_of = [] {
+    return SequenceExpr()
+        .then(any_word_step())
+        .then_whitespace()
+        .then_word_expr(WordExpr("might"))
+        .then_whitespace()
+        .then_word_expr(WordExpr("of"));
+  };
+  ExprList alternatives;
+  alternatives.push_back(box(word_might_of().then_shared(course.clone())));
+  alternatives.push_back(box(SequenceExpr().then_shared(modal_of.clone()).then_shared(course.clone())));
+  alternatives.push_back(box(word_might_of()));
+  alternatives.push_back(box(SequenceExpr()
+                                 .then_word_set_of({"the", "a"})
+                                 .then_whitespace()
+                                 .then_word_expr(WordExpr("will"))
+                                 .then_whitespace()
+                                 .then_word_expr(WordExpr("of"))));
+  alternatives.push_back(box(SequenceExpr().then_shared(modal_of.clone())));
+  return body_rule(box(LongestOfExpr(std::move(alternatives))), &modal_of_body, kModalOfDescription);
+}
+
+// NumericRangeEnDash
+
+constexpr std::string_view kEnDashDescription =
+    "Replaces hyphens and em dashes with en dashes in isolated numeric ranges such as `12\u201314`.";
+
+bool is_dash_like(const Token& t) {
+  return t.kind.is_punctuation_kind(PunctuationKind::EnDash) || t.kind.is_punctuation_kind(PunctuationKind::EmDash) ||
+         t.kind.is_punctuation_kind(PunctuationKind::Hyphen);
+}
+
+std::optional<Lint> numeric_range_body(const Match& m) {
+  const Tokens before = m.before();
+  const Tokens after = m.after();
+  if (after.size() >= 2 && is_dash_like(after[0]) && after[1].kind.is_number()) return std::nullopt;
+  if (before.size() >= 2) {
+    const Token& b1 = before[before.size() - 1];
+    const Token& b2 = before[before.size() - 2];
+    if (is_dash_like(b1) && b2.kind.is_number()) return std::nullopt;
+    if (b1.kind.is_punctuation_kind(PunctuationKind::Hyphen) && word_reads(b2, m.source, "cve")) return std::nullopt;
+    // A name with numbers joined by hyphens to a word: "ISO-8859-1".
+    if (b1.kind.is_punctuation_kind(PunctuationKind::Hyphen) && b2.kind.is_word() && b2.span.end == b1.span.start &&
+        b1.span.end == m[0].span.start)
+      return std::nullopt;
+  }
+  return lint_of(m[1].span, LintKind::Formatting, 63,
+                 "Use an en dash (\u2013) in ranges of numbers. Ignore this if it is math.",
+                 {Suggestion::replace_with({U'\u2013'})});
+}
+
+std::shared_ptr<const ExprLinter> numeric_range_new(const RuleInputs&) {
+  return body_rule(box(SequenceExpr()
+                           .then(number_step())
+                           .then(punctuation_kinds_step({PunctuationKind::EmDash, PunctuationKind::Hyphen}))
+                           .then(number_step())),
+                   &numeric_range_body, kEnDashDescription);
+}
+
+// Addicting
+
+constexpr std::string_view kAddictingDescription = "Replaces `addicting` with `addictive` when used as an adjective.";
+
+std::optional<Lint> addicting_body(const Match& m) {
+  return lint_of(m[0].span, LintKind::Style, 127,
+                 "When used as an adjective, `addictive` is the traditional and more formal form.",
+                 {case_copied("addictive", m.text(0))});
+}
+
+std::shared_ptr<const ExprLinter> addicting_new(const RuleInputs&) {
+  ExprList not_pronoun;
+  not_pronoun.push_back(reflexive_pronoun_step(true));
+  not_pronoun.push_back(object_pronoun_step());
+  ExprList next_word;
+  next_word.push_back(any_word_step());
+  next_word.push_back(box(SequenceExpr().then_unless_any_of(std::move(not_pronoun))));
+  ExprList endings;
+  endings.push_back(end_anchor_step());
+  endings.push_back(punctuation_kind_step(PunctuationKind::Semicolon));
+  endings.push_back(box(SequenceExpr().then_whitespace().then_all_of(std::move(next_word))));
+  return body_rule(box(SequenceExpr().then_word_expr(WordExpr("addicting")).then_longest_of(std::move(endings))),
+                   &addicting_body, kAddictingDescription);
+}
+
+// Touristic
+
+constexpr std::string_view kTouristicDescription =
+    "Suggests replacing the uncommon word `touristic` with `tourist`, `tourism`, and/or `touristy`.";
+
+bool is_business_noun(const Token& token, Chars source) {
+  static constexpr std::string_view kNouns[] = {
+      "app",         "apps",     "content",  "data",      "establishment", "establishments", "info",
+      "information", "interest", "platform", "platforms", "service",       "services"};
+  const DictWordMetadata* m = meta(token);
+  if (!m || !m->noun) return false;
+  const Chars text = token_chars(token, source);
+  for (std::string_view noun : kNouns)
+    if (lower_full_equals(text, noun)) return true;
+  return false;
+}
+
+std::optional<Lint> touristic_body(const Match& m) {
+  const std::string lowered = to_full_lowercase(chars_to_utf8(m.whole_text()));
+  const bool starts = lowered.size() >= 10 && lowered.starts_with("touristic ");
+  const bool ends = lowered.size() >= 10 && lowered.ends_with(" touristic");
+  bool pair = true;  // "tourist", "tourism"
+  bool touristy = true;
+  size_t word = 0;
+  if (m.size() == 1) {
+    word = 0;
+  } else if (m.size() == 3 && starts && !ends) {
+    word = 0;
+    touristy = !is_business_noun(m[2], m.source);
+  } else if (m.size() == 3 && ends && !starts) {
+    word = 2;
+    const DictWordMetadata* before = meta(m[0]);
+    if (before && (before->adjective || (before->verb && flag_true(before->verb->is_linking)))) pair = false;
+  } else if (m.size() == 5) {
+    word = 2;
+    const DictWordMetadata* before = meta(m[0]);
+    const DictWordMetadata* after = meta(m[4]);
+    if ((before && before->adverb) || (after && after->adjective && !after->noun)) pair = false;
+    touristy = !is_business_noun(m[4], m.source);
+  } else {
+    return std::nullopt;
+  }
+  const Chars touristic = m.text(word);
+  std::vector<Suggestion> suggestions;
+  if (pair) {
+    suggestions.push_back(case_copied("tourist", touristic));
+    suggestions.push_back(case_copied("tourism", touristic));
+  }
+  if (touristy) suggestions.push_back(case_copied("touristy", touristic));
+  return lint_of(m[word].span, LintKind::WordChoice, 31, "The word `touristic` is rarely used by native speakers.",
+                 std::move(suggestions));
+}
+
+std::shared_ptr<const ExprLinter> touristic_new(const RuleInputs&) {
+  const auto touristic = [] { return WordExpr("touristic"); };
+  ExprList alternatives;
+  alternatives.push_back(box(SequenceExpr()
+                                 .then(any_word_step())
+                                 .then_whitespace()
+                                 .then_word_expr(touristic())
+                                 .then_whitespace()
+                                 .then(any_word_step())));
+  alternatives.push_back(box(SequenceExpr().then(any_word_step()).then_whitespace().then_word_expr(touristic())));
+  alternatives.push_back(box(SequenceExpr().then_word_expr(touristic()).then_whitespace().then(any_word_step())));
+  alternatives.push_back(box(SequenceExpr().then_word_expr(touristic())));
+  return body_rule(box(LongestOfExpr(std::move(alternatives))), &touristic_body, kTouristicDescription);
+}
+
+constexpr RuleRow kRows[] = {
+    {"Addicting", RuleMap::Chunk, nullptr, &addicting_new, kAddictingDescription},
+    {"AdjectiveDoubleDegree", RuleMap::Chunk, nullptr, &adjective_double_degree_new, kDoubleDegreeDescription},
+    {"ModalOf", RuleMap::Chunk, nullptr, &modal_of_new, kModalOfDescription},
+    {"NumericRangeEnDash", RuleMap::Chunk, nullptr, &numeric_range_new, kEnDashDescription},
+    {"RedundantAdditiveAdverbs", RuleMap::Chunk, nullptr, &redundant_additive_adverbs_new, kAdditiveDescription},
+    {"Touristic", RuleMap::Chunk, nullptr, &touristic_new, kTouristicDescription},
+    {"MultipleFrequencyAdverbs", RuleMap::Plain, &multiple_frequency_adverbs_new, nullptr, kFrequencyDescription},
+};
+
+}  // namespace
+
+std::span<const RuleRow> modifier_forms_rows() { return kRows; }
+
+}  // namespace parsel

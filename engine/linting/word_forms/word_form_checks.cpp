@@ -1,0 +1,386 @@
+#include "engine/linting/word_forms/word_form_checks.h"
+
+#include <algorithm>
+
+#include "engine/document/dictionary_lookup.h"
+#include "engine/document/document.h"
+#include "engine/document/title_case.h"
+#include "engine/expr/fixed_phrase.h"
+#include "engine/expr/metadata_steps.h"
+#include "engine/expr/sequence_expr.h"
+#include "engine/expr_linter/case_copy.h"
+#include "engine/lexing/char_class.h"
+#include "engine/linting/word_forms/irregular_candidates.h"
+#include "engine/linting/kit/match_rules.h"
+#include "engine/linting/kit/token_searches.h"
+#include "engine/spell/irregular_forms.h"
+#include "engine/spell/orthography.h"
+#include "engine/word_id.h"
+
+namespace parsel {
+
+namespace {
+
+bool known_base_form(const Dictionary& dictionary, const CharVec& word) {
+  const DictWordMetadata* m = dictionary.word_metadata(Chars(word.data(), word.size()));
+  return m && verb_form_is_lemma_like(*m);
+}
+
+// The base forms a past form may have come from: the regular stems the
+// dictionary knows as base-form verbs, then the irregular lemma.
+std::vector<CharVec> base_form_candidates(const Dictionary& dictionary, Chars verb) {
+  std::vector<CharVec> out;
+  const CharVec v = chars_of(verb);
+  const size_t n = v.size();
+  const auto keep = [&](CharVec stem) {
+    if (known_base_form(dictionary, stem)) out.push_back(std::move(stem));
+  };
+  if (n >= 1 && ascii_lower(v[n - 1]) == U'd') {
+    if (n >= 2 && ascii_lower(v[n - 2]) == U'e') {
+      const CharVec stem(v.begin(), v.end() - 2);
+      keep(stem);
+      if (!stem.empty() && ascii_lower(stem.back()) == U'i') {
+        CharVec y(stem.begin(), stem.end() - 1);
+        y.push_back(U'y');
+        keep(std::move(y));
+      }
+      if (n >= 3 && !is_ascii_vowel(v[n - 3])) keep(CharVec(v.begin(), v.end() - 3));
+    }
+    keep(CharVec(v.begin(), v.end() - 1));
+  }
+  if (const std::optional<std::string_view> lemma =
+          irregular_verb_lemma_of_preterite(*irregular_verbs(), chars_to_utf8(verb)))
+    out.push_back(chars_of(*lemma));
+  return out;
+}
+
+std::optional<Lint> base_form_lint(const Match& m, std::string_view message) {
+  const size_t last = m.size() - 1;
+  const Chars verb = m.text(last);
+  const std::vector<CharVec> candidates = base_form_candidates(*m.state.dictionary, verb);
+  if (candidates.empty()) return std::nullopt;
+  std::vector<Suggestion> suggestions;
+  for (const CharVec& c : candidates) suggestions.push_back(case_copied(Chars(c.data(), c.size()), verb));
+  return lint_of(m[last].span, LintKind::Grammar, 127, std::string(message), std::move(suggestions));
+}
+
+// DidPast
+
+constexpr std::string_view kDidPastDescription =
+    "Corrects past forms of verbs to their base form, when used together with \"did\".";
+
+std::optional<Lint> did_past_body(const Match& m) {
+  return base_form_lint(m, "Use the base form of the verb with \"did\".");
+}
+
+std::shared_ptr<const ExprLinter> did_past_new(const RuleInputs& inputs) {
+  ExprList did;
+  did.push_back(box(WordSet{"did", "didn't", "didnt"}));
+  did.push_back(box(fixed_phrase_from_str("did not")));
+  return body_rule(box(SequenceExpr()
+                           .then_longest_of(std::move(did))
+                           .then_optional(SequenceExpr().then_whitespace().then_pronoun_flagged())
+                           .then_whitespace()
+                           .then(past_form_verb_step())),
+                   &did_past_body, kDidPastDescription, with_dictionary(inputs));
+}
+
+// HelpedPast
+
+constexpr std::string_view kHelpedPastDescription =
+    "Corrects past forms of verbs to their base form, when used after \"helped\".";
+
+std::optional<Lint> helped_past_body(const Match& m) {
+  return base_form_lint(m, "Use the base form of the verb after \"helped\".");
+}
+
+std::shared_ptr<const ExprLinter> helped_past_new(const RuleInputs& inputs) {
+  ExprList parts;
+  parts.push_back(box(SequenceExpr().then_word("helped").then_whitespace().then(past_form_verb_step())));
+  parts.push_back(box(SequenceExpr().then_unless_seq(
+      SequenceExpr().then_any_token().then_any_token().then_word_set_of({"did", "got"}))));
+  return body_rule(box(AllOfExpr(std::move(parts))), &helped_past_body, kHelpedPastDescription,
+                   with_dictionary(inputs));
+}
+
+// InflectedVerbAfterTo
+
+constexpr std::string_view kInflectedAfterToDescription =
+    "This rule looks for `to verb` where `verb` is not in the infinitive form.";
+
+class InflectedVerbAfterTo final : public Linter {
+ public:
+  explicit InflectedVerbAfterTo(DictionaryHandle dictionary) : dictionary_(std::move(dictionary)) {}
+
+  std::vector<Lint> lint(const Document& document) override {
+    std::vector<Lint> lints;
+    const Chars source = document.chars();
+    const Tokens tokens = document.token_slice();
+    for (size_t i = 0; i + 2 < tokens.size(); ++i) {
+      const DictWordMetadata* to = tokens[i].kind.word_metadata();
+      if (!to || !to->preposition || !tokens[i + 1].kind.is_whitespace() || !tokens[i + 2].kind.is_word()) continue;
+      if (!word_reads(tokens[i], source, "to")) continue;
+      const Chars verb = token_chars(tokens[i + 2], source);
+      if (verb.size() < 4) continue;
+      const auto report = [&](Chars stem) {
+        const CharVec text = joined({token_chars(tokens[i], source), Chars(U" ", 1), stem});
+        lints.push_back(lint_of(Span{tokens[i].span.start, tokens[i + 2].span.end}, LintKind::WordChoice, 127,
+                                "The base form of the verb is needed here.", {Suggestion::replace_with(text)}));
+      };
+      if (text_ends_with_exact(verb, U"ed")) {
+        const Chars stem = verb.first(verb.size() - 2);
+        if (verb_like(stem) && word_before_to_allows(tokens, i, source)) report(stem);
+        const Chars stem_d = verb.first(verb.size() - 1);
+        if (verb_like(stem_d)) report(stem_d);
+      }
+      if (text_ends_with_exact(verb, U"es")) {
+        const Chars stem = verb.first(verb.size() - 2);
+        if (verb_like(stem)) report(stem);
+      }
+      if (text_ends_with_exact(verb, U"s")) {
+        const Chars stem = verb.first(verb.size() - 1);
+        if (verb_like(stem)) report(stem);
+      }
+    }
+    return lints;
+  }
+  std::string_view description() const override { return kInflectedAfterToDescription; }
+
+ private:
+  bool verb_like(Chars stem) const {
+    const DictWordMetadata* m = dictionary_->word_metadata(stem);
+    return m && m->verb && !m->noun;
+  }
+  // The word two tokens before "to": an adjective or a verb allows the
+  // report ("able to", "want to"); a word the dictionary knows as neither, or
+  // does not know, does not ("the road to").
+  bool word_before_to_allows(Tokens tokens, size_t to, Chars source) const {
+    if (to < 2 || !tokens[to - 1].kind.is_whitespace() || !tokens[to - 2].kind.is_word()) return true;
+    const DictWordMetadata* m = dictionary_->word_metadata(token_chars(tokens[to - 2], source));
+    return m && (m->adjective || m->verb);
+  }
+
+  DictionaryHandle dictionary_;
+};
+
+std::unique_ptr<Linter> inflected_verb_after_to_new(const RuleInputs& inputs) {
+  return std::make_unique<InflectedVerbAfterTo>(with_dictionary(inputs).dictionary);
+}
+
+// RegularIrregulars
+
+constexpr std::string_view kRegularIrregularsDescription =
+    "Replaces wrong regular inflections of words with their correct irregular forms.";
+
+std::optional<Lint> regular_irregulars_body(const Match& m) {
+  if (m.size() != 1) return std::nullopt;
+  const Chars word = m.text(0);
+  CandidateSet set;
+  irregular_noun_candidates(*m.state.dictionary, set, word);
+  irregular_verb_candidates(*m.state.dictionary, set, word);
+  irregular_adjective_candidates(set, word);
+  if (set.empty()) return std::nullopt;
+  // The set has no order of its own; sorting keeps message and suggestions
+  // the same from run to run.
+  std::vector<std::string> candidates(set.begin(), set.end());
+  std::sort(candidates.begin(), candidates.end());
+  std::string list;
+  std::vector<Suggestion> suggestions;
+  for (const std::string& c : candidates) {
+    if (!list.empty()) list += " or ";
+    list += c;
+    suggestions.push_back(case_copied(c, word));
+  }
+  return lint_of(m[0].span, LintKind::Grammar, 62,
+                 "Use the irregular form " + list + " instead of '" + chars_to_utf8(word) + "'",
+                 std::move(suggestions));
+}
+
+std::shared_ptr<const ExprLinter> regular_irregulars_new(const RuleInputs& inputs) {
+  return body_rule(box(SequenceExpr().then(unknown_inflected_word_step())), &regular_irregulars_body,
+                   kRegularIrregularsDescription, with_dictionary(inputs));
+}
+
+// BarelyUn
+
+constexpr std::string_view kBarelyUnDescription =
+    "Flags using `barely` with a negative adjective starting with `un-` (`barely unusable`, etc.), which is a kind "
+    "of double negative.";
+
+std::optional<Lint> barely_un_body(const Match& m) {
+  const size_t last = m.size() - 1;
+  const Chars adjective = m.text(last);
+  if (!text_starts_with_folded(adjective, "un")) return std::nullopt;
+  const Chars rest = adjective.subspan(2);
+  return lint_of(m[last].span, LintKind::Miscellaneous, 127,
+                 "Using `barely` with a negative adjective is a kind of double negative",
+                 {case_copied(rest, adjective)});
+}
+
+std::shared_ptr<const ExprLinter> barely_un_new(const RuleInputs& inputs) {
+  BodyRuleState state = with_dictionary(inputs);
+  ExprList parts;
+  parts.push_back(box(SequenceExpr().then_word("barely").then_whitespace().then_positive_adjective()));
+  parts.push_back(box(SequenceExpr().then_any_token().then_any_token().then(un_adjective_step(state.dictionary))));
+  return body_rule(box(AllOfExpr(std::move(parts))), &barely_un_body, kBarelyUnDescription, std::move(state));
+}
+
+// TransposedSpace
+
+constexpr std::string_view kTransposedSpaceDescription =
+    "Looks for a space one character too early or too late between words.";
+
+std::optional<Lint> transposed_space_body(const Match& m) {
+  const Chars a = m.text(0);
+  const Chars b = m.text(m.size() - 1);
+  if (a.empty() || b.empty()) return std::nullopt;
+  const Dictionary& dictionary = *m.state.dictionary;
+  std::vector<CharVec> candidates;
+  const auto add = [&](Chars first, Chars second) {
+    CharVec text = joined({first, Chars(U" ", 1), second});
+    if (std::find(candidates.begin(), candidates.end(), text) == candidates.end())
+      candidates.push_back(std::move(text));
+  };
+  // The space stood one character too late: "anotherw ord".
+  const Chars a_short = a.first(a.size() - 1);
+  const CharVec b_long = joined({a.last(1), b});
+  if (!a_short.empty() && dictionary.contains_word(a_short) &&
+      dictionary.contains_word(Chars(b_long.data(), b_long.size())))
+    add(a_short, Chars(b_long.data(), b_long.size()));
+  // The space stood one character too early: "anothe rword".
+  const CharVec a_long = joined({a, b.first(1)});
+  const Chars b_short = b.subspan(1);
+  if (!b_short.empty() && dictionary.contains_word(Chars(a_long.data(), a_long.size())) &&
+      dictionary.contains_word(b_short))
+    add(Chars(a_long.data(), a_long.size()), b_short);
+  if (candidates.empty()) return std::nullopt;
+  const Chars whole = m.whole_text();
+  std::vector<Suggestion> suggestions;
+  for (const CharVec& c : candidates) suggestions.push_back(case_copied(Chars(c.data(), c.size()), whole));
+  return lint_of(
+      m.whole_span(), LintKind::Typo, 127,
+      "Is the space between `" + chars_to_utf8(a) + "` and `" + chars_to_utf8(b) + "` one character out of place?",
+      std::move(suggestions));
+}
+
+std::shared_ptr<const ExprLinter> transposed_space_new(const RuleInputs& inputs) {
+  ExprList alternatives;
+  alternatives.push_back(box(SequenceExpr().then_unknown_word().then_whitespace().then_unknown_word()));
+  return body_rule(box(FirstOfExpr(std::move(alternatives))), &transposed_space_body, kTransposedSpaceDescription,
+                   with_dictionary(inputs));
+}
+
+// UseTitleCase
+
+constexpr std::string_view kUseTitleCaseDescription = "Prompts you to use title case in relevant headings.";
+
+class UseTitleCase final : public Linter {
+ public:
+  explicit UseTitleCase(DictionaryHandle dictionary) : dictionary_(std::move(dictionary)) {}
+
+  std::vector<Lint> lint(const Document& document) override {
+    std::vector<Lint> lints;
+    const Chars source = document.chars();
+    const Tokens tokens = document.token_slice();
+    const WordLookup lookup = word_lookup_of(*dictionary_);
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      if (!tokens[i].kind.is_heading_start()) continue;
+      size_t end = i;
+      while (end < tokens.size() && !tokens[end].kind.is_paragraph_break()) ++end;
+      const Tokens heading = tokens.subspan(i, std::min(end + 1, tokens.size()) - i);
+      const std::optional<std::vector<char32_t>> title = make_title_case(heading, source, lookup);
+      if (!title) continue;
+      const std::optional<Span> span = token_span_bounds(heading);
+      if (!span) continue;
+      lints.push_back(lint_of(*span, LintKind::Capitalization, 127, "Try to use title case in headings.",
+                              {Suggestion::replace_with(*title)}));
+    }
+    return lints;
+  }
+  std::string_view description() const override { return kUseTitleCaseDescription; }
+
+ private:
+  DictionaryHandle dictionary_;
+};
+
+std::unique_ptr<Linter> use_title_case_new(const RuleInputs& inputs) {
+  return std::make_unique<UseTitleCase>(with_dictionary(inputs).dictionary);
+}
+
+// OrthographicConsistency
+
+constexpr std::string_view kOrthographicDescription =
+    "Ensures word casing matches the dictionary's canonical orthography.";
+
+bool is_letter(char32_t c) {
+  return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= 0xAA && is_alphabetic(c));
+}
+
+// The first position, over the shorter length, where both are letters and differ.
+bool letters_differ(Chars a, Chars b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i)
+    if (is_letter(a[i]) && is_letter(b[i]) && a[i] != b[i]) return true;
+  return false;
+}
+
+std::optional<Lint> orthographic_consistency_body(const Match& m) {
+  const Tokens before = m.before();
+  const Tokens after = m.after();
+  if (m.context && ((!before.empty() && before.back().kind.is_punctuation_kind(PunctuationKind::Hyphen)) ||
+                    (!after.empty() && after[0].kind.is_punctuation_kind(PunctuationKind::Hyphen))))
+    return std::nullopt;
+  const DictWordMetadata* data = meta(m[0]);
+  if (!data) return std::nullopt;
+  const Chars word = m.text(0);
+  const OrthographyFlags written = orth_flags_from_chars(word);
+  const OrthographyFlags stored = data->orth_info;
+  using F = OrthographyFlags;
+  if (intersects(stored, F::ALLCAPS) && !intersects(stored, F::LOWERCASE) && !intersects(stored, F::UPPER_CAMEL) &&
+      !intersects(written, F::ALLCAPS)) {
+    CharVec upper = chars_of(word);
+    for (char32_t& c : upper)
+      if (c >= U'a' && c <= U'z') c -= 32;
+    return lint_of(m[0].span, LintKind::Capitalization, 127, "This word's canonical spelling is all-caps.",
+                   {Suggestion::replace_with(std::move(upper))});
+  }
+  const auto stored_spelling = [&]() { return m.state.dictionary->word_from_id(word_id_of_chars(word)); };
+  const F differing = F(flag_bits(written) ^ flag_bits(stored));
+  int count = 0;
+  for (F f : {F::LOWER_CAMEL, F::UPPER_CAMEL, F::HYPHENATED, F::APOSTROPHE}) count += intersects(differing, f) ? 1 : 0;
+  if (count == 1) {
+    if (const std::optional<Chars> canonical = stored_spelling(); canonical && letters_differ(word, *canonical))
+      return lint_of(m[0].span, LintKind::Capitalization, 31,
+                     "The canonical dictionary spelling is `" + chars_to_utf8(*canonical) + "`.",
+                     {Suggestion::replace_with(chars_of(*canonical))});
+  }
+  if (intersects(written, F::LOWERCASE) && intersects(stored, F::TITLECASE)) {
+    if (const std::optional<Chars> canonical = stored_spelling(); canonical && letters_differ(word, *canonical))
+      return lint_of(m[0].span, LintKind::Capitalization, 127,
+                     "The canonical dictionary spelling is title case: `" + chars_to_utf8(*canonical) + "`.",
+                     {Suggestion::replace_with(chars_of(*canonical))});
+  }
+  return std::nullopt;
+}
+
+std::shared_ptr<const ExprLinter> orthographic_consistency_new(const RuleInputs& inputs) {
+  return body_rule(box(SequenceExpr().then(any_word_step())), &orthographic_consistency_body, kOrthographicDescription,
+                   with_dictionary(inputs));
+}
+
+constexpr RuleRow kRows[] = {
+    {"BarelyUn", RuleMap::Chunk, nullptr, &barely_un_new, kBarelyUnDescription},
+    {"DidPast", RuleMap::Chunk, nullptr, &did_past_new, kDidPastDescription},
+    {"HelpedPast", RuleMap::Chunk, nullptr, &helped_past_new, kHelpedPastDescription},
+    {"InflectedVerbAfterTo", RuleMap::Plain, &inflected_verb_after_to_new, nullptr, kInflectedAfterToDescription},
+    {"OrthographicConsistency", RuleMap::Chunk, nullptr, &orthographic_consistency_new, kOrthographicDescription},
+    {"RegularIrregulars", RuleMap::Chunk, nullptr, &regular_irregulars_new, kRegularIrregularsDescription},
+    {"TransposedSpace", RuleMap::Chunk, nullptr, &transposed_space_new, kTransposedSpaceDescription},
+    {"UseTitleCase", RuleMap::Plain, &use_title_case_new, nullptr, kUseTitleCaseDescription},
+};
+
+}  // namespace
+
+std::span<const RuleRow> word_form_checks_rows() { return kRows; }
+
+}  // namespace parsel
