@@ -4,7 +4,7 @@
 
 #include "engine/fatal_error.h"
 #include "engine/json_reader.h"
-#include "engine/linting/kit/text_assembly.h"
+#include "engine/linting/kit/suggestion_builders.h"
 
 namespace parsel {
 

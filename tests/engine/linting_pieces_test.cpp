@@ -3,12 +3,10 @@
 // pieces that single rules rest on.
 #include <gtest/gtest.h>
 
-#include "engine/linting/kit/pattern_match_spans.h"
+#include "engine/linting/kit/rule_units.h"
 #include "engine/linting/kit/rule_pieces.h"
 #include "engine/expr_linter/case_copy.h"
 #include "engine/linting/style/discourse_markers.h"
-#include "engine/linting/kit/overlapping_lints.h"
-#include "engine/linting/kit/rule_checks.h"
 #include "engine/support/pattern_fixture.h"
 
 using namespace parsel;

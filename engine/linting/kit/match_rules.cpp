@@ -2,7 +2,7 @@
 
 #include "engine/expr/token_tests.h"
 #include "engine/expr_linter/case_copy.h"
-#include "engine/linting/rule_families.h"
+#include "engine/linting/kit/rule_rows.h"
 
 namespace parsel {
 

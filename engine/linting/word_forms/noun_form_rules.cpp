@@ -11,7 +11,6 @@
 #include "engine/expr/sequence_expr.h"
 #include "engine/linting/kit/indefinite_article.h"
 #include "engine/linting/kit/match_rules.h"
-#include "engine/linting/kit/overlapping_lints.h"
 #include "engine/linting/kit/rule_units.h"
 
 namespace parsel {
