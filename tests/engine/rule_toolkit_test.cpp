@@ -302,7 +302,8 @@ TEST(IrregularCandidates, FormsFromEachWordClass) {
 }
 
 TEST(SuggestionBuilders, SharedBuildersKeepOrderAndCase) {
-  EXPECT_EQ(texts(suggestion_from_str_match_case({"the"}, str_to_chars("Teh"))), (std::vector<std::string>{"The"}));
+  EXPECT_EQ(texts(candidate_suggestions_match_case(std::vector<CharVec>{str_to_chars("the")}, str_to_chars("Teh"))),
+            (std::vector<std::string>{"The"}));
   EXPECT_EQ(texts(suggestions_from_strings_exact({"the"})), (std::vector<std::string>{"the"}));
   EXPECT_EQ(texts(char_vecs_into_replacements({str_to_chars("A b")})), (std::vector<std::string>{"A b"}));
   EXPECT_EQ(texts(concat_suggestion_lists({Suggestion::replace_with_str("1")}, {Suggestion::replace_with_str("2")})),

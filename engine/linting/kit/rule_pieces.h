@@ -133,9 +133,6 @@ WithinExpr plural_marker_pattern();
 
 // The amount written the way the currency writes it: "$5", "5¢", "¥ 5", "5 ₽".
 std::string currency_format_amount(Currency currency, const Number& number);
-inline std::string currency_amount_text(Currency currency, const Number& number) {
-  return currency_format_amount(currency, number);
-}
 
 // A currency symbol and a number (either order, first before second) whose
 // text differs from the currency's amount form.

@@ -17,20 +17,6 @@ Suggestion cased(Chars candidate, Chars template_chars) {
   return Suggestion::replace_with(copy_letter_case(candidate, template_chars));
 }
 
-template <class Range, class ToChars>
-std::vector<Suggestion> build(const Range& candidates, Chars template_chars, ToChars to_chars) {
-  std::vector<Suggestion> out;
-  out.reserve(candidates.size());
-  for (const auto& candidate : candidates) {
-    const CharVec chars = to_chars(candidate);
-    out.push_back(cased(view(chars), template_chars));
-  }
-  return out;
-}
-
-CharVec from_text(std::string_view text) { return utf8_to_chars(text); }
-CharVec from_chars(const CharVec& chars) { return chars; }
-
 void append(CharVec& out, Chars chars) { out.insert(out.end(), chars.begin(), chars.end()); }
 void append(CharVec& out, std::u32string_view chars) { out.insert(out.end(), chars.begin(), chars.end()); }
 
@@ -43,63 +29,10 @@ const DictWordMetadata* metadata_of(const Dictionary& dictionary, const CharVec&
 
 }  // namespace
 
-size_t CharVecHash::operator()(const CharVec& v) const {
-  return std::hash<std::u32string_view>()(std::u32string_view(v.data(), v.size()));
-}
-
-// A hash set's iteration order depends on its history; the suggestions of
-// one finding must not change order from one check to the next, so set
-// candidates are taken in sorted order.
-std::vector<Suggestion> candidate_suggestions_match_case(const CharVecSet& candidates, Span template_span,
-                                                         Chars source) {
-  const Chars template_chars = span_content(template_span, source);
-  std::vector<const CharVec*> sorted;
-  sorted.reserve(candidates.size());
-  for (const CharVec& c : candidates) sorted.push_back(&c);
-  std::sort(sorted.begin(), sorted.end(), [](const CharVec* a, const CharVec* b) { return *a < *b; });
-  std::vector<Suggestion> out;
-  out.reserve(sorted.size());
-  for (const CharVec* c : sorted) out.push_back(cased(view(*c), template_chars));
-  return out;
-}
-
-std::vector<Suggestion> candidate_suggestions_match_case(const std::unordered_set<std::string>& candidates,
-                                                         Chars template_chars) {
-  std::vector<std::string_view> sorted(candidates.begin(), candidates.end());
-  std::sort(sorted.begin(), sorted.end());
-  return build(sorted, template_chars, from_text);
-}
-
-std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<CharVec>& candidates, Chars template_chars) {
-  return build(candidates, template_chars, from_chars);
-}
-
-std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<std::string>& candidates, Span template_span,
-                                                         Chars source) {
-  return build(candidates, span_content(template_span, source), [](const std::string& s) { return from_text(s); });
-}
-
-std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<std::string_view>& candidates,
-                                                         Span template_span, Chars source) {
-  return build(candidates, span_content(template_span, source), from_text);
-}
-
-std::vector<Suggestion> candidate_suggestions_match_case(std::vector<CharVec>&& candidates, Chars template_chars) {
+std::vector<Suggestion> candidate_suggestions_match_case(std::span<const CharVec> candidates, Chars template_chars) {
   std::vector<Suggestion> out;
   out.reserve(candidates.size());
-  for (CharVec& candidate : candidates) out.push_back(cased(view(candidate), template_chars));
-  candidates.clear();
-  return out;
-}
-
-std::vector<Suggestion> candidate_suggestions_match_case(std::vector<CharVec>&& candidates, Span template_span,
-                                                         Chars source) {
-  return candidate_suggestions_match_case(std::move(candidates), span_content(template_span, source));
-}
-
-std::vector<Suggestion> candidate_suggestions_match_case(std::vector<std::string>&& candidates, Chars template_chars) {
-  std::vector<Suggestion> out = build(candidates, template_chars, [](const std::string& s) { return from_text(s); });
-  candidates.clear();
+  for (const CharVec& candidate : candidates) out.push_back(cased(view(candidate), template_chars));
   return out;
 }
 

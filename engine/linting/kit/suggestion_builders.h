@@ -16,7 +16,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -30,34 +29,9 @@ namespace parsel {
 
 using CharVec = std::vector<char32_t>;
 
-struct CharVecHash {
-  size_t operator()(const CharVec& v) const;
-};
-using CharVecSet = std::unordered_set<CharVec, CharVecHash>;
-
-// One ReplaceWith per candidate, with the template's letter case copied on.
-// Variant a: a set of character sequences, template from a span. Set
-// candidates (variants a and b) are taken in sorted order.
-std::vector<Suggestion> candidate_suggestions_match_case(const CharVecSet& candidates, Span template_span,
-                                                         Chars source);
-// Variant b: a set of texts, template given.
-std::vector<Suggestion> candidate_suggestions_match_case(const std::unordered_set<std::string>& candidates,
-                                                         Chars template_chars);
-// Variant c: borrowed character sequences, template given.
-std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<CharVec>& candidates, Chars template_chars);
-// Variant d: borrowed texts, template from a span.
-std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<std::string>& candidates, Span template_span,
-                                                         Chars source);
-// Variant e: borrowed text views, template from a span.
-std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<std::string_view>& candidates,
-                                                         Span template_span, Chars source);
-// Variant f: character sequences by value, template given.
-std::vector<Suggestion> candidate_suggestions_match_case(std::vector<CharVec>&& candidates, Chars template_chars);
-// Variant g: character sequences by value, template from a span.
-std::vector<Suggestion> candidate_suggestions_match_case(std::vector<CharVec>&& candidates, Span template_span,
-                                                         Chars source);
-// Variant h: texts by value, template given.
-std::vector<Suggestion> candidate_suggestions_match_case(std::vector<std::string>&& candidates, Chars template_chars);
+// One ReplaceWith per candidate, in the order given, with the template's
+// letter case copied on.
+std::vector<Suggestion> candidate_suggestions_match_case(std::span<const CharVec> candidates, Chars template_chars);
 
 // Candidates the dictionary knows as a verb in the third person singular.
 std::vector<CharVec> filter_verb_forms_third_person(const std::vector<CharVec>& candidates,
@@ -97,12 +71,6 @@ std::span<const std::u32string_view> negative_prefixes();
 // holds, grouped by the prefix that applies, in list order.
 std::vector<CharVec> wrong_negative_check(Chars word, const Dictionary& dictionary);
 
-// Each candidate with the template's letter case copied on (the closed
-// compounds' and the rule-language rules' builder).
-inline std::vector<Suggestion> suggestion_from_str_match_case(std::vector<std::string> candidates,
-                                                              Chars template_chars) {
-  return candidate_suggestions_match_case(std::move(candidates), template_chars);
-}
 // Each candidate as written.
 std::vector<Suggestion> suggestions_from_strings_exact(const std::vector<std::string>& candidates);
 std::vector<Suggestion> char_vecs_into_replacements(std::vector<CharVec>&& candidates);

@@ -421,7 +421,7 @@ std::optional<Lint> wrong_negative_body(const Match& m) {
   std::string message = candidates.size() == 1 ? "Could this be the negative word you intended?"
                                                : "Could one of these be the negative word you intended?";
   return lint_of(m[0].span, LintKind::WordChoice, 62, std::move(message),
-                 candidate_suggestions_match_case(std::move(candidates), m[0].span, m.source));
+                 candidate_suggestions_match_case(candidates, span_content(m[0].span, m.source)));
 }
 
 std::shared_ptr<const ExprLinter> wrong_negative_new(const RuleInputs& inputs) {
