@@ -56,6 +56,8 @@ Document agreement_document(const std::string& text) {
                                     {"my", possessive_meta()},
                                     {"I", pronoun(true, false)},
                                     {"we", pronoun(true, false)},
+                                    {"It's", pronoun(true, false)},
+                                    {"you’re", pronoun(true, false)},
                                     {"he", pronoun(true, false)},
                                     {"she", pronoun(true, false)},
                                     {"who", pronoun(true, true)},
@@ -121,6 +123,8 @@ TEST(AgreementIdioms, TheExamplesOfEachRule) {
       {"him, her", {}, {}},
       {"It is I who may", {}, {}},
       {"whoever she be", {}, {}},
+      {"It's your call", {}, {}},
+      {"you’re your own boss", {}, {}},
   };
   expect_rule_cases(group, cases, &agreement_document);
   // Three pronouns or more: no suggestion.

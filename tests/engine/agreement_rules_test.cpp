@@ -256,6 +256,9 @@ TEST(AgreementRules, OneOfTheSingular) {
       {"one of the party.", {}, {}},
       {"one of the rest.", {}, {}},
       {"one of the Miss Steeles", {}, {}},
+      // one of two modifiers of a plural noun after a conjunction
+      {"one of the cat or dog students", {}, {}},
+      {"one of the cat or the dog", {"cat"}, {"cats"}},
   };
   expect_rule_cases(group, cases, &agreement_document);
 }

@@ -40,7 +40,12 @@ Document list_document(const std::string& text) {
                                     {"OR", conjunction_meta()},
                                     {"or", conjunction_meta()},
                                     {"With", with},
-                                    {"jam", noun_meta()},
+                                    {"jam", with_tag(noun_meta(), UPOS::NOUN)},
+                                    {"pear", noun_meta()},
+                                    {"plum", noun_meta()},
+                                    {"Authentication", noun_meta()},
+                                    {"Reporting", noun_meta()},
+                                    {"Conformance", noun_meta()},
                                     {"made", verb_meta(VerbFormFlags::PRETERITE)},
                                     {"red", adjective_meta()}});
 }
@@ -83,6 +88,12 @@ TEST(ArticleAndListRules, OxfordCommas) {
       {"With the apples and pears we made jam.", {}, {}},
       {"apples, pears And plums. figs, apples OR pears", {"pears", "apples"}, {","}},
       {"apples, pears. And plums", {}, {}},
+      // the last two items modify a noun after them; a name's capitalised words
+      {"We bought apples, pear and plum jam.", {}, {}},
+      {"We read Message Authentication, Reporting and Conformance.", {}, {}},
+      // pairs, each with its own conjunction
+      {"We bought apples and pears, plums and figs.", {}, {}},
+      {"apples or pears, plums and figs, the cat and the dog", {}, {}},
   };
   expect_rule_cases(oxford, with_comma, &list_document);
   LintGroup no_oxford = group_of_rows(rows_named({"NoOxfordComma"}));

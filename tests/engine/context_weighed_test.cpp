@@ -40,6 +40,11 @@ Document context_document(const std::string& text) {
                                     {"it", third_singular_subject()},
                                     {"the", determiner_meta()},
                                     {"roof", noun_meta()},
+                                    {"yourself", pronoun_meta()},
+                                    {"how", noun_meta()},
+                                    {"surprize", noun_meta()},
+                                    {"me", object_pronoun_meta()},
+                                    {"profess", with_tag(noun_meta(), UPOS::VERB)},
                                     {"storm", noun_meta()}});
 }
 
@@ -52,6 +57,11 @@ TEST(ContextWeighed, TheExamplesOfEachRule) {
       {"you guys", {}, {}},
       {"you ride", {}, {}},
       {"I will give you money", {}, {}},
+      {"and you yourself went", {}, {}},
+      {"with you it is", {}, {}},
+      {"to you how gladly", {}, {}},
+      {"You surprize me", {}, {}},
+      {"which you profess to feel", {}, {}},
       // NotOnlyInversion
       {"not only it is", {"it is"}, {"is it"}},
       {"Not only they were", {"they were"}, {"were they"}},

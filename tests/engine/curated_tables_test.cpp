@@ -223,6 +223,8 @@ TEST(ClosedCompounds, MatchesAndSuggestions) {
       {"It went well over all.", {"over all"}, {"overall"}},
       {"Import the re module.", {}, {}},
       {"Look the re is", {"the re"}, {"there"}},
+      {"that some one of their friends", {}, {}},
+      {"the admirer of some one else", {"some one"}, {"someone"}},
   };
   expect_rule_cases(group, apart, [](const std::string& text) {
     return document_with_words(text, {{"the", determiner_meta()}, {"module", noun_meta()}});

@@ -58,6 +58,7 @@ TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {
       {"word \u3001word", {" \u3001"}, {", "}},
       {"\uFF0C", {"\uFF0C"}, {","}},
       {", word", {}, {}},
+      {"use the same *.orig.tar.{gz,bz2,xz} files", {}, {}},
       // EllipsisLength and UseEllipsisCharacter
       {"Wait..", {".."}, {"..."}},
       {"Wait....", {"...."}, {"..."}},
@@ -115,6 +116,10 @@ TEST(DocumentScans, RepeatedWords) {
       {"cat cat", {"cat cat"}, {"cat"}},
       {"this this", {"this this"}, {"this"}},
       {"the\nthe", {"the\nthe"}, {"the"}},
+      {"she had had enough", {}, {}},
+      {"If he Had had any", {}, {}},
+      {"I know that that is true", {}, {}},
+      {"to to", {"to to"}, {"to"}},
   };
   expect_rule_cases(group, cases, &scans_document);
 }

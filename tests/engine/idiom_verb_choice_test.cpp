@@ -26,7 +26,13 @@ Document with_words(const std::string& text) {
   const DictWordMetadata n = noun_meta();
   const DictWordMetadata d = determiner_meta();
   const DictWordMetadata p = possessive_meta();
-  return document_with_words(text, {{"quiet", a},
+  DictWordMetadata conjunction;
+  conjunction.conjunction = ConjunctionData{};
+  DictWordMetadata preposition;
+  preposition.preposition = true;
+  return document_with_words(text, {{"or", conjunction},
+                                    {"on", preposition},
+                                    {"quiet", a},
                                     {"small", a},
                                     {"big", a},
                                     {"white", a},
@@ -92,6 +98,10 @@ TEST(IdiomVerbChoice, Cases) {
       {"out-of-date", {}, {}},
       {"the list was out of date", {}, {}},
       {"the list was out-of date", {"out-of date"}, {"out-of-date"}},
+      {"an out of date list", {"out of date"}, {"out-of-date"}},
+      {"they consider the list out of date or broken", {}, {}},
+      {"the list is out of date on alpha", {}, {}},
+      {"the list is out of date.", {}, {}},
       {"I are late", {"I are"}, {"I am"}},
       {"Then I are late", {"I are"}, {"I am"}},
       {"you and I are", {}, {}},

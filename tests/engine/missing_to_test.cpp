@@ -21,6 +21,8 @@ Document with_word_data_tagging_water(const std::string& text, UPOS water_tag) {
                                     {"needed", verb(UPOS::VERB, VerbFormFlags::PAST)},
                                     {"needs", verb(UPOS::VERB)},
                                     {"want", verb(UPOS::VERB)},
+                                    {"means", verb(UPOS::VERB)},
+                                    {"wish", verb(UPOS::VERB)},
                                     {"prepare", verb(UPOS::VERB)},
                                     {"Prepare", verb(UPOS::VERB)},
                                     {"talk", verb(UPOS::VERB)},
@@ -68,6 +70,9 @@ TEST(MissingTo, Cases) {
       {"wish go", {}, {}},
       {"need, go", {}, {}},
       {"need\ngo", {"need"}, {" to"}},
+      {"he could by no means wish for it", {}, {}},
+      {"but by all means go", {}, {}},
+      {"He means go now.", {"means"}, {" to"}},
   };
   expect_rule_cases(group, cases, with_word_data);
   // The group keeps a chunk's lints by its text, and this chunk's text is

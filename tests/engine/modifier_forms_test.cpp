@@ -60,6 +60,7 @@ Document modifier_document(const std::string& text) {
                                     {"information", noun_named()},
                                     {"services", noun_named()},
                                     {"grand", adjective_meta()},
+                                    {"good", adjective_meta()},
                                     {"number",
                                      [] {
                                        DictWordMetadata m = with_tag(degree(Degree::Comparative), UPOS::NOUN);
@@ -103,6 +104,10 @@ TEST(ModifierForms, TheExamplesOfEachRule) {
       {"he might of gone", {"might of"}, {"might have"}},
       {"the might of Rome", {}, {}},
       {"the will of the people", {}, {}},
+      {"by the good will of Lucy", {}, {}},
+      {"the real good-will of a mind", {}, {}},
+      {"she will of course", {}, {}},
+      {"he will of gone", {"will of"}, {"will have"}},
       {"he might Of", {}, {}},
       {"may of us came", {}, {}},  // "many of us"
       {"so may of them", {}, {}},
@@ -114,6 +119,8 @@ TEST(ModifierForms, TheExamplesOfEachRule) {
       {"555-123-4567", {}, {}},
       {"CVE-2021-1234", {}, {}},
       {"ISO-8859-1", {}, {}},
+      {"call 555-0142", {}, {}},
+      {"pages 0-9", {"-"}, {"\u2013"}},
       {"ISO - 8859-1", {"-"}, {"\u2013"}},
       // Addicting
       {"an addicting game", {"addicting"}, {"addictive"}},

@@ -31,6 +31,7 @@ std::shared_ptr<const Dictionary> nouns_dictionary() {
   d->add("pre-war", adjective_meta());
   d->add("prewar", adjective_meta());
   d->add("overtime", noun_meta());
+  d->add("overhead", noun_meta());
   d->add("uptime", noun_meta());
   return d;
 }
@@ -54,6 +55,7 @@ Document nouns_document(const std::string& text) {
                                     {"bedding", noun_meta()},
                                     {"store", noun_meta()},
                                     {"column", noun_meta()},
+                                    {"head", noun_meta()},
                                     {"warning", noun_meta()},
                                     {"rendered", verb_meta(VerbFormFlags::PAST_PARTICIPLE)},
                                     {"the", det},
@@ -193,6 +195,8 @@ TEST(NounFormRules, DisjointPrefixes) {
       {"RE ELECT", {"RE ELECT"}, {"RE-ELECT", "REELECT"}},
       {"OVER TIME", {}, {}},
       {"re zorbly", {}, {}},
+      {"they were over head and ears in love", {}, {}},
+      {"the lamp over head", {"over head"}, {"overhead"}},
   };
   expect_rule_cases(group, cases, &nouns_document);
   const std::vector<Found> found = findings(group, nouns_document("re elect"));

@@ -19,6 +19,8 @@ Document phrase_document(const std::string& text) {
   cured.derived_from = word_id_of_str("cure");
   const DictWordMetadata lemma = verb_meta(VerbFormFlags::LEMMA);
   return document_with_words(text, {{"waited", verb},
+                                    {"take", with_tag(lemma, UPOS::VERB)},
+                                    {"spent", verb},
                                     {"they", pronoun_meta()},
                                     {"will", aux},
                                     {"did", verb_meta(VerbFormFlags::PRETERITE)},
@@ -41,6 +43,7 @@ TEST(OnePhraseFixes, TheExamplesOfEachRule) {
       {"for a while", {}, {}},
       {"stay for awhile", {"awhile"}, {"a while"}},
       {"I waited awhile", {}, {}},
+      {"It may take a while, as they spent a while on it", {}, {}},
       {"awhile", {}, {}},
       // CureFor
       {"a cure against cancer", {"against"}, {"for"}},

@@ -67,6 +67,7 @@ Document builds_document(const std::string& text) {
                                     {"accounting", progressive_noun()},
                                     {"careful", adjective_meta()},
                                     {"likely", adjective_meta()},
+                                    {"later", adjective_meta()},
                                     {"drivers", noun_meta(true)},
                                     {"install", verb_meta(VerbFormFlags::LEMMA)},
                                     {"works", third_person_verb()},
@@ -80,6 +81,14 @@ Document builds_document(const std::string& text) {
                                     {"itself", reflexive()},
                                     {"very", adverb_meta()},
                                     {"things", noun_meta(true)},
+                                    {"bug",
+                                     [] {
+                                       DictWordMetadata m = verb_meta(VerbFormFlags::LEMMA);
+                                       m.noun = NounData{};
+                                       return m;
+                                     }()},
+                                    {"closing", verb_meta(VerbFormFlags::PROGRESSIVE)},
+                                    {"changelogs", noun_meta(true)},
                                     {"life", noun_meta()},
                                     {"use", noun_and_verb()},
                                     {"this", determiner_meta()},
@@ -131,12 +140,14 @@ TEST(PhraseBuilds, TheExamplesOfEachRule) {
       {"you should careful", {"should"}, {" be"}},
       {"should careful drivers", {}, {}},
       {"could likely", {}, {}},
+      {"you can later install it", {}, {}},
       // AllowTo
       {"allows to quickly do", {"allows to quickly do"}, {}},
       {"allow to do", {"allow to do"}, {}},
       // HowTo
       {"Learn how install it", {"how"}, {" to"}},
       {"learn how it works", {}, {}},
+      {"It describes how bug closing changelogs are identified", {}, {}},
       // LetToDo
       {"let him to go", {" to"}, {""}},
       {"Let everyone to leave", {" to"}, {""}},

@@ -76,6 +76,7 @@ TEST(PhraseWordChoice, TheExamplesOfEachRule) {
       {"in may", {"may"}, {"May"}},
       {"may 2024", {"may"}, {"May"}},
       {"we may go", {}, {}},
+      {"the order they are listed in may do", {}, {}},
       {"January", {}, {}},
       {"january 5", {"january"}, {"January"}},
       {"every march", {"march"}, {"March"}},

@@ -90,17 +90,32 @@ TEST(RegressionCorpus, AtMostTwoOfAHundredCorrectSentencesDrawAFinding) {
   std::vector<std::string> sentences;
   for (std::string line; std::getline(lines, line);)
     if (!line.empty()) sentences.push_back(line);
-  ASSERT_EQ(sentences.size(), 100u);
-  std::vector<std::string> flagged;
-  for (const std::string& sentence : sentences) {
-    const std::vector<Finding> found = findings(group, sentence);
-    if (!found.empty()) flagged.push_back(sentence + listed(found));
+  // Each hundred is a set written on its own: dialogue, technical, lists,
+  // names, numbers, mail and news.
+  ASSERT_EQ(sentences.size(), 200u);
+  for (size_t first = 0; first < sentences.size(); first += 100) {
+    std::vector<std::string> flagged, wrong;
+    for (size_t i = first; i < first + 100; ++i) {
+      const std::vector<Finding> found = findings(group, sentences[i]);
+      if (!found.empty()) flagged.push_back(sentences[i] + listed(found));
+      if (std::any_of(found.begin(), found.end(), [](const Finding& f) { return !style_advice().count(f.rule); }))
+        wrong.push_back(sentences[i] + listed(found));
+    }
+    std::string all;
+    for (const std::string& f : wrong) all += "\n" + f;
+    // Known today: "a lorry", which Regionalisms offers as "a truck" to
+    // American English, in the second hundred.
+    EXPECT_LE(wrong.size(), 2u) << "sentences " << first + 1 << " to " << first + 100
+                                << " with findings beyond style advice:" << all;
+    // The first hundred draws no more than two findings of any rule. Known
+    // today: "arrive on Monday" (ArriveOnWeekday, advice) and "short, clear
+    // and well argued" (OxfordComma, advice).
+    if (first == 0) {
+      all.clear();
+      for (const std::string& f : flagged) all += "\n" + f;
+      EXPECT_LE(flagged.size(), 2u) << "sentences with findings:" << all;
+    }
   }
-  // Known today: "arrive on Monday" (ArriveOnWeekday, advice) and "short, clear
-  // and well argued" (OxfordComma, advice).
-  std::string all;
-  for (const std::string& f : flagged) all += "\n" + f;
-  EXPECT_LE(flagged.size(), 2u) << "sentences with findings:" << all;
 }
 
 }  // namespace

@@ -116,6 +116,16 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // a part of a hyphenated name or compound, joined on purpose
       {"Install spamass-milter and clamav-freshclam.", {}, {}},
       {"Use x-terminal-emulator, not thecat.", {"thecat"}, {"the cat"}},
+      // a name the text writes as code elsewhere, or a part of a path
+      {"Create the branch `mywork` first, then rebase mywork on the new base.", {}, {}},
+      {"```\ngit switch -c mywork\n```\n\nYou have made no merges into mywork.", {}, {}},
+      {"I finished mywork today.\n\n```\ngit switch -c myworks\n```", {"mywork"}, {"my work"}},
+      {"Store the contents of somedirectory/myfile in a blob.", {}, {}},
+      {"Mail packagename`@packages.example.org` about it.", {}, {}},
+      // a known word with a derivational ending
+      {"She took over maintainership; installability tests pass.", {}, {}},
+      // the old verb endings
+      {"Thou wantest a ship; he knoweth it and thou lovest her.", {}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
@@ -210,6 +220,20 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"apt is what he runs.", {"apt"}, {"Apt"}},
   };
   expect_rule_cases(group, cases, &sentence_document);
+  // Code blocks in Markdown, with the dictionary's own words.
+  const RuleCase code_cases[] = {
+      // A code block stands inside the sentence that introduces it.
+      {"To list the files, run:\n\n```\nls -l\n```\n\nwhich prints one line for each file.", {}, {}},
+      {"He lists the files.\n\n```\nls -l\n```\n\nthe list has one line for each file.", {"the"}, {"The"}},
+      // After a code block, a finite verb has the command as its subject.
+      {"Compare the two branches.\n\n```\ngit diff a..b\n```\n\nshows what changed between them.", {}, {}},
+      {"Compare the two branches.\n\n```\ngit diff a..b\n```\n\nwill show what changed between them.", {}, {}},
+      {"Compare the two branches.\n\nshows what changed between them.", {"shows"}, {"Shows"}},
+      // A spelling known only as an abbreviation, without its full stop, is a name.
+      {"approx, on the other hand, acts like a server.", {}, {}},
+      {"the proxy, on the other hand, acts like a server.", {"the"}, {"The"}},
+  };
+  expect_rule_cases(group, code_cases, [](const std::string& text) { return engine_document(text); });
   const LintShapeCase shapes[] = {
       {"he runs.", "This sentence does not start with a capital letter", LintKind::Capitalization, 31},
   };

@@ -20,9 +20,16 @@ Document to_too_document(const std::string& text) {
                                     {"big", big},
                                     {"bigger", bigger},
                                     {"me", pronoun_meta()},
+                                    {"yourself",
+                                     [] {
+                                       DictWordMetadata m = pronoun_meta();
+                                       m.pronoun->is_reflexive = true;
+                                       return m;
+                                     }()},
                                     {"Me", pronoun_meta()},
                                     {"much", adverb_meta()},
                                     {"again", adverb_meta()},
+                                    {"before", adverb_meta()},
                                     {"I", with_tag(pronoun_meta(), UPOS::PRON)},
                                     {"unassailed", with_tag(verb_meta(VerbFormFlags{}), UPOS::VERB)},
                                     {"succeed", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::VERB)},
@@ -66,6 +73,7 @@ TEST(ToTwoToo, TheExamplesOfTheRule) {
       {"that is to much.", {"to"}, {"too"}},
       {"anxious to please,", {}, {}},
       {"it was listened to again.", {}, {}},  // no "too again"
+      {"the commit that it pointed to before.", {}, {}},
       // before an -ed participle ending the sentence
       {"I was to tired.", {"to"}, {"too"}},
       // opening a chunk before a comma
@@ -73,6 +81,8 @@ TEST(ToTwoToo, TheExamplesOfTheRule) {
       {"To, be fair", {"To"}, {"Too"}},
       // after a pronoun
       {"me to.", {"to"}, {"too"}},
+      {"not limiting yourself to, the license", {}, {}},
+      {"it should be set to big.", {}, {}},
       {"see me to-morrow", {}, {}},
       {"tempt me to--", {}, {}},
       // after a comma at the end of a sentence

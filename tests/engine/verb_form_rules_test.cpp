@@ -133,6 +133,7 @@ TEST(VerbFormRules, TheExamplesOfEachRule) {
       {"both 2 apples and 3 pears", {}, {}},
       {"both 2 red apples and pears", {}, {}},
       {"both 2 apples", {"both 2"}, {}},
+      {"some twenty thousand men, Some 40 people", {}, {}},
       // WorthToDo
       {"worth to do", {"to do"}, {"doing"}},
       {"worth to make", {"to make"}, {"making"}},

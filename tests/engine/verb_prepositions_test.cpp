@@ -50,7 +50,7 @@ Document with_word_data(const std::string& text) {
                                     {"going", verb_meta(VerbFormFlags::PROGRESSIVE)},
                                     {"trying", verb_meta(VerbFormFlags::PROGRESSIVE)},
                                     {"Tom", tagged_as(UPOS::PROPN)},
-                                    {"friends", tagged_as(UPOS::NOUN)},
+                                    {"friends", plural},
                                     {"house", tagged_as(UPOS::NOUN)},
                                     {"town", tagged_as(UPOS::NOUN)},
                                     {"is", is},
@@ -66,11 +66,34 @@ Document with_word_data(const std::string& text) {
                                     {"were", are},
                                     {"sure", adj},
                                     {"fine", adj},
+                                    {"plain", adj},
+                                    {"file", tagged_as(UPOS::NOUN)},
+                                    {"text", tagged_as(UPOS::NOUN)},
                                     {"right", adj},
                                     {"gratifying", gratifying},
                                     {"sisters", plural},
                                     {"women", plural},
-                                    {"neglect", tagged_as(UPOS::NOUN)}});
+                                    {"neglect", tagged_as(UPOS::NOUN)},
+                                    {"It", tagged_as(UPOS::PRON)},
+                                    {"they", tagged_as(UPOS::PRON)},
+                                    {"my", tagged_as(UPOS::PRON)},
+                                    {"was", is},
+                                    {"could", is},
+                                    {"several", adj},
+                                    {"excellent", adj},
+                                    {"least", adj},
+                                    {"silly", adj},
+                                    {"kindly", adj},
+                                    {"days", plural},
+                                    {"news", tagged_as(UPOS::NOUN)},
+                                    {"bear", tagged_as(UPOS::NOUN)},
+                                    {"things", tagged_as(UPOS::NOUN)},
+                                    {"said", [] {
+                                       DictWordMetadata m = tagged_as(UPOS::NOUN);
+                                       m.verb = VerbData{};
+                                       m.verb->verb_form = VerbFormFlags::PAST_PARTICIPLE;
+                                       return m;
+                                     }()}});
 }
 
 TEST(VerbPrepositions, Cases) {
@@ -118,6 +141,16 @@ TEST(VerbPrepositions, Cases) {
       {"you are gratifying mine", {}, {}},
       {"The sisters were fine women", {}, {}},
       {"Tom is fine women", {"is "}, {}},
+      // An adjective that takes no preposition makes a noun phrase with the noun.
+      {"The file is plain text", {}, {}},
+      // a clause after "sure", a count before its noun, a singular predicate
+      // noun, a verb after a modal, a pronoun's plural predicate, a passive
+      {"I am sure my sisters must", {}, {}},
+      {"It was several days before", {}, {}},
+      {"It is excellent news", {}, {}},
+      {"I could least bear it", {}, {}},
+      {"they are silly things", {}, {}},
+      {"It was kindly said", {}, {}},
   };
   expect_rule_cases(group, cases, with_word_data);
 }

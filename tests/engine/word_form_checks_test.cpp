@@ -133,6 +133,19 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"Miss de Bourgh and her ladyship came on the morrow.", {}, {}},
       {"It was the late 90's.", {}, {}},
       {"The downs were green and he wore a spencer.", {}, {}},
+      {"Each of the PEs is a physical extent, and CDs hold the ISOs.", {}, {}},
+      {"The gain per se is small; cd into the folder first.", {}, {}},
+      // "commit" is a noun too: no verb after "to".
+      {"Tags are references to commits, and you can refer to commits by name.", {}, {}},
+      // A part of a path; an initialism read as a word; capitals inside a
+      // brand name.
+      {"See debian/changelog and the debian/rules file.", {}, {}},
+      {"Avoid Telnet, and read the Nasa data.", {}, {}},
+      {"It evolved from SourceForge.", {}, {}},
+      // A name kept in small letters throughout the text, never capitalised.
+      {"Ask britney. Then britney runs, and britney decides. Britney is a program.", {}, {}},
+      {"Ask britney. Then britney runs, and Britney decides.", {"britney", "britney"}, {"Britney"}},
+      {"every monday and monday", {"monday", "monday"}, {"Monday"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
   const std::vector<Found> found = findings(group, engine_document("on my Iphone"));

@@ -27,7 +27,10 @@ DictWordMetadata negative_contraction() {
 }
 
 Document style_document(const std::string& text) {
-  return document_with_words(text, {{"shit", swear()},
+  DictWordMetadata preposition;
+  preposition.preposition = true;
+  return document_with_words(text, {{"of", preposition},
+                                    {"shit", swear()},
                                     {"Shit", swear()},
                                     {"fucking", swear()},
                                     {"Fucking", swear()},
@@ -87,6 +90,7 @@ TEST(WordStyle, TheExamplesOfEachRule) {
       {"However big it is", {}, {}},
       {"We left. However we came back", {"However"}, {","}},
       {"For example this works", {"For example"}, {","}},
+      {"Instead of using it, we left.", {}, {}},
       // AvoidContractions
       {"Don't go", {"Don't"}, {"Do not"}},
       {"DON'T", {"DON'T"}, {"DO NOT"}},

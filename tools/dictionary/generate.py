@@ -74,6 +74,8 @@ COMPOUND_PART_LEVEL = 20
 PREFER_LOWER = {
     "beau", "de", "downs", "excellency", "felicity", "hermitage", "highness", "la", "ladyship", "lordship", "morrow",
     "prudential", "spam", "spencer", "trident",
+    # "cd into the folder", "per se": not cadmium, not selenium.
+    "cd", "se",
 }
 SCOWL_WORD_LISTS = {
     "english-words": None, "american-words": "us", "british-words": "gb", "canadian-words": "ca",
@@ -588,12 +590,16 @@ def build_entries():
         known.update(forms)
     added, open_forms = {}, {}
     for stem, flags in modern.MODERN_WORDS:
-        if stem not in known:
+        # A stem the larger lists hold bare ("builtin") takes our flags too.
+        if stem not in known or (stem in general and not general[stem]):
             added[stem] = set(flags)
         for cut in range(3, len(stem) - 2):
             if stem[:cut] in common and stem[cut:] in common:
                 open_forms[stem[:cut] + " " + stem[cut:]] = set(flags)
                 break
+    for stem, flags in modern.MODERN_SENSES:
+        if stem in general:
+            general[stem] = general[stem] | set(flags)
     function_words = closed | set(core.PREPOSITIONS) | set(core.CONJUNCTIONS) | PURE_FUNCTION_WORDS | {
         w for w, _ in core.VERBS}
     # The halves of a rare compound that joins: everyday words of SCOWL's

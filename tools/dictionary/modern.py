@@ -6,7 +6,7 @@ sources do not already produce it."""
 
 MODERN_WORDS = [
     ("allowlist", "NVSdG"), ("backend", "NJSg"), ("backport", "NVSdG"), ("bitrate", "NS"), ("blocklist", "NVSdG"),
-    ("blocksize", "NS"), ("bootloader", "NSg"), ("bugfix", "NS"), ("bytecode", "N"), ("changelog", "NSg"),
+    ("blocksize", "NS"), ("bootloader", "NSg"), ("bugfix", "NS"), ("builtin", "NJS"), ("bytecode", "N"), ("cd", "V"), ("changelog", "NSg"),
     ("changeset", "NS"), ("checkbox", "NS"), ("chroot", "NVSdG"), ("ciphertext", "N"), ("cleartext", "N"),
     ("codebase", "NSg"), ("codec", "NS"), ("codename", "NVSd"), ("config", "NS"), ("dataset", "NSg"),
     ("denylist", "NVSdG"), ("dotfile", "NS"), ("dropdown", "NJS"), ("endpoint", "NS"), ("failover", "NJS"),
@@ -22,11 +22,17 @@ MODERN_WORDS = [
     ("netboot", "NJ"), ("netfilter", "N"), ("netmask", "NS"), ("pagefile", "NS"), ("passphrase", "NS"),
     ("passwordless", "J"), ("pathname", "NS"), ("plaintext", "N"), ("plugin", "NSg"),
     ("ransomware", "N"), ("rebase", "NVSdG"), ("refactor", "VSdG"), ("repo", "NSg"), ("runtime", "NSg"),
-    ("sandboxed", "J"), ("sandboxing", "N"), ("screenshot", "NVSdG"), ("smarthost", "NS"), ("spyware", "N"),
+    ("sandboxed", "J"), ("sandboxing", "N"), ("screenshot", "NVSdG"), ("se", ""), ("smarthost", "NS"), ("spyware", "N"),
     ("stateless", "J"), ("subnet", "NSg"), ("superuser", "NSg"), ("swapfile", "NS"), ("symlink", "NVSdG"),
     ("sysadmin", "NSg"), ("tarpit", "NS"), ("tarpitting", "N"), ("timeslice", "NS"), ("timestamp", "NVSdG"),
-    ("timezone", "NS"), ("toolbar", "NS"), ("toolchain", "NSg"), ("touchscreen", "NS"), ("unicast", "NJ"),
+    ("timezone", "NS"), ("todo", "NS"), ("toolbar", "NS"), ("toolchain", "NSg"), ("touchscreen", "NS"), ("unicast", "NJ"),
     ("uploader", "NSg"), ("uptime", "N"), ("userland", "NJ"), ("username", "NSg"), ("userspace", "N"),
     ("webcam", "NS"), ("webhook", "NS"), ("webmail", "N"), ("webpage", "NS"), ("webroot", "N"), ("webserver", "NS"),
     ("wiki", "NSg"), ("workflow", "NSg"), ("workspace", "NSg"),
+]
+
+# Senses of words the lists hold that modern technical English adds: the
+# flags join the stem's own ("a commit", "two commits").
+MODERN_SENSES = [
+    ("commit", "NS"),
 ]

@@ -1,5 +1,7 @@
 #include "engine/linting/agreement/agreement_idioms.h"
 
+#include <algorithm>
+
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"
 #include "engine/linting/kit/match_rules.h"
@@ -185,7 +187,16 @@ bool pronoun_flag(const Token& t, std::optional<bool> PronounData::*flag) {
 
 bool exactly(Chars text, std::u32string_view word) { return std::u32string_view(text.data(), text.size()) == word; }
 
+// "it's", "you're", "we'll": the pronoun carries its verb, so the next
+// pronoun starts the verb's object ("It's your call").
+bool carries_verb(Chars text) {
+  return std::find(text.begin(), text.end(), U'\'') != text.end() ||
+         std::find(text.begin(), text.end(), U'\u2019') != text.end();
+}
+
 std::optional<Lint> sequential_pronouns_body(const Match& m) {
+  for (std::size_t i = 0; i + 1 < m.size(); i += 2)
+    if (carries_verb(m.text(i))) return std::nullopt;
   std::vector<Suggestion> suggestions;
   if (m.size() == 3) {
     const Token& first = m[0];

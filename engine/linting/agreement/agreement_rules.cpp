@@ -297,6 +297,13 @@ std::optional<Lint> one_of_the_singular_body(const Match& m) {
   if (!after.empty() && (after[0].kind.is_punctuation_kind(PunctuationKind::Comma) ||
                          after[0].kind.is_punctuation_kind(PunctuationKind::Hyphen)))
     return std::nullopt;
+  // "one of the test and release branches": the noun is one of two
+  // modifiers of a plural noun that comes after the conjunction.
+  if (after.size() >= 2 && after[0].kind.is_whitespace() &&
+      (word_reads(after[1], m.source, "and") || word_reads(after[1], m.source, "or"))) {
+    for (size_t i = 2; i < after.size() && (after[i].kind.is_word() || after[i].kind.is_whitespace()); ++i)
+      if (after[i].kind.is_word() && plural_only(meta(after[i]))) return std::nullopt;
+  }
   if (head->adjective) {
     // "one of the best": a superlative ends the phrase, its noun understood.
     if (head->adjective->degree == Degree::Superlative) return std::nullopt;

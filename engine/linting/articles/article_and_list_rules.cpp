@@ -165,6 +165,8 @@ class OxfordComma final : public Linter {
       ExprMatches matches(pattern_, searched, source);
       while (const std::optional<TokenSpan> m = matches.next()) {
         if (m->is_empty()) continue;
+        if (modifies_next_noun(searched, m->end) || capitalised_name(sentence, searched, *m, source)) continue;
+        if (second_of_a_pair(searched, m->start, source)) continue;
         for (size_t j = m->end; j-- > m->start;) {
           const DictWordMetadata* data = searched[j].kind.word_metadata();
           if (!data || !data->conjunction) continue;
@@ -182,6 +184,36 @@ class OxfordComma final : public Linter {
   bool paragraph_local() const override { return true; }
 
  private:
+  // "phone and fax numbers": the last item modifies the noun after it, so
+  // the two joined by the conjunction are one item.
+  static bool modifies_next_noun(Tokens searched, size_t end) {
+    if (end + 1 >= searched.size() || !searched[end].kind.is_whitespace()) return false;
+    const DictWordMetadata* next = searched[end + 1].kind.word_metadata();
+    return next && next->pos_tag && (*next->pos_tag == UPOS::NOUN || *next->pos_tag == UPOS::PROPN);
+  }
+
+  // "Message Authentication, Reporting and Conformance": every item with a
+  // capital inside the sentence is a name's words, not a list.
+  static bool capitalised_name(Tokens sentence, Tokens searched, TokenSpan m, Chars source) {
+    const Token* opening = nullptr;
+    for (const Token& t : sentence)
+      if (t.kind.is_word()) {
+        opening = &t;
+        break;
+      }
+    size_t items = 0;
+    for (size_t i = m.start; i < m.end; ++i) {
+      const Token& t = searched[i];
+      if (!t.kind.is_word() || &t == opening) continue;
+      const DictWordMetadata* data = t.kind.word_metadata();
+      if (data && (data->conjunction || data->determiner)) continue;
+      const Chars text = token_chars(t, source);
+      if (text.empty() || !is_uppercase(text[0])) return false;
+      ++items;
+    }
+    return items >= 3;
+  }
+
   // A sentence opening with a preposition and a word of several classes
   // ("With the apples, ...") is searched from its first comma only.
   static Tokens searched_part(Tokens sentence) {
@@ -195,6 +227,15 @@ class OxfordComma final : public Linter {
     for (size_t i = 0; i < sentence.size(); ++i)
       if (sentence[i].kind.is_punctuation_kind(PunctuationKind::Comma)) return sentence.subspan(i);
     return Tokens{};
+  }
+
+  // "bread and butter, tea and coffee": the match begins after a conjunction,
+  // so its items are pairs, each joined by its own "and"; no comma is missing.
+  static bool second_of_a_pair(Tokens searched, size_t start, Chars source) {
+    if (start < 2 || !searched[start - 1].kind.is_whitespace()) return false;
+    const Token& before = searched[start - 2];
+    return before.kind.is_word() &&
+           (word_reads(before, source, "and") || word_reads(before, source, "or") || word_reads(before, source, "nor"));
   }
 
   SequenceExpr pattern_;

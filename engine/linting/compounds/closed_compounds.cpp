@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/linting/kit/map_phrase_linter.h"
+#include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/rule_units.h"
 
 namespace parsel {
@@ -106,6 +107,12 @@ bool the_re_apart(const LintContext& around, Chars) {
   return m && m->noun;
 }
 
+// "some one of their friends": one of a group, not "someone".
+bool some_one_apart(const LintContext& around, Chars source) {
+  const Token* next = next_word(around);
+  return next && word_reads(*next, source, "of");
+}
+
 }  // namespace
 
 std::span<const ClosedCompoundRow> closed_compound_rows() { return kRows; }
@@ -121,6 +128,7 @@ LintGroup closed_compound_rules_new() {
     std::unique_ptr<ClosedCompoundLinter> rule = closed_compound_rule_new({row.wrong, count}, compound, positions);
     if (row.name == "Overall") rule->set_meant_apart(&over_all_apart);
     if (row.name == "There") rule->set_meant_apart(&the_re_apart);
+    if (row.name == "Someone") rule->set_meant_apart(&some_one_apart);
     lint_group_add_closed_compound_rule(group, row.name, std::move(rule));
   }
   lint_group_set_all(group, RuleState::On);

@@ -23,6 +23,20 @@ std::optional<Lint> possessive_your_body(const Match& m) {
     const DictWordMetadata* verb = meta(before[n - 2]);
     if (verb && verb->verb) return std::nullopt;
   }
+  // "you yourself", "you who", "to you I never": a pronoun after "you" is no
+  // noun that "your" could own.
+  const DictWordMetadata* next = meta(m[2]);
+  if (next && next->pronoun) return std::nullopt;
+  // "You surprize me", "which you profess to": the tagger reads the word
+  // as the verb of "you", or an object pronoun follows it.
+  if (next && next->pos_tag && (*next->pos_tag == UPOS::VERB || *next->pos_tag == UPOS::AUX)) return std::nullopt;
+  const Tokens after = m.after();
+  if (after.size() >= 2 && after[0].kind.is_whitespace()) {
+    const DictWordMetadata* object = meta(after[1]);
+    if (object && object->pronoun && flag_true(object->pronoun->is_object) && !flag_true(object->pronoun->is_subject) &&
+        !(object->determiner))
+      return std::nullopt;
+  }
   const Chars you = m.text(0);
   return lint_of(m[0].span, LintKind::WordChoice, 127,
                  "The possessive version of this word is more common in this context.",
@@ -31,7 +45,7 @@ std::optional<Lint> possessive_your_body(const Match& m) {
 
 std::shared_ptr<const ExprLinter> possessive_your_new(const RuleInputs&) {
   return body_rule(box(SequenceExpr().then_word("you").then_whitespace().then_single_class_nominal_except(
-                       WordList{"guys", "what's"})),
+                       WordList{"guys", "what's", "how"})),
                    &possessive_your_body, kPossessiveYourDescription);
 }
 

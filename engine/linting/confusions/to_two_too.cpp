@@ -44,12 +44,14 @@ std::optional<Lint> to_adverb_body(const Match& m) {
   return to_too_body(m);
 }
 
-// Words that take "to" after them ("used to", "prone to").
+// Words that take "to" after them ("used to", "prone to"), and verbs whose
+// "to" names the value something takes ("set to important").
 bool takes_to(const Token& token, Chars source) {
-  static const WordSet kWords{"accustomed", "addicted",  "adjacent",    "allergic",  "attached", "attuned",
-                              "committed",  "connected", "dedicated",   "devoted",   "immune",   "oblivious",
-                              "opposed",    "partial",   "prone",       "receptive", "related",  "resistant",
-                              "sensitive",  "subject",   "susceptible", "used"};
+  static const WordSet kWords{"accustomed", "addicted",  "adjacent", "allergic",  "attached",  "attuned", "committed",
+                              "connected",  "dedicated", "devoted",  "immune",    "oblivious", "opposed", "partial",
+                              "prone",      "receptive", "related",  "resistant", "sensitive", "subject", "susceptible",
+                              "used",       "set",       "changed",  "raised",    "lowered",   "reduced", "increased",
+                              "downgraded", "upgraded",  "switched", "defaulted"};
   return word_set_matches(kWords, token, source);
 }
 
@@ -92,6 +94,18 @@ std::optional<Lint> to_too_adjective(const Match& m, bool sentence_end) {
 
 std::optional<Lint> to_too_clause_end_body(const Match& m) { return to_too_adjective(m, false); }
 std::optional<Lint> to_too_sentence_end_body(const Match& m) { return to_too_adjective(m, true); }
+
+// "to" alone after a pronoun (sub-rule 7); after a reflexive one it is the
+// preposition before an aside ("not limiting yourself to, the license").
+std::optional<Lint> to_after_pronoun_body(const Match& m) {
+  for (const Token& token : m.tokens) {
+    if (!token.kind.is_word()) continue;
+    const DictWordMetadata* data = meta(token);
+    if (data && data->pronoun && data->pronoun->is_reflexive.value_or(false)) return std::nullopt;
+    break;
+  }
+  return to_too_body(m);
+}
 
 // "too" where the infinitive marker is meant (sub-rule 9).
 std::optional<Lint> too_to_body(const Match& m) {
@@ -196,9 +210,10 @@ class ToTwoToo final : public Linter {
                                   .then_whitespace()
                                   // Adverbs that take no degree: "too again" is no English, so the
                                   // "to" before them is a preposition ("listened to again.").
-                                  .then_adverb_not_determiner_except(
-                                      WordList{"as", "only", "again", "back", "away", "together", "afterwards", "ago",
-                                               "now", "then", "today", "tomorrow", "yesterday", "here", "there"})
+                                  .then_adverb_not_determiner_except(WordList{
+                                      "as",    "only",   "again", "back",    "away",     "together",  "afterwards",
+                                      "ago",   "now",    "then",  "today",   "tomorrow", "yesterday", "here",
+                                      "there", "before", "since", "earlier", "later",    "afterward"})
                                   .then_optional_whitespace()
                                   .then(punctuation_or_end(ten_marks()))),
                           &to_adverb_body, kToTwoTooDescription),
@@ -231,7 +246,7 @@ class ToTwoToo final : public Linter {
     before_.add(look_back_rule(
         box(SequenceExpr().then_word("to")),
         box(SequenceExpr().then_first_of_seqs(std::move(lead)).then_word("to").then(punctuation_or_end(ten_marks()))),
-        2, &to_too_body, kToTwoTooDescription));
+        2, &to_after_pronoun_body, kToTwoTooDescription));
     // 9: "too" before a noun, pronoun, determiner or verb (want too go).
     after_.add(body_rule(box(SequenceExpr().then_word("too").then_whitespace().then_upos_set(
                              UposSet{UPOS::NOUN, UPOS::PRON, UPOS::PROPN, UPOS::VERB, UPOS::DET})),

@@ -219,6 +219,17 @@ std::optional<Lint> out_of_date_body(const Match& m) {
     const DictWordMetadata* d = meta(*last);
     if (d && d->pos_tag && (*d->pos_tag == UPOS::VERB || *d->pos_tag == UPOS::AUX)) return std::nullopt;
   }
+  // Only before its noun is it the compound adjective: a mark, a
+  // preposition or a conjunction after it ("out of date on alpha", "out of
+  // date or broken") leaves it the open phrase.
+  const Tokens after = m.after();
+  if (plain && !after.empty()) {
+    if (after[0].kind.is_punctuation()) return std::nullopt;
+    if (after.size() >= 2 && after[0].kind.is_whitespace()) {
+      const DictWordMetadata* d = meta(after[1]);
+      if (after[1].kind.is_punctuation() || (d && (d->preposition || d->conjunction))) return std::nullopt;
+    }
+  }
   return lint_of(m.whole_span(), LintKind::Miscellaneous, 31, "Did you mean the compound adjective?",
                  {case_copied("out-of-date", m.whole_text())});
 }

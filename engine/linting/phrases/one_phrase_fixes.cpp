@@ -3,6 +3,7 @@
 #include "engine/case_mapping.h"
 #include "engine/expr/combinators.h"
 #include "engine/expr/sequence_expr.h"
+#include "engine/expr/steps.h"
 #include "engine/expr/token_tests.h"
 #include "engine/expr/word_matchers.h"
 #include "engine/linting/kit/composite_rules.h"
@@ -37,8 +38,12 @@ constexpr std::string_view kAWhileDescription = "Enforces `awhile` after verbs a
 std::optional<Lint> a_while_body(const Match& m) {
   if (!whitespace_before(m, 1) || !before_match(m, 2)) return std::nullopt;
   const bool after_verb = tagged_verb(before_match(m, 2));
+  // "take a while", "spent a while": the time is the verb's object, a noun.
+  static const WordList takes_object{"spend", "spending", "spends", "spent", "take",
+                                     "taken", "takes",    "taking", "took"};
+  const bool object = after_verb && takes_object.has_folded(token_chars(*before_match(m, 2), m.source));
   std::string_view replacement, message;
-  if (m.size() == 3 && after_verb) {
+  if (m.size() == 3 && after_verb && !object) {
     replacement = "awhile";
     message = "Use the single word `awhile` when it follows a verb.";
   } else if (m.size() == 1 && !after_verb) {

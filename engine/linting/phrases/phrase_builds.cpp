@@ -267,6 +267,9 @@ std::optional<Lint> modal_be_adjective_body(const Match& m) {
     static constexpr std::string_view kNotNouns[] = {"at", "by", "if"};
     const DictWordMetadata* next = meta(after[1]);
     if (next && next->noun && !text_equals_one_of(token_chars(after[1], m.source), kNotNouns)) return std::nullopt;
+    // "The depth can later be changed": the word between the modal and its
+    // verb is an adverb, and the verb is there.
+    if (next && next->verb && verb_form_is_lemma_like(*next)) return std::nullopt;
     if (text_equals_word(m.text(m.size() - 1), "kind") && text_equals_word(token_chars(after[1], m.source), "of"))
       return std::nullopt;
   }
@@ -353,6 +356,16 @@ bool noun_proper_or_progressive(const Token& token, Chars) {
 
 std::optional<Lint> how_to_body(const Match& m) {
   if (m.size() != 5) return std::nullopt;
+  // "how bug closing changelogs are identified": the word after "how"
+  // opens a noun phrase that a "be" or an auxiliary a few words on follows.
+  const Tokens after = m.after();
+  for (size_t i = 0, words = 0; i < after.size() && words < 4; ++i) {
+    if (after[i].kind.is_whitespace()) continue;
+    if (!after[i].kind.is_word()) break;
+    ++words;
+    if (be_or_auxiliary(after[i], m.source)) return std::nullopt;
+    if (!noun_proper_or_progressive(after[i], m.source)) break;
+  }
   return lint_of(m[2].span, LintKind::WordChoice, 63, "Insert `to` after `how` (e.g., `how to clone`).",
                  {Suggestion::insert_after_str(" to")});
 }

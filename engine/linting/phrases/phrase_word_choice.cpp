@@ -312,6 +312,13 @@ constexpr std::string_view kMonthsDescription = "Detects months written with a l
 constexpr std::string_view kMonthNames[] = {"january", "february", "march",     "april",   "may",      "june",
                                             "july",    "august",   "september", "october", "november", "december"};
 
+bool followed_by_base_verb(const Match& m) {
+  const Tokens after = m.after();
+  if (after.size() < 2 || !after[0].kind.is_whitespace()) return false;
+  const DictWordMetadata* data = meta(after[1]);
+  return data && data->verb && has_flags(data->verb->verb_form.value_or(VerbFormFlags{}), VerbFormFlags::LEMMA);
+}
+
 std::optional<Lint> months_body(const Match& m) {
   for (size_t i = 0; i < m.size(); ++i) {
     const Chars text = m.text(i);
@@ -319,6 +326,9 @@ std::optional<Lint> months_body(const Match& m) {
     for (std::string_view month : kMonthNames)
       if (lower_full_equals(text, month)) is_month = true;
     if (!is_month) continue;
+    // "the order they are listed in may be arbitrary": a base-form verb after
+    // it makes "may" the modal.
+    if (i + 1 == m.size() && followed_by_base_verb(m)) return std::nullopt;
     const char32_t first = text[0];
     if ((first >= U'A' && first <= U'Z') || (first >= 0xC0 && is_uppercase(first))) return std::nullopt;
     CharVec fixed = chars_of(text);

@@ -40,6 +40,10 @@ ExprBox clause_start_exclusion() {
 }
 
 std::optional<Lint> its_possessive_body(const Match& m, size_t at) {
+  // "It's half past nine", "it's half empty": a part of a measure, not a
+  // thing the "it" owns.
+  if (at + 2 < m.size() && (word_reads(m[at + 2], m.source, "half") || word_reads(m[at + 2], m.source, "quarter")))
+    return std::nullopt;
   return lint_of(m[at].span, LintKind::Agreement, 31,
                  "Use the possessive pronoun `its` (without an apostrophe) to show ownership. The word `it's` (with an "
                  "apostrophe) is a contraction of 'it is' or 'it has' and should not be used to indicate possession.",

@@ -65,9 +65,21 @@ std::vector<Lint> comma_fixes_scan(const Document& document) {
   };
   const auto word = [](const Token* t) { return t && t->kind.is_word(); };
   const auto space = [](const Token* t) { return t && t->kind.is_space(); };
+  // "*.tar.{gz,bz2,xz}": a comma inside braces with no space about it lists
+  // the choices of a shell pattern.
+  const auto in_braces = [&tokens](size_t i) {
+    size_t j = i;
+    while (j > 0 && !tokens[j - 1].kind.is_whitespace() &&
+           !tokens[j - 1].kind.is_punctuation_kind(PunctuationKind::CloseCurly)) {
+      --j;
+      if (tokens[j].kind.is_punctuation_kind(PunctuationKind::OpenCurly)) return true;
+    }
+    return false;
+  };
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& comma = tokens[i];
     if (!is_comma(comma) || comma.span.end <= comma.span.start) continue;
+    if (in_braces(i)) continue;
     const char32_t c = source[comma.span.start];
     const bool east_asian = c == U'\u3001' || c == U'\uFF0C';
     const Token* p2 = at(i, -2);
@@ -221,6 +233,10 @@ bool likely_homograph(const Token& token, Chars text) {
   return classes >= 2 && !lower_full_equals(text, "this");
 }
 
+// "she had had enough", "I know that that is true": doublings that English
+// grammar makes.
+bool valid_doubling(Chars text) { return lower_full_equals(text, "had") || lower_full_equals(text, "that"); }
+
 bool is_hyphen_at(Tokens tokens, size_t i) {
   return i < tokens.size() && tokens[i].kind.is_punctuation_kind(PunctuationKind::Hyphen);
 }
@@ -250,7 +266,7 @@ std::vector<Lint> repeated_words_scan(const Document& document) {
       const bool hyphen_around =
           (offset + a > 0 && is_hyphen_at(all, offset + a - 1)) || is_hyphen_at(all, offset + b + 1);
       if (!(reads_as_laughter(first) && reads_as_laughter(second)) && !hyphen_around &&
-          !likely_homograph(t[a], first) && only_whitespace_between(t, a, b)) {
+          !likely_homograph(t[a], first) && !valid_doubling(first) && only_whitespace_between(t, a, b)) {
         const LowercaseChars lower_first = lowercase_chars(first);
         const LowercaseChars lower_second = lowercase_chars(second);
         if (std::equal(lower_first.chars.begin(), lower_first.chars.end(), lower_second.chars.begin(),

@@ -299,6 +299,22 @@ bool bound_suffix(Chars part) {
 // A letter alone is a word only as "a" or "I": "mis" is no "m is".
 bool stray_letter(Chars part) { return part.size() == 1 && part[0] != U'a' && part[0] != U'A' && part[0] != U'I'; }
 
+// The old second- and third-person endings of a verb: "wantest", "knowest",
+// "lovest", "wanteth" are the verb, not "wan test".
+bool archaic_verb_form(const Dictionary& dictionary, Chars w) {
+  const auto verb_stem = [&](size_t cut) {
+    if (w.size() <= cut + 1) return false;
+    const DictWordMetadata* data = dictionary.word_metadata(w.subspan(0, w.size() - cut));
+    return data && data->verb;
+  };
+  const auto ends_with = [&](std::u32string_view end) {
+    return w.size() > end.size() && std::equal(end.begin(), end.end(), w.end() - end.size(),
+                                               [](char32_t a, char32_t b) { return ascii_lower(a) == b; });
+  };
+  if (ends_with(U"est") || ends_with(U"eth")) return verb_stem(3) || verb_stem(2);
+  return false;
+}
+
 bool all_capitals(Chars w) {
   bool letter = false;
   for (char32_t c : w) {
@@ -317,15 +333,97 @@ bool hyphenated_part(const Match& m) {
          (after.size() >= 2 && hyphen(after.front()) && after[1].kind.is_word());
 }
 
+// A part of a path or of a pair written with a slash ("somedirectory/myfile").
+bool slashed_part(const Match& m) {
+  const auto slash = [](const Token& t) { return t.kind.is_punctuation_kind(PunctuationKind::ForwardSlash); };
+  const Tokens before = m.before(), after = m.after();
+  return (!before.empty() && slash(before.back()) && before.back().span.end == m[0].span.start) ||
+         (!after.empty() && slash(after.front()) && after.front().span.start == m[0].span.end);
+}
+
+// A word written against code with no space between ("packagename`@host`"):
+// a part of the same name.
+bool joined_to_code(const Match& m) {
+  const Tokens before = m.before(), after = m.after();
+  return (!before.empty() && before.back().kind.is_unlintable() && before.back().span.end == m[0].span.start) ||
+         (!after.empty() && after.front().kind.is_unlintable() && after.front().span.start == m[0].span.end);
+}
+
+// A known word with a derivational ending ("maintainer" + "ship",
+// "install" + "ability"): a word of its own, not two.
+bool derived_word(const Dictionary& dictionary, Chars w) {
+  static constexpr std::u32string_view kEndings[] = {U"ship",  U"ships", U"ability", U"ibility", U"hood",
+                                                     U"ness",  U"less",  U"able",    U"ible",    U"ment",
+                                                     U"ments", U"ism",   U"isms",    U"ful"};
+  for (std::u32string_view e : kEndings) {
+    if (w.size() < e.size() + 3) continue;
+    const Chars end = w.subspan(w.size() - e.size());
+    if (!std::equal(end.begin(), end.end(), e.begin(), [](char32_t a, char32_t b) { return ascii_lower(a) == b; }))
+      continue;
+    const Chars stem = w.first(w.size() - e.size());
+    if (dictionary.contains_word(stem)) return true;
+    // "installability": "install" + "able" + "ity"; "usable": "use" less its "e".
+    if (e == U"ability" || e == U"able") {
+      CharVec with_e(stem.begin(), stem.end());
+      with_e.push_back(U'e');
+      if (dictionary.contains_word(Chars(with_e.data(), with_e.size()))) return true;
+    }
+  }
+  return false;
+}
+
+bool identifier_char(char32_t c) { return c == U'_' || is_alphanumeric(c); }
+
+// Whether the Markdown source writes `word` (exactly, as a whole name) inside
+// a code span or a fenced code block: then it is a name of the text's own
+// ("mywork" for a branch), not two words run together.
+bool written_as_code(Chars source, Chars word) {
+  bool fence = false, span = false, line_start = true;
+  for (size_t i = 0; i < source.size(); ++i) {
+    const char32_t c = source[i];
+    if (c == U'\n') {
+      line_start = true;
+      // A blank line ends any code span left open.
+      if (i + 1 < source.size() && source[i + 1] == U'\n') span = false;
+      continue;
+    }
+    if (line_start) {
+      size_t j = i;
+      while (j < source.size() && j < i + 3 && source[j] == U' ') ++j;
+      if (j + 2 < source.size() && ((source[j] == U'`' && source[j + 1] == U'`' && source[j + 2] == U'`') ||
+                                    (source[j] == U'~' && source[j + 1] == U'~' && source[j + 2] == U'~'))) {
+        fence = !fence;
+        span = false;
+        while (i + 1 < source.size() && source[i + 1] != U'\n') ++i;
+        continue;
+      }
+      line_start = false;
+    }
+    if (!fence && c == U'`') {
+      while (i + 1 < source.size() && source[i + 1] == U'`') ++i;
+      span = !span;
+      continue;
+    }
+    if (!(fence || span) || c != word[0] || i + word.size() > source.size()) continue;
+    if (i > 0 && identifier_char(source[i - 1])) continue;
+    if (!std::equal(word.begin(), word.end(), source.begin() + static_cast<std::ptrdiff_t>(i))) continue;
+    if (i + word.size() < source.size() && identifier_char(source[i + word.size()])) continue;
+    return true;
+  }
+  return false;
+}
+
 std::optional<Lint> split_words_body(const Match& m) {
   if (m.size() != 1 || meta(m[0])) return std::nullopt;
-  if (hyphenated_part(m)) return std::nullopt;
+  if (hyphenated_part(m) || slashed_part(m) || joined_to_code(m)) return std::nullopt;
   const Chars w = m.text(0);
   const size_t n = w.size();
   if (is_laughter(w)) return std::nullopt;
   // An unknown word in capitals is an acronym ("IMAP"), not two words.
   if (all_capitals(w)) return std::nullopt;
   const Dictionary& dictionary = *m.state.dictionary;
+  if (derived_word(dictionary, w)) return std::nullopt;
+  if (archaic_verb_form(dictionary, w)) return std::nullopt;
   // Lookups only compare characters one to one or expand them (case), so no
   // half longer than the longest spelling can match; short words skip the
   // bound, which would cost a walk of the dictionary the first time.
@@ -361,6 +459,7 @@ std::optional<Lint> split_words_body(const Match& m) {
                 " be written as `" + utf8_of(p) + " " + utf8_of(s) + "`.";
   }
   if (suggestions.empty()) return std::nullopt;
+  if (written_as_code(m.source, w)) return std::nullopt;
   if (m.context && !function_words && gate_applies(m)) {
     const std::vector<FuzzyMatchResult> near = dictionary.fuzzy_match(w, 1, 1);
     if (!near.empty() && near[0].edit_distance == 1) return std::nullopt;
@@ -377,8 +476,9 @@ std::shared_ptr<const ExprLinter> split_words_new(const RuleInputs&) {
   BodyRuleState state;
   state.dictionary = curated_dictionary();
   // Only a word the dictionary does not know can be two run together.
-  return body_rule(box(SequenceExpr().then_token_fn(&word_without_data)), &split_words_body, kSplitWordsDescription,
-                   std::move(state));
+  // It reads the code of the whole text (written_as_code).
+  return reading_beyond_unit(body_rule(box(SequenceExpr().then_token_fn(&word_without_data)), &split_words_body,
+                                       kSplitWordsDescription, std::move(state)));
 }
 
 // WrongNegative
@@ -446,14 +546,21 @@ class SentenceCapitalization final : public Linter {
     const Chars source = document.chars();
     size_t start = 0;
     Tokens previous;
+    bool after_code = false;
     while (start < tokens.size()) {
       size_t end = start;
       while (end < tokens.size() && !tokens[end].kind.is_paragraph_break()) ++end;
       if (end < tokens.size()) ++end;
       const Tokens paragraph = tokens.subspan(start, end - start);
-      if (checked(paragraph)) check_paragraph(paragraph, source, goes_on(previous), lints);
-      // A list opens with an empty paragraph of its own; the one before it counts.
-      if (!blank(paragraph)) previous = paragraph;
+      if (checked(paragraph))
+        check_paragraph(paragraph, source,
+                        goes_on(previous) || (after_code && opens_with_finite_verb(paragraph, source)), lints);
+      // A list opens with an empty paragraph of its own, and a code block
+      // stands inside the sentence that introduces it: the paragraph before
+      // either counts.
+      const bool code = code_only(paragraph);
+      if (!blank(paragraph) && !code) previous = paragraph;
+      if (!blank(paragraph)) after_code = code;
       start = end;
     }
     return lints;
@@ -483,6 +590,30 @@ class SentenceCapitalization final : public Linter {
     });
   }
 
+  static bool code_only(Tokens paragraph) {
+    bool code = false;
+    for (const Token& token : paragraph) {
+      if (token.kind.is_unlintable())
+        code = true;
+      else if (!token.kind.is_whitespace() && !token.kind.is_newline() && !token.kind.is_paragraph_break())
+        return false;
+    }
+    return code;
+  }
+
+  // "will show the log.", "shows that it is reachable.": a paragraph after
+  // a code block that opens with a finite verb has the command as its subject.
+  static bool opens_with_finite_verb(Tokens paragraph, Chars source) {
+    static const WordList modals{"can", "could", "may", "might", "must", "shall", "should", "will", "would"};
+    const auto first = std::find_if(paragraph.begin(), paragraph.end(),
+                                    [](const Token& token) { return !token.kind.is_whitespace(); });
+    if (first == paragraph.end() || !first->kind.is_word()) return false;
+    if (modals.has_folded(token_chars(*first, source))) return true;
+    const DictWordMetadata* data = meta(*first);
+    return data && data->verb &&
+           has_flags(data->verb->verb_form.value_or(VerbFormFlags{}), VerbFormFlags::THIRD_PERSON_SINGULAR);
+  }
+
   static bool goes_on(Tokens paragraph) {
     size_t end = paragraph.size();
     while (end > 0 && (paragraph[end - 1].kind.is_whitespace() || paragraph[end - 1].kind.is_paragraph_break())) --end;
@@ -502,6 +633,11 @@ class SentenceCapitalization final : public Linter {
       case PunctuationKind::CloseRound: return true;
       default: return false;
     }
+  }
+
+  static bool abbreviation_only(const DictWordMetadata& data) {
+    return data.abbreviation.value_or(false) && !data.noun && !data.pronoun && !data.verb && !data.adjective &&
+           !data.adverb && !data.conjunction && !data.determiner && !data.preposition;
   }
 
   // "apt(8) is", "apt-get is", "im-config(8) runs": a command named by its
@@ -558,6 +694,11 @@ class SentenceCapitalization final : public Linter {
     // A word the dictionary does not know may be a name written in small
     // letters ("systemd", "dpkg"); the spell checker speaks for it.
     if (!meta(*first)) return std::nullopt;
+    // "approx, on the other hand, ...": a spelling the dictionary knows only as
+    // an abbreviation, written without its full stop, is a name.
+    if (abbreviation_only(*meta(*first)) &&
+        !(first + 1 != sentence.end() && first[1].kind.is_punctuation_kind(PunctuationKind::Period)))
+      return std::nullopt;
     if (names_a_program(sentence, static_cast<size_t>(first - sentence.begin()), source)) return std::nullopt;
     if (const std::optional<Chars> stored = dictionary_->correct_capitalization_of(w)) {
       const DictWordMetadata* data = meta(*first);

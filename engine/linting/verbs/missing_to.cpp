@@ -101,6 +101,11 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
   if ((t.ends_with("d") || t.ends_with("en")) && previous && (p == "of" || p.ends_with("ly"))) return std::nullopt;
   if (t.size() > 3 && t.starts_with("hope") && previous && p == "of") return std::nullopt;
   if (t == "needs" && previous && p == "must") return std::nullopt;
+  // "by no means wish", "their means could": the noun "means".
+  if (t == "means" && previous &&
+      one_of(p, {"no", "all", "any", "every", "some", "other", "whatever", "my", "your", "his", "her", "its", "our",
+                 "their"}))
+    return std::nullopt;
   const std::optional<char32_t> before = char_before(m.source, start);
   if (t == "prepare" && (!before || *before == U'!' || *before == U'.' || *before == U'?')) return std::nullopt;
   size_t vi = at + 1;

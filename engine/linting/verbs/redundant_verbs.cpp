@@ -122,8 +122,9 @@ std::optional<Lint> would_never_have_body(const Match& m) {
 std::shared_ptr<const ExprLinter> would_never_have_new(const RuleInputs&) {
   return body_rule(box(SequenceExpr()
                            .then_first_of(fixed_phrases_from_list(
-                               {"could have never", "could never have", "could've never", "couldve never",
-                                "would have never", "would never have", "would've never", "wouldve never"}))
+                               // "would never have" is the usual order, not a slip.
+                               {"could have never", "could've never", "couldve never", "would have never",
+                                "would've never", "wouldve never"}))
                            .then_whitespace()
                            .then(verb_step())),
                    &would_never_have_body, kWouldNeverHave);

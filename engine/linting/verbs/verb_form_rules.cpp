@@ -90,6 +90,9 @@ std::optional<Lint> quantifier_numeral_body(const Match& m) {
   const Tokens before = m.before(), after = m.after();
   if (m.context && !after.empty() && after[0].kind.is_punctuation_kind(PunctuationKind::Hyphen)) return std::nullopt;
   const Chars q = m.text(0);
+  // "some twenty thousand men", "some 40 people": "some" before a number
+  // means "about".
+  if (chars_eq_str(q, "some")) return std::nullopt;
   if (chars_eq_str(q, "each"))
     return lint_of(m[0].span, LintKind::Usage, 127, "Use 'every' instead of 'each' before a number.",
                    {case_copied("every", q)});

@@ -186,13 +186,58 @@ std::optional<Lint> missing_preposition_body(const Match& m) {
   // another tag ("I am sure we never read", "I am sure you neglect nothing").
   static const WordSet subjects{"i", "you", "he", "she", "it", "we", "they"};
   if (subjects.matches(m.text(aux + 4))) return std::nullopt;
+  // "I could least bear", "you will express", "I do own myself": after a
+  // modal or "do" the word the tagger read as a noun is the verb; only a form
+  // of "be" links the subject to an adjective and a noun.
+  if (!be_forms().matches(m.text(aux))) return std::nullopt;
   // "you are gratifying mine": the "adjective" is the verb of a progressive.
   if (is_progressive_verb(m[aux + 2])) return std::nullopt;
+  // "I am sure my sisters must", "I am afraid his circumstances", "what
+  // they were last April", "it was several days before": an adjective that
+  // takes a clause, a time word, or a count that opens a noun phrase.
+  static const WordSet clause_or_count{
+      "sure",     "afraid",    "sorry",      "glad",    "certain",    "aware",    "confident", "convinced",
+      "positive", "persuaded", "satisfied",  "ashamed", "thankful",   "grateful", "happy",     "pleased",
+      "proud",    "surprised", "astonished", "anxious", "determined", "last",     "next",      "several",
+      "many",     "few",       "such",       "more",    "most",       "less",     "least",     "worth"};
+  if (clause_or_count.matches(m.text(aux + 2))) return std::nullopt;
+  // Only an adjective that takes a preposition before its object can be
+  // missing one ("close to town", "good friends with"); others make a noun
+  // phrase with the noun ("The file is plain text", "free documentation").
+  static const WordSet governing{
+      "accustomed", "afraid",    "angry",      "anxious",     "ashamed",   "aware",       "bad",      "based",
+      "capable",    "careful",   "certain",    "close",       "conscious", "content",     "crazy",    "curious",
+      "dependent",  "different", "eager",      "envious",     "equal",     "excited",     "faithful", "familiar",
+      "famous",     "fine",      "fond",       "friendly",    "full",      "furious",     "glad",     "good",
+      "grateful",   "guilty",    "happy",      "hopeful",     "ignorant",  "independent", "innocent", "interested",
+      "jealous",    "keen",      "kind",       "late",        "married",   "mad",         "near",     "nervous",
+      "next",       "nice",      "opposed",    "patient",     "pleased",   "polite",      "popular",  "proud",
+      "ready",      "related",   "relevant",   "responsible", "rude",      "sad",         "safe",     "satisfied",
+      "scared",     "sensitive", "serious",    "sick",        "similar",   "sorry",       "suitable", "superior",
+      "sure",       "surprised", "suspicious", "terrified",   "thankful",  "tired",       "unaware",  "upset",
+      "used",       "useful",    "worried",    "worthy"};
+  if (!governing.matches(m.text(aux + 2))) return std::nullopt;
   // "His sisters were fine women": a plural noun after "are" or "were" is
   // what the subject is, not a place or a partner that wants a preposition.
   const DictWordMetadata* second = meta_of(m[aux + 4]);
   const bool plural_be = word_reads(m[aux], m.source, "are") || word_reads(m[aux], m.source, "were");
   if (plural_be && second && second->noun && second->noun->is_plural.value_or(false)) return std::nullopt;
+  // "they are silly things", "you are good friends": with a pronoun subject
+  // the plural predicate says what they are.
+  if (plural_be && tagged(m[aux - 2], UPOS::PRON)) return std::nullopt;
+  // "It was kindly said", "it was ready furnished": a past participle the
+  // tagger read as a noun makes a passive.
+  if (second && has_verb_form(*second, VerbFormFlags::PAST_PARTICIPLE)) return std::nullopt;
+  // "It is excellent news", "the rest is empty sympathy": a singular noun
+  // after "is" or "was" is what the subject is, unless the adjective wants a
+  // preposition of its own ("The house is close town").
+  static const WordSet wants_preposition{"close", "near", "next",    "adjacent", "similar",  "akin",     "prior", "due",
+                                         "fond",  "full", "subject", "opposite", "contrary", "relative", "thanks"};
+  const bool singular_be = word_reads(m[aux], m.source, "is") || word_reads(m[aux], m.source, "was");
+  if (singular_be && second && second->noun &&
+      (!second->noun->is_plural.value_or(false) || flag_true(second->noun->is_mass)) &&
+      !wants_preposition.matches(m.text(aux + 2)))
+    return std::nullopt;
   return lint_of(m.span_between(2, 3), LintKind::Miscellaneous, 31, "You may be missing a preposition here.");
 }
 

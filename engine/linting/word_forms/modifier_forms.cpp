@@ -155,6 +155,17 @@ std::optional<Lint> modal_of_body(const Match& m) {
         (word_reads(after[1], m.source, "us") || word_reads(after[1], m.source, "them") ||
          word_reads(after[1], m.source, "you")))
       return std::nullopt;
+    // "the good will of Lucy", "their good-will of": "will" is a noun after
+    // an adjective or a hyphen.
+    const Tokens before = m.before();
+    if (text_equals_word(m.text(0), "will") && !before.empty()) {
+      const Token& last = before.back();
+      if (last.kind.is_punctuation_kind(PunctuationKind::Hyphen)) return std::nullopt;
+      if (before.size() >= 2 && last.kind.is_whitespace()) {
+        const DictWordMetadata* previous = meta(before[before.size() - 2]);
+        if (previous && (previous->adjective || previous->determiner)) return std::nullopt;
+      }
+    }
   } else if (m.size() == 5) {
     const Chars last = m.text(4);
     if (std::u32string_view(last.data(), last.size()) != U"of") return std::nullopt;
@@ -222,6 +233,10 @@ std::optional<Lint> numeric_range_body(const Match& m) {
   const Tokens before = m.before();
   const Tokens after = m.after();
   if (after.size() >= 2 && is_dash_like(after[0]) && after[1].kind.is_number()) return std::nullopt;
+  // "555-0142", "4-07": a number written with a leading zero is a code or a
+  // phone number's part, never the end of a range.
+  const Chars end = m.text(2);
+  if (end.size() > 1 && end[0] == U'0' && end[1] >= U'0' && end[1] <= U'9') return std::nullopt;
   if (before.size() >= 2) {
     const Token& b1 = before[before.size() - 1];
     const Token& b2 = before[before.size() - 2];

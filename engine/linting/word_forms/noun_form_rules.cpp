@@ -341,6 +341,8 @@ std::shared_ptr<const ExprLinter> disjoint_prefixes_new(const RuleInputs& inputs
                     {"boxes", "facing", "live", "numbers", "playing"}),
                 SequenceExpr().then_word("over").then_whitespace().then_word_set_of(
                     {"all", "joy", "long", "night", "reading", "steps", "time"}),
+                // "over head and ears in love": the idiom, not "overhead".
+                seq_of_spaced_words({"over", "head", "and", "ears"}),
                 SequenceExpr().then_word("under").then_whitespace().then_word_set_of({"development", "mine"}),
                 SequenceExpr().then_word("up").then_whitespace().then_word_set_of(
                     {"loading", "right", "state", "time", "trend"}));

@@ -9,6 +9,7 @@
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"
 #include "engine/expr_linter/case_copy.h"
+#include "engine/expr_linter/expr_linter.h"
 #include "engine/lexing/char_class.h"
 #include "engine/linting/word_forms/irregular_candidates.h"
 #include "engine/linting/kit/match_rules.h"
@@ -324,20 +325,70 @@ bool letters_differ(Chars a, Chars b) {
   return false;
 }
 
+// Whether a sentence may open at `i`: only spaces back to the start, a
+// line's start or a sentence's closing mark.
+bool sentence_may_open_at(Chars source, size_t i) {
+  while (i > 0 && source[i - 1] == U' ') --i;
+  if (i == 0) return true;
+  const char32_t c = source[i - 1];
+  return c == U'\n' || c == U'.' || c == U'!' || c == U'?' || c == U':' || c == U'"' || c == U'\u201C';
+}
+
+// How often `word` stands in `source` as a whole word, letter case exact,
+// leaving out where a sentence may open when `inside_sentences`; counting
+// stops at `enough`.
+size_t whole_word_count(Chars source, Chars word, size_t enough, bool inside_sentences) {
+  const auto word_char = [](char32_t c) { return c == U'_' || is_alphanumeric(c); };
+  size_t n = 0;
+  for (size_t i = 0; i + word.size() <= source.size() && n < enough; ++i) {
+    if (source[i] != word[0] || (i > 0 && word_char(source[i - 1]))) continue;
+    if (!std::equal(word.begin(), word.end(), source.begin() + static_cast<std::ptrdiff_t>(i))) continue;
+    if (i + word.size() < source.size() && word_char(source[i + word.size()])) continue;
+    if (inside_sentences && sentence_may_open_at(source, i)) continue;
+    ++n;
+  }
+  return n;
+}
+
+// A name the text writes in small letters again and again, and never as the
+// dictionary has it but where a sentence opens ("britney", a program, beside
+// the name "Britney"), is written so on purpose.
+bool kept_in_small_letters(Chars source, Chars word, Chars canonical) {
+  constexpr size_t kTimes = 3;
+  return whole_word_count(source, word, kTimes, false) >= kTimes && whole_word_count(source, canonical, 1, true) == 0;
+}
+
+// "PEs", "CDs": the plural of an initialism keeps its capitals, whatever a
+// lower-case word of the same letters is ("pes").
+bool initialism_plural(Chars word) {
+  if (word.size() < 3 || word.back() != U's') return false;
+  return std::all_of(word.begin(), word.end() - 1, [](char32_t c) { return c >= U'A' && c <= U'Z'; });
+}
+
 std::optional<Lint> orthographic_consistency_body(const Match& m) {
   const Tokens before = m.before();
   const Tokens after = m.after();
   if (m.context && ((!before.empty() && before.back().kind.is_punctuation_kind(PunctuationKind::Hyphen)) ||
                     (!after.empty() && after[0].kind.is_punctuation_kind(PunctuationKind::Hyphen))))
     return std::nullopt;
+  // A part of a path ("debian/changelog") is written as the file is named.
+  const auto joining = [](const Token& t) { return t.kind.is_punctuation_kind(PunctuationKind::ForwardSlash); };
+  if (m.context && ((!before.empty() && joining(before.back()) && before.back().span.end == m[0].span.start) ||
+                    (!after.empty() && after[0].kind.is_punctuation_kind(PunctuationKind::ForwardSlash) &&
+                     after[0].span.start == m[0].span.end)))
+    return std::nullopt;
   const DictWordMetadata* data = meta(m[0]);
   if (!data) return std::nullopt;
   const Chars word = m.text(0);
+  if (initialism_plural(word)) return std::nullopt;
   const OrthographyFlags written = orth_flags_from_chars(word);
   const OrthographyFlags stored = data->orth_info;
   using F = OrthographyFlags;
+  // An initialism read as a word is often written with one capital
+  // ("Telnet", "Nasa"); only small letters throughout are a slip.
+  const bool title_word = intersects(written, F::TITLECASE) && word.size() >= 4;
   if (intersects(stored, F::ALLCAPS) && !intersects(stored, F::LOWERCASE) && !intersects(stored, F::UPPER_CAMEL) &&
-      !intersects(written, F::ALLCAPS)) {
+      !intersects(written, F::ALLCAPS) && !title_word) {
     CharVec upper = chars_of(word);
     for (char32_t& c : upper)
       if (c >= U'a' && c <= U'z') c -= 32;
@@ -348,14 +399,18 @@ std::optional<Lint> orthographic_consistency_body(const Match& m) {
   const F differing = F(flag_bits(written) ^ flag_bits(stored));
   int count = 0;
   for (F f : {F::LOWER_CAMEL, F::UPPER_CAMEL, F::HYPHENATED, F::APOSTROPHE}) count += intersects(differing, f) ? 1 : 0;
-  if (count == 1) {
+  // Capitals inside a name the dictionary writes with one ("SourceForge"
+  // beside "Sourceforge") are the writer's own, not a slip.
+  const bool inner_capitals = intersects(written, F::UPPER_CAMEL) && intersects(stored, F::TITLECASE);
+  if (count == 1 && !inner_capitals) {
     if (const std::optional<Chars> canonical = stored_spelling(); canonical && letters_differ(word, *canonical))
       return lint_of(m[0].span, LintKind::Capitalization, 31,
                      "The canonical dictionary spelling is `" + chars_to_utf8(*canonical) + "`.",
                      {Suggestion::replace_with(chars_of(*canonical))});
   }
   if (intersects(written, F::LOWERCASE) && intersects(stored, F::TITLECASE)) {
-    if (const std::optional<Chars> canonical = stored_spelling(); canonical && letters_differ(word, *canonical))
+    if (const std::optional<Chars> canonical = stored_spelling();
+        canonical && letters_differ(word, *canonical) && !kept_in_small_letters(m.source, word, *canonical))
       return lint_of(m[0].span, LintKind::Capitalization, 127,
                      "The canonical dictionary spelling is title case: `" + chars_to_utf8(*canonical) + "`.",
                      {Suggestion::replace_with(chars_of(*canonical))});
@@ -364,8 +419,9 @@ std::optional<Lint> orthographic_consistency_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> orthographic_consistency_new(const RuleInputs& inputs) {
-  return body_rule(box(SequenceExpr().then(any_word_step())), &orthographic_consistency_body, kOrthographicDescription,
-                   with_dictionary(inputs));
+  // It counts a name's spellings over the whole text (kept_in_small_letters).
+  return reading_beyond_unit(body_rule(box(SequenceExpr().then(any_word_step())), &orthographic_consistency_body,
+                                       kOrthographicDescription, with_dictionary(inputs)));
 }
 
 constexpr RuleRow kRows[] = {
