@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "lib/page_assets/asset_hash.h"
+#include "lib/base/sha256.h"
 
 namespace fs = std::filesystem;
 using mq::page_assets::asset_key_hash;
@@ -83,11 +84,9 @@ std::string csp_hash(const std::string& text) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
     normalised += text[i];
   }
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(normalised.data(), normalised.size(), digest, &length, EVP_sha256(), nullptr);
-  unsigned char b64[4 * ((EVP_MAX_MD_SIZE + 2) / 3) + 1];
-  const int n = EVP_EncodeBlock(b64, digest, static_cast<int>(length));
+  const mq::Sha256Digest digest = mq::sha256(normalised);
+  unsigned char b64[4 * ((digest.size() + 2) / 3) + 1];
+  const int n = EVP_EncodeBlock(b64, digest.data(), static_cast<int>(digest.size()));
   return "'sha256-" + std::string(reinterpret_cast<char*>(b64), static_cast<size_t>(n)) + "'";
 }
 

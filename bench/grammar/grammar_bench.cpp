@@ -129,7 +129,7 @@ std::string take_units(const std::string& text, uint64_t limit) {
   while (true) {
     const size_t next = text.find("\n\n", at);
     const size_t end = next == std::string::npos ? text.size() : next;
-    if (mq::utf16_length(std::string_view(text).substr(0, end)) > limit) break;
+    if (parsel::utf16_length(std::string_view(text).substr(0, end)) > limit) break;
     cut = end;
     if (next == std::string::npos) break;
     at = next + 2;
@@ -441,7 +441,7 @@ void run(bool first_check_only) {
     fail("could not prepare the prose (bench/grammar/prose.sh)");
   const std::string prose = read_file(prose_path);
   const std::string text = take_units(prose, mq::kGrammarCheckMaxUtf16Units);
-  const uint64_t units = mq::utf16_length(text);
+  const uint64_t units = parsel::utf16_length(text);
   const uint64_t words = count_words(text);
   std::printf("text_utf16_units: %llu units\n", static_cast<unsigned long long>(units));
   std::printf("text_words: %llu words\n", static_cast<unsigned long long>(words));
@@ -558,7 +558,7 @@ void run(bool first_check_only) {
   std::vector<double> visible_warm, visible_edit;
   for (int i = 0; i < 5; ++i) visible_warm.push_back(check_ms(visible));
   for (int i = 1; i <= 5; ++i) visible_edit.push_back(check_ms(edit_one_word(visible, visible.size() * i / 6)));
-  std::printf("visible_lines_units: %llu units\n", static_cast<unsigned long long>(mq::utf16_length(visible)));
+  std::printf("visible_lines_units: %llu units\n", static_cast<unsigned long long>(parsel::utf16_length(visible)));
   std::printf("visible_lines_repeated_check: %.2f ms\n", median(visible_warm));
   std::printf("visible_lines_after_one_word_edit: %.2f ms\n", median(visible_edit));
 

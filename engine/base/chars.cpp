@@ -38,10 +38,16 @@ std::vector<char32_t> normalize_chars_copy(Chars chars) {
   return out;
 }
 
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = ascii_lower(c);
+  return out;
+}
+
 bool chars_eq_ignore_ascii_case(Chars chars, std::string_view ascii) {
   if (chars.size() != ascii.size()) return false;
   for (size_t i = 0; i < chars.size(); ++i)
-    if (ascii_lower(chars[i]) != ascii_lower(static_cast<unsigned char>(ascii[i]))) return false;
+    if (ascii_lower(chars[i]) != ascii_lower(char32_t{static_cast<unsigned char>(ascii[i])})) return false;
   return true;
 }
 

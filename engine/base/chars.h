@@ -56,9 +56,22 @@ bool chars_need_normalizing(Chars chars);
 
 // ASCII-only case helpers (the engine folds only A-Z unless stated).
 inline char32_t ascii_lower(char32_t c) { return (c >= U'A' && c <= U'Z') ? c + 32 : c; }
+inline char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+std::string ascii_lower(std::string_view text);
 inline char32_t ascii_upper(char32_t c) { return (c >= U'a' && c <= U'z') ? c - 32 : c; }
 inline bool is_ascii_letter(char32_t c) { return (c | 32) >= U'a' && (c | 32) <= U'z'; }
 inline bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+// a, e, i, o, u in either case (the letters, not the sounds).
+inline bool is_ascii_vowel(char32_t c) {
+  const char32_t l = ascii_lower(c);
+  return l == U'a' || l == U'e' || l == U'i' || l == U'o' || l == U'u';
+}
+// The value of a hexadecimal digit (either case), or -1 for any other character.
+inline int hex_digit_value(char32_t c) {
+  if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
+  if ((c | 32) >= U'a' && (c | 32) <= U'f') return static_cast<int>((c | 32) - U'a' + 10);
+  return -1;
+}
 // True when the characters equal the ASCII text with A-Z folded on both sides.
 bool chars_eq_ignore_ascii_case(Chars chars, std::string_view ascii);
 bool chars_eq_ignore_ascii_case(Chars a, Chars b);

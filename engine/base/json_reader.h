@@ -17,7 +17,12 @@
 
 namespace parsel {
 
-struct JsonError {
+// A std::exception, so a caller that does not expect it still reports its text.
+struct JsonError : std::exception {
+  JsonError(std::string message, unsigned line, unsigned column)
+      : message(std::move(message)), line(line), column(column) {}
+  const char* what() const noexcept override { return message.c_str(); }
+
   // Ends with " at line L column C" when a position is known.
   std::string message;
   unsigned line = 0;

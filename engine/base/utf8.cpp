@@ -96,6 +96,15 @@ std::size_t count_scalars(std::string_view s) {
   return count;
 }
 
+std::uint64_t utf16_length(std::string_view s) {
+  std::uint64_t units = 0;
+  for (const unsigned char b : s) {
+    if ((b & 0xC0) == 0x80) continue;
+    units += (b >= 0xF0 && b <= 0xF4) ? 2 : 1;
+  }
+  return units;
+}
+
 void append_utf8(std::string& out, char32_t c) {
   if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
   if (c < 0x80) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,10 @@ constexpr std::size_t utf8_lead_length(unsigned char lead) {
 }
 char32_t next_scalar(std::string_view valid_utf8, std::size_t& i);
 std::size_t count_scalars(std::string_view valid_utf8);
+// The number of UTF-16 code units (a scalar above U+FFFF counts two), found
+// by counting lead bytes. A byte that can never lead a sequence (F5..FF)
+// counts one: it is read as the one U+FFFD it becomes.
+std::uint64_t utf16_length(std::string_view valid_utf8);
 
 // Encodes one scalar (surrogates and values above U+10FFFF become U+FFFD).
 void append_utf8(std::string& out, char32_t c);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/lexing/char_class.h"
+#include "engine/base/string_hash.h"
 
 namespace parsel {
 
@@ -21,8 +22,8 @@ bool folded_text_is(Chars text, Chars lower) {
 }
 
 uint64_t folded_text_hash(Chars text) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (char32_t c : text) h = (h ^ ascii_lower(c)) * 0x100000001b3ull;
+  uint64_t h = kFnv1aBasis;
+  for (char32_t c : text) h = fnv1a_mix(h, ascii_lower(c));
   return h ^ text.size();
 }
 

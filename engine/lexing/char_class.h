@@ -23,6 +23,8 @@ bool is_alphanumeric(char32_t c);  // Alphabetic or Numeric
 bool is_white_space(char32_t c);
 bool is_lowercase(char32_t c);
 bool is_uppercase(char32_t c);
+// A-Z, or a character Unicode calls upper case (none lies below U+00C0).
+inline bool is_upper_letter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= 0xC0 && is_uppercase(c)); }
 // Display width 0: combining marks (Mn, Me), format characters (Cf),
 // Hangul medial/final jamo and U+200B; only asked from U+00A0 on.
 bool is_zero_width(char32_t c);

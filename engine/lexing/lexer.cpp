@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/base/chars.h"
 #include "engine/lexing/char_class.h"
 #include "engine/number.h"
 #include "engine/punctuation.h"
@@ -12,7 +13,7 @@ namespace parsel {
 
 namespace {
 
-bool is_hex_digit(char32_t c) { return is_ascii_digit(c) || ((c | 32) >= U'a' && (c | 32) <= U'f'); }
+bool is_hex_digit(char32_t c) { return hex_digit_value(c) >= 0; }
 bool is_ascii_alnum(char32_t c) { return is_ascii_letter(c) || is_ascii_digit(c); }
 bool is_host_char(char32_t c) { return is_ascii_alnum(c) || c == U'-' || c == U'.'; }
 bool is_quote_char(char32_t c) { return c == U'"' || c == 0x201C || c == 0x201D; }

@@ -4,7 +4,10 @@
 
 #include "engine/base/fatal_error.h"
 #include "engine/base/json_reader.h"
-#include "engine/linting/kit/text_assembly.h"
+#include "engine/linting/kit/suggestion_builders.h"
+#include "engine/base/fatal_error.h"
+#include "engine/base/json_reader.h"
+#include "engine/linting/kit/suggestion_builders.h"
 
 namespace parsel {
 

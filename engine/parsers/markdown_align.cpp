@@ -1,5 +1,7 @@
 #include "engine/parsers/markdown_align.h"
 
+#include "engine/base/chars.h"
+
 namespace parsel {
 
 namespace {
@@ -8,7 +10,7 @@ bool is_ascii_punct(char c) {
   return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) || (c >= 0x7B && c <= 0x7E);
 }
 bool is_alnum(char c) { return (c >= '0' && c <= '9') || ((c | 32) >= 'a' && (c | 32) <= 'z'); }
-bool is_hex(char c) { return (c >= '0' && c <= '9') || ((c | 32) >= 'a' && (c | 32) <= 'f'); }
+bool is_hex(char c) { return hex_digit_value(c) >= 0; }
 
 // Length of an entity or numeric reference at i ("&amp;", "&#38;", "&#x26;"), 0 if none.
 size_t reference_len(std::string_view s, size_t i, size_t limit) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "ai_transport/text.h"
+#include "engine/base/chars.h"
 #include "lib/storage/utf8.h"
 #include "ai_transport/url.h"
 #include "engine/base/json_reader.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr std::string_view kProviderNames[] = {"disabled", "anthropic", "openai", "ollama", "gemini", "custom"};
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+using parsel::ascii_lower;
 
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

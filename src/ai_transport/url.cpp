@@ -1,5 +1,7 @@
 #include "ai_transport/url.h"
 
+#include "engine/base/chars.h"
+
 #include <unicode/uidna.h>
 
 #include <array>
@@ -11,13 +13,9 @@ namespace {
 
 bool ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
-bool ascii_hex(char c) { return ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-int hex_value(char c) {
-  if (ascii_digit(c)) return c - '0';
-  c = ascii_lower(c);
-  return c - 'a' + 10;
-}
+bool ascii_hex(char c) { return parsel::hex_digit_value(c) >= 0; }
+using parsel::ascii_lower;
+using parsel::hex_digit_value;
 
 bool is_special_scheme(std::string_view s) {
   return s == "http" || s == "https" || s == "ws" || s == "wss" || s == "ftp" || s == "file";
@@ -55,7 +53,7 @@ std::string percent_decode(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size() && ascii_hex(text[i + 1]) && ascii_hex(text[i + 2])) {
-      out.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
+      out.push_back(static_cast<char>(hex_digit_value(text[i + 1]) * 16 + hex_digit_value(text[i + 2])));
       i += 2;
     } else {
       out.push_back(text[i]);
@@ -105,7 +103,7 @@ std::optional<std::uint64_t> ipv4_number(std::string_view part) {
   for (char c : part) {
     int d;
     if (radix == 16 && ascii_hex(c))
-      d = hex_value(c);
+      d = hex_digit_value(c);
     else if (radix == 10 && ascii_digit(c))
       d = c - '0';
     else if (radix == 8 && c >= '0' && c <= '7')
@@ -187,7 +185,7 @@ std::optional<std::string> parse_ipv6(std::string_view in) {
     unsigned value = 0;
     int length = 0;
     while (length < 4 && p < in.size() && ascii_hex(at(p))) {
-      value = value * 16 + hex_value(at(p));
+      value = value * 16 + hex_digit_value(at(p));
       ++p;
       ++length;
     }

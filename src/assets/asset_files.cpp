@@ -7,6 +7,8 @@
 
 #include "assets/asset_error.h"
 #include "lib/base/json_writer.h"
+#include "engine/base/chars.h"
+#include "lib/base/json_writer.h"
 #include "lib/storage/file_read.h"
 #include "lib/storage/os_error.h"
 #include "lib/storage/paths.h"
@@ -14,16 +16,7 @@
 
 namespace mq::assets {
 
-namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::optional<std::string> percent_decode_path(std::string_view text) {
   std::string out;
@@ -34,8 +27,8 @@ std::optional<std::string> percent_decode_path(std::string_view text) {
       continue;
     }
     if (text.size() - i < 3) return std::nullopt;
-    const int hi = hex_value(text[i + 1]);
-    const int lo = hex_value(text[i + 2]);
+    const int hi = parsel::hex_digit_value(text[i + 1]);
+    const int lo = parsel::hex_digit_value(text[i + 2]);
     if (hi < 0 || lo < 0) return std::nullopt;
     out.push_back(static_cast<char>(hi * 16 + lo));
     i += 2;

@@ -1,12 +1,12 @@
 #include <cerrno>
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unicode/uchar.h>
 #include <unistd.h>
 
 #include "assets/asset_error.h"
 #include "assets/asset_files.h"
+#include "lib/base/sha256.h"
 #include "update_lock/update_lock.h"
 #include "lib/storage/atomic_write.h"
 #include "engine/base/case_mapping.h"
@@ -33,8 +33,7 @@ bool is_alphanumeric(char32_t c) {
 std::string file_digest(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) fail_asset(io_error(storage::os_error_text(errno)));
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
+  Sha256 hash;
   static thread_local char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -42,24 +41,13 @@ std::string file_digest(const std::filesystem::path& path) {
       if (errno == EINTR) continue;
       const int err = errno;
       ::close(fd);
-      EVP_MD_CTX_free(ctx);
       fail_asset(io_error(storage::os_error_text(err)));
     }
     if (n == 0) break;
-    EVP_DigestUpdate(ctx, buffer, static_cast<std::size_t>(n));
+    hash.add(std::string_view(buffer, static_cast<std::size_t>(n)));
   }
   ::close(fd);
-  unsigned char digest[32];
-  unsigned int length = 0;
-  EVP_DigestFinal_ex(ctx, digest, &length);
-  EVP_MD_CTX_free(ctx);
-  static const char* digits = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex.push_back(digits[digest[i] >> 4]);
-    hex.push_back(digits[digest[i] & 0x0F]);
-  }
-  return hex;
+  return to_hex(hash.finish());
 }
 
 }  // namespace
@@ -102,7 +90,7 @@ std::string image_stem(const std::optional<std::string>& name) {
 std::string store_imported_image(const std::filesystem::path& workspace, std::string_view bytes,
                                  const std::optional<std::string>& name) {
   const ImageInfo info = inspect_image(bytes);
-  const std::string digest = storage::sha256_hex(bytes);
+  const std::string digest = sha256_hex(bytes);
   const std::string base = image_stem(name) + "-" + digest.substr(0, 16);
   const std::string extension = image_extension(info.format);
 

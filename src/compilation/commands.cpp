@@ -11,6 +11,9 @@
 #include "engine/base/utf8.h"
 #include "lib/base/runtime.h"
 #include "lib/base/shell_ops.h"
+#include "engine/base/utf8.h"
+#include "lib/base/runtime.h"
+#include "lib/base/shell_ops.h"
 #include "update_lock/update_lock.h"
 #include "lib/storage/atomic_write.h"
 

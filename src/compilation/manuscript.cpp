@@ -10,6 +10,7 @@
 
 #include "compilation/manifest.h"
 #include "engine/base/utf8.h"
+#include "engine/base/utf8.h"
 #include "update_lock/update_lock.h"
 #include "lib/storage/atomic_write.h"
 #include "lib/storage/file_read.h"

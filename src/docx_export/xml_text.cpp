@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "engine/base/utf8.h"
+#include "engine/base/chars.h"
+#include "engine/base/utf8.h"
 #include "lib/storage/utf8.h"
 
 namespace mq::docx {
@@ -63,7 +65,7 @@ constexpr Named kNamed[] = {
 };
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool is_hex(char c) { return parsel::hex_digit_value(c) >= 0; }
 
 }  // namespace
 

@@ -9,18 +9,6 @@ using namespace parsel;
 
 namespace mq {
 
-std::uint64_t utf16_length(std::string_view utf8) {
-  // Counting lead bytes: continuation bytes add nothing, a four-byte lead
-  // stands for a character above U+FFFF.
-  std::uint64_t units = 0;
-  for (const char c : utf8) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b & 0xC0) == 0x80) continue;
-    units += (b >= 0xF0 && b <= 0xF4) ? 2 : 1;
-  }
-  return units;
-}
-
 std::vector<std::uint64_t> utf16_prefix_table(Chars chars) {
   std::vector<std::uint64_t> table(chars.size() + 1);
   table[0] = 0;
@@ -88,7 +76,7 @@ GrammarCheckOutcome check_grammar(std::string_view text, std::string_view dialec
     repaired = utf8_replace_invalid(text);
     text = repaired;
   }
-  if (utf16_length(text) > kGrammarCheckMaxUtf16Units) {
+  if (parsel::utf16_length(text) > kGrammarCheckMaxUtf16Units) {
     out.error = "Text is too long for a grammar check";
     return out;
   }

@@ -32,9 +32,6 @@ struct GrammarCheckOutcome {
   std::optional<std::string> error;
 };
 
-// UTF-16 length of well-formed UTF-8 text (a character above U+FFFF counts two).
-std::uint64_t utf16_length(std::string_view utf8);
-
 // Entry i is the UTF-16 offset of character i; the last entry is the length.
 std::vector<std::uint64_t> utf16_prefix_table(parsel::Chars chars);
 

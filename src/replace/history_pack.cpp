@@ -6,9 +6,9 @@
 #include <git2.h>
 #include <git2/sys/odb_backend.h>
 #include <openssl/sha.h>
-#include <thread>
 #include <zlib.h>
 
+#include "engine/base/share_out.h"
 #include "lib/storage/history.h"
 
 namespace mq::replace {
@@ -66,16 +66,13 @@ void store_history_blobs(const std::filesystem::path& workspace, const std::vect
     if (missing.empty()) return;
 
     std::vector<std::string> entries(missing.size());
-    std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
-    std::vector<std::thread> pool;
-    const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(missing.size(), kCompressThreads));
-    for (unsigned t = 0; t < threads; ++t)
-      pool.emplace_back([&] {
-        for (std::size_t i = next++; i < missing.size(); i = next++)
-          if (!pack_entry(*missing[i], entries[i])) failed = true;
-      });
-    for (std::thread& thread : pool) thread.join();
+    const std::size_t threads = std::min<std::size_t>(missing.size(), kCompressThreads);
+    parsel::share_out(missing.size(), threads - 1, [&](std::size_t) {
+      return [&](std::size_t i) {
+        if (!pack_entry(*missing[i], entries[i])) failed = true;
+      };
+    });
     if (failed) return;
 
     std::string pack = "PACK";

@@ -3,10 +3,9 @@
 // over a few threads: most of its time is the file system's, and a few
 // requests in flight at once keep it busy.
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
-#include <thread>
-#include <vector>
+
+#include "engine/base/share_out.h"
 
 namespace mq::replace {
 
@@ -17,15 +16,8 @@ inline constexpr unsigned kParallelReads = 4;
 // throw: it records its own failures.
 template <class F>
 void for_each_in_parallel(std::size_t count, F&& work) {
-  std::atomic<std::size_t> next{0};
-  const auto run = [&] {
-    for (std::size_t i = next++; i < count; i = next++) work(i);
-  };
-  std::vector<std::thread> pool;
-  const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(kParallelReads, (count + 15) / 16));
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(run);
-  run();
-  for (std::thread& thread : pool) thread.join();
+  const std::size_t threads = std::min<std::size_t>(kParallelReads, (count + 15) / 16);
+  parsel::share_out(count, threads > 0 ? threads - 1 : 0, [&](std::size_t) { return work; });
 }
 
 }  // namespace mq::replace

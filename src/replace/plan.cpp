@@ -17,15 +17,6 @@ namespace st = mq::storage;
 
 namespace {
 
-std::uint64_t utf16_units(std::string_view valid_utf8) {
-  std::uint64_t units = 0;
-  for (unsigned char c : valid_utf8) {
-    if ((c & 0xC0) != 0x80) ++units;
-    if (c >= 0xF0) ++units;
-  }
-  return units;
-}
-
 std::vector<ReplaceMatch> build_matches(std::string_view text,
                                         const std::vector<std::pair<std::size_t, std::size_t>>& found,
                                         std::size_t count) {
@@ -41,9 +32,9 @@ std::vector<ReplaceMatch> build_matches(std::string_view text,
     ReplaceMatch match;
     const auto after = std::upper_bound(line_starts.begin(), line_starts.end(), start);
     match.line = static_cast<std::uint64_t>(after - line_starts.begin());
-    units += utf16_units(text.substr(counted_to, start - counted_to));
+    units += parsel::utf16_length(text.substr(counted_to, start - counted_to));
     match.from = units;
-    units += utf16_units(text.substr(start, end - start));
+    units += parsel::utf16_length(text.substr(start, end - start));
     match.to = units;
     counted_to = end;
 
@@ -63,10 +54,10 @@ std::vector<ReplaceMatch> build_matches(std::string_view text,
       while (begin > 0 && (static_cast<unsigned char>(line[begin]) & 0xC0) == 0x80) --begin;
       ++back;
     }
-    match.snippetFrom = utf16_units(line.substr(begin, rel_start - begin)) + (begin > 0 ? 3 : 0);
-    const std::uint64_t snippet_units = utf16_units(match.snippet);
+    match.snippetFrom = parsel::utf16_length(line.substr(begin, rel_start - begin)) + (begin > 0 ? 3 : 0);
+    const std::uint64_t snippet_units = parsel::utf16_length(match.snippet);
     match.snippetTo =
-        std::min(match.snippetFrom + utf16_units(line.substr(rel_start, rel_end - rel_start)), snippet_units);
+        std::min(match.snippetFrom + parsel::utf16_length(line.substr(rel_start, rel_end - rel_start)), snippet_units);
     out.push_back(std::move(match));
   }
   return out;

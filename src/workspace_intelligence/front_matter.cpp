@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "lib/storage/utf8.h"
+#include "engine/base/chars.h"
 #include "workspace_intelligence/intelligence.h"
 
 namespace mq::intelligence {
@@ -19,7 +20,7 @@ enum class Scalar { null, boolean, integer, floating, string };
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_octal(char c) { return c >= '0' && c <= '7'; }
-bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool is_hex(char c) { return parsel::hex_digit_value(c) >= 0; }
 
 // Skips the characters that satisfy `pred` from `i` on; true when at least one did.
 template <class Pred>

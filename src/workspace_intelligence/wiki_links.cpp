@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "lib/storage/text_match.h"
+#include "engine/base/chars.h"
 #include "lib/storage/utf8.h"
 #include "workspace_intelligence/intelligence.h"
 
@@ -85,12 +86,7 @@ std::string_view last_component(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
+using parsel::ascii_lower;
 
 bool is_invalid_target(std::string_view text) {
   if (text.empty() || text.front() == '/') return true;

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "engine/base/string_hash.h"
+
 namespace parsel {
 
 ChunkCacheKey chunk_cache_key(const std::vector<std::string>& words, const std::vector<std::optional<UPOS>>& tags) {
@@ -9,8 +11,8 @@ ChunkCacheKey chunk_cache_key(const std::vector<std::string>& words, const std::
 }
 
 std::size_t chunk_cache_key_hash(const ChunkCacheKey& key) {
-  std::size_t h = 0xcbf29ce484222325ull;
-  auto mix = [&](std::size_t v) { h = (h ^ v) * 0x100000001b3ull; };
+  std::uint64_t h = kFnv1aBasis;
+  auto mix = [&](std::size_t v) { h = fnv1a_mix(h, v); };
   for (const std::string& w : key.words) mix(std::hash<std::string>{}(w));
   for (const auto& t : key.tags) mix(t ? static_cast<std::size_t>(*t) + 1 : 0);
   mix(key.words.size());

@@ -55,27 +55,10 @@ TEST(SuggestionBuilders, CandidatesFollowTheTemplatesLetterCase) {
         << c.templ;
   }
   const CharVec source = cv("We Unable it");
-  EXPECT_EQ(texts(candidate_suggestions_match_case(std::vector<std::string>{"disable"}, Span{3, 9},
-                                                   Chars(source.data(), source.size()))),
+  const Chars flagged = span_content(Span{3, 9}, Chars(source.data(), source.size()));
+  EXPECT_EQ(texts(candidate_suggestions_match_case(std::vector<CharVec>{cv("disable")}, flagged)),
             std::vector<std::string>{"Disable"});
-  EXPECT_TRUE(
-      candidate_suggestions_match_case(std::vector<std::string>{}, Span{3, 9}, Chars(source.data(), source.size()))
-          .empty());
-}
-
-TEST(SuggestionBuilders, SetCandidatesComeInTheSameOrderWhateverTheSetsHistory) {
-  CharVecSet forward, backward;
-  const std::vector<std::string> words = {"mice", "geese", "oxen", "children", "teeth", "feet", "lice"};
-  for (const std::string& w : words) forward.insert(cv(w));
-  for (auto it = words.rbegin(); it != words.rend(); ++it) backward.insert(cv(*it));
-  backward.rehash(64);
-  const CharVec source = cv("Mouses");
-  const Chars src(source.data(), source.size());
-  const auto a = texts(candidate_suggestions_match_case(forward, Span{0, 6}, src));
-  EXPECT_EQ(a, texts(candidate_suggestions_match_case(backward, Span{0, 6}, src)));
-  EXPECT_EQ(a.front(), "Children");
-  const std::unordered_set<std::string> set(words.begin(), words.end());
-  EXPECT_EQ(texts(candidate_suggestions_match_case(set, src)), a);
+  EXPECT_TRUE(candidate_suggestions_match_case(std::vector<CharVec>{}, flagged).empty());
 }
 
 TEST(SuggestionBuilders, VerbFormFiltersKeepOnlyKnownVerbsOfTheForm) {

@@ -3,12 +3,10 @@
 // pieces that single rules rest on.
 #include <gtest/gtest.h>
 
-#include "engine/linting/kit/pattern_match_spans.h"
+#include "engine/linting/kit/rule_units.h"
 #include "engine/linting/kit/rule_pieces.h"
 #include "engine/expr_linter/case_copy.h"
 #include "engine/linting/style/discourse_markers.h"
-#include "engine/linting/kit/overlapping_lints.h"
-#include "engine/linting/kit/rule_checks.h"
 #include "engine/support/pattern_fixture.h"
 
 using namespace parsel;
@@ -100,10 +98,10 @@ TEST(CurrencyPlacement, SuggestsTheCurrencysOwnForm) {
 
 TEST(CurrencyPlacement, AmountTexts) {
   Number twelve{12, std::nullopt, 10, 0};
-  EXPECT_EQ(currency_amount_text(Currency::Yen, twelve), "\u00a5 12");
-  EXPECT_EQ(currency_amount_text(Currency::Cent, Number{50, std::nullopt, 10, 0}), "50\u00a2");
-  EXPECT_EQ(currency_amount_text(Currency::Dollar, Number{3.5, std::nullopt, 10, 2}), "$3.50");
-  EXPECT_EQ(currency_amount_text(Currency::Rupee, Number{255, std::nullopt, 16, 0}), "\u20b90xFF");
+  EXPECT_EQ(currency_format_amount(Currency::Yen, twelve), "\u00a5 12");
+  EXPECT_EQ(currency_format_amount(Currency::Cent, Number{50, std::nullopt, 10, 0}), "50\u00a2");
+  EXPECT_EQ(currency_format_amount(Currency::Dollar, Number{3.5, std::nullopt, 10, 2}), "$3.50");
+  EXPECT_EQ(currency_format_amount(Currency::Rupee, Number{255, std::nullopt, 16, 0}), "\u20b90xFF");
 }
 
 TEST(PluralMarkers, SparesTheParenthesisedS) {

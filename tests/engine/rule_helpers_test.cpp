@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/chars.h"
-#include "engine/linting/kit/rule_checks.h"
+#include "engine/linting/kit/rule_pieces.h"
+#include "engine/base/chars.h"
+#include "engine/linting/kit/rule_pieces.h"
 #include "engine/linting/kit/word_lists.h"
 
 using namespace parsel;

@@ -9,12 +9,10 @@
 #include "engine/expr/sequence_expr.h"
 #include "engine/linting/word_forms/irregular_candidates.h"
 #include "engine/linting/kit/modal_verbs.h"
-#include "engine/linting/kit/pattern_helpers.h"
+#include "engine/linting/kit/rule_pieces.h"
 #include "engine/linting/kit/rule_units.h"
 #include "engine/linting/kit/suggestion_builders.h"
-#include "engine/linting/kit/text_assembly.h"
 #include "engine/linting/kit/token_searches.h"
-#include "engine/linting/kit/token_selections.h"
 #include "engine/linting/kit/word_lists.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/small_dictionary.h"
@@ -304,7 +302,8 @@ TEST(IrregularCandidates, FormsFromEachWordClass) {
 }
 
 TEST(SuggestionBuilders, SharedBuildersKeepOrderAndCase) {
-  EXPECT_EQ(texts(suggestion_from_str_match_case({"the"}, str_to_chars("Teh"))), (std::vector<std::string>{"The"}));
+  EXPECT_EQ(texts(candidate_suggestions_match_case(std::vector<CharVec>{str_to_chars("the")}, str_to_chars("Teh"))),
+            (std::vector<std::string>{"The"}));
   EXPECT_EQ(texts(suggestions_from_strings_exact({"the"})), (std::vector<std::string>{"the"}));
   EXPECT_EQ(texts(char_vecs_into_replacements({str_to_chars("A b")})), (std::vector<std::string>{"A b"}));
   EXPECT_EQ(texts(concat_suggestion_lists({Suggestion::replace_with_str("1")}, {Suggestion::replace_with_str("2")})),

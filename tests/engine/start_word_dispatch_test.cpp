@@ -16,7 +16,7 @@
 #include "engine/lint_group/lint_group.h"
 #include "engine/lint_group/segment_reuse.h"
 #include "engine/linting/curated_rule_set.h"
-#include "engine/linting/kit/pattern_helpers.h"
+#include "engine/linting/kit/rule_pieces.h"
 #include "engine/wendle/compiler.h"
 #include "engine/wendle/parser.h"
 #include "engine/wendle/source_table.h"

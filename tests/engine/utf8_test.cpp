@@ -59,4 +59,33 @@ TEST(Utf8, ScalarsOfWellFormedText) {
   EXPECT_EQ(back, text);
 }
 
+TEST(Utf8, Utf16LengthCountsTwoForScalarsAboveFFFFAndOneForEachByteThatCannotLead) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::uint64_t units;
+  } cases[] = {
+      {"empty", "", 0},
+      {"every width", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", 5},
+      {"highest scalar", "\xF4\x8F\xBF\xBF", 2},
+      // F5..FF never lead: each is one U+FFFD, not the start of a pair.
+      {"byte F5", "\xF5z", 2},
+      {"byte F8", "\xF8", 1},
+      {"byte FF", "a\xFF", 2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf16_length(c.bytes), c.units) << c.what;
+}
+
+TEST(Chars, HexDigitValuesOfBothCasesAndNothingAround) {
+  const struct {
+    char32_t c;
+    int value;
+  } cases[] = {{U'0', 0},  {U'9', 9},  {U'a', 10}, {U'f', 15}, {U'A', 10}, {U'F', 15},   {U'/', -1},
+               {U':', -1}, {U'@', -1}, {U'G', -1}, {U'`', -1}, {U'g', -1}, {0xFF21, -1}, {0x141, -1}};
+  for (const auto& c : cases) EXPECT_EQ(hex_digit_value(c.c), c.value) << static_cast<uint32_t>(c.c);
+  // A byte above 0x7F in a signed char is no digit either.
+  EXPECT_EQ(hex_digit_value(static_cast<char32_t>(static_cast<char>('\xC1'))), -1);
+  EXPECT_EQ(ascii_lower(std::string_view("ReadMe.MD \xC3\x89")), "readme.md \xC3\x89");
+}
+
 }  // namespace

@@ -17,9 +17,8 @@ struct Case {
 
 class ArgumentRejections : public ::testing::TestWithParam<Case> {};
 
-// Through the bridge and the whole table: the real command where there is
-// one, its placeholder where its area is not built yet. Every case fails (or
-// succeeds) while reading, before a command does anything.
+// Through the bridge and the whole table. Every case fails (or succeeds)
+// while reading, before a command does anything.
 TEST_P(ArgumentRejections, MatchTheContractText) {
   mq::testing::CommandHarness h;
   const Case& c = GetParam();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "lib/base/json_writer.h"
+#include "lib/base/json_writer.h"
 #include "update_lock/update_lock.h"
 #include "native/support/command_harness.h"
 #include "native/support/storage_fixture.h"

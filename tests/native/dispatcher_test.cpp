@@ -7,8 +7,11 @@
 #include <future>
 #include <regex>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
+#include "lib/base/command_table.h"
+#include "engine/base/json_reader.h"
 #include "lib/base/command_table.h"
 #include "lib/config/permissions.h"
 #include "lib/commands/core_commands.h"
@@ -120,6 +123,33 @@ TEST(Dispatcher, BridgeRefusesUnpermittedAndUnknownNames) {
   EXPECT_EQ(h.outcome("plugin:event|listen"), "ERR \"Command plugin:event|listen not found\"");
 }
 
+// Whatever a command throws becomes a rejection carrying its own text;
+// only what is no std::exception gets the generic sentence.
+TEST(Dispatcher, AFailureIsRejectedWithItsOwnText) {
+  mq::testing::CommandHarness h;
+  const struct {
+    const char* what;
+    mq::CommandWrapper run;
+    std::string message;
+  } cases[] = {
+      {"runtime error", [](mq::CommandContext&) -> mq::Reply { throw std::runtime_error("The disk is full."); },
+       "The disk is full."},
+      {"engine data error",
+       [](mq::CommandContext&) -> mq::Reply { throw parsel::JsonError("expected a value at line 2 column 3", 2, 3); },
+       "expected a value at line 2 column 3"},
+      {"not an exception", [](mq::CommandContext&) -> mq::Reply { throw 42; },
+       "The command failed with an internal error."},
+  };
+  for (const auto& c : cases) {
+    const mq::CommandEntry entry{"failing", mq::CommandMode::Sync, c.run};
+    mq::Call call;
+    call.command = "failing";
+    const mq::Reply reply = mq::run_command_entry(entry, call, mq::command_services());
+    EXPECT_FALSE(reply.ok()) << c.what;
+    EXPECT_EQ(reply.message, c.message) << c.what;
+  }
+}
+
 TEST(Dispatcher, SynchronousCommandsReplyBeforeDispatchReturns) {
   mq::testing::CommandHarness h;
   mq::Call call;
@@ -195,7 +225,6 @@ TEST(Dispatcher, QuickCaptureStatusComesFromTheShell) {
 
 TEST(Dispatcher, EveryAreaIsBuiltAndReadsItsArgumentsFirst) {
   mq::testing::CommandHarness h;
-  EXPECT_TRUE(mq::placeholder_commands().empty());
   EXPECT_EQ(h.outcome("plan_replace", "{\"dir\":\"/d\",\"find\":\"t\"}"),
             "ERR \"invalid args `options` for command `plan_replace`: command plan_replace "
             "missing required key options\"");

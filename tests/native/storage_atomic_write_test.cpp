@@ -36,7 +36,7 @@ TEST(StorageRevisions, EmptyFileHashesThePrefixAlone) {
   for (int i = 0; i < 8; ++i) prefix.push_back('\0');  // size 0
   for (int i = 0; i < 16; ++i) prefix.push_back(i < 8 ? static_cast<char>((stamp.mtime_ns >> (8 * i)) & 0xFF) : '\0');
   ASSERT_EQ(prefix.size(), 51u);
-  EXPECT_EQ(file_revision(file, ""), sha256_hex(prefix));
+  EXPECT_EQ(file_revision(file, ""), mq::sha256_hex(prefix));
   EXPECT_EQ(file_revision(file, "").size(), 64u);
 }
 
@@ -80,7 +80,7 @@ TEST(StorageAtomicWrite, TemporaryNameAndTakenNames) {
   // Long names: a digest of the name keeps the temporary inside a folder entry.
   const std::string long_name = std::string(252, 'x') + ".md";
   const std::string short_form = temporary_name(long_name, 4242, 1765700000123456700ull, 9);
-  EXPECT_EQ(short_form, ".~" + sha256_hex(long_name).substr(0, 16) + ".4242.1765700000123456700.9");
+  EXPECT_EQ(short_form, ".~" + mq::sha256_hex(long_name).substr(0, 16) + ".4242.1765700000123456700.9");
   EXPECT_NE(short_form, temporary_name(std::string(252, 'y') + ".md", 4242, 1765700000123456700ull, 9));
   const std::string fits = std::string(210, 'x') + ".md";
   EXPECT_EQ(temporary_name(fits, 4242, 1765700000123456700ull, 9), ".~" + fits + ".4242.1765700000123456700.9");

@@ -22,7 +22,7 @@ TEST(StorageDataFiles, RevisionsGuardEveryChange) {
 
   const WorkspaceDataWrite written = write_workspace_data(dir, "dictionary.json", "[\"word\"]", std::nullopt);
   EXPECT_FALSE(written.conflict);
-  EXPECT_EQ(written.revision, std::optional<std::string>(sha256_hex("[\"word\"]")));
+  EXPECT_EQ(written.revision, std::optional<std::string>(mq::sha256_hex("[\"word\"]")));
   const auto sha = storage_test::run_command(
       "sha256sum " + storage_test::shell_quote((folder / ".mossquill/dictionary.json").string()));
   EXPECT_EQ(sha.output.substr(0, 64), *written.revision);
@@ -71,7 +71,7 @@ TEST(StorageDataFiles, NamesSizesAndProblems) {
   write_text(folder / ".mossquill/compile.json", std::string("\xFF"));
   const WorkspaceDataRead bad = read_workspace_data(dir, "compile.json");
   EXPECT_EQ(bad.problem, std::optional<std::string>("not_utf8"));
-  EXPECT_EQ(bad.revision, std::optional<std::string>(sha256_hex("\xFF")));
+  EXPECT_EQ(bad.revision, std::optional<std::string>(mq::sha256_hex("\xFF")));
 }
 
 TEST(StorageDataFiles, LinksAndLocks) {

@@ -17,12 +17,6 @@ namespace parsel {
 
 namespace {
 
-BodyRuleState with_dictionary(const RuleInputs& inputs) {
-  BodyRuleState state;
-  state.dictionary = inputs.dictionary ? inputs.dictionary : curated_dictionary();
-  return state;
-}
-
 bool ends_folded(std::string_view text, std::string_view lower) {
   if (text.size() < lower.size()) return false;
   for (size_t i = 0; i < lower.size(); ++i) {

@@ -16,7 +16,7 @@
 #include "engine/document/document.h"
 #include "engine/expr/fixed_phrase.h"
 #include "engine/lint_group/lint_group.h"
-#include "engine/linting/kit/pattern_helpers.h"
+#include "engine/linting/kit/rule_pieces.h"
 
 namespace parsel {
 

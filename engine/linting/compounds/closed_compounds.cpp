@@ -123,7 +123,7 @@ LintGroup closed_compound_rules_new() {
   const std::shared_ptr<WordPositions> positions = std::make_shared<WordPositions>();
   for (const ClosedCompoundRow& row : kRows) {
     std::string compound(row.name);
-    for (char& c : compound) c = static_cast<char>(ascii_lower(static_cast<unsigned char>(c)));
+    for (char& c : compound) c = ascii_lower(c);
     const size_t count = row.wrong[1].empty() ? 1 : 2;
     std::unique_ptr<ClosedCompoundLinter> rule = closed_compound_rule_new({row.wrong, count}, compound, positions);
     if (row.name == "Overall") rule->set_meant_apart(&over_all_apart);

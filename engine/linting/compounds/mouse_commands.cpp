@@ -1,7 +1,7 @@
 #include "engine/linting/compounds/mouse_commands.h"
 
 #include "engine/expr/token_tests.h"
-#include "engine/linting/kit/positioned_rules.h"
+#include "engine/linting/kit/composite_rules.h"
 #include "engine/linting/kit/rule_pieces.h"
 #include "engine/word_id.h"
 

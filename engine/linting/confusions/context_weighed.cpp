@@ -4,7 +4,6 @@
 #include "engine/expr/sequence_expr.h"
 #include "engine/expr/token_tests.h"
 #include "engine/linting/kit/match_rules.h"
-#include "engine/linting/kit/overlapping_lints.h"
 #include "engine/linting/kit/rule_units.h"
 #include "engine/linting/kit/token_searches.h"
 

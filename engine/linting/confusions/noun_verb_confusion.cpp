@@ -10,7 +10,6 @@
 #include "engine/expr/token_tests.h"
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/modal_verbs.h"
-#include "engine/linting/kit/overlapping_lints.h"
 #include "engine/linting/kit/rule_units.h"
 
 namespace parsel {

@@ -5,7 +5,7 @@
 #include "engine/expr/token_tests.h"
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/modal_verbs.h"
-#include "engine/linting/kit/text_assembly.h"
+#include "engine/linting/kit/suggestion_builders.h"
 #include "engine/linting/kit/token_searches.h"
 
 namespace parsel {

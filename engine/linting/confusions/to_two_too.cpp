@@ -8,9 +8,8 @@
 #include "engine/expr/token_tests.h"
 #include "engine/linting/kit/composite_rules.h"
 #include "engine/linting/kit/match_rules.h"
-#include "engine/linting/kit/overlapping_lints.h"
-#include "engine/linting/kit/rule_pieces.h"
 #include "engine/linting/kit/rule_units.h"
+#include "engine/linting/kit/rule_pieces.h"
 #include "engine/expr/combinators.h"
 
 namespace parsel {

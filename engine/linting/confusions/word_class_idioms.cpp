@@ -16,11 +16,11 @@
 #include "engine/expr/word_matchers.h"
 #include "engine/linting/kit/composite_rules.h"
 #include "engine/linting/kit/match_rules.h"
-#include "engine/linting/kit/overlapping_lints.h"
-#include "engine/linting/kit/positioned_rules.h"
+#include "engine/linting/kit/rule_units.h"
 #include "engine/linting/kit/quantity_patterns.h"
 #include "engine/linting/kit/rule_pieces.h"
 #include "engine/linting/kit/rule_units.h"
+#include "engine/base/utf8.h"
 #include "engine/base/utf8.h"
 #include "engine/word_id.h"
 

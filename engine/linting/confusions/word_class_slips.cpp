@@ -5,7 +5,7 @@
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/token_tests.h"
 #include "engine/linting/kit/match_rules.h"
-#include "engine/linting/kit/positioned_rules.h"
+#include "engine/linting/kit/composite_rules.h"
 #include "engine/linting/kit/rule_pieces.h"
 #include "engine/spell/dictionary.h"
 #include "engine/word_id.h"

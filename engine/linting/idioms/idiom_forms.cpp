@@ -127,8 +127,6 @@ std::shared_ptr<const ExprLinter> another_think_coming_new(const RuleInputs&) {
       &another_think_coming_body, kAnotherThinkComing);
 }
 
-bool is_upper_letter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= 0xC0 && is_uppercase(c)); }
-
 std::optional<Lint> all_intents_body(const Match& m) {
   const Chars first = m.text(0);
   if (first.empty()) return std::nullopt;

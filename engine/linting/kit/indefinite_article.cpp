@@ -11,18 +11,7 @@ namespace parsel {
 namespace {
 
 bool is_letter(char32_t c) { return is_ascii_letter(c) || (c >= 0xAA && is_alphabetic(c)); }
-bool is_upper_letter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= 0xC0 && is_uppercase(c)); }
 bool is_lower_letter(char32_t c) { return is_letter(c) && !is_upper_letter(c); }
-bool is_vowel(char32_t c) {
-  switch (ascii_lower(c)) {
-    case U'a':
-    case U'e':
-    case U'i':
-    case U'o':
-    case U'u': return true;
-    default: return false;
-  }
-}
 
 enum class CaseClass : uint8_t { Upper, Lower, Other };
 CaseClass case_class(char32_t c) {
@@ -86,7 +75,7 @@ InitialSound as_word(Chars w, DialectFlags dialect) {
   if (starts_any(w, {U"euc", U"eug", U"eul", U"eur", U"euph"})) return InitialSound::Consonant;
   if (starts(w, U"one")) return InitialSound::Consonant;
   if (is(w, U"once")) return InitialSound::Consonant;
-  return is_vowel(w[0]) ? InitialSound::Vowel : InitialSound::Consonant;
+  return is_ascii_vowel(w[0]) ? InitialSound::Vowel : InitialSound::Consonant;
 }
 
 // Initialisms that some read letter by letter and others as a word.
@@ -123,7 +112,7 @@ std::optional<InitialSound> indefinite_article_for(Chars word, DialectFlags dial
     if (!is_letter(word[0]) || !is_letter(word[1]) || !is_letter(word[2])) return letter_by_letter(word[0]);
     for (size_t i = 0; i + 1 < word.size(); ++i)
       if (word[i] == U'V' && word[i + 1] == U'C') return letter_by_letter(word[0]);
-    if (!is_vowel(word[0]) && is_vowel(word[1])) {
+    if (!is_ascii_vowel(word[0]) && is_ascii_vowel(word[1])) {
       // Pronounced as a word: the table reads its lower-case form.
     } else {
       return letter_by_letter(word[0]);
@@ -131,7 +120,8 @@ std::optional<InitialSound> indefinite_article_for(Chars word, DialectFlags dial
   } else if (word.size() == 1) {
     return letter_by_letter(word[0]);
   } else if (!has_upper && word.size() <= 3 &&
-             std::none_of(word.begin(), word.end(), [](char32_t c) { return is_vowel(c) || ascii_lower(c) == U'y'; }) &&
+             std::none_of(word.begin(), word.end(),
+                          [](char32_t c) { return is_ascii_vowel(c) || ascii_lower(c) == U'y'; }) &&
              std::all_of(word.begin(), word.end(), [](char32_t c) { return is_ascii_letter(c); })) {
     // "ssh", "rpm": a short small-letter word with no vowel to say it by is
     // spelt out ("Mr" is an abbreviation, read as a word).

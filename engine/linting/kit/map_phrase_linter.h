@@ -23,7 +23,7 @@
 #include "engine/expr/combinators.h"
 #include "engine/expr_linter/lint.h"
 #include "engine/lint_group/lint_group.h"
-#include "engine/linting/kit/pattern_helpers.h"
+#include "engine/linting/kit/rule_pieces.h"
 #include "engine/linting/kit/rule_units.h"
 
 namespace parsel {

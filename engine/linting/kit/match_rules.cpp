@@ -2,8 +2,15 @@
 
 #include "engine/expr/token_tests.h"
 #include "engine/expr_linter/case_copy.h"
+#include "engine/linting/kit/rule_rows.h"
 
 namespace parsel {
+
+BodyRuleState with_dictionary(const RuleInputs& inputs) {
+  BodyRuleState state;
+  state.dictionary = inputs.dictionary ? inputs.dictionary : curated_dictionary();
+  return state;
+}
 
 Chars Match::text_between(size_t first, size_t last) const { return span_content(span_between(first, last), source); }
 

@@ -31,6 +31,10 @@ struct BodyRuleState {
   bool flag = false;
 };
 
+struct RuleInputs;
+// A state holding the set's dictionary, or the curated one when the set has none.
+BodyRuleState with_dictionary(const RuleInputs& inputs);
+
 // One match as a body sees it. `context` is absent when the rule is asked
 // without the tokens around the match.
 struct Match {

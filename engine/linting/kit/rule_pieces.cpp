@@ -2,6 +2,9 @@
 
 #include "engine/base/case_mapping.h"
 #include "engine/document/document.h"
+#include "engine/expr/fixed_phrase.h"
+#include "engine/expr/sequence_expr.h"
+#include "engine/expr/steps.h"
 #include "engine/expr_linter/case_copy.h"
 
 namespace parsel {
@@ -118,6 +121,162 @@ std::vector<Lint> collect_lints_from_matches(const Expr& pattern, const Document
     });
   }
   return lints;
+}
+
+namespace {
+FirstOfExpr first_of(ExprBox first, ExprBox second) {
+  ExprList members;
+  members.push_back(std::move(first));
+  members.push_back(std::move(second));
+  return FirstOfExpr(std::move(members));
+}
+}  // namespace
+
+FirstOfExpr first_of_two_derived_from(WordId first, WordId second) {
+  return first_of(box(DerivedFromExpr(first)), box(DerivedFromExpr(second)));
+}
+
+FirstOfExpr two_step_expr_new() { return first_of(whitespace_step(), hyphen_step()); }
+
+FirstOfExpr first_of_upos_set_and_ordinal(UposSet tags) {
+  return first_of(box(std::move(tags)), ordinal_number_step());
+}
+
+FirstOfExpr first_of_upos_set_and_ordinal_or_noun(UposSet tags) {
+  return first_of(box(std::move(tags)), ordinal_or_plain_noun_step());
+}
+
+FirstOfExpr word_list_expr_build(UposSet tags, WordSet words) {
+  return first_of(box(std::move(tags)), box(std::move(words)));
+}
+
+ExprBox fixed_phrase_box(std::string_view phrase) { return box(fixed_phrase_from_str(phrase)); }
+
+void FirstWordAlternatives::index(Chars first_word) {
+  const uint32_t at = static_cast<uint32_t>(alternatives_.size() - 1);
+  if (first_word.empty())
+    anywhere_.push_back(at);
+  else
+    by_first_word_[folded_text_hash(first_word)].push_back(at);
+}
+
+void FirstWordAlternatives::push(ExprBox alternative, Chars first_word) {
+  alternatives_.push_back(alternative.get());
+  owned_.push_back(std::move(alternative));
+  index(first_word);
+}
+
+void FirstWordAlternatives::push_borrowed(const Expr& alternative, Chars first_word) {
+  alternatives_.push_back(&alternative);
+  index(first_word);
+}
+
+void FirstWordAlternatives::push_phrase(ExprBox alternative, std::string_view phrase) {
+  const Document doc = document_from_plain_text(phrase);
+  const Tokens tokens = doc.token_slice();
+  if (tokens.empty() || !tokens.front().kind.is_word())
+    push(std::move(alternative), {});
+  else
+    push(std::move(alternative), token_chars(tokens.front(), doc.chars()));
+}
+
+bool FirstWordAlternatives::start_words(StartWordKeys& keys) const {
+  for (const Expr* alternative : alternatives_)
+    if (!alternative->start_words(keys)) return false;
+  return true;
+}
+
+MatchSpan FirstWordAlternatives::run(size_t cursor, Tokens tokens, Chars source) const {
+  MatchSpan best;
+  uint32_t best_index = 0;
+  const auto consider = [&](uint32_t i) {
+    const MatchSpan m = alternatives_[i]->run(cursor, tokens, source);
+    if (!m) return;
+    const uint64_t width = m->end - m->start;
+    const bool wins = !best || width > best->end - best->start ||
+                      (width == best->end - best->start && (tie_ == Tie::Last ? i > best_index : i < best_index));
+    if (wins) {
+      best = m;
+      best_index = i;
+    }
+  };
+  for (uint32_t i : anywhere_) consider(i);
+  if (cursor < tokens.size() && !by_first_word_.empty()) {
+    const auto it = by_first_word_.find(folded_text_hash(token_chars(tokens[cursor], source)));
+    if (it != by_first_word_.end())
+      for (uint32_t i : it->second) consider(i);
+  }
+  return best;
+}
+
+WithinExpr plural_marker_pattern() {
+  const auto open = [] { return punctuation_kind_step(PunctuationKind::OpenRound); };
+  const auto close = [] { return punctuation_kind_step(PunctuationKind::CloseRound); };
+  ExprList members;
+  members.push_back(box(SequenceExpr().then(any_word_step()).then(open()).then_word("s").then(close())));
+  members.push_back(box(SequenceExpr().then(open()).then_word("s").then(close())));
+  members.push_back(box(SequenceExpr().then_word("s")));
+  return WithinExpr(std::move(members));
+}
+
+std::string currency_format_amount(Currency currency, const Number& number) {
+  std::string symbol;
+  append_utf8(symbol, currency_symbol(currency));
+  const std::string amount = number_display(number);
+  switch (currency) {
+    case Currency::Cent: return amount + symbol;
+    case Currency::Ruble:
+    case Currency::Lira:
+    case Currency::Baht: return amount + " " + symbol;
+    case Currency::Yen:
+    case Currency::Won: return symbol + " " + amount;
+    default: return symbol + amount;
+  }
+}
+
+std::optional<Lint> currency_pair_lint(const Token& first, const Token& second, Chars source) {
+  const Punctuation* p = first.kind.punctuation();
+  const Number* n = second.kind.number();
+  if (!(p && p->kind == PunctuationKind::Currency && n)) {
+    p = second.kind.punctuation();
+    n = first.kind.number();
+    if (!(p && p->kind == PunctuationKind::Currency && n)) return std::nullopt;
+  }
+  const Span span = span_new(first.span.start, second.span.end);
+  const std::string expected = currency_format_amount(p->currency, *n);
+  const std::vector<char32_t> expected_chars = utf8_to_chars(expected);
+  const Chars written = span_content(span, source);
+  if (written.size() == expected_chars.size() && std::equal(written.begin(), written.end(), expected_chars.begin()))
+    return std::nullopt;
+  Lint lint;
+  lint.span = span;
+  lint.suggestions.push_back(Suggestion::replace_with(expected_chars));
+  lint.message = "The position of the currency symbol matters.";
+  lint.lint_kind = LintKind::Formatting;
+  lint.priority = 63;
+  return lint;
+}
+
+bool is_naming_participle(const Token& token, Chars source) {
+  static const char32_t* const kWords[] = {U"known", U"named", U"called", U"termed", U"titled"};
+  const Chars text = span_content(token.span, source);
+  for (const char32_t* w : kWords) {
+    const std::u32string_view word(w);
+    if (word.size() != text.size()) continue;
+    bool equal = true;
+    for (size_t i = 0; i < word.size() && equal; ++i) equal = ascii_lower(text[i]) == word[i];
+    if (equal) return true;
+  }
+  return false;
+}
+
+bool is_laughter(Chars word) {
+  if (word.size() < 2) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const char32_t c = word[i];
+    if (i % 2 == 0 ? (c != U'h' && c != U'H') : (c != U'a' && c != U'A')) return false;
+  }
+  return true;
 }
 
 }  // namespace parsel

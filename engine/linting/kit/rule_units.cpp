@@ -5,7 +5,9 @@
 #include "engine/document/document.h"
 #include "engine/expr/expr.h"
 #include "engine/base/fatal_error.h"
-#include "engine/linting/kit/pattern_helpers.h"
+#include "engine/linting/kit/rule_pieces.h"
+#include "engine/base/fatal_error.h"
+#include "engine/linting/kit/rule_pieces.h"
 
 namespace parsel {
 
@@ -151,6 +153,49 @@ std::vector<std::string> collect_rule_names(const LintGroup& group) {
   for (const auto& entry : group.chunk_rules()) names.push_back(entry.first);
   for (const auto& entry : group.sentence_rules()) names.push_back(entry.first);
   return names;
+}
+
+void remove_overlapping_lints(std::vector<Lint>& lints) {
+  if (lints.size() < 2) return;
+  std::stable_sort(lints.begin(), lints.end(), [](const Lint& a, const Lint& b) { return a.priority < b.priority; });
+  std::stable_sort(lints.begin(), lints.end(), [](const Lint& a, const Lint& b) {
+    if (a.span.start != b.span.start) return a.span.start < b.span.start;
+    return a.span.end > b.span.end;
+  });
+  uint64_t boundary = 0;
+  std::vector<bool> remove(lints.size(), false);
+  for (size_t i = 0; i < lints.size(); ++i) {
+    if (lints[i].span.start < boundary) {
+      remove[i] = true;
+    } else {
+      boundary = lints[i].span.end;
+    }
+  }
+  size_t out = 0;
+  for (size_t i = 0; i < lints.size(); ++i)
+    if (!remove[i]) {
+      if (out != i) lints[out] = std::move(lints[i]);
+      ++out;
+    }
+  lints.resize(out);
+}
+
+void pattern_match_spans(const Expr& pattern, const Document& document, std::vector<Lint>& lints) {
+  if (lints.empty() || document.tokens.empty()) return;
+  const Tokens tokens = document.token_slice();
+  const Chars source = document.chars();
+  std::vector<Span> covered;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const MatchSpan m = pattern.run(i, tokens, source);
+    if (!m || m->start == m->end) continue;
+    if (covered.empty()) covered.reserve(4);
+    covered.push_back(token_range_to_span(*m, tokens));
+  }
+  if (covered.empty()) return;
+  std::erase_if(lints, [&](const Lint& lint) {
+    return std::any_of(covered.begin(), covered.end(),
+                       [&](const Span& s) { return lint.span.start < s.end && s.start < lint.span.end; });
+  });
 }
 
 }  // namespace parsel

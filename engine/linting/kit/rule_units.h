@@ -11,13 +11,15 @@
 #pragma once
 
 #include <memory>
-#include <span>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/expr/combinators.h"
 #include "engine/expr_linter/expr_linter.h"
+#include "engine/expr_linter/lint.h"
 #include "engine/lint_group/lint_group.h"
 #include "engine/punctuation.h"
 
@@ -103,5 +105,20 @@ std::vector<Lint> flatten_rule_lints(PerRuleLints&& per_rule);
 // Plain rule names, then chunk rule names, then sentence rule names, each
 // map in name order.
 std::vector<std::string> collect_rule_names(const LintGroup& group);
+
+// The one reduction of a rule's own overlapping findings: of lints over the
+// same span the lower priority value wins; a lint starting inside an earlier
+// kept one goes. The result is ordered by start, longer first.
+
+void remove_overlapping_lints(std::vector<Lint>& lints);
+
+// Drops findings that fall inside the matches of a pattern (the spelling
+// rule spares the "s" of "file(s)" this way).
+
+struct Document;
+
+// Runs the pattern at every token index (overlapping matches all count) and
+// removes every lint whose span overlaps the characters of a non-empty match.
+void pattern_match_spans(const Expr& pattern, const Document& document, std::vector<Lint>& lints);
 
 }  // namespace parsel

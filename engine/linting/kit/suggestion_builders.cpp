@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/base/case_mapping.h"
 #include "engine/expr_linter/case_copy.h"
-#include "engine/linting/kit/text_assembly.h"
+#include "engine/base/fatal_error.h"
 
 namespace parsel {
 
@@ -15,20 +16,6 @@ Chars view(const CharVec& v) { return Chars(v.data(), v.size()); }
 Suggestion cased(Chars candidate, Chars template_chars) {
   return Suggestion::replace_with(copy_letter_case(candidate, template_chars));
 }
-
-template <class Range, class ToChars>
-std::vector<Suggestion> build(const Range& candidates, Chars template_chars, ToChars to_chars) {
-  std::vector<Suggestion> out;
-  out.reserve(candidates.size());
-  for (const auto& candidate : candidates) {
-    const CharVec chars = to_chars(candidate);
-    out.push_back(cased(view(chars), template_chars));
-  }
-  return out;
-}
-
-CharVec from_text(std::string_view text) { return utf8_to_chars(text); }
-CharVec from_chars(const CharVec& chars) { return chars; }
 
 void append(CharVec& out, Chars chars) { out.insert(out.end(), chars.begin(), chars.end()); }
 void append(CharVec& out, std::u32string_view chars) { out.insert(out.end(), chars.begin(), chars.end()); }
@@ -42,63 +29,10 @@ const DictWordMetadata* metadata_of(const Dictionary& dictionary, const CharVec&
 
 }  // namespace
 
-size_t CharVecHash::operator()(const CharVec& v) const {
-  return std::hash<std::u32string_view>()(std::u32string_view(v.data(), v.size()));
-}
-
-// A hash set's iteration order depends on its history; the suggestions of
-// one finding must not change order from one check to the next, so set
-// candidates are taken in sorted order.
-std::vector<Suggestion> candidate_suggestions_match_case(const CharVecSet& candidates, Span template_span,
-                                                         Chars source) {
-  const Chars template_chars = span_content(template_span, source);
-  std::vector<const CharVec*> sorted;
-  sorted.reserve(candidates.size());
-  for (const CharVec& c : candidates) sorted.push_back(&c);
-  std::sort(sorted.begin(), sorted.end(), [](const CharVec* a, const CharVec* b) { return *a < *b; });
-  std::vector<Suggestion> out;
-  out.reserve(sorted.size());
-  for (const CharVec* c : sorted) out.push_back(cased(view(*c), template_chars));
-  return out;
-}
-
-std::vector<Suggestion> candidate_suggestions_match_case(const std::unordered_set<std::string>& candidates,
-                                                         Chars template_chars) {
-  std::vector<std::string_view> sorted(candidates.begin(), candidates.end());
-  std::sort(sorted.begin(), sorted.end());
-  return build(sorted, template_chars, from_text);
-}
-
-std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<CharVec>& candidates, Chars template_chars) {
-  return build(candidates, template_chars, from_chars);
-}
-
-std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<std::string>& candidates, Span template_span,
-                                                         Chars source) {
-  return build(candidates, span_content(template_span, source), [](const std::string& s) { return from_text(s); });
-}
-
-std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<std::string_view>& candidates,
-                                                         Span template_span, Chars source) {
-  return build(candidates, span_content(template_span, source), from_text);
-}
-
-std::vector<Suggestion> candidate_suggestions_match_case(std::vector<CharVec>&& candidates, Chars template_chars) {
+std::vector<Suggestion> candidate_suggestions_match_case(std::span<const CharVec> candidates, Chars template_chars) {
   std::vector<Suggestion> out;
   out.reserve(candidates.size());
-  for (CharVec& candidate : candidates) out.push_back(cased(view(candidate), template_chars));
-  candidates.clear();
-  return out;
-}
-
-std::vector<Suggestion> candidate_suggestions_match_case(std::vector<CharVec>&& candidates, Span template_span,
-                                                         Chars source) {
-  return candidate_suggestions_match_case(std::move(candidates), span_content(template_span, source));
-}
-
-std::vector<Suggestion> candidate_suggestions_match_case(std::vector<std::string>&& candidates, Chars template_chars) {
-  std::vector<Suggestion> out = build(candidates, template_chars, [](const std::string& s) { return from_text(s); });
-  candidates.clear();
+  for (const CharVec& candidate : candidates) out.push_back(cased(view(candidate), template_chars));
   return out;
 }
 
@@ -259,6 +193,93 @@ std::vector<Suggestion> initialism_suggestions(std::span<const std::vector<CharV
     CharVec text = join_words_with_spaces(words);
     if (!text.empty()) text[0] = capital ? ascii_upper(text[0]) : ascii_lower(text[0]);
     out.push_back(Suggestion::replace_with(std::move(text)));
+  }
+  return out;
+}
+
+CharVec str_to_chars(std::string_view utf8) { return utf8_to_chars(utf8); }
+
+void vec_extend_chars_from_str(CharVec& out, std::string_view utf8) {
+  const CharVec chars = utf8_to_chars(utf8);
+  append(out, chars);
+}
+
+CharVec join_words_with_spaces(std::span<const CharVec> words) {
+  CharVec out;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) out.push_back(U' ');
+    append(out, words[i]);
+  }
+  return out;
+}
+
+CharVec concat_two_strs(std::string_view first, std::string_view second) {
+  CharVec out = str_to_chars(first);
+  vec_extend_chars_from_str(out, second);
+  return out;
+}
+
+CharVec concat_three_strs(std::string_view first, std::string_view second, std::string_view third) {
+  CharVec out = concat_two_strs(first, second);
+  vec_extend_chars_from_str(out, third);
+  return out;
+}
+
+CharVec by_ones_own_suggestions(std::optional<std::string_view> first, Chars second, Chars third) {
+  CharVec out;
+  if (first) vec_extend_chars_from_str(out, *first);
+  append(out, second);
+  append(out, third);
+  return out;
+}
+
+CharVec concat_chars_chars_str(Chars first, Chars second, std::string_view third) {
+  CharVec out(first.begin(), first.end());
+  append(out, second);
+  vec_extend_chars_from_str(out, third);
+  return out;
+}
+
+CharVec collect_chars_flatten(Chars first, std::string_view second) {
+  CharVec out(first.begin(), first.end());
+  vec_extend_chars_from_str(out, second);
+  return out;
+}
+
+CharVec token_run_text(std::initializer_list<Tokens> runs, Chars source) {
+  CharVec out;
+  for (Tokens run : runs)
+    for (const Token& t : run) append(out, token_chars(t, source));
+  return out;
+}
+
+CharVec token_range_text(Tokens tokens, std::span<const size_t> indices, Chars source) {
+  CharVec out;
+  for (size_t i : indices) {
+    if (i >= tokens.size())
+      fatal("range end index " + std::to_string(i + 1) + " out of range for slice of length " +
+            std::to_string(tokens.size()));
+    append(out, token_chars(tokens[i], source));
+  }
+  return out;
+}
+
+CharVec unicode_lowercase_chars(Chars text) {
+  CharVec out;
+  out.reserve(text.size());
+  for (char32_t c : text) append(out, char_to_lower_full(c).view());
+  return out;
+}
+
+std::vector<std::string_view> split_on(std::string_view text, std::string_view separator) {
+  if (separator.empty()) return {text};
+  std::vector<std::string_view> out;
+  size_t at = 0;
+  while (true) {
+    const size_t found = text.find(separator, at);
+    out.push_back(text.substr(at, found == std::string_view::npos ? std::string_view::npos : found - at));
+    if (found == std::string_view::npos) break;
+    at = found + separator.size();
   }
   return out;
 }

@@ -11,50 +11,28 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "engine/base/char_string.h"
+#include "engine/base/char_string.h"
+#include "engine/base/chars.h"
 #include "engine/expr_linter/lint.h"
 #include "engine/spell/dictionary.h"
+#include "engine/token.h"
 
 namespace parsel {
 
 using CharVec = std::vector<char32_t>;
 
-struct CharVecHash {
-  size_t operator()(const CharVec& v) const;
-};
-using CharVecSet = std::unordered_set<CharVec, CharVecHash>;
-
-// One ReplaceWith per candidate, with the template's letter case copied on.
-// Variant a: a set of character sequences, template from a span. Set
-// candidates (variants a and b) are taken in sorted order.
-std::vector<Suggestion> candidate_suggestions_match_case(const CharVecSet& candidates, Span template_span,
-                                                         Chars source);
-// Variant b: a set of texts, template given.
-std::vector<Suggestion> candidate_suggestions_match_case(const std::unordered_set<std::string>& candidates,
-                                                         Chars template_chars);
-// Variant c: borrowed character sequences, template given.
-std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<CharVec>& candidates, Chars template_chars);
-// Variant d: borrowed texts, template from a span.
-std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<std::string>& candidates, Span template_span,
-                                                         Chars source);
-// Variant e: borrowed text views, template from a span.
-std::vector<Suggestion> candidate_suggestions_match_case(const std::vector<std::string_view>& candidates,
-                                                         Span template_span, Chars source);
-// Variant f: character sequences by value, template given.
-std::vector<Suggestion> candidate_suggestions_match_case(std::vector<CharVec>&& candidates, Chars template_chars);
-// Variant g: character sequences by value, template from a span.
-std::vector<Suggestion> candidate_suggestions_match_case(std::vector<CharVec>&& candidates, Span template_span,
-                                                         Chars source);
-// Variant h: texts by value, template given.
-std::vector<Suggestion> candidate_suggestions_match_case(std::vector<std::string>&& candidates, Chars template_chars);
+// One ReplaceWith per candidate, in the order given, with the template's
+// letter case copied on.
+std::vector<Suggestion> candidate_suggestions_match_case(std::span<const CharVec> candidates, Chars template_chars);
 
 // Candidates the dictionary knows as a verb in the third person singular.
 std::vector<CharVec> filter_verb_forms_third_person(const std::vector<CharVec>& candidates,
@@ -94,12 +72,6 @@ std::span<const std::u32string_view> negative_prefixes();
 // holds, grouped by the prefix that applies, in list order.
 std::vector<CharVec> wrong_negative_check(Chars word, const Dictionary& dictionary);
 
-// Each candidate with the template's letter case copied on (the closed
-// compounds' and the rule-language rules' builder).
-inline std::vector<Suggestion> suggestion_from_str_match_case(std::vector<std::string> candidates,
-                                                              Chars template_chars) {
-  return candidate_suggestions_match_case(std::move(candidates), template_chars);
-}
 // Each candidate as written.
 std::vector<Suggestion> suggestions_from_strings_exact(const std::vector<std::string>& candidates);
 std::vector<Suggestion> char_vecs_into_replacements(std::vector<CharVec>&& candidates);
@@ -110,5 +82,42 @@ std::vector<Suggestion> concat_suggestion_lists(std::vector<Suggestion>&& first,
 // spaces, as stored except the first character: made an ASCII capital when
 // the matched text begins with one, else an ASCII capital there is lowered.
 std::vector<Suggestion> initialism_suggestions(std::span<const std::vector<CharVec>> expansions, Chars matched);
+
+// Building suggestion texts out of pieces: UTF-8 literals, token texts and
+// words, joined into one new character vector in a fixed order. Pieces are
+// appended without separators unless the helper names one. Token texts are
+// read from the source (FatalError "Failed to get content for span." when a
+// non-empty span lies outside it).
+//
+//   CharVec text = join_words_with_spaces({str_to_chars("as"), str_to_chars("soon")});  // "as soon"
+
+// One character per Unicode scalar value of the text.
+CharVec str_to_chars(std::string_view utf8);
+void vec_extend_chars_from_str(CharVec& out, std::string_view utf8);
+
+// w1, space, w2, ..., wn; one word gives itself, none an empty vector.
+// Empty words still get their spaces.
+CharVec join_words_with_spaces(std::span<const CharVec> words);
+
+CharVec concat_two_strs(std::string_view first, std::string_view second);
+CharVec concat_three_strs(std::string_view first, std::string_view second, std::string_view third);
+// The optional text (absent adds nothing), then the two character texts.
+CharVec by_ones_own_suggestions(std::optional<std::string_view> first, Chars second, Chars third);
+CharVec concat_chars_chars_str(Chars first, Chars second, std::string_view third);
+CharVec collect_chars_flatten(Chars first, std::string_view second);
+
+// The source texts of the tokens of each run, runs in the order given.
+CharVec token_run_text(std::initializer_list<Tokens> runs, Chars source);
+// The source texts of the indexed tokens, in index order; an index past the
+// tokens is fatal.
+CharVec token_range_text(Tokens tokens, std::span<const size_t> indices, Chars source);
+
+// Full Unicode lower-case mapping, one character possibly becoming several.
+CharVec unicode_lowercase_chars(Chars text);
+
+// The pieces of the text between separators, in order, views into the text:
+// always at least one piece, empty pieces kept ("a||b" on "|" gives "a", "",
+// "b"). An empty separator gives the whole text.
+std::vector<std::string_view> split_on(std::string_view text, std::string_view separator);
 
 }  // namespace parsel

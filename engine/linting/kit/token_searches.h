@@ -12,8 +12,10 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "engine/expr_linter/lint.h"
+#include "engine/token.h"
 
 namespace parsel {
 
@@ -39,5 +41,14 @@ bool context_preceded_by_there(const std::optional<LintContext>& context, Chars 
 // one of the words.
 bool context_followed_by_listed_word(const std::optional<LintContext>& context, Chars source,
                                      std::span<const std::string_view> words);
+
+// Picking some of a match's tokens before a rule builds its message and
+// suggestions. Every selection keeps the input's order.
+
+std::vector<const Token*> collect_word_token_refs(Tokens tokens);
+std::vector<Chars> collect_word_token_texts(Tokens tokens, Chars source);
+// Tokens 0, 2, 4, ... (the words of a match that alternates word and space).
+std::vector<const Token*> collect_every_second_token(Tokens tokens);
+std::vector<Chars> span_texts_of(std::span<const Span> spans, Chars source);
 
 }  // namespace parsel

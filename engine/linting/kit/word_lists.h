@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/expr/word_matchers.h"
-#include "engine/linting/kit/text_assembly.h"
+#include "engine/linting/kit/suggestion_builders.h"
 
 namespace parsel {
 

@@ -4,7 +4,7 @@
 #include "engine/expr/combinators.h"
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/token_tests.h"
-#include "engine/linting/kit/positioned_rules.h"
+#include "engine/linting/kit/composite_rules.h"
 #include "engine/linting/kit/rule_pieces.h"
 
 namespace parsel {

@@ -170,7 +170,7 @@ bool of_course_applies(const Match& m) {
   const std::string utf8 = chars_to_utf8(text);
   const size_t start = m[0].span.start;
   std::string lowered = utf8;
-  for (char& c : lowered) c = static_cast<char>(ascii_lower(static_cast<unsigned char>(c)));
+  for (char& c : lowered) c = ascii_lower(c);
   if (lowered == "of curse" || lowered == "of corse") {
     const size_t end = end_before_whitespace(m.source, start);
     if (end == 0) return true;

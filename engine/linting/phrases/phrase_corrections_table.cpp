@@ -5,7 +5,9 @@
 #include <string>
 
 #include "engine/base/fatal_error.h"
-#include "engine/linting/kit/text_assembly.h"
+#include "engine/linting/kit/suggestion_builders.h"
+#include "engine/base/fatal_error.h"
+#include "engine/linting/kit/suggestion_builders.h"
 #include "engine/wendle/source_table.h"
 
 extern "C" const unsigned char mq_phrase_corrections[];

@@ -9,7 +9,6 @@
 #include "engine/expr/token_tests.h"
 #include "engine/lexing/char_class.h"
 #include "engine/linting/kit/match_rules.h"
-#include "engine/linting/kit/overlapping_lints.h"
 #include "engine/linting/kit/rule_units.h"
 #include "engine/word_id.h"
 

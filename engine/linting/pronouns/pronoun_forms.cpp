@@ -4,9 +4,8 @@
 #include "engine/expr/token_tests.h"
 #include "engine/lexing/char_class.h"
 #include "engine/linting/kit/modal_verbs.h"
-#include "engine/linting/kit/pattern_helpers.h"
-#include "engine/linting/kit/positioned_rules.h"
 #include "engine/linting/kit/rule_pieces.h"
+#include "engine/linting/kit/composite_rules.h"
 
 namespace parsel {
 

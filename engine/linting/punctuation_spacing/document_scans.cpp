@@ -6,8 +6,8 @@
 #include "engine/document/document.h"
 #include "engine/lexing/char_class.h"
 #include "engine/linting/kit/match_rules.h"
-#include "engine/linting/kit/overlapping_lints.h"
-#include "engine/linting/kit/rule_checks.h"
+#include "engine/linting/kit/rule_units.h"
+#include "engine/linting/kit/rule_pieces.h"
 #include "engine/word_id.h"
 
 namespace parsel {

@@ -8,7 +8,7 @@
 #include "engine/base/case_mapping.h"
 #include "engine/lexing/char_class.h"
 #include "engine/linting/kit/composite_rules.h"
-#include "engine/linting/kit/pattern_helpers.h"
+#include "engine/linting/kit/rule_pieces.h"
 #include "engine/linting/kit/match_rules.h"
 #include "engine/base/utf8.h"
 #include "engine/word_id.h"

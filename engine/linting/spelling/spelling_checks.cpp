@@ -13,8 +13,8 @@
 #include "engine/expr/steps.h"
 #include "engine/lexing/char_class.h"
 #include "engine/linting/kit/match_rules.h"
-#include "engine/linting/kit/pattern_match_spans.h"
-#include "engine/linting/kit/rule_checks.h"
+#include "engine/linting/kit/rule_units.h"
+#include "engine/linting/kit/rule_pieces.h"
 #include "engine/linting/kit/suggestion_builders.h"
 #include "engine/spell/orthography.h"
 #include "engine/base/utf8.h"
@@ -23,8 +23,6 @@
 namespace parsel {
 
 namespace {
-
-bool is_upper_letter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= 0x80 && is_uppercase(c)); }
 
 std::string utf8_of(Chars text) {
   std::string out;
@@ -35,13 +33,7 @@ std::string utf8_of(Chars text) {
 // Equal with A-Z folded.
 bool folded_equal(char32_t a, char32_t b) { return ascii_lower(a) == ascii_lower(b); }
 
-bool has_vowel(Chars text) {
-  for (char32_t c : text) {
-    const char32_t l = ascii_lower(c);
-    if (l == U'a' || l == U'e' || l == U'i' || l == U'o' || l == U'u') return true;
-  }
-  return false;
-}
+bool has_vowel(Chars text) { return std::any_of(text.begin(), text.end(), is_ascii_vowel); }
 
 bool has_t(Chars text) {
   return std::any_of(text.begin(), text.end(), [](char32_t c) { return c == U't' || c == U'T'; });
@@ -529,7 +521,7 @@ std::optional<Lint> wrong_negative_body(const Match& m) {
   std::string message = candidates.size() == 1 ? "Could this be the negative word you intended?"
                                                : "Could one of these be the negative word you intended?";
   return lint_of(m[0].span, LintKind::WordChoice, 62, std::move(message),
-                 candidate_suggestions_match_case(std::move(candidates), m[0].span, m.source));
+                 candidate_suggestions_match_case(candidates, span_content(m[0].span, m.source)));
 }
 
 std::shared_ptr<const ExprLinter> wrong_negative_new(const RuleInputs& inputs) {

@@ -9,7 +9,7 @@
 
 #include "engine/expr/word_matchers.h"
 #include "engine/lint_group/lint_group.h"
-#include "engine/linting/kit/text_assembly.h"
+#include "engine/linting/kit/suggestion_builders.h"
 
 namespace parsel {
 

@@ -5,7 +5,7 @@
 #include "engine/expr/fixed_phrase.h"
 #include "engine/lexing/char_class.h"
 #include "engine/linting/kit/match_rules.h"
-#include "engine/linting/kit/pattern_helpers.h"
+#include "engine/linting/kit/rule_pieces.h"
 
 namespace parsel {
 

@@ -11,7 +11,7 @@
 #include "engine/linting/style/discourse_markers.h"
 #include "engine/linting/kit/indefinite_article.h"
 #include "engine/linting/kit/match_rules.h"
-#include "engine/linting/kit/text_assembly.h"
+#include "engine/linting/kit/suggestion_builders.h"
 #include "engine/linting/kit/token_searches.h"
 
 namespace parsel {

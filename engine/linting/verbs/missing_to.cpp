@@ -6,8 +6,8 @@
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/token_tests.h"
 #include "engine/lexing/char_class.h"
-#include "engine/linting/kit/positioned_rules.h"
-#include "engine/linting/kit/text_assembly.h"
+#include "engine/linting/kit/composite_rules.h"
+#include "engine/linting/kit/suggestion_builders.h"
 
 namespace parsel {
 

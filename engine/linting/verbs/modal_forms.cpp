@@ -3,7 +3,7 @@
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/token_tests.h"
 #include "engine/linting/kit/modal_verbs.h"
-#include "engine/linting/kit/positioned_rules.h"
+#include "engine/linting/kit/composite_rules.h"
 
 namespace parsel {
 

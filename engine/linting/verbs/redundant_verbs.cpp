@@ -5,7 +5,7 @@
 #include "engine/expr/token_tests.h"
 #include "engine/lexing/char_class.h"
 #include "engine/linting/kit/match_rules.h"
-#include "engine/linting/kit/text_assembly.h"
+#include "engine/linting/kit/suggestion_builders.h"
 #include "engine/linting/kit/token_searches.h"
 #include "engine/word_id.h"
 

@@ -14,12 +14,6 @@ namespace parsel {
 
 namespace {
 
-BodyRuleState with_dictionary(const RuleInputs& inputs) {
-  BodyRuleState state;
-  state.dictionary = inputs.dictionary ? inputs.dictionary : curated_dictionary();
-  return state;
-}
-
 bool dictionary_base_form(const Dictionary& dictionary, std::string_view word) {
   const DictWordMetadata* m = dictionary.word_metadata_str(word);
   return m && m->verb && verb_form_is_lemma_like(*m);
@@ -128,17 +122,6 @@ std::shared_ptr<const ExprLinter> quantifier_numeral_new(const RuleInputs&) {
 // WorthToDo
 
 constexpr std::string_view kWorthToDoDescription = "Corrects `worth to` + a verb to `worth` + the gerund of the verb.";
-
-bool is_ascii_vowel(char32_t c) {
-  switch (ascii_lower(c)) {
-    case U'a':
-    case U'e':
-    case U'i':
-    case U'o':
-    case U'u': return true;
-    default: return false;
-  }
-}
 
 std::optional<Lint> worth_to_do_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;

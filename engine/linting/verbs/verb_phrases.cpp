@@ -7,7 +7,7 @@
 #include "engine/lexing/char_class.h"
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/quantity_patterns.h"
-#include "engine/linting/kit/text_assembly.h"
+#include "engine/linting/kit/suggestion_builders.h"
 #include "engine/linting/kit/token_searches.h"
 
 namespace parsel {

@@ -11,18 +11,11 @@
 #include "engine/expr/sequence_expr.h"
 #include "engine/linting/kit/indefinite_article.h"
 #include "engine/linting/kit/match_rules.h"
-#include "engine/linting/kit/overlapping_lints.h"
 #include "engine/linting/kit/rule_units.h"
 
 namespace parsel {
 
 namespace {
-
-BodyRuleState with_dictionary(const RuleInputs& inputs) {
-  BodyRuleState state;
-  state.dictionary = inputs.dictionary ? inputs.dictionary : curated_dictionary();
-  return state;
-}
 
 bool is_mass_noun(const DictWordMetadata* m) {
   return m && m->noun && flag_true(m->noun->is_mass) && !flag_true(m->noun->is_countable);

@@ -27,17 +27,6 @@ bool known_base_form(const Dictionary& dictionary, const CharVec& word) {
   return m && verb_form_is_lemma_like(*m);
 }
 
-bool is_vowel(char32_t c) {
-  switch (ascii_lower(c)) {
-    case U'a':
-    case U'e':
-    case U'i':
-    case U'o':
-    case U'u': return true;
-    default: return false;
-  }
-}
-
 // The base forms a past form may have come from: the regular stems the
 // dictionary knows as base-form verbs, then the irregular lemma.
 std::vector<CharVec> base_form_candidates(const Dictionary& dictionary, Chars verb) {
@@ -56,7 +45,7 @@ std::vector<CharVec> base_form_candidates(const Dictionary& dictionary, Chars ve
         y.push_back(U'y');
         keep(std::move(y));
       }
-      if (n >= 3 && !is_vowel(v[n - 3])) keep(CharVec(v.begin(), v.end() - 3));
+      if (n >= 3 && !is_ascii_vowel(v[n - 3])) keep(CharVec(v.begin(), v.end() - 3));
     }
     keep(CharVec(v.begin(), v.end() - 1));
   }
@@ -74,12 +63,6 @@ std::optional<Lint> base_form_lint(const Match& m, std::string_view message) {
   std::vector<Suggestion> suggestions;
   for (const CharVec& c : candidates) suggestions.push_back(case_copied(Chars(c.data(), c.size()), verb));
   return lint_of(m[last].span, LintKind::Grammar, 127, std::string(message), std::move(suggestions));
-}
-
-BodyRuleState with_dictionary(const RuleInputs& inputs) {
-  BodyRuleState state;
-  state.dictionary = inputs.dictionary ? inputs.dictionary : curated_dictionary();
-  return state;
 }
 
 // DidPast

@@ -6,6 +6,9 @@
 
 #include "lib/base/json_writer.h"
 #include "engine/base/utf8.h"
+#include "engine/base/chars.h"
+#include "lib/base/json_writer.h"
+#include "engine/base/utf8.h"
 
 namespace mq {
 namespace {
@@ -338,19 +341,12 @@ std::vector<RecordReader> read_record_list(const Arguments& args, std::string_vi
 
 namespace {
 
-int escape_hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The code unit of a "\uXXXX" escape at text[i] (the backslash), or -1.
 int escape_unit(std::string_view text, std::size_t i) {
   if (i + 6 > text.size() || text[i] != '\\' || text[i + 1] != 'u') return -1;
   int unit = 0;
   for (std::size_t k = 2; k < 6; ++k) {
-    const int h = escape_hex_value(text[i + k]);
+    const int h = parsel::hex_digit_value(text[i + k]);
     if (h < 0) return -1;
     unit = unit * 16 + h;
   }

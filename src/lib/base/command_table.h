@@ -1,9 +1,8 @@
 #pragma once
 // The full command table: the areas' tables, joined in the order of one
 // explicit list (src/lib/commands/command_list.cpp). Each command is in exactly
-// one area's table, with its argument shape written once, in its wrapper; a
-// command whose area is not built yet is in the placeholder table
-// (core_commands.h). A name listed twice stops the program at first use.
+// one area's table, with its argument shape written once, in its wrapper. A
+// name listed twice stops the program at first use.
 //
 // The table is built once, on first use, and never changes afterwards.
 

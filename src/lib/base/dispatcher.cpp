@@ -4,6 +4,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/chars.h"
 #include "lib/config/app_context.h"
 #include "lib/base/command_table.h"
 #include "lib/base/json_writer.h"
@@ -26,7 +27,7 @@ nlohmann::json parse_arguments(const std::string& text) {
   return payload;
 }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+using parsel::ascii_lower;
 
 // Runs one wrapper with its argument reader and turns every failure into the
 // rejection the page receives. Nothing escapes.

@@ -32,8 +32,7 @@
 //   };
 //   std::span<const mq::CommandEntry> storage_commands() { return kStorageCommands; }
 //
-// and the area's table is named once in src/lib/commands/command_list.cpp (a
-// command it takes over from the placeholders leaves their table).
+// and the area's table is named once in src/lib/commands/command_list.cpp.
 // A wrapper reads its arguments in the order of its row, marks the end of the
 // reading with `arguments_read` (the fuzz target of the readers stops it
 // there; a wrapper without arguments marks it first), calls the module,

@@ -28,7 +28,6 @@ std::span<const std::span<const CommandEntry>> command_tables() {
       local_ai::local_ai_commands(),
       intelligence::intelligence_commands(),
       replace::replace_commands(),
-      placeholder_commands(),
   };
   return tables;
 }

@@ -5,14 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/base/string_hash.h"
+
 namespace mq::page_assets {
 
 inline std::uint64_t asset_key_hash(std::string_view key, std::uint64_t seed) {
-  std::uint64_t h = 0xcbf29ce484222325ull ^ (seed * 0x9e3779b97f4a7c15ull);
-  for (unsigned char c : key) {
-    h ^= c;
-    h *= 0x100000001b3ull;
-  }
+  std::uint64_t h = parsel::kFnv1aBasis ^ (seed * 0x9e3779b97f4a7c15ull);
+  for (unsigned char c : key) h = parsel::fnv1a_mix(h, c);
   // Finaliser: FNV alone leaves the low bits (which pick the slot) weak.
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdull;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/base/utf8.h"
+#include "engine/base/chars.h"
+#include "engine/base/utf8.h"
 
 namespace mq::page_assets {
 namespace {
@@ -12,13 +14,6 @@ namespace {
 // Placeholders a page may carry for per-response nonces.
 constexpr std::string_view kScriptNoncePlaceholder = "__MOSSQUILL_SCRIPT_NONCE__";
 constexpr std::string_view kStyleNoncePlaceholder = "__MOSSQUILL_STYLE_NONCE__";
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool ends_with(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
@@ -54,8 +49,8 @@ std::string percent_decode_path(std::string_view text) {
   raw.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size()) {
-      const int hi = hex_value(text[i + 1]);
-      const int lo = hex_value(text[i + 2]);
+      const int hi = parsel::hex_digit_value(text[i + 1]);
+      const int lo = parsel::hex_digit_value(text[i + 2]);
       if (hi >= 0 && lo >= 0) {
         raw += static_cast<char>(hi * 16 + lo);
         i += 2;

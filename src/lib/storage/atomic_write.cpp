@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include "lib/base/clock.h"
+#include "engine/base/share_out.h"
+#include "lib/base/clock.h"
 #include "lib/storage/os_error.h"
 #include "lib/storage/revisions.h"
 #include "lib/storage/unique_fd.h"
@@ -223,21 +225,15 @@ std::optional<std::pair<std::size_t, std::string>> StagedWrites::stage(
   files_.resize(count);
   std::vector<std::optional<std::string>> errors(count);
   // Temporaries touch no document, so they are written side by side.
-  std::atomic<std::size_t> next{0};
-  const auto work = [&] {
-    for (std::size_t i = next++; i < count; i = next++) {
-      try {
-        files_[i] = write_temporary(*targets[i], bytes[i], AtomicWriteOptions{}, false);
-      } catch (const std::exception& e) {
-        errors[i] = e.what();
-      }
+  const auto work = [&](std::size_t i) {
+    try {
+      files_[i] = write_temporary(*targets[i], bytes[i], AtomicWriteOptions{}, false);
+    } catch (const std::exception& e) {
+      errors[i] = e.what();
     }
   };
-  std::vector<std::thread> pool;
-  const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(kStagingThreads, (count + 63) / 64));
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
-  work();
-  for (std::thread& thread : pool) thread.join();
+  const std::size_t threads = std::min<std::size_t>(kStagingThreads, (count + 63) / 64);
+  parsel::share_out(count, threads > 0 ? threads - 1 : 0, [&](std::size_t) { return work; });
   for (std::size_t i = 0; i < count; ++i)
     if (errors[i]) return std::pair{i, std::move(*errors[i])};
   return std::nullopt;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "lib/base/json_writer.h"
+#include "lib/base/json_writer.h"
 #include "update_lock/update_lock.h"
 #include "lib/storage/atomic_write.h"
 #include "lib/storage/file_read.h"

@@ -1,33 +1,10 @@
 #include "lib/storage/revisions.h"
 
 #include <cerrno>
-#include <openssl/evp.h>
-#include <openssl/sha.h>
 
 #include "lib/storage/os_error.h"
 
 namespace mq::storage {
-
-namespace {
-
-std::string hex(const unsigned char* digest, std::size_t n) {
-  static const char* digits = "0123456789abcdef";
-  std::string out(n * 2, '0');
-  for (std::size_t i = 0; i < n; ++i) {
-    out[2 * i] = digits[digest[i] >> 4];
-    out[2 * i + 1] = digits[digest[i] & 0x0F];
-  }
-  return out;
-}
-
-}  // namespace
-
-std::string sha256_hex(std::string_view bytes) {
-  unsigned char digest[SHA256_DIGEST_LENGTH];
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-  return hex(digest, length);
-}
 
 FileStamp stamp_of(const struct stat& st) {
   FileStamp stamp;
@@ -47,15 +24,10 @@ std::string revision_from_stamp(const FileStamp& stamp, std::string_view content
   // The time is a 128-bit little-endian value; its upper half is always zero here.
   for (int i = 0; i < 8; ++i) prefix[35 + i] = static_cast<unsigned char>(stamp.mtime_ns >> (8 * i));
 
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
-  EVP_DigestUpdate(ctx, prefix, sizeof prefix);
-  EVP_DigestUpdate(ctx, content.data(), content.size());
-  unsigned char digest[SHA256_DIGEST_LENGTH];
-  unsigned int length = 0;
-  EVP_DigestFinal_ex(ctx, digest, &length);
-  EVP_MD_CTX_free(ctx);
-  return hex(digest, length);
+  Sha256 hash;
+  hash.add(std::string_view(reinterpret_cast<const char*>(prefix), sizeof prefix));
+  hash.add(content);
+  return to_hex(hash.finish());
 }
 
 std::string file_revision(const std::filesystem::path& path, std::string_view content) {

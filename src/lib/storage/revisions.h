@@ -7,6 +7,8 @@
 #include <string_view>
 #include <sys/stat.h>
 
+#include "lib/base/sha256.h"
+
 namespace mq::storage {
 
 // What the revision takes from the file's attributes.
@@ -15,7 +17,6 @@ struct FileStamp {
   std::uint64_t mtime_ns = 0;  // nanoseconds since 1970, 0 before it
 };
 
-std::string sha256_hex(std::string_view bytes);
 FileStamp stamp_of(const struct stat& st);
 std::string revision_from_stamp(const FileStamp& stamp, std::string_view content);
 // Reads the attributes of path (links followed); throws the system's text.

@@ -76,10 +76,6 @@ std::string CommandHarness::outcome(const std::string& command, const std::strin
 
 namespace mq::testing {
 
-std::string CommandHarness::placeholder_outcome(const std::string& command, const std::string& args) {
-  return run_from(placeholder_commands(), command, args, shell.ops());
-}
-
 std::string CommandHarness::core_outcome(const std::string& command, const std::string& args) {
   return run_from(core_commands(), command, args, shell.ops());
 }

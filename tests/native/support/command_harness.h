@@ -24,9 +24,7 @@ struct CommandHarness {
   // "OK <json>" / "ERR <json>" / "OK BINARY <n>", like the driver prints.
   std::string outcome(const std::string& command, const std::string& args = "{}", const std::string& window = "main");
 
-  // Runs the entry of that name from the placeholder or core table alone,
-  // on this thread.
-  std::string placeholder_outcome(const std::string& command, const std::string& args = "{}");
+  // Runs the entry of that name from the core table alone, on this thread.
   std::string core_outcome(const std::string& command, const std::string& args = "{}");
 };
 
