@@ -11,7 +11,7 @@ import { appState, activePane } from './state/app-state';
 import { showStatus } from './foundation/status';
 import { setDailyProgressSource } from './foundation/footer';
 import { openExternalUrl, isAlwaysOnTop, setAlwaysOnTop } from './native/api';
-import { provideAll } from './foundation/registry';
+import { provide, provideAll } from './foundation/registry';
 import { pageActionSlots } from './services/page-actions';
 import { provideGrammarServices } from './services/grammar';
 import { toggleSoundingBoard, toggleStructuralReview } from './services/ai';
@@ -19,7 +19,7 @@ import { registerEditorSeams, provideGrammarHooks } from './editor/seams';
 import { setEditorUpdateHandler } from './editor/extensions';
 import { renderAll, renderPane, setRenderHooks } from './editor/render-pane';
 import { setEditorPaneHooks } from './editor/dom-handlers';
-import { setMirrorAction } from './editor/keymap';
+import { mirrorActionSlot } from './editor/keymap';
 import {
   flipReadMode, initLocalHighlighting, setTypewriterPosition, toggleFocusMode, toggleLocalHighlighting,
 } from './editor/modes';
@@ -41,10 +41,10 @@ import { announceContextChange } from './panes/context';
 import { onEditorUpdate } from './panes/editor-update';
 import {
   closeAllPanes, closePane, createPane, destroyPane, focusPane, mirrorActivePane, setActivePane, swapPanes,
-  setPaneDropHandler, syncReferenceScroll, toggleZoom, updatePaneGrid,
+  paneDropSlot, syncReferenceScroll, toggleZoom, updatePaneGrid,
 } from './panes/panes';
 import { handlePaneDrop } from './panes/drop-import';
-import { openDocumentInPane, refreshDocumentList, setDocumentOpenedHook } from './panes/documents';
+import { documentOpenedSlot, openDocumentInPane, refreshDocumentList } from './panes/documents';
 import { closeFileDialog, initFileDialog, openNewDocumentDialog, openRenameDialog } from './panes/file-dialog';
 import { flushPane, flushPaneWithToken, isSaveConflictPending } from './panes/saving';
 import { paletteHookSlots } from './palette/command-hooks';
@@ -128,8 +128,8 @@ export function wireProposalInbox(): void {
 /** The page core (panes, saving, editor, palette, progress, read aloud, the session) for the shell. */
 export function wirePageCore(): void {
   setEditorUpdateHandler(onEditorUpdate);
-  setDocumentOpenedHook(closePalette);
-  setPaneDropHandler(handlePaneDrop);
+  provide(documentOpenedSlot, closePalette);
+  provide(paneDropSlot, handlePaneDrop);
   setSessionPaneOps({
     createPane,
     openDocumentInPane,
@@ -141,7 +141,7 @@ export function wirePageCore(): void {
   });
   setEditorPaneHooks({ setActivePane, syncReferenceScroll });
   setRenderHooks({ setActivePane, focusPane, openExternal: (address) => openExternalUrl(address) });
-  setMirrorAction(() => void mirrorActivePane());
+  provide(mirrorActionSlot, () => void mirrorActivePane());
   setDailyProgressSource(() => ({ goal: getDailyGoal(), today: todayNetWords() }));
 
   provideGrammarHooks({
