@@ -29,6 +29,11 @@
 //   ratio, the first check of one line, and the cold check's parts when run
 //   piece by piece (`--first-check-parts`: dictionary, tagger, chunker, rule
 //   group, check), each with its processor time.
+// - grammar_launch_warm_up / grammar_first_check_after_warm_up: the same
+//   first check in a fresh process after the warm-up the app starts at
+//   launch has run (`--first-check-after-warm-up`), in the same turns; the
+//   app's page sends its first check seconds after launch. Every fresh
+//   process's reply must be the same bytes as this one's.
 //
 // Figures are medians. Temporary files live in a folder the benchmark makes
 // and removes.
@@ -298,11 +303,24 @@ void report_peer(const char* name, const std::vector<Run>& runs, uint64_t words,
 // Processor time of this process so far (all its threads), in milliseconds.
 double cpu_ms() { return static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC; }
 
+// A short digest of a reply, exact in a double: replies of the same text
+// from differently prepared processes must be the same bytes.
+double reply_digest(std::string_view reply) {
+  uint32_t h = 2166136261u;
+  for (const char c : reply) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
+}
+
+enum class FirstCheck { Cold, Parts, AfterWarmUp };
+
 // The first check in this process, timed alone: `--first-check FILE` prints
 // its milliseconds, wall-clock then processor time; `--first-check-parts
 // FILE` loads the shared pieces one at a time first and prints each part's
-// two figures, the check's last.
-int first_check(const std::string& path, bool parts) {
+// two figures, the check's last; `--first-check-after-warm-up FILE` first
+// runs, on a thread of its own, what the app starts at launch
+// (prepare_grammar_check) and prints its two figures, then the check's.
+// The reply's digest comes last.
+int first_check(const std::string& path, FirstCheck mode) {
   const std::string text = read_file(path);
   std::vector<double> ms;
   auto start = Clock::now();
@@ -313,7 +331,7 @@ int first_check(const std::string& path, bool parts) {
     start = Clock::now();
     cpu_start = cpu_ms();
   };
-  if (parts) {
+  if (mode == FirstCheck::Parts) {
     curated_dictionary();
     lap();
     shared_tagger();
@@ -325,36 +343,56 @@ int first_check(const std::string& path, bool parts) {
     mq::set_grammar_rule_group_builder([built](std::uint8_t) { return std::move(*built); });
     start = Clock::now();
     cpu_start = cpu_ms();
+  } else if (mode == FirstCheck::AfterWarmUp) {
+    std::thread([] { mq::prepare_grammar_check(1); }).join();
+    lap();
   }
   const mq::GrammarCheckOutcome outcome = mq::check_grammar(text, "American");
   const std::string reply = mq::serialize_grammar_issues_reply(outcome.issues);
   lap();
   if (outcome.error || reply.empty()) return 1;
+  ms.push_back(reply_digest(reply));
   for (const double m : ms) std::printf("%.3f\n", m);
   return 0;
 }
 
-// The figures a fresh copy of this program printed for `mode`.
-std::vector<double> first_check_in_fresh_process(const char* mode, const std::string& path, size_t count) {
+// The figures a fresh copy of this program printed for `mode`, `count` of
+// them; the reply's digest it printed after them must be `digest`.
+std::vector<double> first_check_in_fresh_process(const char* mode, const std::string& path, size_t count,
+                                                 std::optional<double> digest = std::nullopt) {
   const std::string self = fs::read_symlink("/proc/self/exe").string();
   FILE* child = ::popen(("'" + self + "' " + mode + " '" + path + "'").c_str(), "r");
   std::vector<double> ms;
   double m = 0;
-  while (child && ms.size() < count && std::fscanf(child, "%lf", &m) == 1) ms.push_back(m);
+  while (child && ms.size() < count + 1 && std::fscanf(child, "%lf", &m) == 1) ms.push_back(m);
   const int status = child ? ::pclose(child) : -1;
-  if (ms.size() != count || status != 0) fail(std::string("the first check in a fresh process failed (") + mode + ")");
+  if (ms.size() != count + 1 || status != 0)
+    fail(std::string("the first check in a fresh process failed (") + mode + ")");
+  if (digest && ms.back() != *digest)
+    fail(std::string("the first check in a fresh process answered differently (") + mode + ")");
+  ms.pop_back();
   return ms;
 }
 
 void report_first_check(const std::string& text, const std::string& sample_path) {
-  // In turns: a fresh process's first check, then a warm check from scratch
-  // here, so a burst of load falls on both alike. Processor time beside
-  // wall-clock time: on a busy machine it moves less.
-  std::vector<double> cold, cold_cpu, warm, warm_cpu;
+  // In turns: a fresh process's first check with nothing ready, one after
+  // the warm-up the app starts at launch, then a warm check from scratch
+  // here, so a burst of load falls on all alike. Processor time beside
+  // wall-clock time: on a busy machine it moves less. Every reply is the
+  // same bytes as this process's.
+  const mq::GrammarCheckOutcome here = mq::check_grammar(text, "American");
+  const double digest = reply_digest(mq::serialize_grammar_issues_reply(here.issues));
+  std::vector<double> cold, cold_cpu, warmed, warmed_cpu, warm_up, warm_up_cpu, warm, warm_cpu;
   for (int round = 0; round < 7; ++round) {
-    const std::vector<double> child = first_check_in_fresh_process("--first-check", sample_path, 2);
+    const std::vector<double> child = first_check_in_fresh_process("--first-check", sample_path, 2, digest);
     cold.push_back(child[0]);
     cold_cpu.push_back(child[1]);
+    const std::vector<double> after =
+        first_check_in_fresh_process("--first-check-after-warm-up", sample_path, 4, digest);
+    warm_up.push_back(after[0]);
+    warm_up_cpu.push_back(after[1]);
+    warmed.push_back(after[2]);
+    warmed_cpu.push_back(after[3]);
     const double cpu_start = cpu_ms();
     warm.push_back(check_from_scratch(text).ms);
     warm_cpu.push_back(cpu_ms() - cpu_start);
@@ -366,6 +404,15 @@ void report_first_check(const std::string& text, const std::string& sample_path)
   std::printf("grammar_first_check_cold_cpu: %.1f ms\n", median(cold_cpu));
   std::printf("grammar_check_warm_cpu: %.1f ms\n", median(warm_cpu));
   std::printf("grammar_first_check_cold_over_warm_cpu: %.2f x\n", median(cold_cpu) / median(warm_cpu));
+  // What the app does: the warm-up it starts at launch, done long before
+  // its page (which loads for seconds) sends the first check.
+  std::printf("grammar_launch_warm_up: %.1f ms\n", median(warm_up));
+  std::printf("grammar_launch_warm_up_cpu: %.1f ms\n", median(warm_up_cpu));
+  std::printf("grammar_first_check_after_warm_up: %.1f ms\n", median(warmed));
+  std::printf("grammar_first_check_after_warm_up_max: %.1f ms\n", *std::max_element(warmed.begin(), warmed.end()));
+  std::printf("grammar_first_check_after_warm_up_over_warm: %.2f x\n", median(warmed) / median(warm));
+  std::printf("grammar_first_check_after_warm_up_cpu: %.1f ms\n", median(warmed_cpu));
+  std::printf("grammar_first_check_after_warm_up_over_warm_cpu: %.2f x\n", median(warmed_cpu) / median(warm_cpu));
   // A one-line text: what loading alone costs the first check.
   const std::string line_path = sample_path + ".line";
   std::ofstream(line_path, std::ios::binary) << "There are a apple on the table.\n";
@@ -377,7 +424,7 @@ void report_first_check(const std::string& text, const std::string& sample_path)
   std::vector<std::vector<double>> parts(2 * std::size(names));
   for (int round = 0; round < 3; ++round) {
     const std::vector<double> ms =
-        first_check_in_fresh_process("--first-check-parts", sample_path, 2 * std::size(names));
+        first_check_in_fresh_process("--first-check-parts", sample_path, 2 * std::size(names), digest);
     for (size_t k = 0; k < ms.size(); ++k) parts[k].push_back(ms[k]);
   }
   for (size_t k = 0; k < std::size(names); ++k) {
@@ -554,9 +601,12 @@ void run(bool first_check_only) {
 
 int main(int argc, char** argv) {
   tune_allocator_for_large_buffers();
-  if (argc == 3 && (std::string(argv[1]) == "--first-check" || std::string(argv[1]) == "--first-check-parts")) {
+  const std::string mode = argc == 3 ? argv[1] : "";
+  if (mode == "--first-check" || mode == "--first-check-parts" || mode == "--first-check-after-warm-up") {
     try {
-      return first_check(argv[2], std::string(argv[1]) == "--first-check-parts");
+      return first_check(argv[2], mode == "--first-check"         ? FirstCheck::Cold
+                                  : mode == "--first-check-parts" ? FirstCheck::Parts
+                                                                  : FirstCheck::AfterWarmUp);
     } catch (const std::exception& e) {
       std::cerr << "bench-grammar: " << e.what() << "\n";
       return 1;

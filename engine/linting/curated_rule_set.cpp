@@ -14,39 +14,52 @@
 namespace parsel {
 
 namespace {
-constexpr std::string_view kRegisteredLast[] = {
-    "AspireTo",     "ConvenientStore", "Damages",    "DissembleDisassemble", "MultipleFrequencyAdverbs",
-    "NoHarmNoFoul", "PluralDecades",   "SpellCheck", "ThereIsAgreement",     "WebScraping",
-    "WereWhere",    "WrongApostrophe",
-};
-bool registered_last(std::string_view name) {
-  return std::find(std::begin(kRegisteredLast), std::end(kRegisteredLast), name) != std::end(kRegisteredLast);
-}
-}  // namespace
 
-bool registers_before(std::string_view a, std::string_view b) {
-  const bool late_a = registered_last(a), late_b = registered_last(b);
-  return late_a != late_b ? late_b : a < b;
-}
+struct RuleTable {
+  std::string_view family;
+  LintGroup (*rules)();
+};
+
+// The tables in merge order, each with the family that holds its source.
+constexpr RuleTable kRuleTables[] = {
+    {"wendle", &wendle_rule_list},
+    {"phrases", &phrase_corrections_table},
+    {"capitalization", &proper_noun_rules_new},
+    {"compounds", &closed_compound_rules_new},
+    {"style", &initialism_rules_new},
+    {"word_forms", &adjective_for_noun_rules_new},
+};
+}  // namespace
 
 std::vector<const RuleRow*> curated_rule_registrations() {
   std::vector<const RuleRow*> rows;
   for (const RuleFamily& family : rule_families())
     for (const RuleRow& row : family.rows()) rows.push_back(&row);
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const RuleRow* a, const RuleRow* b) { return registers_before(a->name, b->name); });
+  // The group keys its rules by name, so the order decides nothing but which
+  // of two rows under one name is kept; by name, that is not the list's order.
+  std::stable_sort(rows.begin(), rows.end(), [](const RuleRow* a, const RuleRow* b) { return a->name < b->name; });
   return rows;
 }
 
 LintGroup curated_rule_tables() {
   LintGroup group = lint_group_new();
-  lint_group_merge(group, wendle_rule_list());
-  lint_group_merge(group, phrase_corrections_table());
-  lint_group_merge(group, proper_noun_rules_new());
-  lint_group_merge(group, closed_compound_rules_new());
-  lint_group_merge(group, initialism_rules_new());
-  lint_group_merge(group, adjective_for_noun_rules_new());
+  for (const RuleTable& table : kRuleTables) lint_group_merge(group, table.rules());
   return group;
+}
+
+std::map<std::string, std::string_view, std::less<>> curated_rule_families() {
+  std::map<std::string, std::string_view, std::less<>> families;
+  // A later table's rule replaces an earlier one (lint_group_merge); a row's
+  // rule under a name already held is dropped.
+  for (const RuleTable& table : kRuleTables) {
+    const LintGroup rules = table.rules();
+    for (const auto& entry : rules.plain_rules()) families[entry.first] = table.family;
+    for (const auto& entry : rules.chunk_rules()) families[entry.first] = table.family;
+    for (const auto& entry : rules.sentence_rules()) families[entry.first] = table.family;
+  }
+  for (const RuleFamily& family : rule_families())
+    for (const RuleRow& row : family.rows()) families.emplace(row.name, family.family);
+  return families;
 }
 
 LintGroup curated_rule_set_new(DictionaryHandle dictionary, DialectFlags dialect) {

@@ -13,28 +13,31 @@
 // on the group's duplicate list. Failures of the embedded data are fatal.
 #pragma once
 
+#include <functional>
+#include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/lint_group/lint_group.h"
 #include "engine/linting/kit/rule_rows.h"
+#include "engine/linting/rule_families.h"
 #include "engine/spell/dictionary.h"
 #include "engine/word_metadata.h"
 
 namespace parsel {
 
-// Registration order of the named rules: byte order of their names, except
-// that these come after all others (in byte order among themselves):
-// AspireTo, ConvenientStore, Damages, DissembleDisassemble,
-// MultipleFrequencyAdverbs, NoHarmNoFoul, PluralDecades, SpellCheck,
-// ThereIsAgreement, WebScraping, WereWhere, WrongApostrophe.
-bool registers_before(std::string_view a, std::string_view b);
-
-// The rows of every rule family (rule_families.h), in registration order.
+// The rows of every file of rows (rule_families.h), in registration order:
+// byte order of their names.
 std::vector<const RuleRow*> curated_rule_registrations();
 
 // The six tables merged, in order, into one group (each enabling its rules).
 LintGroup curated_rule_tables();
+
+// The family of every top-level rule of the set, by name: the family of the
+// table or the row whose rule the set keeps under that name. The
+// rule-language rules are the family "wendle".
+std::map<std::string, std::string_view, std::less<>> curated_rule_families();
 
 LintGroup curated_rule_set_new(DictionaryHandle dictionary, DialectFlags dialect);
 

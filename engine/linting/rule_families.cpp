@@ -1,8 +1,5 @@
-#include "engine/linting/kit/rule_rows.h"
+#include "engine/linting/rule_families.h"
 
-#include <string>
-
-#include "engine/fatal_error.h"
 #include "engine/linting/agreement/agreement_idioms.h"
 #include "engine/linting/verbs/clause_verb_forms.h"
 #include "engine/linting/word_forms/comparison_wording.h"
@@ -65,82 +62,70 @@ namespace parsel {
 
 namespace {
 
-// One line per family, in registration order; the family's header declares
-// its rows function.
+// One line per file of rows, in registration order: the family (the file's
+// folder), the file, and the rows function its header declares.
 constexpr RuleFamily kRuleFamilies[] = {
-    {"wordpress_capitalization", &parsel::wordpress_capitalization_rows},
-    {"confused_words", &parsel::confused_words_rows},
-    {"idiom_repairs", &parsel::idiom_repairs_rows},
-    {"clause_verb_forms", &parsel::clause_verb_forms_rows},
-    {"compound_words", &parsel::compound_words_rows},
-    {"fixed_idioms", &parsel::fixed_idioms_rows},
-    {"capitalize_personal_pronouns", &parsel::capitalize_personal_pronouns_rows},
-    {"comparison_wording", &parsel::comparison_wording_rows},
-    {"idiom_verb_choice", &parsel::idiom_verb_choice_rows},
-    {"phrase_article_patterns", &parsel::phrase_article_patterns_rows},
-    {"idiom_word_slips", &parsel::idiom_word_slips_rows},
-    {"verb_group_phrases", &parsel::verb_group_phrases_rows},
-    {"idiom_forms", &parsel::idiom_forms_rows},
-    {"notation_dialect", &parsel::notation_dialect_rows},
-    {"context_idioms", &parsel::context_idioms_rows},
-    {"typo_words", &parsel::typo_words_rows},
-    {"phrase_word_choice", &parsel::phrase_word_choice_rows},
-    {"modifier_forms", &parsel::modifier_forms_rows},
-    {"fixed_phrase_fixes", &parsel::fixed_phrase_fixes_rows},
-    {"verb_prepositions", &parsel::verb_prepositions_rows},
-    {"mouse_commands", &parsel::mouse_commands_rows},
-    {"modal_forms", &parsel::modal_forms_rows},
-    {"pronoun_forms", &parsel::pronoun_forms_rows},
-    {"redundant_verbs", &parsel::redundant_verbs_rows},
-    {"sound_alikes", &parsel::sound_alikes_rows},
-    {"verb_phrases", &parsel::verb_phrases_rows},
-    {"phrase_swaps", &parsel::phrase_swaps_rows},
-    {"excluded_idioms", &parsel::excluded_idioms_rows},
-    {"document_scans", &parsel::document_scans_rows},
-    {"preferences_and_shorthands", &parsel::preferences_and_shorthands_rows},
-    {"agreement_idioms", &parsel::agreement_idioms_rows},
-    {"wrong_word_forms", &parsel::wrong_word_forms_rows},
-    {"vicious_loop", &parsel::vicious_loop_rows},
-    {"word_list_styles", &parsel::word_list_styles_rows},
-    {"missing_to", &parsel::missing_to_rows},
-    {"modal_seem_units", &parsel::modal_seem_units_rows},
-    {"context_weighed", &parsel::context_weighed_rows},
-    {"word_style", &parsel::word_style_rows},
-    {"word_form_checks", &parsel::word_form_checks_rows},
-    {"phrase_builds", &parsel::phrase_builds_rows},
-    {"short_phrase_fixes", &parsel::short_phrase_fixes_rows},
-    {"spacing_rules", &parsel::spacing_rules_rows},
-    {"word_spot_rules", &parsel::word_spot_rules_rows},
-    {"article_and_list_rules", &parsel::article_and_list_rules_rows},
-    {"verb_form_rules", &parsel::verb_form_rules_rows},
-    {"agreement_rules", &parsel::agreement_rules_rows},
-    {"noun_form_rules", &parsel::noun_form_rules_rows},
-    {"contraction_rules", &parsel::contraction_rules_rows},
-    {"noun_verb_confusion", &parsel::noun_verb_confusion_rows},
-    {"hyphen_and_phrase_slips", &parsel::hyphen_and_phrase_slips_rows},
-    {"word_class_slips", &parsel::word_class_slips_rows},
-    {"contraction_composites", &parsel::contraction_composites_rows},
-    {"spelling_checks", &parsel::spelling_checks_rows},
-    {"compound_nouns", &parsel::compound_nouns_rows},
-    {"one_phrase_fixes", &parsel::one_phrase_fixes_rows},
-    {"word_class_idioms", &parsel::word_class_idioms_rows},
-    {"to_two_too", &parsel::to_two_too_rows},
+    {"capitalization", "wordpress_capitalization", &parsel::wordpress_capitalization_rows},
+    {"confusions", "confused_words", &parsel::confused_words_rows},
+    {"idioms", "idiom_repairs", &parsel::idiom_repairs_rows},
+    {"verbs", "clause_verb_forms", &parsel::clause_verb_forms_rows},
+    {"compounds", "compound_words", &parsel::compound_words_rows},
+    {"idioms", "fixed_idioms", &parsel::fixed_idioms_rows},
+    {"capitalization", "capitalize_personal_pronouns", &parsel::capitalize_personal_pronouns_rows},
+    {"word_forms", "comparison_wording", &parsel::comparison_wording_rows},
+    {"idioms", "idiom_verb_choice", &parsel::idiom_verb_choice_rows},
+    {"phrases", "phrase_article_patterns", &parsel::phrase_article_patterns_rows},
+    {"idioms", "idiom_word_slips", &parsel::idiom_word_slips_rows},
+    {"verbs", "verb_group_phrases", &parsel::verb_group_phrases_rows},
+    {"idioms", "idiom_forms", &parsel::idiom_forms_rows},
+    {"punctuation_spacing", "notation_dialect", &parsel::notation_dialect_rows},
+    {"idioms", "context_idioms", &parsel::context_idioms_rows},
+    {"confusions", "typo_words", &parsel::typo_words_rows},
+    {"phrases", "phrase_word_choice", &parsel::phrase_word_choice_rows},
+    {"word_forms", "modifier_forms", &parsel::modifier_forms_rows},
+    {"phrases", "fixed_phrase_fixes", &parsel::fixed_phrase_fixes_rows},
+    {"verbs", "verb_prepositions", &parsel::verb_prepositions_rows},
+    {"compounds", "mouse_commands", &parsel::mouse_commands_rows},
+    {"verbs", "modal_forms", &parsel::modal_forms_rows},
+    {"pronouns", "pronoun_forms", &parsel::pronoun_forms_rows},
+    {"verbs", "redundant_verbs", &parsel::redundant_verbs_rows},
+    {"confusions", "sound_alikes", &parsel::sound_alikes_rows},
+    {"verbs", "verb_phrases", &parsel::verb_phrases_rows},
+    {"phrases", "phrase_swaps", &parsel::phrase_swaps_rows},
+    {"idioms", "excluded_idioms", &parsel::excluded_idioms_rows},
+    {"punctuation_spacing", "document_scans", &parsel::document_scans_rows},
+    {"style", "preferences_and_shorthands", &parsel::preferences_and_shorthands_rows},
+    {"agreement", "agreement_idioms", &parsel::agreement_idioms_rows},
+    {"idioms", "wrong_word_forms", &parsel::wrong_word_forms_rows},
+    {"idioms", "vicious_loop", &parsel::vicious_loop_rows},
+    {"style", "word_list_styles", &parsel::word_list_styles_rows},
+    {"verbs", "missing_to", &parsel::missing_to_rows},
+    {"verbs", "modal_seem_units", &parsel::modal_seem_units_rows},
+    {"confusions", "context_weighed", &parsel::context_weighed_rows},
+    {"style", "word_style", &parsel::word_style_rows},
+    {"word_forms", "word_form_checks", &parsel::word_form_checks_rows},
+    {"phrases", "phrase_builds", &parsel::phrase_builds_rows},
+    {"confusions", "short_phrase_fixes", &parsel::short_phrase_fixes_rows},
+    {"punctuation_spacing", "spacing_rules", &parsel::spacing_rules_rows},
+    {"compounds", "word_spot_rules", &parsel::word_spot_rules_rows},
+    {"articles", "article_and_list_rules", &parsel::article_and_list_rules_rows},
+    {"verbs", "verb_form_rules", &parsel::verb_form_rules_rows},
+    {"agreement", "agreement_rules", &parsel::agreement_rules_rows},
+    {"word_forms", "noun_form_rules", &parsel::noun_form_rules_rows},
+    {"pronouns", "contraction_rules", &parsel::contraction_rules_rows},
+    {"confusions", "noun_verb_confusion", &parsel::noun_verb_confusion_rows},
+    {"phrases", "hyphen_and_phrase_slips", &parsel::hyphen_and_phrase_slips_rows},
+    {"confusions", "word_class_slips", &parsel::word_class_slips_rows},
+    {"confusions", "contraction_composites", &parsel::contraction_composites_rows},
+    {"spelling", "spelling_checks", &parsel::spelling_checks_rows},
+    {"compounds", "compound_nouns", &parsel::compound_nouns_rows},
+    {"phrases", "one_phrase_fixes", &parsel::one_phrase_fixes_rows},
+    {"confusions", "word_class_idioms", &parsel::word_class_idioms_rows},
+    {"confusions", "to_two_too", &parsel::to_two_too_rows},
 };
 
 }  // namespace
 
 std::span<const RuleFamily> rule_families() { return kRuleFamilies; }
-
-void lint_group_add_rule_rows(LintGroup& group, std::span<const RuleRow> rows, const RuleInputs& inputs) {
-  for (const RuleRow& row : rows) {
-    if (row.map == RuleMap::Plain && row.plain != nullptr) {
-      group.add_plain_rule(row.name, row.plain(inputs));
-    } else if (row.map == RuleMap::Chunk && row.expr != nullptr) {
-      group.add_chunk_rule(row.name, row.expr(inputs));
-    } else {
-      fatal("The registration row " + std::string(row.name) + " has no constructor for its map.");
-    }
-  }
-}
 
 }  // namespace parsel

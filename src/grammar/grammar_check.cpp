@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "engine/document/engine_services.h"
+#include "engine/document/tagging_services.h"
 #include "engine/lint_group/segment_reuse.h"
 #include "engine/linting/curated_rule_set.h"
 #include "engine/fatal_error.h"
@@ -44,6 +45,17 @@ RuleGroupCache& rule_group_cache() {
 
 void drop_entry(RuleGroupCache& cache, std::uint8_t dialect) {
   std::erase_if(cache.entries, [&](const CachedGroup& e) { return e.dialect == dialect; });
+}
+
+// The dialect's cached group, built when there is none; under `cache.lock`.
+CachedGroup& cached_group(RuleGroupCache& cache, std::uint8_t dialect) {
+  for (CachedGroup& entry : cache.entries)
+    if (entry.dialect == dialect) return entry;
+  LintGroup built = cache.builder ? cache.builder(dialect) : grammar_curated_group_new(dialect);
+  ++cache.builds;
+  cache.entries.push_back(
+      {dialect, std::make_unique<LintGroup>(std::move(built)), std::make_unique<SegmentLintCache>()});
+  return cache.entries.back();
 }
 
 }  // namespace
@@ -152,17 +164,8 @@ GrammarCheckOutcome check_grammar(std::string_view text, std::string_view dialec
     RuleGroupCache& cache = rule_group_cache();
     std::lock_guard guard(cache.lock);
     try {
-      CachedGroup* found = nullptr;
-      for (CachedGroup& entry : cache.entries)
-        if (entry.dialect == *value) found = &entry;
-      if (!found) {
-        LintGroup built = cache.builder ? cache.builder(*value) : grammar_curated_group_new(*value);
-        ++cache.builds;
-        cache.entries.push_back(
-            {*value, std::make_unique<LintGroup>(std::move(built)), std::make_unique<SegmentLintCache>()});
-        found = &cache.entries.back();
-      }
-      lints = found->group->lint_reusing(document, *found->segments);
+      CachedGroup& found = cached_group(cache, *value);
+      lints = found.group->lint_reusing(document, *found.segments);
     } catch (...) {
       // A group whose run failed may hold half-updated caches; the next
       // check of this dialect builds a fresh one, with no remembered
@@ -174,6 +177,14 @@ GrammarCheckOutcome check_grammar(std::string_view text, std::string_view dialec
 
   out.issues = collect_grammar_issues(lints, document.chars());
   return out;
+}
+
+void prepare_grammar_check(std::uint8_t dialect) {
+  (void)curated_dictionary();
+  (void)engine_tagging_services();
+  RuleGroupCache& cache = rule_group_cache();
+  std::lock_guard guard(cache.lock);
+  (void)cached_group(cache, dialect);
 }
 
 std::string serialize_grammar_issues_reply(const std::vector<GrammarIssue>& issues) { return to_json(issues); }

@@ -51,6 +51,13 @@ std::vector<GrammarIssue> collect_grammar_issues(const std::vector<parsel::Lint>
 
 GrammarCheckOutcome check_grammar(std::string_view text, std::string_view dialect);
 
+// Loads what every check needs (the word data, the tagger and chunker models)
+// and builds the dialect's rule group (1 American, 8 British) into the cache,
+// so that a first check finds them ready. A check that comes first builds
+// them itself, and this then finds them there. Failures propagate as
+// exceptions, as in a check.
+void prepare_grammar_check(std::uint8_t dialect);
+
 std::string serialize_grammar_issues_reply(const std::vector<GrammarIssue>& issues);
 
 // The rule group a dialect's first check builds: the curated rule set for the

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "engine/allocator_tuning.h"
@@ -103,5 +104,23 @@ const CommandEntry kGrammarCommands[] = {
 }  // namespace
 
 std::span<const CommandEntry> grammar_commands() { return kGrammarCommands; }
+
+void start_grammar_warm_up() {
+  static std::once_flag started;
+  std::call_once(started, [] {
+    try {
+      std::thread([] {
+        // A failure here is the first check's to report: it loads and
+        // builds again, and answers with the error.
+        try {
+          prepare_grammar_check(*grammar_dialect_value("American"));
+        } catch (...) {
+        }
+      }).detach();
+    } catch (const std::system_error&) {
+      // No thread to be had: the first check loads everything itself.
+    }
+  });
+}
 
 }  // namespace mq

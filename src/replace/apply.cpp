@@ -7,9 +7,11 @@
 #include <git2.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unordered_set>
 
 #include "engine/utf8.h"
 #include "replace/history_pack.h"
+#include "replace/in_parallel.h"
 #include "replace/pending.h"
 #include "replace/replace.h"
 #include "lib/storage/atomic_write.h"
@@ -150,6 +152,7 @@ struct Read {
   std::exception_ptr revision_error;
   bool same = false;  // the revision the preview saw
   bool utf8 = false;
+  bool read_only = false;
   std::vector<std::pair<std::size_t, std::size_t>> found;
 };
 
@@ -177,21 +180,6 @@ bool equals_after_replacing(std::string_view text, const std::vector<std::pair<s
   return same(text.substr(copied));
 }
 
-constexpr unsigned kParallelReads = 4;
-
-template <class F>
-void for_each_in_parallel(std::size_t count, F&& work) {
-  std::atomic<std::size_t> next{0};
-  const auto run = [&] {
-    for (std::size_t i = next++; i < count; i = next++) work(i);
-  };
-  std::vector<std::thread> pool;
-  const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(kParallelReads, (count + 15) / 16));
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(run);
-  run();
-  for (std::thread& thread : pool) thread.join();
-}
-
 }  // namespace
 
 ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::string& find, const std::string& replace,
@@ -201,14 +189,28 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
   if (replace.size() > kMaxReplaceBytes) st::fail("The replacement text exceeds the 4 KiB limit");
   for (const ReplaceSelection& s : selections)
     if (s.matchIndexes.empty()) st::fail("Each selected file needs at least one match");
-  std::vector<st::ResolvedPath> paths;
-  paths.reserve(selections.size());
-  for (std::size_t i = 0; i < selections.size(); ++i) {
-    for (std::size_t k = 0; k < i; ++k)
-      if (selections[k].file == selections[i].file) st::fail(selections[i].file + " is listed more than once");
-    paths.push_back(st::resolve_workspace_path(dir, selections[i].file, true));
-  }
   if (selections.empty()) st::fail("Choose at least one file");
+  // Refused as the list is read, in order: the first file listed twice or
+  // that cannot be resolved. The paths are resolved on a few threads.
+  const st::fs::path folder = st::ensure_workspace_dir(dir);
+  std::size_t first_repeat = selections.size();
+  {
+    std::unordered_set<std::string_view> seen;
+    for (std::size_t i = 0; i < selections.size() && first_repeat == selections.size(); ++i)
+      if (!seen.insert(selections[i].file).second) first_repeat = i;
+  }
+  std::vector<st::ResolvedPath> paths(first_repeat);
+  std::vector<std::exception_ptr> unresolved(first_repeat);
+  for_each_in_parallel(first_repeat, [&](std::size_t i) {
+    try {
+      paths[i] = st::resolve_in_workspace(folder, selections[i].file, true);
+    } catch (...) {
+      unresolved[i] = std::current_exception();
+    }
+  });
+  for (std::size_t i = 0; i < first_repeat; ++i)
+    if (unresolved[i]) std::rethrow_exception(unresolved[i]);
+  if (first_repeat < selections.size()) st::fail(selections[first_repeat].file + " is listed more than once");
   const std::string label = st::validate_checkpoint_name(checkpoint_label(find, replace));
   const st::fs::path workspace = paths.front().workspace;
   st::WriterLocks locks(workspace);
@@ -232,6 +234,8 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
       return;
     }
     read.same = true;
+    struct stat info;
+    read.read_only = ::stat(paths[i].full.c_str(), &info) == 0 && st::is_read_only(paths[i].full, info.st_mode);
     read.utf8 = parsel::is_valid_utf8(read.bytes);
     if (read.utf8) read.found = find_replace_matches(read.bytes, find, match_case, whole_word);
   });
@@ -299,9 +303,7 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
       continue;
     }
     // A document the writer made read-only is refused as a save would be.
-    struct stat info;
-    if (::stat(doc.path->full.c_str(), &info) == 0 && st::is_read_only(doc.path->full, info.st_mode))
-      return aborted(st::read_only_refusal(file) + ". Nothing was changed.");
+    if (doc.read->read_only) return aborted(st::read_only_refusal(file) + ". Nothing was changed.");
     items.push_back(WorkItem{*doc.path, std::move(bytes), {}, indexes.size()});
     spans.push_back(std::move(chosen));
   }
@@ -382,7 +384,7 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
     out.files = std::move(entries);
     return out;
   }
-  for (std::size_t i = 0; i < items.size(); ++i) entries[i].newRevision = revision_after_write(items[i]);
+  for_each_in_parallel(items.size(), [&](std::size_t i) { entries[i].newRevision = revision_after_write(items[i]); });
   out.historyWarning = auto_save(workspace, items);
   replace_step_reached("saved");
   remove_pending_replace(workspace);
@@ -513,7 +515,7 @@ ReplaceOutcome undo_replace_in_workspace(const std::string& dir, const std::stri
     out.files = std::move(entries);
     return out;
   }
-  for (std::size_t i = 0; i < items.size(); ++i) entries[i].newRevision = revision_after_write(items[i]);
+  for_each_in_parallel(items.size(), [&](std::size_t i) { entries[i].newRevision = revision_after_write(items[i]); });
   out.historyWarning = auto_save(workspace, items);
   replace_step_reached("saved");
   remove_pending_replace(workspace);

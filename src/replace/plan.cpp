@@ -1,8 +1,10 @@
 // The plan: every match of the find text in every document, with each
 // document's revision and the context to show. Reads only.
 #include <algorithm>
+#include <atomic>
 
 #include "engine/utf8.h"
+#include "replace/in_parallel.h"
 #include "replace/replace.h"
 #include "lib/storage/documents.h"
 #include "lib/storage/os_error.h"
@@ -79,30 +81,58 @@ ReplacePlan plan_replace_in_workspace(const std::string& dir, const std::string&
   std::vector<std::string> paths = st::walk_workspace(folder, folder, 0);
   std::sort(paths.begin(), paths.end());
 
+  // The documents are read and searched on a few threads, then taken in
+  // path order up to the match limit. The threads stop starting documents
+  // once the ones done hold more matches than the limit; one they skipped
+  // that the limit still reaches is scanned when its turn comes.
+  struct Scanned {
+    bool done = false;
+    bool found = false;
+    std::string revision;
+    std::size_t matches = 0;  // all of them, of which `built` up to the limit
+    std::vector<ReplaceMatch> built;
+  };
+  std::vector<Scanned> scanned(paths.size());
+  std::atomic<std::size_t> seen{0};
+  const auto scan = [&](std::size_t k) {
+    Scanned& s = scanned[k];
+    s.done = true;
+    std::string bytes;
+    try {
+      const st::ResolvedPath resolved = st::resolve_in_workspace(folder, paths[k], true);
+      bytes = read_replace_source(resolved.full);
+      s.revision = st::file_revision(resolved.full, bytes);
+    } catch (const std::exception&) {
+      return;
+    }
+    if (!parsel::is_valid_utf8(bytes)) return;
+    const auto found = find_replace_matches(bytes, find, match_case, whole_word);
+    if (found.empty()) return;
+    s.found = true;
+    s.matches = found.size();
+    // A document's first matches do not depend on the ones after them.
+    s.built = build_matches(bytes, found, std::min(found.size(), kMaxPlanMatches));
+    seen += found.size();
+  };
+  for_each_in_parallel(paths.size(), [&](std::size_t k) {
+    if (seen.load(std::memory_order_relaxed) <= kMaxPlanMatches) scan(k);
+  });
+
   ReplacePlan plan;
   std::size_t reported = 0;
-  for (const std::string& path : paths) {
-    st::ResolvedPath resolved;
-    std::string bytes;
-    std::string revision;
-    try {
-      resolved = st::resolve_workspace_path(folder.string(), path, true);
-      bytes = read_replace_source(resolved.full);
-      revision = st::file_revision(resolved.full, bytes);
-    } catch (const std::exception&) {
-      continue;
-    }
-    if (!parsel::is_valid_utf8(bytes)) continue;
-    const auto found = find_replace_matches(bytes, find, match_case, whole_word);
-    if (found.empty()) continue;
+  for (std::size_t k = 0; k < paths.size(); ++k) {
+    Scanned& s = scanned[k];
+    if (!s.done) scan(k);
+    if (!s.found) continue;
     if (reported >= kMaxPlanMatches) {
       plan.truncated = true;
       break;
     }
     const std::size_t room = kMaxPlanMatches - reported;
-    if (found.size() > room) plan.truncated = true;
-    const std::size_t taken = std::min(found.size(), room);
-    plan.files.push_back(ReplacePlanFile{path, std::move(revision), build_matches(bytes, found, taken)});
+    if (s.matches > room) plan.truncated = true;
+    const std::size_t taken = std::min(s.matches, room);
+    s.built.resize(taken);
+    plan.files.push_back(ReplacePlanFile{paths[k], std::move(s.revision), std::move(s.built)});
     reported += taken;
   }
   return plan;

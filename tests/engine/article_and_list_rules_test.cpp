@@ -47,7 +47,13 @@ Document list_document(const std::string& text) {
                                     {"Reporting", noun_meta()},
                                     {"Conformance", noun_meta()},
                                     {"made", verb_meta(VerbFormFlags::PRETERITE)},
-                                    {"red", adjective_meta()}});
+                                    {"red", adjective_meta()},
+                                    {"both", determiner_meta()},
+                                    {"either", determiner_meta()},
+                                    {"two", noun_meta(true)},
+                                    {"three", determiner_meta()},
+                                    {"dogs", n},
+                                    {"birds", n}});
 }
 
 TEST(ArticleAndListRules, AnA) {
@@ -94,6 +100,12 @@ TEST(ArticleAndListRules, OxfordCommas) {
       // pairs, each with its own conjunction
       {"We bought apples and pears, plums and figs.", {}, {}},
       {"apples or pears, plums and figs, the cat and the dog", {}, {}},
+      {"the cat, both apples and pears", {}, {}},
+      {"the cat, either apples or pears", {}, {}},
+      {"the cat, plums and plums", {}, {}},
+      {"the cat, the dog or two", {}, {}},
+      {"the cat, two or three dogs", {}, {}},
+      {"the cat, the dog and two birds", {"dog"}, {","}},
   };
   expect_rule_cases(oxford, with_comma, &list_document);
   LintGroup no_oxford = group_of_rows(rows_named({"NoOxfordComma"}));

@@ -164,7 +164,10 @@ Document compound_document(const std::string& text) {
                                     {"and", conjunction_meta()},
                                     {"storage", noun_meta()},
                                     {"of", preposition_meta()},
-                                    {"now", adverb_meta()}});
+                                    {"now", adverb_meta()},
+                                    {"also", adverb_meta()},
+                                    {"Avoid", verb_meta(VerbFormFlags::LEMMA)},
+                                    {"or", conjunction_meta()}});
 }
 
 TEST(ContractionRules, PhrasalVerbAsCompoundNoun) {
@@ -184,6 +187,10 @@ TEST(ContractionRules, PhrasalVerbAsCompoundNoun) {
       {"(backup)", {}, {}},
       {"storage and backup files", {}, {}},
       {"backup of files", {}, {}},
+      // one of two modifiers joined before a noun; a part of a hyphenated name
+      {"Avoid backup or restore files.", {}, {}},
+      {"We want to backup or restore files.", {"backup"}, {"back up"}},
+      {"See also setup-git-server now.", {}, {}},
   };
   expect_rule_cases(group, cases, &compound_document);
 }

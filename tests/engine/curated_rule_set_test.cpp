@@ -1,11 +1,17 @@
 // The curated rule set: what its construction puts into the group.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/linting/compounds/closed_compounds.h"
 #include "engine/linting/curated_rule_set.h"
+#include "engine/linting/default_settings.h"
 #include "engine/linting/kit/rule_rows.h"
 #include "engine/linting/capitalization/wordpress_capitalization.h"
 
@@ -67,15 +73,68 @@ TEST(CuratedRuleSet, BothDialectsHoldTheSameRulesAndConfiguration) {
   EXPECT_EQ(british.config(), american().config());
 }
 
-TEST(CuratedRuleSet, RegistrationOrderIsByteOrderWithTheLateRulesLast) {
-  EXPECT_TRUE(registers_before("AWhile", "AccuseOf"));  // capitals before small letters
-  EXPECT_TRUE(registers_before("WrongNegative", "AspireTo"));
-  EXPECT_TRUE(registers_before("AspireTo", "ConvenientStore"));
-  EXPECT_FALSE(registers_before("SpellCheck", "SpellCheck"));
+TEST(CuratedRuleSet, EveryRuleHasTheFamilyOfTheTableOrRowItCameFrom) {
+  const auto families = curated_rule_families();
+  size_t rules = 0;
+  const auto expect_family = [&](const auto& map) {
+    for (const auto& entry : map) {
+      ++rules;
+      const auto it = families.find(entry.first);
+      ASSERT_NE(it, families.end()) << entry.first;
+      EXPECT_FALSE(it->second.empty()) << entry.first;
+    }
+  };
+  expect_family(american().plain_rules());
+  expect_family(american().chunk_rules());
+  expect_family(american().sentence_rules());
+  EXPECT_EQ(families.size(), rules);  // no name the set does not hold
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"IncludingButNotLimitedToPunctuation", "wendle"},  // rule-language source
+      {"Ado", "phrases"},                                 // phrase corrections
+      {"Americas", "capitalization"},                     // proper nouns
+      {"Anybody", "compounds"},                           // closed compounds
+      {"AsFarAsICanTell", "style"},                       // initialisms
+      {"BeWorried", "word_forms"},                        // be + adjective
+      {"WordPressCapitalization", "capitalization"},      // rows, first and last files on the list
+      {"ToTwoToo", "confusions"},
+      {"AnA", "articles"},
+      {"SpellCheck", "spelling"},
+  };
+  for (const auto& [rule, family] : cases) {
+    const auto it = families.find(rule);
+    ASSERT_NE(it, families.end()) << rule;
+    EXPECT_EQ(it->second, family) << rule;
+  }
+}
+
+TEST(CuratedRuleSet, RowsRegisterInByteOrderOfTheirNamesEachNameOnce) {
   const std::vector<const RuleRow*> rows = curated_rule_registrations();
-  for (size_t i = 1; i < rows.size(); ++i)
-    EXPECT_TRUE(registers_before(rows[i - 1]->name, rows[i]->name)) << rows[i]->name;
   ASSERT_FALSE(rows.empty());
+  for (size_t i = 1; i < rows.size(); ++i) EXPECT_LT(rows[i - 1]->name, rows[i]->name) << rows[i]->name;
+  const auto at = [&](std::string_view name) {
+    return std::find_if(rows.begin(), rows.end(), [&](const RuleRow* row) { return row->name == name; }) - rows.begin();
+  };
+  EXPECT_LT(at("AWhile"), at("AccuseOf"));                // capitals before small letters
+  EXPECT_LT(at("WrongApostrophe"), at("WrongNegative"));  // no row is held back to the end
+}
+
+TEST(CuratedRuleSet, SettingsNameExactlyTheRulesOfTheSet) {
+  std::set<std::string> registered;
+  for (const auto& e : american().plain_rules()) registered.insert(e.first);
+  for (const auto& e : american().chunk_rules()) registered.insert(e.first);
+  for (const auto& e : american().sentence_rules()) registered.insert(e.first);
+  const std::optional<LintGroupConfig> config =
+      structured_settings_apply(structured_settings_parse(default_rule_settings()));
+  ASSERT_TRUE(config.has_value());
+  std::set<std::string> in_settings;
+  for (const auto& entry : config->entries()) in_settings.insert(entry.first);
+  std::vector<std::string> unregistered, unconfigured;
+  std::set_difference(in_settings.begin(), in_settings.end(), registered.begin(), registered.end(),
+                      std::back_inserter(unregistered));
+  std::set_difference(registered.begin(), registered.end(), in_settings.begin(), in_settings.end(),
+                      std::back_inserter(unconfigured));
+  EXPECT_EQ(unregistered, std::vector<std::string>{}) << "settings entries without a rule";
+  EXPECT_EQ(unconfigured, std::vector<std::string>{}) << "rules without a settings entry";
 }
 
 TEST(CuratedRuleSet, ANamedRuleUnderATableNameIsDroppedAndRecorded) {

@@ -61,6 +61,7 @@ TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {
       {"use the same *.orig.tar.{gz,bz2,xz} files", {}, {}},
       // EllipsisLength and UseEllipsisCharacter
       {"Wait..", {".."}, {"..."}},
+      {"The range HEAD..FETCH_HEAD and 1..10", {}, {}},
       {"Wait....", {"...."}, {"..."}},
       {"Go to ../ or /.. and the \"..\" directory; cd ..", {}, {}},
       {"Wait.. \"No..\"", {"..", ".."}, {"..."}},

@@ -10,6 +10,7 @@
 #include "engine/expr/word_matchers.h"
 #include "engine/lint_group/lint_group.h"
 #include "engine/linting/kit/rule_rows.h"
+#include "engine/linting/rule_families.h"
 #include "engine/wendle/compiler.h"
 #include "engine/wendle/rule_list.h"
 #include "engine/wendle/source_table.h"

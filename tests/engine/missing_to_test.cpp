@@ -23,6 +23,10 @@ Document with_word_data_tagging_water(const std::string& text, UPOS water_tag) {
                                     {"want", verb(UPOS::VERB)},
                                     {"means", verb(UPOS::VERB)},
                                     {"wish", verb(UPOS::VERB)},
+                                    {"intended", verb(UPOS::VERB, VerbFormFlags::PAST)},
+                                    {"expected", verb(UPOS::VERB, VerbFormFlags::PAST)},
+                                    {"visit", verb(UPOS::VERB)},
+                                    {"gaze", verb(UPOS::VERB)},
                                     {"prepare", verb(UPOS::VERB)},
                                     {"Prepare", verb(UPOS::VERB)},
                                     {"talk", verb(UPOS::VERB)},
@@ -73,6 +77,11 @@ TEST(MissingTo, Cases) {
       {"he could by no means wish for it", {}, {}},
       {"but by all means go", {}, {}},
       {"He means go now.", {"means"}, {" to"}},
+      {"on the morning of our intended visit", {}, {}},
+      {"the long-expected visit", {}, {}},
+      {"she looked up in eager gaze", {}, {}},
+      {"They intended visit him.", {"intended"}, {" to"}},
+      {"She is eager visit him.", {"eager"}, {" to"}},
   };
   expect_rule_cases(group, cases, with_word_data);
   // The group keeps a chunk's lints by its text, and this chunk's text is

@@ -166,6 +166,28 @@ void forget_everything() {
   engine_document_memo_clear();
 }
 
+// The launch warm-up racing the page's first checks: the group is built once,
+// whoever comes first, and every check answers as one in a process that
+// never warmed up.
+TEST(GrammarCheck, AWarmUpBesideTheFirstChecksBuildsTheGroupOnceAndChangesNoReply) {
+  const std::string text = "They took advantage a vulnerability. It was a todo item.";
+  forget_everything();
+  const std::string expected = mq::to_json(mq::check_grammar(text, "American").issues);
+  for (int round = 0; round < 3; ++round) {
+    forget_everything();
+    const uint64_t builds = mq::grammar_rule_group_builds();
+    std::vector<std::string> results(3);
+    std::vector<std::thread> threads;
+    threads.emplace_back([] { mq::prepare_grammar_check(1); });
+    for (size_t i = 0; i < results.size(); ++i)
+      threads.emplace_back([&, i] { results[i] = mq::to_json(mq::check_grammar(text, "American").issues); });
+    for (std::thread& t : threads) t.join();
+    mq::prepare_grammar_check(1);  // already there: nothing more is built
+    EXPECT_EQ(mq::grammar_rule_group_builds(), builds + 1) << round;
+    for (const std::string& r : results) EXPECT_EQ(r, expected) << round;
+  }
+}
+
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   const size_t at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;

@@ -171,6 +171,42 @@ TEST(ReplacePlan, StopsAt2000Matches) {
   EXPECT_EQ(plan.files[1].matches.size(), 500u);
 }
 
+// Many documents, read several at a time: the limit still falls in path
+// order, on the document where the count passes it.
+TEST(ReplacePlan, StopsAt2000MatchesInPathOrderOverManyDocuments) {
+  struct Case {
+    int documents, matches_each;
+    std::size_t files;
+    std::size_t last_matches;
+    bool truncated;
+  } cases[] = {
+      {50, 40, 50, 40, false},  // exactly the limit
+      {70, 40, 50, 40, true},   // the 51st document is not taken
+      {70, 30, 67, 20, true},   // the 67th document is cut short
+      {200, 1, 200, 1, false},  // more documents than one read at a time
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    std::string text;
+    for (int i = 0; i < c.matches_each; ++i) text += "w ";
+    for (int d = 0; d < c.documents; ++d) {
+      char name[16];
+      std::snprintf(name, sizeof name, "d%03d.md", d);
+      write_text(folder / name, text);
+    }
+    const ReplacePlan plan = plan_replace_in_workspace(folder.str(), "w", true, false);
+    EXPECT_EQ(plan.truncated, c.truncated) << c.documents << "x" << c.matches_each;
+    ASSERT_EQ(plan.files.size(), c.files) << c.documents << "x" << c.matches_each;
+    for (std::size_t i = 0; i < plan.files.size(); ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "d%03zu.md", i);
+      EXPECT_EQ(plan.files[i].file, name);
+    }
+    EXPECT_EQ(plan.files.back().matches.size(), c.last_matches) << c.documents << "x" << c.matches_each;
+    EXPECT_EQ(plan.files.back().matches.back().from, 2 * (c.last_matches - 1));
+  }
+}
+
 class ReplaceFlow : public ::testing::Test {
  protected:
   ScratchFolder folder;
@@ -288,6 +324,17 @@ TEST_F(ReplaceFlow, ApplyRefusesOrAbortsWithNothingWritten) {
        },
        "Only relative file paths are allowed"},
       {[&] { apply({}); }, "Choose at least one file"},
+      // The list is refused at its first fault, in order.
+      {[&] {
+         apply({ReplaceSelection{"gone.md", "r", {0}}, sa, sa});
+       },
+       "File does not exist"},
+      {[&] {
+         apply({sa, sb, sa, ReplaceSelection{"gone.md", "r", {0}}});
+       },
+       "a.md is listed more than once"},
+      {[&] { apply_replace_in_workspace((folder / "a.md").string(), "Anna", "Hannah", true, false, {sa}); },
+       "Workspace is not a directory"},
   };
   for (const Refusal& r : refusals) EXPECT_EQ(error_of(r.run), r.message);
   EXPECT_EQ(apply({sa}, std::string(4096, 'r')).status, "applied");

@@ -3,7 +3,8 @@
 // work to the page.
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { EditorView } from '@codemirror/view';
-import { adverbExtensions, adverbMarks, type AdverbWorkerPort, findAdverbs, setAdverbWorkerForTests } from '../../web/src/checks/adverbs';
+import { adverbExtensions, adverbMarks, type AdverbWorkerPort, setAdverbWorkerForTests } from '../../web/src/checks/adverbs';
+import { findAdverbs } from '../../web/src/checks/adverb-finder';
 import type { AdverbReply, AdverbRequest } from '../../web/src/checks/adverb-worker';
 import { destroyViews, markedTexts, mountView, tick } from './checks-views';
 

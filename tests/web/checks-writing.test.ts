@@ -3,7 +3,7 @@ import { EditorState, Text } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 import { markdown } from '@codemirror/lang-markdown';
 import { wordsIn, isMisspelled, setSpellCheckerForTests, setWritingCheckHooks, findMisspellings } from '../../web/src/checks/spelling';
-import { findAdverbs } from '../../web/src/checks/adverbs';
+import { findAdverbs } from '../../web/src/checks/adverb-finder';
 import { issueFromReply, issueKey } from '../../web/src/checks/grammar-underlines';
 import { normalizeWord, parseDictionaryFile } from '../../web/src/checks/personal-dictionary';
 

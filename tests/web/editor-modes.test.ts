@@ -1,10 +1,12 @@
-import { beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { ViewPlugin } from '@codemirror/view';
+import { getCM } from '@replit/codemirror-vim';
 import { registerEditorSeams } from '../../web/src/editor/seams';
 import { setTypewriterPosition, toggleCleanMode, toggleFocusMode, toggleLocalHighlighting } from '../../web/src/editor/modes';
 import { appState, setLocalHighlighting } from '../../web/src/state/app-state';
 import { createPane } from '../../web/src/panes/panes';
 import { openDocumentInPane } from '../../web/src/panes/documents';
+import { renderPane } from '../../web/src/editor/render-pane';
 import { freshShell, settle, statusText, writeOnDisk } from './panes-fixture';
 
 let active = 0;
@@ -68,5 +70,19 @@ describe('mode switches', () => {
     expect(empty.view).toBeNull();
     await openDocumentInPane('empty.md', empty);
     expect(empty.el.querySelector('.cm-placeholder')?.textContent).toBe('Moss quill.');
+  });
+
+  it('an editor built with Vim keybindings on has them once they have loaded, and loses them when they are turned off', async () => {
+    writeOnDisk('a.md', 'Text');
+    localStorage.setItem('pref-vim', 'true');
+    const pane = createPane()!;
+    await openDocumentInPane('a.md', pane);
+    await vi.waitFor(() => expect(getCM(pane.view!)).not.toBeNull());
+    localStorage.setItem('pref-vim', 'false');
+    renderPane(pane, true);
+    expect(getCM(pane.view!)).toBeNull();
+    localStorage.setItem('pref-vim', 'true');
+    renderPane(pane, true);
+    expect(getCM(pane.view!)).not.toBeNull();
   });
 });

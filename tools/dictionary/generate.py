@@ -76,6 +76,8 @@ PREFER_LOWER = {
     "prudential", "spam", "spencer", "trident",
     # "cd into the folder", "per se": not cadmium, not selenium.
     "cd", "se",
+    # "twain", "a crick in the neck", "the leviathan": words, not only names.
+    "crick", "leviathan", "twain",
 }
 SCOWL_WORD_LISTS = {
     "english-words": None, "american-words": "us", "british-words": "gb", "canadian-words": "ca",

@@ -22,11 +22,11 @@ MODERN_WORDS = [
     ("netboot", "NJ"), ("netfilter", "N"), ("netmask", "NS"), ("pagefile", "NS"), ("passphrase", "NS"),
     ("passwordless", "J"), ("pathname", "NS"), ("plaintext", "N"), ("plugin", "NSg"),
     ("ransomware", "N"), ("rebase", "NVSdG"), ("refactor", "VSdG"), ("repo", "NSg"), ("runtime", "NSg"),
-    ("sandboxed", "J"), ("sandboxing", "N"), ("screenshot", "NVSdG"), ("se", ""), ("smarthost", "NS"), ("spyware", "N"),
+    ("sandboxed", "J"), ("sandboxing", "N"), ("screenshot", "NVSdG"), ("se", ""), ("smarthost", "NS"), ("soname", "NS"), ("spyware", "N"),
     ("stateless", "J"), ("subnet", "NSg"), ("superuser", "NSg"), ("swapfile", "NS"), ("symlink", "NVSdG"),
     ("sysadmin", "NSg"), ("tarpit", "NS"), ("tarpitting", "N"), ("timeslice", "NS"), ("timestamp", "NVSdG"),
     ("timezone", "NS"), ("todo", "NS"), ("toolbar", "NS"), ("toolchain", "NSg"), ("touchscreen", "NS"), ("unicast", "NJ"),
-    ("uploader", "NSg"), ("uptime", "N"), ("userland", "NJ"), ("username", "NSg"), ("userspace", "N"),
+    ("uploader", "NSg"), ("uptime", "N"), ("userland", "NJ"), ("username", "NSg"), ("usertag", "NVSdG"), ("userspace", "N"),
     ("webcam", "NS"), ("webhook", "NS"), ("webmail", "N"), ("webpage", "NS"), ("webroot", "N"), ("webserver", "NS"),
     ("wiki", "NSg"), ("workflow", "NSg"), ("workspace", "NSg"),
 ]

@@ -1,5 +1,6 @@
 #include "engine/linting/articles/article_and_list_rules.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/case_mapping.h"
@@ -170,7 +171,7 @@ class OxfordComma final : public Linter {
         for (size_t j = m->end; j-- > m->start;) {
           const DictWordMetadata* data = searched[j].kind.word_metadata();
           if (!data || !data->conjunction) continue;
-          if (j >= m->start + 2)
+          if (j >= m->start + 2 && !paired_around(searched, m->start, j, source))
             lints.push_back(lint_of(searched[j - 2].span, LintKind::Style, 31, "An Oxford comma is necessary here.",
                                     {Suggestion::insert_after_str(",")}));
           break;
@@ -236,6 +237,26 @@ class OxfordComma final : public Linter {
     const Token& before = searched[start - 2];
     return before.kind.is_word() &&
            (word_reads(before, source, "and") || word_reads(before, source, "or") || word_reads(before, source, "nor"));
+  }
+
+  // The words either side of the conjunction make a pair of their own: "both
+  // Kitty and Lydia", "either Jane or Kitty", "more and more", "a mile or
+  // two", "two or three days".
+  static bool paired_around(Tokens searched, size_t start, size_t conjunction, Chars source) {
+    if (conjunction + 2 >= searched.size()) return false;
+    const Token& before = searched[conjunction - 2];
+    const Token& after = searched[conjunction + 2];
+    size_t item = conjunction - 2;
+    while (item > start && !searched[item - 1].kind.is_punctuation_kind(PunctuationKind::Comma)) --item;
+    while (item < conjunction && !searched[item].kind.is_word()) ++item;
+    for (const char* pairing : {"both", "either", "neither", "whether"})
+      if (word_reads(searched[item], source, pairing)) return true;
+    const Chars a = token_chars(before, source), b = token_chars(after, source);
+    if (std::equal(a.begin(), a.end(), b.begin(), b.end())) return true;
+    if (!word_reads(searched[conjunction], source, "or")) return false;
+    for (const char* count : {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"})
+      if (word_reads(before, source, count) || word_reads(after, source, count)) return true;
+    return false;
   }
 
   SequenceExpr pattern_;

@@ -1,17 +1,13 @@
-// The rules' home: the grammar rules, one file per rule family, each file
-// ending in its registration rows, and the pieces those rules share. This
-// header holds the shape of a row and the one explicit list of families
-// that the curated set walks.
+// The shape of a rule's registration row and the step that builds a row's
+// rule into a group. Each family file ends in its rows:
 //
-//   // in engine/linting/some_family.cpp, after the family's rules:
+//   // in engine/linting/FAMILY/some_rules.cpp, after the rules:
 //   constexpr RuleRow kRows[] = {
 //       {"SomeRule", RuleMap::Chunk, nullptr, &some_rule_new, "Flags ..."},
 //   };
-//   std::span<const RuleRow> some_family_rows() { return kRows; }
+//   std::span<const RuleRow> some_rules_rows() { return kRows; }
 //
-// and one line for the family in `kRuleFamilies` (rule_families.cpp). There
-// is no registration by static initialisers: a family not on the list is
-// not in the set.
+// and the rows function has one line in `kRuleFamilies` (rule_families.cpp).
 #pragma once
 
 #include <cstdint>
@@ -45,14 +41,6 @@ struct RuleRow {
   std::shared_ptr<const ExprLinter> (*expr)(const RuleInputs&);
   std::string_view description;
 };
-
-struct RuleFamily {
-  std::string_view name;
-  std::span<const RuleRow> (*rows)();
-};
-
-// Every family, in registration order.
-std::span<const RuleFamily> rule_families();
 
 // Builds and adds each row's rule in order. A name the group already holds
 // keeps the rule it has; the new one is dropped and the name recorded as a

@@ -365,6 +365,10 @@ class PhrasalVerbAsCompoundNoun final : public Linter {
         break;
       }
     if (particle.empty()) return std::nullopt;
+    // A part of a hyphenated name or compound ("setup-git-server").
+    if ((i + 1 < tokens.size() && tokens[i + 1].kind.is_punctuation_kind(PunctuationKind::Hyphen)) ||
+        (i > 0 && tokens[i - 1].kind.is_punctuation_kind(PunctuationKind::Hyphen)))
+      return std::nullopt;
     const Chars verb_part = g.first(g.size() - particle.size());
     const CharVec phrase = joined({verb_part, Chars(U" ", 1), g.last(particle.size())});
     const DictWordMetadata* vm = dictionary_->word_metadata(verb_part);
@@ -395,6 +399,16 @@ class PhrasalVerbAsCompoundNoun final : public Linter {
     if (n) {
       if (const DictWordMetadata* d = n->kind.word_metadata()) {
         if (!p && d->preposition) return std::nullopt;
+        // "Avoid login or upload methods": one of two modifiers joined before
+        // a noun, unless "to" or a pronoun makes them verbs.
+        if (d->conjunction) {
+          const DictWordMetadata* pd = p ? p->kind.word_metadata() : nullptr;
+          const bool verb_slot = pd && (text_is(token_chars(*p, source), "to") || pd->pronoun);
+          const Token* other = word_beside(tokens, i + 2, +1);
+          const Token* head = other ? word_beside(tokens, i + 4, +1) : nullptr;
+          const DictWordMetadata* hd = head ? head->kind.word_metadata() : nullptr;
+          if (!verb_slot && hd && hd->noun && (!hd->verb || flag_true(hd->noun->is_plural))) return std::nullopt;
+        }
         const Chars nt = token_chars(*n, source);
         if (d->pronoun && (text_is(nt, "that") || text_is(nt, "which"))) return std::nullopt;
         if (d->noun) {

@@ -137,12 +137,21 @@ bool parent_directory(const Token& token, Chars source) {
   return before == U'/' || before == U'\\' || !(is_alphabetic(before) || (before >= U'0' && before <= U'9'));
 }
 
+// "HEAD..FETCH_HEAD", "1..10": two dots between letters or digits with no
+// space name a range.
+bool range_dots(const Token& token, Chars source) {
+  const Span s = token.span;
+  return s.end - s.start == 2 && s.start > 0 && s.end < source.size() && is_alphanumeric(source[s.start - 1]) &&
+         is_alphanumeric(source[s.end]);
+}
+
 std::vector<Lint> ellipsis_length_scan(const Document& document) {
   std::vector<Lint> lints;
   for (const Token& token : document.token_slice()) {
     if (!token.kind.is_punctuation_kind(PunctuationKind::Ellipsis)) continue;
     const Chars text = token_chars(token, document.chars());
-    if (text.size() != 3 && all_full_stops(text) && !parent_directory(token, document.chars()))
+    if (text.size() != 3 && all_full_stops(text) && !parent_directory(token, document.chars()) &&
+        !range_dots(token, document.chars()))
       lints.push_back(lint_of(token.span, LintKind::Formatting, 31, "Horizontal ellipsis must have 3 dots.",
                               {Suggestion::replace_with_str("...")}));
   }

@@ -98,6 +98,13 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
   if (previous &&
       one_of(p, {"a", "an", "so", "the", "too", "this", "that", "very", "these", "those", "quite", "rather"}))
     return std::nullopt;
+  // "our intended party", "her decided censure", "some failing", "the
+  // long-expected ball", "in eager gaze": an adjective or a noun.
+  if (previous && one_of(p, {"my", "your", "his", "her", "its", "our", "their", "some", "no", "any", "every", "each"}))
+    return std::nullopt;
+  if (start > 0 && m.source[start - 1] == U'-') return std::nullopt;
+  if (one_of(t, {"eager", "ready", "inclined"}) && previous && one_of(p, {"in", "with", "of", "by", "for"}))
+    return std::nullopt;
   if ((t.ends_with("d") || t.ends_with("en")) && previous && (p == "of" || p.ends_with("ly"))) return std::nullopt;
   if (t.size() > 3 && t.starts_with("hope") && previous && p == "of") return std::nullopt;
   if (t == "needs" && previous && p == "must") return std::nullopt;

@@ -5,7 +5,9 @@
 // Prints the `grammar_check` reply for the file's text: the JSON array of
 // issues, offsets in UTF-16 code units. A refusal goes to stderr, exit 1.
 // --list-rules prints every top-level rule of the dialect's curated rule set,
-// one a line: name, map (plain, chunk, sentence), default state (on, off).
+// one a line: name, map (plain, chunk, sentence), default state (on, off),
+// family (the folder of engine/linting its row or table sits in; "wendle" for
+// the rule-language rules).
 // --by-rule FILE runs the check's rule group over a text of any length, in
 // pieces cut at blank lines, and prints one line per finding (rule, kind,
 // line, covered text, suggestions, tab-separated), then `#` lines with each
@@ -35,10 +37,13 @@ int list_rules(const std::string& dialect) {
     return 1;
   }
   const LintGroup group = parsel::curated_rule_set_new(curated_dictionary(), static_cast<DialectFlags>(*value));
+  const auto families = parsel::curated_rule_families();
   const auto print = [&](const auto& rules, const char* map) {
-    for (const auto& entry : rules)
-      std::cout << entry.first << '\t' << map << '\t' << (group.config().is_enabled(entry.first) ? "on" : "off")
-                << '\n';
+    for (const auto& entry : rules) {
+      const auto family = families.find(entry.first);
+      std::cout << entry.first << '\t' << map << '\t' << (group.config().is_enabled(entry.first) ? "on" : "off") << '\t'
+                << (family == families.end() ? "-" : family->second) << '\n';
+    }
   };
   print(group.plain_rules(), "plain");
   print(group.chunk_rules(), "chunk");

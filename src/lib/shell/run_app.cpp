@@ -11,6 +11,7 @@
 #include <future>
 #include <thread>
 
+#include "grammar/grammar_commands.h"
 #include "lib/dispatcher.h"
 #include "lib/runtime.h"
 #include "lib/page_assets/asset_table.h"
@@ -122,6 +123,8 @@ int run_app(int argc, char** argv) {
     if (!claim_window_label(config.label)) continue;
     create_shell_window(spec_of(config), nullptr);
   }
+  // While the page loads, the grammar check gets ready for its first request.
+  start_grammar_warm_up();
   setup_app();
   gtk_main();
   end_process(0);

@@ -4,29 +4,34 @@
  *
  * The library takes tens of milliseconds for a screenful of prose, so it runs
  * in a module worker shared by all panes (in the page where there are no
- * workers); a result that arrives after a newer change is not applied.
+ * workers); a result that arrives after a newer change is not applied. Its
+ * model takes seconds to unpack when its module first runs, so the page loads
+ * it only when it must find adverbs itself, never at start-up.
  *
  * Exported API
- *   findAdverbs(text)       [start, end) ranges in UTF-16 units of the text
  *   adverbExtensions()      state field + plugin
  *   setAdverbWorkerForTests(start)   how the worker starts; null finds them in the page
  */
 import type { Extension } from '@codemirror/state';
 import { Decoration, type DecorationSet, type EditorView } from '@codemirror/view';
 import { pausedMarks } from './paused-marks';
-import { findAdverbs } from './adverb-finder';
 import type { AdverbReply, AdverbRequest } from './adverb-worker';
-
-export { findAdverbs };
 
 type Ranges = [number, number][][];
 
-/** Where the adverbs of texts are found: at once in the page, or later in the worker. */
+/** Where the adverbs of texts are found: in the page, or in the worker. */
 interface AdverbFinder {
-  find(texts: string[]): Ranges | Promise<Ranges | null>;
+  find(texts: string[]): Promise<Ranges | null>;
 }
 
-const inPage: AdverbFinder = { find: (texts) => texts.map(findAdverbs) };
+let finderModule: Promise<typeof import('./adverb-finder')> | null = null;
+
+const inPage: AdverbFinder = {
+  find(texts) {
+    finderModule ??= import('./adverb-finder');
+    return finderModule.then(({ findAdverbs }) => texts.map(findAdverbs));
+  },
+};
 
 /** What the page needs of a worker. */
 export interface AdverbWorkerPort {
@@ -57,7 +62,9 @@ function workerFinder(port: AdverbWorkerPort): AdverbFinder {
     if (failed) return;
     failed = true;
     if (finder === workerBacked) finder = inPage;
-    for (const request of pending.values()) request.resolve(inPage.find(request.texts) as Ranges);
+    for (const request of pending.values()) {
+      void inPage.find(request.texts).then(request.resolve, () => request.resolve(null));
+    }
     pending.clear();
   };
   port.addEventListener('message', (event) => {
@@ -119,9 +126,8 @@ const adverbs = pausedMarks({
   pauseMs: 300,
   compute(view) {
     const chunks = visibleLines(view);
-    const found = currentFinder().find(chunks.map((chunk) => chunk.text));
-    if (found instanceof Promise) return found.then((ranges) => (ranges ? adverbDecorations(chunks, ranges) : null));
-    return adverbDecorations(chunks, found);
+    return currentFinder().find(chunks.map((chunk) => chunk.text))
+      .then((ranges) => (ranges ? adverbDecorations(chunks, ranges) : null));
   },
 });
 

@@ -11,7 +11,6 @@ import { search, searchKeymap } from '@codemirror/search';
 import { syntaxHighlighting } from '@codemirror/language';
 import { markdown, markdownKeymap, markdownLanguage } from '@codemirror/lang-markdown';
 import { Emoji, Subscript, Superscript } from '@lezer/markdown';
-import { vim } from '@replit/codemirror-vim';
 import { unifiedMergeView } from '@codemirror/merge';
 import { appState, readStored, type Pane } from '../state/app-state';
 import { mutationFilter } from '../foundation/gate';
@@ -34,6 +33,36 @@ import { editorSeams } from './seams';
 import { compareBar } from './compare-bar';
 
 const none: Extension = [];
+
+// Vim mode is a large module that most writers never use, so it is loaded
+// only once a pane is built with it on; a pane built before it has arrived
+// takes it up a moment later, in the same place among its extensions.
+type VimModule = typeof import('@replit/codemirror-vim');
+let vimModule: VimModule | null = null;
+let vimLoading: Promise<VimModule> | null = null;
+
+function loadVim(): Promise<VimModule> {
+  vimLoading ??= import('@replit/codemirror-vim').then(
+    (loaded) => (vimModule = loaded),
+    (failure: unknown) => {
+      vimLoading = null;
+      throw failure;
+    },
+  );
+  return vimLoading;
+}
+
+function vimExtension(pane: Pane): Extension {
+  if (vimModule) return vimModule.vim();
+  const slot = new Compartment();
+  loadVim().then(({ vim }) => {
+    const view = pane.view;
+    // Only the editor built with this slot, while Vim mode is still on.
+    if (!view || pane.disposed || slot.get(view.state) === undefined || readStored('pref-vim') !== 'true') return;
+    view.dispatch({ effects: slot.reconfigure(vim()) });
+  }, (failure: unknown) => console.warn('Could not load Vim keybindings', failure));
+  return slot.of(none);
+}
 
 type UpdateHandler = (update: ViewUpdate, pane: Pane) => void;
 let onEditorUpdate: UpdateHandler = () => undefined;
@@ -87,7 +116,7 @@ export function buildExtensions(pane: Pane): Extension[] {
     editorSeams.inboxOutcomeListener ?? none,
     readAloudExtension,
   ];
-  if (readStored('pref-vim') === 'true') list.push(vim());
+  if (readStored('pref-vim') === 'true') list.push(vimExtension(pane));
   if (pane.diffMode && typeof pane.originalContent === 'string') {
     list.push(unifiedMergeView({ original: pane.originalContent }), compareBar);
   }
