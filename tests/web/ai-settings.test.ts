@@ -3,8 +3,11 @@ import { installBackend } from '../../web/src/native/transport';
 import { shellMarkup } from '../../web/src/shell/markup';
 import { openPreferences, savePreferences, selectPreferencesTab, wirePreferences, isPreferencesOpen } from '../../web/src/prefs/preferences';
 import { installAi } from '../../web/src/ai/install';
+import { pageActionSlots } from '../../web/src/services/page-actions';
+import { provide } from '../../web/src/foundation/registry';
 
 installAi();
+provide(pageActionSlots.fillReadVoices, (select, stored) => { select.value = stored; });
 
 interface Call {
   command: string;

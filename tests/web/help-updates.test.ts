@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installBackend } from '../../web/src/native/transport';
 import { shellMarkup } from '../../web/src/shell/markup';
-import { registerPageActions } from '../../web/src/services/page-actions';
+import { pageActionSlots } from '../../web/src/services/page-actions';
+import { provideAll } from '../../web/src/foundation/registry';
 import { checkForUpdates, installUpdate, updateStateForTests, wireUpdateDialog } from '../../web/src/help/updates';
 import { isNewerVersion } from '../../web/src/help/version';
 import { clearAlertsForTests } from '../../web/src/foundation/status';
@@ -21,7 +22,7 @@ const normalBackend = {
 };
 installBackend(normalBackend);
 const flushPaneWithToken = vi.fn(async () => {});
-registerPageActions({ flushPaneWithToken });
+provideAll(pageActionSlots, { flushPaneWithToken });
 
 function update(over: Partial<PlatformUpdate> = {}): PlatformUpdate {
   return {

@@ -1,7 +1,8 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { installBackend } from '../../web/src/native/transport';
 import { shellMarkup } from '../../web/src/shell/markup';
-import { registerPageActions } from '../../web/src/services/page-actions';
+import { pageActionSlots } from '../../web/src/services/page-actions';
+import { provideAll } from '../../web/src/foundation/registry';
 import {
   closePreferences,
   exportSettings,
@@ -31,7 +32,7 @@ installBackend({
   },
 });
 const rebuildEditors = vi.fn();
-registerPageActions({ rebuildEditors });
+provideAll(pageActionSlots, { rebuildEditors, fillReadVoices: (select, stored) => { select.value = stored; } });
 
 const select = (id: string) => document.getElementById(id) as HTMLSelectElement;
 const flush = () => new Promise((r) => setTimeout(r, 0));

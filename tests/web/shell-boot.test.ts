@@ -2,7 +2,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installBackend } from '../../web/src/native/transport';
 import { bootPage, buildShell } from '../../web/src/shell/boot';
 import { changeWritingFolder, storedRecentFiles } from '../../web/src/workspace/folder';
-import { registerPageActions } from '../../web/src/services/page-actions';
+import { pageActionSlots } from '../../web/src/services/page-actions';
+import { provideAll } from '../../web/src/foundation/registry';
 import { parseOpenLink } from '../../web/src/shell/open-urls';
 import { handleEscape } from '../../web/src/shell/keys';
 import { isOnboardingOpen } from '../../web/src/shell/onboarding';
@@ -29,7 +30,21 @@ installBackend({
     return null;
   },
 });
-registerPageActions({ closeAllPanes, restoreSession, isPendingConflictError: (e) => e === 'pending' });
+provideAll(pageActionSlots, { closeAllPanes, restoreSession, isPendingConflictError: (e) => e === 'pending' });
+// The areas the shell starts at boot, which these tests do not look into.
+const idle = () => undefined;
+provideAll(pageActionSlots, {
+  renderSprint: idle,
+  initLocalHighlighting: idle,
+  initVersionHistory: idle,
+  initFileDialog: idle,
+  initPalette: idle,
+  isPaletteOpen: () => false,
+  setChangeFolderAction: idle,
+  cancelSessionRestore: idle,
+  refreshDocumentList: async () => {},
+  fillReadVoices: idle,
+});
 
 const flush = () => new Promise((r) => setTimeout(r, 0));
 

@@ -1,7 +1,8 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { installBackend } from '../../web/src/native/transport';
 import { handleCloseRequest } from '../../web/src/shell/close-flow';
-import { registerPageActions } from '../../web/src/services/page-actions';
+import { pageActionSlots } from '../../web/src/services/page-actions';
+import { provideAll } from '../../web/src/foundation/registry';
 import { shellMarkup } from '../../web/src/shell/markup';
 import { clearAlertsForTests } from '../../web/src/foundation/status';
 import { clearDiagnosticsForTests, diagnosticsSnapshot } from '../../web/src/foundation/diagnostics';
@@ -15,7 +16,7 @@ installBackend({
   },
 });
 const closeAllPanes = vi.fn(async () => {});
-registerPageActions({ closeAllPanes, isPendingConflictError: (e) => e === 'pending' });
+provideAll(pageActionSlots, { closeAllPanes, isPendingConflictError: (e) => e === 'pending' });
 
 beforeEach(() => {
   document.body.innerHTML = `<div id="app">${shellMarkup()}</div>`;

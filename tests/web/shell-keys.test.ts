@@ -2,7 +2,8 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { shellMarkup } from '../../web/src/shell/markup';
 import { handleGlobalKey, menuItemAllowed } from '../../web/src/shell/keys';
 import { runMenuAction, setMenuGuard } from '../../web/src/shell/menu-actions';
-import { registerPageActions } from '../../web/src/services/page-actions';
+import { pageActionSlots } from '../../web/src/services/page-actions';
+import { provideAll } from '../../web/src/foundation/registry';
 import { openPreferences, isPreferencesOpen, wirePreferences } from '../../web/src/prefs/preferences';
 import { showOnboarding, isOnboardingOpen } from '../../web/src/shell/onboarding';
 import { setWorkspace, setPanes, setActivePaneId, type Pane } from '../../web/src/state/app-state';
@@ -17,7 +18,7 @@ const focusPane = vi.fn();
 const swapPanes = vi.fn();
 let paletteOpen = false;
 
-registerPageActions({
+provideAll(pageActionSlots, {
   openPalette,
   closePalette,
   isPaletteOpen: () => paletteOpen,

@@ -2,7 +2,8 @@ import './editor-dom-stubs';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { EditorView } from '@codemirror/view';
 import { navigateToFile } from '../../web/src/shell/window-events';
-import { registerPageActions } from '../../web/src/services/page-actions';
+import { pageActionSlots } from '../../web/src/services/page-actions';
+import { provideAll } from '../../web/src/foundation/registry';
 import { setActivePaneId, setPanes, setWorkspace, type Pane } from '../../web/src/state/app-state';
 
 const setActivePane = vi.fn((id: string) => setActivePaneId(id));
@@ -10,7 +11,7 @@ const openDocumentInPane = vi.fn(async (name: string, pane: Pane) => {
   pane.file = name;
   return true;
 });
-registerPageActions({ setActivePane, openDocumentInPane });
+provideAll(pageActionSlots, { setActivePane, openDocumentInPane });
 
 let view: EditorView;
 let pane: Pane;

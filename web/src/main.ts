@@ -32,19 +32,19 @@ installTabTrap();
 installCloseHandler();
 
 Promise.resolve()
-  .then(() => pageActions.listenForQuickCapture?.())
+  .then(() => pageActions.listenForQuickCapture())
   .catch(() => console.warn('Could not listen for Quick Capture shortcut'));
 soundingBoardController
   .initialize(() => showEmbeddedSoundingBoard())
   .catch(() => console.warn('Could not initialize detached Sounding Board'));
 startRepresentedFile();
 try {
-  pageActions.startInboxPolling?.();
+  pageActions.startInboxPolling();
 } catch {
   console.warn('Could not start the proposal inbox');
 }
 try {
-  pageActions.restoreSprint?.();
+  pageActions.restoreSprint();
 } catch {
   console.warn('Could not restore the writing sprint');
 }

@@ -11,19 +11,22 @@ import { appState, activePane } from './state/app-state';
 import { showStatus } from './foundation/status';
 import { setDailyProgressSource } from './foundation/footer';
 import { openExternalUrl, isAlwaysOnTop, setAlwaysOnTop } from './native/api';
-import { registerPageActions } from './services/page-actions';
+import { provide, provideAll } from './foundation/registry';
+import { pageActionSlots } from './services/page-actions';
 import { provideGrammarServices } from './services/grammar';
 import { toggleSoundingBoard, toggleStructuralReview } from './services/ai';
 import { registerEditorSeams, provideGrammarHooks } from './editor/seams';
 import { setEditorUpdateHandler } from './editor/extensions';
 import { renderAll, renderPane, setRenderHooks } from './editor/render-pane';
 import { setEditorPaneHooks } from './editor/dom-handlers';
-import { setMirrorAction } from './editor/keymap';
+import { mirrorActionSlot } from './editor/keymap';
 import {
   flipReadMode, initLocalHighlighting, setTypewriterPosition, toggleFocusMode, toggleLocalHighlighting,
 } from './editor/modes';
 import { adverbExtensions } from './checks/adverbs';
-import { configureGrammarChecks, grammarExtensions, recheckAllGrammar } from './checks/grammar-underlines';
+import {
+  configureGrammarChecks, goToIssue, grammarExtensions, recheckAllGrammar, showIssueAtCursor,
+} from './checks/grammar-underlines';
 import {
   addPersonalWord, dictionaryForExport, isPersonalWord, loadPersonalDictionary, setSpellingRefresher,
 } from './checks/personal-dictionary';
@@ -38,13 +41,13 @@ import { announceContextChange } from './panes/context';
 import { onEditorUpdate } from './panes/editor-update';
 import {
   closeAllPanes, closePane, createPane, destroyPane, focusPane, mirrorActivePane, setActivePane, swapPanes,
-  setPaneDropHandler, syncReferenceScroll, toggleZoom, updatePaneGrid,
+  paneDropSlot, syncReferenceScroll, toggleZoom, updatePaneGrid,
 } from './panes/panes';
 import { handlePaneDrop } from './panes/drop-import';
-import { openDocumentInPane, refreshDocumentList, setDocumentOpenedHook } from './panes/documents';
+import { documentOpenedSlot, openDocumentInPane, refreshDocumentList } from './panes/documents';
 import { closeFileDialog, initFileDialog, openNewDocumentDialog, openRenameDialog } from './panes/file-dialog';
 import { flushPane, flushPaneWithToken, isSaveConflictPending } from './panes/saving';
-import { registerPaletteHooks } from './palette/command-hooks';
+import { paletteHookSlots } from './palette/command-hooks';
 import { closePalette, initPalette, isPaletteOpen, openPalette, setChangeFolderAction } from './palette/palette';
 import { listenForQuickCapture, openQuickCapture, showQuickCaptureStatus } from './capture/quick-capture';
 import { closeRecentlyDeleted, moveActiveToRecentlyDeleted, openRecentlyDeleted } from './deleted/recently-deleted';
@@ -64,8 +67,8 @@ import { isReplaceDialogOpen, openReplaceDialog } from './replace/replace-dialog
 
 /** Quick Capture: the boot-time listener for the shell, its commands for the palette. */
 export function wireQuickCapture(): void {
-  registerPageActions({ listenForQuickCapture });
-  registerPaletteHooks({ openQuickCapture, showQuickCaptureStatus: () => void showQuickCaptureStatus() });
+  provideAll(pageActionSlots, { listenForQuickCapture });
+  provideAll(paletteHookSlots, { openQuickCapture, showQuickCaptureStatus: () => void showQuickCaptureStatus() });
 }
 
 /** Spelling field and plugin, adverb field and plugin, then the grammar extensions. */
@@ -94,12 +97,17 @@ export function wireWritingChecks(): void {
     rescheduleGrammarChecks: recheckAllGrammar,
     personalDictionaryForExport: dictionaryForExport,
   });
+  provideAll(paletteHookSlots, {
+    showIssueAtCaret: showIssueAtCursor,
+    nextIssue: (view) => goToIssue(view, 1),
+    previousIssue: (view) => goToIssue(view, -1),
+  });
 }
 
 /** Recently Deleted: the menu item, Close button and Escape of the shell, its palette commands. */
 export function wireRecentlyDeleted(): void {
-  registerPageActions({ openRecentlyDeleted, closeRecentlyDeleted });
-  registerPaletteHooks({
+  provideAll(pageActionSlots, { openRecentlyDeleted, closeRecentlyDeleted });
+  provideAll(paletteHookSlots, {
     openRecentlyDeleted,
     moveActiveToRecentlyDeleted: () => void moveActiveToRecentlyDeleted(),
   });
@@ -107,21 +115,21 @@ export function wireRecentlyDeleted(): void {
 
 /** Version History: the menu item, Mod+Shift+Y and Escape of the shell, its palette commands. */
 export function wireVersionHistory(): void {
-  registerPageActions({ initVersionHistory, openVersionHistory, closeVersionHistory });
-  registerPaletteHooks({ openVersionHistory, diffWithLastSave: () => void diffWithLastSave() });
+  provideAll(pageActionSlots, { initVersionHistory, openVersionHistory, closeVersionHistory });
+  provideAll(paletteHookSlots, { openVersionHistory, diffWithLastSave: () => void diffWithLastSave() });
 }
 
 /** The proposal inbox: polling from boot, and the outcome listener of the editors. */
 export function wireProposalInbox(): void {
-  registerPageActions({ startInboxPolling });
+  provideAll(pageActionSlots, { startInboxPolling });
   registerEditorSeams({ inboxOutcomeListener });
 }
 
 /** The page core (panes, saving, editor, palette, progress, read aloud, the session) for the shell. */
 export function wirePageCore(): void {
   setEditorUpdateHandler(onEditorUpdate);
-  setDocumentOpenedHook(closePalette);
-  setPaneDropHandler(handlePaneDrop);
+  provide(documentOpenedSlot, closePalette);
+  provide(paneDropSlot, handlePaneDrop);
   setSessionPaneOps({
     createPane,
     openDocumentInPane,
@@ -133,7 +141,7 @@ export function wirePageCore(): void {
   });
   setEditorPaneHooks({ setActivePane, syncReferenceScroll });
   setRenderHooks({ setActivePane, focusPane, openExternal: (address) => openExternalUrl(address) });
-  setMirrorAction(() => void mirrorActivePane());
+  provide(mirrorActionSlot, () => void mirrorActivePane());
   setDailyProgressSource(() => ({ goal: getDailyGoal(), today: todayNetWords() }));
 
   provideGrammarHooks({
@@ -144,7 +152,7 @@ export function wirePageCore(): void {
     notify: (text) => showStatus(text),
   });
 
-  registerPaletteHooks({
+  provideAll(paletteHookSlots, {
     openKeyboardReference,
     openProblemReport: () => void openProblemReport(),
     checkForUpdates: (manual) => void checkForUpdates(manual),
@@ -156,7 +164,7 @@ export function wirePageCore(): void {
     toggleStructuralReview,
   });
 
-  registerPageActions({
+  provideAll(pageActionSlots, {
     openNewDocumentDialog: (target) => openNewDocumentDialog(target === 'new'),
     openRenameDialog,
     closeFileDialog,
@@ -200,7 +208,7 @@ export function wirePageCore(): void {
 
 /** Backlinks and the Entity Rolodex: the palette's commands, the panel's Escape, and wiki-link navigation closing it. */
 export function wireWorkspaceIntelligence(): void {
-  registerPaletteHooks({ showBacklinks: () => void showBacklinks(), showEntityRolodex: () => void showEntityRolodex() });
+  provideAll(paletteHookSlots, { showBacklinks: () => void showBacklinks(), showEntityRolodex: () => void showEntityRolodex() });
   provideIntelligenceServices({ onWikiLinkResolved: closeWorkspacePanel });
   installWorkspacePanels();
 }
@@ -212,7 +220,7 @@ export function wireReplaceInWorkspace(): void {
 
 /** The window's own settings the palette's catalogue reaches. */
 export function wireWindowSettings(): void {
-  registerPaletteHooks({ isAlwaysOnTop, setAlwaysOnTop });
+  provideAll(paletteHookSlots, { isAlwaysOnTop, setAlwaysOnTop });
 }
 
 /** AI assistance: its services for the shell and Preferences, its editor parts, the palette's AI mode. */

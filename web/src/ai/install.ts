@@ -9,7 +9,8 @@
 import { provideAiServices } from '../services/ai';
 import { registerEditorSeams } from '../editor/seams';
 import { registerPaletteAi } from '../palette/palette';
-import { registerPaletteHooks } from '../palette/command-hooks';
+import { paletteHookSlots } from '../palette/command-hooks';
+import { provideAll } from '../foundation/registry';
 import { loadAiConfig } from './client';
 import { clearGhostText, ghostTextField, ghostTextTab, startUnblocker } from './ghost-text';
 import { paletteQuestion } from './palette-question';
@@ -54,6 +55,6 @@ export function installAi(): void {
     hideReviewPanel,
   });
   registerPaletteAi(paletteQuestion);
-  registerPaletteHooks({ detachSoundingBoard: () => void detachSoundingBoard() });
+  provideAll(paletteHookSlots, { detachSoundingBoard: () => void detachSoundingBoard() });
   installSoundingBoard();
 }

@@ -1,5 +1,6 @@
 import { EditorSelection } from '@codemirror/state';
 import type { Command, KeyBinding } from '@codemirror/view';
+import { slot, use } from '../foundation/registry';
 import { appState } from '../state/app-state';
 import { openWikiLinkAt } from '../aids/wiki-links';
 import { editorSeams } from './seams';
@@ -29,15 +30,11 @@ export function toggleMarker(marker: string): Command {
   };
 }
 
-// The mirror action is handed in by the pane module, which owns the pane list.
-let mirror: () => void = () => undefined;
-
-export function setMirrorAction(action: () => void): void {
-  mirror = action;
-}
+// The mirror action belongs to the pane module, which owns the pane list.
+export const mirrorActionSlot = slot<() => void>('editor.mirrorActivePane');
 
 export const editorKeymap: KeyBinding[] = [
-  { key: 'Mod-Enter', run: () => { mirror(); return true; } },
+  { key: 'Mod-Enter', run: () => { use(mirrorActionSlot)(); return true; } },
   { key: 'Mod-Shift-o', run: (view) => openWikiLinkAt(view, view.state.selection.main.head) },
   {
     key: 'Mod-.',

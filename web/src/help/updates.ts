@@ -129,10 +129,7 @@ function stillBusy(pane: Pane): boolean {
 }
 
 export async function saveAllForUpdate(token: UpdaterToken): Promise<void> {
-  const flush = pageActions.flushPaneWithToken;
-  const panes = livePanesWithDocuments();
-  if (flush) await Promise.all(panes.map((pane) => flush(pane, token)));
-  else if (panes.some((p) => p.dirty)) throw new Error('Open documents cannot be saved for the update');
+  await Promise.all(livePanesWithDocuments().map((pane) => pageActions.flushPaneWithToken(pane, token)));
   const busy = livePanesWithDocuments().find(stillBusy);
   if (busy) throw new Error(`${busy.file} has unsaved changes`);
   if (document.querySelector('.save-conflict-overlay')) throw new Error('A save conflict is waiting for a decision');

@@ -2,7 +2,6 @@ import { activePane, appState } from '../state/app-state';
 import { refreshFooter } from '../foundation/footer';
 import { showStatus, showUnavailable } from '../foundation/status';
 import { withKeyLabels } from '../foundation/key-labels';
-import { pageActions } from '../services/page-actions';
 import { formatTable, insertTable } from '../aids/tables';
 import {
   runInEditablePane, runInEditorPane, setTypewriterPosition, toggleCleanMode, toggleFocusMode,
@@ -18,7 +17,7 @@ import { openReplaceInWorkspace } from '../services/replace';
 import { openNewDocumentDialog, openRenameDialog } from '../panes/file-dialog';
 import { closePane, mirrorActivePane, toggleZoom } from '../panes/panes';
 import { reasonOf } from '../native/failure';
-import { paletteHooks, type PaletteCommandHooks } from './command-hooks';
+import { optionalPaletteHook, type PaletteCommandHooks } from './command-hooks';
 
 export interface CommandEntry {
   name: string;
@@ -36,8 +35,8 @@ const unavailable = showUnavailable;
 // Runs a hook of another area, or says that it is not there.
 function hook<K extends keyof PaletteCommandHooks>(name: K, run: (fn: PaletteCommandHooks[K]) => void): () => void {
   return () => {
-    const fn = paletteHooks[name];
-    if (fn) run(fn as PaletteCommandHooks[K]);
+    const fn = optionalPaletteHook(name);
+    if (fn) run(fn);
     else unavailable();
   };
 }
@@ -75,7 +74,8 @@ async function askDailyGoal(): Promise<void> {
 }
 
 async function toggleAlwaysOnTop(): Promise<void> {
-  const { isAlwaysOnTop, setAlwaysOnTop } = paletteHooks;
+  const isAlwaysOnTop = optionalPaletteHook('isAlwaysOnTop');
+  const setAlwaysOnTop = optionalPaletteHook('setAlwaysOnTop');
   if (!isAlwaysOnTop || !setAlwaysOnTop) {
     unavailable();
     return;
@@ -90,20 +90,20 @@ async function toggleAlwaysOnTop(): Promise<void> {
 }
 
 function openVersionHistory(): void {
-  const fn = paletteHooks.openVersionHistory ?? pageActions.openVersionHistory;
+  const fn = optionalPaletteHook('openVersionHistory');
   if (fn) fn();
   else unavailable();
 }
 
 function openRecentlyDeleted(): void {
-  const fn = paletteHooks.openRecentlyDeleted ?? pageActions.openRecentlyDeleted;
+  const fn = optionalPaletteHook('openRecentlyDeleted');
   if (fn) fn();
   else unavailable();
 }
 
 function issueCommand(name: 'showIssueAtCaret' | 'nextIssue' | 'previousIssue', focus: boolean): () => void {
   return () => {
-    const fn = paletteHooks[name];
+    const fn = optionalPaletteHook(name);
     if (!fn) {
       unavailable();
       return;
@@ -133,7 +133,7 @@ export function buildCatalogue(actions: CatalogueActions): CommandEntry[] {
     { name: 'New Document Alongside (Cmd+Shift+N)', keywords: 'notes scratch blank document split pane', action: () => openNewDocumentDialog(true) },
     { name: 'Close Active Pane', action: () => { const id = appState.activePaneId; if (id !== null) void closePane(id); } },
     { name: 'Toggle Always on Top', keywords: 'float pin overlay reference stay on top', action: () => void toggleAlwaysOnTop() },
-    { name: 'Print / Export PDF (Cmd+P)', keywords: 'pdf export save print', action: () => (paletteHooks.print ?? (() => window.print()))() },
+    { name: 'Print / Export PDF (Cmd+P)', keywords: 'pdf export save print', action: () => (optionalPaletteHook('print') ?? (() => window.print()))() },
     { name: 'Zoom/Maximize Pane (Cmd+Shift+Enter)', action: toggleZoom },
     { name: 'Typewriter: Off (Cmd+Shift+T)', action: () => setTypewriterPosition(0) },
     { name: 'Typewriter: Top', action: () => setTypewriterPosition(1) },
@@ -151,8 +151,8 @@ export function buildCatalogue(actions: CatalogueActions): CommandEntry[] {
     { name: 'Read Aloud', keywords: 'speak speech voice listen text to speech tts', action: toggleReadAloud },
     { name: 'Stop Reading', keywords: 'speak speech voice read aloud stop silence', action: () => void stopReadAloud() },
     { name: 'Preferences (Settings)', keywords: 'settings config options preferences', action: hook('openPreferences', (f) => f()) },
-    { name: 'AI Settings', keywords: 'settings api key model provider openai ollama', action: hook('openPreferences', (f) => { f(); paletteHooks.selectPreferencesTab?.('ai'); }) },
-    { name: 'Editor Settings', keywords: 'settings font size theme typography dark light appearance mode', action: hook('openPreferences', (f) => { f(); paletteHooks.selectPreferencesTab?.('editor'); }) },
+    { name: 'AI Settings', keywords: 'settings api key model provider openai ollama', action: hook('openPreferences', (f) => { f(); optionalPaletteHook('selectPreferencesTab')?.('ai'); }) },
+    { name: 'Editor Settings', keywords: 'settings font size theme typography dark light appearance mode', action: hook('openPreferences', (f) => { f(); optionalPaletteHook('selectPreferencesTab')?.('editor'); }) },
     { name: 'History: Browse versions of current file (Cmd+Shift+Y)', action: openVersionHistory },
     { name: 'Recently Deleted', keywords: 'trash restore recover deleted files', action: openRecentlyDeleted },
     { name: 'Move Current File to Recently Deleted', keywords: 'delete trash remove recoverable', action: hook('moveActiveToRecentlyDeleted', (f) => f()) },

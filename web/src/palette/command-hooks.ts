@@ -1,9 +1,10 @@
 import type { EditorView } from '@codemirror/view';
 import type { Pane } from '../state/app-state';
+import { groupView, isWired, slotGroup, use, type Slot } from '../foundation/registry';
 
 // Commands of the catalogue whose work lives in other areas (help, updates,
-// Quick Capture, Preferences, history, intelligence, AI, the window). Each
-// area registers its functions; a command whose area is absent says so.
+// Quick Capture, Preferences, history, intelligence, AI, the window), provided
+// by web/src/wiring.ts; running one nobody provided throws with its name.
 export interface PaletteCommandHooks {
   openKeyboardReference(): void;
   openProblemReport(): void;
@@ -30,10 +31,39 @@ export interface PaletteCommandHooks {
   diffWithLastSave(): void;
 }
 
-const registered: Partial<PaletteCommandHooks> = {};
+export const paletteHookSlots = slotGroup<PaletteCommandHooks>('palette', {
+  openKeyboardReference: true,
+  openProblemReport: true,
+  checkForUpdates: true,
+  openQuickCapture: true,
+  showQuickCaptureStatus: true,
+  isAlwaysOnTop: true,
+  setAlwaysOnTop: true,
+  print: true,
+  openExternal: true,
+  openPreferences: true,
+  selectPreferencesTab: true,
+  openVersionHistory: true,
+  openRecentlyDeleted: true,
+  moveActiveToRecentlyDeleted: true,
+  showBacklinks: true,
+  showEntityRolodex: true,
+  showIssueAtCaret: true,
+  nextIssue: true,
+  previousIssue: true,
+  toggleStructuralReview: true,
+  toggleSoundingBoard: true,
+  detachSoundingBoard: true,
+  diffWithLastSave: true,
+});
 
-export const paletteHooks: Readonly<Partial<PaletteCommandHooks>> = registered;
+export const paletteHooks: Readonly<PaletteCommandHooks> = groupView(paletteHookSlots);
 
-export function registerPaletteHooks(hooks: Partial<PaletteCommandHooks>): void {
-  Object.assign(registered, hooks);
+/**
+ * The hook, or null when this build has no such area (a build without AI assistance or
+ * Replace in Workspace): the catalogue then says the command is not available.
+ */
+export function optionalPaletteHook<K extends keyof PaletteCommandHooks>(name: K): PaletteCommandHooks[K] | null {
+  const target = paletteHookSlots[name] as Slot<PaletteCommandHooks[K]>;
+  return isWired(target) ? use(target) : null;
 }

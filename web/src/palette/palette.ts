@@ -6,7 +6,7 @@ import { activePane, appState, type Pane } from '../state/app-state';
 import { call } from '../native/api';
 import { updateInertState } from '../foundation/overlays';
 import { canTakeFocusBack } from '../foundation/focus';
-import { showStatus, showUnavailable } from '../foundation/status';
+import { showStatus } from '../foundation/status';
 import { renderPane } from '../editor/render-pane';
 import { openNewDocumentDialog } from '../panes/file-dialog';
 import { createDocumentInPane, openDocumentInPane, refreshDocumentList, renameDocument } from '../panes/documents';
@@ -324,8 +324,8 @@ function renderDocuments(query: string): void {
     for (const d of docs) parts.push(fileRow(d, recent.has(d)));
     parts.push(category('— ACTIONS —'));
     parts.push(commandRow('New Document', () => openNewDocumentDialog(false)));
-    parts.push(commandRow('Keyboard Reference', () => paletteHooks.openKeyboardReference?.()));
-    parts.push(commandRow('Preferences', () => paletteHooks.openPreferences?.()));
+    parts.push(commandRow('Keyboard Reference', () => paletteHooks.openKeyboardReference()));
+    parts.push(commandRow('Preferences', () => paletteHooks.openPreferences()));
     draw(parts);
     return;
   }
@@ -440,8 +440,7 @@ function renderCommands(query: string): void {
   }
   if (lower === 'delete') {
     draw([category('— FILE OPERATIONS —'), commandRow('Move active file to Recently Deleted', () => {
-      if (paletteHooks.moveActiveToRecentlyDeleted) paletteHooks.moveActiveToRecentlyDeleted();
-      else showUnavailable();
+      paletteHooks.moveActiveToRecentlyDeleted();
     })]);
     return;
   }

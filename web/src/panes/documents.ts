@@ -5,6 +5,7 @@ import { call } from '../native/api';
 import { runMutation } from '../foundation/gate';
 import { refreshFooter } from '../foundation/footer';
 import { showStatus } from '../foundation/status';
+import { slot, use } from '../foundation/registry';
 import { renderPane } from '../editor/render-pane';
 import { saveSession } from '../session/session';
 import { announceContextChange } from './context';
@@ -14,11 +15,7 @@ import { reasonOf } from '../native/failure';
 import { countDocumentWords } from '../aids/front-matter';
 
 // Run once a document has opened in a pane (the palette closes itself).
-let documentOpened: () => void = () => undefined;
-
-export function setDocumentOpenedHook(hook: () => void): void {
-  documentOpened = hook;
-}
+export const documentOpenedSlot = slot<() => void>('documents.opened');
 
 export const MAX_RECENT = 10;
 
@@ -73,7 +70,7 @@ export async function openDocumentInPane(
     renderPane(pane, true);
     if (appState.activePaneId === pane.id) refreshFooter();
     rememberRecent(name);
-    documentOpened();
+    use(documentOpenedSlot)();
     saveSession();
     announceContextChange();
     return true;

@@ -7,6 +7,7 @@ import { refreshFooter } from '../foundation/footer';
 import { showStatus, removeAlert } from '../foundation/status';
 import { canTakeFocusBack, isDialogOpen } from '../foundation/focus';
 import { recordDiagnostic } from '../foundation/diagnostics';
+import { slot, use } from '../foundation/registry';
 import { renderPane } from '../editor/render-pane';
 import { editorSeams } from '../editor/seams';
 import { applyTypewriterClass } from '../editor/modes';
@@ -23,11 +24,7 @@ import { reasonOf } from '../native/failure';
 export const MAX_PANES = 4;
 
 // What a drop on a pane does (files and images are imported); handed in at start.
-let paneDrop: (pane: Pane, event: DragEvent) => void = () => undefined;
-
-export function setPaneDropHandler(handler: (pane: Pane, event: DragEvent) => void): void {
-  paneDrop = handler;
-}
+export const paneDropSlot = slot<(pane: Pane, event: DragEvent) => void>('panes.drop');
 
 const INTERACTIVE_TAGS = new Set(['A', 'BUTTON', 'INPUT', 'SELECT', 'TEXTAREA', 'SUMMARY', 'LABEL']);
 const INTERACTIVE_ROLES = new Set([
@@ -88,7 +85,7 @@ export function createPane(): Pane | undefined {
     }
   });
   el.addEventListener('dragover', (event) => event.preventDefault(), true);
-  el.addEventListener('drop', (event) => paneDrop(pane, event), true);
+  el.addEventListener('drop', (event) => use(paneDropSlot)(pane, event), true);
   container()?.appendChild(el);
   setPanes([...appState.panes, pane]);
   setActivePane(pane.id);

@@ -177,8 +177,7 @@ function showStoredValues(s: SettingsSession): void {
   const voice = document.getElementById('pref-read-voice') as HTMLSelectElement | null;
   if (voice) {
     const stored = globalThis.localStorage.getItem('pref-read-voice') ?? '';
-    if (pageActions.fillReadVoices) pageActions.fillReadVoices(voice, stored);
-    else voice.value = stored;
+    pageActions.fillReadVoices(voice, stored);
   }
 }
 
@@ -264,7 +263,7 @@ export async function savePreferences(): Promise<void> {
     globalThis.localStorage.setItem('pref-read-voice', voice?.value ?? '');
     applyAppearance();
     rescheduleGrammarChecks();
-    if ((globalThis.localStorage.getItem('pref-vim') || 'false') !== vimBefore) pageActions.rebuildEditors?.();
+    if ((globalThis.localStorage.getItem('pref-vim') || 'false') !== vimBefore) pageActions.rebuildEditors();
   } catch {
     setSettingsMessage(s, 'Some local settings could not be applied. Please try again. AI settings were not changed.', 'error');
     return;

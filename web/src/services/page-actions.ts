@@ -2,22 +2,22 @@
  * web/src/services: what the page core and the areas that install into it give each other.
  *
  * The actions the shell, its keys, menu items and dialogs run but other page areas own
- * (panes, saving, editor, palette, progress, history, …). web/src/wiring.ts registers
+ * (panes, saving, editor, palette, progress, history, …). web/src/wiring.ts provides
  * each area's functions before the shell boots:
  *
- *   registerPageActions({ openPalette, closePalette, isPaletteOpen });
+ *   provideAll(pageActionSlots, { openPalette, closePalette, isPaletteOpen });
  *
- * An action nobody registered is skipped (the menu item or key then does nothing), so
- * the shell works with any subset.
+ * Calling an action nobody provided throws an Error naming it ("page.openPalette").
  *
  * Exported API
- *   PageActions              every hook, all optional; signatures below are the contract
- *   pageActions              the registered hooks (read-only use)
- *   registerPageActions(partial)
+ *   PageActions              every action; signatures below are the contract
+ *   pageActionSlots          one slot per action
+ *   pageActions              the provided actions (reading an unwired one throws)
  *   isPendingConflictError(error)  the saving module's "save-conflict decision pending" test
  */
 import type { Pane } from '../state/app-state';
 import type { UpdaterToken } from '../foundation/gate';
+import { groupView, slotGroup, use } from '../foundation/registry';
 
 export interface FlushResult {
   /** The history warning of the save, when it carried one (already shown as an alert). */
@@ -78,17 +78,59 @@ export interface PageActions {
   startInboxPolling(): void;
 }
 
-const registered: Partial<PageActions> = {};
 
-export const pageActions: Readonly<Partial<PageActions>> = registered;
+export const pageActionSlots = slotGroup<PageActions>('page', {
+  openNewDocumentDialog: true,
+  openRenameDialog: true,
+  closeFileDialog: true,
+  initFileDialog: true,
+  mirrorActivePane: true,
+  closePane: true,
+  setActivePane: true,
+  focusPane: true,
+  swapPanes: true,
+  toggleZoom: true,
+  closeAllPanes: true,
+  openDocumentInPane: true,
+  refreshDocumentList: true,
+  flushPane: true,
+  flushPaneWithToken: true,
+  isPendingConflictError: true,
+  restoreSession: true,
+  cancelSessionRestore: true,
+  toggleReadMode: true,
+  renderPane: true,
+  rebuildEditors: true,
+  toggleFocusMode: true,
+  setTypewriterPosition: true,
+  toggleLocalHighlighting: true,
+  initLocalHighlighting: true,
+  openPalette: true,
+  closePalette: true,
+  isPaletteOpen: true,
+  initPalette: true,
+  setChangeFolderAction: true,
+  renderSprint: true,
+  restoreSprint: true,
+  isReadingAloud: true,
+  startReadingAloud: true,
+  stopReadingAloud: true,
+  fillReadVoices: true,
+  initVersionHistory: true,
+  openVersionHistory: true,
+  closeVersionHistory: true,
+  openRecentlyDeleted: true,
+  closeRecentlyDeleted: true,
+  listenForQuickCapture: true,
+  startInboxPolling: true,
+});
 
-export function registerPageActions(actions: Partial<PageActions>): void {
-  Object.assign(registered, actions);
-}
+export const pageActions: Readonly<PageActions> = groupView(pageActionSlots);
 
 export function isPendingConflictError(error: unknown): boolean {
+  const test = use(pageActionSlots.isPendingConflictError);
   try {
-    return registered.isPendingConflictError?.(error) === true;
+    return test(error) === true;
   } catch {
     return false;
   }

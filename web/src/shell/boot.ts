@@ -66,28 +66,28 @@ export function buildShell(): void {
 
   on('footer-alert-dismiss', 'click', dismissAlert);
   renderAlerts();
-  pageActions.renderSprint?.();
+  pageActions.renderSprint();
   wirePreferences();
   void loadPersonalDictionary();
-  pageActions.initLocalHighlighting?.();
-  on('history-close', 'click', () => pageActions.closeVersionHistory?.());
-  on('recently-deleted-close', 'click', () => pageActions.closeRecentlyDeleted?.());
+  pageActions.initLocalHighlighting();
+  on('history-close', 'click', () => pageActions.closeVersionHistory());
+  on('recently-deleted-close', 'click', () => pageActions.closeRecentlyDeleted());
   wireHelp();
   wireProblemReport();
   wireUpdateDialog();
   on('onboarding-start', 'click', () => {
     dismissOnboarding();
-    pageActions.openNewDocumentDialog?.('active');
+    pageActions.openNewDocumentDialog('active');
   });
   on('onboarding-palette', 'click', () => {
     dismissOnboarding();
-    pageActions.openPalette?.();
+    pageActions.openPalette();
   });
-  pageActions.initVersionHistory?.();
-  pageActions.initFileDialog?.();
-  pageActions.initPalette?.();
-  pageActions.setChangeFolderAction?.(changeWritingFolder);
-  on('footer-filename', 'dblclick', () => pageActions.openRenameDialog?.());
+  pageActions.initVersionHistory();
+  pageActions.initFileDialog();
+  pageActions.initPalette();
+  pageActions.setChangeFolderAction(changeWritingFolder);
+  on('footer-filename', 'dblclick', () => pageActions.openRenameDialog());
 
   wireTitleStrip(root);
   if (appState.focusMode) document.getElementById('editor-container')?.classList.add('focus-mode');
@@ -104,8 +104,8 @@ export function buildShell(): void {
   const generation = appState.workspaceGeneration;
   if (appState.workspaceDir !== '') void finishInterruptedReplace(appState.workspaceDir);
   const restore = (async () => {
-    await pageActions.restoreSession?.();
-    await pageActions.refreshDocumentList?.();
+    await pageActions.restoreSession();
+    await pageActions.refreshDocumentList();
   })();
   recordRestore(generation, restore);
   restore.then(

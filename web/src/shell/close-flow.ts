@@ -20,7 +20,7 @@ export async function handleCloseRequest(): Promise<void> {
   closing = true;
   try {
     await soundingBoardController.closeForShutdown();
-    await pageActions.closeAllPanes?.();
+    await pageActions.closeAllPanes();
     soundingBoardController.dispose();
     await destroyMainWindow();
   } catch (error) {

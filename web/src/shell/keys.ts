@@ -29,8 +29,7 @@ import { openReplaceInWorkspace } from '../services/replace';
 const byId = (id: string) => document.getElementById(id);
 
 export function isPaletteOpen(): boolean {
-  if (pageActions.isPaletteOpen) return pageActions.isPaletteOpen();
-  return isOverlayOpen(byId('palette-overlay'));
+  return pageActions.isPaletteOpen();
 }
 
 export function isModalDialogOpen(): boolean {
@@ -47,13 +46,13 @@ function hasMod(e: KeyboardEvent): boolean {
 }
 
 function togglePalette(): void {
-  if (isPaletteOpen()) pageActions.closePalette?.();
-  else pageActions.openPalette?.();
+  if (isPaletteOpen()) pageActions.closePalette();
+  else pageActions.openPalette();
 }
 
 export async function saveNow(): Promise<void> {
   const pane = activePane();
-  if (!pane || !pane.file || appState.workspaceDir === '' || !pageActions.flushPane) {
+  if (!pane || !pane.file || appState.workspaceDir === '') {
     showStatus('Open a file to save.');
     return;
   }
@@ -83,14 +82,14 @@ function activeIndex(): number {
 function moveTo(index: number): void {
   const target = appState.panes[index];
   if (!target) return;
-  pageActions.setActivePane?.(target.id);
-  pageActions.focusPane?.(target);
+  pageActions.setActivePane(target.id);
+  pageActions.focusPane(target);
 }
 
 // Tried in order; the first match runs and ends the routing.
 const FIRST_ROWS: Row[] = [
   { test: (e, k) => k === 'p' && !e.shiftKey, run: printPage },
-  { test: (e, k) => k === 'e' && e.shiftKey, run: () => pageActions.toggleLocalHighlighting?.() },
+  { test: (e, k) => k === 'e' && e.shiftKey, run: () => pageActions.toggleLocalHighlighting() },
   {
     test: (e, k) => k === 'r' && e.shiftKey,
     run: () => {
@@ -98,10 +97,10 @@ const FIRST_ROWS: Row[] = [
       if (pane) toggleStructuralReview(pane);
     },
   },
-  { test: (e, k) => k === 'n' && e.shiftKey, run: () => pageActions.openNewDocumentDialog?.('new') },
+  { test: (e, k) => k === 'n' && e.shiftKey, run: () => pageActions.openNewDocumentDialog('new') },
   {
     test: (e) => e.key === 'n' && appState.workspaceDir !== '',
-    run: () => pageActions.openNewDocumentDialog?.('active'),
+    run: () => pageActions.openNewDocumentDialog('active'),
   },
   { test: (e) => e.key === 'k' || e.key === 'o', run: togglePalette },
   { test: (_e, k) => k === 'j', run: toggleSoundingBoard },
@@ -113,13 +112,13 @@ const FIRST_ROWS: Row[] = [
 const OTHER_ROWS: Row[] = [
   {
     test: (e) => (e.key === '\\' || e.code === 'Backslash' || e.key === 'Enter') && !e.shiftKey && !isPaletteOpen(),
-    run: () => pageActions.mirrorActivePane?.(),
+    run: () => pageActions.mirrorActivePane(),
   },
   {
     test: (e) => e.key === 'w' && activePane() !== null,
     run: () => {
       const pane = activePane();
-      if (pane && appState.panes.length > 1) void Promise.resolve(pageActions.closePane?.(pane.id)).catch(() => undefined);
+      if (pane && appState.panes.length > 1) void Promise.resolve(pageActions.closePane(pane.id)).catch(() => undefined);
     },
   },
   {
@@ -147,16 +146,16 @@ const OTHER_ROWS: Row[] = [
       const pane = activePane();
       const next = neighbourPaneIndex(activeIndex(), appState.panes.length, e.key);
       if (!pane || next < 0) return;
-      pageActions.swapPanes?.(pane.id, appState.panes[next].id);
+      pageActions.swapPanes(pane.id, appState.panes[next].id);
       const still = activePane();
-      if (still) pageActions.focusPane?.(still);
+      if (still) pageActions.focusPane(still);
     },
   },
   { test: (e, k) => k === 'e' && !e.shiftKey && activePane() !== null, run: toggleReadModeOfActivePane },
-  { test: (e) => e.shiftKey && e.key === 'Enter' && activePane() !== null, run: () => pageActions.toggleZoom?.() },
+  { test: (e) => e.shiftKey && e.key === 'Enter' && activePane() !== null, run: () => pageActions.toggleZoom() },
   { test: (e, k) => e.shiftKey && k === 't', run: cycleTypewriter },
-  { test: (e, k) => e.shiftKey && k === 'f', run: () => pageActions.toggleFocusMode?.() },
-  { test: (e, k) => e.shiftKey && k === 'y', run: () => pageActions.openVersionHistory?.() },
+  { test: (e, k) => e.shiftKey && k === 'f', run: () => pageActions.toggleFocusMode() },
+  { test: (e, k) => e.shiftKey && k === 'y', run: () => pageActions.openVersionHistory() },
   { test: (e, k) => e.shiftKey && k === 'h', run: () => openReplaceInWorkspace() },
   { test: (e) => e.key === '/' && !e.shiftKey, run: openKeyboardReference },
 ];
@@ -166,14 +165,14 @@ function isOpen(id: string): boolean {
 }
 
 export function handleEscape(): boolean {
-  if (isPaletteOpen()) pageActions.closePalette?.();
-  else if (isOpen('history-overlay')) pageActions.closeVersionHistory?.();
-  else if (isOpen('recently-deleted-overlay')) pageActions.closeRecentlyDeleted?.();
+  if (isPaletteOpen()) pageActions.closePalette();
+  else if (isOpen('history-overlay')) pageActions.closeVersionHistory();
+  else if (isOpen('recently-deleted-overlay')) pageActions.closeRecentlyDeleted();
   else if (isKeyboardReferenceOpen()) closeKeyboardReference();
   else if (isProblemReportOpen()) closeProblemReport();
   else if (isUpdateDialogOpen()) closeUpdateDialog();
   else if (isOnboardingOpen()) dismissOnboarding();
-  else if (isOpen('file-dialog-overlay')) pageActions.closeFileDialog?.();
+  else if (isOpen('file-dialog-overlay')) pageActions.closeFileDialog();
   else if (isPreferencesOpen()) closePreferences();
   else return closeFocusedReviewPanel();
   return true;
@@ -185,7 +184,7 @@ export function handleGlobalKey(e: KeyboardEvent): void {
   if (isPaletteOpen()) {
     if (mod && (e.key.toLowerCase() === 'k' || e.key.toLowerCase() === 'o')) {
       e.preventDefault();
-      pageActions.closePalette?.();
+      pageActions.closePalette();
       return;
     }
     if (e.key !== 'Escape') return;
@@ -234,7 +233,7 @@ export function menuItemAllowed(id: string): boolean {
   if (isBlockedByTopLayer()) return false;
   if (!ACCELERATED.has(id)) return true;
   if (isPaletteOpen()) {
-    if (id === 'palette' || id === 'open_file') pageActions.closePalette?.();
+    if (id === 'palette' || id === 'open_file') pageActions.closePalette();
     return false;
   }
   if (isModalDialogOpen()) return false;

@@ -22,16 +22,12 @@ import { openReplaceInWorkspace } from '../services/replace';
 export function toggleReadModeOfActivePane(): void {
   const pane = activePane();
   if (!pane) return;
-  if (pageActions.toggleReadMode) pageActions.toggleReadMode(pane);
-  else {
-    pane.preview = !pane.preview;
-    pageActions.renderPane?.(pane);
-  }
+  pageActions.toggleReadMode(pane);
   showStatus(pane.preview ? 'Read Mode: ON' : 'Read Mode: OFF');
 }
 
 export function cycleTypewriter(): void {
-  pageActions.setTypewriterPosition?.((appState.typewriterPosition + 1) % 4);
+  pageActions.setTypewriterPosition((appState.typewriterPosition + 1) % 4);
 }
 
 export function printPage(): void {
@@ -40,30 +36,30 @@ export function printPage(): void {
 
 function readAloud(): void {
   const pane = activePane();
-  if (pageActions.isReadingAloud?.(pane)) pageActions.stopReadingAloud?.();
-  else if (pane) pageActions.startReadingAloud?.(pane);
+  if (pageActions.isReadingAloud(pane)) pageActions.stopReadingAloud();
+  else if (pane) pageActions.startReadingAloud(pane);
 }
 
 function stopReading(): void {
-  const stopped = pageActions.stopReadingAloud?.();
+  const stopped = pageActions.stopReadingAloud();
   if (stopped !== true) showStatus('Nothing is being read aloud.');
 }
 
 export const MENU_ACTIONS: ReadonlyMap<string, () => unknown> = new Map<string, () => unknown>([
-  ['new_file', () => pageActions.openNewDocumentDialog?.('active')],
-  ['rename_file', () => pageActions.openRenameDialog?.()],
-  ['open_file', () => pageActions.openPalette?.()],
-  ['open_file_alongside', () => pageActions.openPalette?.({ alongside: true })],
-  ['new_file_alongside', () => pageActions.openNewDocumentDialog?.('new')],
-  ['mirror', () => pageActions.mirrorActivePane?.()],
-  ['recently_deleted', () => pageActions.openRecentlyDeleted?.()],
+  ['new_file', () => pageActions.openNewDocumentDialog('active')],
+  ['rename_file', () => pageActions.openRenameDialog()],
+  ['open_file', () => pageActions.openPalette()],
+  ['open_file_alongside', () => pageActions.openPalette({ alongside: true })],
+  ['new_file_alongside', () => pageActions.openNewDocumentDialog('new')],
+  ['mirror', () => pageActions.mirrorActivePane()],
+  ['recently_deleted', () => pageActions.openRecentlyDeleted()],
   ['change_workspace', () => changeWritingFolder()],
   ['print', printPage],
-  ['palette', () => pageActions.openPalette?.()],
+  ['palette', () => pageActions.openPalette()],
   ['read_mode', toggleReadModeOfActivePane],
-  ['focus_mode', () => pageActions.toggleFocusMode?.()],
+  ['focus_mode', () => pageActions.toggleFocusMode()],
   ['typewriter', cycleTypewriter],
-  ['history', () => pageActions.openVersionHistory?.()],
+  ['history', () => pageActions.openVersionHistory()],
   ['replace_in_workspace', () => openReplaceInWorkspace()],
   ['preferences', () => openPreferences()],
   ['keyboard_reference', openKeyboardReference],

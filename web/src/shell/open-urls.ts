@@ -62,10 +62,10 @@ async function openLink(text: string): Promise<void> {
   const name = await call('resolve_workspace_file', { workspace: dir, path });
   if (!stillHere()) return showStatus(FOLDER_CHANGED);
   if (name === null) return showStatus(ONLY_HERE);
-  await pageActions.refreshDocumentList?.();
+  await pageActions.refreshDocumentList();
   if (!stillHere()) return showStatus(FOLDER_CHANGED);
   if (!appState.documentList.includes(name)) return showStatus(ONLY_HERE);
-  const opened = await pageActions.openDocumentInPane?.(name, pane, stillHere);
+  const opened = await pageActions.openDocumentInPane(name, pane, stillHere);
   if (opened === true && stillHere()) await call('focus_main_window');
 }
 

@@ -22,14 +22,14 @@ export async function navigateToFile(detail: unknown): Promise<void> {
     appState.panes.find((p) => p.file === file && !p.preview && !p.disposed) ??
     appState.panes.find((p) => p.id === appState.activePaneId);
   if (!target) return;
-  pageActions.setActivePane?.(target.id);
+  pageActions.setActivePane(target.id);
   if (target.file !== file) {
-    await pageActions.openDocumentInPane?.(file, target, () => appState.workspaceDir === dir && appState.workspaceGeneration === generation && !target.disposed);
+    await pageActions.openDocumentInPane(file, target, () => appState.workspaceDir === dir && appState.workspaceGeneration === generation && !target.disposed);
   }
   if (appState.workspaceDir !== dir || appState.workspaceGeneration !== generation || target.disposed || target.file !== file) return;
   if (target.preview) {
     target.preview = false;
-    pageActions.renderPane?.(target);
+    pageActions.renderPane(target);
   }
   const view = target.view;
   if (!view) return;

@@ -64,9 +64,9 @@ export async function changeWritingFolder(): Promise<boolean | undefined> {
     }
     if (chosen === null || chosen === appState.workspaceDir) return false;
 
-    pageActions.cancelSessionRestore?.();
+    pageActions.cancelSessionRestore();
     try {
-      await pageActions.closeAllPanes?.();
+      await pageActions.closeAllPanes();
     } catch (error) {
       if (isPendingConflictError(error)) return undefined;
       recordDiagnostic('save_failed', { errorClass: errorClassOf(error) });
