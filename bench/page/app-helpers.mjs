@@ -28,9 +28,7 @@ export async function openFolder(app, folder) {
 }
 
 export async function reloadPage(app) {
-  await js(app, 'location.reload(); return true;');
-  await sleep(300);
-  await app.waitForPage();
+  await app.reloadPage();
   await waitFor('a pane', () => js(app, 'return document.querySelectorAll("#editor-container .editor-pane").length > 0;'));
 }
 

@@ -334,8 +334,10 @@ describe('the Sounding Board detached from the palette', { skip }, () => {
       await waitFor('the panel hidden', async () => !(await panelShown()));
       await app.switchToPage('sounding-board.html');
       await waitFor('a snapshot in the window', () => js('return document.getElementById("sb-window-context").textContent !== "";'));
-      await sleep(300);
-      inWindow = await shown('sb-window', '#sb-window-history .sb-window-bubble');
+      inWindow = await waitFor('the conversation in the window', async () => {
+        const seen = await shown('sb-window', '#sb-window-history .sb-window-bubble');
+        return seen.bubbles.length >= inPanel.bubbles.length && seen;
+      });
       if (process.env.E2E_SHOTS) {
         for (const theme of THEMES) {
           await setTheme(app, theme);
@@ -396,10 +398,12 @@ describe('AI off', { skip }, () => {
     await waitFor('the palette status', async () => (await status()) === 'AI is off. Choose a provider in Preferences.');
     await h.keys(app, [h.KEYS.escape]);
     await h.focusEditorEnd(app);
+    // The palette's status is emptied, so the one that comes next answers the
+    // third "+"; by then nothing may have replaced the text.
+    await js('document.getElementById("footer-status").textContent = ""; return true;');
     await h.keys(app, ['+', '+', '+']);
-    await sleep(300);
-    assert.equal(await text(), 'Plain text+++');
     await waitFor('the unblocker status', async () => (await status()) === 'AI is off. Choose a provider in Preferences.');
+    assert.equal(await text(), 'Plain text+++');
     await h.ctrl(app, 'j');
     await waitFor('the panel saying AI is off', () => js(`return document.getElementById('sb-destination').textContent === '→ AI off'
       && !document.getElementById('sb-find-local').hidden;`));

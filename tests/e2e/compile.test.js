@@ -11,7 +11,7 @@ import { createServer } from 'node:http';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startApp, waitFor, sleep } from './support/app.js';
+import { startApp, waitFor } from './support/app.js';
 import { screenshot, pixel, parseColour, over, settle } from './support/screen.js';
 
 const KEYS = { enter: '\uE007' };
@@ -60,9 +60,7 @@ async function start(saveAnswers) {
 async function useFolder() {
   await js(`localStorage.setItem("mossquill_onboarding_seen_v1", "true");
     localStorage.setItem("workspace", arguments[0]); return true;`, folder);
-  await js('location.reload(); return true;');
-  await sleep(300);
-  await app.waitForPage();
+  await app.reloadPage();
   await waitFor('the shell', () => js('return !!document.getElementById("editor-container");'));
 }
 
@@ -157,7 +155,6 @@ test('the dialog opens over the folder with the focus in the title and the look 
   assert.equal(look.docx, 'none');
   assert.ok(look.box[2] <= 640 && look.box[0] > 0 && look.box[0] + look.box[2] < look.width, JSON.stringify(look.box));
   // What is painted: the dialog's own background inside the box, the dimmed page outside.
-  await sleep(300);
   await settle(app);
   const shot = await screenshot(app);
   const inside = pixel(shot, Math.round((look.box[0] + 8) * shot.scale), Math.round((look.box[1] + look.box[3] - 8) * shot.scale));

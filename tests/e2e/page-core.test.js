@@ -93,7 +93,8 @@ test('a document opened in a second pane is a read-only preview; a fifth pane is
   await h.openDocument(app, 'c.md', { split: true });
   await h.openPaletteByKey(app);
   await js(`const i = document.getElementById('palette-input'); i.value = 'search.md'; i.dispatchEvent(new Event('input')); return true;`);
-  await h.sleep(200);
+  await h.waitFor('search.md in the palette', () => js(`const first = document.querySelector('#palette-results .palette-item.selected');
+    return !!first && first.textContent.startsWith('search.md');`));
   await h.keys(app, [{ down: h.KEYS.shift }, h.KEYS.enter, { up: h.KEYS.shift }]);
   await h.waitFor('the four-pane message', async () => (await status()) === 'All four panes are open. Close a pane before opening a document alongside.');
   assert.equal(await js('return document.querySelectorAll("#editor-container .editor-pane").length;'), 4);
@@ -107,16 +108,20 @@ test('three panes come back after a reload with the active pane and carets', asy
   await js(`document.querySelectorAll('#editor-container .editor-pane')[2].querySelector('.cm-content').focus(); return true;`);
   await h.ctrl(app, h.KEYS.end);
   await h.keys(app, ['\uE012', '\uE012']);
-  await h.sleep(600);
-  const before = JSON.parse(await js('return localStorage.getItem("session_" + arguments[0]);', folder));
+  const length = 'Second document.\n'.length;
+  const stored = async () => JSON.parse(await js('return localStorage.getItem("session_" + arguments[0]);', folder));
+  const before = await h.waitFor('the session stored with the caret', async () => {
+    const session = await stored();
+    return session?.panes?.[2]?.selection?.head === length - 2 && session;
+  });
   await h.reloadPage(app);
   await h.waitFor('three panes after the reload', () => js('return document.querySelectorAll("#editor-container .editor-pane").length === 3;'));
-  await h.sleep(800);
-  const after = JSON.parse(await js('return localStorage.getItem("session_" + arguments[0]);', folder));
+  await h.waitFor('the caret back in b.md', () => js(`const view = document.querySelector('.editor-pane.active .cm-content')?.cmTile?.root.view;
+    return !!view && view.state.selection.main.head === arguments[0];`, length - 2));
+  const after = await stored();
   assert.deepEqual(after.panes.map((p) => [p.file, p.preview]), [['a.md', false], ['a.md', true], ['b.md', false]]);
   assert.equal(after.activeIndex, 2);
   assert.equal(before.activeIndex, 2);
-  const length = 'Second document.\n'.length;
   assert.deepEqual(after.panes[2].selection, { anchor: length - 2, head: length - 2 });
   assert.equal(await js('return document.getElementById("footer-filename").textContent;'), 'b.md');
   await h.recordCalls(app);

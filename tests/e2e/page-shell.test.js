@@ -8,6 +8,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startApp, waitFor, sleep } from './support/app.js';
+import { settle } from './support/screen.js';
 
 let app;
 let folder;
@@ -85,9 +86,7 @@ test('Esc on the first-run card stores that it was seen', async () => {
 });
 
 test('after a reload the folder and the shell come back without the card', async () => {
-  await js('location.reload(); return true;');
-  await sleep(300);
-  await app.waitForPage();
+  await app.reloadPage();
   await waitFor('the shell after reload', () => js('return !!document.getElementById("editor-container");'));
   await sleep(500);
   assert.equal(await js('return localStorage.getItem("workspace");'), folder);
@@ -113,16 +112,32 @@ test('the sepia theme chosen in Preferences sets its page background', async () 
 test('with Preferences open, Ctrl+K does nothing, by key and through the menu', async () => {
   await pressCtrl(app.session, ',');
   await waitFor('Preferences', () => isActive('settings-overlay'));
+  // Each Ctrl+K is counted as it reaches the page, as a key or as the menu
+  // item, so the palette is looked at once the page has had it.
+  await js(`window.__e2eCtrlK = 0;
+    addEventListener('keydown', (e) => { if (e.ctrlKey && e.key.toLowerCase() === 'k') window.__e2eCtrlK++; }, true);
+    const receive = window.__mossquillReceive;
+    window.__mossquillReceive = (name, payload) => {
+      if (name === 'mossquill:menu' && payload === JSON.stringify('palette')) window.__e2eCtrlK++;
+      return receive(name, payload);
+    };
+    return true;`);
+  const reached = async (count) => {
+    await waitFor(`Ctrl+K number ${count} on the page`, () => js('return window.__e2eCtrlK >= arguments[0];', count));
+    await settle(app);
+  };
   await pressCtrl(app.session, 'k');
-  await sleep(300);
+  await reached(1);
   assert.equal(await isActive('palette-overlay'), false);
   // The menu route: the item "palette" (the Ctrl+K accelerator) as the shell forwards it.
+  const seen = await js('return window.__e2eCtrlK;');
   await js(`window.__mossquillReceive('mossquill:menu', JSON.stringify('palette')); return true;`);
-  await sleep(300);
+  await reached(seen + 1);
   assert.equal(await isActive('palette-overlay'), false);
   // A real Ctrl+K from the X server, which GTK may hand to the menu accelerator.
+  const before = await js('return window.__e2eCtrlK;');
   execFileSync('xdotool', ['key', '--clearmodifiers', 'ctrl+k'], { stdio: 'ignore' });
-  await sleep(500);
+  await reached(before + 1);
   assert.equal(await isActive('palette-overlay'), false);
   assert.equal(await isActive('settings-overlay'), true);
   await pressKey(app.session, '\uE00C');

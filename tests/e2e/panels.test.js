@@ -38,9 +38,7 @@ async function menu(id) {
 }
 
 async function reloadPage() {
-  await js('location.reload(); return true;');
-  await sleep(300);
-  await app.waitForPage();
+  await app.reloadPage();
   await waitFor('a pane', () => js('return document.querySelectorAll("#editor-container .editor-pane").length > 0;'));
 }
 

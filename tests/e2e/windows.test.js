@@ -3,6 +3,7 @@
 // close request going to its page.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { sleep, startApp, waitFor } from './support/app.js';
 
 let app;
@@ -131,10 +132,18 @@ describe('closing the main window', () => {
   it('hands Quit from the menu to the page as a close request while the page listens', async () => {
     assert.equal((await app.invoke('plugin:event|listen', { event: 'mossquill:close-requested' })).ok, true);
     // F10 opens the first menu ("mossquill"); Up wraps to its last item, Quit.
+    // The menu is a window of its own on the display: the keys go once it shows.
+    const shown = () => {
+      try {
+        return execFileSync('xdotool', ['search', '--onlyvisible', '--class', 'mossquill']).toString().split('\n').filter(Boolean).length;
+      } catch {
+        return 0;
+      }
+    };
+    const windows = shown();
     app.pressKeys(['F10']);
-    await sleep(300);
+    await waitFor('the menu open', () => shown() > windows, 5000);
     app.pressKeys(['Up']);
-    await sleep(100);
     app.pressKeys(['Return']);
     const seen = await app.waitForEvent('mossquill:close-requested');
     assert.equal(seen.payload, null);

@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startApp, waitFor, sleep } from './support/app.js';
+import { startApp, waitFor } from './support/app.js';
 import {
   THEMES, contrast, keepScreenshot, over, parseColour, pixel, screenshot, setTheme, themeColour,
 } from './support/screen.js';
@@ -48,9 +48,7 @@ async function menu(id) {
 }
 
 async function reloadPage() {
-  await js('location.reload(); return true;');
-  await sleep(300);
-  await app.waitForPage();
+  await app.reloadPage();
   await waitFor('a pane', () => js('return document.querySelectorAll("#editor-container .editor-pane").length > 0;'));
 }
 
@@ -210,9 +208,7 @@ test('a preview of 150 matches in 5 files scrolls its list and keeps Replace and
   assert.ok(layout.listHeight >= 200, JSON.stringify(layout));
   if (shots) {
     for (const theme of ['light', 'sepia', 'dark']) {
-      await js(`document.body.classList.remove('theme-dark', 'theme-light', 'theme-sepia');
-        document.body.classList.add('theme-' + arguments[0]); return true;`, theme);
-      await sleep(200);
+      await setTheme(app, theme);
       writeFileSync(join(shots, `replace-150-${theme}.png`), await screenshotPng());
     }
   }

@@ -217,8 +217,7 @@ test('a hover tooltip goes when a zoomed pane covers its text', async () => {
   await h.keys(app, [{ down: h.KEYS.ctrl }, { down: h.KEYS.shift }, h.KEYS.enter, { up: h.KEYS.shift }, { up: h.KEYS.ctrl }]);
   await h.waitFor('the other pane zoomed', () => js(`const z = document.querySelector('.editor-pane.zoomed');
     return !!z && document.getElementById('footer-filename').textContent === 'other.md';`), 3000);
-  await h.sleep(300);
-  assert.equal(await js('return document.querySelectorAll(".cm-tooltip-hover").length;'), 0, 'no tooltip over the zoomed pane');
+  await h.waitFor('no tooltip over the zoomed pane', () => js('return document.querySelectorAll(".cm-tooltip-hover").length === 0;'), 3000);
   await h.keys(app, [{ down: h.KEYS.ctrl }, { down: h.KEYS.shift }, h.KEYS.enter, { up: h.KEYS.shift }, { up: h.KEYS.ctrl }]);
   await h.ctrl(app, 'w');
   await h.waitFor('draft.md alone', () => js(`return document.querySelectorAll('#editor-container .editor-pane').length === 1

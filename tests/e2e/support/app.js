@@ -193,6 +193,19 @@ export class App {
     });
   }
 
+  /**
+   * Reloads the current window's page and waits for the new one: the old
+   * page is marked first, so a page still complete before the reload starts
+   * is not taken for the new one.
+   */
+  async reloadPage() {
+    await this.session.execute('window.__e2eBeforeReload = true; location.reload(); return true;');
+    await waitFor('the reloaded page', async () => {
+      const state = await this.session.execute('return [location.href, document.readyState, !!window.__e2eBeforeReload];');
+      return state[0].startsWith('mossquill://localhost/') && state[1] === 'complete' && !state[2];
+    });
+  }
+
   /** Sends keys to the main window through the X server (menu accelerators, global shortcuts). */
   pressKeys(keys) {
     focusMainWindow();

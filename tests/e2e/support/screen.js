@@ -17,10 +17,17 @@ export async function setTheme(app, theme) {
   await settle(app);
 }
 
-/** Waits for two frames, so that a style change is painted. */
+/**
+ * Waits for the transitions and animations under way to end (those that do
+ * end: a blinking caret never does), then two frames, so that what the page
+ * shows is painted.
+ */
 export async function settle(app) {
   await app.session.executeAsync(`const done = arguments[0];
-    requestAnimationFrame(() => requestAnimationFrame(() => done(true)));`);
+    const ending = document.getAnimations().filter((a) => a.playState === 'running'
+      && Number.isFinite(a.effect?.getComputedTiming().endTime));
+    Promise.all(ending.map((a) => a.finished.catch(() => null)))
+      .then(() => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));`);
 }
 
 /**
