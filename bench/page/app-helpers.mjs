@@ -33,7 +33,7 @@ export async function reloadPage(app) {
 }
 
 // Wraps the page's message handler so the test sees every command the page
-// sends, with its arguments, and when.
+// sends, with its arguments, when, and when its answer came (`answered`).
 export async function recordCalls(app) {
   await js(app, `
     if (!window.__e2eCalls) {
@@ -45,8 +45,12 @@ export async function recordCalls(app) {
       handler.postMessage = (message) => {
         let args = null;
         try { args = message.args ? JSON.parse(message.args) : null; } catch {}
-        window.__e2eCalls.push({ cmd: message.cmd, args, at: performance.now() });
-        return post(message);
+        const call = { cmd: message.cmd, args, at: performance.now() };
+        window.__e2eCalls.push(call);
+        const reply = post(message);
+        const answered = () => { call.answered = performance.now(); };
+        Promise.resolve(reply).then(answered, answered);
+        return reply;
       };
     }
     return true;`);

@@ -8,6 +8,7 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startApp } from './support/app.js';
+import { settle } from './support/screen.js';
 import * as h from '../../bench/page/app-helpers.mjs';
 
 let app;
@@ -165,8 +166,8 @@ test('a rule-language finding shows its tooltip; applying the suggestion changes
     'the hover tooltip closes after Ignore');
   await h.clearCalls(app);
   await js(`${VIEW} view.dispatch({ changes: { from: view.state.doc.length, insert: 'More. ' } }); return true;`);
-  await h.waitFor('a check after the edit', async () => (await h.calls(app, 'grammar_check')).length > 0, 5000);
-  await h.sleep(200);
+  await h.waitFor('a check after the edit answered', async () => (await h.calls(app, 'grammar_check')).some((c) => c.answered), 5000);
+  await settle(app);
   assert.ok(!(await marked('cm-grammar')).includes('on route to'));
 
   // A finding over a space, reached from the keyboard: the panel and its suggestion.
