@@ -134,6 +134,8 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"It was the late 90's.", {}, {}},
       {"The downs were green and he wore a spencer.", {}, {}},
       {"The twain met; a crick in his neck; the leviathan rose.", {}, {}},
+      // the pronoun is another rule's
+      {"Then i went home.", {}, {}},
       {"Each of the PEs is a physical extent, and CDs hold the ISOs.", {}, {}},
       {"The gain per se is small; cd into the folder first.", {}, {}},
       // "commit" is a noun too: no verb after "to".

@@ -381,6 +381,8 @@ std::optional<Lint> orthographic_consistency_body(const Match& m) {
   if (!data) return std::nullopt;
   const Chars word = m.text(0);
   if (initialism_plural(word)) return std::nullopt;
+  // The pronoun "i" is CapitalizePersonalPronouns' to report, once.
+  if (word.size() == 1 && word[0] == U'i') return std::nullopt;
   const OrthographyFlags written = orth_flags_from_chars(word);
   const OrthographyFlags stored = data->orth_info;
   using F = OrthographyFlags;
