@@ -251,6 +251,7 @@ TEST(AgreementRules, OneOfTheSingular) {
       // the phrase or another word follows
       {"She is one of the best.", {}, {}},
       {"one of the formal definitions", {}, {}},
+      {"when one of the formal \"group\" of packages is upgraded", {}, {}},
       {"one of the formal.", {"formal"}, {}},
       // a group noun names the set itself; a title stands before a name
       {"one of the party.", {}, {}},

@@ -31,6 +31,8 @@ TEST(NotationDialect, Cases) {
       {"sure?--is it", {"--"}, {"\u2013"}},
       {"his meaning?\"--and she", {"--"}, {"\u2013"}},
       {"--version prints it", {}, {}},
+      // arrows drawn with hyphens
+      {"from stable --> testing <-- unstable, a <---> b", {}, {}},
       {"it--version", {"--"}, {"\u2013"}},
       {"it -- version", {"--"}, {"\u2013"}},
       {"a-b", {}, {}},

@@ -310,6 +310,9 @@ std::optional<Lint> one_of_the_singular_body(const Match& m) {
     // "one of the formal definitions": a word the dictionary cannot place
     // follows, so the adjective need not be the head.
     if (after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word()) return std::nullopt;
+    // "one of the initial "group" of packages": the noun stands in quotes.
+    if (after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_punctuation_kind(PunctuationKind::Quote))
+      return std::nullopt;
   }
   const Chars w = m.text(last);
   std::vector<CharVec> candidates;

@@ -60,6 +60,10 @@ std::shared_ptr<const ExprLinter> am_in_the_morning_new(const RuleInputs&) {
 }
 
 std::optional<Lint> dashes_body(const Match& m) {
+  // "stable --> testing", "<--": an arrow drawn with hyphens, not a dash.
+  const size_t first = m[0].span.start, last = m[m.size() - 1].span.end;
+  if ((last < m.source.size() && m.source[last] == U'>') || (first > 0 && m.source[first - 1] == U'<'))
+    return std::nullopt;
   // "--version": two hyphens that start a word after a space or an opening
   // mark are a command-line option, not a dash. The characters are read from
   // the source, since the match may open a chunk ("ma'am?--is" is a dash).
