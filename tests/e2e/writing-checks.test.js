@@ -142,6 +142,8 @@ test('a rule-language finding shows its tooltip; applying the suggestion changes
   ]);
 
   await h.clearCalls(app);
+  // The tooltip takes clicks once it has finished appearing.
+  await settle(app);
   await click(await js('return document.querySelector(".cm-tooltip-hover .grammar-suggestion");'));
   await h.waitFor('the replaced text', async () => (await docText()).startsWith('\u{1F600} We are en route to the airport.\n'), 3000);
   assert.equal(await js('return !!document.querySelector(".cm-tooltip-hover .grammar-tooltip");'), false);
@@ -160,6 +162,7 @@ test('a rule-language finding shows its tooltip; applying the suggestion changes
   assert.ok(second, 'the second "on route to" is underlined');
   await hover(second);
   await h.waitFor('its tooltip', () => js('return !!document.querySelector(".cm-tooltip-hover .grammar-ignore");'), 5000);
+  await settle(app);
   await click(await js('return document.querySelector(".cm-tooltip-hover .grammar-ignore");'));
   await h.waitFor('the ignored underline gone', async () => !(await marked('cm-grammar')).includes('on route to'), 2000);
   assert.equal(await js('return !!document.querySelector(".cm-tooltip-hover .grammar-tooltip");'), false,
