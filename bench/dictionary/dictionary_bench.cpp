@@ -98,29 +98,25 @@ int main(int argc, char** argv) {
     std::printf("%.3f\n", ms_since(start));
     return loaded->word_count() > 0 ? 0 : 1;
   }
-  std::vector<double> first_builds;
-  for (int run = 0; run < 5; ++run) {
-    const double ms = first_build_in_fresh_process();
-    if (ms < 0) {
-      std::fprintf(stderr, "bench-dictionary: the first build in a fresh process failed\n");
-      return 1;
+  // Five fresh processes in `mode`; prints the median and the slowest as
+  // dictionary_first_NAME_*. False when one of them failed.
+  const auto fresh_runs = [](const char* mode, const char* name) {
+    std::vector<double> times;
+    for (int run = 0; run < 5; ++run) {
+      const double ms = first_build_in_fresh_process(mode);
+      if (ms < 0) {
+        std::fprintf(stderr, "bench-dictionary: the first %s in a fresh process failed\n", name);
+        return false;
+      }
+      times.push_back(ms);
     }
-    first_builds.push_back(ms);
-  }
-  std::printf("dictionary_first_build_median: %.1f ms\n", percentile(first_builds, 0.5));
-  std::printf("dictionary_first_build_max: %.1f ms\n", percentile(first_builds, 1.0));
-  std::vector<double> first_loads;
-  for (int run = 0; run < 5; ++run) {
-    const double ms = first_build_in_fresh_process("--first-load");
-    if (ms < 0) {
-      std::fprintf(stderr, "bench-dictionary: the first load in a fresh process failed\n");
-      return 1;
-    }
-    first_loads.push_back(ms);
-  }
+    std::printf("dictionary_first_%s_median: %.1f ms\n", name, percentile(times, 0.5));
+    std::printf("dictionary_first_%s_max: %.1f ms\n", name, percentile(times, 1.0));
+    return true;
+  };
+  if (!fresh_runs("--first-build", "build")) return 1;
   // What a process pays now: the packed form made at build time.
-  std::printf("dictionary_first_load_median: %.1f ms\n", percentile(first_loads, 0.5));
-  std::printf("dictionary_first_load_max: %.1f ms\n", percentile(first_loads, 1.0));
+  if (!fresh_runs("--first-load", "load")) return 1;
 
   // Repeated builds in this process: parse, expand and index.
   std::vector<double> builds, cpu;
