@@ -1,6 +1,7 @@
 #include "ai_transport/url.h"
 
 #include "engine/base/chars.h"
+#include "lib/base/percent_decode.h"
 
 #include <unicode/uidna.h>
 
@@ -47,19 +48,6 @@ void percent_encode(std::string& out, std::string_view text, EncodeSet set) {
       out.push_back(static_cast<char>(c));
     }
   }
-}
-
-std::string percent_decode(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && ascii_hex(text[i + 1]) && ascii_hex(text[i + 2])) {
-      out.push_back(static_cast<char>(hex_digit_value(text[i + 1]) * 16 + hex_digit_value(text[i + 2])));
-      i += 2;
-    } else {
-      out.push_back(text[i]);
-    }
-  }
-  return out;
 }
 
 bool forbidden_host(unsigned char c) {
@@ -320,8 +308,11 @@ std::optional<std::string> parse_host(std::string_view input, bool special) {
     return out;
   }
   if (input.empty()) return std::nullopt;
-  const std::string decoded = percent_decode(input);
-  auto ascii = domain_to_ascii(decoded);
+  // A malformed escape, a NUL or bytes that are not UTF-8 could never make a
+  // valid domain, so the strict decoder's refusal is the host's.
+  const std::optional<std::string> decoded = percent_decode(input);
+  if (!decoded) return std::nullopt;
+  auto ascii = domain_to_ascii(*decoded);
   if (!ascii) return std::nullopt;
   for (unsigned char c : *ascii)
     if (forbidden_domain(c)) return std::nullopt;

@@ -4,9 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/base/utf8.h"
-#include "engine/base/chars.h"
-#include "engine/base/utf8.h"
+#include "lib/base/percent_decode.h"
 
 namespace mq::page_assets {
 namespace {
@@ -43,24 +41,6 @@ std::string_view trim(std::string_view s) {
 }
 
 }  // namespace
-
-std::string percent_decode_path(std::string_view text) {
-  std::string raw;
-  raw.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int hi = parsel::hex_digit_value(text[i + 1]);
-      const int lo = parsel::hex_digit_value(text[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        raw += static_cast<char>(hi * 16 + lo);
-        i += 2;
-        continue;
-      }
-    }
-    raw += text[i];
-  }
-  return parsel::utf8_replace_invalid(raw);
-}
 
 std::string policy_for_page(std::string_view policy, const std::vector<std::string>& hashes,
                             const std::vector<std::string>& script_nonces,
@@ -144,7 +124,15 @@ AssetResponse answer_asset_request(const AssetTable& table, std::string_view pat
     const size_t cut = path.find_first_of("?#");
     if (cut != std::string_view::npos) path = path.substr(0, cut);
     if (!path.empty() && path.back() == '/') path.remove_suffix(1);
-    std::string decoded = percent_decode_path(path);
+    const std::optional<std::string> path_text = percent_decode_request_path(path);
+    if (!path_text) {
+      // Not a path of the page: no fallback to the main page for it.
+      response.status = 400;
+      response.content_type = "text/plain";
+      response.body = "invalid asset path";
+      return response;
+    }
+    const std::string& decoded = *path_text;
     std::string relative;
     if (decoded.empty())
       relative = "index.html";
