@@ -93,6 +93,7 @@ std::vector<LocalAiServer> detect_local_servers() {
     request.body_limit = kModelListLimit;
     request.require_loopback_peer = true;
     request.skip_refusal_body = true;
+    ai::reach_test_servers(request);
     (*client)->start(std::move(request), [probes, i](ai::HttpResponse response) {
       std::lock_guard g(probes->mutex);
       probes->answers[i] = std::move(response);
