@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "ai_transport/http_client.h"
+#include "lib/base/http_client.h"
 
 namespace mq::ai {
 

@@ -5,7 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "ai_transport/http_client.h"
+#include "lib/base/http_client.h"
 #include "ai_transport/text.h"
 #include "ai_transport/transport_test_seam.h"
 #include "lib/base/json_writer.h"

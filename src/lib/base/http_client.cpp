@@ -1,4 +1,4 @@
-#include "ai_transport/http_client.h"
+#include "lib/base/http_client.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
