@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -12,7 +13,7 @@
 #include <mutex>
 #include <thread>
 
-namespace mq::ai {
+namespace mq {
 namespace {
 
 void global_init() {
@@ -33,6 +34,7 @@ struct Transfer {
   bool head_seen = false;
   bool stop_reading = false;  // we ended the transfer ourselves, on purpose
   bool peer_refused = false;
+  std::size_t received = 0;  // answer bytes kept so far
   char error[CURL_ERROR_SIZE] = {0};
 
   bool peer_counts_as_remote(const char* ip) const {
@@ -75,14 +77,18 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const size_t n = size * count;
-  const size_t room = t->request.body_limit - t->response.body.size();
+  const size_t room = t->request.body_limit - t->received;
+  const size_t kept = std::min(n, room);
+  if (t->request.body_sink)
+    t->request.body_sink(std::string_view(data, kept));
+  else
+    t->response.body.append(data, kept);
+  t->received += kept;
   if (n > room) {
-    t->response.body.append(data, room);
     t->response.past_limit = true;
     t->stop_reading = true;
     return 0;
   }
-  t->response.body.append(data, n);
   return n;
 }
 
@@ -310,4 +316,4 @@ void HttpClient::abort(std::uint64_t id) {
   curl_multi_wakeup(impl_->multi);
 }
 
-}  // namespace mq::ai
+}  // namespace mq

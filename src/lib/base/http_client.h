@@ -15,10 +15,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
-namespace mq::ai {
+namespace mq {
 
 struct HttpRequest {
   bool post = true;  // POST with `body`, else GET
@@ -26,6 +27,9 @@ struct HttpRequest {
   std::vector<std::string> headers;  // "name: value"
   std::string body;
   std::size_t body_limit = 0;  // answer bytes kept at most
+  // Where the answer's bytes go as they arrive, on the client's thread;
+  // none: into the response's body.
+  std::function<void(std::string_view)> body_sink;
   // Plain http is for this computer only: the connected peer must be a
   // loopback address, checked on the connection itself.
   bool require_loopback_peer = false;
@@ -85,4 +89,4 @@ class HttpClient {
 // Whether a numeric address ("127.0.0.5", "::1", "::ffff:127.0.0.1") is a loopback address.
 bool is_loopback_address(const std::string& ip);
 
-}  // namespace mq::ai
+}  // namespace mq
