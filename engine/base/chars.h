@@ -61,6 +61,7 @@ std::string ascii_lower(std::string_view text);
 inline char32_t ascii_upper(char32_t c) { return (c >= U'a' && c <= U'z') ? c - 32 : c; }
 inline bool is_ascii_letter(char32_t c) { return (c | 32) >= U'a' && (c | 32) <= U'z'; }
 inline bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+inline bool is_ascii_alnum(char32_t c) { return is_ascii_letter(c) || is_ascii_digit(c); }
 // a, e, i, o, u in either case (the letters, not the sounds).
 inline bool is_ascii_vowel(char32_t c) {
   const char32_t l = ascii_lower(c);
@@ -72,6 +73,7 @@ inline int hex_digit_value(char32_t c) {
   if ((c | 32) >= U'a' && (c | 32) <= U'f') return static_cast<int>((c | 32) - U'a' + 10);
   return -1;
 }
+inline bool is_ascii_hex_digit(char32_t c) { return hex_digit_value(c) >= 0; }
 // True when the characters equal the ASCII text with A-Z folded on both sides.
 bool chars_eq_ignore_ascii_case(Chars chars, std::string_view ascii);
 bool chars_eq_ignore_ascii_case(Chars a, Chars b);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/base/chars.h"
+
 namespace parsel {
 
 namespace {
@@ -56,15 +58,8 @@ std::optional<std::uint64_t> parse_hex(std::string_view digits, std::uint64_t ma
   if (digits.empty()) return std::nullopt;
   std::uint64_t value = 0;
   for (char c : digits) {
-    int d;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
-    else
-      return std::nullopt;
+    const int d = hex_digit_value(c);
+    if (d < 0) return std::nullopt;
     if (value > (max - d) / 16) return std::nullopt;
     value = value * 16 + d;
   }
