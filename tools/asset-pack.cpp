@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "lib/page_assets/asset_hash.h"
+#include "engine/base/chars.h"
 #include "lib/base/sha256.h"
 
 namespace fs = std::filesystem;
@@ -91,7 +92,7 @@ std::string csp_hash(const std::string& text) {
 }
 
 std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (char& c : s) c = parsel::ascii_lower(c);
   return s;
 }
 
