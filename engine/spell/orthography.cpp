@@ -6,8 +6,6 @@ namespace parsel {
 
 namespace {
 
-bool is_apostrophe(char32_t c) { return c == 0x27 || c == 0x2BC || c == 0x2018 || c == 0x2019 || c == 0xFF07; }
-
 // Reads one decimal group (one, five, ten) from position i.
 std::size_t read_group(Chars w, std::size_t i, char32_t one, char32_t five, char32_t ten) {
   auto at = [&](std::size_t k) { return k < w.size() ? ascii_lower(w[k]) : char32_t(0); };
@@ -72,7 +70,7 @@ OrthographyFlags orthography_flags_of(Chars word) {
       flags |= O::HYPHENATED;
       continue;
     }
-    if (is_apostrophe(c)) {
+    if (is_apostrophe_form(c)) {
       flags |= O::APOSTROPHE;
       continue;
     }
