@@ -128,15 +128,38 @@ TEST(PhraseCorrections, SuggestionsComeFromTheTablesInOrder) {
 
 TEST(PhraseCorrections, MalformedFilesAreFatal) {
   const char* bad[] = {
-      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\n",                   // no entries
-      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\nhyphenated skip\n",  // no entries
-      "form sideways\nkind Eggcorn\nmessage m\ndescription d\na -> b\n",             // unknown form
-      "form one-to-one\nkind Nonsense\nmessage m\ndescription d\na -> b\n",          // unknown kind
-      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\na b\n",              // no arrow
-      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\na | c -> b\n",       // several in one-to-one
-      "form many-to-many\nkind Eggcorn\nmessage m\ndescription d\na |  -> b\n",      // empty phrase
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\n",                   // no entries
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\nhyphenated skip\n",  // no entries
+      "form sideways\nkind Eggcorn\nmessage m\ndescription d\ngroup G\na -> b\n",             // unknown form
+      "form one-to-one\nkind Nonsense\nmessage m\ndescription d\ngroup G\na -> b\n",          // unknown kind
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\na b\n",              // no arrow
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\na | c -> b\n",       // several
+      "form many-to-many\nkind Eggcorn\nmessage m\ndescription d\ngroup G\na |  -> b\n",      // empty phrase
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\na -> b\n",                    // no group
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\ndefault maybe\na -> b\n",
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\nhyphenated keep\na -> b\n",
+      // the optional lines out of their order
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\ndefault off\nlabel L\na -> b\n",
   };
   for (const char* text : bad) EXPECT_THROW(parse_phrase_correction("Bad", text), FatalError) << text;
+}
+
+TEST(PhraseCorrections, FilesDeclareTheirSettingsEntry) {
+  const PhraseCorrectionRow plain =
+      parse_phrase_correction("A", "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\na -> b\n");
+  EXPECT_EQ(plain.group, "G");
+  EXPECT_EQ(plain.label, "");
+  EXPECT_TRUE(plain.on);
+  EXPECT_FALSE(plain.skip_hyphenated);
+  const PhraseCorrectionRow all = parse_phrase_correction(
+      "B",
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G H\nlabel B / b\ndefault off\nhyphenated "
+      "skip\na -> b\n");
+  EXPECT_EQ(all.group, "G H");
+  EXPECT_EQ(all.label, "B / b");
+  EXPECT_FALSE(all.on);
+  EXPECT_TRUE(all.skip_hyphenated);
+  ASSERT_EQ(all.pairs.size(), 1u);
 }
 
 TEST(ProperNouns, TableHoldsTheTwentySixGroups) {

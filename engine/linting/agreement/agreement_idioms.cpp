@@ -230,10 +230,12 @@ std::shared_ptr<const ExprLinter> sequential_pronouns_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"DayAndAge", RuleMap::Chunk, nullptr, &day_and_age_new, kDayAndAgeDescription},
-    {"MultipleSequentialPronouns", RuleMap::Chunk, nullptr, &sequential_pronouns_new, kSequentialPronounsDescription},
-    {"ShootOneselfInTheFoot", RuleMap::Chunk, nullptr, &shoot_in_the_foot_new, kShootDescription},
-    {"ThisTypeOfThing", RuleMap::Chunk, nullptr, &this_type_of_thing_new, kThisTypeOfThingDescription},
+    {"DayAndAge", RuleMap::Chunk, nullptr, &day_and_age_new, kDayAndAgeDescription, SettingGroup::Numbers},
+    {"MultipleSequentialPronouns", RuleMap::Chunk, nullptr, &sequential_pronouns_new, kSequentialPronounsDescription,
+     SettingGroup::Pronouns},
+    {"ShootOneselfInTheFoot", RuleMap::Chunk, nullptr, &shoot_in_the_foot_new, kShootDescription, SettingGroup::Misc},
+    {"ThisTypeOfThing", RuleMap::Chunk, nullptr, &this_type_of_thing_new, kThisTypeOfThingDescription,
+     SettingGroup::Misc},
 };
 
 }  // namespace

@@ -535,10 +535,14 @@ std::unique_ptr<Linter> there_is_agreement_new(const RuleInputs& inputs) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"OneOfTheSingular", RuleMap::Chunk, nullptr, &one_of_the_singular_new, kOneOfTheSingularDescription},
-    {"PronounInflectionBe", RuleMap::Chunk, nullptr, &pronoun_inflection_be_new, kPronounInflectionBeDescription},
-    {"PronounVerbAgreement", RuleMap::Chunk, nullptr, &pronoun_verb_new, kPronounVerbDescription},
-    {"ThereIsAgreement", RuleMap::Plain, &there_is_agreement_new, nullptr, kThereIsAgreementDescription},
+    {"OneOfTheSingular", RuleMap::Chunk, nullptr, &one_of_the_singular_new, kOneOfTheSingularDescription,
+     SettingGroup::Grammar},
+    {"PronounInflectionBe", RuleMap::Chunk, nullptr, &pronoun_inflection_be_new, kPronounInflectionBeDescription,
+     SettingGroup::Pronouns},
+    {"PronounVerbAgreement", RuleMap::Chunk, nullptr, &pronoun_verb_new, kPronounVerbDescription,
+     SettingGroup::Pronouns},
+    {"ThereIsAgreement", RuleMap::Plain, &there_is_agreement_new, nullptr, kThereIsAgreementDescription,
+     SettingGroup::Grammar},
 };
 
 }  // namespace

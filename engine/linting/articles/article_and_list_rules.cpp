@@ -388,10 +388,19 @@ std::unordered_set<std::string_view> word_set_of(std::initializer_list<std::stri
 }
 
 constexpr RuleRow kRows[] = {
-    {"AnA", RuleMap::Plain, &an_a_new, nullptr, kAnADescription},
+    {"AnA", RuleMap::Plain, &an_a_new, nullptr, kAnADescription, SettingGroup::Misc},
     {"NoOxfordComma", RuleMap::Plain, &no_oxford_comma_new, nullptr, kNoOxfordCommaDescription},
-    {"OxfordComma", RuleMap::Plain, &oxford_comma_new, nullptr, kOxfordCommaDescription},
-    {"ThrowRubbish", RuleMap::Plain, &throw_rubbish_new, nullptr, kThrowRubbishDescription},
+    {"OxfordComma",
+     RuleMap::Plain,
+     &oxford_comma_new,
+     nullptr,
+     kOxfordCommaDescription,
+     SettingGroup::Punctuation,
+     {},
+     RuleState::On,
+     "Oxford Comma|No Oxford Comma",
+     "OxfordComma|NoOxfordComma"},
+    {"ThrowRubbish", RuleMap::Plain, &throw_rubbish_new, nullptr, kThrowRubbishDescription, SettingGroup::Misc},
 };
 
 }  // namespace

@@ -69,7 +69,8 @@ std::unique_ptr<Linter> capitalize_personal_pronouns_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"CapitalizePersonalPronouns", RuleMap::Plain, &capitalize_personal_pronouns_new, nullptr, kDescription},
+    {"CapitalizePersonalPronouns", RuleMap::Plain, &capitalize_personal_pronouns_new, nullptr, kDescription,
+     SettingGroup::Capitalization},
 };
 
 }  // namespace

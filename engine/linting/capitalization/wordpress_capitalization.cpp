@@ -36,7 +36,8 @@ std::unique_ptr<Linter> wordpress_capitalization_new(const RuleInputs&) {
 
 namespace {
 constexpr RuleRow kRows[] = {
-    {"WordPressCapitalization", RuleMap::Plain, &wordpress_capitalization_new, nullptr, kDescription},
+    {"WordPressCapitalization", RuleMap::Plain, &wordpress_capitalization_new, nullptr, kDescription,
+     SettingGroup::Capitalization},
 };
 }  // namespace
 

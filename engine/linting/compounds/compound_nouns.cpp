@@ -131,7 +131,7 @@ std::unique_ptr<Linter> compound_nouns_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"CompoundNouns", RuleMap::Plain, &compound_nouns_new, nullptr, kCompoundNounsDescription},
+    {"CompoundNouns", RuleMap::Plain, &compound_nouns_new, nullptr, kCompoundNounsDescription, SettingGroup::Compounds},
 };
 
 }  // namespace

@@ -112,12 +112,20 @@ std::shared_ptr<const ExprLinter> johns_hopkins_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"BareBones", RuleMap::Chunk, nullptr, &bare_bones_new, kBareBones},
-    {"ChockFull", RuleMap::Chunk, nullptr, &chock_full_new, kChockFull},
-    {"CloseTightKnit", RuleMap::Chunk, nullptr, &close_tight_knit_new, kCloseTightKnit},
-    {"WellEducated", RuleMap::Chunk, nullptr, &well_educated_new, kWellEducated},
-    {"LeftRightHand", RuleMap::Chunk, nullptr, &left_right_hand_new, kLeftRightHand},
-    {"JohnsHopkins", RuleMap::Chunk, nullptr, &johns_hopkins_new, kJohnsHopkins},
+    {"BareBones",
+     RuleMap::Chunk,
+     nullptr,
+     &bare_bones_new,
+     kBareBones,
+     SettingGroup::WordChoice,
+     {},
+     RuleState::On,
+     "BareBones"},
+    {"ChockFull", RuleMap::Chunk, nullptr, &chock_full_new, kChockFull, SettingGroup::WordChoice},
+    {"CloseTightKnit", RuleMap::Chunk, nullptr, &close_tight_knit_new, kCloseTightKnit, SettingGroup::Spelling},
+    {"WellEducated", RuleMap::Chunk, nullptr, &well_educated_new, kWellEducated, SettingGroup::WordChoice},
+    {"LeftRightHand", RuleMap::Chunk, nullptr, &left_right_hand_new, kLeftRightHand, SettingGroup::WordChoice},
+    {"JohnsHopkins", RuleMap::Chunk, nullptr, &johns_hopkins_new, kJohnsHopkins, SettingGroup::Capitalization},
 };
 
 }  // namespace

@@ -78,9 +78,9 @@ std::shared_ptr<const ExprLinter> roller_skated_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"RightClick", RuleMap::Chunk, nullptr, &right_click_new, kRightClick},
-    {"DoubleClick", RuleMap::Chunk, nullptr, &double_click_new, kDoubleClick},
-    {"RollerSkated", RuleMap::Chunk, nullptr, &roller_skated_new, kRollerSkated},
+    {"RightClick", RuleMap::Chunk, nullptr, &right_click_new, kRightClick, SettingGroup::WordChoice},
+    {"DoubleClick", RuleMap::Chunk, nullptr, &double_click_new, kDoubleClick, SettingGroup::Compounds},
+    {"RollerSkated", RuleMap::Chunk, nullptr, &roller_skated_new, kRollerSkated, SettingGroup::WordChoice},
 };
 
 }  // namespace

@@ -273,12 +273,23 @@ std::shared_ptr<const ExprLinter> redundant_acronyms_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"AnalogAcousticBike", RuleMap::Chunk, nullptr, &analog_acoustic_bike_new, kAnalogAcousticBikeDescription},
-    {"HyphenateNumberDay", RuleMap::Chunk, nullptr, &hyphenate_number_day_new, kHyphenateNumberDayDescription},
-    {"Likewise", RuleMap::Chunk, nullptr, &likewise_new, kLikewiseDescription},
-    {"LookingForwardTo", RuleMap::Chunk, nullptr, &looking_forward_to_new, kLookingForwardToDescription},
-    {"OpenCompounds", RuleMap::Chunk, nullptr, &open_compounds_new, kOpenCompoundsDescription},
-    {"RedundantAcronyms", RuleMap::Chunk, nullptr, &redundant_acronyms_new, kRedundantAcronymsDescription},
+    {"AnalogAcousticBike",
+     RuleMap::Chunk,
+     nullptr,
+     &analog_acoustic_bike_new,
+     kAnalogAcousticBikeDescription,
+     SettingGroup::WordChoice,
+     {},
+     RuleState::Off,
+     "Analog/Acoustic Bike"},
+    {"HyphenateNumberDay", RuleMap::Chunk, nullptr, &hyphenate_number_day_new, kHyphenateNumberDayDescription,
+     SettingGroup::Numbers},
+    {"Likewise", RuleMap::Chunk, nullptr, &likewise_new, kLikewiseDescription, SettingGroup::WordChoice},
+    {"LookingForwardTo", RuleMap::Chunk, nullptr, &looking_forward_to_new, kLookingForwardToDescription,
+     SettingGroup::WordChoice},
+    {"OpenCompounds", RuleMap::Chunk, nullptr, &open_compounds_new, kOpenCompoundsDescription, SettingGroup::Compounds},
+    {"RedundantAcronyms", RuleMap::Chunk, nullptr, &redundant_acronyms_new, kRedundantAcronymsDescription,
+     SettingGroup::Style},
 };
 
 }  // namespace

@@ -297,14 +297,22 @@ std::shared_ptr<const ExprLinter> and_the_like_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"AndTheLike", RuleMap::Chunk, nullptr, &and_the_like_new, kAndTheLikeDescription},
-    {"ApartFrom", RuleMap::Chunk, nullptr, &apart_from_new, kApartFromDescription},
-    {"ChangeTack", RuleMap::Chunk, nullptr, &change_tack_new, kChangeTackDescription},
-    {"ExpandPeople", RuleMap::Chunk, nullptr, &expand_people_new, kExpandPeopleDescription},
-    {"FallBelow", RuleMap::Chunk, nullptr, &fall_below_new, kFallBelowDescription},
-    {"SummarySummery", RuleMap::Chunk, nullptr, &summary_summery_new, kSummaryDescription},
-    {"WebScraping", RuleMap::Plain, &web_scraping_new, nullptr, kWebScrapingDescription},
-    {"WidelyAccepted", RuleMap::Chunk, nullptr, &widely_accepted_new, kWidelyAcceptedDescription},
+    {"AndTheLike", RuleMap::Chunk, nullptr, &and_the_like_new, kAndTheLikeDescription, SettingGroup::Misc},
+    {"ApartFrom", RuleMap::Chunk, nullptr, &apart_from_new, kApartFromDescription, SettingGroup::Misc},
+    {"ChangeTack", RuleMap::Chunk, nullptr, &change_tack_new, kChangeTackDescription, SettingGroup::WordChoice},
+    {"ExpandPeople", RuleMap::Chunk, nullptr, &expand_people_new, kExpandPeopleDescription, SettingGroup::Numbers},
+    {"FallBelow", RuleMap::Chunk, nullptr, &fall_below_new, kFallBelowDescription, SettingGroup::WordChoice},
+    {"SummarySummery",
+     RuleMap::Chunk,
+     nullptr,
+     &summary_summery_new,
+     kSummaryDescription,
+     SettingGroup::Spelling,
+     {},
+     RuleState::On,
+     "Summary / Summery"},
+    {"WebScraping", RuleMap::Plain, &web_scraping_new, nullptr, kWebScrapingDescription, SettingGroup::WordChoice},
+    {"WidelyAccepted", RuleMap::Chunk, nullptr, &widely_accepted_new, kWidelyAcceptedDescription, SettingGroup::Style},
 };
 
 }  // namespace

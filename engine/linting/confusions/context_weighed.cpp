@@ -257,11 +257,29 @@ class TheyreConfusions final : public Linter {
 std::unique_ptr<Linter> theyre_confusions_new(const RuleInputs&) { return std::make_unique<TheyreConfusions>(); }
 
 constexpr RuleRow kRows[] = {
-    {"NotOnlyInversion", RuleMap::Chunk, nullptr, &not_only_inversion_new, kNotOnlyInversionDescription},
-    {"PossessiveYour", RuleMap::Chunk, nullptr, &possessive_your_new, kPossessiveYourDescription},
-    {"TheyreConfusions", RuleMap::Plain, &theyre_confusions_new, nullptr, kTheyreConfusionsDescription},
-    {"Damages", RuleMap::Plain, &damages_new, nullptr, kDamagesDescription},
-    {"DissembleDisassemble", RuleMap::Plain, &dissemble_disassemble_new, nullptr, kDissembleDisassembleDescription},
+    {"NotOnlyInversion", RuleMap::Chunk, nullptr, &not_only_inversion_new, kNotOnlyInversionDescription,
+     SettingGroup::Misc},
+    {"PossessiveYour", RuleMap::Chunk, nullptr, &possessive_your_new, kPossessiveYourDescription,
+     SettingGroup::Pronouns},
+    {"TheyreConfusions",
+     RuleMap::Plain,
+     &theyre_confusions_new,
+     nullptr,
+     kTheyreConfusionsDescription,
+     SettingGroup::Pronouns,
+     {},
+     RuleState::On,
+     "They're Confusions"},
+    {"Damages", RuleMap::Plain, &damages_new, nullptr, kDamagesDescription, SettingGroup::WordChoice},
+    {"DissembleDisassemble",
+     RuleMap::Plain,
+     &dissemble_disassemble_new,
+     nullptr,
+     kDissembleDisassembleDescription,
+     SettingGroup::WordChoice,
+     {},
+     RuleState::On,
+     "Dissemble / Disassemble"},
 };
 
 }  // namespace

@@ -135,8 +135,9 @@ std::unique_ptr<Linter> hop_hope_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"HopHope", RuleMap::Plain, &hop_hope_new, nullptr, kHopHopeDescription},
-    {"PronounContraction", RuleMap::Plain, &pronoun_contraction_new, nullptr, kPronounContractionDescription},
+    {"HopHope", RuleMap::Plain, &hop_hope_new, nullptr, kHopHopeDescription, SettingGroup::WordChoice},
+    {"PronounContraction", RuleMap::Plain, &pronoun_contraction_new, nullptr, kPronounContractionDescription,
+     SettingGroup::Pronouns},
 };
 
 }  // namespace

@@ -398,7 +398,7 @@ class NounVerbConfusion final : public Linter {
 std::unique_ptr<Linter> noun_verb_confusion_new(const RuleInputs&) { return std::make_unique<NounVerbConfusion>(); }
 
 constexpr RuleRow kRows[] = {
-    {"NounVerbConfusion", RuleMap::Plain, &noun_verb_confusion_new, nullptr, kDescription},
+    {"NounVerbConfusion", RuleMap::Plain, &noun_verb_confusion_new, nullptr, kDescription, SettingGroup::Grammar},
 };
 
 }  // namespace

@@ -123,11 +123,20 @@ std::shared_ptr<const ExprLinter> nobody_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"Nobody", RuleMap::Chunk, nullptr, &nobody_new, kNobodyDescription},
-    {"SomeWithoutArticle", RuleMap::Chunk, nullptr, &some_without_article_new, kSomeWithoutArticleDescription},
-    {"ThatThan", RuleMap::Chunk, nullptr, &that_than_new, kThatThanDescription},
-    {"Theres", RuleMap::Chunk, nullptr, &theres_new, kTheresDescription},
-    {"Whereas", RuleMap::Chunk, nullptr, &whereas_new, kWhereasDescription},
+    {"Nobody", RuleMap::Chunk, nullptr, &nobody_new, kNobodyDescription, SettingGroup::WordChoice},
+    {"SomeWithoutArticle", RuleMap::Chunk, nullptr, &some_without_article_new, kSomeWithoutArticleDescription,
+     SettingGroup::Grammar},
+    {"ThatThan", RuleMap::Chunk, nullptr, &that_than_new, kThatThanDescription, SettingGroup::Grammar},
+    {"Theres",
+     RuleMap::Chunk,
+     nullptr,
+     &theres_new,
+     kTheresDescription,
+     SettingGroup::Pronouns,
+     {},
+     RuleState::On,
+     "There's"},
+    {"Whereas", RuleMap::Chunk, nullptr, &whereas_new, kWhereasDescription, SettingGroup::Misc},
 };
 
 }  // namespace

@@ -274,7 +274,7 @@ class ToTwoToo final : public Linter {
 std::unique_ptr<Linter> to_two_too_new(const RuleInputs&) { return std::make_unique<ToTwoToo>(); }
 
 constexpr RuleRow kRows[] = {
-    {"ToTwoToo", RuleMap::Plain, &to_two_too_new, nullptr, kToTwoTooDescription},
+    {"ToTwoToo", RuleMap::Plain, &to_two_too_new, nullptr, kToTwoTooDescription, SettingGroup::Misc},
 };
 
 }  // namespace

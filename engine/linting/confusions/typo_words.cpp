@@ -161,11 +161,19 @@ std::shared_ptr<const ExprLinter> for_the_nth_time_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"EverEvery", RuleMap::Chunk, nullptr, &ever_every_new, kEverEvery},
-    {"ThingThink", RuleMap::Chunk, nullptr, &thing_think_new, kThingThink},
-    {"CeaseTo", RuleMap::Chunk, nullptr, &cease_to_new, kCeaseTo},
-    {"ForSameReason", RuleMap::Chunk, nullptr, &for_same_reason_new, kForSameReason},
-    {"ForTheNthTime", RuleMap::Chunk, nullptr, &for_the_nth_time_new, kForTheNthTime},
+    {"EverEvery", RuleMap::Chunk, nullptr, &ever_every_new, kEverEvery, SettingGroup::WordChoice},
+    {"ThingThink", RuleMap::Chunk, nullptr, &thing_think_new, kThingThink, SettingGroup::Misc},
+    {"CeaseTo",
+     RuleMap::Chunk,
+     nullptr,
+     &cease_to_new,
+     kCeaseTo,
+     SettingGroup::WordChoice,
+     {},
+     RuleState::On,
+     "Cease to"},
+    {"ForSameReason", RuleMap::Chunk, nullptr, &for_same_reason_new, kForSameReason, SettingGroup::Grammar},
+    {"ForTheNthTime", RuleMap::Chunk, nullptr, &for_the_nth_time_new, kForTheNthTime, SettingGroup::WordChoice},
 };
 
 }  // namespace

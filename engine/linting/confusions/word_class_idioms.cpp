@@ -371,12 +371,13 @@ std::shared_ptr<const ExprLinter> flesh_out_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"AfterLater", RuleMap::Chunk, nullptr, &after_later_new, kAfterLaterDescription},
-    {"Bought", RuleMap::Chunk, nullptr, &bought_new, kBoughtDescription},
-    {"CallThem", RuleMap::Chunk, nullptr, &call_them_new, kCallThemDescription},
-    {"Cant", RuleMap::Chunk, nullptr, &cant_new, kCantDescription},
-    {"CriteriaPhenomena", RuleMap::Plain, &criteria_phenomena_new, nullptr, kCriteriaPhenomenaDescription},
-    {"FleshOutVsFullFledged", RuleMap::Chunk, nullptr, &flesh_out_new, kFleshOutDescription},
+    {"AfterLater", RuleMap::Chunk, nullptr, &after_later_new, kAfterLaterDescription, SettingGroup::Misc},
+    {"Bought", RuleMap::Chunk, nullptr, &bought_new, kBoughtDescription, SettingGroup::WordChoice},
+    {"CallThem", RuleMap::Chunk, nullptr, &call_them_new, kCallThemDescription, SettingGroup::WordChoice},
+    {"Cant", RuleMap::Chunk, nullptr, &cant_new, kCantDescription, SettingGroup::Misc, {}, RuleState::On, "Can't"},
+    {"CriteriaPhenomena", RuleMap::Plain, &criteria_phenomena_new, nullptr, kCriteriaPhenomenaDescription,
+     SettingGroup::Misc},
+    {"FleshOutVsFullFledged", RuleMap::Chunk, nullptr, &flesh_out_new, kFleshOutDescription, SettingGroup::WordChoice},
 };
 
 }  // namespace

@@ -241,12 +241,12 @@ std::shared_ptr<const ExprLinter> naked_eye_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"OughtToBe", RuleMap::Chunk, nullptr, &ought_to_be_new, kOughtToBe},
-    {"NeedToNoun", RuleMap::Chunk, nullptr, &need_to_noun_new, kNeedToNoun},
-    {"NoLonger", RuleMap::Chunk, nullptr, &no_longer_new, kNoLonger},
-    {"ForNoun", RuleMap::Chunk, nullptr, &for_noun_new, kForNoun},
-    {"OnFloor", RuleMap::Chunk, nullptr, &on_floor_new, kOnFloor},
-    {"NakedEye", RuleMap::Chunk, nullptr, &naked_eye_new, kNakedEye},
+    {"OughtToBe", RuleMap::Chunk, nullptr, &ought_to_be_new, kOughtToBe, SettingGroup::Grammar},
+    {"NeedToNoun", RuleMap::Chunk, nullptr, &need_to_noun_new, kNeedToNoun, SettingGroup::Grammar},
+    {"NoLonger", RuleMap::Chunk, nullptr, &no_longer_new, kNoLonger, SettingGroup::WordChoice},
+    {"ForNoun", RuleMap::Chunk, nullptr, &for_noun_new, kForNoun, SettingGroup::Grammar},
+    {"OnFloor", RuleMap::Chunk, nullptr, &on_floor_new, kOnFloor, SettingGroup::WordChoice},
+    {"NakedEye", RuleMap::Chunk, nullptr, &naked_eye_new, kNakedEye, SettingGroup::Grammar},
 };
 
 }  // namespace

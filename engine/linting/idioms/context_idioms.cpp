@@ -197,11 +197,11 @@ std::unique_ptr<Linter> aspire_to_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"NoLongerPronoun", RuleMap::Chunk, nullptr, &no_longer_pronoun_new, kNoLongerPronoun},
-    {"NominalWants", RuleMap::Chunk, nullptr, &nominal_wants_new, kNominalWants},
-    {"OldestInTheBook", RuleMap::Chunk, nullptr, &oldest_in_the_book_new, kOldestInTheBook},
-    {"AspireTo", RuleMap::Plain, &aspire_to_new, nullptr, kAspireTo},
-    {"ConvenientStore", RuleMap::Plain, &convenient_store_new, nullptr, kConvenientStore},
+    {"NoLongerPronoun", RuleMap::Chunk, nullptr, &no_longer_pronoun_new, kNoLongerPronoun, SettingGroup::WordChoice},
+    {"NominalWants", RuleMap::Chunk, nullptr, &nominal_wants_new, kNominalWants, SettingGroup::Grammar},
+    {"OldestInTheBook", RuleMap::Chunk, nullptr, &oldest_in_the_book_new, kOldestInTheBook, SettingGroup::WordChoice},
+    {"AspireTo", RuleMap::Plain, &aspire_to_new, nullptr, kAspireTo, SettingGroup::Grammar},
+    {"ConvenientStore", RuleMap::Plain, &convenient_store_new, nullptr, kConvenientStore, SettingGroup::WordChoice},
 };
 
 }  // namespace

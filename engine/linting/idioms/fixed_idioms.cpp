@@ -171,13 +171,13 @@ std::shared_ptr<const ExprLinter> no_match_for_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"Ajar", RuleMap::Chunk, nullptr, &ajar_new, kAjar},
-    {"Akimbo", RuleMap::Chunk, nullptr, &akimbo_new, kAkimbo},
-    {"ByTheBook", RuleMap::Chunk, nullptr, &by_the_book_new, kByTheBook},
-    {"LongTimeAgo", RuleMap::Chunk, nullptr, &long_time_ago_new, kLongTimeAgo},
-    {"NailOnTheHead", RuleMap::Chunk, nullptr, &nail_on_the_head_new, kNailOnTheHead},
-    {"OnTheFence", RuleMap::Chunk, nullptr, &on_the_fence_new, kOnTheFence},
-    {"NoMatchFor", RuleMap::Chunk, nullptr, &no_match_for_new, kNoMatchFor},
+    {"Ajar", RuleMap::Chunk, nullptr, &ajar_new, kAjar, SettingGroup::WordChoice},
+    {"Akimbo", RuleMap::Chunk, nullptr, &akimbo_new, kAkimbo, SettingGroup::WordChoice},
+    {"ByTheBook", RuleMap::Chunk, nullptr, &by_the_book_new, kByTheBook, SettingGroup::WordChoice},
+    {"LongTimeAgo", RuleMap::Chunk, nullptr, &long_time_ago_new, kLongTimeAgo, SettingGroup::WordChoice},
+    {"NailOnTheHead", RuleMap::Chunk, nullptr, &nail_on_the_head_new, kNailOnTheHead, SettingGroup::Misc},
+    {"OnTheFence", RuleMap::Chunk, nullptr, &on_the_fence_new, kOnTheFence, SettingGroup::WordChoice},
+    {"NoMatchFor", RuleMap::Chunk, nullptr, &no_match_for_new, kNoMatchFor, SettingGroup::WordChoice},
 };
 
 }  // namespace

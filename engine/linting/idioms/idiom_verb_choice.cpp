@@ -257,13 +257,21 @@ std::shared_ptr<const ExprLinter> i_am_agreement_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"GoToSleep", RuleMap::Chunk, nullptr, &go_to_sleep_new, kGoToSleep},
-    {"IAmAgreement", RuleMap::Chunk, nullptr, &i_am_agreement_new, kIAmAgreement},
-    {"LeadRiseTo", RuleMap::Chunk, nullptr, &lead_rise_to_new, kLeadRiseTo},
-    {"OpenTheLight", RuleMap::Chunk, nullptr, &open_the_light_new, kOpenTheLight},
-    {"OutOfDate", RuleMap::Chunk, nullptr, &out_of_date_new, kOutOfDate},
-    {"PiqueInterest", RuleMap::Chunk, nullptr, &pique_interest_new, kPiqueInterest},
-    {"TakeMedicine", RuleMap::Chunk, nullptr, &take_medicine_new, kTakeMedicine},
+    {"GoToSleep",
+     RuleMap::Chunk,
+     nullptr,
+     &go_to_sleep_new,
+     kGoToSleep,
+     SettingGroup::WordChoice,
+     {},
+     RuleState::On,
+     "Go to Sleep"},
+    {"IAmAgreement", RuleMap::Chunk, nullptr, &i_am_agreement_new, kIAmAgreement, SettingGroup::Pronouns},
+    {"LeadRiseTo", RuleMap::Chunk, nullptr, &lead_rise_to_new, kLeadRiseTo, SettingGroup::WordChoice},
+    {"OpenTheLight", RuleMap::Chunk, nullptr, &open_the_light_new, kOpenTheLight, SettingGroup::Compounds},
+    {"OutOfDate", RuleMap::Chunk, nullptr, &out_of_date_new, kOutOfDate, SettingGroup::WordChoice},
+    {"PiqueInterest", RuleMap::Chunk, nullptr, &pique_interest_new, kPiqueInterest, SettingGroup::WordChoice},
+    {"TakeMedicine", RuleMap::Chunk, nullptr, &take_medicine_new, kTakeMedicine, SettingGroup::Grammar},
 };
 
 }  // namespace

@@ -76,7 +76,16 @@ std::shared_ptr<const ExprLinter> vicious_circle_or_cycle_new(const RuleInputs&)
 }
 
 constexpr RuleRow kRows[] = {
-    {"ViciousCircle", RuleMap::Chunk, nullptr, &vicious_circle_new, kViciousCircle},
+    {"ViciousCircle",
+     RuleMap::Chunk,
+     nullptr,
+     &vicious_circle_new,
+     kViciousCircle,
+     SettingGroup::Misc,
+     {},
+     RuleState::On,
+     "Vicious Circle|Vicious Circle Or Cycle|Vicious Cycle",
+     "ViciousCircle|ViciousCircleOrCycle|ViciousCycle"},
     {"ViciousCycle", RuleMap::Chunk, nullptr, &vicious_cycle_new, kViciousCycle},
     {"ViciousCircleOrCycle", RuleMap::Chunk, nullptr, &vicious_circle_or_cycle_new, kViciousCircleOrCycle},
 };

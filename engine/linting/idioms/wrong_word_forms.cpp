@@ -165,12 +165,21 @@ std::shared_ptr<const ExprLinter> over_plus_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"BackInTheDay", RuleMap::Chunk, nullptr, &back_in_the_day_new, kBackInTheDay},
-    {"NailInCoffin", RuleMap::Chunk, nullptr, &nail_in_coffin_new, kNailInCoffin},
-    {"TryOnesHandAt", RuleMap::Chunk, nullptr, &try_ones_hand_at_new, kTryOnesHandAt},
-    {"LookDownOnesNose", RuleMap::Chunk, nullptr, &look_down_ones_nose_new, kLookDownOnesNose},
-    {"Misspell", RuleMap::Chunk, nullptr, &misspell_new, kMisspell},
-    {"OverPlus", RuleMap::Chunk, nullptr, &over_plus_new, kOverPlus},
+    {"BackInTheDay", RuleMap::Chunk, nullptr, &back_in_the_day_new, kBackInTheDay, SettingGroup::Misc},
+    {"NailInCoffin",
+     RuleMap::Chunk,
+     nullptr,
+     &nail_in_coffin_new,
+     kNailInCoffin,
+     SettingGroup::WordChoice,
+     {},
+     RuleState::On,
+     "Nail in Coffin"},
+    {"TryOnesHandAt", RuleMap::Chunk, nullptr, &try_ones_hand_at_new, kTryOnesHandAt, SettingGroup::Grammar},
+    {"LookDownOnesNose", RuleMap::Chunk, nullptr, &look_down_ones_nose_new, kLookDownOnesNose,
+     SettingGroup::WordChoice},
+    {"Misspell", RuleMap::Chunk, nullptr, &misspell_new, kMisspell, SettingGroup::Spelling},
+    {"OverPlus", RuleMap::Chunk, nullptr, &over_plus_new, kOverPlus, SettingGroup::Style},
 };
 
 }  // namespace

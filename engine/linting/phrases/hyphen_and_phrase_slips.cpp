@@ -218,12 +218,20 @@ std::shared_ptr<const ExprLinter> in_demand_in_depth_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"ThereOwn", RuleMap::Chunk, nullptr, &there_own_new, kThereOwn},
-    {"Handful", RuleMap::Chunk, nullptr, &handful_new, kHandful},
-    {"Respond", RuleMap::Chunk, nullptr, &respond_new, kRespond},
-    {"SomethingIs", RuleMap::Chunk, nullptr, &something_is_new, kSomethingIs},
-    {"SoonToBe", RuleMap::Chunk, nullptr, &soon_to_be_new, kSoonToBe},
-    {"InDemandInDepth", RuleMap::Chunk, nullptr, &in_demand_in_depth_new, kInDemandInDepth},
+    {"ThereOwn", RuleMap::Chunk, nullptr, &there_own_new, kThereOwn, SettingGroup::Pronouns},
+    {"Handful", RuleMap::Chunk, nullptr, &handful_new, kHandful, SettingGroup::WordChoice},
+    {"Respond", RuleMap::Chunk, nullptr, &respond_new, kRespond, SettingGroup::WordChoice},
+    {"SomethingIs", RuleMap::Chunk, nullptr, &something_is_new, kSomethingIs, SettingGroup::WordChoice},
+    {"SoonToBe", RuleMap::Chunk, nullptr, &soon_to_be_new, kSoonToBe, SettingGroup::WordChoice},
+    {"InDemandInDepth",
+     RuleMap::Chunk,
+     nullptr,
+     &in_demand_in_depth_new,
+     kInDemandInDepth,
+     SettingGroup::Punctuation,
+     {},
+     RuleState::On,
+     "In Demand / In Depth"},
 };
 
 }  // namespace

@@ -150,11 +150,11 @@ std::unique_ptr<Linter> find_fine_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"AWhile", RuleMap::Chunk, nullptr, &a_while_new, kAWhileDescription},
-    {"ArriveTo", RuleMap::Chunk, nullptr, &arrive_to_new, kArriveToDescription},
-    {"CureFor", RuleMap::Chunk, nullptr, &cure_for_new, kCureForDescription},
-    {"ExceptOf", RuleMap::Chunk, nullptr, &except_of_new, kExceptOfDescription},
-    {"FindFine", RuleMap::Plain, &find_fine_new, nullptr, kFindFineDescription},
+    {"AWhile", RuleMap::Chunk, nullptr, &a_while_new, kAWhileDescription, SettingGroup::Misc},
+    {"ArriveTo", RuleMap::Chunk, nullptr, &arrive_to_new, kArriveToDescription, SettingGroup::WordChoice},
+    {"CureFor", RuleMap::Chunk, nullptr, &cure_for_new, kCureForDescription, SettingGroup::WordChoice},
+    {"ExceptOf", RuleMap::Chunk, nullptr, &except_of_new, kExceptOfDescription, SettingGroup::WordChoice},
+    {"FindFine", RuleMap::Plain, &find_fine_new, nullptr, kFindFineDescription, SettingGroup::Misc},
 };
 
 }  // namespace

@@ -264,13 +264,22 @@ std::unique_ptr<Linter> tote_tout_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"APart", RuleMap::Chunk, nullptr, &a_part_new, kAPart},
-    {"CompoundSubjectI", RuleMap::Chunk, nullptr, &compound_subject_i_new, kCompoundSubjectI},
-    {"FewUnitsOfTimeAgo", RuleMap::Chunk, nullptr, &few_units_of_time_ago_new, kFewUnitsOfTimeAgo},
-    {"OfCourse", RuleMap::Chunk, nullptr, &of_course_new, kOfCourse},
-    {"TheMy", RuleMap::Chunk, nullptr, &the_my_new, kTheMy},
-    {"TheTheToThatThe", RuleMap::Chunk, nullptr, &the_the_to_that_the_new, kTheTheToThatThe},
-    {"ToteTout", RuleMap::Plain, &tote_tout_new, nullptr, kToteTout},
+    {"APart", RuleMap::Chunk, nullptr, &a_part_new, kAPart, SettingGroup::Misc},
+    {"CompoundSubjectI", RuleMap::Chunk, nullptr, &compound_subject_i_new, kCompoundSubjectI, SettingGroup::Compounds},
+    {"FewUnitsOfTimeAgo", RuleMap::Chunk, nullptr, &few_units_of_time_ago_new, kFewUnitsOfTimeAgo,
+     SettingGroup::Numbers},
+    {"OfCourse", RuleMap::Chunk, nullptr, &of_course_new, kOfCourse, SettingGroup::WordChoice},
+    {"TheMy", RuleMap::Chunk, nullptr, &the_my_new, kTheMy, SettingGroup::Pronouns},
+    {"TheTheToThatThe", RuleMap::Chunk, nullptr, &the_the_to_that_the_new, kTheTheToThatThe, SettingGroup::Spelling},
+    {"ToteTout",
+     RuleMap::Plain,
+     &tote_tout_new,
+     nullptr,
+     kToteTout,
+     SettingGroup::WordChoice,
+     {},
+     RuleState::On,
+     "Tote/Tout"},
 };
 
 }  // namespace

@@ -249,15 +249,19 @@ std::shared_ptr<const ExprLinter> free_predicate_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"AnotherThingComing", RuleMap::Chunk, nullptr, &another_thing_coming_new, kAnotherThingComingDescription},
-    {"FedUpWith", RuleMap::Chunk, nullptr, &fed_up_with_new, kFedUpWithDescription},
-    {"FreePredicate", RuleMap::Chunk, nullptr, &free_predicate_new, kFreePredicateDescription},
-    {"HelloGreeting", RuleMap::Chunk, nullptr, &hello_greeting_new, kHelloGreetingDescription},
-    {"Hereby", RuleMap::Chunk, nullptr, &hereby_new, kHerebyDescription},
-    {"JealousOf", RuleMap::Chunk, nullptr, &jealous_of_new, kJealousOfDescription},
-    {"SomewhatSomething", RuleMap::Chunk, nullptr, &somewhat_something_new, kSomewhatSomethingDescription},
-    {"ThesesThese", RuleMap::Chunk, nullptr, &theses_these_new, kThesesTheseDescription},
-    {"TillDate", RuleMap::Chunk, nullptr, &till_date_new, kTillDateDescription},
+    {"AnotherThingComing", RuleMap::Chunk, nullptr, &another_thing_coming_new, kAnotherThingComingDescription,
+     SettingGroup::Misc},
+    {"FedUpWith", RuleMap::Chunk, nullptr, &fed_up_with_new, kFedUpWithDescription, SettingGroup::Misc},
+    {"FreePredicate", RuleMap::Chunk, nullptr, &free_predicate_new, kFreePredicateDescription,
+     SettingGroup::WordChoice},
+    {"HelloGreeting", RuleMap::Chunk, nullptr, &hello_greeting_new, kHelloGreetingDescription,
+     SettingGroup::WordChoice},
+    {"Hereby", RuleMap::Chunk, nullptr, &hereby_new, kHerebyDescription, SettingGroup::WordChoice},
+    {"JealousOf", RuleMap::Chunk, nullptr, &jealous_of_new, kJealousOfDescription, SettingGroup::WordChoice},
+    {"SomewhatSomething", RuleMap::Chunk, nullptr, &somewhat_something_new, kSomewhatSomethingDescription,
+     SettingGroup::WordChoice},
+    {"ThesesThese", RuleMap::Chunk, nullptr, &theses_these_new, kThesesTheseDescription, SettingGroup::Misc},
+    {"TillDate", RuleMap::Chunk, nullptr, &till_date_new, kTillDateDescription, SettingGroup::WordChoice},
 };
 
 }  // namespace

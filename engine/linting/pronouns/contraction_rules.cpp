@@ -444,9 +444,11 @@ std::unique_ptr<Linter> phrasal_verb_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"ItsContraction", RuleMap::Plain, &its_contraction_new, nullptr, kItsContractionDescription},
-    {"LetsConfusion", RuleMap::Plain, &lets_confusion_new, nullptr, kLetsConfusionDescription},
-    {"PhrasalVerbAsCompoundNoun", RuleMap::Plain, &phrasal_verb_new, nullptr, kPhrasalVerbDescription},
+    {"ItsContraction", RuleMap::Plain, &its_contraction_new, nullptr, kItsContractionDescription,
+     SettingGroup::Pronouns},
+    {"LetsConfusion", RuleMap::Plain, &lets_confusion_new, nullptr, kLetsConfusionDescription, SettingGroup::Misc},
+    {"PhrasalVerbAsCompoundNoun", RuleMap::Plain, &phrasal_verb_new, nullptr, kPhrasalVerbDescription,
+     SettingGroup::Compounds},
 };
 
 }  // namespace

@@ -267,14 +267,24 @@ std::shared_ptr<const ExprLinter> the_proper_noun_possessive_new(const RuleInput
 }
 
 constexpr RuleRow kRows[] = {
-    {"ItsPossessive", RuleMap::Chunk, nullptr, &its_possessive_new, kItsPossessive},
-    {"WhomSubjectOfVerb", RuleMap::Chunk, nullptr, &whom_subject_of_verb_new, kWhomSubjectOfVerb},
-    {"EverPronounRelPronoun", RuleMap::Chunk, nullptr, &ever_pronoun_rel_pronoun_new, kEverPronounRelPronoun},
-    {"PronounAre", RuleMap::Chunk, nullptr, &pronoun_are_new, kPronounAre},
-    {"FriendOfMe", RuleMap::Chunk, nullptr, &friend_of_me_new, kFriendOfMe},
-    {"HavePronoun", RuleMap::Chunk, nullptr, &have_pronoun_new, kHavePronoun},
-    {"Didnt", RuleMap::Chunk, nullptr, &didnt_new, kDidnt},
-    {"TheProperNounPossessive", RuleMap::Chunk, nullptr, &the_proper_noun_possessive_new, kTheProperNounPossessive},
+    {"ItsPossessive", RuleMap::Chunk, nullptr, &its_possessive_new, kItsPossessive, SettingGroup::Pronouns},
+    {"WhomSubjectOfVerb", RuleMap::Chunk, nullptr, &whom_subject_of_verb_new, kWhomSubjectOfVerb,
+     SettingGroup::Pronouns},
+    {"EverPronounRelPronoun",
+     RuleMap::Chunk,
+     nullptr,
+     &ever_pronoun_rel_pronoun_new,
+     kEverPronounRelPronoun,
+     SettingGroup::Style,
+     {},
+     RuleState::On,
+     "Ever Pronoun + Relative Pronoun"},
+    {"PronounAre", RuleMap::Chunk, nullptr, &pronoun_are_new, kPronounAre, SettingGroup::Pronouns},
+    {"FriendOfMe", RuleMap::Chunk, nullptr, &friend_of_me_new, kFriendOfMe, SettingGroup::WordChoice},
+    {"HavePronoun", RuleMap::Chunk, nullptr, &have_pronoun_new, kHavePronoun, SettingGroup::Pronouns},
+    {"Didnt", RuleMap::Chunk, nullptr, &didnt_new, kDidnt, SettingGroup::Misc, {}, RuleState::On, "Didn't"},
+    {"TheProperNounPossessive", RuleMap::Chunk, nullptr, &the_proper_noun_possessive_new, kTheProperNounPossessive,
+     SettingGroup::Capitalization},
 };
 
 }  // namespace

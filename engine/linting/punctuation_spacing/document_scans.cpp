@@ -357,19 +357,19 @@ std::unique_ptr<Linter> merge_words_new(const RuleInputs& inputs) {
 
 constexpr RuleRow kRows[] = {
     {"CommaFixes", RuleMap::Plain, &scan_rule_new<&comma_fixes_scan, kCommaFixesDescription>, nullptr,
-     kCommaFixesDescription},
+     kCommaFixesDescription, SettingGroup::Punctuation},
     {"CurrencyPlacement", RuleMap::Plain, &scan_rule_new<&currency_placement_scan, kCurrencyPlacementDescription>,
-     nullptr, kCurrencyPlacementDescription},
+     nullptr, kCurrencyPlacementDescription, SettingGroup::Numbers},
     {"EllipsisLength", RuleMap::Plain, &scan_rule_new<&ellipsis_length_scan, kEllipsisLengthDescription>, nullptr,
-     kEllipsisLengthDescription},
+     kEllipsisLengthDescription, SettingGroup::Punctuation},
     {"LongSentences", RuleMap::Plain, &scan_rule_new<&long_sentences_scan, kLongSentencesDescription>, nullptr,
-     kLongSentencesDescription},
-    {"MergeWords", RuleMap::Plain, &merge_words_new, nullptr, kMergeWordsDescription},
+     kLongSentencesDescription, SettingGroup::Style},
+    {"MergeWords", RuleMap::Plain, &merge_words_new, nullptr, kMergeWordsDescription, SettingGroup::Compounds},
     {"RepeatedWords", RuleMap::Plain, &scan_rule_new<&repeated_words_scan, kRepeatedWordsDescription, true>, nullptr,
-     kRepeatedWordsDescription},
+     kRepeatedWordsDescription, SettingGroup::Style},
     {"UseEllipsisCharacter", RuleMap::Plain,
      &scan_rule_new<&use_ellipsis_character_scan, kUseEllipsisCharacterDescription>, nullptr,
-     kUseEllipsisCharacterDescription},
+     kUseEllipsisCharacterDescription, SettingGroup::Punctuation},
 };
 
 }  // namespace

@@ -404,12 +404,28 @@ std::unique_ptr<Linter> regionalisms_new(const RuleInputs& inputs) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"AmInTheMorning", RuleMap::Chunk, nullptr, &am_in_the_morning_new, kAmInTheMorning},
-    {"Dashes", RuleMap::Chunk, nullptr, &dashes_new, kDashes},
-    {"FootInchMinuteSecondSymbols", RuleMap::Chunk, nullptr, &foot_inch_new, kFootInch},
-    {"HaveTakeALook", RuleMap::Plain, &have_take_a_look_new, nullptr, kHaveTakeALook},
-    {"OutOfTheWindow", RuleMap::Chunk, nullptr, &out_of_the_window_new, kOutOfTheWindow},
-    {"Regionalisms", RuleMap::Plain, &regionalisms_new, nullptr, kRegionalisms},
+    {"AmInTheMorning", RuleMap::Chunk, nullptr, &am_in_the_morning_new, kAmInTheMorning, SettingGroup::Misc},
+    {"Dashes", RuleMap::Chunk, nullptr, &dashes_new, kDashes, SettingGroup::Punctuation},
+    {"FootInchMinuteSecondSymbols",
+     RuleMap::Chunk,
+     nullptr,
+     &foot_inch_new,
+     kFootInch,
+     SettingGroup::Numbers,
+     {},
+     RuleState::On,
+     "Foot, Inch, Minute, and Second Symbols"},
+    {"HaveTakeALook", RuleMap::Plain, &have_take_a_look_new, nullptr, kHaveTakeALook, SettingGroup::Misc},
+    {"OutOfTheWindow",
+     RuleMap::Chunk,
+     nullptr,
+     &out_of_the_window_new,
+     kOutOfTheWindow,
+     SettingGroup::Dialect,
+     {},
+     RuleState::On,
+     "Out (of) the Window"},
+    {"Regionalisms", RuleMap::Plain, &regionalisms_new, nullptr, kRegionalisms, SettingGroup::Dialect},
 };
 
 }  // namespace

@@ -91,9 +91,10 @@ std::unique_ptr<Linter> no_french_spaces_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"NoFrenchSpaces", RuleMap::Plain, &no_french_spaces_new, nullptr, kNoFrenchSpacesDescription},
-    {"QuoteSpacing", RuleMap::Plain, &quote_spacing_new, nullptr, kQuoteSpacingDescription},
-    {"Spaces", RuleMap::Plain, &spaces_new, nullptr, kSpacesDescription},
+    {"NoFrenchSpaces", RuleMap::Plain, &no_french_spaces_new, nullptr, kNoFrenchSpacesDescription,
+     SettingGroup::Punctuation},
+    {"QuoteSpacing", RuleMap::Plain, &quote_spacing_new, nullptr, kQuoteSpacingDescription, SettingGroup::Punctuation},
+    {"Spaces", RuleMap::Plain, &spaces_new, nullptr, kSpacesDescription, SettingGroup::Punctuation},
 };
 
 }  // namespace

@@ -724,10 +724,10 @@ std::unique_ptr<Linter> sentence_capitalization_new(const RuleInputs& inputs) {
 
 constexpr RuleRow kRows[] = {
     {"SentenceCapitalization", RuleMap::Plain, &sentence_capitalization_new, nullptr,
-     kSentenceCapitalizationDescription},
-    {"SplitWords", RuleMap::Chunk, nullptr, &split_words_new, kSplitWordsDescription},
-    {"WrongNegative", RuleMap::Chunk, nullptr, &wrong_negative_new, kWrongNegativeDescription},
-    {"SpellCheck", RuleMap::Plain, &spell_check_new, nullptr, kSpellCheckDescription},
+     kSentenceCapitalizationDescription, SettingGroup::Capitalization},
+    {"SplitWords", RuleMap::Chunk, nullptr, &split_words_new, kSplitWordsDescription, SettingGroup::Compounds},
+    {"WrongNegative", RuleMap::Chunk, nullptr, &wrong_negative_new, kWrongNegativeDescription, SettingGroup::Grammar},
+    {"SpellCheck", RuleMap::Plain, &spell_check_new, nullptr, kSpellCheckDescription, SettingGroup::Spelling},
 };
 
 }  // namespace

@@ -212,12 +212,22 @@ std::shared_ptr<const ExprLinter> very_less_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"ExpandTimeShorthands", RuleMap::Chunk, nullptr, &expand_time_shorthands_new, kTimeShorthandsDescription},
-    {"InOnTheCards", RuleMap::Plain, &in_on_the_cards_new, nullptr, kInOnTheCardsDescription},
-    {"PreferPleaded", RuleMap::Plain, &prefer_pleaded_new, nullptr, kPreferPleadedDescription},
+    {"ExpandTimeShorthands", RuleMap::Chunk, nullptr, &expand_time_shorthands_new, kTimeShorthandsDescription,
+     SettingGroup::Numbers},
+    {"InOnTheCards", RuleMap::Plain, &in_on_the_cards_new, nullptr, kInOnTheCardsDescription, SettingGroup::Misc},
+    {"PreferPleaded",
+     RuleMap::Plain,
+     &prefer_pleaded_new,
+     nullptr,
+     kPreferPleadedDescription,
+     SettingGroup::WordChoice,
+     {},
+     RuleState::On,
+     "Prefer ‘Pleaded’|Prefer ‘Pled’",
+     "PreferPleaded|PreferPled"},
     {"PreferPled", RuleMap::Plain, &prefer_pled_new, nullptr, kPreferPledDescription},
-    {"ThenThan", RuleMap::Chunk, nullptr, &then_than_new, kThenThanDescription},
-    {"VeryLess", RuleMap::Chunk, nullptr, &very_less_new, kVeryLessDescription},
+    {"ThenThan", RuleMap::Chunk, nullptr, &then_than_new, kThenThanDescription, SettingGroup::Grammar},
+    {"VeryLess", RuleMap::Chunk, nullptr, &very_less_new, kVeryLessDescription, SettingGroup::Phrases},
 };
 
 }  // namespace

@@ -168,10 +168,10 @@ std::shared_ptr<const ExprLinter> update_place_names_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"Oxymorons", RuleMap::Chunk, nullptr, &oxymorons_new, kOxymorons},
-    {"Hedging", RuleMap::Chunk, nullptr, &hedging_new, kHedging},
-    {"BoringWords", RuleMap::Chunk, nullptr, &boring_words_new, kBoringWords},
-    {"UpdatePlaceNames", RuleMap::Chunk, nullptr, &update_place_names_new, kUpdatePlaceNames},
+    {"Oxymorons", RuleMap::Chunk, nullptr, &oxymorons_new, kOxymorons, SettingGroup::WordChoice},
+    {"Hedging", RuleMap::Chunk, nullptr, &hedging_new, kHedging, SettingGroup::Style},
+    {"BoringWords", RuleMap::Chunk, nullptr, &boring_words_new, kBoringWords, SettingGroup::Style, {}, RuleState::Off},
+    {"UpdatePlaceNames", RuleMap::Chunk, nullptr, &update_place_names_new, kUpdatePlaceNames, SettingGroup::WordChoice},
 };
 
 }  // namespace

@@ -406,15 +406,16 @@ std::unique_ptr<Linter> little_known_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"AWaysToGo", RuleMap::Chunk, nullptr, &a_ways_to_go_new, kAWaysToGoDescription},
-    {"DespiteItIs", RuleMap::Chunk, nullptr, &despite_it_is_new, kDespiteItIsDescription},
-    {"DespiteOf", RuleMap::Chunk, nullptr, &despite_of_new, kDespiteOfDescription},
-    {"DoubleModal", RuleMap::Chunk, nullptr, &double_modal_new, kDoubleModalDescription},
-    {"InTimeFromNow", RuleMap::Chunk, nullptr, &in_time_from_now_new, kInTimeFromNowDescription},
-    {"LittleKnown", RuleMap::Plain, &little_known_new, nullptr, kLittleKnownDescription},
-    {"SubjectPronoun", RuleMap::Plain, &subject_pronoun_new, nullptr, kSubjectPronounDescription},
-    {"PluralDecades", RuleMap::Plain, &plural_decades_new, nullptr, kPluralDecadesDescription},
-    {"WereWhere", RuleMap::Plain, &were_where_new, nullptr, kWereWhereDescription},
+    {"AWaysToGo", RuleMap::Chunk, nullptr, &a_ways_to_go_new, kAWaysToGoDescription, SettingGroup::WordChoice},
+    {"DespiteItIs", RuleMap::Chunk, nullptr, &despite_it_is_new, kDespiteItIsDescription, SettingGroup::Misc},
+    {"DespiteOf", RuleMap::Chunk, nullptr, &despite_of_new, kDespiteOfDescription, SettingGroup::Misc},
+    {"DoubleModal", RuleMap::Chunk, nullptr, &double_modal_new, kDoubleModalDescription, SettingGroup::Grammar},
+    {"InTimeFromNow", RuleMap::Chunk, nullptr, &in_time_from_now_new, kInTimeFromNowDescription, SettingGroup::Numbers},
+    {"LittleKnown", RuleMap::Plain, &little_known_new, nullptr, kLittleKnownDescription, SettingGroup::WordChoice},
+    {"SubjectPronoun", RuleMap::Plain, &subject_pronoun_new, nullptr, kSubjectPronounDescription,
+     SettingGroup::Pronouns},
+    {"PluralDecades", RuleMap::Plain, &plural_decades_new, nullptr, kPluralDecadesDescription, SettingGroup::Numbers},
+    {"WereWhere", RuleMap::Plain, &were_where_new, nullptr, kWereWhereDescription, SettingGroup::Pronouns},
 };
 
 }  // namespace

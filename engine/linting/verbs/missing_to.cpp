@@ -203,7 +203,7 @@ std::shared_ptr<const ExprLinter> missing_to_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"MissingTo", RuleMap::Chunk, nullptr, &missing_to_new, kMissingTo},
+    {"MissingTo", RuleMap::Chunk, nullptr, &missing_to_new, kMissingTo, SettingGroup::Grammar},
 };
 
 }  // namespace

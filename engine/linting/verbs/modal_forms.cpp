@@ -112,9 +112,9 @@ std::shared_ptr<const ExprLinter> nor_modal_pronoun_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"BeAllowed", RuleMap::Chunk, nullptr, &be_allowed_new, kBeAllowed},
-    {"IfWouldve", RuleMap::Chunk, nullptr, &if_wouldve_new, kIfWouldve},
-    {"NorModalPronoun", RuleMap::Chunk, nullptr, &nor_modal_pronoun_new, kNorModalPronoun},
+    {"BeAllowed", RuleMap::Chunk, nullptr, &be_allowed_new, kBeAllowed, SettingGroup::WordChoice},
+    {"IfWouldve", RuleMap::Chunk, nullptr, &if_wouldve_new, kIfWouldve, SettingGroup::Grammar},
+    {"NorModalPronoun", RuleMap::Chunk, nullptr, &nor_modal_pronoun_new, kNorModalPronoun, SettingGroup::Pronouns},
 };
 
 }  // namespace

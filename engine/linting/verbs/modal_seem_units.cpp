@@ -100,8 +100,9 @@ std::shared_ptr<const ExprLinter> expand_memory_shorthands_new(const RuleInputs&
 }
 
 constexpr RuleRow kRows[] = {
-    {"ModalSeem", RuleMap::Chunk, nullptr, &modal_seem_new, kModalSeem},
-    {"ExpandMemoryShorthands", RuleMap::Chunk, nullptr, &expand_memory_shorthands_new, kExpandMemoryShorthands},
+    {"ModalSeem", RuleMap::Chunk, nullptr, &modal_seem_new, kModalSeem, SettingGroup::Grammar},
+    {"ExpandMemoryShorthands", RuleMap::Chunk, nullptr, &expand_memory_shorthands_new, kExpandMemoryShorthands,
+     SettingGroup::Numbers},
 };
 
 }  // namespace

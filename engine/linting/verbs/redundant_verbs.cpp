@@ -181,11 +181,11 @@ std::shared_ptr<const ExprLinter> it_looks_like_that_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"SingleBe", RuleMap::Chunk, nullptr, &single_be_new, kSingleBe},
-    {"WouldNeverHave", RuleMap::Chunk, nullptr, &would_never_have_new, kWouldNeverHave},
+    {"SingleBe", RuleMap::Chunk, nullptr, &single_be_new, kSingleBe, SettingGroup::Grammar},
+    {"WouldNeverHave", RuleMap::Chunk, nullptr, &would_never_have_new, kWouldNeverHave, SettingGroup::Grammar},
     {"RedundantProgressiveComparative", RuleMap::Chunk, nullptr, &redundant_progressive_comparative_new,
-     kRedundantProgressiveComparative},
-    {"ItLooksLikeThat", RuleMap::Chunk, nullptr, &it_looks_like_that_new, kItLooksLikeThat},
+     kRedundantProgressiveComparative, SettingGroup::Style},
+    {"ItLooksLikeThat", RuleMap::Chunk, nullptr, &it_looks_like_that_new, kItLooksLikeThat, SettingGroup::WordChoice},
 };
 
 }  // namespace

@@ -284,11 +284,20 @@ std::shared_ptr<const ExprLinter> more_adjective_new(const RuleInputs& inputs) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"MoreAdjective", RuleMap::Chunk, nullptr, &more_adjective_new, kMoreAdjectiveDescription},
-    {"QuantifierNumeralConflict", RuleMap::Chunk, nullptr, &quantifier_numeral_new, kQuantifierNumeralDescription},
-    {"SimplePastToPastParticiple", RuleMap::Chunk, nullptr, &simple_past_new, kSimplePastDescription},
-    {"WillNonLemma", RuleMap::Chunk, nullptr, &will_non_lemma_new, kWillNonLemmaDescription},
-    {"WorthToDo", RuleMap::Chunk, nullptr, &worth_to_do_new, kWorthToDoDescription},
+    {"MoreAdjective",
+     RuleMap::Chunk,
+     nullptr,
+     &more_adjective_new,
+     kMoreAdjectiveDescription,
+     SettingGroup::Grammar,
+     {},
+     RuleState::Off},
+    {"QuantifierNumeralConflict", RuleMap::Chunk, nullptr, &quantifier_numeral_new, kQuantifierNumeralDescription,
+     SettingGroup::Grammar},
+    {"SimplePastToPastParticiple", RuleMap::Chunk, nullptr, &simple_past_new, kSimplePastDescription,
+     SettingGroup::Grammar},
+    {"WillNonLemma", RuleMap::Chunk, nullptr, &will_non_lemma_new, kWillNonLemmaDescription, SettingGroup::Grammar},
+    {"WorthToDo", RuleMap::Chunk, nullptr, &worth_to_do_new, kWorthToDoDescription, SettingGroup::WordChoice},
 };
 
 }  // namespace

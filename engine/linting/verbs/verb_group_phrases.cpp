@@ -347,17 +347,18 @@ std::shared_ptr<const ExprLinter> feel_fell_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"AmountsFor", RuleMap::Chunk, nullptr, &amounts_for_new, kAmountsFor},
-    {"BestOfAllTime", RuleMap::Plain, &best_of_all_time_new, nullptr, kBestOfAllTime},
-    {"FeelFell", RuleMap::Chunk, nullptr, &feel_fell_new, kFeelFell},
-    {"FillerWords", RuleMap::Chunk, nullptr, &filler_words_new, kFillerWords},
-    {"GoSoFarAsTo", RuleMap::Chunk, nullptr, &go_so_far_as_to_new, kGoSoFarAsTo},
-    {"ProgressiveNeedsBe", RuleMap::Chunk, nullptr, &progressive_needs_be_new, kProgressiveNeedsBe},
-    {"RedundantFirsts", RuleMap::Chunk, nullptr, &redundant_firsts_new, kRedundantFirsts},
-    {"ThatWhich", RuleMap::Chunk, nullptr, &that_which_new, kThatWhich},
-    {"TheHowWhy", RuleMap::Chunk, nullptr, &the_how_why_new, kTheHowWhy},
-    {"ToAdverb", RuleMap::Chunk, nullptr, &to_adverb_new, kToAdverb},
-    {"WayTooAdjective", RuleMap::Chunk, nullptr, &way_too_adjective_new, kWayTooAdjective},
+    {"AmountsFor", RuleMap::Chunk, nullptr, &amounts_for_new, kAmountsFor, SettingGroup::Misc},
+    {"BestOfAllTime", RuleMap::Plain, &best_of_all_time_new, nullptr, kBestOfAllTime, SettingGroup::Numbers},
+    {"FeelFell", RuleMap::Chunk, nullptr, &feel_fell_new, kFeelFell, SettingGroup::WordChoice},
+    {"FillerWords", RuleMap::Chunk, nullptr, &filler_words_new, kFillerWords, SettingGroup::Style},
+    {"GoSoFarAsTo", RuleMap::Chunk, nullptr, &go_so_far_as_to_new, kGoSoFarAsTo, SettingGroup::Misc},
+    {"ProgressiveNeedsBe", RuleMap::Chunk, nullptr, &progressive_needs_be_new, kProgressiveNeedsBe,
+     SettingGroup::Grammar},
+    {"RedundantFirsts", RuleMap::Chunk, nullptr, &redundant_firsts_new, kRedundantFirsts, SettingGroup::WordChoice},
+    {"ThatWhich", RuleMap::Chunk, nullptr, &that_which_new, kThatWhich, SettingGroup::Grammar},
+    {"TheHowWhy", RuleMap::Chunk, nullptr, &the_how_why_new, kTheHowWhy, SettingGroup::Misc},
+    {"ToAdverb", RuleMap::Chunk, nullptr, &to_adverb_new, kToAdverb, SettingGroup::WordChoice},
+    {"WayTooAdjective", RuleMap::Chunk, nullptr, &way_too_adjective_new, kWayTooAdjective, SettingGroup::Style},
 };
 
 }  // namespace

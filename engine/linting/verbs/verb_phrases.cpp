@@ -303,15 +303,23 @@ std::shared_ptr<const ExprLinter> since_duration_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"DoMistake", RuleMap::Chunk, nullptr, &do_mistake_new, kDoMistake},
-    {"RunIntoProblemsOrTrouble", RuleMap::Chunk, nullptr, &run_into_problems_new, kRunIntoProblemsOrTrouble},
-    {"WithOpenArms", RuleMap::Chunk, nullptr, &with_open_arms_new, kWithOpenArms},
-    {"HowDoesCompared", RuleMap::Chunk, nullptr, &how_does_compared_new, kHowDoesCompared},
-    {"AsHow", RuleMap::Chunk, nullptr, &as_how_new, kAsHow},
-    {"AsToInterrogative", RuleMap::Chunk, nullptr, &as_to_interrogative_new, kAsToInterrogative},
-    {"AskNoPreposition", RuleMap::Chunk, nullptr, &ask_no_preposition_new, kAskNoPreposition},
-    {"ObsessPreposition", RuleMap::Chunk, nullptr, &obsess_preposition_new, kObsessPreposition},
-    {"SinceDuration", RuleMap::Chunk, nullptr, &since_duration_new, kSinceDuration},
+    {"DoMistake", RuleMap::Chunk, nullptr, &do_mistake_new, kDoMistake, SettingGroup::WordChoice},
+    {"RunIntoProblemsOrTrouble",
+     RuleMap::Chunk,
+     nullptr,
+     &run_into_problems_new,
+     kRunIntoProblemsOrTrouble,
+     SettingGroup::WordChoice,
+     {},
+     RuleState::On,
+     "Run Into Problems / Trouble"},
+    {"WithOpenArms", RuleMap::Chunk, nullptr, &with_open_arms_new, kWithOpenArms, SettingGroup::WordChoice},
+    {"HowDoesCompared", RuleMap::Chunk, nullptr, &how_does_compared_new, kHowDoesCompared, SettingGroup::WordChoice},
+    {"AsHow", RuleMap::Chunk, nullptr, &as_how_new, kAsHow, SettingGroup::WordChoice},
+    {"AsToInterrogative", RuleMap::Chunk, nullptr, &as_to_interrogative_new, kAsToInterrogative, SettingGroup::Grammar},
+    {"AskNoPreposition", RuleMap::Chunk, nullptr, &ask_no_preposition_new, kAskNoPreposition, SettingGroup::Grammar},
+    {"ObsessPreposition", RuleMap::Chunk, nullptr, &obsess_preposition_new, kObsessPreposition, SettingGroup::Grammar},
+    {"SinceDuration", RuleMap::Chunk, nullptr, &since_duration_new, kSinceDuration, SettingGroup::Numbers},
 };
 
 }  // namespace

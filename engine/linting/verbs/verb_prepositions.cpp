@@ -261,14 +261,23 @@ std::shared_ptr<const ExprLinter> missing_preposition_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"AccuseOf", RuleMap::Chunk, nullptr, &accuse_of_new, kAccuseOf},
-    {"CraveFor", RuleMap::Chunk, nullptr, &crave_for_new, kCraveFor},
-    {"ThriveOn", RuleMap::Chunk, nullptr, &thrive_on_new, kThriveOn},
-    {"InterestedIn", RuleMap::Chunk, nullptr, &interested_in_new, kInterestedIn},
-    {"ThePointFor", RuleMap::Chunk, nullptr, &the_point_for_new, kThePointFor},
-    {"InStock", RuleMap::Chunk, nullptr, &in_stock_new, kInStock},
-    {"InFavourOfDoing", RuleMap::Chunk, nullptr, &in_favour_of_doing_new, kInFavourOfDoing},
-    {"MissingPreposition", RuleMap::Chunk, nullptr, &missing_preposition_new, kMissingPreposition},
+    {"AccuseOf",
+     RuleMap::Chunk,
+     nullptr,
+     &accuse_of_new,
+     kAccuseOf,
+     SettingGroup::WordChoice,
+     {},
+     RuleState::On,
+     "Accuse of"},
+    {"CraveFor", RuleMap::Chunk, nullptr, &crave_for_new, kCraveFor, SettingGroup::WordChoice},
+    {"ThriveOn", RuleMap::Chunk, nullptr, &thrive_on_new, kThriveOn, SettingGroup::Grammar},
+    {"InterestedIn", RuleMap::Chunk, nullptr, &interested_in_new, kInterestedIn, SettingGroup::WordChoice},
+    {"ThePointFor", RuleMap::Chunk, nullptr, &the_point_for_new, kThePointFor, SettingGroup::Misc},
+    {"InStock", RuleMap::Chunk, nullptr, &in_stock_new, kInStock, SettingGroup::WordChoice},
+    {"InFavourOfDoing", RuleMap::Chunk, nullptr, &in_favour_of_doing_new, kInFavourOfDoing, SettingGroup::WordChoice},
+    {"MissingPreposition", RuleMap::Chunk, nullptr, &missing_preposition_new, kMissingPreposition,
+     SettingGroup::Grammar},
 };
 
 }  // namespace

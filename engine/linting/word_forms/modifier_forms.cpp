@@ -354,13 +354,16 @@ std::shared_ptr<const ExprLinter> touristic_new(const RuleInputs&) {
 }
 
 constexpr RuleRow kRows[] = {
-    {"Addicting", RuleMap::Chunk, nullptr, &addicting_new, kAddictingDescription},
-    {"AdjectiveDoubleDegree", RuleMap::Chunk, nullptr, &adjective_double_degree_new, kDoubleDegreeDescription},
-    {"ModalOf", RuleMap::Chunk, nullptr, &modal_of_new, kModalOfDescription},
-    {"NumericRangeEnDash", RuleMap::Chunk, nullptr, &numeric_range_new, kEnDashDescription},
-    {"RedundantAdditiveAdverbs", RuleMap::Chunk, nullptr, &redundant_additive_adverbs_new, kAdditiveDescription},
-    {"Touristic", RuleMap::Chunk, nullptr, &touristic_new, kTouristicDescription},
-    {"MultipleFrequencyAdverbs", RuleMap::Plain, &multiple_frequency_adverbs_new, nullptr, kFrequencyDescription},
+    {"Addicting", RuleMap::Chunk, nullptr, &addicting_new, kAddictingDescription, SettingGroup::Misc},
+    {"AdjectiveDoubleDegree", RuleMap::Chunk, nullptr, &adjective_double_degree_new, kDoubleDegreeDescription,
+     SettingGroup::Grammar},
+    {"ModalOf", RuleMap::Chunk, nullptr, &modal_of_new, kModalOfDescription, SettingGroup::Grammar},
+    {"NumericRangeEnDash", RuleMap::Chunk, nullptr, &numeric_range_new, kEnDashDescription, SettingGroup::WordChoice},
+    {"RedundantAdditiveAdverbs", RuleMap::Chunk, nullptr, &redundant_additive_adverbs_new, kAdditiveDescription,
+     SettingGroup::Style},
+    {"Touristic", RuleMap::Chunk, nullptr, &touristic_new, kTouristicDescription, SettingGroup::Dialect},
+    {"MultipleFrequencyAdverbs", RuleMap::Plain, &multiple_frequency_adverbs_new, nullptr, kFrequencyDescription,
+     SettingGroup::Style},
 };
 
 }  // namespace

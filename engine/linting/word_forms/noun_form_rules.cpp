@@ -354,9 +354,17 @@ std::shared_ptr<const ExprLinter> disjoint_prefixes_new(const RuleInputs& inputs
 }
 
 constexpr RuleRow kRows[] = {
-    {"DisjointPrefixes", RuleMap::Chunk, nullptr, &disjoint_prefixes_new, kDisjointPrefixesDescription},
-    {"MassNouns", RuleMap::Plain, &mass_nouns_new, nullptr, kMassNounsDescription},
-    {"PossessiveNoun", RuleMap::Plain, &possessive_noun_new, nullptr, kPossessiveNounDescription},
+    {"DisjointPrefixes", RuleMap::Chunk, nullptr, &disjoint_prefixes_new, kDisjointPrefixesDescription,
+     SettingGroup::Misc},
+    {"MassNouns", RuleMap::Plain, &mass_nouns_new, nullptr, kMassNounsDescription, SettingGroup::Grammar},
+    {"PossessiveNoun",
+     RuleMap::Plain,
+     &possessive_noun_new,
+     nullptr,
+     kPossessiveNounDescription,
+     SettingGroup::Pronouns,
+     {},
+     RuleState::Off},
 };
 
 }  // namespace

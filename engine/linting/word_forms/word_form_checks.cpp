@@ -427,14 +427,27 @@ std::shared_ptr<const ExprLinter> orthographic_consistency_new(const RuleInputs&
 }
 
 constexpr RuleRow kRows[] = {
-    {"BarelyUn", RuleMap::Chunk, nullptr, &barely_un_new, kBarelyUnDescription},
-    {"DidPast", RuleMap::Chunk, nullptr, &did_past_new, kDidPastDescription},
-    {"HelpedPast", RuleMap::Chunk, nullptr, &helped_past_new, kHelpedPastDescription},
-    {"InflectedVerbAfterTo", RuleMap::Plain, &inflected_verb_after_to_new, nullptr, kInflectedAfterToDescription},
-    {"OrthographicConsistency", RuleMap::Chunk, nullptr, &orthographic_consistency_new, kOrthographicDescription},
-    {"RegularIrregulars", RuleMap::Chunk, nullptr, &regular_irregulars_new, kRegularIrregularsDescription},
-    {"TransposedSpace", RuleMap::Chunk, nullptr, &transposed_space_new, kTransposedSpaceDescription},
-    {"UseTitleCase", RuleMap::Plain, &use_title_case_new, nullptr, kUseTitleCaseDescription},
+    {"BarelyUn",
+     RuleMap::Chunk,
+     nullptr,
+     &barely_un_new,
+     kBarelyUnDescription,
+     SettingGroup::WordChoice,
+     {},
+     RuleState::On,
+     "Barely Un-"},
+    {"DidPast", RuleMap::Chunk, nullptr, &did_past_new, kDidPastDescription, SettingGroup::Misc},
+    {"HelpedPast", RuleMap::Chunk, nullptr, &helped_past_new, kHelpedPastDescription, SettingGroup::Grammar},
+    {"InflectedVerbAfterTo", RuleMap::Plain, &inflected_verb_after_to_new, nullptr, kInflectedAfterToDescription,
+     SettingGroup::Grammar},
+    {"OrthographicConsistency", RuleMap::Chunk, nullptr, &orthographic_consistency_new, kOrthographicDescription,
+     SettingGroup::Spelling},
+    {"RegularIrregulars", RuleMap::Chunk, nullptr, &regular_irregulars_new, kRegularIrregularsDescription,
+     SettingGroup::Spelling},
+    {"TransposedSpace", RuleMap::Chunk, nullptr, &transposed_space_new, kTransposedSpaceDescription,
+     SettingGroup::Punctuation},
+    {"UseTitleCase", RuleMap::Plain, &use_title_case_new, nullptr, kUseTitleCaseDescription,
+     SettingGroup::Capitalization},
 };
 
 }  // namespace
