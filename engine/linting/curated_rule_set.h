@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/lint_group/lint_group.h"
+#include "engine/linting/default_settings.h"
 #include "engine/linting/kit/rule_rows.h"
 #include "engine/linting/rule_families.h"
 #include "engine/spell/dictionary.h"
@@ -38,6 +39,11 @@ LintGroup curated_rule_tables();
 // table or the row whose rule the set keeps under that name. The
 // rule-language rules are the family "wendle".
 std::map<std::string, std::string_view, std::less<>> curated_rule_families();
+
+// The settings entry of every top-level rule of the set, as its source
+// declares it: the tables', the rule-language sources', the rows'. A source
+// that names an unknown group or default state is fatal, naming the source.
+std::vector<RuleSetting> curated_rule_settings();
 
 LintGroup curated_rule_set_new(DictionaryHandle dictionary, DialectFlags dialect);
 

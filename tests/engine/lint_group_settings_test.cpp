@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "engine/base/fatal_error.h"
 #include "engine/linting/default_settings.h"
@@ -130,6 +131,54 @@ TEST(DefaultSettings, LabelsSplitNamesAtCapitals) {
   EXPECT_EQ(setting_label_from_name("Catch22Test"), "Catch22 Test");
   EXPECT_EQ(default_rule_settings().find("\"label\": \"US Universities\"") != std::string::npos, true);
   EXPECT_EQ(default_rule_settings().find("\"label\": \"On the Other Hand\"") != std::string::npos, true);
+}
+
+// The document written from a handful of declared entries: groups in their
+// order, entries by lower-cased name, labels, states and a choice.
+TEST(DefaultSettings, WrittenFromTheDeclaredEntries) {
+  const std::vector<RuleSetting> entries = {
+      {"Zeta", SettingGroup::Style, RuleState::On, {}, {}, "a"},
+      {"alpha", SettingGroup::Style, RuleState::Off, {}, {}, "b"},
+      {"Pick", SettingGroup::ProperNouns, RuleState::On, "Pick It|Other One", "Pick|Other", "c"},
+      {"Other", SettingGroup::None, RuleState::On, {}, {}, "d"},
+      {"BetaRule", SettingGroup::Style, RuleState::On, "Beta / Rule", {}, "e"},
+  };
+  const HumanReadableStructuredConfig config = deserialize_structured_config(settings_document_from(entries));
+  ASSERT_EQ(config.settings.size(), 2u);  // groups without entries are not shown
+  const auto& first = std::get<HumanReadableGroup>(config.settings[0].value);
+  const auto& second = std::get<HumanReadableGroup>(config.settings[1].value);
+  EXPECT_EQ(first.label, "Proper Nouns");
+  EXPECT_EQ(second.label, "Style and Redundancy");
+  ASSERT_EQ(first.child.settings.size(), 1u);
+  const auto& choice = std::get<HumanReadableOneOfMany>(first.child.settings[0].value);
+  EXPECT_EQ(choice.names, (std::vector<std::string>{"Pick", "Other"}));
+  EXPECT_EQ(choice.labels, (std::vector<std::string>{"Pick It", "Other One"}));
+  EXPECT_EQ(choice.name, "Pick");
+  std::vector<std::tuple<std::string, bool, std::string>> shown;
+  for (const HumanReadableSetting& s : second.child.settings) {
+    const auto& b = std::get<HumanReadableBool>(s.value);
+    shown.emplace_back(b.name, b.state, b.label.value_or("(none)"));
+  }
+  EXPECT_EQ(shown, (std::vector<std::tuple<std::string, bool, std::string>>{
+                       {"alpha", false, "alpha"}, {"BetaRule", true, "Beta / Rule"}, {"Zeta", true, "Zeta"}}));
+}
+
+TEST(DefaultSettings, EntriesThatDoNotAddUpAreFatal) {
+  const RuleSetting a{"A", SettingGroup::Style, RuleState::On, {}, {}, "a"};
+  const RuleSetting loose{"B", SettingGroup::None, RuleState::On, {}, {}, "b"};
+  const RuleSetting choice{"A", SettingGroup::Style, RuleState::On, "A|B", "A|B", "c"};
+  const std::vector<std::vector<RuleSetting>> faulty = {
+      {a, loose},                                                                    // B has no group
+      {a, a},                                                                        // two entries, one name
+      {choice},                                                                      // B is no rule
+      {choice, {"B", SettingGroup::Misc, RuleState::On, {}, {}, "b"}},               // B shown twice
+      {{"A", SettingGroup::Style, RuleState::On, "A", "A|B", "c"}, loose},           // one label, two names
+      {{"A", SettingGroup::Style, RuleState::On, "B|A", "B|A", "c"}, loose},         // not its own first
+      {choice, loose, {"C", SettingGroup::Misc, RuleState::On, "C|B", "C|B", "d"}},  // B in two choices
+  };
+  for (const std::vector<RuleSetting>& entries : faulty)
+    EXPECT_THROW(settings_document_from(entries), FatalError) << entries.front().source;
+  EXPECT_NO_THROW(settings_document_from({choice, loose}));
 }
 
 std::string wrap(const std::string& entries) {
