@@ -15,7 +15,6 @@
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,24 +25,6 @@
 #include "engine/spell/structured_settings.h"
 
 namespace parsel {
-
-// One display entry. `names` holds one rule name (a switch) or several joined
-// by '|' (a choice among alternatives; the first is the one selected).
-// `labels`: empty means the label is the name split into words; for a choice
-// the labels joined by '|'.
-struct DefaultSettingRow {
-  std::string_view names;
-  bool state;
-  std::string_view labels;
-};
-
-struct DefaultSettingGroup {
-  std::string_view label;
-  std::string_view description;
-  std::span<const DefaultSettingRow> entries;
-};
-
-std::span<const DefaultSettingGroup> default_setting_groups();
 
 // One settings entry as a rule's source declares it: a switch for `name`, or
 // a choice when `choice` holds several names joined by '|' (`name` first,

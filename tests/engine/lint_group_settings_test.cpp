@@ -2,11 +2,7 @@
 // gives, and the strict reading of settings documents.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <tuple>
 
 #include "engine/base/fatal_error.h"
@@ -80,23 +76,6 @@ TEST(DefaultSettings, GroupsOfEntriesNamingEachRuleOnce) {
   EXPECT_EQ(entries, c.bools + c.choices);
   EXPECT_EQ(std::get<GroupSetting>(config.settings.front().value).label, "Proper Nouns");
   EXPECT_EQ(std::get<GroupSetting>(config.settings.back().value).label, "Miscellaneous");
-}
-
-// The document the page has been receiving, kept while the selection's source
-// changes shape: the written document must not move by one byte.
-TEST(DefaultSettings, TheDocumentIsTheOneThePageReceives) {
-  std::ifstream in(std::filesystem::path(MQ_SOURCE_DIR) / "tests/engine/fixtures/default_rule_settings.json",
-                   std::ios::binary);
-  ASSERT_TRUE(in);
-  std::ostringstream read;
-  read << in.rdbuf();
-  const std::string expected = read.str();
-  const std::string& written = default_rule_settings();
-  const size_t at = static_cast<size_t>(
-      std::mismatch(written.begin(), written.end(), expected.begin(), expected.end()).first - written.begin());
-  EXPECT_EQ(written.size(), expected.size());
-  EXPECT_EQ(at, written.size()) << "first difference: written \"" << written.substr(at, 60) << "\", expected \""
-                                << expected.substr(std::min(at, expected.size()), 60) << "\"";
 }
 
 TEST(DefaultSettings, ApplyingThemSetsEveryNamedRuleAndOnlyTheOffOnesOff) {
