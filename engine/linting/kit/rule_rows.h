@@ -1,13 +1,19 @@
 // The shape of a rule's registration row and the step that builds a row's
-// rule into a group. Each family file ends in its rows:
+// rule into a group. Each family file ends in its rules' examples and rows:
 //
 //   // in engine/linting/FAMILY/some_rules.cpp, after the rules:
+//   constexpr RuleExample kSomeRuleExamples[] = {
+//       {RuleExample::Corrects, "A text with the slip.", "A text without it."},
+//       {RuleExample::Allows, "A text the rule leaves alone."},
+//   };
 //   constexpr RuleRow kRows[] = {
-//       {"SomeRule", RuleMap::Chunk, nullptr, &some_rule_new, "Flags ...", SettingGroup::Style},
+//       {"SomeRule", RuleMap::Chunk, nullptr, &some_rule_new, "Flags ...", SettingGroup::Style, kSomeRuleExamples},
 //   };
 //   std::span<const RuleRow> some_rules_rows() { return kRows; }
 //
 // and the rows function has one line in `kRuleFamilies` (rule_families.cpp).
+// The row is the rule's one record: the settings entry the page shows is
+// written from it, and tests/engine/rule_examples_test.cpp runs its examples.
 #pragma once
 
 #include <cstdint>
