@@ -68,9 +68,13 @@ std::unique_ptr<Linter> capitalize_personal_pronouns_new(const RuleInputs&) {
   return std::make_unique<CapitalizePersonalPronouns>();
 }
 
+constexpr RuleExample kCapitalizePersonalPronounsExamples[] = {
+    {RuleExample::Corrects, "Am i", "Am I"},
+};
+
 constexpr RuleRow kRows[] = {
     {"CapitalizePersonalPronouns", RuleMap::Plain, &capitalize_personal_pronouns_new, nullptr, kDescription,
-     SettingGroup::Capitalization},
+     SettingGroup::Capitalization, kCapitalizePersonalPronounsExamples},
 };
 
 }  // namespace
