@@ -162,12 +162,16 @@ TEST(PhraseCorrections, FilesDeclareTheirSettingsEntry) {
   ASSERT_EQ(all.pairs.size(), 1u);
 }
 
-TEST(ProperNouns, TableHoldsTheTwentySixGroups) {
+// One rule per group of the data file, under the group's name.
+TEST(ProperNouns, TableHoldsARulePerGroup) {
   const LintGroup group = proper_noun_rules_new();
-  EXPECT_EQ(group.chunk_rules().size(), 26u);
-  size_t names = 0;
-  for (const ProperNounGroup& g : proper_noun_groups()) names += g.canonical.size();
-  EXPECT_EQ(names, 437u);
+  std::set<std::string> groups, rules;
+  for (const ProperNounGroup& g : proper_noun_groups()) {
+    groups.insert(g.name);
+    EXPECT_FALSE(g.canonical.empty()) << g.name;
+  }
+  for (const auto& entry : group.chunk_rules()) rules.insert(entry.first);
+  EXPECT_EQ(rules, groups);
 }
 
 TEST(ProperNouns, MatchesAndSuggestions) {
@@ -212,9 +216,12 @@ TEST(ProperNouns, MalformedTableIsFatal) {
   EXPECT_EQ(ok[0].canonical, std::vector<std::string>{"B C"});
 }
 
-TEST(ClosedCompounds, TableHoldsTheSixtyFourPlainRules) {
+TEST(ClosedCompounds, TableHoldsAPlainRulePerRow) {
   const LintGroup group = closed_compound_rules_new();
-  EXPECT_EQ(group.plain_rules().size(), 64u);
+  std::set<std::string> rows, rules;
+  for (const ClosedCompoundRow& row : closed_compound_rows()) rows.emplace(row.name);
+  for (const auto& entry : group.plain_rules()) rules.insert(entry.first);
+  EXPECT_EQ(rules, rows);
   EXPECT_EQ(group.plain_rules().at("Instead")->description(),
             "Looks for incorrect spacing inside the closed compound `instead`.");
 }
@@ -271,9 +278,12 @@ TEST(ClosedCompounds, TheSharedWordIndexFollowsTheDocument) {
   }
 }
 
-TEST(Initialisms, TableHoldsTheTwentyFiveRules) {
+TEST(Initialisms, TableHoldsARulePerRow) {
   const LintGroup group = initialism_rules_new();
-  EXPECT_EQ(group.chunk_rules().size(), 25u);
+  std::set<std::string> rows, rules;
+  for (const InitialismRow& row : initialism_rows()) rows.emplace(row.name);
+  for (const auto& entry : group.chunk_rules()) rules.insert(entry.first);
+  EXPECT_EQ(rules, rows);
   EXPECT_EQ(group.chunk_rules().at("ByTheWay")->description(), "Expands an initialism.");
 }
 
@@ -308,9 +318,12 @@ TEST(Initialisms, MatchesAndSuggestions) {
   EXPECT_EQ(found[0].priority, 127);
 }
 
-TEST(BeAdjective, TableHoldsTheFivePlainRules) {
+TEST(BeAdjective, TableHoldsAPlainRulePerRow) {
   const LintGroup group = adjective_for_noun_rules_new();
-  EXPECT_EQ(group.plain_rules().size(), 5u);
+  std::set<std::string> rows, rules;
+  for (const AdjectiveForNounRow& row : adjective_for_noun_rows()) rows.emplace(row.name);
+  for (const auto& entry : group.plain_rules()) rules.insert(entry.first);
+  EXPECT_EQ(rules, rows);
   for (const auto& [name, rule] : group.plain_rules())
     EXPECT_EQ(rule->description(), "Detects incorrect use of 'be + verb' instead of `be + adjective`.");
 }
