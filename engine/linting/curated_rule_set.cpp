@@ -49,36 +49,7 @@ const std::string* let_text(const WendleStatements& statements, std::string_view
   return nullptr;
 }
 
-// Each source declares `let group`, and may declare `let default` and
-// `let label`; a family is one entry, which each member declares alike.
-std::vector<RuleSetting> wendle_rule_settings() {
-  std::vector<RuleSetting> out;
-  for (const WendleSource& file : wendle_sources()) {
-    const std::string source = "the rule-language source " + std::string(file.name);
-    WendleResult<SharedStatements> parsed = wendle_parse_statements(file.text, true);
-    if (const WendleError* error = wendle_error_of(parsed))
-      fatal("The rule-language source " + std::string(file.name) +
-            " does not parse: " + wendle_error_place_and_fault(*error));
-    const WendleStatements& statements = *std::get<SharedStatements>(parsed);
-    RuleSetting entry;
-    entry.name = file.family.empty() ? file.name : file.family;
-    entry.source = source;
-    const std::string* group = let_text(statements, "group", source);
-    if (group == nullptr) fatal("The rule-language source " + std::string(file.name) + " declares no settings group.");
-    entry.group = group_declared(*group, source);
-    if (const std::string* state = let_text(statements, "default", source))
-      entry.state = state_declared(*state, source);
-    if (const std::string* label = let_text(statements, "label", source)) entry.label = *label;
-    if (!file.family.empty() && !out.empty() && out.back().name == entry.name) {
-      const RuleSetting& family = out.back();
-      if (family.group != entry.group || family.state != entry.state || family.label != entry.label)
-        fatal("The members of the rule-language family " + entry.name + " declare different settings entries.");
-      continue;
-    }
-    out.push_back(std::move(entry));
-  }
-  return out;
-}
+std::vector<RuleSetting> embedded_wendle_rule_settings() { return wendle_rule_settings(wendle_sources()); }
 
 std::vector<RuleSetting> phrase_correction_settings() {
   std::vector<RuleSetting> out;
@@ -108,7 +79,7 @@ std::vector<RuleSetting> initialism_settings() {
 
 // The tables in merge order, each with the family that holds its source.
 constexpr RuleTable kRuleTables[] = {
-    {"wendle", &wendle_rule_list, &wendle_rule_settings, SettingGroup::None},
+    {"wendle", &wendle_rule_list, &embedded_wendle_rule_settings, SettingGroup::None},
     {"phrases", &phrase_corrections_table, &phrase_correction_settings, SettingGroup::None},
     {"capitalization", &proper_noun_rules_new, nullptr, SettingGroup::ProperNouns},
     {"compounds", &closed_compound_rules_new, nullptr, SettingGroup::ClosedCompounds},
@@ -152,6 +123,35 @@ std::map<std::string, std::string_view, std::less<>> curated_rule_families() {
   for (const RuleFamily& family : rule_families())
     for (const RuleRow& row : family.rows()) families.emplace(row.name, family.family);
   return families;
+}
+
+std::vector<RuleSetting> wendle_rule_settings(std::span<const WendleSource> sources) {
+  std::vector<RuleSetting> out;
+  for (const WendleSource& file : sources) {
+    const std::string source = "the rule-language source " + std::string(file.name);
+    WendleResult<SharedStatements> parsed = wendle_parse_statements(file.text, true);
+    if (const WendleError* error = wendle_error_of(parsed))
+      fatal("The rule-language source " + std::string(file.name) +
+            " does not parse: " + wendle_error_place_and_fault(*error));
+    const WendleStatements& statements = *std::get<SharedStatements>(parsed);
+    RuleSetting entry;
+    entry.name = file.family.empty() ? file.name : file.family;
+    entry.source = source;
+    const std::string* group = let_text(statements, "group", source);
+    if (group == nullptr) fatal("The rule-language source " + std::string(file.name) + " declares no settings group.");
+    entry.group = group_declared(*group, source);
+    if (const std::string* state = let_text(statements, "default", source))
+      entry.state = state_declared(*state, source);
+    if (const std::string* label = let_text(statements, "label", source)) entry.label = *label;
+    if (!file.family.empty() && !out.empty() && out.back().name == entry.name) {
+      const RuleSetting& family = out.back();
+      if (family.group != entry.group || family.state != entry.state || family.label != entry.label)
+        fatal("The members of the rule-language family " + entry.name + " declare different settings entries.");
+      continue;
+    }
+    out.push_back(std::move(entry));
+  }
+  return out;
 }
 
 std::vector<RuleSetting> curated_rule_settings() {

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "engine/linting/kit/rule_rows.h"
 #include "engine/linting/rule_families.h"
 #include "engine/spell/dictionary.h"
+#include "engine/wendle/source_table.h"
 #include "engine/word_metadata.h"
 
 namespace parsel {
@@ -44,6 +46,12 @@ std::map<std::string, std::string_view, std::less<>> curated_rule_families();
 // declares it: the tables', the rule-language sources', the rows'. A source
 // that names an unknown group or default state is fatal, naming the source.
 std::vector<RuleSetting> curated_rule_settings();
+
+// The entries of rule-language sources: each declares `let group` (a group's
+// label), and may declare `let default` ("on", "off") and `let label`; a
+// family is one entry, which each of its members declares alike. Anything
+// else is fatal, naming the source.
+std::vector<RuleSetting> wendle_rule_settings(std::span<const WendleSource> sources);
 
 LintGroup curated_rule_set_new(DictionaryHandle dictionary, DialectFlags dialect);
 

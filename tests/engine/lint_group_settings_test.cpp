@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "engine/base/fatal_error.h"
+#include "engine/linting/curated_rule_set.h"
 #include "engine/linting/default_settings.h"
 #include "engine/wendle/rule_list.h"
 
@@ -158,6 +159,35 @@ TEST(DefaultSettings, EntriesThatDoNotAddUpAreFatal) {
   for (const std::vector<RuleSetting>& entries : faulty)
     EXPECT_THROW(settings_document_from(entries), FatalError) << entries.front().source;
   EXPECT_NO_THROW(settings_document_from({choice, loose}));
+}
+
+// The rule-language sources declare their entries with `let`; a family's
+// members declare one entry alike.
+TEST(DefaultSettings, RuleLanguageSourcesDeclareTheirEntries) {
+  const std::string rule = "expr main (a b)\nlet message \"m\"\nlet description \"d\"\nlet becomes \"c\"\n";
+  const std::string grouped = rule + "let group \"Style and Redundancy\"\n";
+  const std::string off = grouped + "let default \"off\"\nlet label \"A / B\"\n";
+  const WendleSource sources[] = {{"", "Top", off}, {"Fam", "One", grouped}, {"Fam", "Two", grouped}};
+  const std::vector<RuleSetting> entries = wendle_rule_settings(sources);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].name, "Top");
+  EXPECT_EQ(entries[0].group, SettingGroup::Style);
+  EXPECT_EQ(entries[0].state, RuleState::Off);
+  EXPECT_EQ(entries[0].label, "A / B");
+  EXPECT_EQ(entries[1].name, "Fam");
+  EXPECT_EQ(entries[1].state, RuleState::On);
+
+  const std::string faulty[][2] = {
+      {rule, rule},                                             // no group
+      {rule + "let group \"Nowhere\"\n", rule},                 // a group the settings do not show
+      {rule + "let group [\"Style and Redundancy\"]\n", rule},  // a list
+      {grouped + "let default \"maybe\"\n", grouped},           // neither on nor off
+      {grouped, off},                                           // a family's members disagree
+  };
+  for (const auto& [first, second] : faulty) {
+    const WendleSource family[] = {{"Fam", "One", first}, {"Fam", "Two", second}};
+    EXPECT_THROW(wendle_rule_settings(family), FatalError) << first << second;
+  }
 }
 
 std::string wrap(const std::string& entries) {
