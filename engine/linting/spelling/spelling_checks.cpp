@@ -16,6 +16,7 @@
 #include "engine/linting/kit/rule_units.h"
 #include "engine/linting/kit/rule_pieces.h"
 #include "engine/linting/kit/suggestion_builders.h"
+#include "engine/linting/kit/token_searches.h"
 #include "engine/spell/orthography.h"
 #include "engine/base/utf8.h"
 #include "engine/word_id.h"
@@ -368,47 +369,6 @@ bool derived_word(const Dictionary& dictionary, Chars w) {
       with_e.push_back(U'e');
       if (dictionary.contains_word(Chars(with_e.data(), with_e.size()))) return true;
     }
-  }
-  return false;
-}
-
-bool identifier_char(char32_t c) { return c == U'_' || is_alphanumeric(c); }
-
-// Whether the Markdown source writes `word` (exactly, as a whole name) inside
-// a code span or a fenced code block: then it is a name of the text's own
-// ("mywork" for a branch), not two words run together.
-bool written_as_code(Chars source, Chars word) {
-  bool fence = false, span = false, line_start = true;
-  for (size_t i = 0; i < source.size(); ++i) {
-    const char32_t c = source[i];
-    if (c == U'\n') {
-      line_start = true;
-      // A blank line ends any code span left open.
-      if (i + 1 < source.size() && source[i + 1] == U'\n') span = false;
-      continue;
-    }
-    if (line_start) {
-      size_t j = i;
-      while (j < source.size() && j < i + 3 && source[j] == U' ') ++j;
-      if (j + 2 < source.size() && ((source[j] == U'`' && source[j + 1] == U'`' && source[j + 2] == U'`') ||
-                                    (source[j] == U'~' && source[j + 1] == U'~' && source[j + 2] == U'~'))) {
-        fence = !fence;
-        span = false;
-        while (i + 1 < source.size() && source[i + 1] != U'\n') ++i;
-        continue;
-      }
-      line_start = false;
-    }
-    if (!fence && c == U'`') {
-      while (i + 1 < source.size() && source[i + 1] == U'`') ++i;
-      span = !span;
-      continue;
-    }
-    if (!(fence || span) || c != word[0] || i + word.size() > source.size()) continue;
-    if (i > 0 && identifier_char(source[i - 1])) continue;
-    if (!std::equal(word.begin(), word.end(), source.begin() + static_cast<std::ptrdiff_t>(i))) continue;
-    if (i + word.size() < source.size() && identifier_char(source[i + word.size()])) continue;
-    return true;
   }
   return false;
 }
