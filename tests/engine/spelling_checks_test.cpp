@@ -124,6 +124,12 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"Mail packagename`@packages.example.org` about it.", {}, {}},
       // a known word with a derivational ending
       {"She took over maintainership; installability tests pass.", {}, {}},
+      // a joined noun of two content words that the text writes again, or
+      // in the plural; an agent noun of a known verb. Not a function word
+      // joined, even twice, nor a single joined noun.
+      {"The default bootlevel is 2; each bootlevel runs its scripts.", {}, {}},
+      {"It ships with fontmaps for each printer and a redirector service.", {}, {}},
+      {"We ate icecream and had alot, and alot more.", {"icecream", "alot", "alot"}, {"ice cream"}},
       // the old verb endings
       {"Thou wantest a ship; he knoweth it and thou lovest her.", {}, {}},
   };

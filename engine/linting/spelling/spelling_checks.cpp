@@ -373,6 +373,54 @@ bool derived_word(const Dictionary& dictionary, Chars w) {
   return false;
 }
 
+// An agent noun of a known verb ("redirect" + "or", "unmount" + "er"): a word
+// of its own, not the verb and "or".
+bool agent_noun(const Dictionary& dictionary, Chars w) {
+  for (const std::u32string_view e : {U"ors", U"ers", U"or", U"er"}) {
+    if (w.size() < e.size() + 4) continue;
+    const Chars end = w.subspan(w.size() - e.size());
+    if (!std::equal(end.begin(), end.end(), e.begin(), [](char32_t a, char32_t b) { return ascii_lower(a) == b; }))
+      continue;
+    const DictWordMetadata* stem = dictionary.word_metadata(w.first(w.size() - e.size()));
+    if (stem && stem->verb) return true;
+  }
+  return false;
+}
+
+// How often the text writes `word` as a whole word, letter case aside, the
+// forms it makes with an ending included ("runlevel", "runlevels"); counting
+// stops at `enough`.
+size_t written_times(Chars source, Chars word, size_t enough) {
+  size_t n = 0;
+  for (size_t i = 0; i + word.size() <= source.size() && n < enough; ++i) {
+    if (i > 0 && is_alphanumeric(source[i - 1])) continue;
+    if (!std::equal(word.begin(), word.end(), source.begin() + static_cast<std::ptrdiff_t>(i),
+                    [](char32_t a, char32_t b) { return ascii_lower(a) == ascii_lower(b); }))
+      continue;
+    size_t e = i + word.size();
+    while (e < source.size() && e < i + word.size() + 2 && is_alphabetic(source[e])) ++e;
+    if (e < source.size() && is_alphabetic(source[e])) continue;
+    ++n;
+  }
+  return n;
+}
+
+// Two content words joined into a noun ("run" + "level", "key" + "maps"),
+// whose open spelling is no phrase the dictionary lists: a closed compound of
+// the text's own when the text writes it again and again or gives the joined
+// noun its plural. A slip joins a function word ("alot", "infact",
+// "eachother") or makes a known phrase ("highschool").
+bool closed_compound(const Match& m, const Dictionary& dictionary, Chars p, Chars s, const DictWordMetadata& pd,
+                     const DictWordMetadata& sd) {
+  if (function_word(pd, p.size()) || function_word(sd, s.size()) || !sd.noun) return false;
+  const CharVec open = joined({p, Chars(U" ", 1), s});
+  if (dictionary.contains_word(Chars(open.data(), open.size()))) return false;
+  const DictWordMetadata* head =
+      s.size() > 3 && ascii_lower(s.back()) == U's' ? dictionary.word_metadata(s.first(s.size() - 1)) : nullptr;
+  if (head && head->noun) return true;
+  return written_times(m.source, m.text(0), 2) >= 2;
+}
+
 std::optional<Lint> split_words_body(const Match& m) {
   if (m.size() != 1 || meta(m[0])) return std::nullopt;
   if (hyphenated_part(m) || slashed_part(m) || joined_to_code(m)) return std::nullopt;
@@ -382,7 +430,7 @@ std::optional<Lint> split_words_body(const Match& m) {
   // An unknown word in capitals is an acronym ("IMAP"), not two words.
   if (all_capitals(w)) return std::nullopt;
   const Dictionary& dictionary = *m.state.dictionary;
-  if (derived_word(dictionary, w)) return std::nullopt;
+  if (derived_word(dictionary, w) || agent_noun(dictionary, w)) return std::nullopt;
   if (archaic_verb_form(dictionary, w)) return std::nullopt;
   // Lookups only compare characters one to one or expand them (case), so no
   // half longer than the longest spelling can match; short words skip the
@@ -412,6 +460,7 @@ std::optional<Lint> split_words_body(const Match& m) {
     if (!pd) continue;
     const DictWordMetadata* sd = common_word(dictionary, s);
     if (!sd) continue;
+    if (closed_compound(m, dictionary, p, s, *pd, *sd)) continue;
     suggestions.push_back(Suggestion::replace_with(joined({p, Chars(U" ", 1), s})));
     function_words = function_words || function_word(*pd, p.size()) || function_word(*sd, s.size());
     if (message.empty())
