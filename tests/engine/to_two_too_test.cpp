@@ -68,6 +68,8 @@ TEST(ToTwoToo, TheExamplesOfTheRule) {
       {"a to big house", {}, {}},
       {"it is to bigger.", {}, {}},
       {"used to big.", {}, {}},
+      {"plan to upgrade to big.", {}, {}},  // the state moved to, after a verb of change
+      {"it is switching to big, then", {}, {}},
       {"it is to big\u201D", {}, {}},
       // before an adverb or "much" closing the sentence
       {"that is to much.", {"to"}, {"too"}},

@@ -47,11 +47,15 @@ std::optional<Lint> to_adverb_body(const Match& m) {
 // Words that take "to" after them ("used to", "prone to"), and verbs whose
 // "to" names the value something takes ("set to important").
 bool takes_to(const Token& token, Chars source) {
-  static const WordSet kWords{"accustomed", "addicted",  "adjacent", "allergic",  "attached",  "attuned", "committed",
-                              "connected",  "dedicated", "devoted",  "immune",    "oblivious", "opposed", "partial",
-                              "prone",      "receptive", "related",  "resistant", "sensitive", "subject", "susceptible",
-                              "used",       "set",       "changed",  "raised",    "lowered",   "reduced", "increased",
-                              "downgraded", "upgraded",  "switched", "defaulted"};
+  static const WordSet kWords{
+      "accustomed", "addicted", "adjacent", "allergic", "attached", "attuned", "committed", "connected", "dedicated",
+      "devoted", "immune", "oblivious", "opposed", "partial", "prone", "receptive", "related", "resistant", "sensitive",
+      "subject", "susceptible", "used", "set", "changed", "raised", "lowered", "reduced", "increased", "downgraded",
+      "upgraded", "switched", "defaulted",
+      // the same verbs in their other forms: "upgrade to unstable" names
+      // the release moved to
+      "change", "changes", "changing", "upgrade", "upgrades", "upgrading", "downgrade", "downgrades", "downgrading",
+      "switch", "switches", "switching", "sets", "setting", "default", "defaults", "defaulting"};
   return word_set_matches(kWords, token, source);
 }
 
