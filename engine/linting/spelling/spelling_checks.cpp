@@ -545,6 +545,15 @@ std::shared_ptr<const ExprLinter> wrong_negative_new(const RuleInputs& inputs) {
 constexpr std::string_view kSentenceCapitalizationDescription =
     "The opening word of a sentence should almost always be capitalized.";
 
+// Whether the text holds `word` as a whole code span.
+bool code_span_of(Chars source, Chars word) {
+  for (size_t i = 0; i + word.size() + 2 <= source.size(); ++i) {
+    if (source[i] != U'`' || source[i + word.size() + 1] != U'`' || (i > 0 && source[i - 1] == U'`')) continue;
+    if (std::equal(word.begin(), word.end(), source.begin() + static_cast<std::ptrdiff_t>(i) + 1)) return true;
+  }
+  return false;
+}
+
 class SentenceCapitalization final : public Linter {
  public:
   explicit SentenceCapitalization(DictionaryHandle dictionary) : dictionary_(std::move(dictionary)) {}
@@ -646,6 +655,9 @@ class SentenceCapitalization final : public Linter {
     if (first == paragraph.end() || !first->kind.is_word()) return false;
     if (modals.has_folded(token_chars(*first, source))) return true;
     const DictWordMetadata* data = meta(*first);
+    // "in order to cause ...", "to move it into place.": the sentence that
+    // introduced the block goes on after it.
+    if (data && data->preposition && !data->noun && !data->verb && !data->adjective) return true;
     return data && data->verb &&
            has_flags(data->verb->verb_form.value_or(VerbFormFlags{}), VerbFormFlags::THIRD_PERSON_SINGULAR);
   }
@@ -696,7 +708,45 @@ class SentenceCapitalization final : public Linter {
            sentence[end + 2].kind.is_punctuation_kind(PunctuationKind::CloseRound);
   }
 
+  // "dynamic: With about 1000 volunteers ...", "install - the user wants
+  // it.": a paragraph that opens with a term of a few words and a colon or a
+  // spaced dash defines the term, written as the term is.
+  static bool defines_a_term(Tokens paragraph, Chars source) {
+    size_t words = 0;
+    for (size_t i = 0; i < paragraph.size(); ++i) {
+      const Token& token = paragraph[i];
+      if (token.kind.is_word()) {
+        if (++words > 5) return false;
+        continue;
+      }
+      if (token.kind.is_whitespace() || token.kind.is_punctuation_kind(PunctuationKind::ForwardSlash) ||
+          token.kind.is_punctuation_kind(PunctuationKind::Hyphen)) {
+        const bool spaced_dash = token.kind.is_punctuation() && i > 0 && i + 1 < paragraph.size() &&
+                                 paragraph[i - 1].kind.is_whitespace() && paragraph[i + 1].kind.is_whitespace();
+        if (spaced_dash && words > 0) return true;
+        continue;
+      }
+      if ((token.kind.is_punctuation_kind(PunctuationKind::EnDash) ||
+           token.kind.is_punctuation_kind(PunctuationKind::EmDash)) &&
+          words > 0)
+        return true;
+      if (words == 0 || !token.kind.is_punctuation_kind(PunctuationKind::Colon) || token.span.start == 0 ||
+          is_white_space(source[token.span.start - 1]))
+        return false;
+      // The definition after the colon opens as a sentence does ("the
+      // options are: a, b" stays a sentence in small letters).
+      for (size_t k = i + 1; k < paragraph.size(); ++k) {
+        if (paragraph[k].kind.is_whitespace()) continue;
+        const Chars next = token_chars(paragraph[k], source);
+        return paragraph[k].kind.is_word() && !next.empty() && is_upper_letter(next[0]);
+      }
+      return false;
+    }
+    return false;
+  }
+
   void check_paragraph(Tokens paragraph, Chars source, bool continues, std::vector<Lint>& lints) const {
+    continues = continues || defines_a_term(paragraph, source);
     size_t start = 0;
     while (start < paragraph.size()) {
       size_t end = start;
@@ -736,6 +786,14 @@ class SentenceCapitalization final : public Linter {
         !(first + 1 != sentence.end() && first[1].kind.is_punctuation_kind(PunctuationKind::Period)))
       return std::nullopt;
     if (names_a_program(sentence, static_cast<size_t>(first - sentence.begin()), source)) return std::nullopt;
+    // "rc?.d", "'.deb'": a word joined to the mark before it is a part of a
+    // name; a sentence opens after a space.
+    if (const size_t at = first->span.start;
+        at > 0 && (source[at - 1] == U'.' || source[at - 1] == U'?' || source[at - 1] == U'!'))
+      return std::nullopt;
+    // A word the text also writes as a code span of its own (`buster`, a
+    // release) is a name.
+    if (code_span_of(source, w)) return std::nullopt;
     if (const std::optional<Chars> stored = dictionary_->correct_capitalization_of(w)) {
       const DictWordMetadata* data = meta(*first);
       if (data && data->noun && data->noun->is_proper.value_or(false)) return std::nullopt;
