@@ -163,7 +163,8 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // A mention in quotes, a setting's key, an optional part of a word, a
       // dotted name, a term before its colon.
       {"Set it to 'italian' with id=2, and post no (un)subscription to comp.os.linux or linux.*.", {}, {}},
-      {"mips: the big-endian MIPS port", {}, {}},
+      {"mips: the big-endian MIPS port\n\n- powerpc: the PowerPC port", {}, {}},
+      {"The port for mips: the big-endian MIPS port", {"mips"}, {"MIPS"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
   const std::vector<Found> found = findings(group, engine_document("on my Iphone"));

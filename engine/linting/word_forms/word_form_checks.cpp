@@ -372,6 +372,24 @@ bool kept_in_small_letters(Chars source, Chars word, Chars canonical) {
   return capitalised == 0 || small >= 3 * capitalised + 3;
 }
 
+// Whether `at` opens its line, or its list item's text ("- mips: ...").
+bool opens_its_line(Chars source, size_t at) {
+  size_t i = at;
+  if (i > 1 && source[i - 1] == U' ') {
+    size_t j = i - 1;
+    const char32_t mark = source[j - 1];
+    if (mark == U'-' || mark == U'*' || mark == U'+') {
+      i = j - 1;
+    } else if (mark == U'.' || mark == U')') {
+      j -= 1;
+      while (j > 0 && source[j - 1] >= U'0' && source[j - 1] <= U'9') --j;
+      if (j < i - 2) i = j;
+    }
+  }
+  while (i > 0 && source[i - 1] == U' ') --i;
+  return i == 0 || source[i - 1] == U'\n';
+}
+
 // Where the word stands in the text as a mention or as a part of a name
 // written as the thing is named, not as a word of the sentence: a value in
 // quotes ('italian'), a setting's key (id=2), an optional part of a word
@@ -390,7 +408,7 @@ bool written_as_named(Chars source, Span span) {
   if (before == U'(' && after == U')' && is_alphabetic(after2)) return true;
   if ((after == U'.' && (is_alphanumeric(after2) || after2 == U'*')) || (before == U'.' && is_alphanumeric(before2)))
     return true;
-  return before == U'\n' && after == U':';
+  return after == U':' && opens_its_line(source, span.start);
 }
 
 // A capitalised word beside another ("Bo Peep", "Al Gore"): a part of a name,
