@@ -3,7 +3,8 @@ import { installBackend } from '../../web/src/native/transport';
 import { bootPage, buildShell } from '../../web/src/shell/boot';
 import { changeWritingFolder, storedRecentFiles } from '../../web/src/workspace/folder';
 import { pageActionSlots } from '../../web/src/services/page-actions';
-import { provideAll } from '../../web/src/foundation/registry';
+import { provide, provideAll } from '../../web/src/foundation/registry';
+import { dailyProgressSlot } from '../../web/src/foundation/footer';
 import { parseOpenLink } from '../../web/src/shell/open-urls';
 import { handleEscape } from '../../web/src/shell/keys';
 import { isOnboardingOpen } from '../../web/src/shell/onboarding';
@@ -31,6 +32,7 @@ installBackend({
   },
 });
 provideAll(pageActionSlots, { closeAllPanes, restoreSession, isPendingConflictError: (e) => e === 'pending' });
+provide(dailyProgressSlot, () => ({ goal: 0, today: 0 }));
 // The areas the shell starts at boot, which these tests do not look into.
 const idle = () => undefined;
 provideAll(pageActionSlots, {

@@ -9,16 +9,16 @@ import type { Extension } from '@codemirror/state';
 import type { EditorView } from '@codemirror/view';
 import { appState, activePane } from './state/app-state';
 import { showStatus } from './foundation/status';
-import { setDailyProgressSource } from './foundation/footer';
+import { dailyProgressSlot } from './foundation/footer';
 import { openExternalUrl, isAlwaysOnTop, setAlwaysOnTop } from './native/api';
 import { provide, provideAll } from './foundation/registry';
 import { pageActionSlots } from './services/page-actions';
 import { provideGrammarServices } from './services/grammar';
 import { toggleSoundingBoard, toggleStructuralReview } from './services/ai';
 import { registerEditorSeams, provideGrammarHooks } from './editor/seams';
-import { setEditorUpdateHandler } from './editor/extensions';
-import { renderAll, renderPane, setRenderHooks } from './editor/render-pane';
-import { setEditorPaneHooks } from './editor/dom-handlers';
+import { editorUpdateSlot } from './editor/extensions';
+import { renderAll, renderHookSlots, renderPane } from './editor/render-pane';
+import { editorPaneHookSlots } from './editor/dom-handlers';
 import { mirrorActionSlot } from './editor/keymap';
 import {
   flipReadMode, initLocalHighlighting, setTypewriterPosition, toggleFocusMode, toggleLocalHighlighting,
@@ -28,15 +28,15 @@ import {
   configureGrammarChecks, goToIssue, grammarExtensions, recheckAllGrammar, showIssueAtCursor,
 } from './checks/grammar-underlines';
 import {
-  addPersonalWord, dictionaryForExport, isPersonalWord, loadPersonalDictionary, setSpellingRefresher,
+  addPersonalWord, dictionaryForExport, isPersonalWord, loadPersonalDictionary, spellingRefresherSlot,
 } from './checks/personal-dictionary';
 import {
-  addWordAtCursor, loadSpellingDictionary, refreshSpelling, setWritingCheckHooks, spellingExtensions,
+  addWordAtCursor, loadSpellingDictionary, refreshSpelling, spellingExtensions, writingCheckHookSlots,
 } from './checks/spelling';
 import { getDailyGoal, todayNetWords } from './progress/daily-progress';
 import { renderSprintFooter, restoreSprint } from './progress/writing-sprint';
 import { fillVoiceOptions, isReadingAloud, stopReadAloud, toggleReadAloud } from './progress/read-aloud';
-import { cancelSessionRestore, restoreSession, setSessionPaneOps } from './session/session';
+import { cancelSessionRestore, restoreSession, sessionPaneOpSlots } from './session/session';
 import { announceContextChange } from './panes/context';
 import { onEditorUpdate } from './panes/editor-update';
 import {
@@ -83,8 +83,12 @@ function refreshAllSpelling(): void {
 
 /** The writing checks (spelling, adverbs, grammar underlines, personal dictionary) for the editor and the shell. */
 export function wireWritingChecks(): void {
-  setWritingCheckHooks(isPersonalWord, (word) => addPersonalWord(word, (text) => showStatus(text)), (text) => showStatus(text));
-  setSpellingRefresher(refreshAllSpelling);
+  provideAll(writingCheckHookSlots, {
+    isPersonalWord,
+    addPersonalWord: (word) => addPersonalWord(word, (text) => showStatus(text)),
+    notify: (text) => showStatus(text),
+  });
+  provide(spellingRefresherSlot, refreshAllSpelling);
   registerEditorSeams({
     localChecks: writingCheckExtensions,
     loadSpellingDictionary,
@@ -127,10 +131,10 @@ export function wireProposalInbox(): void {
 
 /** The page core (panes, saving, editor, palette, progress, read aloud, the session) for the shell. */
 export function wirePageCore(): void {
-  setEditorUpdateHandler(onEditorUpdate);
+  provide(editorUpdateSlot, onEditorUpdate);
   provide(documentOpenedSlot, closePalette);
   provide(paneDropSlot, handlePaneDrop);
-  setSessionPaneOps({
+  provideAll(sessionPaneOpSlots, {
     createPane,
     openDocumentInPane,
     destroyPane,
@@ -139,10 +143,10 @@ export function wirePageCore(): void {
     focusPane,
     announceContextChange,
   });
-  setEditorPaneHooks({ setActivePane, syncReferenceScroll });
-  setRenderHooks({ setActivePane, focusPane, openExternal: (address) => openExternalUrl(address) });
+  provideAll(editorPaneHookSlots, { setActivePane, syncReferenceScroll });
+  provideAll(renderHookSlots, { setActivePane, focusPane, openExternal: (address) => openExternalUrl(address) });
   provide(mirrorActionSlot, () => void mirrorActivePane());
-  setDailyProgressSource(() => ({ goal: getDailyGoal(), today: todayNetWords() }));
+  provide(dailyProgressSlot, () => ({ goal: getDailyGoal(), today: todayNetWords() }));
 
   provideGrammarHooks({
     paneFor: (view) => {

@@ -31,6 +31,7 @@ import { frontMatterSyntax } from './front-matter-syntax';
 import { proposalField, proposalKeymap, proposalTooltips } from './proposals';
 import { editorSeams } from './seams';
 import { compareBar } from './compare-bar';
+import { slot, use } from '../foundation/registry';
 
 const none: Extension = [];
 
@@ -64,13 +65,8 @@ function vimExtension(pane: Pane): Extension {
   return slot.of(none);
 }
 
-type UpdateHandler = (update: ViewUpdate, pane: Pane) => void;
-let onEditorUpdate: UpdateHandler = () => undefined;
-
 /** The panes' handler of every editor update (autosave, word counts, the session). */
-export function setEditorUpdateHandler(handler: UpdateHandler): void {
-  onEditorUpdate = handler;
-}
+export const editorUpdateSlot = slot<(update: ViewUpdate, pane: Pane) => void>('editor.update');
 
 export function localChecksExtension(): Extension {
   return appState.localHighlighting ? editorSeams.localChecks?.() ?? none : none;
@@ -105,7 +101,7 @@ export function buildExtensions(pane: Pane): Extension[] {
     }),
     placeholder('Moss quill.'),
     highlightActiveLine(),
-    EditorView.updateListener.of((update) => onEditorUpdate(update, pane)),
+    EditorView.updateListener.of((update) => use(editorUpdateSlot)(update, pane)),
     editorDomHandlers(pane),
     EditorView.lineWrapping,
     editorTheme,
