@@ -15,7 +15,7 @@ import { provide, provideAll } from './foundation/registry';
 import { pageActionSlots } from './services/page-actions';
 import { provideGrammarServices } from './services/grammar';
 import { toggleSoundingBoard, toggleStructuralReview } from './services/ai';
-import { registerEditorSeams, provideGrammarHooks } from './editor/seams';
+import { editorSeamSlots } from './editor/seams';
 import { editorUpdateSlot } from './editor/extensions';
 import { renderAll, renderHookSlots, renderPane } from './editor/render-pane';
 import { editorPaneHookSlots } from './editor/dom-handlers';
@@ -25,7 +25,7 @@ import {
 } from './editor/modes';
 import { adverbExtensions } from './checks/adverbs';
 import {
-  configureGrammarChecks, goToIssue, grammarExtensions, recheckAllGrammar, showIssueAtCursor,
+  goToIssue, grammarExtensions, grammarHookSlots, recheckAllGrammar, showIssueAtCursor,
 } from './checks/grammar-underlines';
 import {
   addPersonalWord, dictionaryForExport, isPersonalWord, loadPersonalDictionary, spellingRefresherSlot,
@@ -89,12 +89,11 @@ export function wireWritingChecks(): void {
     notify: (text) => showStatus(text),
   });
   provide(spellingRefresherSlot, refreshAllSpelling);
-  registerEditorSeams({
+  provideAll(editorSeamSlots, {
     localChecks: writingCheckExtensions,
     loadSpellingDictionary,
     refreshSpelling: (view: EditorView) => view.dispatch({ effects: refreshSpelling.of(null) }),
     addWordAtCaret: addWordAtCursor,
-    setGrammarHooks: configureGrammarChecks,
   });
   provideGrammarServices({
     loadPersonalDictionary,
@@ -126,7 +125,7 @@ export function wireVersionHistory(): void {
 /** The proposal inbox: polling from boot, and the outcome listener of the editors. */
 export function wireProposalInbox(): void {
   provideAll(pageActionSlots, { startInboxPolling });
-  registerEditorSeams({ inboxOutcomeListener });
+  provideAll(editorSeamSlots, { inboxOutcomeListener });
 }
 
 /** The page core (panes, saving, editor, palette, progress, read aloud, the session) for the shell. */
@@ -148,7 +147,7 @@ export function wirePageCore(): void {
   provide(mirrorActionSlot, () => void mirrorActivePane());
   provide(dailyProgressSlot, () => ({ goal: getDailyGoal(), today: todayNetWords() }));
 
-  provideGrammarHooks({
+  provideAll(grammarHookSlots, {
     paneFor: (view) => {
       const pane = appState.panes.find((p) => p.view === view);
       return pane && !pane.disposed && !pane.closing ? { id: pane.id, file: pane.file } : null;

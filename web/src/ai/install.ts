@@ -7,7 +7,7 @@
  * wiring.ts runs installAi() once.
  */
 import { provideAiServices } from '../services/ai';
-import { registerEditorSeams } from '../editor/seams';
+import { editorSeamSlots } from '../editor/seams';
 import { registerPaletteAi } from '../palette/palette';
 import { paletteHookSlots } from '../palette/command-hooks';
 import { provideAll } from '../foundation/registry';
@@ -41,7 +41,7 @@ export function installAi(): void {
     closeFocusedReviewPanel,
     resetStructuralReview,
   });
-  registerEditorSeams({
+  provideAll(editorSeamSlots, {
     ghostTextField,
     ghostTextTab,
     clearGhostText,

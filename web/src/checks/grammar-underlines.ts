@@ -7,7 +7,7 @@
  *
  * Exported API
  *   grammarExtensions()                 the extensions, in order
- *   configureGrammarChecks(hooks)       pane-for(view) and notify(text)
+ *   grammarHookSlots                    pane-for(view) and notify(text)
  *   recheckAllGrammar()                 every live view checks now
  *   applySuggestion(view, id, text), ignoreIssue(view, id)
  *   showIssueAtCursor(view), goToIssue(view, direction)
@@ -33,6 +33,7 @@ import {
 } from '@codemirror/view';
 import { recordDiagnostic } from '../foundation/diagnostics';
 import { withKeyLabels } from '../foundation/key-labels';
+import { groupView, slotGroup } from '../foundation/registry';
 import { readStored } from '../state/app-state';
 import { call } from '../native/api';
 
@@ -57,15 +58,13 @@ export function issueKey(issue: Pick<PlacedGrammarIssue, 'kind' | 'message' | 't
   return `${issue.kind}\u0000${issue.message}\u0000${issue.text}`;
 }
 
-interface GrammarHooks {
+// Which pane (id, document) a view shows, null for one closing; the status line.
+export interface GrammarHooks {
   paneFor(view: EditorView): { id: string; file: string | null } | null;
   notify(text: string): void;
 }
-let hooks: GrammarHooks = { paneFor: () => null, notify: () => undefined };
-
-export function configureGrammarChecks(next: GrammarHooks): void {
-  hooks = next;
-}
+export const grammarHookSlots = slotGroup<GrammarHooks>('grammar', { paneFor: true, notify: true });
+const hooks = groupView(grammarHookSlots);
 
 const setIssues = StateEffect.define<PlacedGrammarIssue[]>();
 const removeIssues = StateEffect.define<number[]>();

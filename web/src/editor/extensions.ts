@@ -69,7 +69,7 @@ function vimExtension(pane: Pane): Extension {
 export const editorUpdateSlot = slot<(update: ViewUpdate, pane: Pane) => void>('editor.update');
 
 export function localChecksExtension(): Extension {
-  return appState.localHighlighting ? editorSeams.localChecks?.() ?? none : none;
+  return appState.localHighlighting ? editorSeams.localChecks() : none;
 }
 
 // The ordered extension list of a pane's editor. Order matters for keys of
@@ -79,8 +79,8 @@ export function buildExtensions(pane: Pane): Extension[] {
   pane.reviewCompartment = reviewCompartment;
   const list: Extension[] = [
     mutationFilter,
-    editorSeams.ghostTextField ?? none,
-    editorSeams.ghostTextTab ?? none,
+    editorSeams.ghostTextField,
+    editorSeams.ghostTextTab,
     tableCellKeys,
     history(),
     closeBrackets(),
@@ -109,14 +109,14 @@ export function buildExtensions(pane: Pane): Extension[] {
     proposalKeymap,
     proposalField,
     proposalTooltips,
-    editorSeams.inboxOutcomeListener ?? none,
+    editorSeams.inboxOutcomeListener,
     readAloudExtension,
   ];
   if (readStored('pref-vim') === 'true') list.push(vimExtension(pane));
   if (pane.diffMode && typeof pane.originalContent === 'string') {
     list.push(unifiedMergeView({ original: pane.originalContent }), compareBar);
   }
-  list.push(editorSeams.critiqueExtensions ?? none);
+  list.push(editorSeams.critiqueExtensions);
   list.push(reviewCompartment.of(localChecksExtension()));
   return list;
 }

@@ -65,7 +65,7 @@ export function toggleLocalHighlighting(): void {
   writeStored('mossquill_review', String(appState.localHighlighting));
   container()?.classList.toggle('review-mode', appState.localHighlighting);
   if (appState.localHighlighting) {
-    const load = editorSeams.loadSpellingDictionary?.() ?? Promise.resolve();
+    const load = editorSeams.loadSpellingDictionary();
     load.then(
       () => {
         if (appState.localHighlighting && counter === highlightCounter) fillChecks();
@@ -86,10 +86,10 @@ export function initLocalHighlighting(): void {
   if (!appState.localHighlighting) return;
   highlightCounter += 1;
   const counter = highlightCounter;
-  (editorSeams.loadSpellingDictionary?.() ?? Promise.resolve()).then(
+  editorSeams.loadSpellingDictionary().then(
     () => {
       if (counter !== highlightCounter) return;
-      for (const p of liveEditors()) if (p.view) editorSeams.refreshSpelling?.(p.view);
+      for (const p of liveEditors()) if (p.view) editorSeams.refreshSpelling(p.view);
     },
     () => {
       if (counter === highlightCounter) showStatus(DICTIONARY_FAILED);

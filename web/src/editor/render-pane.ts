@@ -95,7 +95,7 @@ export function renderPane(pane: Pane, rebuild = false): void {
     showStatus('This file is already editable in another pane; opened a read-only preview.');
   }
   if (pane.preview) {
-    editorSeams.closeReviewFor?.(pane, true);
+    editorSeams.closeReviewFor(pane, true);
     pane.view?.destroy();
     pane.view = null;
     pane.el.classList.add('read-mode-active');
@@ -118,7 +118,7 @@ export function renderPane(pane: Pane, rebuild = false): void {
     pane.view.destroy();
     pane.view = null;
   }
-  editorSeams.closeReviewFor?.(pane, false);
+  editorSeams.closeReviewFor(pane, false);
   clearPaneElement(pane);
   if (pane.file === null || pane.closing) return;
   const state = EditorState.create({ doc: pane.content, extensions: buildExtensions(pane) });
