@@ -8,6 +8,9 @@ import {
   closeVersionHistory, diffWithLastSave, initVersionHistory, openVersionHistory, suggestRestoreName,
 } from '../../web/src/history/version-history';
 import { alertTexts, callsOf, disk, freshShell, overrides, settle, statusText, writeOnDisk } from './panes-fixture';
+import { wireVersionHistory } from '../../web/src/wiring';
+
+wireVersionHistory();
 
 // The first editor of a file builds the whole language stack; a loaded machine needs time for that.
 vi.setConfig({ testTimeout: 30_000 });

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installBackend } from '../../web/src/native/transport';
 import { bootPage, buildShell } from '../../web/src/shell/boot';
-import { changeWritingFolder, storedRecentFiles } from '../../web/src/workspace/folder';
+import { changeWritingFolder, shellBuilderSlot, storedRecentFiles } from '../../web/src/workspace/folder';
 import { pageActionSlots } from '../../web/src/services/page-actions';
 import { provide, provideAll } from '../../web/src/foundation/registry';
 import { dailyProgressSlot } from '../../web/src/foundation/footer';
@@ -11,6 +11,9 @@ import { isOnboardingOpen } from '../../web/src/shell/onboarding';
 import { appState, setWorkspace } from '../../web/src/state/app-state';
 import { waitForRestore } from '../../web/src/shell/restore-record';
 import { clearAlertsForTests } from '../../web/src/foundation/status';
+import { wireFolderDictionary } from './grammar-services-fixture';
+
+wireFolderDictionary();
 
 let folderAnswer: string | null | Error = null;
 let interruptedNotice: string | null = null;
@@ -33,6 +36,7 @@ installBackend({
 });
 provideAll(pageActionSlots, { closeAllPanes, restoreSession, isPendingConflictError: (e) => e === 'pending' });
 provide(dailyProgressSlot, () => ({ goal: 0, today: 0 }));
+provide(shellBuilderSlot, buildShell);
 // The areas the shell starts at boot, which these tests do not look into.
 const idle = () => undefined;
 provideAll(pageActionSlots, {

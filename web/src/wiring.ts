@@ -13,7 +13,7 @@ import { dailyProgressSlot } from './foundation/footer';
 import { openExternalUrl, isAlwaysOnTop, setAlwaysOnTop } from './native/api';
 import { provide, provideAll } from './foundation/registry';
 import { pageActionSlots } from './services/page-actions';
-import { provideGrammarServices } from './services/grammar';
+import { grammarServiceSlots } from './services/grammar';
 import { toggleSoundingBoard, toggleStructuralReview } from './services/ai';
 import { editorSeamSlots } from './editor/seams';
 import { editorUpdateSlot } from './editor/extensions';
@@ -51,17 +51,23 @@ import { paletteHookSlots } from './palette/command-hooks';
 import { closePalette, initPalette, isPaletteOpen, openPalette, setChangeFolderAction } from './palette/palette';
 import { listenForQuickCapture, openQuickCapture, showQuickCaptureStatus } from './capture/quick-capture';
 import { closeRecentlyDeleted, moveActiveToRecentlyDeleted, openRecentlyDeleted } from './deleted/recently-deleted';
-import { closeVersionHistory, diffWithLastSave, initVersionHistory, openVersionHistory } from './history/version-history';
+import {
+  closeVersionHistory, diffWithLastSave, endComparisonOf, initVersionHistory, openVersionHistory,
+} from './history/version-history';
+import { comparisonEndSlot } from './editor/compare-bar';
+import { shellBuilderSlot } from './workspace/folder';
+import { buildShell } from './shell/boot';
 import { inboxOutcomeListener, startInboxPolling } from './inbox/sondrel-inbox';
 import { openPreferences, selectPreferencesTab } from './prefs/preferences';
 import { openKeyboardReference } from './help/keyboard-reference';
 import { openProblemReport } from './help/problem-report';
 import { checkForUpdates } from './help/updates';
-import { printPage } from './shell/menu-actions';
+import { menuGuardSlot, printPage } from './shell/menu-actions';
+import { menuItemAllowed } from './shell/keys';
 import { installAi } from './ai/install';
 import { installCompilation } from './compile/install';
-import { provideIntelligenceServices } from './services/intelligence';
-import { provideReplaceServices } from './services/replace';
+import { wikiLinkResolvedSlot } from './services/intelligence';
+import { replaceServiceSlots } from './services/replace';
 import { closeWorkspacePanel, installWorkspacePanels, showBacklinks, showEntityRolodex } from './intelligence/workspace-panels';
 import { isReplaceDialogOpen, openReplaceDialog } from './replace/replace-dialog';
 
@@ -95,7 +101,7 @@ export function wireWritingChecks(): void {
     refreshSpelling: (view: EditorView) => view.dispatch({ effects: refreshSpelling.of(null) }),
     addWordAtCaret: addWordAtCursor,
   });
-  provideGrammarServices({
+  provideAll(grammarServiceSlots, {
     loadPersonalDictionary,
     rescheduleGrammarChecks: recheckAllGrammar,
     personalDictionaryForExport: dictionaryForExport,
@@ -119,6 +125,7 @@ export function wireRecentlyDeleted(): void {
 /** Version History: the menu item, Mod+Shift+Y and Escape of the shell, its palette commands. */
 export function wireVersionHistory(): void {
   provideAll(pageActionSlots, { initVersionHistory, openVersionHistory, closeVersionHistory });
+  provide(comparisonEndSlot, endComparisonOf);
   provideAll(paletteHookSlots, { openVersionHistory, diffWithLastSave: () => void diffWithLastSave() });
 }
 
@@ -145,6 +152,8 @@ export function wirePageCore(): void {
   provideAll(editorPaneHookSlots, { setActivePane, syncReferenceScroll });
   provideAll(renderHookSlots, { setActivePane, focusPane, openExternal: (address) => openExternalUrl(address) });
   provide(mirrorActionSlot, () => void mirrorActivePane());
+  provide(menuGuardSlot, menuItemAllowed);
+  provide(shellBuilderSlot, buildShell);
   provide(dailyProgressSlot, () => ({ goal: getDailyGoal(), today: todayNetWords() }));
 
   provideAll(grammarHookSlots, {
@@ -212,13 +221,13 @@ export function wirePageCore(): void {
 /** Backlinks and the Entity Rolodex: the palette's commands, the panel's Escape, and wiki-link navigation closing it. */
 export function wireWorkspaceIntelligence(): void {
   provideAll(paletteHookSlots, { showBacklinks: () => void showBacklinks(), showEntityRolodex: () => void showEntityRolodex() });
-  provideIntelligenceServices({ onWikiLinkResolved: closeWorkspacePanel });
+  provide(wikiLinkResolvedSlot, closeWorkspacePanel);
   installWorkspacePanels();
 }
 
 /** Replace in Workspace: the dialog behind the palette entry, the menu item and Mod+Shift+H. */
 export function wireReplaceInWorkspace(): void {
-  provideReplaceServices({ openReplaceInWorkspace: openReplaceDialog, isReplaceDialogOpen });
+  provideAll(replaceServiceSlots, { openReplaceInWorkspace: openReplaceDialog, isReplaceDialogOpen });
 }
 
 /** The window's own settings the palette's catalogue reaches. */

@@ -6,11 +6,11 @@
  * parts (ghost text, critique marks), the palette's AI mode and its board commands.
  * wiring.ts runs installAi() once.
  */
-import { provideAiServices } from '../services/ai';
+import { aiServiceSlots } from '../services/ai';
 import { editorSeamSlots } from '../editor/seams';
-import { registerPaletteAi } from '../palette/palette';
+import { paletteAiSlot } from '../palette/palette';
 import { paletteHookSlots } from '../palette/command-hooks';
-import { provideAll } from '../foundation/registry';
+import { provide, provideAll } from '../foundation/registry';
 import { loadAiConfig } from './client';
 import { clearGhostText, ghostTextField, ghostTextTab, startUnblocker } from './ghost-text';
 import { paletteQuestion } from './palette-question';
@@ -24,7 +24,7 @@ import {
 } from './structural-review';
 
 export function installAi(): void {
-  provideAiServices({
+  provideAll(aiServiceSlots, {
     loadAiConfig,
     saveAiSettings: applyAiSettings,
     refreshAiKeyField: refreshKeyField,
@@ -54,7 +54,7 @@ export function installAi(): void {
     showReviewFor,
     hideReviewPanel,
   });
-  registerPaletteAi(paletteQuestion);
+  provide(paletteAiSlot, paletteQuestion);
   provideAll(paletteHookSlots, { detachSoundingBoard: () => void detachSoundingBoard() });
   installSoundingBoard();
 }

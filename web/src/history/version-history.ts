@@ -15,6 +15,7 @@
  *   closeVersionHistory()
  *   diffWithLastSave()          toggles the comparison with the document as last saved
  *   endComparison(pane)         leaves a comparison ("Done comparing", Escape), caret kept
+ *   endComparisonOf(view)       the same for the editor view showing the comparison bar
  *   suggestRestoreName(name, documents)
  */
 import type { EditorView } from '@codemirror/view';
@@ -32,7 +33,6 @@ import { refreshFooter } from '../foundation/footer';
 import { showStatus } from '../foundation/status';
 import { renderPane } from '../editor/render-pane';
 import { endCompare, flushPane, isSaveConflictPending } from '../panes/saving';
-import { setComparisonEnd } from '../editor/compare-bar';
 import { checkDocumentName } from '../panes/names';
 import { paneContentIs } from '../panes/pane-record';
 import { reasonOf } from '../native/failure';
@@ -450,7 +450,8 @@ export function endComparison(pane: Pane): void {
   saveSession();
 }
 
-setComparisonEnd((view) => {
+/** The comparison bar's "Done comparing" and Escape, for the editor showing it. */
+export function endComparisonOf(view: EditorView): void {
   const pane = appState.panes.find((p) => p.view === view);
   if (pane) endComparison(pane);
-});
+}

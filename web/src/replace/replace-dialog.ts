@@ -10,7 +10,7 @@
  * arrives after either changed, or after the dialog closed, is dropped.
  *
  * Exported API
- *   openReplaceDialog(dir, generation)   (through provideReplaceServices)
+ *   openReplaceDialog(dir, generation)   (through replaceServiceSlots)
  *   isReplaceDialogOpen()
  *   closeReplaceDialog()                 refused while a step runs
  *   validateReplaceInputs(find, replacement) -> message or null

@@ -18,6 +18,7 @@ import { changeWritingFolder } from '../workspace/folder';
 import { listen } from '../native/api';
 import { pageActions } from '../services/page-actions';
 import { openReplaceInWorkspace } from '../services/replace';
+import { slot, use } from '../foundation/registry';
 
 export function toggleReadModeOfActivePane(): void {
   const pane = activePane();
@@ -71,16 +72,12 @@ export const MENU_ACTIONS: ReadonlyMap<string, () => unknown> = new Map<string, 
 
 /** Whether a modal layer above the page would swallow this menu item's action. */
 export type MenuGuard = (id: string) => boolean;
-let guard: MenuGuard = () => true;
-
-export function setMenuGuard(next: MenuGuard): void {
-  guard = next;
-}
+export const menuGuardSlot = slot<MenuGuard>('menu.guard');
 
 export function runMenuAction(id: unknown): void {
   if (typeof id !== 'string') return;
   const action = MENU_ACTIONS.get(id);
-  if (!action || !guard(id)) return;
+  if (!action || !use(menuGuardSlot)(id)) return;
   try {
     const result = action();
     if (result instanceof Promise) result.catch(() => undefined);
