@@ -12,14 +12,14 @@ import { paletteAiSlot } from '../palette/palette';
 import { paletteHookSlots } from '../palette/command-hooks';
 import { provide, provideAll } from '../foundation/registry';
 import { loadAiConfig } from './client';
-import { clearGhostText, ghostTextField, ghostTextTab, startUnblocker } from './ghost-text';
+import { abortGhostText, clearGhostText, ghostTextField, ghostTextTab, startUnblocker } from './ghost-text';
 import { paletteQuestion } from './palette-question';
 import { applyAiSettings, findLocalModels, refreshKeyField, removeSavedKey, saveAndTestAi } from './settings';
 import {
   detachSoundingBoard, installSoundingBoard, showSoundingBoardPanel, soundingBoardLifecycle, toggleSoundingBoard,
 } from './sounding-board-panel';
 import {
-  closeFocusedReviewPanel, closeReviewFor, closeReviewPanel, critiqueExtensions, critiqueMarksChanged, hideReviewPanel,
+  closeFocusedReviewPanel, closeReviewFor, isReviewOpenFor, closeReviewPanel, critiqueExtensions, critiqueMarksChanged, hideReviewPanel,
   refreshReviewContext, renderCritiqueList, resetStructuralReview, runStructuralReview, showReviewFor, toggleStructuralReview,
 } from './structural-review';
 
@@ -45,7 +45,9 @@ export function installAi(): void {
     ghostTextField,
     ghostTextTab,
     clearGhostText,
+    abortGhostText,
     startUnblocker: (pane, position) => void startUnblocker(pane, position),
+    isReviewOpenFor,
     critiqueExtensions,
     critiqueMarksChanged,
     refreshReviewList: renderCritiqueList,

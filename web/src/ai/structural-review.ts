@@ -9,6 +9,7 @@
  *   toggleStructuralReview(pane), openReviewPanel(pane), closeReviewPanel(pane), hideReviewPanel()
  *   runStructuralReview(pane), refreshReviewContext(pane), renderCritiqueList(pane)
  *   closeReviewFor(pane, close), closeFocusedReviewPanel(), resetStructuralReview()
+ *   isReviewOpenFor(pane)       whether the pane's review is open (its panel shows while the pane is active)
  *   reviewScopeOf(view, kind), mapMarks(...)  (pure parts, for tests)
  */
 import { type Extension, type Range, StateEffect, StateField } from '@codemirror/state';
@@ -111,6 +112,25 @@ interface ReviewSession {
 }
 
 const sessions = new Map<Pane, ReviewSession>();
+
+// Whether a pane's review is open and what it found; kept here rather than on the
+// pane, and kept while the pane's editor is rebuilt.
+interface PaneReview {
+  open: boolean;
+  critiques: Critique[];
+}
+const reviews = new WeakMap<Pane, PaneReview>();
+
+function reviewOf(pane: Pane): PaneReview {
+  let review = reviews.get(pane);
+  if (!review) {
+    review = { open: false, critiques: [] };
+    reviews.set(pane, review);
+  }
+  return review;
+}
+
+export const isReviewOpenFor = (pane: Pane): boolean => reviews.get(pane)?.open === true;
 let panelPane: Pane | null = null;
 let layout: 'side' | 'sheet' | 'cover' | null = null;
 let observer: ResizeObserver | null = null;
@@ -126,7 +146,7 @@ function paneLive(pane: Pane): boolean {
 function isCurrent(pane: Pane, s: ReviewSession | undefined = sessions.get(pane)): boolean {
   return !!s && sessions.get(pane) === s && paneLive(pane) && pane.view === s.view && pane.file === s.file
     && appState.workspaceDir === s.directory && appState.workspaceGeneration === s.workspace
-    && activePane() === pane && pane.reviewOpen && panelPane === pane && panelEl() === s.panel && listEl() === s.list;
+    && activePane() === pane && isReviewOpenFor(pane) && panelPane === pane && panelEl() === s.panel && listEl() === s.list;
 }
 
 function scopeKind(): string {
@@ -300,7 +320,7 @@ export function openReviewPanel(pane: Pane): void {
     };
     sessions.set(pane, s);
   }
-  pane.reviewOpen = true;
+  reviewOf(pane).open = true;
   panelPane = pane;
   pane.el.appendChild(panel);
   panel.classList.add('active');
@@ -322,7 +342,7 @@ export function openReviewPanel(pane: Pane): void {
 }
 
 export function closeReviewPanel(pane: Pane): void {
-  pane.reviewOpen = false;
+  reviewOf(pane).open = false;
   const s = sessions.get(pane);
   if (s) stopRun(s);
   if (panelPane !== pane) return;
@@ -333,7 +353,7 @@ export function closeReviewPanel(pane: Pane): void {
 }
 
 export function toggleStructuralReview(pane: Pane): void {
-  if (pane.reviewOpen && panelPane === pane) closeReviewPanel(pane);
+  if (isReviewOpenFor(pane) && panelPane === pane) closeReviewPanel(pane);
   else openReviewPanel(pane);
 }
 
@@ -353,7 +373,7 @@ export function refreshReviewContext(pane: Pane): void {
 }
 
 function critiquesOf(pane: Pane): Critique[] {
-  return pane.critiques as Critique[];
+  return reviewOf(pane).critiques;
 }
 
 function replaceMarks(view: EditorView, marks: CritiqueMark[]): void {
@@ -434,7 +454,7 @@ export async function runStructuralReview(pane: Pane): Promise<void> {
       });
       return critique;
     });
-    pane.critiques = critiques;
+    reviewOf(pane).critiques = critiques;
     s.message = critiques.length === 0 ? 'No structural concerns returned for this scope.' : '';
     replaceMarks(view, marks);
   } catch {
@@ -499,7 +519,7 @@ function card(pane: Pane, s: ReviewSession, critique: Critique, mark: CritiqueMa
 export function renderCritiqueList(pane: Pane): void {
   const s = sessions.get(pane);
   if (!s) {
-    if (pane.reviewOpen && activePane() === pane) openReviewPanel(pane);
+    if (isReviewOpenFor(pane) && activePane() === pane) openReviewPanel(pane);
     return;
   }
   if (!isCurrent(pane, s)) return;
@@ -528,7 +548,7 @@ export function closeReviewFor(pane: Pane, close: boolean): void {
   if (panelPane === pane) hidePanelElement();
   returnPanelToRoot();
   if (close) {
-    pane.reviewOpen = false;
+    reviewOf(pane).open = false;
     const s = sessions.get(pane);
     if (s) stopRun(s);
     sessions.delete(pane);

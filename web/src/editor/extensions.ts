@@ -68,15 +68,25 @@ function vimExtension(pane: Pane): Extension {
 /** The panes' handler of every editor update (autosave, word counts, the session). */
 export const editorUpdateSlot = slot<(update: ViewUpdate, pane: Pane) => void>('editor.update');
 
-export function localChecksExtension(): Extension {
+function localChecksExtension(): Extension {
   return appState.localHighlighting ? editorSeams.localChecks() : none;
+}
+
+// Each editor's place for the local checks, so that switching them on or off
+// reconfigures it in place instead of rebuilding the editor.
+const localChecksPlaces = new WeakMap<Pane, Compartment>();
+
+/** Puts the local checks in or out of the pane's editor, as local highlighting now says. */
+export function refreshLocalChecks(pane: Pane): void {
+  const place = localChecksPlaces.get(pane);
+  if (pane.view && place) pane.view.dispatch({ effects: place.reconfigure(localChecksExtension()) });
 }
 
 // The ordered extension list of a pane's editor. Order matters for keys of
 // equal precedence and for input handlers.
 export function buildExtensions(pane: Pane): Extension[] {
-  const reviewCompartment = new Compartment();
-  pane.reviewCompartment = reviewCompartment;
+  const localChecksPlace = new Compartment();
+  localChecksPlaces.set(pane, localChecksPlace);
   const list: Extension[] = [
     mutationFilter,
     editorSeams.ghostTextField,
@@ -117,6 +127,6 @@ export function buildExtensions(pane: Pane): Extension[] {
     list.push(unifiedMergeView({ original: pane.originalContent }), compareBar);
   }
   list.push(editorSeams.critiqueExtensions);
-  list.push(reviewCompartment.of(localChecksExtension()));
+  list.push(localChecksPlace.of(localChecksExtension()));
   return list;
 }

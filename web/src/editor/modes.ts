@@ -7,7 +7,7 @@ import { refreshFooter } from '../foundation/footer';
 import { showStatus } from '../foundation/status';
 import { saveSession } from '../session/session';
 import { cleanModeRefresh } from '../foundation/editor-annotations';
-import { localChecksExtension } from './extensions';
+import { refreshLocalChecks } from './extensions';
 import { renderPane } from './render-pane';
 import { editorSeams } from './seams';
 
@@ -51,11 +51,7 @@ function liveEditors() {
 }
 
 function fillChecks(): void {
-  for (const p of liveEditors()) {
-    if (p.view && p.reviewCompartment) {
-      p.view.dispatch({ effects: p.reviewCompartment.reconfigure(localChecksExtension()) });
-    }
-  }
+  for (const p of liveEditors()) refreshLocalChecks(p);
 }
 
 export function toggleLocalHighlighting(): void {

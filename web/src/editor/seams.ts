@@ -11,8 +11,10 @@ export interface EditorSeams {
   ghostTextField: Extension;
   ghostTextTab: Extension;
   clearGhostText(pane: Pane): void;
+  abortGhostText(pane: Pane): void;
   startUnblocker(pane: Pane, position: number): void;
   // Structural Review.
+  isReviewOpenFor(pane: Pane): boolean;
   critiqueExtensions: Extension;
   critiqueMarksChanged(update: ViewUpdate): boolean;
   refreshReviewList(pane: Pane): void;
@@ -33,7 +35,9 @@ export const editorSeamSlots = slotGroup<EditorSeams>('editor', {
   ghostTextField: true,
   ghostTextTab: true,
   clearGhostText: true,
+  abortGhostText: true,
   startUnblocker: true,
+  isReviewOpenFor: true,
   critiqueExtensions: true,
   critiqueMarksChanged: true,
   refreshReviewList: true,

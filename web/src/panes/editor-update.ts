@@ -42,7 +42,7 @@ export function onEditorUpdate(update: ViewUpdate, pane: Pane): void {
   if (!textChanged && selectionChanged) announceContextChange();
   const aiInserted = update.transactions.some((tr) => tr.annotation(aiInsertion) === true);
 
-  if (pane.reviewOpen) {
+  if (editorSeams.isReviewOpenFor(pane)) {
     if (editorSeams.critiqueMarksChanged(update)) editorSeams.refreshReviewList(pane);
     if (textChanged || selectionChanged || update.viewportChanged) editorSeams.refreshReviewScope(pane);
   }

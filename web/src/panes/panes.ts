@@ -107,7 +107,7 @@ export function setActivePane(id: string): void {
   for (const p of appState.panes) p.el.classList.toggle('active', p.id === id);
   refreshFooter();
   const pane = appState.panes.find((p) => p.id === id);
-  if (pane?.reviewOpen) editorSeams.showReviewFor(pane);
+  if (pane && editorSeams.isReviewOpenFor(pane)) editorSeams.showReviewFor(pane);
   else editorSeams.hideReviewPanel();
   saveSession();
   announceContextChange();
@@ -207,8 +207,7 @@ export function syncReferenceScroll(pane: Pane): void {
 
 export function beginClosingPane(pane: Pane): void {
   cancelAutosave(pane);
-  if (pane.ghostController) pane.ghostController.abort();
-  pane.ghostController = null;
+  editorSeams.abortGhostText(pane);
   pane.closing = true;
   pane.view?.destroy();
   pane.view = null;
