@@ -31,6 +31,7 @@ import { canTakeFocusBack } from '../foundation/focus';
 import { recordDiagnostic } from '../foundation/diagnostics';
 import { refreshFooter } from '../foundation/footer';
 import { showStatus } from '../foundation/status';
+import { el } from '../foundation/element';
 import { renderPane } from '../editor/render-pane';
 import { endCompare, flushPane, isSaveConflictPending } from '../panes/saving';
 import { checkDocumentName } from '../panes/names';
@@ -89,39 +90,30 @@ function stillUsable(context: HistoryContext | null): context is HistoryContext 
 }
 
 function placeholder(text: string, kind: 'empty' | 'error'): HTMLElement {
-  const div = document.createElement('div');
-  div.className = `palette-item ${kind}`;
-  div.textContent = text;
-  return div;
+  return el('div', { class: `palette-item ${kind}`, text });
+}
+
+function entryButton(text: string, action: string, id: string, click: () => void): HTMLButtonElement {
+  return el('button', { attrs: { type: 'button', 'data-history-action': action, 'data-id': id }, text, on: { click } });
 }
 
 function entryRow(entry: HistoryEntry): HTMLElement {
-  const article = document.createElement('article');
-  article.className = 'history-entry';
-  const details = document.createElement('div');
-  details.className = 'history-entry-details';
-  const title = document.createElement('strong');
-  title.textContent = entry.name ? entry.name : formatUnixTime(entry.timestamp);
-  const kind = document.createElement('span');
-  kind.textContent = entry.kind === 'named' ? 'Named checkpoint' : 'Automatic save';
-  details.append(title, kind);
-  const actions = document.createElement('div');
-  actions.className = 'history-entry-actions';
-  const compare = document.createElement('button');
-  compare.type = 'button';
-  compare.textContent = 'Compare';
-  compare.dataset.historyAction = 'preview';
-  compare.dataset.id = entry.id;
-  compare.addEventListener('click', () => void compareVersion(entry.id));
-  const restore = document.createElement('button');
-  restore.type = 'button';
-  restore.textContent = 'Restore as copy';
-  restore.dataset.historyAction = 'restore-copy';
-  restore.dataset.id = entry.id;
-  restore.addEventListener('click', () => openRestore(entry.id));
-  actions.append(compare, restore);
-  article.append(details, actions);
-  return article;
+  return el(
+    'article',
+    { class: 'history-entry' },
+    el(
+      'div',
+      { class: 'history-entry-details' },
+      el('strong', { text: entry.name ? entry.name : formatUnixTime(entry.timestamp) }),
+      el('span', { text: entry.kind === 'named' ? 'Named checkpoint' : 'Automatic save' }),
+    ),
+    el(
+      'div',
+      { class: 'history-entry-actions' },
+      entryButton('Compare', 'preview', entry.id, () => void compareVersion(entry.id)),
+      entryButton('Restore as copy', 'restore-copy', entry.id, () => openRestore(entry.id)),
+    ),
+  );
 }
 
 async function loadList(dir: string, name: string, generation: number, token: number): Promise<void> {
@@ -266,34 +258,33 @@ function restoreFormMarkup(form: HTMLFormElement): {
   form.id = 'history-restore-form';
   form.className = 'settings-field';
   form.setAttribute('aria-label', 'Restore checkpoint as a new document');
-  const label = document.createElement('label');
-  label.htmlFor = 'history-restore-name';
-  label.textContent = 'New Markdown filename';
-  const input = document.createElement('input');
-  input.type = 'text';
-  input.id = 'history-restore-name';
-  input.autocomplete = 'off';
-  input.required = true;
-  input.setAttribute('aria-describedby', 'history-restore-description history-restore-error');
-  const description = document.createElement('p');
-  description.id = 'history-restore-description';
-  description.textContent = 'The selected checkpoint is copied into a new file. The original document stays unchanged.';
-  const error = document.createElement('p');
-  error.id = 'history-restore-error';
-  error.className = 'settings-error';
-  error.setAttribute('role', 'alert');
-  error.hidden = true;
-  const submit = document.createElement('button');
-  submit.type = 'submit';
-  submit.id = 'history-restore-submit';
-  submit.className = 'action-button';
-  submit.textContent = 'Restore copy';
-  const cancel = document.createElement('button');
-  cancel.type = 'button';
-  cancel.id = 'history-restore-cancel';
-  cancel.className = 'action-button';
-  cancel.textContent = 'Cancel';
-  form.append(label, input, description, error, submit, cancel);
+  const input = el('input', {
+    attrs: {
+      type: 'text',
+      id: 'history-restore-name',
+      autocomplete: 'off',
+      required: true,
+      'aria-describedby': 'history-restore-description history-restore-error',
+    },
+  });
+  const error = el('p', { class: 'settings-error', attrs: { id: 'history-restore-error', role: 'alert', hidden: true } });
+  const submit = el('button', {
+    class: 'action-button',
+    attrs: { type: 'submit', id: 'history-restore-submit' },
+    text: 'Restore copy',
+  });
+  const cancel = el('button', { class: 'action-button', attrs: { type: 'button', id: 'history-restore-cancel' }, text: 'Cancel' });
+  form.append(
+    el('label', { attrs: { for: 'history-restore-name' }, text: 'New Markdown filename' }),
+    input,
+    el('p', {
+      attrs: { id: 'history-restore-description' },
+      text: 'The selected checkpoint is copied into a new file. The original document stays unchanged.',
+    }),
+    error,
+    submit,
+    cancel,
+  );
   return { input, error, submit, cancel };
 }
 
