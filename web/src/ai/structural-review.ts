@@ -16,6 +16,7 @@ import { type Extension, type Range, StateEffect, StateField } from '@codemirror
 import { Decoration, type DecorationSet, EditorView, type ViewUpdate } from '@codemirror/view';
 import { activePane, appState, type Pane } from '../state/app-state';
 import { setInert, updateInertState } from '../foundation/overlays';
+import { el } from '../foundation/element';
 import {
   type AiConfig, type CritiqueEntry, CONSENT_DESCRIPTIONS, loadAiConfig, requestAiConsent, requestCritiques,
 } from './client';
@@ -472,48 +473,40 @@ export async function runStructuralReview(pane: Pane): Promise<void> {
 }
 
 function card(pane: Pane, s: ReviewSession, critique: Critique, mark: CritiqueMark | undefined): HTMLElement {
-  const box = document.createElement('div');
-  box.className = 'critique-card';
-  box.dataset.critiqueId = critique.id;
-  const badge = document.createElement('span');
-  badge.className = 'critique-badge';
-  if (critique.state === 'unanchored') badge.textContent = 'Unanchored';
-  else if (critique.state === 'stale') {
-    badge.textContent = 'Edited';
-    badge.classList.add('critique-badge-stale');
-  } else badge.textContent = critique.category;
-  const open = document.createElement('button');
-  open.type = 'button';
-  open.className = 'critique-open';
-  open.disabled = !mark;
-  const quote = document.createElement('span');
-  quote.className = 'critique-quote';
-  quote.textContent = critique.quote;
-  const feedback = document.createElement('span');
-  feedback.className = 'critique-feedback-text';
-  feedback.textContent = critique.feedback;
-  open.append(quote, feedback);
-  open.addEventListener('click', () => {
+  const badge = critique.state === 'unanchored' ? el('span', { class: 'critique-badge', text: 'Unanchored' })
+    : critique.state === 'stale' ? el('span', { class: 'critique-badge critique-badge-stale', text: 'Edited' })
+    : el('span', { class: 'critique-badge', text: critique.category });
+  const openMark = () => {
     const current = critiquesOf(pane).find((c) => c.id === critique.id);
     const now = s.view.state.field(critiqueMarkField, false)?.find((m) => m.critiqueId === critique.id);
     if (!current || current.state === 'resolved' || !now) return;
     if (layout === 'cover') closeReviewPanel(pane);
     s.view.dispatch({ selection: { anchor: now.from, head: now.to }, effects: EditorView.scrollIntoView(now.from, { y: 'center' }) });
     s.view.focus();
-  });
-  const ignore = document.createElement('button');
-  ignore.type = 'button';
-  ignore.className = 'critique-ignore';
-  ignore.textContent = 'Ignore';
-  ignore.setAttribute('aria-label', 'Ignore this critique');
-  ignore.addEventListener('click', () => {
+  };
+  const ignore = () => {
     critique.state = 'resolved';
     const remaining = s.view.state.field(critiqueMarkField, false) ?? [];
     replaceMarks(s.view, remaining.filter((m) => m.critiqueId !== critique.id));
     renderCritiqueList(pane);
-  });
-  box.append(badge, open, ignore);
-  return box;
+  };
+  return el(
+    'div',
+    { class: 'critique-card', attrs: { 'data-critique-id': critique.id } },
+    badge,
+    el(
+      'button',
+      { class: 'critique-open', attrs: { type: 'button', disabled: !mark }, on: { click: openMark } },
+      el('span', { class: 'critique-quote', text: critique.quote }),
+      el('span', { class: 'critique-feedback-text', text: critique.feedback }),
+    ),
+    el('button', {
+      class: 'critique-ignore',
+      attrs: { type: 'button', 'aria-label': 'Ignore this critique' },
+      text: 'Ignore',
+      on: { click: ignore },
+    }),
+  );
 }
 
 export function renderCritiqueList(pane: Pane): void {
@@ -534,12 +527,7 @@ export function renderCritiqueList(pane: Pane): void {
   const unresolved = critiques.filter((c) => c.state !== 'resolved');
   const message = s.message !== '' ? s.message
     : unresolved.length === 0 ? 'Choose a scope, check the destination, then Run review. Opening this panel sends no text.' : '';
-  if (message !== '') {
-    const p = document.createElement('p');
-    p.className = 'critique-message';
-    p.textContent = message;
-    nodes.push(p);
-  }
+  if (message !== '') nodes.push(el('p', { class: 'critique-message', text: message }));
   for (const c of unresolved) nodes.push(card(pane, s, c, marks.find((m) => m.critiqueId === c.id)));
   s.list.replaceChildren(...nodes);
 }
