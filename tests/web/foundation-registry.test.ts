@@ -5,7 +5,7 @@ import { pageActions } from '../../web/src/services/page-actions';
 import { wirePage } from '../../web/src/wiring';
 import { editorSeams } from '../../web/src/editor/seams';
 import { rescheduleGrammarChecks } from '../../web/src/services/grammar';
-import { runMenuAction } from '../../web/src/shell/menu-actions';
+import { menuGuardSlot, runMenuAction } from '../../web/src/shell/menu-actions';
 
 describe('the page wiring', () => {
   it('wires every slot the page declares', () => {
@@ -28,6 +28,8 @@ describe('a slot', () => {
     // The reschedule itself may fail quietly; a missing one may not.
     ['grammarServices.rescheduleGrammarChecks', () => { reset(); rescheduleGrammarChecks(); }],
     ['menu.guard', () => { reset(); runMenuAction('palette'); }],
+    // A menu item's action may fail quietly; a missing one may not.
+    ['page.openRenameDialog', () => { reset(); provide(menuGuardSlot, () => true); runMenuAction('rename_file'); }],
   ])('%s throws with its name when unwired', (name, call) => {
     expect(call).toThrow(`slot "${name}" is not wired`);
   });

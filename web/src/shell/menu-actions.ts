@@ -18,7 +18,7 @@ import { changeWritingFolder } from '../workspace/folder';
 import { listen } from '../native/api';
 import { pageActions } from '../services/page-actions';
 import { openReplaceInWorkspace } from '../services/replace';
-import { slot, use } from '../foundation/registry';
+import { slot, UnwiredSlotError, use } from '../foundation/registry';
 
 export function toggleReadModeOfActivePane(): void {
   const pane = activePane();
@@ -78,11 +78,15 @@ export function runMenuAction(id: unknown): void {
   if (typeof id !== 'string') return;
   const action = MENU_ACTIONS.get(id);
   if (!action || !use(menuGuardSlot)(id)) return;
+  // The owning module reports its own failures; a missing wiring is none of them.
+  const passWiringFaults = (failure: unknown): void => {
+    if (failure instanceof UnwiredSlotError) throw failure;
+  };
   try {
     const result = action();
-    if (result instanceof Promise) result.catch(() => undefined);
-  } catch {
-    // The owning module reports its own failures.
+    if (result instanceof Promise) result.catch(passWiringFaults);
+  } catch (failure) {
+    passWiringFaults(failure);
   }
 }
 
