@@ -1,6 +1,22 @@
 import type { Extension } from '@codemirror/state';
 import { EditorView, keymap, showPanel } from '@codemirror/view';
 import { slot, use } from '../foundation/registry';
+import type { Pane } from '../state/app-state';
+
+// The text each pane's editor is compared with while it shows a comparison; the
+// version history and the save-conflict flow start and end it, the editor draws it.
+const comparisons = new WeakMap<Pane, string>();
+
+export const isComparing = (pane: Pane): boolean => comparisons.has(pane);
+export const comparedText = (pane: Pane): string | null => comparisons.get(pane) ?? null;
+
+export function compareWith(pane: Pane, original: string): void {
+  comparisons.set(pane, original);
+}
+
+export function stopComparing(pane: Pane): void {
+  comparisons.delete(pane);
+}
 
 // A comparison (with a saved version, the last save or the disk) says so above
 // the text and has its own way out: "Done comparing" or Escape. What ending it

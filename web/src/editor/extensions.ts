@@ -30,7 +30,7 @@ import { footnoteSyntax } from './footnotes';
 import { frontMatterSyntax } from './front-matter-syntax';
 import { proposalField, proposalKeymap, proposalTooltips } from './proposals';
 import { editorSeams } from './seams';
-import { compareBar } from './compare-bar';
+import { compareBar, comparedText } from './compare-bar';
 import { slot, use } from '../foundation/registry';
 
 const none: Extension = [];
@@ -123,8 +123,9 @@ export function buildExtensions(pane: Pane): Extension[] {
     readAloudExtension,
   ];
   if (readStored('pref-vim') === 'true') list.push(vimExtension(pane));
-  if (pane.diffMode && typeof pane.originalContent === 'string') {
-    list.push(unifiedMergeView({ original: pane.originalContent }), compareBar);
+  const original = comparedText(pane);
+  if (original !== null) {
+    list.push(unifiedMergeView({ original }), compareBar);
   }
   list.push(editorSeams.critiqueExtensions);
   list.push(localChecksPlace.of(localChecksExtension()));

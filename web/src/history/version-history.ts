@@ -33,6 +33,7 @@ import { refreshFooter } from '../foundation/footer';
 import { showStatus } from '../foundation/status';
 import { el } from '../foundation/element';
 import { renderPane } from '../editor/render-pane';
+import { compareWith, isComparing, stopComparing } from '../editor/compare-bar';
 import { endCompare, flushPane, isSaveConflictPending } from '../panes/saving';
 import { checkDocumentName } from '../panes/names';
 import { paneContentIs } from '../panes/pane-record';
@@ -233,8 +234,7 @@ async function compareVersion(commitId: string): Promise<void> {
     const reply = await call('read_version', { dir: context.dir, name: context.name, commitId });
     if (!stillUsable(context)) return;
     const pane = context.pane;
-    pane.originalContent = reply;
-    pane.diffMode = true;
+    compareWith(pane, reply);
     renderPane(pane, true);
     refreshFooter();
     closeVersionHistory();
@@ -403,29 +403,30 @@ export async function diffWithLastSave(): Promise<void> {
     && activePane() === pane && isDiffTarget(pane) && pane.file === name && pane.view === view
     && view.state.doc === doc && appState.workspaceDir === dir && appState.workspaceGeneration === generation;
 
-  if (!pane.diffMode) {
+  if (isComparing(pane)) {
+    stopComparing(pane);
+  } else {
     try {
       const reply = await call('load_file', { dir, name });
       if (!valid()) return;
-      pane.originalContent = reply;
+      compareWith(pane, reply);
     } catch {
       recordDiagnostic('load_failed');
       if (valid()) showStatus('Could not load the last save. The comparison was not opened; your draft is unchanged.', true);
       return;
     }
   }
-  pane.diffMode = !pane.diffMode;
   pane.view?.destroy();
   (pane as Pane).view = null;
   renderPane(pane);
   refreshFooter();
-  showStatus(pane.diffMode ? 'Diff Mode: ON' : 'Diff Mode: OFF');
+  showStatus(isComparing(pane) ? 'Diff Mode: ON' : 'Diff Mode: OFF');
   saveSession();
 }
 
 /** Leaves the pane's comparison for the plain editor, with the caret and the scroll where they were. */
 export function endComparison(pane: Pane): void {
-  if (pane.disposed || pane.closing || !pane.diffMode) return;
+  if (pane.disposed || pane.closing || !isComparing(pane)) return;
   const old = pane.view;
   const selection = old?.state.selection;
   const scrollTop = old?.scrollDOM.scrollTop ?? 0;

@@ -25,7 +25,6 @@ export function createPaneRecord(el: HTMLElement): Pane {
     revision: null,
     wordCount: 0,
     preview: false,
-    diffMode: false,
     view: null,
     dirty: false,
     saveGeneration: 0,

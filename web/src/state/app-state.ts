@@ -32,7 +32,8 @@
  * `Pane` is declared here so the foundation can read the fields it needs; the pane
  * module may add fields with `declare module '../state/app-state' { interface Pane { … } }`.
  * A feature whose per-pane state only it reads keeps that state in its own module, in a
- * WeakMap keyed by the pane (ghost text, Structural Review, the editor's local checks).
+ * WeakMap keyed by the pane (ghost text, Structural Review, the editor's local checks and
+ * its comparison).
  */
 import Fuse from 'fuse.js';
 import type { EditorView } from '@codemirror/view';
@@ -45,8 +46,6 @@ export interface Pane {
   content: string;
   wordCount: number;
   preview: boolean;
-  diffMode: boolean;
-  originalContent?: string;
   view: EditorView | null;
   dirty: boolean;
   saveGeneration: number;
