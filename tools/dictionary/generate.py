@@ -340,6 +340,12 @@ def guessed_flags(word, known, nouns, verbs, adjectives, adverbs):
     flags = set()
     if word in nouns:
         flags.add("N")
+        # A plural that WordNet lists as a lemma of its own ("things",
+        # belongings) is still the plural of its singular.
+        if word.endswith("s") and not word.endswith(("ss", "us", "ics")) and any(
+                len(b) >= 4 and b in nouns for b in (word[:-1], word[:-2] if word.endswith("es") else "",
+                                                     word[:-3] + "y" if word.endswith("ies") else "")):
+            flags.add("9")
     if word in verbs:
         flags.update("Vb")
     if word in adjectives:
@@ -595,6 +601,10 @@ def build_entries():
         # A stem the larger lists hold bare ("builtin") takes our flags too.
         if stem not in known or (stem in general and not general[stem]):
             added[stem] = set(flags)
+        # A stem that opens with a prefix ("subshell", "superblock") has no
+        # open spelling: neither "sub shell" nor "subs hell".
+        if any(len(p) >= 3 and stem.startswith(p) for p in BOUND_PREFIXES):
+            continue
         for cut in range(3, len(stem) - 2):
             if stem[:cut] in common and stem[cut:] in common:
                 open_forms[stem[:cut] + " " + stem[cut:]] = set(flags)

@@ -11,17 +11,15 @@ import { isRestoringSession, scheduleSessionSave } from '../session/session';
 import { reasonOf } from '../native/failure';
 import { buildExtensions } from './extensions';
 import { editorSeams } from './seams';
+import { groupView, slotGroup } from '../foundation/registry';
 
-interface RenderHooks {
+export interface RenderHooks {
   setActivePane(id: string): void;
   focusPane(pane: Pane): void;
   openExternal(address: string): Promise<void>;
 }
-let hooks: RenderHooks | null = null;
-
-export function setRenderHooks(next: RenderHooks): void {
-  hooks = next;
-}
+export const renderHookSlots = slotGroup<RenderHooks>('editor.render', { setActivePane: true, focusPane: true, openExternal: true });
+const hooks = groupView(renderHookSlots);
 
 function editableElsewhere(pane: Pane): boolean {
   return appState.panes.some((p) => p !== pane && !p.preview && !p.disposed && p.file === pane.file);
@@ -41,8 +39,7 @@ function previewHooks(pane: Pane) {
       window.dispatchEvent(new CustomEvent('mossquill:open-wiki-link', { detail: { target } }));
     },
     openExternal: (address: string) => {
-      const open = hooks?.openExternal ?? (() => Promise.reject(new Error('No link opener is available')));
-      open(address).catch((failure: unknown) => {
+      hooks.openExternal(address).catch((failure: unknown) => {
         recordDiagnostic('link_open_failed');
         showStatus(`Could not open the link: ${reasonOf(failure)}`, true);
       });
@@ -59,7 +56,7 @@ function renderedView(pane: Pane): HTMLElement {
   view.tabIndex = 0;
   view.addEventListener('scroll', () => scheduleSessionSave(), { passive: true });
   view.addEventListener('focus', () => {
-    if (!isRestoringSession() && appState.activePaneId !== pane.id) hooks?.setActivePane(pane.id);
+    if (!isRestoringSession() && appState.activePaneId !== pane.id) hooks.setActivePane(pane.id);
   });
   view.addEventListener('click', (event) => handleReadModeClick(event, view, previewHooks(pane)));
   pane.el.appendChild(view);
@@ -98,7 +95,7 @@ export function renderPane(pane: Pane, rebuild = false): void {
     showStatus('This file is already editable in another pane; opened a read-only preview.');
   }
   if (pane.preview) {
-    editorSeams.closeReviewFor?.(pane, true);
+    editorSeams.closeReviewFor(pane, true);
     pane.view?.destroy();
     pane.view = null;
     pane.el.classList.add('read-mode-active');
@@ -107,7 +104,7 @@ export function renderPane(pane: Pane, rebuild = false): void {
       if (!child.classList.contains('pane-close') && !child.classList.contains('markdown-preview')) child.remove();
     }
     fillRenderedView(pane, renderedView(pane));
-    if (!isRestoringSession() && appState.activePaneId === pane.id) hooks?.focusPane(pane);
+    if (!isRestoringSession() && appState.activePaneId === pane.id) hooks.focusPane(pane);
     return;
   }
   pane.el.classList.remove('read-mode-active');
@@ -121,12 +118,12 @@ export function renderPane(pane: Pane, rebuild = false): void {
     pane.view.destroy();
     pane.view = null;
   }
-  editorSeams.closeReviewFor?.(pane, false);
+  editorSeams.closeReviewFor(pane, false);
   clearPaneElement(pane);
   if (pane.file === null || pane.closing) return;
   const state = EditorState.create({ doc: pane.content, extensions: buildExtensions(pane) });
   pane.view = new EditorView({ state, parent: pane.el });
-  if (rendered && !isRestoringSession() && appState.activePaneId === pane.id) hooks?.focusPane(pane);
+  if (rendered && !isRestoringSession() && appState.activePaneId === pane.id) hooks.focusPane(pane);
 }
 
 export function renderAll(rebuild: boolean): void {

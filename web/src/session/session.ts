@@ -2,6 +2,7 @@
 
 import type { EditorView } from '@codemirror/view';
 import { appState, type Pane } from '../state/app-state';
+import { groupView, slotGroup } from '../foundation/registry';
 
 // The stored writing session of one folder: which documents were open in
 // which panes, the active pane, carets and scroll offsets.
@@ -48,11 +49,16 @@ export interface SessionPaneOps {
   focusPane(pane: Pane): void;
   announceContextChange(): void;
 }
-let ops: SessionPaneOps | null = null;
-
-export function setSessionPaneOps(next: SessionPaneOps): void {
-  ops = next;
-}
+export const sessionPaneOpSlots = slotGroup<SessionPaneOps>('session.pane', {
+  createPane: true,
+  openDocumentInPane: true,
+  destroyPane: true,
+  updatePaneGrid: true,
+  setActivePane: true,
+  focusPane: true,
+  announceContextChange: true,
+});
+const ops = groupView(sessionPaneOpSlots);
 
 export function sessionKey(dir: string): string {
   return 'session_' + dir;
@@ -233,7 +239,6 @@ function afterNextPaint(): Promise<void> {
 }
 
 export async function restoreSession(): Promise<void> {
-  if (!ops) throw new Error('The pane module is not ready');
   const o = ops;
   restoreToken += 1;
   const token = restoreToken;
