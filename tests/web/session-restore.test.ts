@@ -5,6 +5,7 @@ import { FOLDER, freshShell, writeOnDisk } from './panes-fixture';
 import { renderPane } from '../../web/src/editor/render-pane';
 import { renderMarkdown } from '../../web/src/read/markdown-render';
 import { sanitizeReadModeFragment } from '../../web/src/read/sanitize';
+import { runningFill } from '../../web/src/read/rendered-slices';
 
 const entry = (file: string, extra: object = {}) => ({
   file, preview: false, selection: { anchor: 0, head: 0 }, scrollTop: 0, scrollLeft: 0, ...extra,
@@ -118,8 +119,9 @@ describe('restoring a reference of a long document', () => {
     Object.defineProperty(view, 'clientHeight', { configurable: true, get: () => 200 });
     Object.defineProperty(view, 'scrollHeight', { configurable: true, get: () => 200 + view.querySelectorAll('p').length * 20 });
   };
+  const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
   const idleTurns = async () => {
-    for (let i = 0; i < 200; i++) await new Promise((resolve) => setTimeout(resolve, 0));
+    for (let i = 0; i < 200 && document.querySelector('.markdown-preview') && runningFill(document.querySelector('.markdown-preview')!); i++) await sleep(25);
   };
   const wholeRender = (text: string) => {
     const box = document.createElement('div');
@@ -145,11 +147,17 @@ describe('restoring a reference of a long document', () => {
     }
     const view = appState.panes[1].el.querySelector<HTMLElement>('.markdown-preview')!;
     const content = view.querySelector<HTMLElement>('.preview-content')!;
-    expect(content.querySelectorAll('p').length).toBeGreaterThan(0);
     expect(content.querySelectorAll('p').length).toBeLessThan(600);
     expect(content.style.visibility).toBe('hidden');
     saveSession();
     expect(JSON.parse(localStorage.getItem(sessionKey(FOLDER))!).panes[1].scrollTop).toBe(9000);
+    // No run goes in while the writer types.
+    const shown = content.querySelectorAll('p').length;
+    for (let i = 0; i < 8; i++) {
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: 'e' }));
+      await sleep(60);
+    }
+    expect(content.querySelectorAll('p').length).toBe(shown);
     await idleTurns();
     expect(view.innerHTML).toBe(`<div class="preview-content" style="">${wholeRender(longText)}</div>`);
     expect(view.scrollTop).toBe(9000);

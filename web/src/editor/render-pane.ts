@@ -87,17 +87,20 @@ function fillRenderedView(pane: Pane, view: HTMLElement): void {
   const live = running ? running.live : !renderedText.has(view) || !view.firstElementChild;
   const wrapper = document.createElement('div');
   wrapper.className = 'preview-content';
-  let slices: string[];
-  try {
-    // Document text reaches the page only through the sanitiser.
-    slices = renderMarkdownSlices(content, SLICE_CHARS);
-  } catch (failure) {
-    cancelFill(view);
-    showRenderFailure(view, failure);
-    return;
+  // Document text reaches the page only through the sanitiser. A short
+  // document is rendered at once; a long one's parse waits for the first turn.
+  let runs: string[] | (() => string[]) = () => renderMarkdownSlices(content, SLICE_CHARS);
+  if (content.length <= SLICE_CHARS) {
+    try {
+      runs = runs();
+    } catch (failure) {
+      cancelFill(view);
+      showRenderFailure(view, failure);
+      return;
+    }
   }
   if (live) renderedText.delete(view);
-  fillInSlices(view, wrapper, content, slices, live, {
+  fillInSlices(view, wrapper, content, runs, live, {
     prepare: (nodes) => {
       if (nodes.querySelector('[data-asset-src], [data-inline-src]') !== null) void hydrateImages(nodes);
     },

@@ -6,9 +6,27 @@
 import { sanitizeReadModeFragment } from './sanitize';
 
 // Source characters per run: a few screens of text, a few milliseconds' work.
-export const SLICE_CHARS = 16_000;
+export const SLICE_CHARS = 8_000;
 // How long one idle turn may keep filling before it lets the page draw.
 const TURN_MS = 8;
+// Where the page has no idle callbacks (this web view has none), a turn waits
+// until the writer has not typed, clicked or scrolled for this long, so that
+// no run is put in between two keys.
+const QUIET_MS = 300;
+
+let lastInputAt = -Infinity;
+let watchingInput = false;
+
+function watchInput(): void {
+  if (watchingInput || typeof window === 'undefined') return;
+  watchingInput = true;
+  const note = () => {
+    lastInputAt = performance.now();
+  };
+  for (const type of ['keydown', 'pointerdown', 'wheel', 'input']) {
+    window.addEventListener(type, note, { capture: true, passive: true });
+  }
+}
 
 export interface FillHooks {
   // A run's nodes, before they go into the view (images are loaded from here).
@@ -36,10 +54,17 @@ function whenIdle(turn: Turn): void {
     requestIdleCallback((deadline) => turn(() => deadline.timeRemaining()), { timeout: 200 });
     return;
   }
-  setTimeout(() => {
+  watchInput();
+  const attempt = () => {
+    const quietFor = performance.now() - lastInputAt;
+    if (quietFor < QUIET_MS) {
+      setTimeout(attempt, QUIET_MS - quietFor);
+      return;
+    }
     const until = performance.now() + TURN_MS;
     turn(() => until - performance.now());
-  }, 0);
+  };
+  setTimeout(attempt, 0);
 }
 
 function reachable(view: HTMLElement, top: number): boolean {
@@ -71,9 +96,10 @@ export function cancelFill(view: HTMLElement): void {
 // Fills `wrapper` with the runs and, when `live`, keeps it in `view` the whole
 // time (the view was empty); otherwise the view keeps its old content until
 // the last run is in and the wrapper takes its place, so its scroll position
-// stays where it was.
-export function fillInSlices(view: HTMLElement, wrapper: HTMLElement, content: string, slices: string[],
-  live: boolean, hooks: FillHooks): void {
+// stays where it was. `runs` may be the function that makes them: a long
+// document's parse is then the first turn's work, not the caller's.
+export function fillInSlices(view: HTMLElement, wrapper: HTMLElement, content: string,
+  runs: string[] | (() => string[]), live: boolean, hooks: FillHooks): void {
   const previous = fillings.get(view);
   cancelFill(view);
   const filling: Filling = {
@@ -83,7 +109,13 @@ export function fillInSlices(view: HTMLElement, wrapper: HTMLElement, content: s
   };
   fillings.set(view, filling);
   let next = 0;
+  let slices: string[] = typeof runs === 'function' ? [] : runs;
+  let made = typeof runs !== 'function';
   const putNext = (): boolean => {
+    if (!made) {
+      slices = (runs as () => string[])();
+      made = true;
+    }
     const nodes = sanitizeReadModeFragment(slices[next]);
     hooks.prepare(nodes);
     wrapper.appendChild(nodes);
@@ -125,6 +157,10 @@ export function fillInSlices(view: HTMLElement, wrapper: HTMLElement, content: s
   if (live) {
     if (filling.target) wrapper.style.visibility = 'hidden';
     view.replaceChildren(wrapper);
+  }
+  if (!made) {
+    whenIdle(turn);
+    return;
   }
   // The first run at once: all of a short document, the top of a long one.
   try {
