@@ -407,6 +407,10 @@ class PhrasalVerbAsCompoundNoun final : public Linter {
           const Token* head = other ? word_beside(tokens, i + 4, +1) : nullptr;
           const DictWordMetadata* hd = head ? head->kind.word_metadata() : nullptr;
           if (!verb_slot && hd && hd->noun && (!hd->verb || flag_true(hd->noun->is_plural))) return std::nullopt;
+          // "Backup and recovery": joined to a word that is only a noun, it is
+          // a noun too.
+          const DictWordMetadata* od = other ? other->kind.word_metadata() : nullptr;
+          if (!verb_slot && od && od->noun && !od->verb) return std::nullopt;
         }
         const Chars nt = token_chars(*n, source);
         if (d->pronoun && (text_is(nt, "that") || text_is(nt, "which"))) return std::nullopt;

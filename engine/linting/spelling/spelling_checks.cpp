@@ -552,7 +552,7 @@ class SentenceCapitalization final : public Linter {
       while (end < tokens.size() && !tokens[end].kind.is_paragraph_break()) ++end;
       if (end < tokens.size()) ++end;
       const Tokens paragraph = tokens.subspan(start, end - start);
-      if (checked(paragraph))
+      if (checked(paragraph) && !fragment_item(paragraph, source))
         check_paragraph(paragraph, source,
                         goes_on(previous) || (after_code && opens_with_finite_verb(paragraph, source)), lints);
       // A list opens with an empty paragraph of its own, and a code block
@@ -579,6 +579,33 @@ class SentenceCapitalization final : public Linter {
       if (is_chunk_terminator(token)) words = 0;
     }
     return false;
+  }
+
+  // "- disable the offending line": a list item without a sentence end is a
+  // fragment, and its small letter is the list's style.
+  static bool fragment_item(Tokens paragraph, Chars source) {
+    for (const Token& token : paragraph)
+      if (is_sentence_terminator(token) && !token.kind.is_paragraph_break()) return false;
+    const auto first = std::find_if(paragraph.begin(), paragraph.end(), [](const Token& token) {
+      return !token.kind.is_whitespace() && !token.kind.is_paragraph_break();
+    });
+    if (first == paragraph.end()) return false;
+    // The item's marker stands before its first token on the same line.
+    size_t at = first->span.start;
+    if (at == 0 || at > source.size() || source[at - 1] != U' ') return false;
+    size_t i = at - 1;
+    while (i > 0 && source[i - 1] == U' ') --i;
+    if (i == 0) return false;
+    const char32_t mark = source[--i];
+    const auto digit = [&](size_t k) { return source[k] >= U'0' && source[k] <= U'9'; };
+    if (mark == U'.' || mark == U')') {
+      if (i == 0 || !digit(i - 1)) return false;
+      while (i > 0 && digit(i - 1)) --i;
+    } else if (mark != U'-' && mark != U'*' && mark != U'+') {
+      return false;
+    }
+    while (i > 0 && (source[i - 1] == U' ' || source[i - 1] == U'\t')) --i;
+    return i == 0 || source[i - 1] == U'\n';
   }
 
   // A paragraph that ends with a word, a comma, a colon, a semicolon or a
