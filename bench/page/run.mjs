@@ -184,7 +184,8 @@ async function copyPasted(app) {
   if (pasted !== PASTED) throw new Error(`the clipboard did not take the pasted sentence (${JSON.stringify(pasted)})`);
 }
 
-const mirrorShown = (app) => h.js(app, 'return !!document.querySelector("#editor-container .markdown-preview .preview-content");');
+// Shown whole: a long document's mirror is filled a run at a time.
+const mirrorShown = (app) => h.js(app, 'return !!document.querySelector("#editor-container .markdown-preview:not([aria-busy]) .preview-content");');
 
 // The app's page with the manuscript open (and its mirror, when asked for),
 // typed into a page down from where the caret was; resolves with the keys'

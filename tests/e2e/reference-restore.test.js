@@ -18,7 +18,8 @@ const text = Array.from({ length: PARAGRAPHS }, (_, i) => (i % 100 === 0 ? `## P
 const settled = () => js(`
   const view = document.querySelector('#editor-container .markdown-preview');
   const content = view && view.querySelector('.preview-content');
-  if (!content || content.querySelectorAll('p').length !== arguments[0] || content.style.visibility === 'hidden') return null;
+  if (!content || view.hasAttribute('aria-busy') || content.querySelectorAll('p').length !== arguments[0]
+    || content.style.visibility === 'hidden') return null;
   const top = view.getBoundingClientRect().top;
   const first = Array.from(content.querySelectorAll('p')).find((p) => p.getBoundingClientRect().bottom > top + 1);
   return { scrollTop: view.scrollTop, room: view.scrollHeight - view.clientHeight, first: first.textContent.split(':')[0] };`, PARAGRAPHS);

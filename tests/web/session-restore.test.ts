@@ -149,6 +149,7 @@ describe('restoring a reference of a long document', () => {
     const content = view.querySelector<HTMLElement>('.preview-content')!;
     expect(content.querySelectorAll('p').length).toBeLessThan(600);
     expect(content.style.visibility).toBe('hidden');
+    expect(view.getAttribute('aria-busy')).toBe('true');
     saveSession();
     expect(JSON.parse(localStorage.getItem(sessionKey(FOLDER))!).panes[1].scrollTop).toBe(9000);
     // No run goes in while the writer types.
@@ -160,6 +161,7 @@ describe('restoring a reference of a long document', () => {
     expect(content.querySelectorAll('p').length).toBe(shown);
     await idleTurns();
     expect(view.innerHTML).toBe(`<div class="preview-content" style="">${wholeRender(longText)}</div>`);
+    expect(view.hasAttribute('aria-busy')).toBe(false);
     expect(view.scrollTop).toBe(9000);
     expect(content.style.visibility).toBe('');
   });

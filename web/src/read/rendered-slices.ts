@@ -91,6 +91,7 @@ export function cancelFill(view: HTMLElement): void {
   const filling = fillings.get(view);
   if (filling) filling.cancelled = true;
   fillings.delete(view);
+  view.removeAttribute('aria-busy');
 }
 
 // Fills `wrapper` with the runs and, when `live`, keeps it in `view` the whole
@@ -124,12 +125,14 @@ export function fillInSlices(view: HTMLElement, wrapper: HTMLElement, content: s
   };
   const finish = () => {
     fillings.delete(view);
+    view.removeAttribute('aria-busy');
     if (!live) view.replaceChildren(wrapper);
     placeAt(view, filling);
     hooks.done();
   };
   const fail = (failure: unknown) => {
     fillings.delete(view);
+    view.removeAttribute('aria-busy');
     filling.cancelled = true;
     hooks.failed(failure);
   };
@@ -158,6 +161,8 @@ export function fillInSlices(view: HTMLElement, wrapper: HTMLElement, content: s
     if (filling.target) wrapper.style.visibility = 'hidden';
     view.replaceChildren(wrapper);
   }
+  // Assistive technology waits for the whole; so may anything that reads it.
+  view.setAttribute('aria-busy', 'true');
   if (!made) {
     whenIdle(turn);
     return;
