@@ -426,11 +426,29 @@ std::unordered_set<std::string_view> word_set_of(std::initializer_list<std::stri
   return set;
 }
 
+constexpr RuleExample kAnAExamples[] = {
+    {RuleExample::Corrects, "I ate a apple.", "I ate an apple."},
+    {RuleExample::Corrects, "A apple fell.", "An apple fell."},
+    {RuleExample::Corrects, "They saw an URL and a apple.", "They saw an URL and an apple."},
+};
+constexpr RuleExample kNoOxfordCommaExamples[] = {
+    {RuleExample::Corrects, "We bought apples, pears, and plums.", "We bought apples, pears and plums."},
+};
+constexpr RuleExample kOxfordCommaExamples[] = {
+    {RuleExample::Corrects, "We bought apples, pears and plums.", "We bought apples, pears, and plums."},
+};
+constexpr RuleExample kThrowRubbishExamples[] = {
+    {RuleExample::Corrects, "Please throw the junk in bins.", "Please throw away the junk in bins."},
+};
+
 constexpr RuleRow kRows[] = {
-    {"AnA", RuleMap::Plain, &an_a_new, nullptr, kAnADescription},
-    {"NoOxfordComma", RuleMap::Plain, &no_oxford_comma_new, nullptr, kNoOxfordCommaDescription},
-    {"OxfordComma", RuleMap::Plain, &oxford_comma_new, nullptr, kOxfordCommaDescription},
-    {"ThrowRubbish", RuleMap::Plain, &throw_rubbish_new, nullptr, kThrowRubbishDescription},
+    {"AnA", RuleMap::Plain, &an_a_new, nullptr, kAnADescription, SettingGroup::Misc, kAnAExamples},
+    {"NoOxfordComma", RuleMap::Plain, &no_oxford_comma_new, nullptr, kNoOxfordCommaDescription, SettingGroup::None,
+     kNoOxfordCommaExamples},
+    {"OxfordComma", RuleMap::Plain, &oxford_comma_new, nullptr, kOxfordCommaDescription, SettingGroup::Punctuation,
+     kOxfordCommaExamples, RuleState::On, "Oxford Comma|No Oxford Comma", "OxfordComma|NoOxfordComma"},
+    {"ThrowRubbish", RuleMap::Plain, &throw_rubbish_new, nullptr, kThrowRubbishDescription, SettingGroup::Misc,
+     kThrowRubbishExamples},
 };
 
 }  // namespace

@@ -447,10 +447,23 @@ std::unique_ptr<Linter> phrasal_verb_new(const RuleInputs&) {
   return std::make_unique<PhrasalVerbAsCompoundNoun>(curated_dictionary());
 }
 
+constexpr RuleExample kItsContractionExamples[] = {
+    {RuleExample::Corrects, "I think its a good idea.", "I think it's a good idea."},
+};
+constexpr RuleExample kLetsConfusionExamples[] = {
+    {RuleExample::Corrects, "let's us go", "lets us go"},
+};
+constexpr RuleExample kPhrasalVerbAsCompoundNounExamples[] = {
+    {RuleExample::Corrects, "I need to backup my files.", "I need to back up my files."},
+};
+
 constexpr RuleRow kRows[] = {
-    {"ItsContraction", RuleMap::Plain, &its_contraction_new, nullptr, kItsContractionDescription},
-    {"LetsConfusion", RuleMap::Plain, &lets_confusion_new, nullptr, kLetsConfusionDescription},
-    {"PhrasalVerbAsCompoundNoun", RuleMap::Plain, &phrasal_verb_new, nullptr, kPhrasalVerbDescription},
+    {"ItsContraction", RuleMap::Plain, &its_contraction_new, nullptr, kItsContractionDescription,
+     SettingGroup::Pronouns, kItsContractionExamples},
+    {"LetsConfusion", RuleMap::Plain, &lets_confusion_new, nullptr, kLetsConfusionDescription, SettingGroup::Misc,
+     kLetsConfusionExamples},
+    {"PhrasalVerbAsCompoundNoun", RuleMap::Plain, &phrasal_verb_new, nullptr, kPhrasalVerbDescription,
+     SettingGroup::Compounds, kPhrasalVerbAsCompoundNounExamples},
 };
 
 }  // namespace

@@ -749,12 +749,30 @@ std::unique_ptr<Linter> sentence_capitalization_new(const RuleInputs& inputs) {
   return std::make_unique<SentenceCapitalization>(inputs.dictionary ? inputs.dictionary : curated_dictionary());
 }
 
+constexpr RuleExample kSentenceCapitalizationExamples[] = {
+    {RuleExample::Corrects, "she left early. then he came home.", "She left early. Then he came home."},
+};
+constexpr RuleExample kSplitWordsExamples[] = {
+    {RuleExample::Corrects, "She went thecat way.", "She went the cat way."},
+};
+constexpr RuleExample kWrongNegativeExamples[] = {
+    {RuleExample::Corrects, "informations and real estates and an advice",
+     "deformations and real estates and an advice"},
+};
+constexpr RuleExample kSpellCheckExamples[] = {
+    {RuleExample::Corrects, "A reimplementation may resynchronize the hostnames.",
+     "A implementation may resynchronize the hostnames."},
+};
+
 constexpr RuleRow kRows[] = {
     {"SentenceCapitalization", RuleMap::Plain, &sentence_capitalization_new, nullptr,
-     kSentenceCapitalizationDescription},
-    {"SplitWords", RuleMap::Chunk, nullptr, &split_words_new, kSplitWordsDescription},
-    {"WrongNegative", RuleMap::Chunk, nullptr, &wrong_negative_new, kWrongNegativeDescription},
-    {"SpellCheck", RuleMap::Plain, &spell_check_new, nullptr, kSpellCheckDescription},
+     kSentenceCapitalizationDescription, SettingGroup::Capitalization, kSentenceCapitalizationExamples},
+    {"SplitWords", RuleMap::Chunk, nullptr, &split_words_new, kSplitWordsDescription, SettingGroup::Compounds,
+     kSplitWordsExamples},
+    {"WrongNegative", RuleMap::Chunk, nullptr, &wrong_negative_new, kWrongNegativeDescription, SettingGroup::Grammar,
+     kWrongNegativeExamples},
+    {"SpellCheck", RuleMap::Plain, &spell_check_new, nullptr, kSpellCheckDescription, SettingGroup::Spelling,
+     kSpellCheckExamples},
 };
 
 }  // namespace
