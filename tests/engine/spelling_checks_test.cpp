@@ -105,6 +105,8 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"Greylisting delays mail from a greylisted host, not from the smarthost.", {}, {}},
       {"Set the keysize in the logfile of the nameserver behind netfilter.", {}, {}},
       {"Check IMAP first.", {}, {}},
+      // a name in camel case
+      {"Start IBus, then GitLab and OpenSSH.", {}, {}},
       {"It is unbindable and sourceless.", {}, {}},
       {"She went thecat way.", {"thecat"}, {"the cat"}},
       {"I like it aswell.", {"aswell"}, {"as well", "a swell"}},

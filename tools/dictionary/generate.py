@@ -99,14 +99,21 @@ BOUND_PREFIXES = {
     "meta", "micro", "mid", "mis", "mono", "multi", "non", "poly", "pre", "pro", "pseudo", "quasi", "re",
     "semi", "sub", "super", "trans", "tri", "ultra", "un",
 }
-# The adverbs of degree that modify a positive adjective but not a
-# comparative ("very tall", not "very less").
 # Spellings kept in capitals although the lower-case word exists: "user
 # IDs" is far more often written than the psychologist's "ids".
 PREFER_CAPITALISED = {"ID"}
+# The adverbs of degree that modify a positive adjective but not a
+# comparative ("very tall", not "very less").
 DEGREE_ADVERBS = {
     "awfully", "exceedingly", "extremely", "fairly", "incredibly", "quite", "really", "so", "terribly", "too",
     "very",
+}
+# The adverbs of frequency, two of which side by side are redundant or
+# contradictory ("usually always"). Several are derived forms only
+# ("usual" + "ly"), so they get entries of their own.
+FREQUENCY_ADVERBS = {
+    "always", "constantly", "frequently", "never", "occasionally", "often", "rarely", "regularly",
+    "seldom", "sometimes", "usually",
 }
 
 # A word the tagged corpus saw this often in one part of speech keeps only
@@ -716,10 +723,16 @@ def build_entries():
         if verb in general and phrase not in general:
             general[phrase] = {"V", "/"}
     sections["general"] = sorted(general.items())
+    present = {word for entries in sections.values() for word, _ in entries}
+    for word in sorted(FREQUENCY_ADVERBS - present):
+        general[word] = set()
+    sections["general"] = sorted(general.items())
     for entries in sections.values():
         for word, flags in entries:
             if word in DEGREE_ADVERBS:
                 flags.update("R%")
+            if word in FREQUENCY_ADVERBS:
+                flags.update("R8")
     return sections
 
 

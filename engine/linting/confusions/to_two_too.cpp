@@ -87,6 +87,15 @@ bool quote_or_dash(char32_t c) {
   return std::find(std::begin(kMarks), std::end(kMarks), c) != std::end(kMarks);
 }
 
+// Whether code follows the adjective ending at `end`: the adjective then
+// modifies the thing the code names ("commands to new `iproute2` commands"),
+// and "to" is the preposition. A code span ends the chunk, so the match
+// shows nothing after the adjective.
+bool code_follows(Chars source, size_t end) {
+  while (end < source.size() && (source[end] == U' ' || source[end] == U'\t')) ++end;
+  return end < source.size() && source[end] == U'`';
+}
+
 // "to" before a plain adjective that closes its clause (sub-rules 1 and 2):
 // `sentence_end` says the match ends in a sentence end, which is then no
 // place for the adjective.
@@ -99,6 +108,7 @@ std::optional<Lint> to_too_adjective(const Match& m, bool sentence_end) {
   while (adjective < limit && m[adjective].kind.is_whitespace()) ++adjective;
   if (adjective >= limit || !plain_adjective(m[adjective])) return std::nullopt;
   if (named_in_the_text(m.source, m.text(adjective))) return std::nullopt;
+  if (code_follows(m.source, m[adjective].span.end)) return std::nullopt;
   size_t before = to;
   while (before > 0 && m[before - 1].kind.is_whitespace()) --before;
   if (before > 0 && takes_to(m[before - 1], m.source)) return std::nullopt;
@@ -296,6 +306,7 @@ std::unique_ptr<Linter> to_two_too_new(const RuleInputs&) { return std::make_uni
 
 constexpr RuleExample kToTwoTooExamples[] = {
     {RuleExample::Corrects, "I want too go.", "I want to go."},
+    {RuleExample::Allows, "Translation table from obsolete `net-tools` commands to new `iproute2` commands"},
 };
 
 constexpr RuleRow kRows[] = {

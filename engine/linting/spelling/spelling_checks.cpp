@@ -319,6 +319,14 @@ bool all_capitals(Chars w) {
   return letter;
 }
 
+// A capital after the first letter in a word that also has small letters:
+// a name written in camel case ("IBus", "GitLab", "OpenSSH"), not two words.
+bool camel_case_name(Chars w) {
+  const auto upper = [](char32_t c) { return c >= U'A' && c <= U'Z'; };
+  const auto lower = [](char32_t c) { return c >= U'a' && c <= U'z'; };
+  return w.size() > 1 && std::any_of(w.begin() + 1, w.end(), upper) && std::any_of(w.begin() + 1, w.end(), lower);
+}
+
 // A part of a hyphenated compound or name ("spamass-milter",
 // "clamav-freshclam") was joined on purpose, whatever its halves.
 bool hyphenated_part(const Match& m) {
@@ -422,7 +430,7 @@ std::optional<Lint> split_words_body(const Match& m) {
   const size_t n = w.size();
   if (is_laughter(w)) return std::nullopt;
   // An unknown word in capitals is an acronym ("IMAP"), not two words.
-  if (all_capitals(w)) return std::nullopt;
+  if (all_capitals(w) || camel_case_name(w)) return std::nullopt;
   const Dictionary& dictionary = *m.state.dictionary;
   if (derived_word(dictionary, w) || agent_noun(dictionary, w)) return std::nullopt;
   if (archaic_verb_form(dictionary, w)) return std::nullopt;

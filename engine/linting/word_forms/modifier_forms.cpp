@@ -382,6 +382,11 @@ constexpr RuleExample kTouristicExamples[] = {
     {RuleExample::Corrects, "touristic area", "tourist area"},
 };
 
+constexpr RuleExample kMultipleFrequencyAdverbsExamples[] = {
+    {RuleExample::Flags, "They usually, always arrive late.", "usually, always"},
+    {RuleExample::Allows, "They always arrive late."},
+};
+
 constexpr RuleRow kRows[] = {
     {"Addicting", RuleMap::Chunk, nullptr, &addicting_new, kAddictingDescription, SettingGroup::Misc,
      kAddictingExamples},
@@ -395,7 +400,7 @@ constexpr RuleRow kRows[] = {
     {"Touristic", RuleMap::Chunk, nullptr, &touristic_new, kTouristicDescription, SettingGroup::Dialect,
      kTouristicExamples},
     {"MultipleFrequencyAdverbs", RuleMap::Plain, &multiple_frequency_adverbs_new, nullptr, kFrequencyDescription,
-     SettingGroup::Style},
+     SettingGroup::Style, kMultipleFrequencyAdverbsExamples},
 };
 
 }  // namespace

@@ -3,8 +3,8 @@ import { EditorView } from '@codemirror/view';
 import { appState, type Pane } from '../state/app-state';
 import { showStatus } from '../foundation/status';
 import { recordDiagnostic } from '../foundation/diagnostics';
-import { renderMarkdown } from '../read/markdown-render';
-import { sanitizeReadModeFragment } from '../read/sanitize';
+import { renderMarkdownSlices } from '../read/markdown-render';
+import { SLICE_CHARS, cancelFill, fillInSlices, runningFill } from '../read/rendered-slices';
 import { handleReadModeClick } from '../read/link-policy';
 import { hydrateImages } from '../read/editor-images';
 import { isRestoringSession, scheduleSessionSave } from '../session/session';
@@ -67,25 +67,43 @@ function renderedView(pane: Pane): HTMLElement {
 // skipped: a long document takes far longer to render than to type in.
 const renderedText = new WeakMap<HTMLElement, string>();
 
-function fillRenderedView(pane: Pane, view: HTMLElement): void {
-  const content = pane.content;
-  if (renderedText.get(view) === content && view.firstElementChild) return;
+function showRenderFailure(view: HTMLElement, failure: unknown): void {
+  console.error('Could not render the preview', failure);
   const wrapper = document.createElement('div');
   wrapper.className = 'preview-content';
-  try {
-    // Document text reaches the page only through the sanitiser.
-    const fragment = sanitizeReadModeFragment(renderMarkdown(content, 'anchor'));
-    const hasImages = fragment.querySelector('[data-asset-src], [data-inline-src]') !== null;
-    wrapper.appendChild(fragment);
-    view.replaceChildren(wrapper);
-    renderedText.set(view, content);
-    if (hasImages) void hydrateImages(wrapper);
-  } catch (failure) {
-    console.error('Could not render the preview', failure);
-    wrapper.textContent = 'Error generating preview.';
-    view.replaceChildren(wrapper);
-    renderedText.delete(view);
+  wrapper.textContent = 'Error generating preview.';
+  view.replaceChildren(wrapper);
+  renderedText.delete(view);
+}
+
+function fillRenderedView(pane: Pane, view: HTMLElement): void {
+  const content = pane.content;
+  const running = runningFill(view);
+  if (running ? running.content === content : renderedText.get(view) === content && view.firstElementChild) return;
+  // A view showing a finished render keeps it until the new one is complete.
+  const live = running ? running.live : !renderedText.has(view) || !view.firstElementChild;
+  const wrapper = document.createElement('div');
+  wrapper.className = 'preview-content';
+  // Document text reaches the page only through the sanitiser. A short
+  // document is rendered at once; a long one's parse waits for the first turn.
+  let runs: string[] | (() => string[]) = () => renderMarkdownSlices(content, SLICE_CHARS);
+  if (content.length <= SLICE_CHARS) {
+    try {
+      runs = runs();
+    } catch (failure) {
+      cancelFill(view);
+      showRenderFailure(view, failure);
+      return;
+    }
   }
+  if (live) renderedText.delete(view);
+  fillInSlices(view, wrapper, content, runs, live, {
+    prepare: (nodes) => {
+      if (nodes.querySelector('[data-asset-src], [data-inline-src]') !== null) void hydrateImages(nodes);
+    },
+    done: () => renderedText.set(view, content),
+    failed: (failure) => showRenderFailure(view, failure),
+  });
 }
 
 export function renderPane(pane: Pane, rebuild = false): void {
@@ -108,8 +126,11 @@ export function renderPane(pane: Pane, rebuild = false): void {
     return;
   }
   pane.el.classList.remove('read-mode-active');
-  const rendered = pane.el.querySelector('.markdown-preview');
-  rendered?.remove();
+  const rendered = pane.el.querySelector<HTMLElement>('.markdown-preview');
+  if (rendered) {
+    cancelFill(rendered);
+    rendered.remove();
+  }
   if (pane.view) {
     if (!rebuild) {
       pane.view.focus();

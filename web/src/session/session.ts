@@ -3,6 +3,7 @@
 import type { EditorView } from '@codemirror/view';
 import { appState, type Pane } from '../state/app-state';
 import { groupView, slotGroup } from '../foundation/registry';
+import { renderedViewPosition, scrollRenderedView } from '../read/rendered-slices';
 
 // The stored writing session of one folder: which documents were open in
 // which panes, the active pane, carets and scroll offsets.
@@ -98,11 +99,13 @@ function positionOf(pane: Pane): Omit<SessionPane, 'file' | 'preview'> {
   }
   const view = pane.view;
   const main = view?.state.selection.main;
-  const scroller = view ? view.scrollDOM : pane.preview ? previewView(pane) : null;
+  const rendered = !view && pane.preview ? previewView(pane) : null;
+  const at = view ? { top: view.scrollDOM.scrollTop, left: view.scrollDOM.scrollLeft }
+    : rendered ? renderedViewPosition(rendered) : null;
   return {
     selection: { anchor: main?.anchor ?? 0, head: main?.head ?? 0 },
-    scrollTop: offset(scroller?.scrollTop),
-    scrollLeft: offset(scroller?.scrollLeft),
+    scrollTop: offset(at?.top),
+    scrollLeft: offset(at?.left),
   };
 }
 
@@ -218,10 +221,7 @@ function applyPosition(pane: Pane, entry: SessionPane, isCurrent: () => boolean)
     });
   } else {
     const rendered = previewView(pane);
-    if (rendered) {
-      rendered.scrollTop = entry.scrollTop;
-      rendered.scrollLeft = entry.scrollLeft;
-    }
+    if (rendered) scrollRenderedView(rendered, entry.scrollTop, entry.scrollLeft);
   }
 }
 
