@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "lib/page_assets/asset_hash.h"
+#include "engine/base/chars.h"
 #include "lib/base/sha256.h"
 
 namespace fs = std::filesystem;
@@ -53,13 +54,9 @@ void write_file(const fs::path& path, const std::string& content) {
   fs::rename(temp, path);
 }
 
-bool ends_with(const std::string& s, const std::string& suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 bool already_compressed(const std::string& key) {
   for (const char* ext : {".woff", ".woff2", ".png", ".jpg", ".jpeg", ".gif", ".webp"})
-    if (ends_with(key, ext)) return true;
+    if (key.ends_with(ext)) return true;
   return false;
 }
 
@@ -91,7 +88,7 @@ std::string csp_hash(const std::string& text) {
 }
 
 std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (char& c : s) c = parsel::ascii_lower(c);
   return s;
 }
 
@@ -289,8 +286,8 @@ int main(int argc, char** argv) {
       e.compressed = brotli(e.bytes, key);
       e.offset = blob.size();
       blob += e.compressed;
-      if (ends_with(key, ".js")) script_hashes.push_back(csp_hash(e.bytes));
-      if (ends_with(key, ".html")) page_hashes[key] = inline_script_hashes(e.bytes);
+      if (key.ends_with(".js")) script_hashes.push_back(csp_hash(e.bytes));
+      if (key.ends_with(".html")) page_hashes[key] = inline_script_hashes(e.bytes);
       entries.push_back(std::move(e));
     }
     const Index index = build_index(entries);

@@ -62,6 +62,7 @@
 
 #include "../measures.h"
 #include "engine/base/allocator_tuning.h"
+#include "engine/base/string_hash.h"
 #include "engine/document/engine_services.h"
 #include "engine/lint_group/segment_reuse.h"
 #include "grammar/grammar_check.h"
@@ -306,9 +307,9 @@ double cpu_ms() { return static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER
 // A short digest of a reply, exact in a double: replies of the same text
 // from differently prepared processes must be the same bytes.
 double reply_digest(std::string_view reply) {
-  uint32_t h = 2166136261u;
-  for (const char c : reply) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-  return h;
+  std::uint64_t h = parsel::kFnv1aBasis;
+  for (const char c : reply) h = parsel::fnv1a_mix(h, static_cast<unsigned char>(c));
+  return static_cast<double>(h >> 11);  // 53 bits
 }
 
 enum class FirstCheck { Cold, Parts, AfterWarmUp };

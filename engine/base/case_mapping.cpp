@@ -110,14 +110,8 @@ std::string lowercase_word(std::string_view word) {
       break;
     }
   }
+  if (ascii) return ascii_lower(word);
   std::string out;
-  if (ascii) {
-    out.assign(word);
-    for (char& ch : out) {
-      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-    }
-    return out;
-  }
   // ICU's root-locale mapping is the default full mapping, final sigma included.
   icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(word.data(), static_cast<int32_t>(word.size())));
   u.toLower(icu::Locale::getRoot());

@@ -53,6 +53,10 @@ constexpr char32_t normalize_typographic_char(char32_t c) {
   }
 }
 bool chars_need_normalizing(Chars chars);
+// ' and every form normalize_typographic_char turns into it (’ ‘ ʼ ＇).
+constexpr bool is_apostrophe_form(char32_t c) { return normalize_typographic_char(c) == U'\''; }
+// The two apostrophes writers type: ' and ’.
+constexpr bool is_typed_apostrophe(char32_t c) { return c == U'\'' || c == U'\u2019'; }
 
 // ASCII-only case helpers (the engine folds only A-Z unless stated).
 inline char32_t ascii_lower(char32_t c) { return (c >= U'A' && c <= U'Z') ? c + 32 : c; }
@@ -61,6 +65,14 @@ std::string ascii_lower(std::string_view text);
 inline char32_t ascii_upper(char32_t c) { return (c >= U'a' && c <= U'z') ? c - 32 : c; }
 inline bool is_ascii_letter(char32_t c) { return (c | 32) >= U'a' && (c | 32) <= U'z'; }
 inline bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+inline bool is_ascii_alnum(char32_t c) { return is_ascii_letter(c) || is_ascii_digit(c); }
+// The C locale's white space: space, \t, \n, \v, \f and \r.
+inline bool is_ascii_space(char32_t c) { return c == U' ' || (c >= U'\t' && c <= U'\r'); }
+inline std::string_view trim_ascii_space(std::string_view text) {
+  while (!text.empty() && is_ascii_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_ascii_space(text.back())) text.remove_suffix(1);
+  return text;
+}
 // a, e, i, o, u in either case (the letters, not the sounds).
 inline bool is_ascii_vowel(char32_t c) {
   const char32_t l = ascii_lower(c);
@@ -72,6 +84,7 @@ inline int hex_digit_value(char32_t c) {
   if ((c | 32) >= U'a' && (c | 32) <= U'f') return static_cast<int>((c | 32) - U'a' + 10);
   return -1;
 }
+inline bool is_ascii_hex_digit(char32_t c) { return hex_digit_value(c) >= 0; }
 // True when the characters equal the ASCII text with A-Z folded on both sides.
 bool chars_eq_ignore_ascii_case(Chars chars, std::string_view ascii);
 bool chars_eq_ignore_ascii_case(Chars a, Chars b);

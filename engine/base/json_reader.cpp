@@ -145,17 +145,9 @@ class Parser {
   unsigned hex4() {
     unsigned value = 0;
     for (int i = 0; i < 4; ++i) {
-      char c = peek();
-      int d;
-      if (c >= '0' && c <= '9')
-        d = c - '0';
-      else if (c >= 'a' && c <= 'f')
-        d = c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F')
-        d = c - 'A' + 10;
-      else
-        fail("invalid escape");
-      value = value * 16 + d;
+      const int d = hex_digit_value(peek());
+      if (d < 0) fail("invalid escape");
+      value = value * 16 + static_cast<unsigned>(d);
       advance();
     }
     return value;

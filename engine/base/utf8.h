@@ -41,6 +41,8 @@ constexpr std::size_t utf8_lead_length(unsigned char lead) {
 }
 char32_t next_scalar(std::string_view valid_utf8, std::size_t& i);
 std::size_t count_scalars(std::string_view valid_utf8);
+// The UTF-16 code units of one scalar: two above U+FFFF, else one.
+inline std::uint32_t utf16_units(char32_t c) { return c > 0xFFFF ? 2 : 1; }
 // The number of UTF-16 code units (a scalar above U+FFFF counts two), found
 // by counting lead bytes. A byte that can never lead a sequence (F5..FF)
 // counts one: it is read as the one U+FFFD it becomes.

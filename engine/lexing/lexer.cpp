@@ -13,8 +13,6 @@ namespace parsel {
 
 namespace {
 
-bool is_hex_digit(char32_t c) { return hex_digit_value(c) >= 0; }
-bool is_ascii_alnum(char32_t c) { return is_ascii_letter(c) || is_ascii_digit(c); }
 bool is_host_char(char32_t c) { return is_ascii_alnum(c) || c == U'-' || c == U'.'; }
 bool is_quote_char(char32_t c) { return c == U'"' || c == 0x201C || c == 0x201D; }
 bool is_scheme_char(char32_t c) { return is_ascii_alnum(c) || c == U'+' || c == U'-' || c == U'.'; }
@@ -23,7 +21,7 @@ bool in_list(char32_t c, std::u32string_view list) { return list.find(c) != std:
 
 // '%' and two hex digits at i.
 bool percent_escape_at(Chars s, size_t i) {
-  return i + 2 < s.size() + 0 && s[i] == U'%' && is_hex_digit(s[i + 1]) && is_hex_digit(s[i + 2]);
+  return i + 2 < s.size() + 0 && s[i] == U'%' && is_ascii_hex_digit(s[i + 1]) && is_ascii_hex_digit(s[i + 2]);
 }
 
 size_t run_of(Chars rest, char32_t c) {
@@ -230,13 +228,13 @@ double out_of_range_value(const std::string& lit) {
 }  // namespace
 
 std::optional<LexMatch> lex_hex_number(Chars rest) {
-  if (rest.size() < 3 || rest[0] != U'0' || rest[1] != U'x' || !is_hex_digit(rest[2])) return std::nullopt;
+  if (rest.size() < 3 || rest[0] != U'0' || rest[1] != U'x' || !is_ascii_hex_digit(rest[2])) return std::nullopt;
   size_t i = 2;
   uint64_t value = 0;
   bool overflow = false;
-  while (i < rest.size() && is_hex_digit(rest[i])) {
+  while (i < rest.size() && is_ascii_hex_digit(rest[i])) {
     char32_t c = rest[i];
-    uint64_t d = is_ascii_digit(c) ? c - U'0' : (c | 32) - U'a' + 10;
+    const uint64_t d = static_cast<uint64_t>(hex_digit_value(c));
     if (value > (UINT64_MAX >> 4)) overflow = true;
     value = (value << 4) | d;
     ++i;

@@ -9,8 +9,6 @@ namespace {
 bool is_ascii_punct(char c) {
   return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) || (c >= 0x7B && c <= 0x7E);
 }
-bool is_alnum(char c) { return (c >= '0' && c <= '9') || ((c | 32) >= 'a' && (c | 32) <= 'z'); }
-bool is_hex(char c) { return hex_digit_value(c) >= 0; }
 
 // Length of an entity or numeric reference at i ("&amp;", "&#38;", "&#x26;"), 0 if none.
 size_t reference_len(std::string_view s, size_t i, size_t limit) {
@@ -21,12 +19,12 @@ size_t reference_len(std::string_view s, size_t i, size_t limit) {
     bool hex = j < limit && (s[j] == 'x' || s[j] == 'X');
     if (hex) ++j;
     size_t d = j;
-    while (j < limit && j - d < 8 && (hex ? is_hex(s[j]) : (s[j] >= '0' && s[j] <= '9'))) ++j;
+    while (j < limit && j - d < 8 && (hex ? is_ascii_hex_digit(s[j]) : is_ascii_digit(s[j]))) ++j;
     if (j == d || j >= limit || s[j] != ';') return 0;
     return j + 1 - i;
   }
   size_t d = j;
-  while (j < limit && j - d < 32 && is_alnum(s[j])) ++j;
+  while (j < limit && j - d < 32 && is_ascii_alnum(s[j])) ++j;
   if (j == d || j >= limit || s[j] != ';') return 0;
   return j + 1 - i;
 }

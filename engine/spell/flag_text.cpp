@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/base/chars.h"
+
 namespace parsel {
 
 namespace {
@@ -42,29 +44,14 @@ constexpr std::array<std::pair<std::string_view, OrthographyFlags>, 9> kOrthogra
     {"ROMAN_NUMERALS", OrthographyFlags::ROMAN_NUMERALS},
 }};
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // Unsigned hexadecimal of at most `max`, with an optional leading "+".
 std::optional<std::uint64_t> parse_hex(std::string_view digits, std::uint64_t max) {
   if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
   if (digits.empty()) return std::nullopt;
   std::uint64_t value = 0;
   for (char c : digits) {
-    int d;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
-    else
-      return std::nullopt;
+    const int d = hex_digit_value(c);
+    if (d < 0) return std::nullopt;
     if (value > (max - d) / 16) return std::nullopt;
     value = value * 16 + d;
   }
@@ -74,12 +61,12 @@ std::optional<std::uint64_t> parse_hex(std::string_view digits, std::uint64_t ma
 template <class F, std::size_t N>
 FlagParseResult<F> parse_flags(std::string_view text, const std::array<std::pair<std::string_view, F>, N>& table) {
   using U = std::underlying_type_t<F>;
-  text = trim(text);
+  text = trim_ascii_space(text);
   U bits = 0;
   if (text.empty()) return F{};
   for (;;) {
     std::size_t bar = text.find('|');
-    std::string_view part = trim(text.substr(0, bar));
+    std::string_view part = trim_ascii_space(text.substr(0, bar));
     if (part.empty()) return FlagParseError::EmptyFlag;
     if (part.substr(0, 2) == "0x") {
       auto value = parse_hex(part.substr(2), static_cast<U>(~U{0}));

@@ -1,5 +1,6 @@
 #include "engine/spell/irregular_forms.h"
 
+#include "engine/base/chars.h"
 #include "engine/base/fatal_error.h"
 #include "engine/base/once_value.h"
 #include "engine/base/json_reader.h"
@@ -41,10 +42,7 @@ std::string_view embedded(const unsigned char* data, unsigned long long size) {
 bool ascii_case_insensitive_equal(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
   }
   return true;
 }

@@ -1,35 +1,10 @@
 #include "engine/spell/orthography.h"
 
-#include <unicode/uchar.h>
-#include <unicode/uscript.h>
+#include "engine/lexing/char_class.h"
 
 namespace parsel {
 
 namespace {
-
-// A word letter as the lexer counts it: a Latin-script alphabetic character
-// that is not numeric and not white space.
-bool is_letter(char32_t c) {
-  if (is_ascii_letter(c)) return true;
-  if (c < 0xAA) return false;
-  UChar32 u = static_cast<UChar32>(c);
-  if (!u_isUAlphabetic(u) || u_isUWhiteSpace(u)) return false;
-  if (u_getNumericValue(u) != U_NO_NUMERIC_VALUE) return false;
-  UErrorCode status = U_ZERO_ERROR;
-  return uscript_getScript(u, &status) == USCRIPT_LATIN && U_SUCCESS(status);
-}
-
-bool is_lower(char32_t c) {
-  if (c >= U'a' && c <= U'z') return true;
-  return c >= 0xAA && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE);
-}
-
-bool is_upper(char32_t c) {
-  if (c >= U'A' && c <= U'Z') return true;
-  return c >= 0xC0 && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE);
-}
-
-bool is_apostrophe(char32_t c) { return c == 0x27 || c == 0x2BC || c == 0x2018 || c == 0x2019 || c == 0xFF07; }
 
 // Reads one decimal group (one, five, ten) from position i.
 std::size_t read_group(Chars w, std::size_t i, char32_t one, char32_t five, char32_t ten) {
@@ -95,16 +70,17 @@ OrthographyFlags orthography_flags_of(Chars word) {
       flags |= O::HYPHENATED;
       continue;
     }
-    if (is_apostrophe(c)) {
+    if (is_apostrophe_form(c)) {
       flags |= O::APOSTROPHE;
       continue;
     }
-    if (!is_letter(c)) continue;
+    // A letter as the lexer counts it in a word.
+    if (!is_word_char(c)) continue;
     bool first = letters == 0;
-    if (is_lower(c)) {
+    if (is_lowercase(c)) {
       all_upper = false;
       (first ? first_lower : lower_after) = true;
-    } else if (is_upper(c)) {
+    } else if (is_upper_letter(c)) {
       all_lower = false;
       (first ? first_upper : upper_after) = true;
     } else {

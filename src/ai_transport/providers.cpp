@@ -18,10 +18,6 @@ const char* role_name(Role role) {
   return "user";
 }
 
-bool ends_with(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
 json messages_to_json(const std::vector<Message>& messages, std::size_t from) {
   json out = json::array();
   for (std::size_t i = from; i < messages.size(); ++i)
@@ -80,14 +76,14 @@ std::variant<std::string, AiError> ai_endpoint_url(const Destination& d) {
   switch (d.provider) {
     case Provider::Disabled: return no_destination;
     case Provider::Anthropic:
-      if (ends_with(base, "/messages")) return origin + base;
-      if (ends_with(base, "/v1")) return origin + base + "/messages";
+      if (base.ends_with("/messages")) return origin + base;
+      if (base.ends_with("/v1")) return origin + base + "/messages";
       return origin + base + "/v1/messages";
     case Provider::Openai:
     case Provider::Custom: return origin + base + "/chat/completions";
     case Provider::Ollama: return origin + base + "/api/chat";
     case Provider::Gemini: {
-      if (ends_with(base, "generateContent")) return origin + base;
+      if (base.ends_with("generateContent")) return origin + base;
       if (url->opaque_path) return no_destination;
       std::vector<std::string> segments = parse_path(base, url->special());
       if (!segments.empty() && segments.back().empty()) segments.pop_back();

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "ai_transport/providers.h"
+#include "ai_transport/transport_test_seam.h"
 #include "ai_transport/url.h"
 #include "engine/base/utf8.h"
 
@@ -121,6 +122,7 @@ AiResult race_ai_exchange(HttpClient& client, PreparedExchange exchange, CancelS
     if (race->cancelled) return AiError::of(AiErrorKind::Cancelled);  // nothing sent
   }
   HttpRequest http = exchange.http;
+  reach_test_servers(http);
   const std::uint64_t id = client.start(std::move(http), [race](HttpResponse response) {
     std::lock_guard g(race->mutex);
     race->answer = std::move(response);

@@ -10,7 +10,7 @@
 #include "ai_transport/ai_request.h"
 #include "ai_transport/credential.h"
 #include "ai_transport/destination.h"
-#include "ai_transport/http_client.h"
+#include "lib/base/http_client.h"
 #include "ai_transport/in_flight.h"
 
 namespace mq::ai {

@@ -43,4 +43,11 @@ TransportTestSeam transport_test_seam() {
 TransportTestSeam transport_test_seam() { return {}; }
 #endif
 
+void reach_test_servers(HttpRequest& request) {
+  TransportTestSeam seam = transport_test_seam();
+  request.ca_file = std::move(seam.ca_file);
+  request.connect_to = std::move(seam.connect_to);
+  request.remote_peers = std::move(seam.remote_peers);
+}
+
 }  // namespace mq::ai

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "lib/base/http_client.h"
+
 namespace mq::ai {
 
 struct TransportTestSeam {
@@ -25,5 +27,8 @@ struct TransportTestSeam {
 };
 
 TransportTestSeam transport_test_seam();
+
+// The request with the seam's authority, redirections and remote peers.
+void reach_test_servers(HttpRequest& request);
 
 }  // namespace mq::ai

@@ -1,6 +1,7 @@
 #include "ai_transport/url.h"
 
 #include "engine/base/chars.h"
+#include "lib/base/percent_decode.h"
 
 #include <unicode/uidna.h>
 
@@ -11,11 +12,11 @@
 namespace mq::ai {
 namespace {
 
-bool ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
-bool ascii_hex(char c) { return parsel::hex_digit_value(c) >= 0; }
 using parsel::ascii_lower;
 using parsel::hex_digit_value;
+using parsel::is_ascii_digit;
+using parsel::is_ascii_hex_digit;
+using parsel::is_ascii_letter;
 
 bool is_special_scheme(std::string_view s) {
   return s == "http" || s == "https" || s == "ws" || s == "wss" || s == "ftp" || s == "file";
@@ -47,19 +48,6 @@ void percent_encode(std::string& out, std::string_view text, EncodeSet set) {
       out.push_back(static_cast<char>(c));
     }
   }
-}
-
-std::string percent_decode(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && ascii_hex(text[i + 1]) && ascii_hex(text[i + 2])) {
-      out.push_back(static_cast<char>(hex_digit_value(text[i + 1]) * 16 + hex_digit_value(text[i + 2])));
-      i += 2;
-    } else {
-      out.push_back(text[i]);
-    }
-  }
-  return out;
 }
 
 bool forbidden_host(unsigned char c) {
@@ -102,9 +90,9 @@ std::optional<std::uint64_t> ipv4_number(std::string_view part) {
   std::uint64_t value = 0;
   for (char c : part) {
     int d;
-    if (radix == 16 && ascii_hex(c))
+    if (radix == 16 && is_ascii_hex_digit(c))
       d = hex_digit_value(c);
-    else if (radix == 10 && ascii_digit(c))
+    else if (radix == 10 && is_ascii_digit(c))
       d = c - '0';
     else if (radix == 8 && c >= '0' && c <= '7')
       d = c - '0';
@@ -184,7 +172,7 @@ std::optional<std::string> parse_ipv6(std::string_view in) {
     }
     unsigned value = 0;
     int length = 0;
-    while (length < 4 && p < in.size() && ascii_hex(at(p))) {
+    while (length < 4 && p < in.size() && is_ascii_hex_digit(at(p))) {
       value = value * 16 + hex_digit_value(at(p));
       ++p;
       ++length;
@@ -202,8 +190,8 @@ std::optional<std::string> parse_ipv6(std::string_view in) {
           else
             return std::nullopt;
         }
-        if (!ascii_digit(at(p))) return std::nullopt;
-        while (ascii_digit(at(p))) {
+        if (!is_ascii_digit(at(p))) return std::nullopt;
+        while (is_ascii_digit(at(p))) {
           const int n = at(p) - '0';
           if (v4 == -1)
             v4 = n;
@@ -320,8 +308,11 @@ std::optional<std::string> parse_host(std::string_view input, bool special) {
     return out;
   }
   if (input.empty()) return std::nullopt;
-  const std::string decoded = percent_decode(input);
-  auto ascii = domain_to_ascii(decoded);
+  // A malformed escape, a NUL or bytes that are not UTF-8 could never make a
+  // valid domain, so the strict decoder's refusal is the host's.
+  const std::optional<std::string> decoded = percent_decode(input);
+  if (!decoded) return std::nullopt;
+  auto ascii = domain_to_ascii(*decoded);
   if (!ascii) return std::nullopt;
   for (unsigned char c : *ascii)
     if (forbidden_domain(c)) return std::nullopt;
@@ -412,9 +403,9 @@ std::optional<Url> parse_url(std::string_view raw) {
 
   Url url;
   std::size_t p = 0;
-  if (input.empty() || !ascii_alpha(input[0])) return std::nullopt;
-  while (p < input.size() &&
-         (ascii_alpha(input[p]) || ascii_digit(input[p]) || input[p] == '+' || input[p] == '-' || input[p] == '.'))
+  if (input.empty() || !is_ascii_letter(input[0])) return std::nullopt;
+  while (p < input.size() && (is_ascii_letter(input[p]) || is_ascii_digit(input[p]) || input[p] == '+' ||
+                              input[p] == '-' || input[p] == '.'))
     url.scheme.push_back(ascii_lower(input[p++]));
   if (p >= input.size() || input[p] != ':') return std::nullopt;
   ++p;
@@ -473,7 +464,7 @@ std::optional<Url> parse_url(std::string_view raw) {
         if (!port_text.empty()) {
           std::uint32_t port = 0;
           for (char c : port_text) {
-            if (!ascii_digit(c)) return std::nullopt;
+            if (!is_ascii_digit(c)) return std::nullopt;
             port = port * 10 + (c - '0');
             if (port > 65535) return std::nullopt;
           }

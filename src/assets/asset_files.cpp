@@ -7,35 +7,12 @@
 
 #include "assets/asset_error.h"
 #include "lib/base/json_writer.h"
-#include "engine/base/chars.h"
-#include "lib/base/json_writer.h"
 #include "lib/storage/file_read.h"
 #include "lib/storage/os_error.h"
 #include "lib/storage/paths.h"
 #include "lib/storage/utf8.h"
 
 namespace mq::assets {
-
-namespace {}  // namespace
-
-std::optional<std::string> percent_decode_path(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out.push_back(text[i]);
-      continue;
-    }
-    if (text.size() - i < 3) return std::nullopt;
-    const int hi = parsel::hex_digit_value(text[i + 1]);
-    const int lo = parsel::hex_digit_value(text[i + 2]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    out.push_back(static_cast<char>(hi * 16 + lo));
-    i += 2;
-  }
-  if (!parsel::is_valid_utf8(out)) return std::nullopt;
-  return out;
-}
 
 AssetFile resolve_asset_path(const std::filesystem::path& workspace, std::string_view relative) {
   if (relative.empty() || relative.find('\0') != std::string_view::npos) fail_asset(invalid_path_error());

@@ -20,7 +20,6 @@ struct AssetFile {
   ImageInfo info;
 };
 
-std::optional<std::string> percent_decode_path(std::string_view text);
 // Throws AssetFailure.
 AssetFile resolve_asset_path(const std::filesystem::path& workspace, std::string_view relative);
 // 4-byte big-endian header length, the JSON header, the image bytes.

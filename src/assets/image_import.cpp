@@ -6,6 +6,7 @@
 
 #include "assets/asset_error.h"
 #include "assets/asset_files.h"
+#include "lib/base/percent_decode.h"
 #include "lib/base/sha256.h"
 #include "update_lock/update_lock.h"
 #include "lib/storage/atomic_write.h"
@@ -61,7 +62,7 @@ std::optional<std::string> usable_name_header(const std::optional<std::string>& 
 
 std::string image_stem(const std::optional<std::string>& name) {
   if (!name || name->size() > kMaxNameHeaderBytes) return "image";
-  auto decoded = percent_decode_path(*name);
+  auto decoded = percent_decode(*name);
   if (!decoded) return "image";
   std::string_view part(*decoded);
   const std::size_t slash = part.find_last_of("/\\");

@@ -3,12 +3,11 @@
 #include <sys/utsname.h>
 
 #include "lib/base/json_writer.h"
+#include "engine/base/chars.h"
 #include "engine/base/utf8.h"
 
 namespace mq {
 namespace {
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 constexpr const char* kArch =
 #if defined(__x86_64__)
@@ -22,8 +21,7 @@ constexpr const char* kArch =
 }  // namespace
 
 std::string normalize_version(std::string_view text) {
-  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+  text = parsel::trim_ascii_space(text);
   std::string out;
   for (char c : text) {
     if (!((c >= '0' && c <= '9') || c == '.') || out.size() == 32) break;

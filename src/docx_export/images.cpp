@@ -13,6 +13,7 @@
 
 #include "assets/asset_files.h"
 #include "docx_export/xml_text.h"
+#include "lib/base/percent_decode.h"
 
 namespace mq::docx {
 namespace {
@@ -203,7 +204,7 @@ std::optional<EmbeddedImage> load_image(bool in_footnote, ImageBudget* budget, s
   if (colon != std::string_view::npos && ref.substr(0, colon).find('/') == std::string_view::npos) return std::nullopt;
   if (ref.empty() || ref[0] == '/' || ref[0] == '\\') return std::nullopt;
   ref = ref.substr(0, ref.find_first_of("?#"));
-  const std::optional<std::string> decoded = assets::percent_decode_path(ref);
+  const std::optional<std::string> decoded = percent_decode(ref);
   if (!decoded) return std::nullopt;
   EmbeddedImage image;
   try {

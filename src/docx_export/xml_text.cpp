@@ -64,9 +64,6 @@ constexpr Named kNamed[] = {
     {"yen", 0xA5},      {"dagger", 0x2020}, {"Dagger", 0x2021},
 };
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_hex(char c) { return parsel::hex_digit_value(c) >= 0; }
-
 }  // namespace
 
 std::string decode_character_references(std::string_view text) {
@@ -92,11 +89,11 @@ std::string decode_character_references(std::string_view text) {
       bool ok = !digits.empty() && digits.size() <= (hex ? 6u : 7u);
       std::uint32_t value = 0;
       for (char c : digits) {
-        if (!(hex ? is_hex(c) : is_digit(c))) {
+        if (!(hex ? parsel::is_ascii_hex_digit(c) : parsel::is_ascii_digit(c))) {
           ok = false;
           break;
         }
-        const std::uint32_t d = is_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
+        const auto d = static_cast<std::uint32_t>(parsel::hex_digit_value(c));
         value = value * (hex ? 16 : 10) + d;
       }
       if (ok) {

@@ -12,7 +12,7 @@ namespace mq {
 std::vector<std::uint64_t> utf16_prefix_table(Chars chars) {
   std::vector<std::uint64_t> table(chars.size() + 1);
   table[0] = 0;
-  for (std::size_t i = 0; i < chars.size(); ++i) table[i + 1] = table[i] + (chars[i] > 0xFFFF ? 2 : 1);
+  for (std::size_t i = 0; i < chars.size(); ++i) table[i + 1] = table[i] + utf16_units(chars[i]);
   return table;
 }
 

@@ -5,7 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "ai_transport/http_client.h"
+#include "lib/base/http_client.h"
 #include "ai_transport/text.h"
 #include "ai_transport/transport_test_seam.h"
 #include "lib/base/json_writer.h"
@@ -28,8 +28,8 @@ std::uint16_t probed_port(std::uint16_t usual, const ai::TransportTestSeam& seam
   return usual;
 }
 
-std::optional<LocalAiServer> row_of(const KnownLocalServer& known, const std::string& root, const ai::HttpResponse& r) {
-  if (r.outcome != ai::HttpResponse::Outcome::Answered) return std::nullopt;
+std::optional<LocalAiServer> row_of(const KnownLocalServer& known, const std::string& root, const HttpResponse& r) {
+  if (r.outcome != HttpResponse::Outcome::Answered) return std::nullopt;
   LocalAiServer row{known.name,
                     root + (known.open_ai_compatible ? "/v1" : ""),
                     known.open_ai_compatible ? "custom" : "ollama",
@@ -69,8 +69,8 @@ std::optional<std::vector<std::string>> parse_model_list(const json& value, bool
 }
 
 std::vector<LocalAiServer> detect_local_servers() {
-  auto built = ai::HttpClient::build(std::chrono::milliseconds(600));
-  auto* client = std::get_if<std::unique_ptr<ai::HttpClient>>(&built);
+  auto built = HttpClient::build(std::chrono::milliseconds(600));
+  auto* client = std::get_if<std::unique_ptr<HttpClient>>(&built);
   if (!client) return {};
   const ai::TransportTestSeam seam = ai::transport_test_seam();
   constexpr std::size_t n = std::size(kKnownServers);
@@ -78,7 +78,7 @@ std::vector<LocalAiServer> detect_local_servers() {
   struct Probes {
     std::mutex mutex;
     std::condition_variable changed;
-    std::optional<ai::HttpResponse> answers[n];
+    std::optional<HttpResponse> answers[n];
     std::size_t done = 0;
   };
   auto probes = std::make_shared<Probes>();
@@ -86,14 +86,15 @@ std::vector<LocalAiServer> detect_local_servers() {
   for (std::size_t i = 0; i < n; ++i) {
     const KnownLocalServer& known = kKnownServers[i];
     roots[i] = "http://127.0.0.1:" + std::to_string(probed_port(known.port, seam));
-    ai::HttpRequest request;
+    HttpRequest request;
     request.post = false;
     // The probe goes to the server's root, never below the reported base URL.
     request.url = roots[i] + (known.open_ai_compatible ? "/v1/models" : "/api/tags");
     request.body_limit = kModelListLimit;
     request.require_loopback_peer = true;
     request.skip_refusal_body = true;
-    (*client)->start(std::move(request), [probes, i](ai::HttpResponse response) {
+    ai::reach_test_servers(request);
+    (*client)->start(std::move(request), [probes, i](HttpResponse response) {
       std::lock_guard g(probes->mutex);
       probes->answers[i] = std::move(response);
       ++probes->done;

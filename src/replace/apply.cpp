@@ -9,6 +9,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "engine/base/chars.h"
 #include "engine/base/utf8.h"
 #include "replace/history_pack.h"
 #include "replace/in_parallel.h"
@@ -400,9 +401,8 @@ std::optional<std::string> parse_commit_id(std::string_view text) {
   if (text.empty() || text.size() > 40) return std::nullopt;
   std::string id;
   for (char c : text) {
-    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    if (!hex) return std::nullopt;
-    id.push_back(static_cast<char>(c >= 'A' && c <= 'F' ? c + 32 : c));
+    if (!parsel::is_ascii_hex_digit(c)) return std::nullopt;
+    id.push_back(parsel::ascii_lower(c));
   }
   id.resize(40, '0');
   return id;

@@ -18,9 +18,9 @@ namespace {
 
 enum class Scalar { null, boolean, integer, floating, string };
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using parsel::is_ascii_digit;
+using parsel::is_ascii_hex_digit;
 bool is_octal(char c) { return c >= '0' && c <= '7'; }
-bool is_hex(char c) { return parsel::hex_digit_value(c) >= 0; }
 
 // Skips the characters that satisfy `pred` from `i` on; true when at least one did.
 template <class Pred>
@@ -39,11 +39,11 @@ bool is_core_integer(const std::string& text) {
   std::size_t i = 0;
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'o' || text[1] == 'x')) {
     i = 2;
-    const bool any = text[1] == 'o' ? skip_all(text, i, is_octal) : skip_all(text, i, is_hex);
+    const bool any = text[1] == 'o' ? skip_all(text, i, is_octal) : skip_all(text, i, is_ascii_hex_digit);
     return any && i == text.size();
   }
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-  return skip_all(text, i, is_digit) && i == text.size();
+  return skip_all(text, i, is_ascii_digit) && i == text.size();
 }
 
 // [-+]?(\.[0-9]+|[0-9]+(\.[0-9]*)?)([eE][-+]?[0-9]+)? | [-+]?\.(inf|Inf|INF) | \.(nan|NaN|NAN)
@@ -53,20 +53,20 @@ bool is_core_float(const std::string& text) {
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
   const std::string rest = text.substr(i);
   if (is_one_of(rest, {".inf", ".Inf", ".INF"})) return true;
-  if (skip_all(text, i, is_digit)) {
+  if (skip_all(text, i, is_ascii_digit)) {
     if (i < text.size() && text[i] == '.') {
       ++i;
-      skip_all(text, i, is_digit);
+      skip_all(text, i, is_ascii_digit);
     }
   } else {
     if (i >= text.size() || text[i] != '.') return false;
     ++i;
-    if (!skip_all(text, i, is_digit)) return false;
+    if (!skip_all(text, i, is_ascii_digit)) return false;
   }
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-    if (!skip_all(text, i, is_digit)) return false;
+    if (!skip_all(text, i, is_ascii_digit)) return false;
   }
   return i == text.size();
 }

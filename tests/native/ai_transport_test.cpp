@@ -14,6 +14,8 @@
 
 namespace fs = std::filesystem;
 using namespace mq::ai;
+using mq::HttpClient;
+using mq::is_loopback_address;
 using mq::testing::MockAiServer;
 using mq::testing::TestCa;
 using nlohmann::json;

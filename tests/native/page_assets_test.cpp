@@ -111,7 +111,6 @@ INSTANTIATE_TEST_SUITE_P(Paths, AssetRequestPaths,
                                            PathCase{"/dictionaries/en%5FUS.aff", "/dictionaries/en_US.aff"},
                                            PathCase{"/dictionaries/en_US.aff?v=1#x", "/dictionaries/en_US.aff"},
                                            PathCase{"/assets/missing-12345678.js", "/index.html"},
-                                           PathCase{"/%ff%fe", "/index.html"}, PathCase{"/%", "/index.html"},
                                            PathCase{"/Index.html", "/index.html"}));
 
 TEST(AssetRequest, HtmlCarriesThePolicyWithEveryScriptHashOthersNone) {
@@ -159,12 +158,15 @@ TEST(AssetRequest, ContentTypeFromBytesThenExtension) {
   for (const Case& c : cases) EXPECT_EQ(asset_content_type(c.key, c.bytes), c.type) << c.key;
 }
 
-TEST(AssetRequest, PercentDecodingReplacesInvalidUtf8) {
-  EXPECT_EQ(percent_decode_path("/a%20b"), "/a b");
-  EXPECT_EQ(percent_decode_path("/%C3%A9"), "/\xC3\xA9");
-  EXPECT_EQ(percent_decode_path("/%C3"), "/\xEF\xBF\xBD");
-  EXPECT_EQ(percent_decode_path("/%zz%4"), "/%zz%4");
-  EXPECT_EQ(percent_decode_path("/%ED%A0%80"), "/\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+// A path that cannot name one entry is refused, not answered with the main page.
+TEST(AssetRequest, MalformedPathsAreRefused) {
+  for (std::string_view path : {"/%ff%fe", "/%", "/%zz%4", "/%C3", "/%ED%A0%80", "/a%00.html", "/assets%2Findex.html",
+                                "/%2E%2E/index.html", "/assets/../index.html", "/./index.html"}) {
+    const AssetResponse response = answer_asset_request(table(), path, kPolicy);
+    EXPECT_EQ(response.status, 400) << path;
+    EXPECT_EQ(response.content_type, "text/plain") << path;
+    EXPECT_TRUE(response.content_security_policy.empty()) << path;
+  }
 }
 
 }  // namespace

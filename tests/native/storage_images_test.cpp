@@ -5,6 +5,7 @@
 #include "assets/asset_files.h"
 #include "assets/current_workspace.h"
 #include "assets/images.h"
+#include "lib/base/percent_decode.h"
 #include "update_lock/update_lock.h"
 #include "native/support/storage_fixture.h"
 
@@ -107,13 +108,42 @@ TEST(StorageImages, DecoderLimits) {
   EXPECT_EQ(e.message, pixels_message("GIFs may have at most 200 frames"));
 }
 
-TEST(StorageImages, PercentDecoding) {
-  EXPECT_EQ(percent_decode_path("a%20b+c"), std::optional<std::string>("a b+c"));
-  EXPECT_EQ(percent_decode_path("%C3%A9"), std::optional<std::string>("\xC3\xA9"));
-  EXPECT_EQ(percent_decode_path("%"), std::nullopt);
-  EXPECT_EQ(percent_decode_path("%2"), std::nullopt);
-  EXPECT_EQ(percent_decode_path("%zz"), std::nullopt);
-  EXPECT_EQ(percent_decode_path("%FF"), std::nullopt);
+// Names and paths from URLs: a note's image destination, an imported
+// image's name, the page's requests. `request` is the request path's answer.
+TEST(PercentDecode, RefusesWhatIsNotOneUtf8Path) {
+  const std::optional<std::string> none;
+  struct Case {
+    std::string_view text;
+    std::optional<std::string> plain, request;
+  } cases[] = {
+      {"a%20b+c", "a b+c", "a b+c"},  // '+' is no space
+      {"assets/Holiday Snap.png", "assets/Holiday Snap.png", "assets/Holiday Snap.png"},
+      {"%C3%A9t%c3%a9", "\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
+      {"\xC3\xA9", "\xC3\xA9", "\xC3\xA9"},
+      {"", "", ""},
+      {"%25", "%", "%"},
+      {"%", none, none},
+      {"a%2", none, none},
+      {"%zz", none, none},
+      {"%+1", none, none},
+      {"%FF", none, none},
+      {"%C3", none, none},        // cut short
+      {"%C0%AF", none, none},     // overlong '/'
+      {"%ED%A0%80", none, none},  // a surrogate
+      {"a%00b", none, none},
+      {std::string_view("a\0b", 3), none, none},
+      {"a%2Fb", "a/b", none},
+      {"a%5cb", "a\\b", none},
+      {"a/b", "a/b", "a/b"},
+      {"../a", "../a", none},
+      {"a/%2E%2E/b", "a/../b", none},
+      {"a/./b", "a/./b", none},
+      {"a/..b/.c", "a/..b/.c", "a/..b/.c"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(mq::percent_decode(c.text), c.plain) << c.text;
+    EXPECT_EQ(mq::percent_decode_request_path(c.text), c.request) << c.text;
+  }
 }
 
 TEST(StorageImages, ServingPaths) {

@@ -20,9 +20,7 @@ namespace {
 bool ends_folded(std::string_view text, std::string_view lower) {
   if (text.size() < lower.size()) return false;
   for (size_t i = 0; i < lower.size(); ++i) {
-    char c = text[text.size() - lower.size() + i];
-    if (c >= 'A' && c <= 'Z') c = char(c + 32);
-    if (c != lower[i]) return false;
+    if (ascii_lower(text[text.size() - lower.size() + i]) != lower[i]) return false;
   }
   return true;
 }

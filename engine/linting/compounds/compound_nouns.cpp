@@ -21,12 +21,6 @@ constexpr std::string_view kCompoundNounsDescription =
 
 enum class Place : uint8_t { AfterDeterminerOrAdjective, BeforeAuxiliaryVerb, AfterPossessive };
 
-std::string utf8_of(Chars text) {
-  std::string out;
-  for (char32_t c : text) append_utf8(out, c);
-  return out;
-}
-
 // One sub-rule: its pattern and the merge record the pattern itself uses.
 class CompoundNounPart final : public ExprLinter {
  public:
@@ -112,7 +106,7 @@ std::optional<Lint> CompoundNounPart::match_to_lint(Tokens m, Chars source) cons
                      {case_copied(joined->view(), written)});
     case Place::BeforeAuxiliaryVerb:
       return lint_of(span, LintKind::WordChoice, 63,
-                     "The auxiliary verb \u201C" + utf8_of(token_chars(m[4], source)) +
+                     "The auxiliary verb \u201C" + chars_to_utf8(token_chars(m[4], source)) +
                          "\u201D implies the existence of the closed compound noun \u201C" + closed + "\u201D.",
                      {case_copied(joined->view(), written)});
     case Place::AfterPossessive: break;

@@ -70,7 +70,7 @@ const std::map<std::string, std::string>& compound_to_phrase() {
          {"a few", "a lot", "as well", "at all", "at least", "each other", "in case", "in fact", "in front", "up to"}) {
       std::string closed;
       for (char c : phrase)
-        if (c != ' ') closed += char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        if (c != ' ') closed += ascii_lower(c);
       out[closed] = std::string(phrase);
     }
     return out;

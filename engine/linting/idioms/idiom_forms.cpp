@@ -63,11 +63,6 @@ std::shared_ptr<const ExprLinter> behind_the_scenes_new(const RuleInputs&) {
       &behind_the_scenes_body, kBehindTheScenes);
 }
 
-bool is_sentence_terminator(const Token& token) {
-  return token.kind.is_paragraph_break() || token.kind.is_punctuation_kind(PunctuationKind::Period) ||
-         token.kind.is_punctuation_kind(PunctuationKind::Exclamation) ||
-         token.kind.is_punctuation_kind(PunctuationKind::Question);
-}
 bool is_comma(const Token& token) { return token.kind.is_punctuation_kind(PunctuationKind::Comma); }
 bool is_quote(const Token& token) { return token.kind.is_punctuation_kind(PunctuationKind::Quote); }
 std::optional<Lint> for_free_of_charge_body(const Match& m) {

@@ -10,8 +10,7 @@ namespace parsel {
 
 namespace {
 
-bool is_letter(char32_t c) { return is_ascii_letter(c) || (c >= 0xAA && is_alphabetic(c)); }
-bool is_lower_letter(char32_t c) { return is_letter(c) && !is_upper_letter(c); }
+bool is_lower_letter(char32_t c) { return is_alphabetic(c) && !is_upper_letter(c); }
 
 enum class CaseClass : uint8_t { Upper, Lower, Other };
 CaseClass case_class(char32_t c) {
@@ -109,7 +108,7 @@ std::optional<InitialSound> indefinite_article_for(Chars word, DialectFlags dial
   }
   if (!has_lower) {
     if (word.size() < 3) return letter_by_letter(word[0]);
-    if (!is_letter(word[0]) || !is_letter(word[1]) || !is_letter(word[2])) return letter_by_letter(word[0]);
+    if (!is_alphabetic(word[0]) || !is_alphabetic(word[1]) || !is_alphabetic(word[2])) return letter_by_letter(word[0]);
     for (size_t i = 0; i + 1 < word.size(); ++i)
       if (word[i] == U'V' && word[i + 1] == U'C') return letter_by_letter(word[0]);
     if (!is_ascii_vowel(word[0]) && is_ascii_vowel(word[1])) {

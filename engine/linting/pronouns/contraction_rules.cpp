@@ -51,9 +51,7 @@ std::optional<std::string> next_word_after(Chars source, size_t at) {
     out += chars_to_utf8(Chars(&source[at], 1));
     ++at;
   }
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = char(c + 32);
-  return out;
+  return ascii_lower(out);
 }
 
 // The run of non-white-space characters ending before `at`, white space

@@ -25,12 +25,6 @@ namespace parsel {
 
 namespace {
 
-std::string utf8_of(Chars text) {
-  std::string out;
-  for (char32_t c : text) append_utf8(out, c);
-  return out;
-}
-
 // Equal with A-Z folded.
 bool folded_equal(char32_t a, char32_t b) { return ascii_lower(a) == ascii_lower(b); }
 
@@ -44,7 +38,6 @@ bool has_th(Chars text) {
     if (ascii_lower(text[i]) == U't' && ascii_lower(text[i + 1]) == U'h') return true;
   return false;
 }
-bool is_apostrophe(char32_t c) { return c == U'\'' || c == U'\u2019'; }
 
 // `longer` with its character at `k` removed equals `shorter`.
 bool equal_without(Chars longer, Chars shorter, size_t k, bool exact) {
@@ -122,10 +115,10 @@ int32_t suggestion_score(Chars w, const FuzzyMatchResult& candidate) {
   if (w[n - 1] == U's' && c[m - 1] == U's') s -= 5;
   const DictWordMetadata* data = candidate.metadata;
   if (n == m + 1) {
-    const auto k = std::find_if(w.begin(), w.end(), is_apostrophe);
+    const auto k = std::find_if(w.begin(), w.end(), is_typed_apostrophe);
     if (k != w.end() && equal_without(w, c, size_t(k - w.begin()), true)) s -= 8;
   } else if (m == n + 1 && data && intersects(data->orth_info, OrthographyFlags::APOSTROPHE)) {
-    const auto k = std::find_if(c.begin(), c.end(), is_apostrophe);
+    const auto k = std::find_if(c.begin(), c.end(), is_typed_apostrophe);
     if (k != c.end() && equal_without(c, w, size_t(k - c.begin()), true)) s -= 8;
   }
   if (data && data->common && !data->derived_from) s -= 4;
@@ -195,9 +188,10 @@ class SpellCheck final : public Linter {
           if (upper.size > 0) s[0] = upper.chars[0];
         }
       }
-      std::string message = suggestions.size() == 1
-                                ? "Did you mean `" + utf8_of(Chars(suggestions[0].data(), suggestions[0].size())) + "`?"
-                                : "Did you mean to spell `" + utf8_of(w) + "` this way?";
+      std::string message =
+          suggestions.size() == 1
+              ? "Did you mean `" + chars_to_utf8(Chars(suggestions[0].data(), suggestions[0].size())) + "`?"
+              : "Did you mean to spell `" + chars_to_utf8(w) + "` this way?";
       std::vector<Suggestion> replacements;
       for (CharVec& s : suggestions) replacements.push_back(Suggestion::replace_with(std::move(s)));
       lints.push_back(lint_of(token.span, LintKind::Spelling, 63, std::move(message), std::move(replacements)));
@@ -472,8 +466,8 @@ std::optional<Lint> split_words_body(const Match& m) {
     suggestions.push_back(Suggestion::replace_with(joined({p, Chars(U" ", 1), s})));
     function_words = function_words || function_word(*pd, p.size()) || function_word(*sd, s.size());
     if (message.empty())
-      message = "`" + utf8_of(w) + "` should " + (p.size() == 1 || s.size() == 1 ? "possibly" : "probably") +
-                " be written as `" + utf8_of(p) + " " + utf8_of(s) + "`.";
+      message = "`" + chars_to_utf8(w) + "` should " + (p.size() == 1 || s.size() == 1 ? "possibly" : "probably") +
+                " be written as `" + chars_to_utf8(p) + " " + chars_to_utf8(s) + "`.";
   }
   if (suggestions.empty()) return std::nullopt;
   if (written_as_code(m.source, w)) return std::nullopt;
@@ -481,7 +475,7 @@ std::optional<Lint> split_words_body(const Match& m) {
     const std::vector<FuzzyMatchResult> near = dictionary.fuzzy_match(w, 1, 1);
     if (!near.empty() && near[0].edit_distance == 1) return std::nullopt;
   }
-  if (suggestions.size() > 1) message = "`" + utf8_of(w) + "` has a missing space between words.";
+  if (suggestions.size() > 1) message = "`" + chars_to_utf8(w) + "` has a missing space between words.";
   return lint_of(m[0].span, LintKind::Typo, 31, std::move(message), std::move(suggestions));
 }
 

@@ -27,8 +27,6 @@ ExprBox be_forms_expr() {
   return box(SequenceExpr().then_first_of(std::move(forms)));
 }
 
-bool is_apostrophe(char32_t c) { return c == U'\'' || c == U'\u2019'; }
-
 bool is_possessive(const DictWordMetadata& m) {
   return (m.noun && flag_true(m.noun->is_possessive)) || (m.determiner && flag_true(m.determiner->is_possessive));
 }
@@ -37,7 +35,7 @@ bool is_proper(const DictWordMetadata& m) { return m.noun && flag_true(m.noun->i
 // The position of the last apostrophe, or the text's size.
 size_t last_apostrophe(Chars text) {
   for (size_t i = text.size(); i > 0; --i)
-    if (is_apostrophe(text[i - 1])) return i - 1;
+    if (is_typed_apostrophe(text[i - 1])) return i - 1;
   return text.size();
 }
 

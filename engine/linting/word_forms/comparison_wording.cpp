@@ -126,10 +126,6 @@ std::shared_ptr<const ExprLinter> most_number_new(const RuleInputs&) {
   return body_rule(box(AllOfExpr(expr_list(std::move(head), std::move(tail)))), &most_number_body, kMostNumber);
 }
 
-bool ends_with(const std::string& text, std::string_view ending) {
-  return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
-}
-
 bool is_whitespace_token(Tokens tokens, size_t i) { return i < tokens.size() && tokens[i].kind.is_whitespace(); }
 
 std::vector<Lint> adjective_of_a_lint(const Document& document) {
@@ -151,8 +147,8 @@ std::vector<Lint> adjective_of_a_lint(const Document& document) {
       check_ending = a.size() != 1;
     }
     if (check_ending) {
-      if (ends_with(a, "er") || ends_with(a, "st")) continue;
-      if (a.size() > 2 && ends_with(a, "ing") && (m->noun || m->verb)) continue;
+      if (a.ends_with("er") || a.ends_with("st")) continue;
+      if (a.size() > 2 && a.ends_with("ing") && (m->noun || m->verb)) continue;
     }
     if (j + 4 >= tokens.size() || !is_whitespace_token(tokens, j + 1) || !word_reads(tokens[j + 2], source, "of") ||
         !is_whitespace_token(tokens, j + 3) ||
@@ -231,11 +227,6 @@ std::unique_ptr<Linter> correct_number_suffix_new(const RuleInputs&) {
   return document_rule(&correct_number_suffix_lint, kCorrectNumberSuffix);
 }
 
-bool is_lower_letter(char32_t c) {
-  if (c >= U'a' && c <= U'z') return true;
-  return c >= 0xAA && is_lowercase(c);
-}
-
 std::vector<Lint> number_suffix_capitalization_lint(const Document& document) {
   std::vector<Lint> lints;
   const Chars source = document.chars();
@@ -244,7 +235,7 @@ std::vector<Lint> number_suffix_capitalization_lint(const Document& document) {
     if (n == nullptr || !n->suffix || token.span.end < 2) continue;
     const Span span = suffix_span(token);
     const Chars suffix = span_content(span, source);
-    if (is_lower_letter(suffix[0]) && is_lower_letter(suffix[1])) continue;
+    if (is_lowercase(suffix[0]) && is_lowercase(suffix[1])) continue;
     CharVec lowered{ascii_lower(suffix[0]), ascii_lower(suffix[1])};
     lints.push_back(lint_of(span, LintKind::Capitalization, 127, "This suffix should be lowercase",
                             {Suggestion::replace_with(std::move(lowered))}));

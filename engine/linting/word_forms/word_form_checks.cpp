@@ -314,15 +314,11 @@ std::unique_ptr<Linter> use_title_case_new(const RuleInputs& inputs) {
 constexpr std::string_view kOrthographicDescription =
     "Ensures word casing matches the dictionary's canonical orthography.";
 
-bool is_letter(char32_t c) {
-  return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= 0xAA && is_alphabetic(c));
-}
-
 // The first position, over the shorter length, where both are letters and differ.
 bool letters_differ(Chars a, Chars b) {
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i)
-    if (is_letter(a[i]) && is_letter(b[i]) && a[i] != b[i]) return true;
+    if (is_alphabetic(a[i]) && is_alphabetic(b[i]) && a[i] != b[i]) return true;
   return false;
 }
 

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/base/chars.h"
+
 extern "C" const unsigned char mq_capabilities_json[];
 extern "C" const unsigned long long mq_capabilities_json_size;
 
@@ -69,8 +71,7 @@ bool url_allowed_by_scope(const UrlScope& scope, std::string_view url) {
                     (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
     if (!ok) return false;
   }
-  std::string scheme(url.substr(0, colon));
-  for (char& c : scheme) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  const std::string scheme = parsel::ascii_lower(url.substr(0, colon));
   std::string normalised = scheme + std::string(url.substr(colon));
   for (unsigned char c : normalised)
     if (c < 0x21 || c == 0x7F) return false;  // no blanks or control characters anywhere

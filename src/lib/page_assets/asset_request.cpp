@@ -4,9 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "engine/base/utf8.h"
 #include "engine/base/chars.h"
-#include "engine/base/utf8.h"
+#include "lib/base/percent_decode.h"
 
 namespace mq::page_assets {
 namespace {
@@ -14,10 +13,6 @@ namespace {
 // Placeholders a page may carry for per-response nonces.
 constexpr std::string_view kScriptNoncePlaceholder = "__MOSSQUILL_SCRIPT_NONCE__";
 constexpr std::string_view kStyleNoncePlaceholder = "__MOSSQUILL_STYLE_NONCE__";
-
-bool ends_with(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
 
 std::string fresh_nonce() {
   static thread_local std::mt19937_64 generator{std::random_device{}()};
@@ -34,33 +29,7 @@ void fill_nonces(std::string& page, std::string_view placeholder, std::vector<st
   }
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
-    s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
-
-std::string percent_decode_path(std::string_view text) {
-  std::string raw;
-  raw.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int hi = parsel::hex_digit_value(text[i + 1]);
-      const int lo = parsel::hex_digit_value(text[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        raw += static_cast<char>(hi * 16 + lo);
-        i += 2;
-        continue;
-      }
-    }
-    raw += text[i];
-  }
-  return parsel::utf8_replace_invalid(raw);
-}
 
 std::string policy_for_page(std::string_view policy, const std::vector<std::string>& hashes,
                             const std::vector<std::string>& script_nonces,
@@ -74,12 +43,12 @@ std::string policy_for_page(std::string_view policy, const std::vector<std::stri
   while (start <= policy.size()) {
     size_t end = policy.find(';', start);
     if (end == std::string_view::npos) end = policy.size();
-    std::string_view part = trim(policy.substr(start, end - start));
+    std::string_view part = parsel::trim_ascii_space(policy.substr(start, end - start));
     if (!part.empty()) {
       const size_t space = part.find_first_of(" \t");
       Directive d;
       d.name = std::string(part.substr(0, space));
-      if (space != std::string_view::npos) d.sources = std::string(trim(part.substr(space)));
+      if (space != std::string_view::npos) d.sources = std::string(parsel::trim_ascii_space(part.substr(space)));
       directives.push_back(std::move(d));
     }
     start = end + 1;
@@ -131,10 +100,10 @@ std::string asset_content_type(std::string_view key, std::string_view bytes) {
   if (starts("GIF87a") || starts("GIF89a")) return "image/gif";
   if (starts("wOFF")) return "font/woff";
   if (starts("wOF2")) return "font/woff2";
-  if (ends_with(key, ".js") || ends_with(key, ".mjs")) return "text/javascript";
-  if (ends_with(key, ".css")) return "text/css";
-  if (ends_with(key, ".svg")) return "image/svg+xml";
-  if (ends_with(key, ".json")) return "application/json";
+  if (key.ends_with(".js") || key.ends_with(".mjs")) return "text/javascript";
+  if (key.ends_with(".css")) return "text/css";
+  if (key.ends_with(".svg")) return "image/svg+xml";
+  if (key.ends_with(".json")) return "application/json";
   return "text/html";
 }
 
@@ -144,7 +113,15 @@ AssetResponse answer_asset_request(const AssetTable& table, std::string_view pat
     const size_t cut = path.find_first_of("?#");
     if (cut != std::string_view::npos) path = path.substr(0, cut);
     if (!path.empty() && path.back() == '/') path.remove_suffix(1);
-    std::string decoded = percent_decode_path(path);
+    const std::optional<std::string> path_text = percent_decode_request_path(path);
+    if (!path_text) {
+      // Not a path of the page: no fallback to the main page for it.
+      response.status = 400;
+      response.content_type = "text/plain";
+      response.body = "invalid asset path";
+      return response;
+    }
+    const std::string& decoded = *path_text;
     std::string relative;
     if (decoded.empty())
       relative = "index.html";
@@ -165,7 +142,7 @@ AssetResponse answer_asset_request(const AssetTable& table, std::string_view pat
     }
     std::optional<std::string> bytes = get_asset(table, found->key);
     response.body = std::move(*bytes);
-    if (ends_with(found->key, ".html")) {
+    if (found->key.ends_with(".html")) {
       std::vector<std::string> script_nonces;
       std::vector<std::string> style_nonces;
       fill_nonces(response.body, kScriptNoncePlaceholder, script_nonces);

@@ -21,9 +21,6 @@ struct AssetResponse {
 // carry a query or fragment); `policy` the configured content security policy.
 AssetResponse answer_asset_request(const AssetTable& table, std::string_view path, std::string_view policy);
 
-// Percent-decodes `text`; invalid UTF-8 in the result becomes U+FFFD.
-std::string percent_decode_path(std::string_view text);
-
 // The policy with the nonces and hashes of one served page added.
 std::string policy_for_page(std::string_view policy, const std::vector<std::string>& hashes,
                             const std::vector<std::string>& script_nonces,

@@ -7,11 +7,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 
 #include "lib/base/dispatcher.h"
 #include "lib/base/json_writer.h"
-#include "lib/page_assets/asset_request.h"
+#include "lib/base/percent_decode.h"
 #include "lib/shell/bridge.h"
 #include "lib/shell/main_thread.h"
 #include "lib/shell/shell_state.h"
@@ -131,7 +132,12 @@ std::string stash_binary_reply(std::string_view window, std::vector<std::uint8_t
 void handle_ipc_request(WebKitURISchemeRequest* request, std::string_view path) {
   ShellWindow* window = window_of_view(webkit_uri_scheme_request_get_web_view(request));
   const char* page = window && window->view ? webkit_web_view_get_uri(window->view) : nullptr;
-  const std::string rest = page_assets::percent_decode_path(path.substr(kIpcPrefix.size()));
+  const std::optional<std::string> decoded = percent_decode_request_path(path.substr(kIpcPrefix.size()));
+  if (!decoded) {
+    finish_refusal(request, "The command's address is not valid.");
+    return;
+  }
+  const std::string& rest = *decoded;
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   const std::string verb = method ? method : "GET";
   if (!window || !page || !is_app_origin(page)) {

@@ -397,7 +397,7 @@ FoldedText fold_case_with_offsets(std::string_view text) {
       const std::size_t before = i;
       const char32_t c = parsel::next_scalar(text, i);
       const auto length = static_cast<std::uint32_t>(i - before);
-      const std::uint32_t units = c >= 0x10000 ? 2 : 1;
+      const std::uint32_t units = parsel::utf16_units(c);
       char* const lowered = folded + n;
       const std::size_t lowered_size =
           static_cast<std::size_t>(put_lower(lowered, c, text.data() + before, length) - lowered);
@@ -632,7 +632,7 @@ void for_each_folded_match(std::string_view text, std::string_view folded_query,
     char32_t c = 0;
     next_checked(text, next, c);
     length = next - at;
-    units = c >= 0x10000 ? 2 : 1;
+    units = parsel::utf16_units(c);
     lowered_size = lower_bytes(c, text.data() + at, length, lowered);
   };
   auto step = [&] {

@@ -1,5 +1,5 @@
 #pragma once
-// One HTTPS GET for the updater: TLS verified against the system trust store,
+// One HTTPS GET for the updater, on the app's HTTP client: TLS verified against the system trust store,
 // no redirects, no proxy, bounded time and size.
 
 #include <cstddef>

@@ -1,22 +1,20 @@
-#include "ai_transport/http_client.h"
+#include "lib/base/http_client.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
 
-#include "ai_transport/transport_test_seam.h"
-
-namespace mq::ai {
+namespace mq {
 namespace {
-
-constexpr const char* kUserAgent = "mossquill/0.2.0";
 
 void global_init() {
   // The TLS library's process-wide set-up; an earlier one stays in force.
@@ -36,10 +34,11 @@ struct Transfer {
   bool head_seen = false;
   bool stop_reading = false;  // we ended the transfer ourselves, on purpose
   bool peer_refused = false;
-  std::vector<std::string> remote_for_tests;  // see transport_test_seam.h
+  std::size_t received = 0;  // answer bytes kept so far
+  char error[CURL_ERROR_SIZE] = {0};
 
   bool peer_counts_as_remote(const char* ip) const {
-    for (const auto& r : remote_for_tests)
+    for (const auto& r : request.remote_peers)
       if (r == ip) return true;
     return false;
   }
@@ -78,14 +77,18 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const size_t n = size * count;
-  const size_t room = t->request.body_limit - t->response.body.size();
+  const size_t room = t->request.body_limit - t->received;
+  const size_t kept = std::min(n, room);
+  if (t->request.body_sink)
+    t->request.body_sink(std::string_view(data, kept));
+  else
+    t->response.body.append(data, kept);
+  t->received += kept;
   if (n > room) {
-    t->response.body.append(data, room);
     t->response.past_limit = true;
     t->stop_reading = true;
     return 0;
   }
-  t->response.body.append(data, n);
   return n;
 }
 
@@ -121,7 +124,7 @@ bool is_loopback_address(const std::string& ip) {
 }
 
 struct HttpClient::Impl {
-  long timeout_ms = 0;
+  HttpClientSettings settings;
   CURLM* multi = nullptr;
   std::thread thread;
 
@@ -152,7 +155,7 @@ struct HttpClient::Impl {
     t.easy = h;
     const HttpRequest& r = t.request;
     curl_easy_setopt(h, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, settings.protocols.c_str());
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_PROXY, "");
@@ -160,9 +163,12 @@ struct HttpClient::Impl {
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeout_ms);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
-    curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
+    const auto connect_timeout =
+        settings.connect_timeout.count() > 0 ? settings.connect_timeout : settings.total_timeout;
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.total_timeout.count()));
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect_timeout.count()));
+    curl_easy_setopt(h, CURLOPT_USERAGENT, settings.user_agent.c_str());
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, t.error);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
@@ -180,11 +186,9 @@ struct HttpClient::Impl {
     } else {
       curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     }
-    const TransportTestSeam seam = transport_test_seam();
-    if (!seam.ca_file.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, seam.ca_file.c_str());
-    for (const auto& entry : seam.connect_to) t.connect_to = curl_slist_append(t.connect_to, entry.c_str());
+    if (!r.ca_file.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, r.ca_file.c_str());
+    for (const auto& entry : r.connect_to) t.connect_to = curl_slist_append(t.connect_to, entry.c_str());
     if (t.connect_to) curl_easy_setopt(h, CURLOPT_CONNECT_TO, t.connect_to);
-    t.remote_for_tests = seam.remote_peers;
     return true;
   }
 
@@ -198,6 +202,8 @@ struct HttpClient::Impl {
     running.erase(it);
     curl_multi_remove_handle(multi, easy);
     t->response.outcome = outcome_of(rc, *t);
+    if (t->response.outcome != HttpResponse::Outcome::Answered)
+      t->response.error = t->error[0] ? t->error : curl_easy_strerror(rc);
     HttpClient::Done done = std::move(t->done);
     HttpResponse response = std::move(t->response);
     t.reset();  // the handle goes back before the caller hears
@@ -245,11 +251,17 @@ HttpClient::HttpClient(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 HttpClient::~HttpClient() = default;
 
 std::variant<std::unique_ptr<HttpClient>, std::string> HttpClient::build(std::chrono::milliseconds total_timeout) {
+  HttpClientSettings settings;
+  settings.total_timeout = total_timeout;
+  return build(std::move(settings));
+}
+
+std::variant<std::unique_ptr<HttpClient>, std::string> HttpClient::build(HttpClientSettings settings) {
   global_init();
   const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
   if (!info || !(info->features & CURL_VERSION_SSL)) return std::string("The HTTP library has no TLS support.");
   auto impl = std::make_unique<Impl>();
-  impl->timeout_ms = static_cast<long>(total_timeout.count());
+  impl->settings = std::move(settings);
   impl->multi = curl_multi_init();
   if (!impl->multi) return std::string("The HTTP client could not be created.");
   try {
@@ -270,6 +282,7 @@ std::uint64_t HttpClient::start(HttpRequest request, Done done) {
   if (!impl_->configure(*t)) {
     HttpResponse failed;
     failed.outcome = HttpResponse::Outcome::ConnectFailed;
+    failed.error = "The HTTP exchange could not be set up.";
     if (t->done) t->done(std::move(failed));
     return id;
   }
@@ -279,6 +292,13 @@ std::uint64_t HttpClient::start(HttpRequest request, Done done) {
   }
   curl_multi_wakeup(impl_->multi);
   return id;
+}
+
+HttpResponse HttpClient::fetch(HttpRequest request) {
+  auto answer = std::make_shared<std::promise<HttpResponse>>();
+  std::future<HttpResponse> ended = answer->get_future();
+  start(std::move(request), [answer](HttpResponse response) { answer->set_value(std::move(response)); });
+  return ended.get();
 }
 
 void HttpClient::abort(std::uint64_t id) {
@@ -296,4 +316,4 @@ void HttpClient::abort(std::uint64_t id) {
   curl_multi_wakeup(impl_->multi);
 }
 
-}  // namespace mq::ai
+}  // namespace mq
