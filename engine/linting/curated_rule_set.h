@@ -15,14 +15,17 @@
 
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/lint_group/lint_group.h"
+#include "engine/linting/default_settings.h"
 #include "engine/linting/kit/rule_rows.h"
 #include "engine/linting/rule_families.h"
 #include "engine/spell/dictionary.h"
+#include "engine/wendle/source_table.h"
 #include "engine/word_metadata.h"
 
 namespace parsel {
@@ -38,6 +41,17 @@ LintGroup curated_rule_tables();
 // table or the row whose rule the set keeps under that name. The
 // rule-language rules are the family "wendle".
 std::map<std::string, std::string_view, std::less<>> curated_rule_families();
+
+// The settings entry of every top-level rule of the set, as its source
+// declares it: the tables', the rule-language sources', the rows'. A source
+// that names an unknown group or default state is fatal, naming the source.
+std::vector<RuleSetting> curated_rule_settings();
+
+// The entries of rule-language sources: each declares `let group` (a group's
+// label), and may declare `let default` ("on", "off") and `let label`; a
+// family is one entry, which each of its members declares alike. Anything
+// else is fatal, naming the source.
+std::vector<RuleSetting> wendle_rule_settings(std::span<const WendleSource> sources);
 
 LintGroup curated_rule_set_new(DictionaryHandle dictionary, DialectFlags dialect);
 

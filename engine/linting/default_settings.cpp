@@ -1,12 +1,12 @@
 #include "engine/linting/default_settings.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 
 #include "engine/base/fatal_error.h"
 #include "engine/base/json_reader.h"
-#include "engine/linting/kit/suggestion_builders.h"
-#include "engine/base/fatal_error.h"
-#include "engine/base/json_reader.h"
+#include "engine/linting/curated_rule_set.h"
 #include "engine/linting/kit/suggestion_builders.h"
 
 namespace parsel {
@@ -54,37 +54,77 @@ void write_string_list(std::string& out, const std::vector<std::string_view>& it
   out += "]";
 }
 
-void write_entry(std::string& out, const DefaultSettingRow& row, int level) {
+struct GroupShown {
+  SettingGroup group;
+  std::string_view label;
+  std::string_view description;
+};
+
+// The groups in the order the settings show them.
+constexpr GroupShown kGroups[] = {
+    {SettingGroup::ProperNouns, "Proper Nouns",
+     "Checks names of places, organizations, products, and other proper nouns that should keep their standard "
+     "capitalization."},
+    {SettingGroup::Initialisms, "Initialisms",
+     "Covers abbreviated forms and initialisms that should use the expected letter casing or punctuation."},
+    {SettingGroup::ClosedCompounds, "Closed Compounds",
+     "Flags compound words that should be written as a single closed form instead of split apart."},
+    {SettingGroup::Phrases, "Phrase Corrections",
+     "Collects common phrase-level fixes where a standard expression is preferred over a mistaken variant."},
+    {SettingGroup::Capitalization, "Capitalization and Case",
+     "Catches capitalization and casing issues in titles, sentences, brands, and other case-sensitive text."},
+    {SettingGroup::Punctuation, "Punctuation and Spacing",
+     "Handles punctuation marks, apostrophes, quotation marks, commas, and spacing conventions."},
+    {SettingGroup::Numbers, "Numbers and Units",
+     "Checks how numbers, dates, times, decades, and measurement units are written."},
+    {SettingGroup::Pronouns, "Pronouns and Possession",
+     "Focuses on pronouns, contractions, possessives, and related agreement problems."},
+    {SettingGroup::Compounds, "Compounds and Hyphenation",
+     "Covers hyphenation and multi-word compounds that should be open, closed, or hyphenated."},
+    {SettingGroup::Spelling, "Spelling and Orthography",
+     "Flags misspellings, orthographic inconsistencies, and word forms that are spelled the wrong way."},
+    {SettingGroup::Style, "Style and Redundancy",
+     "Highlights wordy, repetitive, or overly weak phrasing that can usually be tightened up."},
+    {SettingGroup::Grammar, "Grammar and Agreement",
+     "Catches grammar issues involving agreement, articles, prepositions, verb forms, and sentence structure."},
+    {SettingGroup::WordChoice, "Word Choice and Usage",
+     "Suggests more standard or idiomatic wording when a phrase is technically understandable but poorly chosen."},
+    {SettingGroup::Dialect, "Regionalisms and Dialect",
+     "Groups dialect-sensitive wording and regional usage that may not fit the selected audience."},
+    {SettingGroup::Misc, "Miscellaneous",
+     "A catch-all for rules that do not fit neatly into the other categories but are still useful to surface."},
+};
+
+void write_entry(std::string& out, const RuleSetting& entry, int level) {
   indent(out, level);
   out += "{\n";
-  const std::vector<std::string_view> names = parsel::split_on(row.names, "|");
-  if (names.size() == 1) {
+  if (entry.choice.empty()) {
     indent(out, level + 1);
     out += "\"Bool\": {\n";
     indent(out, level + 2);
     out += "\"name\": ";
-    quoted(out, row.names);
+    quoted(out, entry.name);
     out += ",\n";
     indent(out, level + 2);
-    out += row.state ? "\"state\": true,\n" : "\"state\": false,\n";
+    out += entry.state == RuleState::Off ? "\"state\": false,\n" : "\"state\": true,\n";
     indent(out, level + 2);
     out += "\"label\": ";
-    quoted(out, row.labels.empty() ? setting_label_from_name(row.names) : std::string(row.labels));
+    quoted(out, entry.label.empty() ? setting_label_from_name(entry.name) : entry.label);
     out += "\n";
   } else {
     indent(out, level + 1);
     out += "\"OneOfMany\": {\n";
     indent(out, level + 2);
     out += "\"names\": ";
-    write_string_list(out, names, level + 2);
+    write_string_list(out, parsel::split_on(entry.choice, "|"), level + 2);
     out += ",\n";
     indent(out, level + 2);
     out += "\"name\": ";
-    quoted(out, names.front());
+    quoted(out, entry.name);
     out += ",\n";
     indent(out, level + 2);
     out += "\"labels\": ";
-    write_string_list(out, parsel::split_on(row.labels, "|"), level + 2);
+    write_string_list(out, parsel::split_on(entry.label, "|"), level + 2);
     out += "\n";
   }
   indent(out, level + 1);
@@ -93,26 +133,41 @@ void write_entry(std::string& out, const DefaultSettingRow& row, int level) {
   out += "}";
 }
 
-std::string write_document() {
-  std::string out;
-  out.reserve(128 * 1024);
-  out += "{\n\t\"settings\": [\n";
-  const auto groups = default_setting_groups();
-  for (size_t g = 0; g < groups.size(); ++g) {
-    const DefaultSettingGroup& group = groups[g];
-    out += "\t\t{\n\t\t\t\"Group\": {\n\t\t\t\t\"label\": ";
-    quoted(out, group.label);
-    out += ",\n\t\t\t\t\"description\": ";
-    quoted(out, group.description);
-    out += ",\n\t\t\t\t\"child\": {\n\t\t\t\t\t\"settings\": [\n";
-    for (size_t e = 0; e < group.entries.size(); ++e) {
-      write_entry(out, group.entries[e], 6);
-      out += e + 1 < group.entries.size() ? ",\n" : "\n";
-    }
-    out += "\t\t\t\t\t]\n\t\t\t\t}\n\t\t\t}\n\t\t}";
-    out += g + 1 < groups.size() ? ",\n" : "\n";
+[[noreturn]] void entry_fault(const RuleSetting& entry, const std::string& what) {
+  fatal("The settings entry of " + entry.name + " (" + entry.source + ") " + what + ".");
+}
+
+// Every name has one entry that shows it: its own, or the choice it is an
+// alternative of.
+void check_entries(const std::vector<RuleSetting>& entries) {
+  std::map<std::string_view, const RuleSetting*> by_name;
+  for (const RuleSetting& entry : entries) {
+    const auto [it, added] = by_name.emplace(entry.name, &entry);
+    if (!added) entry_fault(entry, "names a rule that " + it->second->source + " names too");
   }
-  out += "\t]\n}\n";
+  std::set<std::string_view> in_a_choice;
+  for (const RuleSetting& entry : entries) {
+    if (entry.choice.empty() || entry.group == SettingGroup::None) continue;
+    const std::vector<std::string_view> names = parsel::split_on(entry.choice, "|");
+    if (names.size() < 2 || names.front() != entry.name) entry_fault(entry, "is a choice that does not start with it");
+    if (parsel::split_on(entry.label, "|").size() != names.size())
+      entry_fault(entry, "has not one label for each alternative");
+    for (size_t i = 1; i < names.size(); ++i) {
+      const auto it = by_name.find(names[i]);
+      if (it == by_name.end()) entry_fault(entry, "offers " + std::string(names[i]) + ", which is no rule");
+      if (it->second->group != SettingGroup::None || !in_a_choice.insert(names[i]).second)
+        entry_fault(*it->second, "is shown twice: on its own or in two choices");
+    }
+  }
+  for (const RuleSetting& entry : entries)
+    if (entry.group == SettingGroup::None && !in_a_choice.contains(entry.name))
+      entry_fault(entry, "has no settings group");
+}
+
+std::string lower_ascii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return out;
 }
 
@@ -240,8 +295,48 @@ void apply_into(const StructuredConfig& config, LintGroupConfig& out) {
 
 }  // namespace
 
+SettingGroup setting_group_named(std::string_view label) {
+  for (const GroupShown& shown : kGroups)
+    if (shown.label == label) return shown.group;
+  return SettingGroup::None;
+}
+
+std::string settings_document_from(std::vector<RuleSetting> entries) {
+  check_entries(entries);
+  std::erase_if(entries, [](const RuleSetting& entry) { return entry.group == SettingGroup::None; });
+  std::vector<std::pair<std::string, const RuleSetting*>> sorted;
+  sorted.reserve(entries.size());
+  for (const RuleSetting& entry : entries)
+    sorted.emplace_back(lower_ascii(entry.choice.empty() ? entry.name : entry.choice), &entry);
+  std::sort(sorted.begin(), sorted.end());
+  std::string out;
+  out.reserve(128 * 1024);
+  out += "{\n\t\"settings\": [\n";
+  bool first_group = true;
+  for (const GroupShown& shown : kGroups) {
+    std::vector<const RuleSetting*> members;
+    for (const auto& [key, entry] : sorted)
+      if (entry->group == shown.group) members.push_back(entry);
+    if (members.empty()) continue;
+    if (!first_group) out += ",\n";
+    first_group = false;
+    out += "\t\t{\n\t\t\t\"Group\": {\n\t\t\t\t\"label\": ";
+    quoted(out, shown.label);
+    out += ",\n\t\t\t\t\"description\": ";
+    quoted(out, shown.description);
+    out += ",\n\t\t\t\t\"child\": {\n\t\t\t\t\t\"settings\": [\n";
+    for (size_t e = 0; e < members.size(); ++e) {
+      write_entry(out, *members[e], 6);
+      out += e + 1 < members.size() ? ",\n" : "\n";
+    }
+    out += "\t\t\t\t\t]\n\t\t\t\t}\n\t\t\t}\n\t\t}";
+  }
+  out += "\n\t]\n}\n";
+  return out;
+}
+
 const std::string& default_rule_settings() {
-  static const std::string document = write_document();
+  static const std::string document = settings_document_from(curated_rule_settings());
   return document;
 }
 

@@ -40,6 +40,9 @@ Document list_document(const std::string& text) {
                                     {"OR", conjunction_meta()},
                                     {"or", conjunction_meta()},
                                     {"With", with},
+                                    {"For", with},
+                                    {"When", conjunction_meta()},
+                                    {"example", noun_meta()},
                                     {"jam", with_tag(noun_meta(), UPOS::NOUN)},
                                     {"pear", noun_meta()},
                                     {"plum", noun_meta()},
@@ -106,6 +109,13 @@ TEST(ArticleAndListRules, OxfordCommas) {
       {"the cat, the dog or two", {}, {}},
       {"the cat, two or three dogs", {}, {}},
       {"the cat, the dog and two birds", {"dog"}, {","}},
+      // an opening phrase's last word and a number's noun are no items
+      {"For example, apples and pears are figs.", {}, {}},
+      {"When we bought the cat, apples and pears were cheap.", {}, {}},
+      {"When we bought apples, pears and plums, the cat made jam.", {"pears"}, {","}},
+      {"And we bought apples, pears and plums.", {"pears"}, {","}},
+      {"We bought two dogs, the cat or the bird.", {}, {}},
+      {"We bought two dogs, the cat, the bird and apples.", {"bird"}, {","}},
   };
   expect_rule_cases(oxford, with_comma, &list_document);
   LintGroup no_oxford = group_of_rows(rows_named({"NoOxfordComma"}));

@@ -163,6 +163,10 @@ Document compound_document(const std::string& text) {
                                     {"dragon", noun_meta()},
                                     {"and", conjunction_meta()},
                                     {"storage", noun_meta()},
+                                    {"recovery", noun_meta()},
+                                    {"restore", verb_meta(VerbFormFlags::LEMMA)},
+                                    {"Backup", noun_meta()},
+                                    {"tools", noun_meta(true)},
                                     {"of", preposition_meta()},
                                     {"now", adverb_meta()},
                                     {"also", adverb_meta()},
@@ -191,6 +195,9 @@ TEST(ContractionRules, PhrasalVerbAsCompoundNoun) {
       {"Avoid backup or restore files.", {}, {}},
       {"We want to backup or restore files.", {"backup"}, {"back up"}},
       {"See also setup-git-server now.", {}, {}},
+      // joined to a word that is only a noun; joined to a verb
+      {"See \u201cBackup and recovery\u201d.", {}, {}},
+      {"Backup and restore the files.", {"Backup"}, {"Back up"}},
   };
   expect_rule_cases(group, cases, &compound_document);
 }

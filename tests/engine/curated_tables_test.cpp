@@ -128,23 +128,50 @@ TEST(PhraseCorrections, SuggestionsComeFromTheTablesInOrder) {
 
 TEST(PhraseCorrections, MalformedFilesAreFatal) {
   const char* bad[] = {
-      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\n",                   // no entries
-      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\nhyphenated skip\n",  // no entries
-      "form sideways\nkind Eggcorn\nmessage m\ndescription d\na -> b\n",             // unknown form
-      "form one-to-one\nkind Nonsense\nmessage m\ndescription d\na -> b\n",          // unknown kind
-      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\na b\n",              // no arrow
-      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\na | c -> b\n",       // several in one-to-one
-      "form many-to-many\nkind Eggcorn\nmessage m\ndescription d\na |  -> b\n",      // empty phrase
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\n",                   // no entries
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\nhyphenated skip\n",  // no entries
+      "form sideways\nkind Eggcorn\nmessage m\ndescription d\ngroup G\na -> b\n",             // unknown form
+      "form one-to-one\nkind Nonsense\nmessage m\ndescription d\ngroup G\na -> b\n",          // unknown kind
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\na b\n",              // no arrow
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\na | c -> b\n",       // several
+      "form many-to-many\nkind Eggcorn\nmessage m\ndescription d\ngroup G\na |  -> b\n",      // empty phrase
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\na -> b\n",                    // no group
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\ndefault maybe\na -> b\n",
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\nhyphenated keep\na -> b\n",
+      // the optional lines out of their order
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\ndefault off\nlabel L\na -> b\n",
   };
   for (const char* text : bad) EXPECT_THROW(parse_phrase_correction("Bad", text), FatalError) << text;
 }
 
-TEST(ProperNouns, TableHoldsTheTwentySixGroups) {
+TEST(PhraseCorrections, FilesDeclareTheirSettingsEntry) {
+  const PhraseCorrectionRow plain =
+      parse_phrase_correction("A", "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\na -> b\n");
+  EXPECT_EQ(plain.group, "G");
+  EXPECT_EQ(plain.label, "");
+  EXPECT_TRUE(plain.on);
+  EXPECT_FALSE(plain.skip_hyphenated);
+  const PhraseCorrectionRow all = parse_phrase_correction(
+      "B",
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G H\nlabel B / b\ndefault off\nhyphenated "
+      "skip\na -> b\n");
+  EXPECT_EQ(all.group, "G H");
+  EXPECT_EQ(all.label, "B / b");
+  EXPECT_FALSE(all.on);
+  EXPECT_TRUE(all.skip_hyphenated);
+  ASSERT_EQ(all.pairs.size(), 1u);
+}
+
+// One rule per group of the data file, under the group's name.
+TEST(ProperNouns, TableHoldsARulePerGroup) {
   const LintGroup group = proper_noun_rules_new();
-  EXPECT_EQ(group.chunk_rules().size(), 26u);
-  size_t names = 0;
-  for (const ProperNounGroup& g : proper_noun_groups()) names += g.canonical.size();
-  EXPECT_EQ(names, 437u);
+  std::set<std::string> groups, rules;
+  for (const ProperNounGroup& g : proper_noun_groups()) {
+    groups.insert(g.name);
+    EXPECT_FALSE(g.canonical.empty()) << g.name;
+  }
+  for (const auto& entry : group.chunk_rules()) rules.insert(entry.first);
+  EXPECT_EQ(rules, groups);
 }
 
 TEST(ProperNouns, MatchesAndSuggestions) {
@@ -189,9 +216,12 @@ TEST(ProperNouns, MalformedTableIsFatal) {
   EXPECT_EQ(ok[0].canonical, std::vector<std::string>{"B C"});
 }
 
-TEST(ClosedCompounds, TableHoldsTheSixtyFourPlainRules) {
+TEST(ClosedCompounds, TableHoldsAPlainRulePerRow) {
   const LintGroup group = closed_compound_rules_new();
-  EXPECT_EQ(group.plain_rules().size(), 64u);
+  std::set<std::string> rows, rules;
+  for (const ClosedCompoundRow& row : closed_compound_rows()) rows.emplace(row.name);
+  for (const auto& entry : group.plain_rules()) rules.insert(entry.first);
+  EXPECT_EQ(rules, rows);
   EXPECT_EQ(group.plain_rules().at("Instead")->description(),
             "Looks for incorrect spacing inside the closed compound `instead`.");
 }
@@ -248,9 +278,12 @@ TEST(ClosedCompounds, TheSharedWordIndexFollowsTheDocument) {
   }
 }
 
-TEST(Initialisms, TableHoldsTheTwentyFiveRules) {
+TEST(Initialisms, TableHoldsARulePerRow) {
   const LintGroup group = initialism_rules_new();
-  EXPECT_EQ(group.chunk_rules().size(), 25u);
+  std::set<std::string> rows, rules;
+  for (const InitialismRow& row : initialism_rows()) rows.emplace(row.name);
+  for (const auto& entry : group.chunk_rules()) rules.insert(entry.first);
+  EXPECT_EQ(rules, rows);
   EXPECT_EQ(group.chunk_rules().at("ByTheWay")->description(), "Expands an initialism.");
 }
 
@@ -285,9 +318,12 @@ TEST(Initialisms, MatchesAndSuggestions) {
   EXPECT_EQ(found[0].priority, 127);
 }
 
-TEST(BeAdjective, TableHoldsTheFivePlainRules) {
+TEST(BeAdjective, TableHoldsAPlainRulePerRow) {
   const LintGroup group = adjective_for_noun_rules_new();
-  EXPECT_EQ(group.plain_rules().size(), 5u);
+  std::set<std::string> rows, rules;
+  for (const AdjectiveForNounRow& row : adjective_for_noun_rows()) rows.emplace(row.name);
+  for (const auto& entry : group.plain_rules()) rules.insert(entry.first);
+  EXPECT_EQ(rules, rows);
   for (const auto& [name, rule] : group.plain_rules())
     EXPECT_EQ(rule->description(), "Detects incorrect use of 'be + verb' instead of `be + adjective`.");
 }

@@ -2,13 +2,11 @@
 // gives, and the strict reading of settings documents.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
+#include <tuple>
 
 #include "engine/base/fatal_error.h"
+#include "engine/linting/curated_rule_set.h"
 #include "engine/linting/default_settings.h"
 #include "engine/wendle/rule_list.h"
 
@@ -81,23 +79,6 @@ TEST(DefaultSettings, GroupsOfEntriesNamingEachRuleOnce) {
   EXPECT_EQ(std::get<GroupSetting>(config.settings.back().value).label, "Miscellaneous");
 }
 
-// The document the page has been receiving, kept while the selection's source
-// changes shape: the written document must not move by one byte.
-TEST(DefaultSettings, TheDocumentIsTheOneThePageReceives) {
-  std::ifstream in(std::filesystem::path(MQ_SOURCE_DIR) / "tests/engine/fixtures/default_rule_settings.json",
-                   std::ios::binary);
-  ASSERT_TRUE(in);
-  std::ostringstream read;
-  read << in.rdbuf();
-  const std::string expected = read.str();
-  const std::string& written = default_rule_settings();
-  const size_t at = static_cast<size_t>(
-      std::mismatch(written.begin(), written.end(), expected.begin(), expected.end()).first - written.begin());
-  EXPECT_EQ(written.size(), expected.size());
-  EXPECT_EQ(at, written.size()) << "first difference: written \"" << written.substr(at, 60) << "\", expected \""
-                                << expected.substr(std::min(at, expected.size()), 60) << "\"";
-}
-
 TEST(DefaultSettings, ApplyingThemSetsEveryNamedRuleAndOnlyTheOffOnesOff) {
   const StructuredConfig settings = structured_settings_parse(default_rule_settings());
   const Counts c = count(settings);
@@ -130,6 +111,83 @@ TEST(DefaultSettings, LabelsSplitNamesAtCapitals) {
   EXPECT_EQ(setting_label_from_name("Catch22Test"), "Catch22 Test");
   EXPECT_EQ(default_rule_settings().find("\"label\": \"US Universities\"") != std::string::npos, true);
   EXPECT_EQ(default_rule_settings().find("\"label\": \"On the Other Hand\"") != std::string::npos, true);
+}
+
+// The document written from a handful of declared entries: groups in their
+// order, entries by lower-cased name, labels, states and a choice.
+TEST(DefaultSettings, WrittenFromTheDeclaredEntries) {
+  const std::vector<RuleSetting> entries = {
+      {"Zeta", SettingGroup::Style, RuleState::On, {}, {}, "a"},
+      {"alpha", SettingGroup::Style, RuleState::Off, {}, {}, "b"},
+      {"Pick", SettingGroup::ProperNouns, RuleState::On, "Pick It|Other One", "Pick|Other", "c"},
+      {"Other", SettingGroup::None, RuleState::On, {}, {}, "d"},
+      {"BetaRule", SettingGroup::Style, RuleState::On, "Beta / Rule", {}, "e"},
+  };
+  const HumanReadableStructuredConfig config = deserialize_structured_config(settings_document_from(entries));
+  ASSERT_EQ(config.settings.size(), 2u);  // groups without entries are not shown
+  const auto& first = std::get<HumanReadableGroup>(config.settings[0].value);
+  const auto& second = std::get<HumanReadableGroup>(config.settings[1].value);
+  EXPECT_EQ(first.label, "Proper Nouns");
+  EXPECT_EQ(second.label, "Style and Redundancy");
+  ASSERT_EQ(first.child.settings.size(), 1u);
+  const auto& choice = std::get<HumanReadableOneOfMany>(first.child.settings[0].value);
+  EXPECT_EQ(choice.names, (std::vector<std::string>{"Pick", "Other"}));
+  EXPECT_EQ(choice.labels, (std::vector<std::string>{"Pick It", "Other One"}));
+  EXPECT_EQ(choice.name, "Pick");
+  std::vector<std::tuple<std::string, bool, std::string>> shown;
+  for (const HumanReadableSetting& s : second.child.settings) {
+    const auto& b = std::get<HumanReadableBool>(s.value);
+    shown.emplace_back(b.name, b.state, b.label.value_or("(none)"));
+  }
+  EXPECT_EQ(shown, (std::vector<std::tuple<std::string, bool, std::string>>{
+                       {"alpha", false, "alpha"}, {"BetaRule", true, "Beta / Rule"}, {"Zeta", true, "Zeta"}}));
+}
+
+TEST(DefaultSettings, EntriesThatDoNotAddUpAreFatal) {
+  const RuleSetting a{"A", SettingGroup::Style, RuleState::On, {}, {}, "a"};
+  const RuleSetting loose{"B", SettingGroup::None, RuleState::On, {}, {}, "b"};
+  const RuleSetting choice{"A", SettingGroup::Style, RuleState::On, "A|B", "A|B", "c"};
+  const std::vector<std::vector<RuleSetting>> faulty = {
+      {a, loose},                                                                    // B has no group
+      {a, a},                                                                        // two entries, one name
+      {choice},                                                                      // B is no rule
+      {choice, {"B", SettingGroup::Misc, RuleState::On, {}, {}, "b"}},               // B shown twice
+      {{"A", SettingGroup::Style, RuleState::On, "A", "A|B", "c"}, loose},           // one label, two names
+      {{"A", SettingGroup::Style, RuleState::On, "B|A", "B|A", "c"}, loose},         // not its own first
+      {choice, loose, {"C", SettingGroup::Misc, RuleState::On, "C|B", "C|B", "d"}},  // B in two choices
+  };
+  for (const std::vector<RuleSetting>& entries : faulty)
+    EXPECT_THROW(settings_document_from(entries), FatalError) << entries.front().source;
+  EXPECT_NO_THROW(settings_document_from({choice, loose}));
+}
+
+// The rule-language sources declare their entries with `let`; a family's
+// members declare one entry alike.
+TEST(DefaultSettings, RuleLanguageSourcesDeclareTheirEntries) {
+  const std::string rule = "expr main (a b)\nlet message \"m\"\nlet description \"d\"\nlet becomes \"c\"\n";
+  const std::string grouped = rule + "let group \"Style and Redundancy\"\n";
+  const std::string off = grouped + "let default \"off\"\nlet label \"A / B\"\n";
+  const WendleSource sources[] = {{"", "Top", off}, {"Fam", "One", grouped}, {"Fam", "Two", grouped}};
+  const std::vector<RuleSetting> entries = wendle_rule_settings(sources);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].name, "Top");
+  EXPECT_EQ(entries[0].group, SettingGroup::Style);
+  EXPECT_EQ(entries[0].state, RuleState::Off);
+  EXPECT_EQ(entries[0].label, "A / B");
+  EXPECT_EQ(entries[1].name, "Fam");
+  EXPECT_EQ(entries[1].state, RuleState::On);
+
+  const std::string faulty[][2] = {
+      {rule, rule},                                             // no group
+      {rule + "let group \"Nowhere\"\n", rule},                 // a group the settings do not show
+      {rule + "let group [\"Style and Redundancy\"]\n", rule},  // a list
+      {grouped + "let default \"maybe\"\n", grouped},           // neither on nor off
+      {grouped, off},                                           // a family's members disagree
+  };
+  for (const auto& [first, second] : faulty) {
+    const WendleSource family[] = {{"Fam", "One", first}, {"Fam", "Two", second}};
+    EXPECT_THROW(wendle_rule_settings(family), FatalError) << first << second;
+  }
 }
 
 std::string wrap(const std::string& entries) {

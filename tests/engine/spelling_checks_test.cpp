@@ -232,6 +232,13 @@ TEST(SpellingChecks, SentenceCapitalization) {
       // A spelling known only as an abbreviation, without its full stop, is a name.
       {"approx, on the other hand, acts like a server.", {}, {}},
       {"the proxy, on the other hand, acts like a server.", {"the"}, {"The"}},
+      // A list item without a sentence end is a fragment; one with a full stop is a sentence.
+      {"Edit the script as follows.\n\n- disable the offending line by preceding it with a hash\n- force the line "
+       "to return success\n\n1. remove the offending line from the script",
+       {},
+       {}},
+      {"Edit the script as follows.\n\n- disable the offending line with a hash.", {"disable"}, {"Disable"}},
+      {"Edit the script as follows.\n\n  the offending line is disabled with a hash", {"the"}, {"The"}},
   };
   expect_rule_cases(group, code_cases, [](const std::string& text) { return engine_document(text); });
   const LintShapeCase shapes[] = {

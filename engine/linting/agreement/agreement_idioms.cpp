@@ -229,11 +229,28 @@ std::shared_ptr<const ExprLinter> sequential_pronouns_new(const RuleInputs&) {
                    &sequential_pronouns_body, kSequentialPronounsDescription);
 }
 
+constexpr RuleExample kDayAndAgeExamples[] = {
+    {RuleExample::Corrects, "It was at this day and age.", "It was in this day and age."},
+};
+constexpr RuleExample kMultipleSequentialPronounsExamples[] = {
+    {RuleExample::Corrects, "I we went home.", "I went home."},
+};
+constexpr RuleExample kShootOneselfInTheFootExamples[] = {
+    {RuleExample::Corrects, "He shot himself on the foot.", "He shot himself in the foot."},
+};
+constexpr RuleExample kThisTypeOfThingExamples[] = {
+    {RuleExample::Corrects, "I like these kind of things.", "I like these kinds of things."},
+};
+
 constexpr RuleRow kRows[] = {
-    {"DayAndAge", RuleMap::Chunk, nullptr, &day_and_age_new, kDayAndAgeDescription},
-    {"MultipleSequentialPronouns", RuleMap::Chunk, nullptr, &sequential_pronouns_new, kSequentialPronounsDescription},
-    {"ShootOneselfInTheFoot", RuleMap::Chunk, nullptr, &shoot_in_the_foot_new, kShootDescription},
-    {"ThisTypeOfThing", RuleMap::Chunk, nullptr, &this_type_of_thing_new, kThisTypeOfThingDescription},
+    {"DayAndAge", RuleMap::Chunk, nullptr, &day_and_age_new, kDayAndAgeDescription, SettingGroup::Numbers,
+     kDayAndAgeExamples},
+    {"MultipleSequentialPronouns", RuleMap::Chunk, nullptr, &sequential_pronouns_new, kSequentialPronounsDescription,
+     SettingGroup::Pronouns, kMultipleSequentialPronounsExamples},
+    {"ShootOneselfInTheFoot", RuleMap::Chunk, nullptr, &shoot_in_the_foot_new, kShootDescription, SettingGroup::Misc,
+     kShootOneselfInTheFootExamples},
+    {"ThisTypeOfThing", RuleMap::Chunk, nullptr, &this_type_of_thing_new, kThisTypeOfThingDescription,
+     SettingGroup::Misc, kThisTypeOfThingExamples},
 };
 
 }  // namespace

@@ -534,11 +534,31 @@ std::unique_ptr<Linter> there_is_agreement_new(const RuleInputs& inputs) {
                                                       with_dictionary(inputs)));
 }
 
+constexpr RuleExample kOneOfTheSingularExamples[] = {
+    {RuleExample::Corrects, "one of the student", "one of the students"},
+};
+constexpr RuleExample kPronounInflectionBeExamples[] = {
+    {RuleExample::Corrects, "He are happy today.", "He is happy today."},
+    {RuleExample::Corrects, "They is late.", "They are late."},
+};
+constexpr RuleExample kPronounVerbAgreementExamples[] = {
+    {RuleExample::Corrects, "I know they goes there.", "I know they go there."},
+    {RuleExample::Corrects, "He have a dog.", "He has a dog."},
+    {RuleExample::Corrects, "I think it don't work.", "I think it doesn't work."},
+};
+constexpr RuleExample kThereIsAgreementExamples[] = {
+    {RuleExample::Corrects, "There is dogs.", "There are dogs."},
+};
+
 constexpr RuleRow kRows[] = {
-    {"OneOfTheSingular", RuleMap::Chunk, nullptr, &one_of_the_singular_new, kOneOfTheSingularDescription},
-    {"PronounInflectionBe", RuleMap::Chunk, nullptr, &pronoun_inflection_be_new, kPronounInflectionBeDescription},
-    {"PronounVerbAgreement", RuleMap::Chunk, nullptr, &pronoun_verb_new, kPronounVerbDescription},
-    {"ThereIsAgreement", RuleMap::Plain, &there_is_agreement_new, nullptr, kThereIsAgreementDescription},
+    {"OneOfTheSingular", RuleMap::Chunk, nullptr, &one_of_the_singular_new, kOneOfTheSingularDescription,
+     SettingGroup::Grammar, kOneOfTheSingularExamples},
+    {"PronounInflectionBe", RuleMap::Chunk, nullptr, &pronoun_inflection_be_new, kPronounInflectionBeDescription,
+     SettingGroup::Pronouns, kPronounInflectionBeExamples},
+    {"PronounVerbAgreement", RuleMap::Chunk, nullptr, &pronoun_verb_new, kPronounVerbDescription,
+     SettingGroup::Pronouns, kPronounVerbAgreementExamples},
+    {"ThereIsAgreement", RuleMap::Plain, &there_is_agreement_new, nullptr, kThereIsAgreementDescription,
+     SettingGroup::Grammar, kThereIsAgreementExamples},
 };
 
 }  // namespace

@@ -168,6 +168,10 @@ class OxfordComma final : public Linter {
         if (m->is_empty()) continue;
         if (modifies_next_noun(searched, m->end) || capitalised_name(sentence, searched, *m, source)) continue;
         if (second_of_a_pair(searched, m->start, source)) continue;
+        if (items_in(searched, *m) - int(announced_by_number(searched, m->start, source)) -
+                int(closes_opening_phrase(searched, *m, source)) <
+            3)
+          continue;
         for (size_t j = m->end; j-- > m->start;) {
           const DictWordMetadata* data = searched[j].kind.word_metadata();
           if (!data || !data->conjunction) continue;
@@ -228,6 +232,41 @@ class OxfordComma final : public Linter {
     for (size_t i = 0; i < sentence.size(); ++i)
       if (sentence[i].kind.is_punctuation_kind(PunctuationKind::Comma)) return sentence.subspan(i);
     return Tokens{};
+  }
+
+  static int items_in(Tokens searched, TokenSpan m) {
+    int commas = 0;
+    for (size_t i = m.start; i < m.end; ++i) commas += searched[i].kind.is_punctuation_kind(PunctuationKind::Comma);
+    return commas + 2;
+  }
+
+  // "two ways, the suite or codename": the number's noun announces the items
+  // that follow it and is not one of them.
+  static bool announced_by_number(Tokens searched, size_t start, Chars source) {
+    if (start < 2 || !searched[start - 1].kind.is_whitespace()) return false;
+    const Token& before = searched[start - 2];
+    if (before.kind.is_number()) return true;
+    for (const char* count : {"two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"})
+      if (word_reads(before, source, count)) return true;
+    return false;
+  }
+
+  // "For example, Ubuntu and Debian are ...", "When filing a report, running
+  // and checking ...": a sentence opening with a preposition or subordinator
+  // whose first comma ends that opening phrase; its last word is no item. A
+  // list inside the opening phrase would need a comma of its own after it.
+  static bool closes_opening_phrase(Tokens searched, TokenSpan m, Chars source) {
+    const Token* opening = nullptr;
+    for (size_t i = 0; i < searched.size(); ++i) {
+      if (searched[i].kind.is_punctuation_kind(PunctuationKind::Comma) && i < m.start) return false;
+      if (i >= m.end && searched[i].kind.is_punctuation_kind(PunctuationKind::Comma)) return false;
+      if (!opening && searched[i].kind.is_word()) opening = &searched[i];
+    }
+    const DictWordMetadata* data = opening ? opening->kind.word_metadata() : nullptr;
+    if (!data || opening == &searched[m.start]) return false;
+    for (const char* joining : {"and", "or", "nor", "but", "so", "yet"})
+      if (word_reads(*opening, source, joining)) return false;
+    return data->preposition || data->conjunction.has_value();
   }
 
   // "bread and butter, tea and coffee": the match begins after a conjunction,
@@ -387,11 +426,29 @@ std::unordered_set<std::string_view> word_set_of(std::initializer_list<std::stri
   return set;
 }
 
+constexpr RuleExample kAnAExamples[] = {
+    {RuleExample::Corrects, "I ate a apple.", "I ate an apple."},
+    {RuleExample::Corrects, "A apple fell.", "An apple fell."},
+    {RuleExample::Corrects, "They saw an URL and a apple.", "They saw an URL and an apple."},
+};
+constexpr RuleExample kNoOxfordCommaExamples[] = {
+    {RuleExample::Corrects, "We bought apples, pears, and plums.", "We bought apples, pears and plums."},
+};
+constexpr RuleExample kOxfordCommaExamples[] = {
+    {RuleExample::Corrects, "We bought apples, pears and plums.", "We bought apples, pears, and plums."},
+};
+constexpr RuleExample kThrowRubbishExamples[] = {
+    {RuleExample::Corrects, "Please throw the junk in bins.", "Please throw away the junk in bins."},
+};
+
 constexpr RuleRow kRows[] = {
-    {"AnA", RuleMap::Plain, &an_a_new, nullptr, kAnADescription},
-    {"NoOxfordComma", RuleMap::Plain, &no_oxford_comma_new, nullptr, kNoOxfordCommaDescription},
-    {"OxfordComma", RuleMap::Plain, &oxford_comma_new, nullptr, kOxfordCommaDescription},
-    {"ThrowRubbish", RuleMap::Plain, &throw_rubbish_new, nullptr, kThrowRubbishDescription},
+    {"AnA", RuleMap::Plain, &an_a_new, nullptr, kAnADescription, SettingGroup::Misc, kAnAExamples},
+    {"NoOxfordComma", RuleMap::Plain, &no_oxford_comma_new, nullptr, kNoOxfordCommaDescription, SettingGroup::None,
+     kNoOxfordCommaExamples},
+    {"OxfordComma", RuleMap::Plain, &oxford_comma_new, nullptr, kOxfordCommaDescription, SettingGroup::Punctuation,
+     kOxfordCommaExamples, RuleState::On, "Oxford Comma|No Oxford Comma", "OxfordComma|NoOxfordComma"},
+    {"ThrowRubbish", RuleMap::Plain, &throw_rubbish_new, nullptr, kThrowRubbishDescription, SettingGroup::Misc,
+     kThrowRubbishExamples},
 };
 
 }  // namespace

@@ -68,8 +68,13 @@ std::unique_ptr<Linter> capitalize_personal_pronouns_new(const RuleInputs&) {
   return std::make_unique<CapitalizePersonalPronouns>();
 }
 
+constexpr RuleExample kCapitalizePersonalPronounsExamples[] = {
+    {RuleExample::Corrects, "Am i", "Am I"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"CapitalizePersonalPronouns", RuleMap::Plain, &capitalize_personal_pronouns_new, nullptr, kDescription},
+    {"CapitalizePersonalPronouns", RuleMap::Plain, &capitalize_personal_pronouns_new, nullptr, kDescription,
+     SettingGroup::Capitalization, kCapitalizePersonalPronounsExamples},
 };
 
 }  // namespace

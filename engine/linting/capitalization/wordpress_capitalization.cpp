@@ -35,8 +35,13 @@ std::unique_ptr<Linter> wordpress_capitalization_new(const RuleInputs&) {
 }
 
 namespace {
+constexpr RuleExample kWordPressCapitalizationExamples[] = {
+    {RuleExample::Corrects, "I blog on wordpress.", "I blog on WordPress."},
+};
+
 constexpr RuleRow kRows[] = {
-    {"WordPressCapitalization", RuleMap::Plain, &wordpress_capitalization_new, nullptr, kDescription},
+    {"WordPressCapitalization", RuleMap::Plain, &wordpress_capitalization_new, nullptr, kDescription,
+     SettingGroup::Capitalization, kWordPressCapitalizationExamples},
 };
 }  // namespace
 

@@ -130,8 +130,13 @@ std::unique_ptr<Linter> compound_nouns_new(const RuleInputs&) {
   return rule;
 }
 
+constexpr RuleExample kCompoundNounsExamples[] = {
+    {RuleExample::Corrects, "the bath room", "the bathroom"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"CompoundNouns", RuleMap::Plain, &compound_nouns_new, nullptr, kCompoundNounsDescription},
+    {"CompoundNouns", RuleMap::Plain, &compound_nouns_new, nullptr, kCompoundNounsDescription, SettingGroup::Compounds,
+     kCompoundNounsExamples},
 };
 
 }  // namespace

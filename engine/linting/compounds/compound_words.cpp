@@ -111,13 +111,37 @@ std::shared_ptr<const ExprLinter> johns_hopkins_new(const RuleInputs&) {
   return body_rule(box(std::move(pattern)), &johns_hopkins_body, kJohnsHopkins);
 }
 
+constexpr RuleExample kBareBonesExamples[] = {
+    {RuleExample::Corrects, "a Bare-Bone setup", "a Bare-Bones setup"},
+};
+constexpr RuleExample kChockFullExamples[] = {
+    {RuleExample::Corrects, "The jar was chalk full of sweets.", "The jar was chock-full of sweets."},
+};
+constexpr RuleExample kCloseTightKnitExamples[] = {
+    {RuleExample::Corrects, "close nit", "close knit"},
+};
+constexpr RuleExample kWellEducatedExamples[] = {
+    {RuleExample::Corrects, "good - educated", "well-educated"},
+};
+constexpr RuleExample kLeftRightHandExamples[] = {
+    {RuleExample::Corrects, "left hand side", "left-hand side"},
+};
+constexpr RuleExample kJohnsHopkinsExamples[] = {
+    {RuleExample::Corrects, "John Hopkins", "Johns Hopkins"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"BareBones", RuleMap::Chunk, nullptr, &bare_bones_new, kBareBones},
-    {"ChockFull", RuleMap::Chunk, nullptr, &chock_full_new, kChockFull},
-    {"CloseTightKnit", RuleMap::Chunk, nullptr, &close_tight_knit_new, kCloseTightKnit},
-    {"WellEducated", RuleMap::Chunk, nullptr, &well_educated_new, kWellEducated},
-    {"LeftRightHand", RuleMap::Chunk, nullptr, &left_right_hand_new, kLeftRightHand},
-    {"JohnsHopkins", RuleMap::Chunk, nullptr, &johns_hopkins_new, kJohnsHopkins},
+    {"BareBones", RuleMap::Chunk, nullptr, &bare_bones_new, kBareBones, SettingGroup::WordChoice, kBareBonesExamples,
+     RuleState::On, "BareBones"},
+    {"ChockFull", RuleMap::Chunk, nullptr, &chock_full_new, kChockFull, SettingGroup::WordChoice, kChockFullExamples},
+    {"CloseTightKnit", RuleMap::Chunk, nullptr, &close_tight_knit_new, kCloseTightKnit, SettingGroup::Spelling,
+     kCloseTightKnitExamples},
+    {"WellEducated", RuleMap::Chunk, nullptr, &well_educated_new, kWellEducated, SettingGroup::WordChoice,
+     kWellEducatedExamples},
+    {"LeftRightHand", RuleMap::Chunk, nullptr, &left_right_hand_new, kLeftRightHand, SettingGroup::WordChoice,
+     kLeftRightHandExamples},
+    {"JohnsHopkins", RuleMap::Chunk, nullptr, &johns_hopkins_new, kJohnsHopkins, SettingGroup::Capitalization,
+     kJohnsHopkinsExamples},
 };
 
 }  // namespace

@@ -77,10 +77,23 @@ std::shared_ptr<const ExprLinter> roller_skated_new(const RuleInputs&) {
   return positioned_rule(std::move(list), &roller_skated_body, kRollerSkated);
 }
 
+constexpr RuleExample kRightClickExamples[] = {
+    {RuleExample::Corrects, "Right click the icon", "Right-click the icon"},
+};
+constexpr RuleExample kDoubleClickExamples[] = {
+    {RuleExample::Corrects, "Double click the file", "Double-click the file"},
+};
+constexpr RuleExample kRollerSkatedExamples[] = {
+    {RuleExample::Corrects, "She roller skated home", "She roller-skated home"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"RightClick", RuleMap::Chunk, nullptr, &right_click_new, kRightClick},
-    {"DoubleClick", RuleMap::Chunk, nullptr, &double_click_new, kDoubleClick},
-    {"RollerSkated", RuleMap::Chunk, nullptr, &roller_skated_new, kRollerSkated},
+    {"RightClick", RuleMap::Chunk, nullptr, &right_click_new, kRightClick, SettingGroup::WordChoice,
+     kRightClickExamples},
+    {"DoubleClick", RuleMap::Chunk, nullptr, &double_click_new, kDoubleClick, SettingGroup::Compounds,
+     kDoubleClickExamples},
+    {"RollerSkated", RuleMap::Chunk, nullptr, &roller_skated_new, kRollerSkated, SettingGroup::WordChoice,
+     kRollerSkatedExamples},
 };
 
 }  // namespace

@@ -272,13 +272,38 @@ std::shared_ptr<const ExprLinter> redundant_acronyms_new(const RuleInputs&) {
   return body_rule(box(FirstOfExpr(std::move(alternatives))), &redundant_acronyms_body, kRedundantAcronymsDescription);
 }
 
+constexpr RuleExample kAnalogAcousticBikeExamples[] = {
+    {RuleExample::Corrects, "I ride an acoustic bike.", "I ride an pedal bike."},
+};
+constexpr RuleExample kHyphenateNumberDayExamples[] = {
+    {RuleExample::Corrects, "We want a 4 day work week.", "We want a 4-day work week."},
+};
+constexpr RuleExample kLikewiseExamples[] = {
+    {RuleExample::Corrects, "I will do like wise.", "I will do likewise."},
+};
+constexpr RuleExample kLookingForwardToExamples[] = {
+    {RuleExample::Corrects, "I am looking forward to meet you.", "I am looking forward to meeting you."},
+};
+constexpr RuleExample kOpenCompoundsExamples[] = {
+    {RuleExample::Corrects, "I like it alot.", "I like it a lot."},
+};
+constexpr RuleExample kRedundantAcronymsExamples[] = {
+    {RuleExample::Corrects, "The ATM machines were empty.", "The ATMs were empty."},
+};
+
 constexpr RuleRow kRows[] = {
-    {"AnalogAcousticBike", RuleMap::Chunk, nullptr, &analog_acoustic_bike_new, kAnalogAcousticBikeDescription},
-    {"HyphenateNumberDay", RuleMap::Chunk, nullptr, &hyphenate_number_day_new, kHyphenateNumberDayDescription},
-    {"Likewise", RuleMap::Chunk, nullptr, &likewise_new, kLikewiseDescription},
-    {"LookingForwardTo", RuleMap::Chunk, nullptr, &looking_forward_to_new, kLookingForwardToDescription},
-    {"OpenCompounds", RuleMap::Chunk, nullptr, &open_compounds_new, kOpenCompoundsDescription},
-    {"RedundantAcronyms", RuleMap::Chunk, nullptr, &redundant_acronyms_new, kRedundantAcronymsDescription},
+    {"AnalogAcousticBike", RuleMap::Chunk, nullptr, &analog_acoustic_bike_new, kAnalogAcousticBikeDescription,
+     SettingGroup::WordChoice, kAnalogAcousticBikeExamples, RuleState::Off, "Analog/Acoustic Bike"},
+    {"HyphenateNumberDay", RuleMap::Chunk, nullptr, &hyphenate_number_day_new, kHyphenateNumberDayDescription,
+     SettingGroup::Numbers, kHyphenateNumberDayExamples},
+    {"Likewise", RuleMap::Chunk, nullptr, &likewise_new, kLikewiseDescription, SettingGroup::WordChoice,
+     kLikewiseExamples},
+    {"LookingForwardTo", RuleMap::Chunk, nullptr, &looking_forward_to_new, kLookingForwardToDescription,
+     SettingGroup::WordChoice, kLookingForwardToExamples},
+    {"OpenCompounds", RuleMap::Chunk, nullptr, &open_compounds_new, kOpenCompoundsDescription, SettingGroup::Compounds,
+     kOpenCompoundsExamples},
+    {"RedundantAcronyms", RuleMap::Chunk, nullptr, &redundant_acronyms_new, kRedundantAcronymsDescription,
+     SettingGroup::Style, kRedundantAcronymsExamples},
 };
 
 }  // namespace

@@ -296,15 +296,49 @@ std::shared_ptr<const ExprLinter> and_the_like_new(const RuleInputs&) {
   return body_rule(box(AllOfExpr(std::move(parts))), &and_the_like_body, kAndTheLikeDescription);
 }
 
+constexpr RuleExample kAndTheLikeExamples[] = {
+    {RuleExample::Corrects, "and the alike", "and the like"},
+};
+constexpr RuleExample kApartFromExamples[] = {
+    {RuleExample::Corrects, "Apart form the cost, it works.", "Apart from the cost, it works."},
+};
+constexpr RuleExample kChangeTackExamples[] = {
+    {RuleExample::Corrects, "change of tact", "change of tack"},
+};
+constexpr RuleExample kFallBelowExamples[] = {
+    {RuleExample::Corrects, "The rock fell 10 feet below.", "The rock fell 10 feet."},
+};
+constexpr RuleExample kSummarySummeryExamples[] = {
+    {RuleExample::Corrects, "The summery of the report is short.", "The summary of the report is short."},
+};
+constexpr RuleExample kWebScrapingExamples[] = {
+    {RuleExample::Corrects, "scrapping the web", "scraping the web"},
+};
+constexpr RuleExample kWidelyAcceptedExamples[] = {
+    {RuleExample::Corrects, "wide used", "widely used"},
+};
+
+constexpr RuleExample kExpandPeopleExamples[] = {
+    {RuleExample::Corrects, "Some ppl left early.", "Some people left early."},
+};
+
 constexpr RuleRow kRows[] = {
-    {"AndTheLike", RuleMap::Chunk, nullptr, &and_the_like_new, kAndTheLikeDescription},
-    {"ApartFrom", RuleMap::Chunk, nullptr, &apart_from_new, kApartFromDescription},
-    {"ChangeTack", RuleMap::Chunk, nullptr, &change_tack_new, kChangeTackDescription},
-    {"ExpandPeople", RuleMap::Chunk, nullptr, &expand_people_new, kExpandPeopleDescription},
-    {"FallBelow", RuleMap::Chunk, nullptr, &fall_below_new, kFallBelowDescription},
-    {"SummarySummery", RuleMap::Chunk, nullptr, &summary_summery_new, kSummaryDescription},
-    {"WebScraping", RuleMap::Plain, &web_scraping_new, nullptr, kWebScrapingDescription},
-    {"WidelyAccepted", RuleMap::Chunk, nullptr, &widely_accepted_new, kWidelyAcceptedDescription},
+    {"AndTheLike", RuleMap::Chunk, nullptr, &and_the_like_new, kAndTheLikeDescription, SettingGroup::Misc,
+     kAndTheLikeExamples},
+    {"ApartFrom", RuleMap::Chunk, nullptr, &apart_from_new, kApartFromDescription, SettingGroup::Misc,
+     kApartFromExamples},
+    {"ChangeTack", RuleMap::Chunk, nullptr, &change_tack_new, kChangeTackDescription, SettingGroup::WordChoice,
+     kChangeTackExamples},
+    {"ExpandPeople", RuleMap::Chunk, nullptr, &expand_people_new, kExpandPeopleDescription, SettingGroup::Numbers,
+     kExpandPeopleExamples},
+    {"FallBelow", RuleMap::Chunk, nullptr, &fall_below_new, kFallBelowDescription, SettingGroup::WordChoice,
+     kFallBelowExamples},
+    {"SummarySummery", RuleMap::Chunk, nullptr, &summary_summery_new, kSummaryDescription, SettingGroup::Spelling,
+     kSummarySummeryExamples, RuleState::On, "Summary / Summery"},
+    {"WebScraping", RuleMap::Plain, &web_scraping_new, nullptr, kWebScrapingDescription, SettingGroup::WordChoice,
+     kWebScrapingExamples},
+    {"WidelyAccepted", RuleMap::Chunk, nullptr, &widely_accepted_new, kWidelyAcceptedDescription, SettingGroup::Style,
+     kWidelyAcceptedExamples},
 };
 
 }  // namespace

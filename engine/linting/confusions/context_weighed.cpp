@@ -256,12 +256,32 @@ class TheyreConfusions final : public Linter {
 
 std::unique_ptr<Linter> theyre_confusions_new(const RuleInputs&) { return std::make_unique<TheyreConfusions>(); }
 
+constexpr RuleExample kNotOnlyInversionExamples[] = {
+    {RuleExample::Corrects, "not only it is", "not only is it"},
+};
+constexpr RuleExample kPossessiveYourExamples[] = {
+    {RuleExample::Corrects, "It is in you car", "It is in your car"},
+};
+constexpr RuleExample kTheyreConfusionsExamples[] = {
+    {RuleExample::Corrects, "They're house is big.", "Their house is big."},
+};
+constexpr RuleExample kDamagesExamples[] = {
+    {RuleExample::Corrects, "The storm caused damages to the roof.", "The storm caused damage to the roof."},
+};
+constexpr RuleExample kDissembleDisassembleExamples[] = {
+    {RuleExample::Corrects, "He tried to dissemble the firmware", "He tried to disassemble the firmware"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"NotOnlyInversion", RuleMap::Chunk, nullptr, &not_only_inversion_new, kNotOnlyInversionDescription},
-    {"PossessiveYour", RuleMap::Chunk, nullptr, &possessive_your_new, kPossessiveYourDescription},
-    {"TheyreConfusions", RuleMap::Plain, &theyre_confusions_new, nullptr, kTheyreConfusionsDescription},
-    {"Damages", RuleMap::Plain, &damages_new, nullptr, kDamagesDescription},
-    {"DissembleDisassemble", RuleMap::Plain, &dissemble_disassemble_new, nullptr, kDissembleDisassembleDescription},
+    {"NotOnlyInversion", RuleMap::Chunk, nullptr, &not_only_inversion_new, kNotOnlyInversionDescription,
+     SettingGroup::Misc, kNotOnlyInversionExamples},
+    {"PossessiveYour", RuleMap::Chunk, nullptr, &possessive_your_new, kPossessiveYourDescription,
+     SettingGroup::Pronouns, kPossessiveYourExamples},
+    {"TheyreConfusions", RuleMap::Plain, &theyre_confusions_new, nullptr, kTheyreConfusionsDescription,
+     SettingGroup::Pronouns, kTheyreConfusionsExamples, RuleState::On, "They're Confusions"},
+    {"Damages", RuleMap::Plain, &damages_new, nullptr, kDamagesDescription, SettingGroup::WordChoice, kDamagesExamples},
+    {"DissembleDisassemble", RuleMap::Plain, &dissemble_disassemble_new, nullptr, kDissembleDisassembleDescription,
+     SettingGroup::WordChoice, kDissembleDisassembleExamples, RuleState::On, "Dissemble / Disassemble"},
 };
 
 }  // namespace

@@ -134,9 +134,18 @@ std::unique_ptr<Linter> hop_hope_new(const RuleInputs&) {
   return rule;
 }
 
+constexpr RuleExample kHopHopeExamples[] = {
+    {RuleExample::Corrects, "I hope on a bus every day.", "I hop on a bus every day."},
+};
+constexpr RuleExample kPronounContractionExamples[] = {
+    {RuleExample::Corrects, "Your the best.", "You're the best."},
+};
+
 constexpr RuleRow kRows[] = {
-    {"HopHope", RuleMap::Plain, &hop_hope_new, nullptr, kHopHopeDescription},
-    {"PronounContraction", RuleMap::Plain, &pronoun_contraction_new, nullptr, kPronounContractionDescription},
+    {"HopHope", RuleMap::Plain, &hop_hope_new, nullptr, kHopHopeDescription, SettingGroup::WordChoice,
+     kHopHopeExamples},
+    {"PronounContraction", RuleMap::Plain, &pronoun_contraction_new, nullptr, kPronounContractionDescription,
+     SettingGroup::Pronouns, kPronounContractionExamples},
 };
 
 }  // namespace

@@ -397,8 +397,13 @@ class NounVerbConfusion final : public Linter {
 
 std::unique_ptr<Linter> noun_verb_confusion_new(const RuleInputs&) { return std::make_unique<NounVerbConfusion>(); }
 
+constexpr RuleExample kNounVerbConfusionExamples[] = {
+    {RuleExample::Corrects, "Good advise helps.", "Good advice helps."},
+};
+
 constexpr RuleRow kRows[] = {
-    {"NounVerbConfusion", RuleMap::Plain, &noun_verb_confusion_new, nullptr, kDescription},
+    {"NounVerbConfusion", RuleMap::Plain, &noun_verb_confusion_new, nullptr, kDescription, SettingGroup::Grammar,
+     kNounVerbConfusionExamples},
 };
 
 }  // namespace

@@ -122,12 +122,31 @@ std::shared_ptr<const ExprLinter> nobody_new(const RuleInputs&) {
                    kNobodyDescription);
 }
 
+constexpr RuleExample kNobodyExamples[] = {
+    {RuleExample::Corrects, "no body knows", "nobody knows"},
+};
+constexpr RuleExample kSomeWithoutArticleExamples[] = {
+    {RuleExample::Corrects, "the some people", "some people"},
+};
+constexpr RuleExample kThatThanExamples[] = {
+    {RuleExample::Corrects, "bigger that me", "bigger than me"},
+};
+constexpr RuleExample kTheresExamples[] = {
+    {RuleExample::Corrects, "their's a cat", "there's a cat"},
+};
+constexpr RuleExample kWhereasExamples[] = {
+    {RuleExample::Corrects, "Where as he left", "Whereas he left"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"Nobody", RuleMap::Chunk, nullptr, &nobody_new, kNobodyDescription},
-    {"SomeWithoutArticle", RuleMap::Chunk, nullptr, &some_without_article_new, kSomeWithoutArticleDescription},
-    {"ThatThan", RuleMap::Chunk, nullptr, &that_than_new, kThatThanDescription},
-    {"Theres", RuleMap::Chunk, nullptr, &theres_new, kTheresDescription},
-    {"Whereas", RuleMap::Chunk, nullptr, &whereas_new, kWhereasDescription},
+    {"Nobody", RuleMap::Chunk, nullptr, &nobody_new, kNobodyDescription, SettingGroup::WordChoice, kNobodyExamples},
+    {"SomeWithoutArticle", RuleMap::Chunk, nullptr, &some_without_article_new, kSomeWithoutArticleDescription,
+     SettingGroup::Grammar, kSomeWithoutArticleExamples},
+    {"ThatThan", RuleMap::Chunk, nullptr, &that_than_new, kThatThanDescription, SettingGroup::Grammar,
+     kThatThanExamples},
+    {"Theres", RuleMap::Chunk, nullptr, &theres_new, kTheresDescription, SettingGroup::Pronouns, kTheresExamples,
+     RuleState::On, "There's"},
+    {"Whereas", RuleMap::Chunk, nullptr, &whereas_new, kWhereasDescription, SettingGroup::Misc, kWhereasExamples},
 };
 
 }  // namespace

@@ -239,17 +239,55 @@ std::shared_ptr<const ExprLinter> claim_to_fame_new(const RuleInputs&) {
       &claim_to_fame_body, kClaimToFame);
 }
 
+constexpr RuleExample kRogueRougeExamples[] = {
+    {RuleExample::Corrects, "Khmer Rogue", "Khmer Rouge"},
+};
+constexpr RuleExample kCautionaryTaleExamples[] = {
+    {RuleExample::Corrects, "a cautionary Tail", "a cautionary Tale"},
+};
+constexpr RuleExample kFirstAidKitExamples[] = {
+    {RuleExample::Corrects, "a First Aid Kid", "a First Aid Kit"},
+};
+constexpr RuleExample kWinPrizeExamples[] = {
+    {RuleExample::Corrects, "won the price", "won the prize"},
+};
+constexpr RuleExample kWasAloudExamples[] = {
+    {RuleExample::Corrects, "was aloud", "was allowed"},
+};
+constexpr RuleExample kConfidentExamples[] = {
+    {RuleExample::Corrects, "very confidant", "very confident"},
+};
+constexpr RuleExample kGetPassGoPassExamples[] = {
+    {RuleExample::Corrects, "Get Pass", "Get Past"},
+};
+constexpr RuleExample kSafeToSaveExamples[] = {
+    {RuleExample::Corrects, "You could safe money.", "You could save money."},
+};
+constexpr RuleExample kSaveToSafeExamples[] = {
+    {RuleExample::Corrects, "it is save to eat", "it is safe to eat"},
+};
+constexpr RuleExample kClaimToFameExamples[] = {
+    {RuleExample::Corrects, "claim for fame", "claim to fame"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"RogueRouge", RuleMap::Chunk, nullptr, &rogue_rouge_new, kRogueRouge},
-    {"CautionaryTale", RuleMap::Chunk, nullptr, &cautionary_tale_new, kCautionaryTale},
-    {"FirstAidKit", RuleMap::Chunk, nullptr, &first_aid_kit_new, kFirstAidKit},
-    {"WinPrize", RuleMap::Chunk, nullptr, &win_prize_new, kWinPrize},
-    {"WasAloud", RuleMap::Chunk, nullptr, &was_aloud_new, kWasAloud},
-    {"Confident", RuleMap::Chunk, nullptr, &confident_new, kConfident},
-    {"GetPassGoPass", RuleMap::Chunk, nullptr, &get_pass_go_pass_new, kGetPassGoPass},
-    {"SafeToSave", RuleMap::Chunk, nullptr, &safe_to_save_new, kSafeToSave},
-    {"SaveToSafe", RuleMap::Chunk, nullptr, &save_to_safe_new, kSaveToSafe},
-    {"ClaimToFame", RuleMap::Chunk, nullptr, &claim_to_fame_new, kClaimToFame},
+    {"RogueRouge", RuleMap::Chunk, nullptr, &rogue_rouge_new, kRogueRouge, SettingGroup::WordChoice,
+     kRogueRougeExamples, RuleState::On, "Rogue / Rouge"},
+    {"CautionaryTale", RuleMap::Chunk, nullptr, &cautionary_tale_new, kCautionaryTale, SettingGroup::WordChoice,
+     kCautionaryTaleExamples},
+    {"FirstAidKit", RuleMap::Chunk, nullptr, &first_aid_kit_new, kFirstAidKit, SettingGroup::WordChoice,
+     kFirstAidKitExamples},
+    {"WinPrize", RuleMap::Chunk, nullptr, &win_prize_new, kWinPrize, SettingGroup::WordChoice, kWinPrizeExamples},
+    {"WasAloud", RuleMap::Chunk, nullptr, &was_aloud_new, kWasAloud, SettingGroup::WordChoice, kWasAloudExamples},
+    {"Confident", RuleMap::Chunk, nullptr, &confident_new, kConfident, SettingGroup::WordChoice, kConfidentExamples},
+    {"GetPassGoPass", RuleMap::Chunk, nullptr, &get_pass_go_pass_new, kGetPassGoPass, SettingGroup::Grammar,
+     kGetPassGoPassExamples, RuleState::On, "Get Pass, Go Pass"},
+    {"SafeToSave", RuleMap::Chunk, nullptr, &safe_to_save_new, kSafeToSave, SettingGroup::WordChoice,
+     kSafeToSaveExamples},
+    {"SaveToSafe", RuleMap::Chunk, nullptr, &save_to_safe_new, kSaveToSafe, SettingGroup::WordChoice,
+     kSaveToSafeExamples},
+    {"ClaimToFame", RuleMap::Chunk, nullptr, &claim_to_fame_new, kClaimToFame, SettingGroup::Phrases,
+     kClaimToFameExamples, RuleState::On, "Claim for Fame"},
 };
 
 }  // namespace

@@ -273,8 +273,12 @@ class ToTwoToo final : public Linter {
 
 std::unique_ptr<Linter> to_two_too_new(const RuleInputs&) { return std::make_unique<ToTwoToo>(); }
 
+constexpr RuleExample kToTwoTooExamples[] = {
+    {RuleExample::Corrects, "I want too go.", "I want to go."},
+};
+
 constexpr RuleRow kRows[] = {
-    {"ToTwoToo", RuleMap::Plain, &to_two_too_new, nullptr, kToTwoTooDescription},
+    {"ToTwoToo", RuleMap::Plain, &to_two_too_new, nullptr, kToTwoTooDescription, SettingGroup::Misc, kToTwoTooExamples},
 };
 
 }  // namespace

@@ -160,12 +160,31 @@ std::shared_ptr<const ExprLinter> for_the_nth_time_new(const RuleInputs&) {
       &for_the_nth_time_body, kForTheNthTime);
 }
 
+constexpr RuleExample kEverEveryExamples[] = {
+    {RuleExample::Corrects, "Have you every been there?", "Have you ever been there?"},
+};
+constexpr RuleExample kThingThinkExamples[] = {
+    {RuleExample::Corrects, "I thing so", "I think so"},
+};
+constexpr RuleExample kCeaseToExamples[] = {
+    {RuleExample::Corrects, "The shop seized to exist", "The shop ceased to exist"},
+};
+constexpr RuleExample kForSameReasonExamples[] = {
+    {RuleExample::Corrects, "for same reason", "for the same reason"},
+};
+constexpr RuleExample kForTheNthTimeExamples[] = {
+    {RuleExample::Corrects, "We met for first time.", "We met for the first time."},
+};
+
 constexpr RuleRow kRows[] = {
-    {"EverEvery", RuleMap::Chunk, nullptr, &ever_every_new, kEverEvery},
-    {"ThingThink", RuleMap::Chunk, nullptr, &thing_think_new, kThingThink},
-    {"CeaseTo", RuleMap::Chunk, nullptr, &cease_to_new, kCeaseTo},
-    {"ForSameReason", RuleMap::Chunk, nullptr, &for_same_reason_new, kForSameReason},
-    {"ForTheNthTime", RuleMap::Chunk, nullptr, &for_the_nth_time_new, kForTheNthTime},
+    {"EverEvery", RuleMap::Chunk, nullptr, &ever_every_new, kEverEvery, SettingGroup::WordChoice, kEverEveryExamples},
+    {"ThingThink", RuleMap::Chunk, nullptr, &thing_think_new, kThingThink, SettingGroup::Misc, kThingThinkExamples},
+    {"CeaseTo", RuleMap::Chunk, nullptr, &cease_to_new, kCeaseTo, SettingGroup::WordChoice, kCeaseToExamples,
+     RuleState::On, "Cease to"},
+    {"ForSameReason", RuleMap::Chunk, nullptr, &for_same_reason_new, kForSameReason, SettingGroup::Grammar,
+     kForSameReasonExamples},
+    {"ForTheNthTime", RuleMap::Chunk, nullptr, &for_the_nth_time_new, kForTheNthTime, SettingGroup::WordChoice,
+     kForTheNthTimeExamples},
 };
 
 }  // namespace

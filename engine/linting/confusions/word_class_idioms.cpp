@@ -370,13 +370,37 @@ std::shared_ptr<const ExprLinter> flesh_out_new(const RuleInputs&) {
   return look_back_rule(box(flesh_words()), box(std::move(full)), 2, &flesh_out_body, kFleshOutDescription);
 }
 
+constexpr RuleExample kAfterLaterExamples[] = {
+    {RuleExample::Corrects, "After two weeks later we met.", "Two weeks later we met."},
+};
+constexpr RuleExample kBoughtExamples[] = {
+    {RuleExample::Corrects, "I bough a new car.", "I bought a new car."},
+};
+constexpr RuleExample kCallThemExamples[] = {
+    {RuleExample::Corrects, "we called them as heroes", "we called them heroes"},
+};
+constexpr RuleExample kCantExamples[] = {
+    {RuleExample::Corrects, "they cant go", "they can't go"},
+};
+constexpr RuleExample kCriteriaPhenomenaExamples[] = {
+    {RuleExample::Corrects, "This criteria is wrong.", "This criterion is wrong."},
+};
+constexpr RuleExample kFleshOutVsFullFledgedExamples[] = {
+    {RuleExample::Corrects, "full fledge", "full fledged"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"AfterLater", RuleMap::Chunk, nullptr, &after_later_new, kAfterLaterDescription},
-    {"Bought", RuleMap::Chunk, nullptr, &bought_new, kBoughtDescription},
-    {"CallThem", RuleMap::Chunk, nullptr, &call_them_new, kCallThemDescription},
-    {"Cant", RuleMap::Chunk, nullptr, &cant_new, kCantDescription},
-    {"CriteriaPhenomena", RuleMap::Plain, &criteria_phenomena_new, nullptr, kCriteriaPhenomenaDescription},
-    {"FleshOutVsFullFledged", RuleMap::Chunk, nullptr, &flesh_out_new, kFleshOutDescription},
+    {"AfterLater", RuleMap::Chunk, nullptr, &after_later_new, kAfterLaterDescription, SettingGroup::Misc,
+     kAfterLaterExamples},
+    {"Bought", RuleMap::Chunk, nullptr, &bought_new, kBoughtDescription, SettingGroup::WordChoice, kBoughtExamples},
+    {"CallThem", RuleMap::Chunk, nullptr, &call_them_new, kCallThemDescription, SettingGroup::WordChoice,
+     kCallThemExamples},
+    {"Cant", RuleMap::Chunk, nullptr, &cant_new, kCantDescription, SettingGroup::Misc, kCantExamples, RuleState::On,
+     "Can't"},
+    {"CriteriaPhenomena", RuleMap::Plain, &criteria_phenomena_new, nullptr, kCriteriaPhenomenaDescription,
+     SettingGroup::Misc, kCriteriaPhenomenaExamples},
+    {"FleshOutVsFullFledged", RuleMap::Chunk, nullptr, &flesh_out_new, kFleshOutDescription, SettingGroup::WordChoice,
+     kFleshOutVsFullFledgedExamples},
 };
 
 }  // namespace

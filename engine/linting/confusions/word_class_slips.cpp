@@ -240,13 +240,33 @@ std::shared_ptr<const ExprLinter> naked_eye_new(const RuleInputs&) {
       &naked_eye_body, kNakedEye);
 }
 
+constexpr RuleExample kOughtToBeExamples[] = {
+    {RuleExample::Corrects, "Maybe he out to be here.", "Maybe he ought to be here."},
+};
+constexpr RuleExample kNeedToNounExamples[] = {
+    {RuleExample::Corrects, "I need to car.", "I need the car."},
+};
+constexpr RuleExample kNoLongerExamples[] = {
+    {RuleExample::Corrects, "He is not longer here.", "He is no longer here."},
+    {RuleExample::Corrects, "The ticket is not longer valid.", "The ticket is no longer valid."},
+};
+constexpr RuleExample kForNounExamples[] = {
+    {RuleExample::Corrects, "I did it fro the people.", "I did it for the people."},
+};
+constexpr RuleExample kOnFloorExamples[] = {
+    {RuleExample::Corrects, "She lives in the third floor.", "She lives on the third floor."},
+};
+constexpr RuleExample kNakedEyeExamples[] = {
+    {RuleExample::Corrects, "It is visible from the naked eye.", "It is visible to the naked eye."},
+};
+
 constexpr RuleRow kRows[] = {
-    {"OughtToBe", RuleMap::Chunk, nullptr, &ought_to_be_new, kOughtToBe},
-    {"NeedToNoun", RuleMap::Chunk, nullptr, &need_to_noun_new, kNeedToNoun},
-    {"NoLonger", RuleMap::Chunk, nullptr, &no_longer_new, kNoLonger},
-    {"ForNoun", RuleMap::Chunk, nullptr, &for_noun_new, kForNoun},
-    {"OnFloor", RuleMap::Chunk, nullptr, &on_floor_new, kOnFloor},
-    {"NakedEye", RuleMap::Chunk, nullptr, &naked_eye_new, kNakedEye},
+    {"OughtToBe", RuleMap::Chunk, nullptr, &ought_to_be_new, kOughtToBe, SettingGroup::Grammar, kOughtToBeExamples},
+    {"NeedToNoun", RuleMap::Chunk, nullptr, &need_to_noun_new, kNeedToNoun, SettingGroup::Grammar, kNeedToNounExamples},
+    {"NoLonger", RuleMap::Chunk, nullptr, &no_longer_new, kNoLonger, SettingGroup::WordChoice, kNoLongerExamples},
+    {"ForNoun", RuleMap::Chunk, nullptr, &for_noun_new, kForNoun, SettingGroup::Grammar, kForNounExamples},
+    {"OnFloor", RuleMap::Chunk, nullptr, &on_floor_new, kOnFloor, SettingGroup::WordChoice, kOnFloorExamples},
+    {"NakedEye", RuleMap::Chunk, nullptr, &naked_eye_new, kNakedEye, SettingGroup::Grammar, kNakedEyeExamples},
 };
 
 }  // namespace

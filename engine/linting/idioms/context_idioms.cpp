@@ -196,12 +196,33 @@ std::unique_ptr<Linter> aspire_to_new(const RuleInputs&) {
                         &aspire_to_body, kAspireTo, RuleUnit::Sentence);
 }
 
+constexpr RuleExample kNoLongerPronounExamples[] = {
+    {RuleExample::Corrects, "no longer we are", "we are no longer"},
+};
+constexpr RuleExample kNominalWantsExamples[] = {
+    {RuleExample::Corrects, "she want", "she wants"},
+};
+constexpr RuleExample kOldestInTheBookExamples[] = {
+    {RuleExample::Corrects, "the oldest trick in the books", "the oldest trick in the book"},
+};
+constexpr RuleExample kAspireToExamples[] = {
+    {RuleExample::Corrects, "aspire for greatness", "aspire to greatness"},
+};
+constexpr RuleExample kConvenientStoreExamples[] = {
+    {RuleExample::Corrects, "the convenient store near my house sells beer",
+     "the convenience store near my house sells beer"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"NoLongerPronoun", RuleMap::Chunk, nullptr, &no_longer_pronoun_new, kNoLongerPronoun},
-    {"NominalWants", RuleMap::Chunk, nullptr, &nominal_wants_new, kNominalWants},
-    {"OldestInTheBook", RuleMap::Chunk, nullptr, &oldest_in_the_book_new, kOldestInTheBook},
-    {"AspireTo", RuleMap::Plain, &aspire_to_new, nullptr, kAspireTo},
-    {"ConvenientStore", RuleMap::Plain, &convenient_store_new, nullptr, kConvenientStore},
+    {"NoLongerPronoun", RuleMap::Chunk, nullptr, &no_longer_pronoun_new, kNoLongerPronoun, SettingGroup::WordChoice,
+     kNoLongerPronounExamples},
+    {"NominalWants", RuleMap::Chunk, nullptr, &nominal_wants_new, kNominalWants, SettingGroup::Grammar,
+     kNominalWantsExamples},
+    {"OldestInTheBook", RuleMap::Chunk, nullptr, &oldest_in_the_book_new, kOldestInTheBook, SettingGroup::WordChoice,
+     kOldestInTheBookExamples},
+    {"AspireTo", RuleMap::Plain, &aspire_to_new, nullptr, kAspireTo, SettingGroup::Grammar, kAspireToExamples},
+    {"ConvenientStore", RuleMap::Plain, &convenient_store_new, nullptr, kConvenientStore, SettingGroup::WordChoice,
+     kConvenientStoreExamples},
 };
 
 }  // namespace

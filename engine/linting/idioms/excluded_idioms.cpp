@@ -193,13 +193,38 @@ std::unique_ptr<Linter> no_harm_no_foul_new(const RuleInputs&) {
                         &no_harm_no_foul_body, kNoHarmNoFoulDescription, RuleUnit::Sentence);
 }
 
+constexpr RuleExample kFullToTheBrimExamples[] = {
+    {RuleExample::Corrects, "full to the brim of water", "full to the brim with water"},
+};
+constexpr RuleExample kGoMissingExamples[] = {
+    {RuleExample::Corrects, "The cat became missing", "The cat went missing"},
+};
+constexpr RuleExample kJumpTheGunExamples[] = {
+    {RuleExample::Corrects, "jumped a gun", "jumped the gun"},
+};
+constexpr RuleExample kTakePrideInExamples[] = {
+    {RuleExample::Corrects, "took pride of", "took pride in"},
+};
+constexpr RuleExample kTheLastDaysExamples[] = {
+    {RuleExample::Corrects, "in the last days", "in the last few days"},
+};
+constexpr RuleExample kNoHarmNoFoulExamples[] = {
+    {RuleExample::Corrects, "No harm no fowl", "No harm no foul"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"FullToTheBrim", RuleMap::Chunk, nullptr, &full_to_the_brim_new, kFullToTheBrimDescription},
-    {"GoMissing", RuleMap::Chunk, nullptr, &go_missing_new, kGoMissingDescription},
-    {"JumpTheGun", RuleMap::Chunk, nullptr, &jump_the_gun_new, kJumpTheGunDescription},
-    {"TakePrideIn", RuleMap::Chunk, nullptr, &take_pride_in_new, kTakePrideInDescription},
-    {"TheLastDays", RuleMap::Chunk, nullptr, &the_last_days_new, kTheLastDaysDescription},
-    {"NoHarmNoFoul", RuleMap::Plain, &no_harm_no_foul_new, nullptr, kNoHarmNoFoulDescription},
+    {"FullToTheBrim", RuleMap::Chunk, nullptr, &full_to_the_brim_new, kFullToTheBrimDescription, SettingGroup::Grammar,
+     kFullToTheBrimExamples, RuleState::On, "Full to the Brim"},
+    {"GoMissing", RuleMap::Chunk, nullptr, &go_missing_new, kGoMissingDescription, SettingGroup::WordChoice,
+     kGoMissingExamples},
+    {"JumpTheGun", RuleMap::Chunk, nullptr, &jump_the_gun_new, kJumpTheGunDescription, SettingGroup::WordChoice,
+     kJumpTheGunExamples},
+    {"TakePrideIn", RuleMap::Chunk, nullptr, &take_pride_in_new, kTakePrideInDescription, SettingGroup::WordChoice,
+     kTakePrideInExamples, RuleState::On, "Take Pride in"},
+    {"TheLastDays", RuleMap::Chunk, nullptr, &the_last_days_new, kTheLastDaysDescription, SettingGroup::WordChoice,
+     kTheLastDaysExamples},
+    {"NoHarmNoFoul", RuleMap::Plain, &no_harm_no_foul_new, nullptr, kNoHarmNoFoulDescription, SettingGroup::WordChoice,
+     kNoHarmNoFoulExamples, RuleState::On, "No Harm, No Foul"},
 };
 
 }  // namespace

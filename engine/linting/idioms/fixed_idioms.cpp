@@ -170,14 +170,40 @@ std::shared_ptr<const ExprLinter> no_match_for_new(const RuleInputs&) {
   return body_rule(box(std::move(pattern)), &no_match_for_body, kNoMatchFor);
 }
 
+constexpr RuleExample kAjarExamples[] = {
+    {RuleExample::Corrects, "She left the door slightly a jar.", "She left the door slightly ajar."},
+};
+constexpr RuleExample kAkimboExamples[] = {
+    {RuleExample::Corrects, "arms a kimbo,", "arms akimbo,"},
+};
+constexpr RuleExample kByTheBookExamples[] = {
+    {RuleExample::Corrects, "play it by the books.", "play it by the book."},
+};
+constexpr RuleExample kLongTimeAgoExamples[] = {
+    {RuleExample::Corrects, "Long time ago, we met.", "A long time ago, we met."},
+};
+constexpr RuleExample kNailOnTheHeadExamples[] = {
+    {RuleExample::Corrects, "hit the nail on the hat", "hit the nail on the head"},
+};
+constexpr RuleExample kOnTheFenceExamples[] = {
+    {RuleExample::Corrects, "I'm still on a fence.", "I'm still on the fence."},
+};
+constexpr RuleExample kNoMatchForExamples[] = {
+    {RuleExample::Corrects, "He is no match to her", "He is no match for her"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"Ajar", RuleMap::Chunk, nullptr, &ajar_new, kAjar},
-    {"Akimbo", RuleMap::Chunk, nullptr, &akimbo_new, kAkimbo},
-    {"ByTheBook", RuleMap::Chunk, nullptr, &by_the_book_new, kByTheBook},
-    {"LongTimeAgo", RuleMap::Chunk, nullptr, &long_time_ago_new, kLongTimeAgo},
-    {"NailOnTheHead", RuleMap::Chunk, nullptr, &nail_on_the_head_new, kNailOnTheHead},
-    {"OnTheFence", RuleMap::Chunk, nullptr, &on_the_fence_new, kOnTheFence},
-    {"NoMatchFor", RuleMap::Chunk, nullptr, &no_match_for_new, kNoMatchFor},
+    {"Ajar", RuleMap::Chunk, nullptr, &ajar_new, kAjar, SettingGroup::WordChoice, kAjarExamples},
+    {"Akimbo", RuleMap::Chunk, nullptr, &akimbo_new, kAkimbo, SettingGroup::WordChoice, kAkimboExamples},
+    {"ByTheBook", RuleMap::Chunk, nullptr, &by_the_book_new, kByTheBook, SettingGroup::WordChoice, kByTheBookExamples},
+    {"LongTimeAgo", RuleMap::Chunk, nullptr, &long_time_ago_new, kLongTimeAgo, SettingGroup::WordChoice,
+     kLongTimeAgoExamples},
+    {"NailOnTheHead", RuleMap::Chunk, nullptr, &nail_on_the_head_new, kNailOnTheHead, SettingGroup::Misc,
+     kNailOnTheHeadExamples},
+    {"OnTheFence", RuleMap::Chunk, nullptr, &on_the_fence_new, kOnTheFence, SettingGroup::WordChoice,
+     kOnTheFenceExamples},
+    {"NoMatchFor", RuleMap::Chunk, nullptr, &no_match_for_new, kNoMatchFor, SettingGroup::WordChoice,
+     kNoMatchForExamples},
 };
 
 }  // namespace

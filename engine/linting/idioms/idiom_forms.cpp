@@ -213,15 +213,47 @@ std::shared_ptr<const ExprLinter> show_case_new(const RuleInputs&) {
                    kShowCase);
 }
 
+constexpr RuleExample kAllIntentsAndPurposesExamples[] = {
+    {RuleExample::Corrects, "for all intensive purposes", "for all intents and purposes"},
+};
+constexpr RuleExample kAnotherThinkComingExamples[] = {
+    {RuleExample::Corrects, "You have another thing coming", "You have another think coming"},
+};
+constexpr RuleExample kBehindTheScenesExamples[] = {
+    {RuleExample::Corrects, "It all happened behind the scene.", "It all happened behind the scenes."},
+};
+constexpr RuleExample kCatch22Examples[] = {
+    {RuleExample::Corrects, "cache 22", "catch 22"},
+};
+constexpr RuleExample kForFreeOfChargeExamples[] = {
+    {RuleExample::Corrects, "It is for free of charge.", "It is for free."},
+};
+constexpr RuleExample kOneAndTheSameExamples[] = {
+    {RuleExample::Corrects, "They are one in the same.", "They are one and the same."},
+};
+constexpr RuleExample kPaleByComparisonExamples[] = {
+    {RuleExample::Corrects, "She was pale in comparison", "She paled in comparison"},
+};
+constexpr RuleExample kShowCaseExamples[] = {
+    {RuleExample::Corrects, "show case", "showcase"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"AllIntentsAndPurposes", RuleMap::Chunk, nullptr, &all_intents_and_purposes_new, kAllIntentsAndPurposes},
-    {"AnotherThinkComing", RuleMap::Chunk, nullptr, &another_think_coming_new, kAnotherThinkComing},
-    {"BehindTheScenes", RuleMap::Chunk, nullptr, &behind_the_scenes_new, kBehindTheScenes},
-    {"Catch22", RuleMap::Chunk, nullptr, &catch_22_new, kCatch22},
-    {"ForFreeOfCharge", RuleMap::Chunk, nullptr, &for_free_of_charge_new, kForFreeOfCharge},
-    {"OneAndTheSame", RuleMap::Chunk, nullptr, &one_and_the_same_new, kOneAndTheSame},
-    {"PaleByComparison", RuleMap::Chunk, nullptr, &pale_by_comparison_new, kPaleByComparison},
-    {"ShowCase", RuleMap::Chunk, nullptr, &show_case_new, kShowCase},
+    {"AllIntentsAndPurposes", RuleMap::Chunk, nullptr, &all_intents_and_purposes_new, kAllIntentsAndPurposes,
+     SettingGroup::Misc, kAllIntentsAndPurposesExamples},
+    {"AnotherThinkComing", RuleMap::Chunk, nullptr, &another_think_coming_new, kAnotherThinkComing, SettingGroup::Misc,
+     kAnotherThinkComingExamples, RuleState::Off},
+    {"BehindTheScenes", RuleMap::Chunk, nullptr, &behind_the_scenes_new, kBehindTheScenes, SettingGroup::Misc,
+     kBehindTheScenesExamples},
+    {"Catch22", RuleMap::Chunk, nullptr, &catch_22_new, kCatch22, SettingGroup::WordChoice, kCatch22Examples,
+     RuleState::On, "Catch-22"},
+    {"ForFreeOfCharge", RuleMap::Chunk, nullptr, &for_free_of_charge_new, kForFreeOfCharge, SettingGroup::Style,
+     kForFreeOfChargeExamples, RuleState::On, "For Free of Charge"},
+    {"OneAndTheSame", RuleMap::Chunk, nullptr, &one_and_the_same_new, kOneAndTheSame, SettingGroup::Grammar,
+     kOneAndTheSameExamples},
+    {"PaleByComparison", RuleMap::Chunk, nullptr, &pale_by_comparison_new, kPaleByComparison, SettingGroup::WordChoice,
+     kPaleByComparisonExamples, RuleState::On, "Pale by Comparison"},
+    {"ShowCase", RuleMap::Chunk, nullptr, &show_case_new, kShowCase, SettingGroup::ClosedCompounds, kShowCaseExamples},
 };
 
 }  // namespace

@@ -321,15 +321,48 @@ std::shared_ptr<const ExprLinter> try_ones_luck_new(const RuleInputs&) {
                    &try_ones_luck_body, kTryOnesLuckDescription);
 }
 
+constexpr RuleExample kByOnesOwnExamples[] = {
+    {RuleExample::Corrects, "I did it by my own.", "I did it on my own."},
+};
+constexpr RuleExample kCallItQuitsExamples[] = {
+    {RuleExample::Corrects, "They called it quit.", "They called it quits."},
+};
+constexpr RuleExample kChickenAndEggExamples[] = {
+    {RuleExample::Corrects, "a chicken egg problem", "a chicken & egg problem"},
+};
+constexpr RuleExample kMeansALotToExamples[] = {
+    {RuleExample::Corrects, "This means alot for me", "This means a lot to me"},
+};
+constexpr RuleExample kPassionateAboutExamples[] = {
+    {RuleExample::Corrects, "passionate of", "passionate about"},
+};
+constexpr RuleExample kPayForPriceExamples[] = {
+    {RuleExample::Corrects, "We paid for the price", "We paid the price"},
+};
+constexpr RuleExample kRiseTheRanksExamples[] = {
+    {RuleExample::Corrects, "She rose the ranks", "She rose through the ranks"},
+};
+constexpr RuleExample kTryOnesLuckExamples[] = {
+    {RuleExample::Corrects, "Try out your luck", "Try your luck"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"ByOnesOwn", RuleMap::Chunk, nullptr, &by_ones_own_new, kByOnesOwnDescription},
-    {"CallItQuits", RuleMap::Chunk, nullptr, &call_it_quits_new, kCallItQuitsDescription},
-    {"ChickenAndEgg", RuleMap::Chunk, nullptr, &chicken_and_egg_new, kChickenAndEggDescription},
-    {"MeansALotTo", RuleMap::Chunk, nullptr, &means_a_lot_to_new, kMeansALotToDescription},
-    {"PassionateAbout", RuleMap::Chunk, nullptr, &passionate_about_new, kPassionateAboutDescription},
-    {"PayForPrice", RuleMap::Chunk, nullptr, &pay_for_price_new, kPayForPriceDescription},
-    {"RiseTheRanks", RuleMap::Chunk, nullptr, &rise_the_ranks_new, kRiseTheRanksDescription},
-    {"TryOnesLuck", RuleMap::Chunk, nullptr, &try_ones_luck_new, kTryOnesLuckDescription},
+    {"ByOnesOwn", RuleMap::Chunk, nullptr, &by_ones_own_new, kByOnesOwnDescription, SettingGroup::WordChoice,
+     kByOnesOwnExamples, RuleState::On, "By One's Own"},
+    {"CallItQuits", RuleMap::Chunk, nullptr, &call_it_quits_new, kCallItQuitsDescription, SettingGroup::WordChoice,
+     kCallItQuitsExamples},
+    {"ChickenAndEgg", RuleMap::Chunk, nullptr, &chicken_and_egg_new, kChickenAndEggDescription,
+     SettingGroup::WordChoice, kChickenAndEggExamples, RuleState::On, "Chicken and Egg"},
+    {"MeansALotTo", RuleMap::Chunk, nullptr, &means_a_lot_to_new, kMeansALotToDescription, SettingGroup::WordChoice,
+     kMeansALotToExamples},
+    {"PassionateAbout", RuleMap::Chunk, nullptr, &passionate_about_new, kPassionateAboutDescription,
+     SettingGroup::WordChoice, kPassionateAboutExamples},
+    {"PayForPrice", RuleMap::Chunk, nullptr, &pay_for_price_new, kPayForPriceDescription, SettingGroup::WordChoice,
+     kPayForPriceExamples},
+    {"RiseTheRanks", RuleMap::Chunk, nullptr, &rise_the_ranks_new, kRiseTheRanksDescription, SettingGroup::WordChoice,
+     kRiseTheRanksExamples},
+    {"TryOnesLuck", RuleMap::Chunk, nullptr, &try_ones_luck_new, kTryOnesLuckDescription, SettingGroup::Grammar,
+     kTryOnesLuckExamples},
 };
 
 }  // namespace

@@ -256,14 +256,42 @@ std::shared_ptr<const ExprLinter> i_am_agreement_new(const RuleInputs&) {
   return body_rule(box(FirstOfExpr(std::move(forms))), &i_am_agreement_body, kIAmAgreement);
 }
 
+constexpr RuleExample kGoToSleepExamples[] = {
+    {RuleExample::Corrects, "I went into sleep early.", "I went to sleep early."},
+};
+constexpr RuleExample kIAmAgreementExamples[] = {
+    {RuleExample::Corrects, "I are late", "I am late"},
+};
+constexpr RuleExample kLeadRiseToExamples[] = {
+    {RuleExample::Corrects, "This led rise to protests", "This gave rise to protests"},
+};
+constexpr RuleExample kOpenTheLightExamples[] = {
+    {RuleExample::Corrects, "Opened the light", "Turned on the light"},
+};
+constexpr RuleExample kOutOfDateExamples[] = {
+    {RuleExample::Corrects, "an Out Of Date manual", "an Out-Of-Date manual"},
+};
+constexpr RuleExample kPiqueInterestExamples[] = {
+    {RuleExample::Corrects, "You peaked my interest.", "You piqued my interest."},
+};
+constexpr RuleExample kTakeMedicineExamples[] = {
+    {RuleExample::Corrects, "I ate the pill", "I took the pill"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"GoToSleep", RuleMap::Chunk, nullptr, &go_to_sleep_new, kGoToSleep},
-    {"IAmAgreement", RuleMap::Chunk, nullptr, &i_am_agreement_new, kIAmAgreement},
-    {"LeadRiseTo", RuleMap::Chunk, nullptr, &lead_rise_to_new, kLeadRiseTo},
-    {"OpenTheLight", RuleMap::Chunk, nullptr, &open_the_light_new, kOpenTheLight},
-    {"OutOfDate", RuleMap::Chunk, nullptr, &out_of_date_new, kOutOfDate},
-    {"PiqueInterest", RuleMap::Chunk, nullptr, &pique_interest_new, kPiqueInterest},
-    {"TakeMedicine", RuleMap::Chunk, nullptr, &take_medicine_new, kTakeMedicine},
+    {"GoToSleep", RuleMap::Chunk, nullptr, &go_to_sleep_new, kGoToSleep, SettingGroup::WordChoice, kGoToSleepExamples,
+     RuleState::On, "Go to Sleep"},
+    {"IAmAgreement", RuleMap::Chunk, nullptr, &i_am_agreement_new, kIAmAgreement, SettingGroup::Pronouns,
+     kIAmAgreementExamples},
+    {"LeadRiseTo", RuleMap::Chunk, nullptr, &lead_rise_to_new, kLeadRiseTo, SettingGroup::WordChoice,
+     kLeadRiseToExamples},
+    {"OpenTheLight", RuleMap::Chunk, nullptr, &open_the_light_new, kOpenTheLight, SettingGroup::Compounds,
+     kOpenTheLightExamples},
+    {"OutOfDate", RuleMap::Chunk, nullptr, &out_of_date_new, kOutOfDate, SettingGroup::WordChoice, kOutOfDateExamples},
+    {"PiqueInterest", RuleMap::Chunk, nullptr, &pique_interest_new, kPiqueInterest, SettingGroup::WordChoice,
+     kPiqueInterestExamples},
+    {"TakeMedicine", RuleMap::Chunk, nullptr, &take_medicine_new, kTakeMedicine, SettingGroup::Grammar,
+     kTakeMedicineExamples},
 };
 
 }  // namespace

@@ -285,20 +285,69 @@ std::shared_ptr<const ExprLinter> waist_waste_new(const RuleInputs&) {
   return body_rule(box(FirstOfExpr(std::move(forms))), &waist_waste_body, kWaistWaste);
 }
 
+constexpr RuleExample kASomeTimeExamples[] = {
+    {RuleExample::Corrects, "A some time", "Some time"},
+};
+constexpr RuleExample kGoToWarExamples[] = {
+    {RuleExample::Corrects, "They went at war.", "They went to war."},
+};
+constexpr RuleExample kHandfulOfMoreExamples[] = {
+    {RuleExample::Corrects, "a handful of more books", "a handful more books"},
+};
+constexpr RuleExample kImplementInExamples[] = {
+    {RuleExample::Corrects, "implement into", "implement in"},
+};
+constexpr RuleExample kMostOfTheTimesExamples[] = {
+    {RuleExample::Corrects, "A lot of the times", "A lot of the time"},
+};
+constexpr RuleExample kOnceOrTwiceExamples[] = {
+    {RuleExample::Corrects, "once a twice", "once or twice"},
+};
+constexpr RuleExample kOnesOwnAccordExamples[] = {
+    {RuleExample::Corrects, "ON one's own accord", "OF one's own accord"},
+};
+constexpr RuleExample kPronounKnewExamples[] = {
+    {RuleExample::Corrects, "I new it", "I knew it"},
+};
+constexpr RuleExample kSoughtAfterExamples[] = {
+    {RuleExample::Corrects, "quite sort after", "quite sought after"},
+};
+constexpr RuleExample kSuchShameExamples[] = {
+    {RuleExample::Corrects, "It's such shame", "It's such a shame"},
+};
+constexpr RuleExample kThoughThoughtExamples[] = {
+    {RuleExample::Corrects, "I though that", "I thought that"},
+};
+constexpr RuleExample kWaistWasteExamples[] = {
+    {RuleExample::Corrects, "a waist of time", "a waste of time"},
+};
+constexpr RuleExample kWishCouldExamples[] = {
+    {RuleExample::Corrects, "I wish I can go.", "I wish I could go."},
+};
+
 constexpr RuleRow kRows[] = {
-    {"ASomeTime", RuleMap::Chunk, nullptr, &a_some_time_new, kASomeTime},
-    {"GoToWar", RuleMap::Chunk, nullptr, &go_to_war_new, kGoToWar},
-    {"HandfulOfMore", RuleMap::Chunk, nullptr, &handful_of_more_new, kHandfulOfMore},
-    {"ImplementIn", RuleMap::Chunk, nullptr, &implement_in_new, kImplementIn},
-    {"MostOfTheTimes", RuleMap::Chunk, nullptr, &most_of_the_times_new, kMostOfTheTimes},
-    {"OnceOrTwice", RuleMap::Chunk, nullptr, &once_or_twice_new, kOnceOrTwice},
-    {"OnesOwnAccord", RuleMap::Chunk, nullptr, &ones_own_accord_new, kOnesOwnAccord},
-    {"PronounKnew", RuleMap::Chunk, nullptr, &pronoun_knew_new, kPronounKnew},
-    {"SoughtAfter", RuleMap::Chunk, nullptr, &sought_after_new, kSoughtAfter},
-    {"SuchShame", RuleMap::Chunk, nullptr, &such_shame_new, kSuchShame},
-    {"ThoughThought", RuleMap::Chunk, nullptr, &though_thought_new, kThoughThought},
-    {"WaistWaste", RuleMap::Chunk, nullptr, &waist_waste_new, kWaistWaste},
-    {"WishCould", RuleMap::Chunk, nullptr, &wish_could_new, kWishCould},
+    {"ASomeTime", RuleMap::Chunk, nullptr, &a_some_time_new, kASomeTime, SettingGroup::Grammar, kASomeTimeExamples},
+    {"GoToWar", RuleMap::Chunk, nullptr, &go_to_war_new, kGoToWar, SettingGroup::Misc, kGoToWarExamples},
+    {"HandfulOfMore", RuleMap::Chunk, nullptr, &handful_of_more_new, kHandfulOfMore, SettingGroup::Phrases,
+     kHandfulOfMoreExamples},
+    {"ImplementIn", RuleMap::Chunk, nullptr, &implement_in_new, kImplementIn, SettingGroup::WordChoice,
+     kImplementInExamples},
+    {"MostOfTheTimes", RuleMap::Chunk, nullptr, &most_of_the_times_new, kMostOfTheTimes, SettingGroup::Numbers,
+     kMostOfTheTimesExamples},
+    {"OnceOrTwice", RuleMap::Chunk, nullptr, &once_or_twice_new, kOnceOrTwice, SettingGroup::WordChoice,
+     kOnceOrTwiceExamples},
+    {"OnesOwnAccord", RuleMap::Chunk, nullptr, &ones_own_accord_new, kOnesOwnAccord, SettingGroup::Grammar,
+     kOnesOwnAccordExamples, RuleState::On, "One's Own Accord"},
+    {"PronounKnew", RuleMap::Chunk, nullptr, &pronoun_knew_new, kPronounKnew, SettingGroup::Pronouns,
+     kPronounKnewExamples},
+    {"SoughtAfter", RuleMap::Chunk, nullptr, &sought_after_new, kSoughtAfter, SettingGroup::WordChoice,
+     kSoughtAfterExamples},
+    {"SuchShame", RuleMap::Chunk, nullptr, &such_shame_new, kSuchShame, SettingGroup::WordChoice, kSuchShameExamples},
+    {"ThoughThought", RuleMap::Chunk, nullptr, &though_thought_new, kThoughThought, SettingGroup::Misc,
+     kThoughThoughtExamples},
+    {"WaistWaste", RuleMap::Chunk, nullptr, &waist_waste_new, kWaistWaste, SettingGroup::WordChoice,
+     kWaistWasteExamples, RuleState::On, "Waist / Waste"},
+    {"WishCould", RuleMap::Chunk, nullptr, &wish_could_new, kWishCould, SettingGroup::WordChoice, kWishCouldExamples},
 };
 
 }  // namespace

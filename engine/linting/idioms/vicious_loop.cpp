@@ -75,10 +75,24 @@ std::shared_ptr<const ExprLinter> vicious_circle_or_cycle_new(const RuleInputs&)
   return body_rule(vicious_loop_pattern(ViciousLoopMode::CircleOrCycle), &circle_or_cycle_body, kViciousCircleOrCycle);
 }
 
+constexpr RuleExample kViciousCircleExamples[] = {
+    {RuleExample::Corrects, "They were caught in viscous cycles.", "They were caught in vicious circles."},
+};
+constexpr RuleExample kViciousCycleExamples[] = {
+    {RuleExample::Corrects, "viscous cycles", "vicious cycles"},
+};
+constexpr RuleExample kViciousCircleOrCycleExamples[] = {
+    {RuleExample::Corrects, "viscous cycles", "vicious cycles"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"ViciousCircle", RuleMap::Chunk, nullptr, &vicious_circle_new, kViciousCircle},
-    {"ViciousCycle", RuleMap::Chunk, nullptr, &vicious_cycle_new, kViciousCycle},
-    {"ViciousCircleOrCycle", RuleMap::Chunk, nullptr, &vicious_circle_or_cycle_new, kViciousCircleOrCycle},
+    {"ViciousCircle", RuleMap::Chunk, nullptr, &vicious_circle_new, kViciousCircle, SettingGroup::Misc,
+     kViciousCircleExamples, RuleState::On, "Vicious Circle|Vicious Circle Or Cycle|Vicious Cycle",
+     "ViciousCircle|ViciousCircleOrCycle|ViciousCycle"},
+    {"ViciousCycle", RuleMap::Chunk, nullptr, &vicious_cycle_new, kViciousCycle, SettingGroup::None,
+     kViciousCycleExamples},
+    {"ViciousCircleOrCycle", RuleMap::Chunk, nullptr, &vicious_circle_or_cycle_new, kViciousCircleOrCycle,
+     SettingGroup::None, kViciousCircleOrCycleExamples},
 };
 
 }  // namespace

@@ -164,13 +164,36 @@ std::shared_ptr<const ExprLinter> over_plus_new(const RuleInputs&) {
                    kOverPlus);
 }
 
+constexpr RuleExample kBackInTheDayExamples[] = {
+    {RuleExample::Corrects, "back in the days", "back in the day"},
+};
+constexpr RuleExample kNailInCoffinExamples[] = {
+    {RuleExample::Corrects, "the final nail on the coffin", "the final nail in the coffin"},
+};
+constexpr RuleExample kTryOnesHandAtExamples[] = {
+    {RuleExample::Corrects, "try your hands at", "try your hand at"},
+};
+constexpr RuleExample kLookDownOnesNoseExamples[] = {
+    {RuleExample::Corrects, "looked his nose down", "looked down his nose"},
+};
+constexpr RuleExample kMisspellExamples[] = {
+    {RuleExample::Corrects, "miss spelled", "misspelled"},
+};
+constexpr RuleExample kOverPlusExamples[] = {
+    {RuleExample::Corrects, "over 100 plus", "over 100"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"BackInTheDay", RuleMap::Chunk, nullptr, &back_in_the_day_new, kBackInTheDay},
-    {"NailInCoffin", RuleMap::Chunk, nullptr, &nail_in_coffin_new, kNailInCoffin},
-    {"TryOnesHandAt", RuleMap::Chunk, nullptr, &try_ones_hand_at_new, kTryOnesHandAt},
-    {"LookDownOnesNose", RuleMap::Chunk, nullptr, &look_down_ones_nose_new, kLookDownOnesNose},
-    {"Misspell", RuleMap::Chunk, nullptr, &misspell_new, kMisspell},
-    {"OverPlus", RuleMap::Chunk, nullptr, &over_plus_new, kOverPlus},
+    {"BackInTheDay", RuleMap::Chunk, nullptr, &back_in_the_day_new, kBackInTheDay, SettingGroup::Misc,
+     kBackInTheDayExamples},
+    {"NailInCoffin", RuleMap::Chunk, nullptr, &nail_in_coffin_new, kNailInCoffin, SettingGroup::WordChoice,
+     kNailInCoffinExamples, RuleState::On, "Nail in Coffin"},
+    {"TryOnesHandAt", RuleMap::Chunk, nullptr, &try_ones_hand_at_new, kTryOnesHandAt, SettingGroup::Grammar,
+     kTryOnesHandAtExamples},
+    {"LookDownOnesNose", RuleMap::Chunk, nullptr, &look_down_ones_nose_new, kLookDownOnesNose, SettingGroup::WordChoice,
+     kLookDownOnesNoseExamples},
+    {"Misspell", RuleMap::Chunk, nullptr, &misspell_new, kMisspell, SettingGroup::Spelling, kMisspellExamples},
+    {"OverPlus", RuleMap::Chunk, nullptr, &over_plus_new, kOverPlus, SettingGroup::Style, kOverPlusExamples},
 };
 
 }  // namespace

@@ -288,17 +288,58 @@ std::shared_ptr<const ExprLinter> dot_initialisms_new(const RuleInputs&) {
   return body_rule(box(InitialismExpr()), &dot_initialisms_body, kDotInitialismsDescription);
 }
 
+constexpr RuleExample kByAccidentExamples[] = {
+    {RuleExample::Corrects, "On accident", "By accident"},
+};
+constexpr RuleExample kCodeInWriteInExamples[] = {
+    {RuleExample::Corrects, "wrote on Python", "wrote in Python"},
+};
+constexpr RuleExample kComplainAsNounExamples[] = {
+    {RuleExample::Corrects, "a complain about noise", "a complaint about noise"},
+};
+constexpr RuleExample kDotInitialismsExamples[] = {
+    {RuleExample::Corrects, "ie, it works", "i.e., it works"},
+};
+constexpr RuleExample kFarBeItExamples[] = {
+    {RuleExample::Corrects, "far be it for me", "far be it from me"},
+};
+constexpr RuleExample kFishNorFowlExamples[] = {
+    {RuleExample::Corrects, "He was neither fish nor foul.", "He was neither fish nor fowl."},
+};
+constexpr RuleExample kOffLimitsExamples[] = {
+    {RuleExample::Corrects, "The door was off limit.", "The door was off limits."},
+};
+constexpr RuleExample kTakeALookToExamples[] = {
+    {RuleExample::Corrects, "take a look to it", "take a look at it"},
+};
+constexpr RuleExample kTakeCareOfExamples[] = {
+    {RuleExample::Corrects, "Took care about", "Took care of"},
+};
+constexpr RuleExample kViceVersaExamples[] = {
+    {RuleExample::Corrects, "Vice-versa, it works.", "Vice versa, it works."},
+};
+
 constexpr RuleRow kRows[] = {
-    {"ByAccident", RuleMap::Chunk, nullptr, &by_accident_new, kByAccidentDescription},
-    {"CodeInWriteIn", RuleMap::Chunk, nullptr, &code_in_write_in_new, kCodeInDescription},
-    {"ComplainAsNoun", RuleMap::Chunk, nullptr, &complain_as_noun_new, kComplainDescription},
-    {"DotInitialisms", RuleMap::Chunk, nullptr, &dot_initialisms_new, kDotInitialismsDescription},
-    {"FarBeIt", RuleMap::Chunk, nullptr, &far_be_it_new, kFarBeItDescription},
-    {"FishNorFowl", RuleMap::Chunk, nullptr, &fish_nor_fowl_new, kFishNorFowlDescription},
-    {"OffLimits", RuleMap::Chunk, nullptr, &off_limits_new, kOffLimitsDescription},
-    {"TakeALookTo", RuleMap::Chunk, nullptr, &take_a_look_to_new, kTakeALookToDescription},
-    {"TakeCareOf", RuleMap::Chunk, nullptr, &take_care_of_new, kTakeCareOfDescription},
-    {"ViceVersa", RuleMap::Chunk, nullptr, &vice_versa_new, kViceVersaDescription},
+    {"ByAccident", RuleMap::Chunk, nullptr, &by_accident_new, kByAccidentDescription, SettingGroup::WordChoice,
+     kByAccidentExamples},
+    {"CodeInWriteIn", RuleMap::Chunk, nullptr, &code_in_write_in_new, kCodeInDescription, SettingGroup::Grammar,
+     kCodeInWriteInExamples},
+    {"ComplainAsNoun", RuleMap::Chunk, nullptr, &complain_as_noun_new, kComplainDescription, SettingGroup::Grammar,
+     kComplainAsNounExamples},
+    {"DotInitialisms", RuleMap::Chunk, nullptr, &dot_initialisms_new, kDotInitialismsDescription,
+     SettingGroup::Punctuation, kDotInitialismsExamples},
+    {"FarBeIt", RuleMap::Chunk, nullptr, &far_be_it_new, kFarBeItDescription, SettingGroup::WordChoice,
+     kFarBeItExamples},
+    {"FishNorFowl", RuleMap::Chunk, nullptr, &fish_nor_fowl_new, kFishNorFowlDescription, SettingGroup::WordChoice,
+     kFishNorFowlExamples},
+    {"OffLimits", RuleMap::Chunk, nullptr, &off_limits_new, kOffLimitsDescription, SettingGroup::WordChoice,
+     kOffLimitsExamples},
+    {"TakeALookTo", RuleMap::Chunk, nullptr, &take_a_look_to_new, kTakeALookToDescription, SettingGroup::Grammar,
+     kTakeALookToExamples, RuleState::On, "Take a Look to"},
+    {"TakeCareOf", RuleMap::Chunk, nullptr, &take_care_of_new, kTakeCareOfDescription, SettingGroup::Grammar,
+     kTakeCareOfExamples, RuleState::On, "Take Care of"},
+    {"ViceVersa", RuleMap::Chunk, nullptr, &vice_versa_new, kViceVersaDescription, SettingGroup::WordChoice,
+     kViceVersaExamples},
 };
 
 }  // namespace

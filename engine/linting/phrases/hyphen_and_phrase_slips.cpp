@@ -217,13 +217,34 @@ std::shared_ptr<const ExprLinter> in_demand_in_depth_new(const RuleInputs&) {
       &in_demand_in_depth_body, kInDemandInDepth);
 }
 
+constexpr RuleExample kThereOwnExamples[] = {
+    {RuleExample::Corrects, "they're own house", "their own house"},
+};
+constexpr RuleExample kHandfulExamples[] = {
+    {RuleExample::Corrects, "She held a hand full of coins.", "She held a handful of coins."},
+};
+constexpr RuleExample kRespondExamples[] = {
+    {RuleExample::Corrects, "They will response soon.", "They will respond soon."},
+};
+constexpr RuleExample kSomethingIsExamples[] = {
+    {RuleExample::Corrects, "Somethings happening here.", "Something's happening here."},
+};
+constexpr RuleExample kSoonToBeExamples[] = {
+    {RuleExample::Corrects, "I met my soon to be wife.", "I met my soon-to-be wife."},
+};
+constexpr RuleExample kInDemandInDepthExamples[] = {
+    {RuleExample::Corrects, "We offer many in depth courses.", "We offer many in-depth courses."},
+};
+
 constexpr RuleRow kRows[] = {
-    {"ThereOwn", RuleMap::Chunk, nullptr, &there_own_new, kThereOwn},
-    {"Handful", RuleMap::Chunk, nullptr, &handful_new, kHandful},
-    {"Respond", RuleMap::Chunk, nullptr, &respond_new, kRespond},
-    {"SomethingIs", RuleMap::Chunk, nullptr, &something_is_new, kSomethingIs},
-    {"SoonToBe", RuleMap::Chunk, nullptr, &soon_to_be_new, kSoonToBe},
-    {"InDemandInDepth", RuleMap::Chunk, nullptr, &in_demand_in_depth_new, kInDemandInDepth},
+    {"ThereOwn", RuleMap::Chunk, nullptr, &there_own_new, kThereOwn, SettingGroup::Pronouns, kThereOwnExamples},
+    {"Handful", RuleMap::Chunk, nullptr, &handful_new, kHandful, SettingGroup::WordChoice, kHandfulExamples},
+    {"Respond", RuleMap::Chunk, nullptr, &respond_new, kRespond, SettingGroup::WordChoice, kRespondExamples},
+    {"SomethingIs", RuleMap::Chunk, nullptr, &something_is_new, kSomethingIs, SettingGroup::WordChoice,
+     kSomethingIsExamples},
+    {"SoonToBe", RuleMap::Chunk, nullptr, &soon_to_be_new, kSoonToBe, SettingGroup::WordChoice, kSoonToBeExamples},
+    {"InDemandInDepth", RuleMap::Chunk, nullptr, &in_demand_in_depth_new, kInDemandInDepth, SettingGroup::Punctuation,
+     kInDemandInDepthExamples, RuleState::On, "In Demand / In Depth"},
 };
 
 }  // namespace

@@ -149,12 +149,31 @@ std::unique_ptr<Linter> find_fine_new(const RuleInputs&) {
   return rule;
 }
 
+constexpr RuleExample kAWhileExamples[] = {
+    {RuleExample::Corrects, "I waited a while", "I waited awhile"},
+};
+constexpr RuleExample kArriveToExamples[] = {
+    {RuleExample::Corrects, "They will arrive to Paris tomorrow.", "They will arrive at Paris tomorrow."},
+};
+constexpr RuleExample kCureForExamples[] = {
+    {RuleExample::Corrects, "We have a cure against the fever.", "We have a cure for the fever."},
+};
+constexpr RuleExample kExceptOfExamples[] = {
+    {RuleExample::Corrects, "the notable except of this", "the notable exception of this"},
+};
+constexpr RuleExample kFindFineExamples[] = {
+    {RuleExample::Corrects, "he is find.", "he is fine."},
+};
+
 constexpr RuleRow kRows[] = {
-    {"AWhile", RuleMap::Chunk, nullptr, &a_while_new, kAWhileDescription},
-    {"ArriveTo", RuleMap::Chunk, nullptr, &arrive_to_new, kArriveToDescription},
-    {"CureFor", RuleMap::Chunk, nullptr, &cure_for_new, kCureForDescription},
-    {"ExceptOf", RuleMap::Chunk, nullptr, &except_of_new, kExceptOfDescription},
-    {"FindFine", RuleMap::Plain, &find_fine_new, nullptr, kFindFineDescription},
+    {"AWhile", RuleMap::Chunk, nullptr, &a_while_new, kAWhileDescription, SettingGroup::Misc, kAWhileExamples},
+    {"ArriveTo", RuleMap::Chunk, nullptr, &arrive_to_new, kArriveToDescription, SettingGroup::WordChoice,
+     kArriveToExamples},
+    {"CureFor", RuleMap::Chunk, nullptr, &cure_for_new, kCureForDescription, SettingGroup::WordChoice,
+     kCureForExamples},
+    {"ExceptOf", RuleMap::Chunk, nullptr, &except_of_new, kExceptOfDescription, SettingGroup::WordChoice,
+     kExceptOfExamples},
+    {"FindFine", RuleMap::Plain, &find_fine_new, nullptr, kFindFineDescription, SettingGroup::Misc, kFindFineExamples},
 };
 
 }  // namespace

@@ -263,14 +263,40 @@ std::unique_ptr<Linter> tote_tout_new(const RuleInputs&) {
   return body_unit_rule(box(FirstOfExpr(std::move(forms))), &tote_tout_body, kToteTout, RuleUnit::Chunk);
 }
 
+constexpr RuleExample kAPartExamples[] = {
+    {RuleExample::Corrects, "apart of the plan", "a part of the plan"},
+};
+constexpr RuleExample kCompoundSubjectIExamples[] = {
+    {RuleExample::Corrects, "My wife and me went home.", "My wife and I went home."},
+};
+constexpr RuleExample kFewUnitsOfTimeAgoExamples[] = {
+    {RuleExample::Corrects, "since few minutes ago", "since a few minutes ago"},
+};
+constexpr RuleExample kOfCourseExamples[] = {
+    {RuleExample::Corrects, "Ofcourse it works.", "Of course it works."},
+};
+constexpr RuleExample kTheMyExamples[] = {
+    {RuleExample::Corrects, "I washed the my car.", "I washed my car."},
+};
+constexpr RuleExample kTheTheToThatTheExamples[] = {
+    {RuleExample::Corrects, "I think the the answer", "I think that the answer"},
+};
+constexpr RuleExample kToteToutExamples[] = {
+    {RuleExample::Corrects, "It is a highly toted product.", "It is a highly touted product."},
+};
+
 constexpr RuleRow kRows[] = {
-    {"APart", RuleMap::Chunk, nullptr, &a_part_new, kAPart},
-    {"CompoundSubjectI", RuleMap::Chunk, nullptr, &compound_subject_i_new, kCompoundSubjectI},
-    {"FewUnitsOfTimeAgo", RuleMap::Chunk, nullptr, &few_units_of_time_ago_new, kFewUnitsOfTimeAgo},
-    {"OfCourse", RuleMap::Chunk, nullptr, &of_course_new, kOfCourse},
-    {"TheMy", RuleMap::Chunk, nullptr, &the_my_new, kTheMy},
-    {"TheTheToThatThe", RuleMap::Chunk, nullptr, &the_the_to_that_the_new, kTheTheToThatThe},
-    {"ToteTout", RuleMap::Plain, &tote_tout_new, nullptr, kToteTout},
+    {"APart", RuleMap::Chunk, nullptr, &a_part_new, kAPart, SettingGroup::Misc, kAPartExamples},
+    {"CompoundSubjectI", RuleMap::Chunk, nullptr, &compound_subject_i_new, kCompoundSubjectI, SettingGroup::Compounds,
+     kCompoundSubjectIExamples},
+    {"FewUnitsOfTimeAgo", RuleMap::Chunk, nullptr, &few_units_of_time_ago_new, kFewUnitsOfTimeAgo,
+     SettingGroup::Numbers, kFewUnitsOfTimeAgoExamples},
+    {"OfCourse", RuleMap::Chunk, nullptr, &of_course_new, kOfCourse, SettingGroup::WordChoice, kOfCourseExamples},
+    {"TheMy", RuleMap::Chunk, nullptr, &the_my_new, kTheMy, SettingGroup::Pronouns, kTheMyExamples},
+    {"TheTheToThatThe", RuleMap::Chunk, nullptr, &the_the_to_that_the_new, kTheTheToThatThe, SettingGroup::Spelling,
+     kTheTheToThatTheExamples},
+    {"ToteTout", RuleMap::Plain, &tote_tout_new, nullptr, kToteTout, SettingGroup::WordChoice, kToteToutExamples,
+     RuleState::On, "Tote/Tout"},
 };
 
 }  // namespace

@@ -717,26 +717,89 @@ std::shared_ptr<const ExprLinter> everyday_new(const RuleInputs&) {
   return body_rule(box(LongestOfExpr(std::move(alternatives))), &everyday_body, kEverydayDescription);
 }
 
+constexpr RuleExample kAllHellBreakLooseExamples[] = {
+    {RuleExample::Corrects, "all hell broke out", "all hell broke loose"},
+};
+constexpr RuleExample kBrandBrandishExamples[] = {
+    {RuleExample::Corrects, "brandished him", "branded him"},
+};
+constexpr RuleExample kDenyOfferExamples[] = {
+    {RuleExample::Corrects, "they denied the offer", "they declined the offer"},
+};
+constexpr RuleExample kDigUnderTheHoodExamples[] = {
+    {RuleExample::Corrects, "digging under the hood", "looking under the hood"},
+};
+constexpr RuleExample kElsePossessiveExamples[] = {
+    {RuleExample::Corrects, "someone elses book", "someone else's book"},
+};
+constexpr RuleExample kEverydayExamples[] = {
+    {RuleExample::Corrects, "I see him everyday.", "I see him every day."},
+};
+constexpr RuleExample kFascinatedByExamples[] = {
+    {RuleExample::Corrects, "fascinated about", "fascinated by"},
+};
+constexpr RuleExample kHowToExamples[] = {
+    {RuleExample::Corrects, "Learn how install it", "Learn how to install it"},
+};
+constexpr RuleExample kLetToDoExamples[] = {
+    {RuleExample::Corrects, "let him to go", "let him go"},
+};
+constexpr RuleExample kMixedBagExamples[] = {
+    {RuleExample::Corrects, "a mixed bad", "a mixed bag"},
+};
+constexpr RuleExample kModalBeAdjectiveExamples[] = {
+    {RuleExample::Corrects, "you should careful", "you should be careful"},
+};
+constexpr RuleExample kPluralWrongWordOfPhraseExamples[] = {
+    {RuleExample::Corrects, "part of speeches", "parts of speech"},
+};
+constexpr RuleExample kReasonForDoingExamples[] = {
+    {RuleExample::Corrects, "the reason of leaving", "the reason for leaving"},
+};
+constexpr RuleExample kRedundantSelfExamples[] = {
+    {RuleExample::Corrects, "self-censor themselves", "self-censor"},
+};
+constexpr RuleExample kThrowAwayExamples[] = {
+    {RuleExample::Corrects, "through away", "throw away"},
+};
+constexpr RuleExample kWrongApostropheExamples[] = {
+    {RuleExample::Corrects, "I don`t know.", "I don't know."},
+};
+
 constexpr RuleRow kRows[] = {
-    {"AllHellBreakLoose", RuleMap::Chunk, nullptr, &all_hell_break_loose_new, kAllHellBreakLooseDescription},
-    {"AllowTo", RuleMap::Chunk, nullptr, &allow_to_new, kAllowToDescription},
-    {"BrandBrandish", RuleMap::Chunk, nullptr, &brand_brandish_new, kBrandBrandishDescription},
-    {"DenyOffer", RuleMap::Chunk, nullptr, &deny_offer_new, kDenyOfferDescription},
-    {"DigUnderTheHood", RuleMap::Chunk, nullptr, &dig_under_the_hood_new, kDigUnderTheHoodDescription},
-    {"ElsePossessive", RuleMap::Chunk, nullptr, &else_possessive_new, kElsePossessiveDescription},
-    {"Everyday", RuleMap::Chunk, nullptr, &everyday_new, kEverydayDescription},
-    {"FascinatedBy", RuleMap::Chunk, nullptr, &fascinated_by_new, kFascinatedByDescription},
-    {"HowTo", RuleMap::Chunk, nullptr, &how_to_new, kHowToDescription},
-    {"LetToDo", RuleMap::Chunk, nullptr, &let_to_do_new, kLetToDoDescription},
-    {"MixedBag", RuleMap::Chunk, nullptr, &mixed_bag_new, kMixedBagDescription},
-    {"ModalBeAdjective", RuleMap::Chunk, nullptr, &modal_be_adjective_new, kModalBeAdjectiveDescription},
+    {"AllHellBreakLoose", RuleMap::Chunk, nullptr, &all_hell_break_loose_new, kAllHellBreakLooseDescription,
+     SettingGroup::Misc, kAllHellBreakLooseExamples},
+    {"AllowTo", RuleMap::Chunk, nullptr, &allow_to_new, kAllowToDescription, SettingGroup::WordChoice},
+    {"BrandBrandish", RuleMap::Chunk, nullptr, &brand_brandish_new, kBrandBrandishDescription, SettingGroup::WordChoice,
+     kBrandBrandishExamples},
+    {"DenyOffer", RuleMap::Chunk, nullptr, &deny_offer_new, kDenyOfferDescription, SettingGroup::WordChoice,
+     kDenyOfferExamples},
+    {"DigUnderTheHood", RuleMap::Chunk, nullptr, &dig_under_the_hood_new, kDigUnderTheHoodDescription,
+     SettingGroup::WordChoice, kDigUnderTheHoodExamples},
+    {"ElsePossessive", RuleMap::Chunk, nullptr, &else_possessive_new, kElsePossessiveDescription,
+     SettingGroup::Pronouns, kElsePossessiveExamples},
+    {"Everyday", RuleMap::Chunk, nullptr, &everyday_new, kEverydayDescription, SettingGroup::WordChoice,
+     kEverydayExamples},
+    {"FascinatedBy", RuleMap::Chunk, nullptr, &fascinated_by_new, kFascinatedByDescription, SettingGroup::WordChoice,
+     kFascinatedByExamples},
+    {"HowTo", RuleMap::Chunk, nullptr, &how_to_new, kHowToDescription, SettingGroup::Grammar, kHowToExamples},
+    {"LetToDo", RuleMap::Chunk, nullptr, &let_to_do_new, kLetToDoDescription, SettingGroup::Grammar, kLetToDoExamples},
+    {"MixedBag", RuleMap::Chunk, nullptr, &mixed_bag_new, kMixedBagDescription, SettingGroup::WordChoice,
+     kMixedBagExamples},
+    {"ModalBeAdjective", RuleMap::Chunk, nullptr, &modal_be_adjective_new, kModalBeAdjectiveDescription,
+     SettingGroup::Grammar, kModalBeAdjectiveExamples},
     {"PluralWrongWordOfPhrase", RuleMap::Chunk, nullptr, &plural_wrong_word_of_phrase_new,
-     kPluralWrongWordOfPhraseDescription},
-    {"ReasonForDoing", RuleMap::Chunk, nullptr, &reason_for_doing_new, kReasonForDoingDescription},
-    {"RedundantSelf", RuleMap::Chunk, nullptr, &redundant_self_new, kRedundantSelfDescription},
-    {"ThrowAway", RuleMap::Chunk, nullptr, &throw_away_new, kThrowAwayDescription},
-    {"VerbToAdjective", RuleMap::Chunk, nullptr, &verb_to_adjective_new, kVerbToAdjectiveDescription},
-    {"WrongApostrophe", RuleMap::Plain, &wrong_apostrophe_new, nullptr, kWrongApostropheDescription},
+     kPluralWrongWordOfPhraseDescription, SettingGroup::Grammar, kPluralWrongWordOfPhraseExamples},
+    {"ReasonForDoing", RuleMap::Chunk, nullptr, &reason_for_doing_new, kReasonForDoingDescription,
+     SettingGroup::Grammar, kReasonForDoingExamples},
+    {"RedundantSelf", RuleMap::Chunk, nullptr, &redundant_self_new, kRedundantSelfDescription, SettingGroup::Style,
+     kRedundantSelfExamples},
+    {"ThrowAway", RuleMap::Chunk, nullptr, &throw_away_new, kThrowAwayDescription, SettingGroup::Misc,
+     kThrowAwayExamples},
+    {"VerbToAdjective", RuleMap::Chunk, nullptr, &verb_to_adjective_new, kVerbToAdjectiveDescription,
+     SettingGroup::Grammar},
+    {"WrongApostrophe", RuleMap::Plain, &wrong_apostrophe_new, nullptr, kWrongApostropheDescription,
+     SettingGroup::Punctuation, kWrongApostropheExamples},
 };
 
 }  // namespace

@@ -54,15 +54,26 @@ PhraseCorrectionRow parse_phrase_correction(std::string_view name, std::string_v
   row.kind = *kind;
   row.message = after_key(lines[2], "message", name);
   row.description = after_key(lines[3], "description", name);
-  size_t first_entry = 4;
+  row.group = after_key(lines[4], "group", name);
+  size_t at = 5;
+  // The optional lines, each at most once and in this order.
+  auto optional_line = [&](std::string_view key) -> std::optional<std::string_view> {
+    if (at >= lines.size() || !lines[at].starts_with(std::string(key) + " ")) return std::nullopt;
+    return after_key(lines[at++], key, name);
+  };
+  if (const auto label = optional_line("label")) row.label = *label;
+  if (const auto state = optional_line("default")) {
+    if (*state != "on" && *state != "off") malformed(name, "the default is neither on nor off");
+    row.on = *state == "on";
+  }
   // "a-dep", "im-config": a word hyphenated to the one before it is part of a
   // name (a program, a command), not the shorthand.
-  if (lines[4] == "hyphenated skip") {
+  if (const auto hyphenated = optional_line("hyphenated")) {
+    if (*hyphenated != "skip") malformed(name, "unknown hyphenated handling");
     row.skip_hyphenated = true;
-    first_entry = 5;
-    if (lines.size() < 6) malformed(name, "it has no entries");
   }
-  for (size_t i = first_entry; i < lines.size(); ++i) {
+  if (at >= lines.size()) malformed(name, "it has no entries");
+  for (size_t i = at; i < lines.size(); ++i) {
     const size_t arrow = lines[i].find(" -> ");
     if (arrow == std::string_view::npos) malformed(name, "an entry has no \" -> \"");
     std::vector<std::string_view> wrong = split_on(lines[i].substr(0, arrow), " | ");

@@ -5,6 +5,10 @@
 //   kind Eggcorn               (a LintKind name)
 //   message <text>
 //   description <text>
+//   group Phrase Corrections   (the settings group it shows in)
+//   label <text>               (optional; else the name split into words)
+//   default off                (optional; else the rule starts on)
+//   hyphenated skip            (optional)
 //   further adieu -> further ado
 //   hi jacked | hi-jacked -> hijacked
 //
@@ -30,6 +34,9 @@ struct PhraseCorrectionRow {
   bool many_to_many = false;
   // No finding on a match joined by a hyphen to a word before it.
   bool skip_hyphenated = false;
+  std::string_view group;  // the settings group's label
+  std::string_view label;  // empty: the name split into words
+  bool on = true;          // the default state
   std::vector<PhrasePair> pairs;
   std::vector<PhraseSetEntry> entries;
 };

@@ -248,16 +248,52 @@ std::shared_ptr<const ExprLinter> free_predicate_new(const RuleInputs&) {
   return body_rule(box(BorrowedExpr(free_predicate_forms())), &free_predicate_body, kFreePredicateDescription);
 }
 
+constexpr RuleExample kAnotherThingComingExamples[] = {
+    {RuleExample::Corrects, "You have another think coming", "You have another thing coming"},
+};
+constexpr RuleExample kFedUpWithExamples[] = {
+    {RuleExample::Corrects, "I am fed up of it.", "I am fed up with it."},
+};
+constexpr RuleExample kFreePredicateExamples[] = {
+    {RuleExample::Corrects, "The entry is fee.", "The entry is free."},
+};
+constexpr RuleExample kHelloGreetingExamples[] = {
+    {RuleExample::Corrects, "Halo, everyone", "Hello, everyone"},
+};
+constexpr RuleExample kHerebyExamples[] = {
+    {RuleExample::Corrects, "I here by declare", "I hereby declare"},
+};
+constexpr RuleExample kJealousOfExamples[] = {
+    {RuleExample::Corrects, "jealous from her", "jealous of her"},
+};
+constexpr RuleExample kSomewhatSomethingExamples[] = {
+    {RuleExample::Corrects, "Somewhat of a hero", "Something of a hero"},
+};
+constexpr RuleExample kThesesTheseExamples[] = {
+    {RuleExample::Corrects, "Read theses books first.", "Read these books first."},
+};
+constexpr RuleExample kTillDateExamples[] = {
+    {RuleExample::Corrects, "Till date, nothing changed", "To date, nothing changed"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"AnotherThingComing", RuleMap::Chunk, nullptr, &another_thing_coming_new, kAnotherThingComingDescription},
-    {"FedUpWith", RuleMap::Chunk, nullptr, &fed_up_with_new, kFedUpWithDescription},
-    {"FreePredicate", RuleMap::Chunk, nullptr, &free_predicate_new, kFreePredicateDescription},
-    {"HelloGreeting", RuleMap::Chunk, nullptr, &hello_greeting_new, kHelloGreetingDescription},
-    {"Hereby", RuleMap::Chunk, nullptr, &hereby_new, kHerebyDescription},
-    {"JealousOf", RuleMap::Chunk, nullptr, &jealous_of_new, kJealousOfDescription},
-    {"SomewhatSomething", RuleMap::Chunk, nullptr, &somewhat_something_new, kSomewhatSomethingDescription},
-    {"ThesesThese", RuleMap::Chunk, nullptr, &theses_these_new, kThesesTheseDescription},
-    {"TillDate", RuleMap::Chunk, nullptr, &till_date_new, kTillDateDescription},
+    {"AnotherThingComing", RuleMap::Chunk, nullptr, &another_thing_coming_new, kAnotherThingComingDescription,
+     SettingGroup::Misc, kAnotherThingComingExamples},
+    {"FedUpWith", RuleMap::Chunk, nullptr, &fed_up_with_new, kFedUpWithDescription, SettingGroup::Misc,
+     kFedUpWithExamples},
+    {"FreePredicate", RuleMap::Chunk, nullptr, &free_predicate_new, kFreePredicateDescription, SettingGroup::WordChoice,
+     kFreePredicateExamples},
+    {"HelloGreeting", RuleMap::Chunk, nullptr, &hello_greeting_new, kHelloGreetingDescription, SettingGroup::WordChoice,
+     kHelloGreetingExamples},
+    {"Hereby", RuleMap::Chunk, nullptr, &hereby_new, kHerebyDescription, SettingGroup::WordChoice, kHerebyExamples},
+    {"JealousOf", RuleMap::Chunk, nullptr, &jealous_of_new, kJealousOfDescription, SettingGroup::WordChoice,
+     kJealousOfExamples},
+    {"SomewhatSomething", RuleMap::Chunk, nullptr, &somewhat_something_new, kSomewhatSomethingDescription,
+     SettingGroup::WordChoice, kSomewhatSomethingExamples},
+    {"ThesesThese", RuleMap::Chunk, nullptr, &theses_these_new, kThesesTheseDescription, SettingGroup::Misc,
+     kThesesTheseExamples},
+    {"TillDate", RuleMap::Chunk, nullptr, &till_date_new, kTillDateDescription, SettingGroup::WordChoice,
+     kTillDateExamples},
 };
 
 }  // namespace

@@ -355,16 +355,50 @@ std::shared_ptr<const ExprLinter> months_new(const RuleInputs&) {
   return body_rule(box(FirstOfExpr(std::move(alternatives))), &months_body, kMonthsDescription);
 }
 
+constexpr RuleExample kBetterOffServedExamples[] = {
+    {RuleExample::Corrects, "better off served by", "better served by"},
+};
+constexpr RuleExample kFellowCoRedundancyExamples[] = {
+    {RuleExample::Corrects, "fellow co-worker", "co-worker"},
+};
+constexpr RuleExample kGoodAtExamples[] = {
+    {RuleExample::Corrects, "She is good in math.", "She is good at math."},
+};
+constexpr RuleExample kLeavingInDrovesExamples[] = {
+    {RuleExample::Corrects, "They are leaving in drones.", "They are leaving in droves."},
+};
+constexpr RuleExample kMonthsExamples[] = {
+    {RuleExample::Corrects, "We left in march.", "We left in March."},
+};
+constexpr RuleExample kQuantifierNeedsOfExamples[] = {
+    {RuleExample::Corrects, "a couple friends", "a couple of friends"},
+};
+constexpr RuleExample kRegimenRegimentExamples[] = {
+    {RuleExample::Corrects, "Chemotherapy regiment.", "Chemotherapy regimen."},
+};
+constexpr RuleExample kThrowBabyWithBathwaterExamples[] = {
+    {RuleExample::Corrects, "throw away the baby with the bathwater", "throw out the baby with the bathwater"},
+};
+constexpr RuleExample kToToExamples[] = {
+    {RuleExample::Corrects, "I want to to go", "I want to go"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"BetterOffServed", RuleMap::Chunk, nullptr, &better_off_served_new, kBetterOffServedDescription},
-    {"FellowCoRedundancy", RuleMap::Chunk, nullptr, &fellow_co_new, kFellowCoDescription},
-    {"GoodAt", RuleMap::Chunk, nullptr, &good_at_new, kGoodAtDescription},
-    {"LeavingInDroves", RuleMap::Chunk, nullptr, &leaving_in_droves_new, kDrovesDescription},
-    {"Months", RuleMap::Chunk, nullptr, &months_new, kMonthsDescription},
-    {"QuantifierNeedsOf", RuleMap::Chunk, nullptr, &quantifier_needs_of_new, kQuantifierNeedsOfDescription},
-    {"RegimenRegiment", RuleMap::Chunk, nullptr, &regimen_regiment_new, kRegimenDescription},
-    {"ThrowBabyWithBathwater", RuleMap::Chunk, nullptr, &throw_baby_new, kBathwaterDescription},
-    {"ToTo", RuleMap::Chunk, nullptr, &to_to_new, kToToDescription},
+    {"BetterOffServed", RuleMap::Chunk, nullptr, &better_off_served_new, kBetterOffServedDescription,
+     SettingGroup::WordChoice, kBetterOffServedExamples},
+    {"FellowCoRedundancy", RuleMap::Chunk, nullptr, &fellow_co_new, kFellowCoDescription, SettingGroup::Style,
+     kFellowCoRedundancyExamples, RuleState::On, "Fellow Co- Redundancy"},
+    {"GoodAt", RuleMap::Chunk, nullptr, &good_at_new, kGoodAtDescription, SettingGroup::WordChoice, kGoodAtExamples},
+    {"LeavingInDroves", RuleMap::Chunk, nullptr, &leaving_in_droves_new, kDrovesDescription, SettingGroup::WordChoice,
+     kLeavingInDrovesExamples},
+    {"Months", RuleMap::Chunk, nullptr, &months_new, kMonthsDescription, SettingGroup::Numbers, kMonthsExamples},
+    {"QuantifierNeedsOf", RuleMap::Chunk, nullptr, &quantifier_needs_of_new, kQuantifierNeedsOfDescription,
+     SettingGroup::Grammar, kQuantifierNeedsOfExamples},
+    {"RegimenRegiment", RuleMap::Chunk, nullptr, &regimen_regiment_new, kRegimenDescription, SettingGroup::WordChoice,
+     kRegimenRegimentExamples},
+    {"ThrowBabyWithBathwater", RuleMap::Chunk, nullptr, &throw_baby_new, kBathwaterDescription,
+     SettingGroup::WordChoice, kThrowBabyWithBathwaterExamples, RuleState::On, "Throw Baby with Bathwater"},
+    {"ToTo", RuleMap::Chunk, nullptr, &to_to_new, kToToDescription, SettingGroup::Misc, kToToExamples},
 };
 
 }  // namespace

@@ -407,6 +407,10 @@ class PhrasalVerbAsCompoundNoun final : public Linter {
           const Token* head = other ? word_beside(tokens, i + 4, +1) : nullptr;
           const DictWordMetadata* hd = head ? head->kind.word_metadata() : nullptr;
           if (!verb_slot && hd && hd->noun && (!hd->verb || flag_true(hd->noun->is_plural))) return std::nullopt;
+          // "Backup and recovery": joined to a word that is only a noun, it is
+          // a noun too.
+          const DictWordMetadata* od = other ? other->kind.word_metadata() : nullptr;
+          if (!verb_slot && od && od->noun && !od->verb) return std::nullopt;
         }
         const Chars nt = token_chars(*n, source);
         if (d->pronoun && (text_is(nt, "that") || text_is(nt, "which"))) return std::nullopt;
@@ -443,10 +447,23 @@ std::unique_ptr<Linter> phrasal_verb_new(const RuleInputs&) {
   return std::make_unique<PhrasalVerbAsCompoundNoun>(curated_dictionary());
 }
 
+constexpr RuleExample kItsContractionExamples[] = {
+    {RuleExample::Corrects, "I think its a good idea.", "I think it's a good idea."},
+};
+constexpr RuleExample kLetsConfusionExamples[] = {
+    {RuleExample::Corrects, "let's us go", "lets us go"},
+};
+constexpr RuleExample kPhrasalVerbAsCompoundNounExamples[] = {
+    {RuleExample::Corrects, "I need to backup my files.", "I need to back up my files."},
+};
+
 constexpr RuleRow kRows[] = {
-    {"ItsContraction", RuleMap::Plain, &its_contraction_new, nullptr, kItsContractionDescription},
-    {"LetsConfusion", RuleMap::Plain, &lets_confusion_new, nullptr, kLetsConfusionDescription},
-    {"PhrasalVerbAsCompoundNoun", RuleMap::Plain, &phrasal_verb_new, nullptr, kPhrasalVerbDescription},
+    {"ItsContraction", RuleMap::Plain, &its_contraction_new, nullptr, kItsContractionDescription,
+     SettingGroup::Pronouns, kItsContractionExamples},
+    {"LetsConfusion", RuleMap::Plain, &lets_confusion_new, nullptr, kLetsConfusionDescription, SettingGroup::Misc,
+     kLetsConfusionExamples},
+    {"PhrasalVerbAsCompoundNoun", RuleMap::Plain, &phrasal_verb_new, nullptr, kPhrasalVerbDescription,
+     SettingGroup::Compounds, kPhrasalVerbAsCompoundNounExamples},
 };
 
 }  // namespace

@@ -266,15 +266,46 @@ std::shared_ptr<const ExprLinter> the_proper_noun_possessive_new(const RuleInput
                    &the_proper_noun_possessive_body, kTheProperNounPossessive);
 }
 
+constexpr RuleExample kItsPossessiveExamples[] = {
+    {RuleExample::Corrects, "The dog wagged it's tail.", "The dog wagged its tail."},
+};
+constexpr RuleExample kWhomSubjectOfVerbExamples[] = {
+    {RuleExample::Corrects, "Whom is calling?", "Who is calling?"},
+};
+constexpr RuleExample kEverPronounRelPronounExamples[] = {
+    {RuleExample::Corrects, "whatever that I do", "whatever I do"},
+};
+constexpr RuleExample kPronounAreExamples[] = {
+    {RuleExample::Corrects, "we r", "we are"},
+};
+constexpr RuleExample kFriendOfMeExamples[] = {
+    {RuleExample::Corrects, "She is a friend of me.", "She is a friend of mine."},
+};
+constexpr RuleExample kHavePronounExamples[] = {
+    {RuleExample::Corrects, "Has we finished?", "Have we finished?"},
+};
+constexpr RuleExample kDidntExamples[] = {
+    {RuleExample::Corrects, "they dint", "they didn't"},
+};
+constexpr RuleExample kTheProperNounPossessiveExamples[] = {
+    {RuleExample::Corrects, "the London's population", "London's population"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"ItsPossessive", RuleMap::Chunk, nullptr, &its_possessive_new, kItsPossessive},
-    {"WhomSubjectOfVerb", RuleMap::Chunk, nullptr, &whom_subject_of_verb_new, kWhomSubjectOfVerb},
-    {"EverPronounRelPronoun", RuleMap::Chunk, nullptr, &ever_pronoun_rel_pronoun_new, kEverPronounRelPronoun},
-    {"PronounAre", RuleMap::Chunk, nullptr, &pronoun_are_new, kPronounAre},
-    {"FriendOfMe", RuleMap::Chunk, nullptr, &friend_of_me_new, kFriendOfMe},
-    {"HavePronoun", RuleMap::Chunk, nullptr, &have_pronoun_new, kHavePronoun},
-    {"Didnt", RuleMap::Chunk, nullptr, &didnt_new, kDidnt},
-    {"TheProperNounPossessive", RuleMap::Chunk, nullptr, &the_proper_noun_possessive_new, kTheProperNounPossessive},
+    {"ItsPossessive", RuleMap::Chunk, nullptr, &its_possessive_new, kItsPossessive, SettingGroup::Pronouns,
+     kItsPossessiveExamples},
+    {"WhomSubjectOfVerb", RuleMap::Chunk, nullptr, &whom_subject_of_verb_new, kWhomSubjectOfVerb,
+     SettingGroup::Pronouns, kWhomSubjectOfVerbExamples},
+    {"EverPronounRelPronoun", RuleMap::Chunk, nullptr, &ever_pronoun_rel_pronoun_new, kEverPronounRelPronoun,
+     SettingGroup::Style, kEverPronounRelPronounExamples, RuleState::On, "Ever Pronoun + Relative Pronoun"},
+    {"PronounAre", RuleMap::Chunk, nullptr, &pronoun_are_new, kPronounAre, SettingGroup::Pronouns, kPronounAreExamples},
+    {"FriendOfMe", RuleMap::Chunk, nullptr, &friend_of_me_new, kFriendOfMe, SettingGroup::WordChoice,
+     kFriendOfMeExamples},
+    {"HavePronoun", RuleMap::Chunk, nullptr, &have_pronoun_new, kHavePronoun, SettingGroup::Pronouns,
+     kHavePronounExamples},
+    {"Didnt", RuleMap::Chunk, nullptr, &didnt_new, kDidnt, SettingGroup::Misc, kDidntExamples, RuleState::On, "Didn't"},
+    {"TheProperNounPossessive", RuleMap::Chunk, nullptr, &the_proper_noun_possessive_new, kTheProperNounPossessive,
+     SettingGroup::Capitalization, kTheProperNounPossessiveExamples},
 };
 
 }  // namespace

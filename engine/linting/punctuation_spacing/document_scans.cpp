@@ -355,21 +355,42 @@ std::unique_ptr<Linter> merge_words_new(const RuleInputs& inputs) {
   return std::make_unique<MergeWords>(inputs.dictionary);
 }
 
+constexpr RuleExample kCommaFixesExamples[] = {
+    {RuleExample::Corrects, "word ,word", "word, word"},
+};
+constexpr RuleExample kCurrencyPlacementExamples[] = {
+    {RuleExample::Corrects, "It costs 5$.", "It costs $5."},
+};
+constexpr RuleExample kEllipsisLengthExamples[] = {
+    {RuleExample::Corrects, "Wait..", "Wait..."},
+};
+constexpr RuleExample kMergeWordsExamples[] = {
+    {RuleExample::Corrects, "tomor row", "tomorrow"},
+};
+constexpr RuleExample kRepeatedWordsExamples[] = {
+    {RuleExample::Corrects, "the the cat", "the cat"},
+};
+constexpr RuleExample kUseEllipsisCharacterExamples[] = {
+    {RuleExample::Corrects, "She said \"run\" twice. 1st of May, U.S.A. and etc. too...",
+     "She said \"run\" twice. 1st of May, U.S.A. and etc. too\u2026"},
+};
+
 constexpr RuleRow kRows[] = {
     {"CommaFixes", RuleMap::Plain, &scan_rule_new<&comma_fixes_scan, kCommaFixesDescription>, nullptr,
-     kCommaFixesDescription},
+     kCommaFixesDescription, SettingGroup::Punctuation, kCommaFixesExamples},
     {"CurrencyPlacement", RuleMap::Plain, &scan_rule_new<&currency_placement_scan, kCurrencyPlacementDescription>,
-     nullptr, kCurrencyPlacementDescription},
+     nullptr, kCurrencyPlacementDescription, SettingGroup::Numbers, kCurrencyPlacementExamples},
     {"EllipsisLength", RuleMap::Plain, &scan_rule_new<&ellipsis_length_scan, kEllipsisLengthDescription>, nullptr,
-     kEllipsisLengthDescription},
+     kEllipsisLengthDescription, SettingGroup::Punctuation, kEllipsisLengthExamples},
     {"LongSentences", RuleMap::Plain, &scan_rule_new<&long_sentences_scan, kLongSentencesDescription>, nullptr,
-     kLongSentencesDescription},
-    {"MergeWords", RuleMap::Plain, &merge_words_new, nullptr, kMergeWordsDescription},
+     kLongSentencesDescription, SettingGroup::Style},
+    {"MergeWords", RuleMap::Plain, &merge_words_new, nullptr, kMergeWordsDescription, SettingGroup::Compounds,
+     kMergeWordsExamples},
     {"RepeatedWords", RuleMap::Plain, &scan_rule_new<&repeated_words_scan, kRepeatedWordsDescription, true>, nullptr,
-     kRepeatedWordsDescription},
+     kRepeatedWordsDescription, SettingGroup::Style, kRepeatedWordsExamples},
     {"UseEllipsisCharacter", RuleMap::Plain,
      &scan_rule_new<&use_ellipsis_character_scan, kUseEllipsisCharacterDescription>, nullptr,
-     kUseEllipsisCharacterDescription},
+     kUseEllipsisCharacterDescription, SettingGroup::Punctuation, kUseEllipsisCharacterExamples},
 };
 
 }  // namespace

@@ -403,13 +403,39 @@ std::unique_ptr<Linter> regionalisms_new(const RuleInputs& inputs) {
   return rule;
 }
 
+constexpr RuleExample kAmInTheMorningExamples[] = {
+    {RuleExample::Corrects, "We met at 5 am in the morning.", "We met at 5 am."},
+};
+constexpr RuleExample kDashesExamples[] = {
+    {RuleExample::Corrects, "Pages 4--7 are missing.", "Pages 4\u20137 are missing."},
+};
+constexpr RuleExample kHaveTakeALookExamples[] = {
+    {RuleExample::Corrects, "In American English we take a look and had a look",
+     "In American English we take a look and took a look"},
+};
+constexpr RuleExample kOutOfTheWindowExamples[] = {
+    {RuleExample::Corrects, "thrown out of the window", "thrown out the window"},
+};
+constexpr RuleExample kRegionalismsExamples[] = {
+    {RuleExample::Corrects, "We ate an aubergine.", "We ate an eggplant."},
+};
+
+constexpr RuleExample kFootInchMinuteSecondSymbolsExamples[] = {
+    {RuleExample::Corrects, "She is 5' 10\" tall.", "She is 5\u2032 10\u2033 tall."},
+};
+
 constexpr RuleRow kRows[] = {
-    {"AmInTheMorning", RuleMap::Chunk, nullptr, &am_in_the_morning_new, kAmInTheMorning},
-    {"Dashes", RuleMap::Chunk, nullptr, &dashes_new, kDashes},
-    {"FootInchMinuteSecondSymbols", RuleMap::Chunk, nullptr, &foot_inch_new, kFootInch},
-    {"HaveTakeALook", RuleMap::Plain, &have_take_a_look_new, nullptr, kHaveTakeALook},
-    {"OutOfTheWindow", RuleMap::Chunk, nullptr, &out_of_the_window_new, kOutOfTheWindow},
-    {"Regionalisms", RuleMap::Plain, &regionalisms_new, nullptr, kRegionalisms},
+    {"AmInTheMorning", RuleMap::Chunk, nullptr, &am_in_the_morning_new, kAmInTheMorning, SettingGroup::Misc,
+     kAmInTheMorningExamples},
+    {"Dashes", RuleMap::Chunk, nullptr, &dashes_new, kDashes, SettingGroup::Punctuation, kDashesExamples},
+    {"FootInchMinuteSecondSymbols", RuleMap::Chunk, nullptr, &foot_inch_new, kFootInch, SettingGroup::Numbers,
+     kFootInchMinuteSecondSymbolsExamples, RuleState::On, "Foot, Inch, Minute, and Second Symbols"},
+    {"HaveTakeALook", RuleMap::Plain, &have_take_a_look_new, nullptr, kHaveTakeALook, SettingGroup::Misc,
+     kHaveTakeALookExamples},
+    {"OutOfTheWindow", RuleMap::Chunk, nullptr, &out_of_the_window_new, kOutOfTheWindow, SettingGroup::Dialect,
+     kOutOfTheWindowExamples, RuleState::On, "Out (of) the Window"},
+    {"Regionalisms", RuleMap::Plain, &regionalisms_new, nullptr, kRegionalisms, SettingGroup::Dialect,
+     kRegionalismsExamples},
 };
 
 }  // namespace

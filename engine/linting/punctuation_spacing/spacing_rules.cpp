@@ -90,10 +90,18 @@ std::unique_ptr<Linter> no_french_spaces_new(const RuleInputs&) {
   return document_rule(&no_french_spaces_scan, kNoFrenchSpacesDescription);
 }
 
+constexpr RuleExample kNoFrenchSpacesExamples[] = {
+    {RuleExample::Corrects, "One.  Two.", "One. Two."},
+};
+constexpr RuleExample kSpacesExamples[] = {
+    {RuleExample::Corrects, "Hello  world.", "Hello world."},
+};
+
 constexpr RuleRow kRows[] = {
-    {"NoFrenchSpaces", RuleMap::Plain, &no_french_spaces_new, nullptr, kNoFrenchSpacesDescription},
-    {"QuoteSpacing", RuleMap::Plain, &quote_spacing_new, nullptr, kQuoteSpacingDescription},
-    {"Spaces", RuleMap::Plain, &spaces_new, nullptr, kSpacesDescription},
+    {"NoFrenchSpaces", RuleMap::Plain, &no_french_spaces_new, nullptr, kNoFrenchSpacesDescription,
+     SettingGroup::Punctuation, kNoFrenchSpacesExamples},
+    {"QuoteSpacing", RuleMap::Plain, &quote_spacing_new, nullptr, kQuoteSpacingDescription, SettingGroup::Punctuation},
+    {"Spaces", RuleMap::Plain, &spaces_new, nullptr, kSpacesDescription, SettingGroup::Punctuation, kSpacesExamples},
 };
 
 }  // namespace

@@ -552,7 +552,7 @@ class SentenceCapitalization final : public Linter {
       while (end < tokens.size() && !tokens[end].kind.is_paragraph_break()) ++end;
       if (end < tokens.size()) ++end;
       const Tokens paragraph = tokens.subspan(start, end - start);
-      if (checked(paragraph))
+      if (checked(paragraph) && !fragment_item(paragraph, source))
         check_paragraph(paragraph, source,
                         goes_on(previous) || (after_code && opens_with_finite_verb(paragraph, source)), lints);
       // A list opens with an empty paragraph of its own, and a code block
@@ -579,6 +579,33 @@ class SentenceCapitalization final : public Linter {
       if (is_chunk_terminator(token)) words = 0;
     }
     return false;
+  }
+
+  // "- disable the offending line": a list item without a sentence end is a
+  // fragment, and its small letter is the list's style.
+  static bool fragment_item(Tokens paragraph, Chars source) {
+    for (const Token& token : paragraph)
+      if (is_sentence_terminator(token) && !token.kind.is_paragraph_break()) return false;
+    const auto first = std::find_if(paragraph.begin(), paragraph.end(), [](const Token& token) {
+      return !token.kind.is_whitespace() && !token.kind.is_paragraph_break();
+    });
+    if (first == paragraph.end()) return false;
+    // The item's marker stands before its first token on the same line.
+    size_t at = first->span.start;
+    if (at == 0 || at > source.size() || source[at - 1] != U' ') return false;
+    size_t i = at - 1;
+    while (i > 0 && source[i - 1] == U' ') --i;
+    if (i == 0) return false;
+    const char32_t mark = source[--i];
+    const auto digit = [&](size_t k) { return source[k] >= U'0' && source[k] <= U'9'; };
+    if (mark == U'.' || mark == U')') {
+      if (i == 0 || !digit(i - 1)) return false;
+      while (i > 0 && digit(i - 1)) --i;
+    } else if (mark != U'-' && mark != U'*' && mark != U'+') {
+      return false;
+    }
+    while (i > 0 && (source[i - 1] == U' ' || source[i - 1] == U'\t')) --i;
+    return i == 0 || source[i - 1] == U'\n';
   }
 
   // A paragraph that ends with a word, a comma, a colon, a semicolon or a
@@ -722,12 +749,30 @@ std::unique_ptr<Linter> sentence_capitalization_new(const RuleInputs& inputs) {
   return std::make_unique<SentenceCapitalization>(inputs.dictionary ? inputs.dictionary : curated_dictionary());
 }
 
+constexpr RuleExample kSentenceCapitalizationExamples[] = {
+    {RuleExample::Corrects, "she left early. then he came home.", "She left early. Then he came home."},
+};
+constexpr RuleExample kSplitWordsExamples[] = {
+    {RuleExample::Corrects, "She went thecat way.", "She went the cat way."},
+};
+constexpr RuleExample kWrongNegativeExamples[] = {
+    {RuleExample::Corrects, "informations and real estates and an advice",
+     "deformations and real estates and an advice"},
+};
+constexpr RuleExample kSpellCheckExamples[] = {
+    {RuleExample::Corrects, "A reimplementation may resynchronize the hostnames.",
+     "A implementation may resynchronize the hostnames."},
+};
+
 constexpr RuleRow kRows[] = {
     {"SentenceCapitalization", RuleMap::Plain, &sentence_capitalization_new, nullptr,
-     kSentenceCapitalizationDescription},
-    {"SplitWords", RuleMap::Chunk, nullptr, &split_words_new, kSplitWordsDescription},
-    {"WrongNegative", RuleMap::Chunk, nullptr, &wrong_negative_new, kWrongNegativeDescription},
-    {"SpellCheck", RuleMap::Plain, &spell_check_new, nullptr, kSpellCheckDescription},
+     kSentenceCapitalizationDescription, SettingGroup::Capitalization, kSentenceCapitalizationExamples},
+    {"SplitWords", RuleMap::Chunk, nullptr, &split_words_new, kSplitWordsDescription, SettingGroup::Compounds,
+     kSplitWordsExamples},
+    {"WrongNegative", RuleMap::Chunk, nullptr, &wrong_negative_new, kWrongNegativeDescription, SettingGroup::Grammar,
+     kWrongNegativeExamples},
+    {"SpellCheck", RuleMap::Plain, &spell_check_new, nullptr, kSpellCheckDescription, SettingGroup::Spelling,
+     kSpellCheckExamples},
 };
 
 }  // namespace

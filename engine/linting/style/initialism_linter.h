@@ -17,6 +17,7 @@ struct InitialismRow {
   std::string_view name;
   std::string_view initialism;
   std::string_view expansions[2];  // the second may be empty
+  std::string_view label = {};     // the settings label; empty: the name split into words
 };
 
 std::span<const InitialismRow> initialism_rows();

@@ -211,13 +211,38 @@ std::shared_ptr<const ExprLinter> very_less_new(const RuleInputs&) {
   return body_rule(box(AllOfExpr(std::move(parts))), &very_less_body, kVeryLessDescription);
 }
 
+constexpr RuleExample kExpandTimeShorthandsExamples[] = {
+    {RuleExample::Corrects, "It took many hrs.", "It took many hours."},
+};
+constexpr RuleExample kInOnTheCardsExamples[] = {
+    {RuleExample::Corrects, "That is not on the cards.", "That is not in the cards."},
+};
+constexpr RuleExample kPreferPleadedExamples[] = {
+    {RuleExample::Corrects, "He pled guilty.", "He pleaded guilty."},
+};
+constexpr RuleExample kPreferPledExamples[] = {
+    {RuleExample::Corrects, "She Pleaded.", "She Pled."},
+};
+constexpr RuleExample kThenThanExamples[] = {
+    {RuleExample::Corrects, "It is bigger then me.", "It is bigger than me."},
+};
+constexpr RuleExample kVeryLessExamples[] = {
+    {RuleExample::Corrects, "very less", "a lot less"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"ExpandTimeShorthands", RuleMap::Chunk, nullptr, &expand_time_shorthands_new, kTimeShorthandsDescription},
-    {"InOnTheCards", RuleMap::Plain, &in_on_the_cards_new, nullptr, kInOnTheCardsDescription},
-    {"PreferPleaded", RuleMap::Plain, &prefer_pleaded_new, nullptr, kPreferPleadedDescription},
-    {"PreferPled", RuleMap::Plain, &prefer_pled_new, nullptr, kPreferPledDescription},
-    {"ThenThan", RuleMap::Chunk, nullptr, &then_than_new, kThenThanDescription},
-    {"VeryLess", RuleMap::Chunk, nullptr, &very_less_new, kVeryLessDescription},
+    {"ExpandTimeShorthands", RuleMap::Chunk, nullptr, &expand_time_shorthands_new, kTimeShorthandsDescription,
+     SettingGroup::Numbers, kExpandTimeShorthandsExamples},
+    {"InOnTheCards", RuleMap::Plain, &in_on_the_cards_new, nullptr, kInOnTheCardsDescription, SettingGroup::Misc,
+     kInOnTheCardsExamples},
+    {"PreferPleaded", RuleMap::Plain, &prefer_pleaded_new, nullptr, kPreferPleadedDescription, SettingGroup::WordChoice,
+     kPreferPleadedExamples, RuleState::On, "Prefer ‘Pleaded’|Prefer ‘Pled’", "PreferPleaded|PreferPled"},
+    {"PreferPled", RuleMap::Plain, &prefer_pled_new, nullptr, kPreferPledDescription, SettingGroup::None,
+     kPreferPledExamples},
+    {"ThenThan", RuleMap::Chunk, nullptr, &then_than_new, kThenThanDescription, SettingGroup::Grammar,
+     kThenThanExamples},
+    {"VeryLess", RuleMap::Chunk, nullptr, &very_less_new, kVeryLessDescription, SettingGroup::Phrases,
+     kVeryLessExamples},
 };
 
 }  // namespace

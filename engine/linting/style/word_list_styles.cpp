@@ -167,11 +167,16 @@ std::shared_ptr<const ExprLinter> update_place_names_new(const RuleInputs&) {
   return body_rule(std::move(alternatives), &update_place_names_body, kUpdatePlaceNames);
 }
 
+constexpr RuleExample kUpdatePlaceNamesExamples[] = {
+    {RuleExample::Corrects, "We moved to Bombay.", "We moved to Mumbai."},
+};
+
 constexpr RuleRow kRows[] = {
-    {"Oxymorons", RuleMap::Chunk, nullptr, &oxymorons_new, kOxymorons},
-    {"Hedging", RuleMap::Chunk, nullptr, &hedging_new, kHedging},
-    {"BoringWords", RuleMap::Chunk, nullptr, &boring_words_new, kBoringWords},
-    {"UpdatePlaceNames", RuleMap::Chunk, nullptr, &update_place_names_new, kUpdatePlaceNames},
+    {"Oxymorons", RuleMap::Chunk, nullptr, &oxymorons_new, kOxymorons, SettingGroup::WordChoice},
+    {"Hedging", RuleMap::Chunk, nullptr, &hedging_new, kHedging, SettingGroup::Style},
+    {"BoringWords", RuleMap::Chunk, nullptr, &boring_words_new, kBoringWords, SettingGroup::Style, {}, RuleState::Off},
+    {"UpdatePlaceNames", RuleMap::Chunk, nullptr, &update_place_names_new, kUpdatePlaceNames, SettingGroup::WordChoice,
+     kUpdatePlaceNamesExamples},
 };
 
 }  // namespace

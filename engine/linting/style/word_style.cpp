@@ -442,15 +442,45 @@ std::shared_ptr<const ExprLinter> have_a_hard_time_new(const RuleInputs& inputs)
                    &have_a_hard_time_body, kHaveAHardTimeDescription, BodyRuleState{{}, inputs.dialect, false});
 }
 
+constexpr RuleExample kAvoidContractionsExamples[] = {
+    {RuleExample::Corrects, "Don't go", "Do not go"},
+};
+constexpr RuleExample kAvoidCursesExamples[] = {
+    {RuleExample::Corrects, "crap shitty", "crap ****ty"},
+};
+constexpr RuleExample kDiscourseMarkersExamples[] = {
+    {RuleExample::Corrects, "However we left.", "However, we left."},
+};
+constexpr RuleExample kExpandFavouriteExamples[] = {
+    {RuleExample::Corrects, "my fav song", "my favorite song"},
+};
+constexpr RuleExample kHaveAHardTimeExamples[] = {
+    {RuleExample::Corrects, "I have hard time", "I have a hard time"},
+};
+constexpr RuleExample kQuiteQuietExamples[] = {
+    {RuleExample::Corrects, "Be quiet happy", "Be quite happy"},
+};
+constexpr RuleExample kVeryUniqueExamples[] = {
+    {RuleExample::Corrects, "Very unique", "Very special"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"AvoidContractions", RuleMap::Chunk, nullptr, &avoid_contractions_new, kAvoidContractionsDescription},
-    {"AvoidCurses", RuleMap::Chunk, nullptr, &avoid_curses_new, kAvoidCursesDescription},
-    {"DiscourseMarkers", RuleMap::Plain, &discourse_markers_new, nullptr, kDiscourseMarkersDescription},
-    {"ExpandFavourite", RuleMap::Chunk, nullptr, &expand_favourite_new, kExpandFavouriteDescription},
-    {"HaveAHardTime", RuleMap::Chunk, nullptr, &have_a_hard_time_new, kHaveAHardTimeDescription},
-    {"QuiteQuiet", RuleMap::Chunk, nullptr, &quite_quiet_new, kQuiteQuietDescription},
-    {"UnclosedQuotes", RuleMap::Plain, &unclosed_quotes_new, nullptr, kUnclosedQuotesDescription},
-    {"VeryUnique", RuleMap::Chunk, nullptr, &very_unique_new, kVeryUniqueDescription},
+    {"AvoidContractions", RuleMap::Chunk, nullptr, &avoid_contractions_new, kAvoidContractionsDescription,
+     SettingGroup::Style, kAvoidContractionsExamples, RuleState::Off},
+    {"AvoidCurses", RuleMap::Chunk, nullptr, &avoid_curses_new, kAvoidCursesDescription, SettingGroup::WordChoice,
+     kAvoidCursesExamples},
+    {"DiscourseMarkers", RuleMap::Plain, &discourse_markers_new, nullptr, kDiscourseMarkersDescription,
+     SettingGroup::Style, kDiscourseMarkersExamples},
+    {"ExpandFavourite", RuleMap::Chunk, nullptr, &expand_favourite_new, kExpandFavouriteDescription,
+     SettingGroup::Style, kExpandFavouriteExamples},
+    {"HaveAHardTime", RuleMap::Chunk, nullptr, &have_a_hard_time_new, kHaveAHardTimeDescription,
+     SettingGroup::WordChoice, kHaveAHardTimeExamples, RuleState::On, "Have a Hard Time"},
+    {"QuiteQuiet", RuleMap::Chunk, nullptr, &quite_quiet_new, kQuiteQuietDescription, SettingGroup::Style,
+     kQuiteQuietExamples},
+    {"UnclosedQuotes", RuleMap::Plain, &unclosed_quotes_new, nullptr, kUnclosedQuotesDescription,
+     SettingGroup::Punctuation},
+    {"VeryUnique", RuleMap::Chunk, nullptr, &very_unique_new, kVeryUniqueDescription, SettingGroup::Style,
+     kVeryUniqueExamples},
 };
 
 }  // namespace

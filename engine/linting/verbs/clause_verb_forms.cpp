@@ -405,16 +405,54 @@ std::unique_ptr<Linter> little_known_new(const RuleInputs&) {
                         &little_known_body, kLittleKnownDescription, RuleUnit::Chunk);
 }
 
+constexpr RuleExample kAWaysToGoExamples[] = {
+    {RuleExample::Corrects, "We still have ways to go", "We still have a ways to go"},
+};
+constexpr RuleExample kDespiteItIsExamples[] = {
+    {RuleExample::Corrects, "despite he was tired", "despite him being tired"},
+};
+constexpr RuleExample kDespiteOfExamples[] = {
+    {RuleExample::Corrects, "DESPITE of", "DESPITE"},
+};
+constexpr RuleExample kDoubleModalExamples[] = {
+    {RuleExample::Corrects, "could might", "could"},
+};
+constexpr RuleExample kInTimeFromNowExamples[] = {
+    {RuleExample::Corrects, "In a couple of weeks from now", "A couple of weeks from now"},
+};
+constexpr RuleExample kLittleKnownExamples[] = {
+    {RuleExample::Corrects, "It's little-known fact", "It's a little-known fact"},
+};
+constexpr RuleExample kSubjectPronounExamples[] = {
+    {RuleExample::Corrects, "Me and John went", "John and I went"},
+};
+constexpr RuleExample kPluralDecadesExamples[] = {
+    {RuleExample::Corrects, "the late 90's", "the late '90s"},
+    {RuleExample::Corrects, "It was the late 90's.", "It was the late '90s."},
+};
+constexpr RuleExample kWereWhereExamples[] = {
+    {RuleExample::Corrects, "They where late.", "They were late."},
+};
+
 constexpr RuleRow kRows[] = {
-    {"AWaysToGo", RuleMap::Chunk, nullptr, &a_ways_to_go_new, kAWaysToGoDescription},
-    {"DespiteItIs", RuleMap::Chunk, nullptr, &despite_it_is_new, kDespiteItIsDescription},
-    {"DespiteOf", RuleMap::Chunk, nullptr, &despite_of_new, kDespiteOfDescription},
-    {"DoubleModal", RuleMap::Chunk, nullptr, &double_modal_new, kDoubleModalDescription},
-    {"InTimeFromNow", RuleMap::Chunk, nullptr, &in_time_from_now_new, kInTimeFromNowDescription},
-    {"LittleKnown", RuleMap::Plain, &little_known_new, nullptr, kLittleKnownDescription},
-    {"SubjectPronoun", RuleMap::Plain, &subject_pronoun_new, nullptr, kSubjectPronounDescription},
-    {"PluralDecades", RuleMap::Plain, &plural_decades_new, nullptr, kPluralDecadesDescription},
-    {"WereWhere", RuleMap::Plain, &were_where_new, nullptr, kWereWhereDescription},
+    {"AWaysToGo", RuleMap::Chunk, nullptr, &a_ways_to_go_new, kAWaysToGoDescription, SettingGroup::WordChoice,
+     kAWaysToGoExamples},
+    {"DespiteItIs", RuleMap::Chunk, nullptr, &despite_it_is_new, kDespiteItIsDescription, SettingGroup::Misc,
+     kDespiteItIsExamples},
+    {"DespiteOf", RuleMap::Chunk, nullptr, &despite_of_new, kDespiteOfDescription, SettingGroup::Misc,
+     kDespiteOfExamples},
+    {"DoubleModal", RuleMap::Chunk, nullptr, &double_modal_new, kDoubleModalDescription, SettingGroup::Grammar,
+     kDoubleModalExamples},
+    {"InTimeFromNow", RuleMap::Chunk, nullptr, &in_time_from_now_new, kInTimeFromNowDescription, SettingGroup::Numbers,
+     kInTimeFromNowExamples},
+    {"LittleKnown", RuleMap::Plain, &little_known_new, nullptr, kLittleKnownDescription, SettingGroup::WordChoice,
+     kLittleKnownExamples},
+    {"SubjectPronoun", RuleMap::Plain, &subject_pronoun_new, nullptr, kSubjectPronounDescription,
+     SettingGroup::Pronouns, kSubjectPronounExamples},
+    {"PluralDecades", RuleMap::Plain, &plural_decades_new, nullptr, kPluralDecadesDescription, SettingGroup::Numbers,
+     kPluralDecadesExamples},
+    {"WereWhere", RuleMap::Plain, &were_where_new, nullptr, kWereWhereDescription, SettingGroup::Pronouns,
+     kWereWhereExamples},
 };
 
 }  // namespace

@@ -202,8 +202,12 @@ std::shared_ptr<const ExprLinter> missing_to_new(const RuleInputs&) {
   return reading_beyond_unit(positioned_rule(std::move(list), &missing_to_body, kMissingTo));
 }
 
+constexpr RuleExample kMissingToExamples[] = {
+    {RuleExample::Corrects, "I need talk to him", "I need to talk to him"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"MissingTo", RuleMap::Chunk, nullptr, &missing_to_new, kMissingTo},
+    {"MissingTo", RuleMap::Chunk, nullptr, &missing_to_new, kMissingTo, SettingGroup::Grammar, kMissingToExamples},
 };
 
 }  // namespace

@@ -111,10 +111,21 @@ std::shared_ptr<const ExprLinter> nor_modal_pronoun_new(const RuleInputs&) {
                    &nor_modal_pronoun_body, kNorModalPronoun);
 }
 
+constexpr RuleExample kBeAllowedExamples[] = {
+    {RuleExample::Corrects, "You will not allowed to leave.", "You will not be allowed to leave."},
+};
+constexpr RuleExample kIfWouldveExamples[] = {
+    {RuleExample::Corrects, "If I would have known, I would have come.", "If I had known, I would have come."},
+};
+constexpr RuleExample kNorModalPronounExamples[] = {
+    {RuleExample::Corrects, "nor I can", "nor can I"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"BeAllowed", RuleMap::Chunk, nullptr, &be_allowed_new, kBeAllowed},
-    {"IfWouldve", RuleMap::Chunk, nullptr, &if_wouldve_new, kIfWouldve},
-    {"NorModalPronoun", RuleMap::Chunk, nullptr, &nor_modal_pronoun_new, kNorModalPronoun},
+    {"BeAllowed", RuleMap::Chunk, nullptr, &be_allowed_new, kBeAllowed, SettingGroup::WordChoice, kBeAllowedExamples},
+    {"IfWouldve", RuleMap::Chunk, nullptr, &if_wouldve_new, kIfWouldve, SettingGroup::Grammar, kIfWouldveExamples},
+    {"NorModalPronoun", RuleMap::Chunk, nullptr, &nor_modal_pronoun_new, kNorModalPronoun, SettingGroup::Pronouns,
+     kNorModalPronounExamples},
 };
 
 }  // namespace

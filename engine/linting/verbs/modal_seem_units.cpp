@@ -99,9 +99,17 @@ std::shared_ptr<const ExprLinter> expand_memory_shorthands_new(const RuleInputs&
                    &expand_memory_shorthands_body, kExpandMemoryShorthands);
 }
 
+constexpr RuleExample kModalSeemExamples[] = {
+    {RuleExample::Corrects, "It may seen strange", "It may seem strange"},
+};
+constexpr RuleExample kExpandMemoryShorthandsExamples[] = {
+    {RuleExample::Corrects, "a KiB", "a kibibyte"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"ModalSeem", RuleMap::Chunk, nullptr, &modal_seem_new, kModalSeem},
-    {"ExpandMemoryShorthands", RuleMap::Chunk, nullptr, &expand_memory_shorthands_new, kExpandMemoryShorthands},
+    {"ModalSeem", RuleMap::Chunk, nullptr, &modal_seem_new, kModalSeem, SettingGroup::Grammar, kModalSeemExamples},
+    {"ExpandMemoryShorthands", RuleMap::Chunk, nullptr, &expand_memory_shorthands_new, kExpandMemoryShorthands,
+     SettingGroup::Numbers, kExpandMemoryShorthandsExamples},
 };
 
 }  // namespace

@@ -180,12 +180,27 @@ std::shared_ptr<const ExprLinter> it_looks_like_that_new(const RuleInputs&) {
       &it_looks_like_that_body, kItLooksLikeThat);
 }
 
+constexpr RuleExample kSingleBeExamples[] = {
+    {RuleExample::Corrects, "it is is", "it is"},
+};
+constexpr RuleExample kWouldNeverHaveExamples[] = {
+    {RuleExample::Corrects, "could have never seen", "never could have seen"},
+};
+constexpr RuleExample kRedundantProgressiveComparativeExamples[] = {
+    {RuleExample::Corrects, "increasingly more difficult", "more and more difficult"},
+};
+constexpr RuleExample kItLooksLikeThatExamples[] = {
+    {RuleExample::Corrects, "it looks like that we will win", "it looks like we will win"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"SingleBe", RuleMap::Chunk, nullptr, &single_be_new, kSingleBe},
-    {"WouldNeverHave", RuleMap::Chunk, nullptr, &would_never_have_new, kWouldNeverHave},
+    {"SingleBe", RuleMap::Chunk, nullptr, &single_be_new, kSingleBe, SettingGroup::Grammar, kSingleBeExamples},
+    {"WouldNeverHave", RuleMap::Chunk, nullptr, &would_never_have_new, kWouldNeverHave, SettingGroup::Grammar,
+     kWouldNeverHaveExamples},
     {"RedundantProgressiveComparative", RuleMap::Chunk, nullptr, &redundant_progressive_comparative_new,
-     kRedundantProgressiveComparative},
-    {"ItLooksLikeThat", RuleMap::Chunk, nullptr, &it_looks_like_that_new, kItLooksLikeThat},
+     kRedundantProgressiveComparative, SettingGroup::Style, kRedundantProgressiveComparativeExamples},
+    {"ItLooksLikeThat", RuleMap::Chunk, nullptr, &it_looks_like_that_new, kItLooksLikeThat, SettingGroup::WordChoice,
+     kItLooksLikeThatExamples},
 };
 
 }  // namespace

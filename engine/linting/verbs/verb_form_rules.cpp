@@ -283,12 +283,34 @@ std::shared_ptr<const ExprLinter> more_adjective_new(const RuleInputs& inputs) {
                    &more_adjective_body, kMoreAdjectiveDescription, with_dictionary(inputs));
 }
 
+constexpr RuleExample kMoreAdjectiveExamples[] = {
+    {RuleExample::Corrects, "more big", "bigger"},
+};
+constexpr RuleExample kQuantifierNumeralConflictExamples[] = {
+    {RuleExample::Corrects, "each 5 days", "every 5 days"},
+};
+constexpr RuleExample kSimplePastToPastParticipleExamples[] = {
+    {RuleExample::Corrects, "I have went home.", "I have gone home."},
+};
+constexpr RuleExample kWillNonLemmaExamples[] = {
+    {RuleExample::Corrects, "They will making it.", "They will make it."},
+    {RuleExample::Corrects, "They will makes a cake.", "They will make a cake."},
+};
+constexpr RuleExample kWorthToDoExamples[] = {
+    {RuleExample::Corrects, "worth to do", "worth doing"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"MoreAdjective", RuleMap::Chunk, nullptr, &more_adjective_new, kMoreAdjectiveDescription},
-    {"QuantifierNumeralConflict", RuleMap::Chunk, nullptr, &quantifier_numeral_new, kQuantifierNumeralDescription},
-    {"SimplePastToPastParticiple", RuleMap::Chunk, nullptr, &simple_past_new, kSimplePastDescription},
-    {"WillNonLemma", RuleMap::Chunk, nullptr, &will_non_lemma_new, kWillNonLemmaDescription},
-    {"WorthToDo", RuleMap::Chunk, nullptr, &worth_to_do_new, kWorthToDoDescription},
+    {"MoreAdjective", RuleMap::Chunk, nullptr, &more_adjective_new, kMoreAdjectiveDescription, SettingGroup::Grammar,
+     kMoreAdjectiveExamples, RuleState::Off},
+    {"QuantifierNumeralConflict", RuleMap::Chunk, nullptr, &quantifier_numeral_new, kQuantifierNumeralDescription,
+     SettingGroup::Grammar, kQuantifierNumeralConflictExamples},
+    {"SimplePastToPastParticiple", RuleMap::Chunk, nullptr, &simple_past_new, kSimplePastDescription,
+     SettingGroup::Grammar, kSimplePastToPastParticipleExamples},
+    {"WillNonLemma", RuleMap::Chunk, nullptr, &will_non_lemma_new, kWillNonLemmaDescription, SettingGroup::Grammar,
+     kWillNonLemmaExamples},
+    {"WorthToDo", RuleMap::Chunk, nullptr, &worth_to_do_new, kWorthToDoDescription, SettingGroup::WordChoice,
+     kWorthToDoExamples},
 };
 
 }  // namespace

@@ -346,18 +346,58 @@ std::shared_ptr<const ExprLinter> feel_fell_new(const RuleInputs&) {
   return body_rule(box(SequenceExpr().then_first_of_seqs(std::move(forms))), &feel_fell_body, kFeelFell);
 }
 
+constexpr RuleExample kAmountsForExamples[] = {
+    {RuleExample::Corrects, "it amounts for", "it amounts to"},
+};
+constexpr RuleExample kBestOfAllTimeExamples[] = {
+    {RuleExample::Corrects, "It was the best movie of all times.", "It was the best movie of all time."},
+};
+constexpr RuleExample kFeelFellExamples[] = {
+    {RuleExample::Corrects, "I didn't fell well", "I didn't feel well"},
+};
+constexpr RuleExample kFillerWordsExamples[] = {
+    {RuleExample::Corrects, "well uh okay", "well okay"},
+};
+constexpr RuleExample kGoSoFarAsToExamples[] = {
+    {RuleExample::Corrects, "went so far to say", "went so far as to say"},
+};
+constexpr RuleExample kProgressiveNeedsBeExamples[] = {
+    {RuleExample::Corrects, "I have working", "I'm working"},
+};
+constexpr RuleExample kRedundantFirstsExamples[] = {
+    {RuleExample::Corrects, "first invented", "invented"},
+};
+constexpr RuleExample kThatWhichExamples[] = {
+    {RuleExample::Corrects, "that that", "that which"},
+};
+constexpr RuleExample kTheHowWhyExamples[] = {
+    {RuleExample::Corrects, "the how.", "how."},
+};
+constexpr RuleExample kToAdverbExamples[] = {
+    {RuleExample::Corrects, "to never to go", "to never go"},
+};
+constexpr RuleExample kWayTooAdjectiveExamples[] = {
+    {RuleExample::Corrects, "way to fast", "way too fast"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"AmountsFor", RuleMap::Chunk, nullptr, &amounts_for_new, kAmountsFor},
-    {"BestOfAllTime", RuleMap::Plain, &best_of_all_time_new, nullptr, kBestOfAllTime},
-    {"FeelFell", RuleMap::Chunk, nullptr, &feel_fell_new, kFeelFell},
-    {"FillerWords", RuleMap::Chunk, nullptr, &filler_words_new, kFillerWords},
-    {"GoSoFarAsTo", RuleMap::Chunk, nullptr, &go_so_far_as_to_new, kGoSoFarAsTo},
-    {"ProgressiveNeedsBe", RuleMap::Chunk, nullptr, &progressive_needs_be_new, kProgressiveNeedsBe},
-    {"RedundantFirsts", RuleMap::Chunk, nullptr, &redundant_firsts_new, kRedundantFirsts},
-    {"ThatWhich", RuleMap::Chunk, nullptr, &that_which_new, kThatWhich},
-    {"TheHowWhy", RuleMap::Chunk, nullptr, &the_how_why_new, kTheHowWhy},
-    {"ToAdverb", RuleMap::Chunk, nullptr, &to_adverb_new, kToAdverb},
-    {"WayTooAdjective", RuleMap::Chunk, nullptr, &way_too_adjective_new, kWayTooAdjective},
+    {"AmountsFor", RuleMap::Chunk, nullptr, &amounts_for_new, kAmountsFor, SettingGroup::Misc, kAmountsForExamples},
+    {"BestOfAllTime", RuleMap::Plain, &best_of_all_time_new, nullptr, kBestOfAllTime, SettingGroup::Numbers,
+     kBestOfAllTimeExamples},
+    {"FeelFell", RuleMap::Chunk, nullptr, &feel_fell_new, kFeelFell, SettingGroup::WordChoice, kFeelFellExamples},
+    {"FillerWords", RuleMap::Chunk, nullptr, &filler_words_new, kFillerWords, SettingGroup::Style,
+     kFillerWordsExamples},
+    {"GoSoFarAsTo", RuleMap::Chunk, nullptr, &go_so_far_as_to_new, kGoSoFarAsTo, SettingGroup::Misc,
+     kGoSoFarAsToExamples},
+    {"ProgressiveNeedsBe", RuleMap::Chunk, nullptr, &progressive_needs_be_new, kProgressiveNeedsBe,
+     SettingGroup::Grammar, kProgressiveNeedsBeExamples},
+    {"RedundantFirsts", RuleMap::Chunk, nullptr, &redundant_firsts_new, kRedundantFirsts, SettingGroup::WordChoice,
+     kRedundantFirstsExamples},
+    {"ThatWhich", RuleMap::Chunk, nullptr, &that_which_new, kThatWhich, SettingGroup::Grammar, kThatWhichExamples},
+    {"TheHowWhy", RuleMap::Chunk, nullptr, &the_how_why_new, kTheHowWhy, SettingGroup::Misc, kTheHowWhyExamples},
+    {"ToAdverb", RuleMap::Chunk, nullptr, &to_adverb_new, kToAdverb, SettingGroup::WordChoice, kToAdverbExamples},
+    {"WayTooAdjective", RuleMap::Chunk, nullptr, &way_too_adjective_new, kWayTooAdjective, SettingGroup::Style,
+     kWayTooAdjectiveExamples},
 };
 
 }  // namespace

@@ -302,16 +302,51 @@ std::shared_ptr<const ExprLinter> since_duration_new(const RuleInputs&) {
                    &since_duration_body, kSinceDuration);
 }
 
+constexpr RuleExample kDoMistakeExamples[] = {
+    {RuleExample::Corrects, "We did a mistake.", "We made a mistake."},
+};
+constexpr RuleExample kRunIntoProblemsOrTroubleExamples[] = {
+    {RuleExample::Corrects, "ran into problem", "ran into problems"},
+};
+constexpr RuleExample kWithOpenArmsExamples[] = {
+    {RuleExample::Corrects, "was welcome with open arms", "was welcomed with open arms"},
+};
+constexpr RuleExample kHowDoesComparedExamples[] = {
+    {RuleExample::Corrects, "How does it compared to", "How does it compare to"},
+};
+constexpr RuleExample kAsHowExamples[] = {
+    {RuleExample::Corrects, "I see it as how it should be", "I see it as to how it should be"},
+};
+constexpr RuleExample kAsToInterrogativeExamples[] = {
+    {RuleExample::Corrects, "unsure to what we should do", "unsure as to what we should do"},
+};
+constexpr RuleExample kAskNoPrepositionExamples[] = {
+    {RuleExample::Corrects, "ask to me", "ask me"},
+};
+constexpr RuleExample kObsessPrepositionExamples[] = {
+    {RuleExample::Corrects, "obsessed about", "obsessed over"},
+};
+constexpr RuleExample kSinceDurationExamples[] = {
+    {RuleExample::Corrects, "I have lived here since three years.", "I have lived here for three years."},
+};
+
 constexpr RuleRow kRows[] = {
-    {"DoMistake", RuleMap::Chunk, nullptr, &do_mistake_new, kDoMistake},
-    {"RunIntoProblemsOrTrouble", RuleMap::Chunk, nullptr, &run_into_problems_new, kRunIntoProblemsOrTrouble},
-    {"WithOpenArms", RuleMap::Chunk, nullptr, &with_open_arms_new, kWithOpenArms},
-    {"HowDoesCompared", RuleMap::Chunk, nullptr, &how_does_compared_new, kHowDoesCompared},
-    {"AsHow", RuleMap::Chunk, nullptr, &as_how_new, kAsHow},
-    {"AsToInterrogative", RuleMap::Chunk, nullptr, &as_to_interrogative_new, kAsToInterrogative},
-    {"AskNoPreposition", RuleMap::Chunk, nullptr, &ask_no_preposition_new, kAskNoPreposition},
-    {"ObsessPreposition", RuleMap::Chunk, nullptr, &obsess_preposition_new, kObsessPreposition},
-    {"SinceDuration", RuleMap::Chunk, nullptr, &since_duration_new, kSinceDuration},
+    {"DoMistake", RuleMap::Chunk, nullptr, &do_mistake_new, kDoMistake, SettingGroup::WordChoice, kDoMistakeExamples},
+    {"RunIntoProblemsOrTrouble", RuleMap::Chunk, nullptr, &run_into_problems_new, kRunIntoProblemsOrTrouble,
+     SettingGroup::WordChoice, kRunIntoProblemsOrTroubleExamples, RuleState::On, "Run Into Problems / Trouble"},
+    {"WithOpenArms", RuleMap::Chunk, nullptr, &with_open_arms_new, kWithOpenArms, SettingGroup::WordChoice,
+     kWithOpenArmsExamples},
+    {"HowDoesCompared", RuleMap::Chunk, nullptr, &how_does_compared_new, kHowDoesCompared, SettingGroup::WordChoice,
+     kHowDoesComparedExamples},
+    {"AsHow", RuleMap::Chunk, nullptr, &as_how_new, kAsHow, SettingGroup::WordChoice, kAsHowExamples},
+    {"AsToInterrogative", RuleMap::Chunk, nullptr, &as_to_interrogative_new, kAsToInterrogative, SettingGroup::Grammar,
+     kAsToInterrogativeExamples},
+    {"AskNoPreposition", RuleMap::Chunk, nullptr, &ask_no_preposition_new, kAskNoPreposition, SettingGroup::Grammar,
+     kAskNoPrepositionExamples},
+    {"ObsessPreposition", RuleMap::Chunk, nullptr, &obsess_preposition_new, kObsessPreposition, SettingGroup::Grammar,
+     kObsessPrepositionExamples},
+    {"SinceDuration", RuleMap::Chunk, nullptr, &since_duration_new, kSinceDuration, SettingGroup::Numbers,
+     kSinceDurationExamples},
 };
 
 }  // namespace

@@ -260,15 +260,42 @@ std::shared_ptr<const ExprLinter> missing_preposition_new(const RuleInputs&) {
                    &missing_preposition_body, kMissingPreposition);
 }
 
+constexpr RuleExample kAccuseOfExamples[] = {
+    {RuleExample::Corrects, "He accused him for lying.", "He accused him of lying."},
+};
+constexpr RuleExample kCraveForExamples[] = {
+    {RuleExample::Corrects, "I crave for chocolate", "I crave chocolate"},
+};
+constexpr RuleExample kThriveOnExamples[] = {
+    {RuleExample::Corrects, "They thrive off of praise", "They thrive on praise"},
+};
+constexpr RuleExample kInterestedInExamples[] = {
+    {RuleExample::Corrects, "interested on", "interested in"},
+};
+constexpr RuleExample kThePointForExamples[] = {
+    {RuleExample::Corrects, "What's the point for trying?", "What's the point of trying?"},
+};
+constexpr RuleExample kInStockExamples[] = {
+    {RuleExample::Corrects, "The shoes are on stock.", "The shoes are in stock."},
+};
+constexpr RuleExample kInFavourOfDoingExamples[] = {
+    {RuleExample::Corrects, "in favour going", "in favour of going"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"AccuseOf", RuleMap::Chunk, nullptr, &accuse_of_new, kAccuseOf},
-    {"CraveFor", RuleMap::Chunk, nullptr, &crave_for_new, kCraveFor},
-    {"ThriveOn", RuleMap::Chunk, nullptr, &thrive_on_new, kThriveOn},
-    {"InterestedIn", RuleMap::Chunk, nullptr, &interested_in_new, kInterestedIn},
-    {"ThePointFor", RuleMap::Chunk, nullptr, &the_point_for_new, kThePointFor},
-    {"InStock", RuleMap::Chunk, nullptr, &in_stock_new, kInStock},
-    {"InFavourOfDoing", RuleMap::Chunk, nullptr, &in_favour_of_doing_new, kInFavourOfDoing},
-    {"MissingPreposition", RuleMap::Chunk, nullptr, &missing_preposition_new, kMissingPreposition},
+    {"AccuseOf", RuleMap::Chunk, nullptr, &accuse_of_new, kAccuseOf, SettingGroup::WordChoice, kAccuseOfExamples,
+     RuleState::On, "Accuse of"},
+    {"CraveFor", RuleMap::Chunk, nullptr, &crave_for_new, kCraveFor, SettingGroup::WordChoice, kCraveForExamples},
+    {"ThriveOn", RuleMap::Chunk, nullptr, &thrive_on_new, kThriveOn, SettingGroup::Grammar, kThriveOnExamples},
+    {"InterestedIn", RuleMap::Chunk, nullptr, &interested_in_new, kInterestedIn, SettingGroup::WordChoice,
+     kInterestedInExamples},
+    {"ThePointFor", RuleMap::Chunk, nullptr, &the_point_for_new, kThePointFor, SettingGroup::Misc,
+     kThePointForExamples},
+    {"InStock", RuleMap::Chunk, nullptr, &in_stock_new, kInStock, SettingGroup::WordChoice, kInStockExamples},
+    {"InFavourOfDoing", RuleMap::Chunk, nullptr, &in_favour_of_doing_new, kInFavourOfDoing, SettingGroup::WordChoice,
+     kInFavourOfDoingExamples},
+    {"MissingPreposition", RuleMap::Chunk, nullptr, &missing_preposition_new, kMissingPreposition,
+     SettingGroup::Grammar},
 };
 
 }  // namespace

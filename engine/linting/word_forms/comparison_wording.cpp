@@ -279,17 +279,49 @@ std::unique_ptr<Linter> prefer_snuck_new(const RuleInputs&) {
   return body_unit_rule(box(WordExpr("sneaked")), &prefer_one_form_body, kPreferSnuck, RuleUnit::Chunk);
 }
 
+constexpr RuleExample kAdjectiveOfAExamples[] = {
+    {RuleExample::Corrects, "It was too big of a deal.", "It was too big a deal."},
+};
+constexpr RuleExample kCorrectNumberSuffixExamples[] = {
+    {RuleExample::Corrects, "the 2st row", "the 2nd row"},
+};
+constexpr RuleExample kLessWorseExamples[] = {
+    {RuleExample::Corrects, "It was the least worse option.", "It was the least bad option."},
+};
+constexpr RuleExample kMoreBetterExamples[] = {
+    {RuleExample::Corrects, "more better", "better"},
+};
+constexpr RuleExample kMostNumberExamples[] = {
+    {RuleExample::Corrects, "the most number of votes", "the highest number of votes"},
+};
+constexpr RuleExample kNumberSuffixCapitalizationExamples[] = {
+    {RuleExample::Corrects, "We live on the 2ND floor.", "We live on the 2nd floor."},
+};
+constexpr RuleExample kPreferSneakedExamples[] = {
+    {RuleExample::Corrects, "He snuck in.", "He sneaked in."},
+};
+constexpr RuleExample kPreferSnuckExamples[] = {
+    {RuleExample::Corrects, "they sneaked past", "they snuck past"},
+};
+constexpr RuleExample kSpelledNumbersExamples[] = {
+    {RuleExample::Corrects, "I have 3 cats", "I have three cats"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"AdjectiveOfA", RuleMap::Plain, &adjective_of_a_new, nullptr, kAdjectiveOfA},
-    {"CorrectNumberSuffix", RuleMap::Plain, &correct_number_suffix_new, nullptr, kCorrectNumberSuffix},
-    {"LessWorse", RuleMap::Chunk, nullptr, &less_worse_new, kLessWorse},
-    {"MoreBetter", RuleMap::Chunk, nullptr, &more_better_new, kMoreBetter},
-    {"MostNumber", RuleMap::Chunk, nullptr, &most_number_new, kMostNumber},
+    {"AdjectiveOfA", RuleMap::Plain, &adjective_of_a_new, nullptr, kAdjectiveOfA, SettingGroup::Grammar,
+     kAdjectiveOfAExamples},
+    {"CorrectNumberSuffix", RuleMap::Plain, &correct_number_suffix_new, nullptr, kCorrectNumberSuffix,
+     SettingGroup::Numbers, kCorrectNumberSuffixExamples},
+    {"LessWorse", RuleMap::Chunk, nullptr, &less_worse_new, kLessWorse, SettingGroup::WordChoice, kLessWorseExamples},
+    {"MoreBetter", RuleMap::Chunk, nullptr, &more_better_new, kMoreBetter, SettingGroup::Style, kMoreBetterExamples},
+    {"MostNumber", RuleMap::Chunk, nullptr, &most_number_new, kMostNumber, SettingGroup::Numbers, kMostNumberExamples},
     {"NumberSuffixCapitalization", RuleMap::Plain, &number_suffix_capitalization_new, nullptr,
-     kNumberSuffixCapitalization},
-    {"PreferSneaked", RuleMap::Plain, &prefer_sneaked_new, nullptr, kPreferSneaked},
-    {"PreferSnuck", RuleMap::Plain, &prefer_snuck_new, nullptr, kPreferSnuck},
-    {"SpelledNumbers", RuleMap::Plain, &spelled_numbers_new, nullptr, kSpelledNumbers},
+     kNumberSuffixCapitalization, SettingGroup::Capitalization, kNumberSuffixCapitalizationExamples},
+    {"PreferSneaked", RuleMap::Plain, &prefer_sneaked_new, nullptr, kPreferSneaked, SettingGroup::WordChoice,
+     kPreferSneakedExamples, RuleState::On, "Prefer ‘Sneaked’|Prefer ‘Snuck’", "PreferSneaked|PreferSnuck"},
+    {"PreferSnuck", RuleMap::Plain, &prefer_snuck_new, nullptr, kPreferSnuck, SettingGroup::None, kPreferSnuckExamples},
+    {"SpelledNumbers", RuleMap::Plain, &spelled_numbers_new, nullptr, kSpelledNumbers, SettingGroup::Numbers,
+     kSpelledNumbersExamples, RuleState::Off},
 };
 
 }  // namespace

@@ -353,14 +353,39 @@ std::shared_ptr<const ExprLinter> touristic_new(const RuleInputs&) {
   return body_rule(box(LongestOfExpr(std::move(alternatives))), &touristic_body, kTouristicDescription);
 }
 
+constexpr RuleExample kAddictingExamples[] = {
+    {RuleExample::Corrects, "an addicting game", "an addictive game"},
+};
+constexpr RuleExample kAdjectiveDoubleDegreeExamples[] = {
+    {RuleExample::Corrects, "It is most prettier.", "It is prettier."},
+};
+constexpr RuleExample kModalOfExamples[] = {
+    {RuleExample::Corrects, "I could of gone.", "I could have gone."},
+};
+constexpr RuleExample kNumericRangeEnDashExamples[] = {
+    {RuleExample::Corrects, "Read pages 12-14 now.", "Read pages 12\u201314 now."},
+};
+constexpr RuleExample kRedundantAdditiveAdverbsExamples[] = {
+    {RuleExample::Corrects, "too as well", "too"},
+};
+constexpr RuleExample kTouristicExamples[] = {
+    {RuleExample::Corrects, "touristic area", "tourist area"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"Addicting", RuleMap::Chunk, nullptr, &addicting_new, kAddictingDescription},
-    {"AdjectiveDoubleDegree", RuleMap::Chunk, nullptr, &adjective_double_degree_new, kDoubleDegreeDescription},
-    {"ModalOf", RuleMap::Chunk, nullptr, &modal_of_new, kModalOfDescription},
-    {"NumericRangeEnDash", RuleMap::Chunk, nullptr, &numeric_range_new, kEnDashDescription},
-    {"RedundantAdditiveAdverbs", RuleMap::Chunk, nullptr, &redundant_additive_adverbs_new, kAdditiveDescription},
-    {"Touristic", RuleMap::Chunk, nullptr, &touristic_new, kTouristicDescription},
-    {"MultipleFrequencyAdverbs", RuleMap::Plain, &multiple_frequency_adverbs_new, nullptr, kFrequencyDescription},
+    {"Addicting", RuleMap::Chunk, nullptr, &addicting_new, kAddictingDescription, SettingGroup::Misc,
+     kAddictingExamples},
+    {"AdjectiveDoubleDegree", RuleMap::Chunk, nullptr, &adjective_double_degree_new, kDoubleDegreeDescription,
+     SettingGroup::Grammar, kAdjectiveDoubleDegreeExamples},
+    {"ModalOf", RuleMap::Chunk, nullptr, &modal_of_new, kModalOfDescription, SettingGroup::Grammar, kModalOfExamples},
+    {"NumericRangeEnDash", RuleMap::Chunk, nullptr, &numeric_range_new, kEnDashDescription, SettingGroup::WordChoice,
+     kNumericRangeEnDashExamples},
+    {"RedundantAdditiveAdverbs", RuleMap::Chunk, nullptr, &redundant_additive_adverbs_new, kAdditiveDescription,
+     SettingGroup::Style, kRedundantAdditiveAdverbsExamples},
+    {"Touristic", RuleMap::Chunk, nullptr, &touristic_new, kTouristicDescription, SettingGroup::Dialect,
+     kTouristicExamples},
+    {"MultipleFrequencyAdverbs", RuleMap::Plain, &multiple_frequency_adverbs_new, nullptr, kFrequencyDescription,
+     SettingGroup::Style},
 };
 
 }  // namespace

@@ -353,10 +353,23 @@ std::shared_ptr<const ExprLinter> disjoint_prefixes_new(const RuleInputs& inputs
                    with_dictionary(inputs));
 }
 
+constexpr RuleExample kDisjointPrefixesExamples[] = {
+    {RuleExample::Corrects, "We will re enter the room.", "We will reenter the room."},
+};
+constexpr RuleExample kMassNounsExamples[] = {
+    {RuleExample::Corrects, "real estates", "real estate"},
+};
+constexpr RuleExample kPossessiveNounExamples[] = {
+    {RuleExample::Corrects, "the students book", "the student's book"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"DisjointPrefixes", RuleMap::Chunk, nullptr, &disjoint_prefixes_new, kDisjointPrefixesDescription},
-    {"MassNouns", RuleMap::Plain, &mass_nouns_new, nullptr, kMassNounsDescription},
-    {"PossessiveNoun", RuleMap::Plain, &possessive_noun_new, nullptr, kPossessiveNounDescription},
+    {"DisjointPrefixes", RuleMap::Chunk, nullptr, &disjoint_prefixes_new, kDisjointPrefixesDescription,
+     SettingGroup::Misc, kDisjointPrefixesExamples},
+    {"MassNouns", RuleMap::Plain, &mass_nouns_new, nullptr, kMassNounsDescription, SettingGroup::Grammar,
+     kMassNounsExamples},
+    {"PossessiveNoun", RuleMap::Plain, &possessive_noun_new, nullptr, kPossessiveNounDescription,
+     SettingGroup::Pronouns, kPossessiveNounExamples, RuleState::Off},
 };
 
 }  // namespace

@@ -426,15 +426,47 @@ std::shared_ptr<const ExprLinter> orthographic_consistency_new(const RuleInputs&
                                        kOrthographicDescription, with_dictionary(inputs)));
 }
 
+constexpr RuleExample kBarelyUnExamples[] = {
+    {RuleExample::Corrects, "It was barely unusable.", "It was barely usable."},
+};
+constexpr RuleExample kDidPastExamples[] = {
+    {RuleExample::Corrects, "He did went home.", "He did go home."},
+};
+constexpr RuleExample kHelpedPastExamples[] = {
+    {RuleExample::Corrects, "helped cleaned", "helped clean"},
+};
+constexpr RuleExample kInflectedVerbAfterToExamples[] = {
+    {RuleExample::Corrects, "to decided", "to decide"},
+};
+constexpr RuleExample kOrthographicConsistencyExamples[] = {
+    {RuleExample::Corrects, "I use nasa data.", "I use NASA data."},
+};
+constexpr RuleExample kRegularIrregularsExamples[] = {
+    {RuleExample::Corrects, "The childs played.", "The children played."},
+};
+constexpr RuleExample kTransposedSpaceExamples[] = {
+    {RuleExample::Corrects, "anotherw ord", "another word"},
+};
+constexpr RuleExample kUseTitleCaseExamples[] = {
+    {RuleExample::Corrects, "# the art of war", "# The Art of War"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"BarelyUn", RuleMap::Chunk, nullptr, &barely_un_new, kBarelyUnDescription},
-    {"DidPast", RuleMap::Chunk, nullptr, &did_past_new, kDidPastDescription},
-    {"HelpedPast", RuleMap::Chunk, nullptr, &helped_past_new, kHelpedPastDescription},
-    {"InflectedVerbAfterTo", RuleMap::Plain, &inflected_verb_after_to_new, nullptr, kInflectedAfterToDescription},
-    {"OrthographicConsistency", RuleMap::Chunk, nullptr, &orthographic_consistency_new, kOrthographicDescription},
-    {"RegularIrregulars", RuleMap::Chunk, nullptr, &regular_irregulars_new, kRegularIrregularsDescription},
-    {"TransposedSpace", RuleMap::Chunk, nullptr, &transposed_space_new, kTransposedSpaceDescription},
-    {"UseTitleCase", RuleMap::Plain, &use_title_case_new, nullptr, kUseTitleCaseDescription},
+    {"BarelyUn", RuleMap::Chunk, nullptr, &barely_un_new, kBarelyUnDescription, SettingGroup::WordChoice,
+     kBarelyUnExamples, RuleState::On, "Barely Un-"},
+    {"DidPast", RuleMap::Chunk, nullptr, &did_past_new, kDidPastDescription, SettingGroup::Misc, kDidPastExamples},
+    {"HelpedPast", RuleMap::Chunk, nullptr, &helped_past_new, kHelpedPastDescription, SettingGroup::Grammar,
+     kHelpedPastExamples},
+    {"InflectedVerbAfterTo", RuleMap::Plain, &inflected_verb_after_to_new, nullptr, kInflectedAfterToDescription,
+     SettingGroup::Grammar, kInflectedVerbAfterToExamples},
+    {"OrthographicConsistency", RuleMap::Chunk, nullptr, &orthographic_consistency_new, kOrthographicDescription,
+     SettingGroup::Spelling, kOrthographicConsistencyExamples},
+    {"RegularIrregulars", RuleMap::Chunk, nullptr, &regular_irregulars_new, kRegularIrregularsDescription,
+     SettingGroup::Spelling, kRegularIrregularsExamples},
+    {"TransposedSpace", RuleMap::Chunk, nullptr, &transposed_space_new, kTransposedSpaceDescription,
+     SettingGroup::Punctuation, kTransposedSpaceExamples},
+    {"UseTitleCase", RuleMap::Plain, &use_title_case_new, nullptr, kUseTitleCaseDescription,
+     SettingGroup::Capitalization, kUseTitleCaseExamples},
 };
 
 }  // namespace
