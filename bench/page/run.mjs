@@ -184,7 +184,8 @@ async function copyPasted(app) {
   if (pasted !== PASTED) throw new Error(`the clipboard did not take the pasted sentence (${JSON.stringify(pasted)})`);
 }
 
-const mirrorShown = (app) => h.js(app, 'return !!document.querySelector("#editor-container .markdown-preview .preview-content");');
+// Shown whole: a long document's mirror is filled a run at a time.
+const mirrorShown = (app) => h.js(app, 'return !!document.querySelector("#editor-container .markdown-preview:not([aria-busy]) .preview-content");');
 
 // The app's page with the manuscript open (and its mirror, when asked for),
 // typed into a page down from where the caret was; resolves with the keys'
@@ -220,7 +221,7 @@ async function freshBlock(app, look, paragraph) {
   // An address of the app's own origin that serves nothing: the web view
   // drops the app's page and shows a page of its own.
   await app.session.navigate('mossquill://localhost/benchmark-fresh-page').catch(() => undefined);
-  await h.waitFor('the fresh page', () => h.js(app, 'return !document.getElementById("editor-container");'), 10000);
+  await h.waitFor('the fresh page', () => h.js(app, 'return !document.getElementById("editor-container");'), 60000);
   if (!(await app.session.executeAsync(FRESH_EDITABLE, look, paragraph))) throw new Error('the fresh page\'s editable region did not take the focus');
   await h.js(app, LATENCY_PROBE);
   await h.sleep(1000);
@@ -260,7 +261,7 @@ const BARE_EDITABLE = inFreshPage('text, caret, withMarkdown', `
 async function bareBlock(app, look, script, text, caret) {
   await h.sleep(1500);
   await app.session.navigate('mossquill://localhost/benchmark-fresh-page').catch(() => undefined);
-  await h.waitFor('the fresh page', () => h.js(app, 'return !document.getElementById("editor-container");'), 10000);
+  await h.waitFor('the fresh page', () => h.js(app, 'return !document.getElementById("editor-container");'), 60000);
   await h.js(app, `${script}; return typeof window.__bareEditor === 'function';`);
   if (!(await app.session.executeAsync(BARE_EDITABLE, look, text, caret, BARE_MARKDOWN))) throw new Error('the bare editor did not take the focus');
   await h.keys(app, warmUp);

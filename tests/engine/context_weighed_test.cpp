@@ -31,6 +31,8 @@ DictWordMetadata noun_and_verb() {
 
 Document context_document(const std::string& text) {
   return document_with_words(text, {{"car", noun_meta()},
+                                    {"login", noun_meta()},
+                                    {"to", preposition_meta()},
                                     {"guys", noun_meta(true)},
                                     {"give", verb_meta(VerbFormFlags::LEMMA)},
                                     {"money", noun_meta()},
@@ -62,6 +64,7 @@ TEST(ContextWeighed, TheExamplesOfEachRule) {
       {"to you how gladly", {}, {}},
       {"You surprize me", {}, {}},
       {"which you profess to feel", {}, {}},
+      {"You login to the car", {}, {}},
       // NotOnlyInversion
       {"not only it is", {"it is"}, {"is it"}},
       {"Not only they were", {"they were"}, {"were they"}},

@@ -80,6 +80,7 @@ TEST(PhraseCorrections, MatchesAndSuggestions) {
       // A command word hyphenated to the one before it is a name.
       {"Run apt-get build-dep first.", {}, {}},
       {"Check the deps - and build.", {"deps"}, {"dependencies"}},
+      {"BIN-DIR is where the files go; the dir is BIN-DIR.", {"dir"}, {"directory"}},
   };
   expect_rule_cases(group, cases);
 }

@@ -80,6 +80,9 @@ TEST(CapitalizePersonalPronouns, Cases) {
       {"run dpkg -i now", {}, {}},
       {"limit it to ~i for now", {}, {}},
       {"so - i think", {"i"}, {"I"}},
+      // a letter named in quotes or code
+      {"between \"m\" and \"n\", \"i\" and \"n\", \u201Ci\u201D, 'i' and `i`", {}, {}},
+      {"\"i think so\"", {"i"}, {"I"}},
   };
   expect_rule_cases(group, cases);
   const LintShapeCase shapes[] = {

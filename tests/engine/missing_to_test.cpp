@@ -38,6 +38,11 @@ Document with_word_data_tagging_water(const std::string& text, UPOS water_tag) {
                                     {"leave", verb(UPOS::VERB)},
                                     {"going", verb(UPOS::VERB, VerbFormFlags::PROGRESSIVE)},
                                     {"water", verb(water_tag)},
+                                    {"learn", verb(UPOS::VERB)},
+                                    {"are", verb(UPOS::AUX)},
+                                    {"have", verb(UPOS::AUX)},
+                                    {"storage", noun_meta()},
+                                    {"He", pronoun_meta()},
                                     {"strange", adjective_meta()},
                                     {"STRANGE", adjective_meta()},
                                     {"tired", adjective_meta()},
@@ -68,6 +73,11 @@ TEST(MissingTo, Cases) {
       {"try go", {"try"}, {" to"}},
       {"It grows when needs go up.", {}, {}},
       {"He needs go now.", {"needs"}, {" to"}},
+      // a clause's verb after the trigger: "are", or an auxiliary after the
+      // plural noun "needs"
+      {"the willingness to learn are needed", {}, {}},
+      {"storage needs have changed", {}, {}},
+      {"He needs have patience.", {"needs"}, {" to"}},
       {"ready going", {}, {}},
       {"need going", {}, {}},
       {"must needs go", {}, {}},

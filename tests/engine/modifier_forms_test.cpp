@@ -122,6 +122,7 @@ TEST(ModifierForms, TheExamplesOfEachRule) {
       {"call 555-0142", {}, {}},
       {"pages 0-9", {"-"}, {"\u2013"}},
       {"ISO - 8859-1", {"-"}, {"\u2013"}},
+      {"certified to FIPS 151-2, ISO 8859-1 and IEEE Standard 1003.1-1990, in Copyright 1996-2021", {"-"}, {"\u2013"}},
       // Addicting
       {"an addicting game", {"addicting"}, {"addictive"}},
       {"it is addicting.", {"addicting"}, {"addictive"}},

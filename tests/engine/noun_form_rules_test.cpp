@@ -149,6 +149,7 @@ TEST(NounFormRules, MassNounsOnTheCuratedWords) {
       {"One morning and every evening we read.", {}, {}},
       {"Both encodings work.", {}, {}},
       {"He had a knowledge of French.", {}, {}},
+      {"A priority is given as an aid to the package manager.", {}, {}},
       {"She gave me an advice.", {"an advice"}, {}},
       {"She did a research on it.", {"a research"}, {}},
       {"The informations are wrong.", {"informations"}, {"information"}},

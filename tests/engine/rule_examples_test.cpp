@@ -1,15 +1,17 @@
 // Every rule's examples hold when run through the real engine, one test per
 // rule named after it: after applying one of the rule's suggestions a
-// `Corrects` input (a rule-language `test`) reads as its expected text, and
-// an `Allows` text gets no finding. The examples come from the rule-language
-// sources and from the coded rules' rows; every source compiles.
+// `Corrects` input (a rule-language `test`) reads as its expected text, a
+// `Flags` input draws a finding over its flagged words, and an `Allows` text
+// gets no finding. The examples come from the rule-language sources and from
+// the coded rules' rows; every source compiles, every coded row shows what
+// its rule finds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <functional>
-#include <iostream>
 #include <memory>
+#include <ostream>
 
 #include "engine/linting/kit/rule_pieces.h"
 #include "engine/linting/rule_families.h"
@@ -67,7 +69,8 @@ std::string full_name(const WendleSource& s) {
 }
 
 // One rule's examples: each `Corrects` input reads as its expected text once
-// the rule's suggestions are applied, each `Allows` text gets no finding.
+// the rule's suggestions are applied, each `Flags` input has a finding whose
+// span reads as `expected`, each `Allows` text gets no finding.
 struct Example {
   RuleExample::Kind kind;
   std::string input;
@@ -135,6 +138,9 @@ std::vector<RuleExamples> all_rule_examples() {
   return all;
 }
 
+// A failing rule is named, not dumped as bytes.
+void PrintTo(const RuleExamples& r, std::ostream* os) { *os << r.name; }
+
 class RuleExamplesTest : public ::testing::TestWithParam<RuleExamples> {};
 
 TEST_P(RuleExamplesTest, Hold) {
@@ -144,6 +150,20 @@ TEST_P(RuleExamplesTest, Hold) {
     if (example.kind == RuleExample::Allows) {
       EXPECT_TRUE(r.lint(engine_document(example.input)).empty())
           << r.name << ": allows \"" << example.input << "\" gets a finding";
+      continue;
+    }
+    if (example.kind == RuleExample::Flags) {
+      const Document doc = engine_document(example.input);
+      const std::vector<Lint> lints = r.lint(doc);
+      std::string flagged;
+      bool found = false;
+      for (const Lint& l : lints) {
+        const std::string words = chars_to_utf8(doc.chars().subspan(l.span.start, l.span.end - l.span.start));
+        found = found || words == example.expected;
+        flagged += " \"" + words + "\"";
+      }
+      EXPECT_TRUE(found) << r.name << ": flags \"" << example.input << "\" flagged"
+                         << (lints.empty() ? " nothing" : flagged) << ", expected \"" << example.expected << "\"";
       continue;
     }
     // Suggestions are applied and the text checked again until the rule
@@ -178,19 +198,14 @@ std::string test_name(const ::testing::TestParamInfo<RuleExamples>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Rules, RuleExamplesTest, ::testing::ValuesIn(all_rule_examples()), test_name);
 
-// The coded rows that show no correction yet: listed, not failed, until
-// each has one.
-TEST(RuleExamples, CodedRowsWithoutACorrection) {
-  std::vector<std::string_view> missing;
+// A coded row without a `Corrects` or `Flags` example would let its rule
+// change unseen: each such row fails, named.
+TEST(RuleExamples, EveryCodedRowShowsAFinding) {
   for (const RuleFamily& family : rule_families())
     for (const RuleRow& row : family.rows())
-      if (std::none_of(row.examples.begin(), row.examples.end(),
-                       [](const RuleExample& e) { return e.kind == RuleExample::Corrects; }))
-        missing.push_back(row.name);
-  if (missing.empty()) return;
-  std::cout << missing.size() << " coded rows have no Corrects example:";
-  for (std::string_view name : missing) std::cout << ' ' << name;
-  std::cout << '\n';
+      EXPECT_TRUE(std::any_of(row.examples.begin(), row.examples.end(),
+                              [](const RuleExample& e) { return e.kind != RuleExample::Allows; }))
+          << row.name << ": the row has no Corrects or Flags example";
 }
 
 }  // namespace

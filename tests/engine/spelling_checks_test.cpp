@@ -105,6 +105,8 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"Greylisting delays mail from a greylisted host, not from the smarthost.", {}, {}},
       {"Set the keysize in the logfile of the nameserver behind netfilter.", {}, {}},
       {"Check IMAP first.", {}, {}},
+      // a name in camel case
+      {"Start IBus, then GitLab and OpenSSH.", {}, {}},
       {"It is unbindable and sourceless.", {}, {}},
       {"She went thecat way.", {"thecat"}, {"the cat"}},
       {"I like it aswell.", {"aswell"}, {"as well", "a swell"}},
@@ -124,6 +126,12 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"Mail packagename`@packages.example.org` about it.", {}, {}},
       // a known word with a derivational ending
       {"She took over maintainership; installability tests pass.", {}, {}},
+      // a joined noun of two content words that the text writes again, or
+      // in the plural; an agent noun of a known verb. Not a function word
+      // joined, even twice, nor a single joined noun.
+      {"The default bootlevel is 2; each bootlevel runs its scripts.", {}, {}},
+      {"It ships with fontmaps for each printer and a redirector service.", {}, {}},
+      {"We ate icecream and had alot, and alot more.", {"icecream", "alot", "alot"}, {"ice cream"}},
       // the old verb endings
       {"Thou wantest a ship; he knoweth it and thou lovest her.", {}, {}},
   };
@@ -239,6 +247,18 @@ TEST(SpellingChecks, SentenceCapitalization) {
        {}},
       {"Edit the script as follows.\n\n- disable the offending line with a hash.", {"disable"}, {"Disable"}},
       {"Edit the script as follows.\n\n  the offending line is disabled with a hash", {"the"}, {"The"}},
+      // A term defined after it, before a colon and a capital or a spaced dash.
+      {"dynamic: With many volunteers, the code changes daily.\n\ninstall - the user wants the package installed.",
+       {},
+       {}},
+      {"the options are: a list of files.", {"the"}, {"The"}},
+      // A word joined to the mark before it opens no sentence.
+      {"Do not edit the rc?.d links. Packages have a '.deb' file extension.", {}, {}},
+      // A word the text writes as a code span of its own is a name.
+      {"Aside from `buster`, there is more.\n\nbuster was the dog of the boy.", {}, {}},
+      {"He had a dog.\n\nbuster was the dog of the boy.", {"buster"}, {"Buster"}},
+      // After a code block, a preposition goes on with the sentence before it.
+      {"Divert the file.\n\n```\ndpkg-divert /bin/login\n```\n\nin order to keep the old one.", {}, {}},
   };
   expect_rule_cases(group, code_cases, [](const std::string& text) { return engine_document(text); });
   const LintShapeCase shapes[] = {

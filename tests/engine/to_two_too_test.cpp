@@ -68,6 +68,9 @@ TEST(ToTwoToo, TheExamplesOfTheRule) {
       {"a to big house", {}, {}},
       {"it is to bigger.", {}, {}},
       {"used to big.", {}, {}},
+      {"plan to upgrade to big.", {}, {}},  // the state moved to, after a verb of change
+      {"it is switching to big, then", {}, {}},
+      {"a release called \"big\" exists; send the house to big, then", {}, {}},  // a name the text quotes
       {"it is to big\u201D", {}, {}},
       // before an adverb or "much" closing the sentence
       {"that is to much.", {"to"}, {"too"}},

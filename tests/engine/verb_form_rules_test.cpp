@@ -71,6 +71,8 @@ Document forms_document(const std::string& text) {
                                     {"no", quantifier()},
                                     {"apples", apples},
                                     {"pears", apples},
+                                    {"characters", apples},
+                                    {"disks", apples},
                                     {"red", adjective_meta()},
                                     {"and", conjunction_meta()},
                                     {"do", verb_meta(VerbFormFlags::LEMMA)},
@@ -133,6 +135,9 @@ TEST(VerbFormRules, TheExamplesOfEachRule) {
       {"both 2 apples and 3 pears", {}, {}},
       {"both 2 red apples and pears", {}, {}},
       {"both 2 apples", {"both 2"}, {}},
+      // a number and a unit before a noun modify it
+      {"most 8 bit characters, each 5 GB disks", {}, {}},
+      {"most 8 bits", {"most 8"}, {}},
       {"some twenty thousand men, Some 40 people", {}, {}},
       // WorthToDo
       {"worth to do", {"to do"}, {"doing"}},

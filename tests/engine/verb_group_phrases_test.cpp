@@ -44,6 +44,8 @@ Document with_words(const std::string& text) {
                                     {"going", progressive},
                                     {"been", verb_meta(VerbFormFlags::PAST_PARTICIPLE)},
                                     {"radio", n},
+                                    {"car", with_tag(n, UPOS::NOUN)},
+                                    {"was", with_tag(verb_meta(VerbFormFlags::PRETERITE), UPOS::AUX)},
                                     {"fast", adjective_of(Degree::Positive, UPOS::ADJ)},
                                     {"surface", adjective_of(Degree::Positive, UPOS::ADJ)},
                                     {"best", adjective_of(Degree::Superlative, UPOS::ADJ)},
@@ -72,6 +74,9 @@ TEST(VerbGroupPhrases, Cases) {
       {"that that", {"that that"}, {"that which"}},
       {"That that", {"That that"}, {"That which"}},
       {"THAT that", {}, {}},
+      // the second "that" the determiner of a noun; a repetition before a verb
+      {"I know that that car is red", {}, {}},
+      {"He said that that was fine", {"that that"}, {"that which"}},
       {"the how.", {"the "}, {""}},
       {"the why", {"the "}, {""}},
       {"the how to", {}, {}},

@@ -149,6 +149,22 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"Ask britney. Then britney runs, and britney decides. Britney is a program.", {}, {}},
       {"Ask britney. Then britney runs, and Britney decides.", {"britney", "britney"}, {"Britney"}},
       {"every monday and monday", {"monday", "monday"}, {"Monday"}},
+      // Small letters twice and no capitalised use, or a form the text also
+      // writes as code: the writer's own. Once among capitalised uses: a slip.
+      {"Ask britney, and britney decides.", {}, {}},
+      {"Build it with `gcc`; gcc is free. The commit id and its id are listed.", {"id", "id"}, {"ID"}},
+      {"Packages reach sid first, since `sid` is always unstable. Sid is its name.", {}, {}},
+      {"It was lenny, then `lenny` and `bo`; bo was named after Bo Peep.", {}, {}},
+      {"Ask on IRC, not on irc.", {"irc"}, {"IRC"}},
+      {"Ask Britney, then ask britney.", {"britney"}, {"Britney"}},
+      {"It happened in november, not in `november`.", {"november"}, {"November"}},
+      // Capitals inside a word the dictionary writes small: a chosen name.
+      {"View it as PostScript, or typeset it in LaTeX on PReP machines, with Lyx.", {"Lyx"}, {"LyX"}},
+      // A mention in quotes, a setting's key, an optional part of a word, a
+      // dotted name, a term before its colon.
+      {"Set it to 'italian' with id=2, and post no (un)subscription to comp.os.linux or linux.*.", {}, {}},
+      {"mips: the big-endian MIPS port\n\n- powerpc: the PowerPC port", {}, {}},
+      {"The port for mips: the big-endian MIPS port", {"mips"}, {"MIPS"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
   const std::vector<Found> found = findings(group, engine_document("on my Iphone"));

@@ -5,6 +5,9 @@ import { openPreferences, savePreferences, selectPreferencesTab, wirePreferences
 import { installAi } from '../../web/src/ai/install';
 import { pageActionSlots } from '../../web/src/services/page-actions';
 import { provide } from '../../web/src/foundation/registry';
+import { wireFolderDictionary } from './grammar-services-fixture';
+
+wireFolderDictionary();
 
 installAi();
 provide(pageActionSlots.fillReadVoices, (select, stored) => { select.value = stored; });

@@ -8,7 +8,7 @@ import { proposalField } from '../../web/src/editor/proposals';
 import { resetConsentsForTests } from '../../web/src/ai/client';
 import { readAction, reloadQuestionHistoryForTests } from '../../web/src/ai/palette-question';
 import { wireAi } from '../../web/src/wiring';
-import { joinContinuation } from '../../web/src/ai/ghost-text';
+import { ghostTextOf, joinContinuation } from '../../web/src/ai/ghost-text';
 import { alertTexts, callsOf, freshShell, overrides, settle, statusText, writeOnDisk } from './panes-fixture';
 
 wireAi();
@@ -111,7 +111,7 @@ describe('ghost text from "+++"', () => {
     view.contentDOM.dispatchEvent(event);
     expect(event.defaultPrevented).toBe(true);
     expect(view.dom.querySelector('.ghost-widget')).toBeNull();
-    expect(pane.ghostText).toBeNull();
+    expect(ghostTextOf(pane)).toBeNull();
     expect(view.state.doc.toString()).toBe('The sky darkened');
     expect(pressTab(view)).toBe(false);
   });
@@ -152,7 +152,7 @@ describe('ghost text from "+++"', () => {
     await new Promise((r) => setTimeout(r, 30));
     expect(view.state.doc.toString()).toBe('Go on!');
     expect(view.dom.querySelector('.ghost-text')).toBeNull();
-    expect(pane.ghostText).toBeNull();
+    expect(ghostTextOf(pane)).toBeNull();
   });
 
   it('does nothing for "++", and with AI off says so without sending', async () => {

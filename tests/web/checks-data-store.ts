@@ -3,6 +3,11 @@
 // once just before the next write (another writer's change); `holdReads`
 // makes reads wait until `release` is called.
 import { installBackend } from '../../web/src/native/transport';
+import { isWired, provide } from '../../web/src/foundation/registry';
+import { spellingRefresherSlot } from '../../web/src/checks/personal-dictionary';
+
+// No editors here to mark again after a change of the words.
+if (!isWired(spellingRefresherSlot)) provide(spellingRefresherSlot, () => undefined);
 
 export interface DataFileStore {
   content: string | null;

@@ -3,7 +3,7 @@ import { EditorState, type StateEffect } from '@codemirror/state';
 import { closeHoverTooltips, EditorView } from '@codemirror/view';
 import { installBackend } from '../../web/src/native/transport';
 import {
-  configureGrammarChecks,
+  grammarHookSlots,
   grammarExtensions,
   goToIssue,
   grammarIssues,
@@ -11,6 +11,7 @@ import {
   messageParts,
   resetIgnoredIssuesForTests,
 } from '../../web/src/checks/grammar-underlines';
+import { rewireAll } from './rewire';
 
 // Loading the editor and grammar modules is slow on a busy machine.
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
@@ -36,7 +37,7 @@ async function viewWithFinding() {
     }),
     parent,
   });
-  configureGrammarChecks({ paneFor: (v) => (v === view ? { id: 'p1', file: 'a.md' } : null), notify: () => undefined });
+  rewireAll(grammarHookSlots, { paneFor: (v) => (v === view ? { id: 'p1', file: 'a.md' } : null), notify: () => undefined });
   await vi.advanceTimersByTimeAsync(600);
   const issues = view.state.field(grammarIssues);
   expect(issues.map((i) => i.text)).toEqual(['on route to']);

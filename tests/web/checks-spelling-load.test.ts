@@ -13,11 +13,12 @@ import {
   loadSpellingDictionary,
   setSpellCheckerForTests,
   setSpellingPartsForTests,
-  setWritingCheckHooks,
+  writingCheckHookSlots,
   SPELLING_LOAD_FAILED,
   spellingExtensions,
   spellingMarks,
 } from '../../web/src/checks/spelling';
+import { rewireAll } from './rewire';
 import { SMALL_AFF, SMALL_DIC, type Threadless, threadless } from './checks-spelling-fixture';
 import { destroyViews, markedTexts, mountView, tick } from './checks-views';
 
@@ -56,7 +57,7 @@ afterEach(() => {
   vi.unstubAllGlobals();
   setSpellingPartsForTests('workers');
   setSpellCheckerForTests(null);
-  setWritingCheckHooks(() => false, () => false);
+  rewireAll(writingCheckHookSlots, { isPersonalWord: () => false, addPersonalWord: () => false, notify: () => undefined });
 });
 
 describe('loading the spelling checker', () => {
@@ -92,7 +93,7 @@ describe('loading the spelling checker', () => {
 describe('marks from parts that answer later', () => {
   it('mark the misspelled words once the parts have answered', async () => {
     await loadSpellingDictionary();
-    setWritingCheckHooks((w) => w === 'zork', () => false);
+    rewireAll(writingCheckHookSlots, { isPersonalWord: (w) => w === 'zork', addPersonalWord: () => false, notify: () => undefined });
     const v = view("the cats sat on teh mat, isn’t it, zork? `dgo`");
     expect(isMisspelled('teh')).toBe(false);
     await tick();
@@ -120,9 +121,13 @@ describe('marks from parts that answer later', () => {
   it('Mod-. on a word not looked up yet takes the key, looks it up and adds it when misspelled', async () => {
     await loadSpellingDictionary();
     const added: string[] = [];
-    setWritingCheckHooks(() => false, (w) => {
-      added.push(w);
-      return true;
+    rewireAll(writingCheckHookSlots, {
+      isPersonalWord: () => false,
+      addPersonalWord: (w) => {
+        added.push(w);
+        return true;
+      },
+      notify: () => undefined,
     });
     for (const port of ports) port.hold = true;
     const v = view('the zorbly cat');
@@ -139,7 +144,7 @@ describe('marks from parts that answer later', () => {
 
   it('a part that dies drops the checker with the retry message, and the next load builds again', async () => {
     const notes: string[] = [];
-    setWritingCheckHooks(() => false, () => false, (text) => notes.push(text));
+    rewireAll(writingCheckHookSlots, { isPersonalWord: () => false, addPersonalWord: () => false, notify: (text) => notes.push(text) });
     await loadSpellingDictionary();
     ports[0].fail();
     expect(notes).toEqual(['Local spelling dictionary could not load. Toggle local highlighting to retry.']);

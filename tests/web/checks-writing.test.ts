@@ -2,7 +2,8 @@ import { describe, expect, it } from 'vitest';
 import { EditorState, Text } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 import { markdown } from '@codemirror/lang-markdown';
-import { wordsIn, isMisspelled, setSpellCheckerForTests, setWritingCheckHooks, findMisspellings } from '../../web/src/checks/spelling';
+import { wordsIn, isMisspelled, setSpellCheckerForTests, writingCheckHookSlots, findMisspellings } from '../../web/src/checks/spelling';
+import { rewireAll } from './rewire';
 import { findAdverbs } from '../../web/src/checks/adverb-finder';
 import { issueFromReply, issueKey } from '../../web/src/checks/grammar-underlines';
 import { normalizeWord, parseDictionaryFile } from '../../web/src/checks/personal-dictionary';
@@ -22,12 +23,12 @@ describe('spelling words', () => {
 
   it('never marks single letters, digits or personal words, and reads ’ as an apostrophe', () => {
     setSpellCheckerForTests(checker);
-    setWritingCheckHooks((w) => w === 'zork', () => false);
+    rewireAll(writingCheckHookSlots, { isPersonalWord: (w) => w === 'zork', addPersonalWord: () => false });
     const cases: [string, boolean][] = [
       ['I', false], ['a', false], ['1234', false], ['zork', false], ['isn’t', false], ['café', false], ['teh', true],
     ];
     for (const [word, marked] of cases) expect(isMisspelled(word), word).toBe(marked);
-    setWritingCheckHooks(() => false, () => false);
+    rewireAll(writingCheckHookSlots, { isPersonalWord: () => false, addPersonalWord: () => false });
     setSpellCheckerForTests(null);
     expect(isMisspelled('teh')).toBe(false);
   });

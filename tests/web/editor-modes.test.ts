@@ -1,7 +1,8 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { ViewPlugin } from '@codemirror/view';
 import { getCM } from '@replit/codemirror-vim';
-import { registerEditorSeams } from '../../web/src/editor/seams';
+import { editorSeamSlots } from '../../web/src/editor/seams';
+import { provideAll } from '../../web/src/foundation/registry';
 import { setTypewriterPosition, toggleCleanMode, toggleFocusMode, toggleLocalHighlighting } from '../../web/src/editor/modes';
 import { appState, setLocalHighlighting } from '../../web/src/state/app-state';
 import { createPane } from '../../web/src/panes/panes';
@@ -16,7 +17,7 @@ const marker = ViewPlugin.define(() => {
 });
 let finishLoad: () => void = () => undefined;
 
-registerEditorSeams({
+provideAll(editorSeamSlots, {
   localChecks: () => marker,
   loadSpellingDictionary: () => new Promise<void>((resolve) => { finishLoad = resolve; }),
 });

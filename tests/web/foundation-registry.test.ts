@@ -3,11 +3,14 @@ import './editor-dom-stubs';
 import { declaredSlots, isWired, provide, provideAll, reset, slot, slotGroup, unwiredSlots, use } from '../../web/src/foundation/registry';
 import { pageActions } from '../../web/src/services/page-actions';
 import { wirePage } from '../../web/src/wiring';
+import { editorSeams } from '../../web/src/editor/seams';
+import { rescheduleGrammarChecks } from '../../web/src/services/grammar';
+import { menuGuardSlot, runMenuAction } from '../../web/src/shell/menu-actions';
 
 describe('the page wiring', () => {
   it('wires every slot the page declares', () => {
     wirePage();
-    expect(declaredSlots().length).toBeGreaterThan(40);
+    expect(declaredSlots().length).toBeGreaterThan(100);
     expect(unwiredSlots()).toEqual([]);
   });
 });
@@ -21,6 +24,12 @@ describe('a slot', () => {
   it.each([
     ['test.lone', () => use(slot<() => void>('test.lone'))],
     ['page.openPalette', () => { reset(); return pageActions.openPalette; }],
+    ['editor.ghostTextField', () => { reset(); return editorSeams.ghostTextField; }],
+    // The reschedule itself may fail quietly; a missing one may not.
+    ['grammarServices.rescheduleGrammarChecks', () => { reset(); rescheduleGrammarChecks(); }],
+    ['menu.guard', () => { reset(); runMenuAction('palette'); }],
+    // A menu item's action may fail quietly; a missing one may not.
+    ['page.openRenameDialog', () => { reset(); provide(menuGuardSlot, () => true); runMenuAction('rename_file'); }],
   ])('%s throws with its name when unwired', (name, call) => {
     expect(call).toThrow(`slot "${name}" is not wired`);
   });

@@ -1,20 +1,21 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { showNotice, showStatus, alertQueueForTests, clearAlertsForTests, dismissAlert, removeAlert, renderAlerts, setAlert } from '../../web/src/foundation/status';
-import { setDailyProgressSource, refreshFooter } from '../../web/src/foundation/footer';
+import { dailyProgressSlot, refreshFooter } from '../../web/src/foundation/footer';
 import { shellMarkup } from '../../web/src/shell/markup';
 import { setActivePaneId, setPanes, type Pane } from '../../web/src/state/app-state';
 import { createPaneRecord } from '../../web/src/panes/pane-record';
+import { rewire } from './rewire';
 
 const el = (id: string) => document.getElementById(id)!;
 
 beforeEach(() => {
   document.body.innerHTML = `<div id="app">${shellMarkup()}</div>`;
   clearAlertsForTests();
+  rewire(dailyProgressSlot, () => ({ goal: 0, today: 0 }));
   vi.useFakeTimers();
 });
 afterEach(() => {
   vi.useRealTimers();
-  setDailyProgressSource(null);
 });
 
 describe('status line', () => {
@@ -107,7 +108,7 @@ describe('footer', () => {
       [5000, ['1', '1', '1', '1']],
     ];
     for (const [today, expected] of cases) {
-      setDailyProgressSource(() => ({ goal: 1000, today }));
+      rewire(dailyProgressSlot, () => ({ goal: 1000, today }));
       refreshFooter();
       const opacities = [0, 1, 2, 3].map((i) => el(`goal-sq-${i}`).style.opacity);
       expect(opacities).toEqual(expected);

@@ -127,7 +127,8 @@ describe('keyboard reference dialog', () => {
   it('describes a feature this build lacks with the sentence its command answers', async () => {
     const { shellMarkup } = await import('../../web/src/shell/markup');
     const { openKeyboardReference, closeKeyboardReference } = await import('../../web/src/help/keyboard-reference');
-    const { provideReplaceServices } = await import('../../web/src/services/replace');
+    const { replaceServiceSlots } = await import('../../web/src/services/replace');
+    const { provideAll } = await import('../../web/src/foundation/registry');
     const row = (command: string) => [...document.querySelectorAll('#help-reference tbody tr')]
       .find((r) => r.querySelector('th')!.textContent === command)!.querySelector('td')!.textContent;
     const show = () => {
@@ -140,7 +141,7 @@ describe('keyboard reference dialog', () => {
     }
     expect(row('Ctrl+Shift+Y')).toMatch(/^Show the version history/);
     closeKeyboardReference();
-    provideReplaceServices({ openReplaceInWorkspace: () => undefined });
+    provideAll(replaceServiceSlots, { openReplaceInWorkspace: () => undefined });
     show();
     expect(row('Ctrl+Shift+H')).toMatch(/^Replace text in every document/);
     closeKeyboardReference();

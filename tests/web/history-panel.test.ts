@@ -8,6 +8,10 @@ import {
   closeVersionHistory, diffWithLastSave, initVersionHistory, openVersionHistory, suggestRestoreName,
 } from '../../web/src/history/version-history';
 import { alertTexts, callsOf, disk, freshShell, overrides, settle, statusText, writeOnDisk } from './panes-fixture';
+import { wireVersionHistory } from '../../web/src/wiring';
+import { comparedText, isComparing } from '../../web/src/editor/compare-bar';
+
+wireVersionHistory();
 
 // The first editor of a file builds the whole language stack; a loaded machine needs time for that.
 vi.setConfig({ testTimeout: 30_000 });
@@ -176,8 +180,8 @@ describe('compare and restore', () => {
     await settle();
     document.querySelector<HTMLButtonElement>('[data-history-action="preview"]')!.click();
     await settle();
-    expect(pane.diffMode).toBe(true);
-    expect(pane.originalContent).toBe('Old text.');
+    expect(isComparing(pane)).toBe(true);
+    expect(comparedText(pane)).toBe('Old text.');
     expect(isOpen()).toBe(false);
     expect(pane.el.querySelector('.cm-changedLine, .cm-deletedChunk, .cm-insertedLine')).not.toBeNull();
     expect(statusText()).toBe('Comparing the selected version with the current document.');
@@ -198,8 +202,8 @@ describe('compare and restore', () => {
     view.dispatch({ selection: { anchor: 5 } });
     leave(view);
     await settle();
-    expect(pane.diffMode).toBe(false);
-    expect(pane.originalContent).toBeUndefined();
+    expect(isComparing(pane)).toBe(false);
+    expect(comparedText(pane)).toBeNull();
     expect(pane.view).not.toBe(view);
     expect(pane.view!.dom.querySelector('.cm-compare-bar, .cm-changedLine, .cm-deletedChunk')).toBeNull();
     expect(pane.view!.state.doc.toString()).toBe('Once upon a time.');
@@ -269,12 +273,12 @@ describe('Diff: Compare to Last Save', () => {
     const pane = await openChapter('Saved.');
     type(pane.view!, ' Draft.');
     await diffWithLastSave();
-    expect(pane.diffMode).toBe(true);
-    expect(pane.originalContent).toBe('Saved.');
+    expect(isComparing(pane)).toBe(true);
+    expect(comparedText(pane)).toBe('Saved.');
     expect(pane.view!.state.doc.toString()).toBe('Saved. Draft.');
     expect(statusText()).toBe('Diff Mode: ON');
     await diffWithLastSave();
-    expect(pane.diffMode).toBe(false);
+    expect(isComparing(pane)).toBe(false);
     expect(statusText()).toBe('Diff Mode: OFF');
     expect(callsOf('load_file')).toHaveLength(1);
   });
@@ -289,7 +293,7 @@ describe('Diff: Compare to Last Save', () => {
     type(view, 'x');
     answer('Saved.');
     await run;
-    expect(pane.diffMode).toBe(false);
+    expect(isComparing(pane)).toBe(false);
     expect(pane.view).toBe(view);
   });
 
@@ -297,7 +301,7 @@ describe('Diff: Compare to Last Save', () => {
     overrides.set('load_file', () => { throw 'gone'; });
     const pane = await openChapter('Saved.');
     await diffWithLastSave();
-    expect(pane.diffMode).toBe(false);
+    expect(isComparing(pane)).toBe(false);
     expect(alertTexts()).toContain('Could not load the last save. The comparison was not opened; your draft is unchanged.');
   });
 });

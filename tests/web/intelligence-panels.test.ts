@@ -5,7 +5,8 @@ import { appState, setDocumentList, setWorkspace, type Pane } from '../../web/sr
 import {
   closeWorkspacePanel, installWorkspacePanels, renderIndexingNotices, showBacklinks, showEntityRolodex,
 } from '../../web/src/intelligence/workspace-panels';
-import { installWikiLinkNavigation, provideIntelligenceServices } from '../../web/src/services/intelligence';
+import { installWikiLinkNavigation, wikiLinkResolvedSlot } from '../../web/src/services/intelligence';
+import { provide } from '../../web/src/foundation/registry';
 import { installWindowEvents } from '../../web/src/shell/window-events';
 import type { IntelligenceReport } from '../../web/src/native/commands';
 import { disk, freshShell, overrides, settle, statusText, writeOnDisk } from './panes-fixture';
@@ -31,7 +32,7 @@ function deferredScan(): { resolve: (r: IntelligenceReport) => void } {
 }
 
 installWorkspacePanels();
-provideIntelligenceServices({ onWikiLinkResolved: closeWorkspacePanel });
+provide(wikiLinkResolvedSlot, closeWorkspacePanel);
 installWikiLinkNavigation();
 installWindowEvents();
 

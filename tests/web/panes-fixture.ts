@@ -8,8 +8,41 @@ import { appState, setActivePaneId, setDocumentList, setPanes, setRecentFiles, s
 import { clearAlertsForTests, relevantAlerts } from '../../web/src/foundation/status';
 import { releaseMutationGate } from '../../web/src/foundation/gate';
 import { wirePageCore } from '../../web/src/wiring';
+import { isWired, provide, type Slot } from '../../web/src/foundation/registry';
+import { editorSeamSlots, type EditorSeams } from '../../web/src/editor/seams';
 
 wirePageCore();
+
+// The editor parts of the areas a test file does not wire itself (AI assistance, the
+// inbox, the writing checks) stand idle, so its editors build as the page's do.
+const idle = () => undefined;
+const idleEditorParts: EditorSeams = {
+  ghostTextField: [],
+  ghostTextTab: [],
+  clearGhostText: idle,
+  abortGhostText: idle,
+  startUnblocker: idle,
+  isReviewOpenFor: () => false,
+  critiqueExtensions: [],
+  critiqueMarksChanged: () => false,
+  refreshReviewList: idle,
+  refreshReviewScope: idle,
+  closeReviewFor: idle,
+  showReviewFor: idle,
+  hideReviewPanel: idle,
+  inboxOutcomeListener: [],
+  localChecks: () => [],
+  loadSpellingDictionary: async () => undefined,
+  refreshSpelling: idle,
+  addWordAtCaret: () => false,
+};
+
+function idleUnwiredEditorParts(): void {
+  for (const key of Object.keys(editorSeamSlots) as (keyof EditorSeams)[]) {
+    const part = editorSeamSlots[key] as Slot<unknown>;
+    if (!isWired(part)) provide(part, idleEditorParts[key]);
+  }
+}
 
 // Editors in jsdom are slow to build on a loaded machine; the default of five
 // seconds is too close.
@@ -92,6 +125,7 @@ function retirePanes(): void {
 }
 
 export function freshShell(): void {
+  idleUnwiredEditorParts();
   // Panes of the previous test must not save or report after it ended.
   retirePanes();
   setActivePaneId(null);

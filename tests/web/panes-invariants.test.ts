@@ -8,6 +8,7 @@ import { checkDocumentName } from '../../web/src/panes/names';
 import { droppedDocumentName, uniqueDocumentName, importDroppedText, LARGEST_DROP } from '../../web/src/panes/drop-import';
 import { toggleReadMode } from '../../web/src/editor/modes';
 import { alertTexts, disk, freshShell, statusText, writeOnDisk, callsOf } from './panes-fixture';
+import { compareWith, comparedText, isComparing } from '../../web/src/editor/compare-bar';
 
 beforeEach(() => freshShell());
 
@@ -98,14 +99,13 @@ describe('compare mode', () => {
     writeOnDisk('b.md', 'Other chapter');
     const pane = createPane()!;
     await openDocumentInPane('a.md', pane);
-    pane.originalContent = 'An old version';
-    pane.diffMode = true;
+    compareWith(pane, 'An old version');
     renderPane(pane, true);
     setAlert('save-conflict:' + pane.id, 'Comparing your edits with the disk version.', () => true);
     expect(pane.el.querySelector('.cm-deletedChunk')).not.toBeNull();
     await next(pane);
-    expect(pane.diffMode).toBe(false);
-    expect(pane.originalContent).toBeUndefined();
+    expect(isComparing(pane)).toBe(false);
+    expect(comparedText(pane)).toBeNull();
     expect(pane.el.querySelector('.cm-deletedChunk, .cm-changedLine')).toBeNull();
     expect(alertTexts()).toEqual([]);
   });

@@ -3,6 +3,9 @@ import { installBackend } from '../../web/src/native/transport';
 import { loadPersonalDictionary, personalDictionaryForExport } from '../../web/src/services/grammar';
 import { appState, setWorkspace } from '../../web/src/state/app-state';
 import { alertQueueForTests, clearAlertsForTests } from '../../web/src/foundation/status';
+import { wireFolderDictionary } from './grammar-services-fixture';
+
+wireFolderDictionary();
 
 let reply: unknown = null;
 installBackend({

@@ -16,6 +16,9 @@ import { applyAppearance } from '../../web/src/prefs/appearance';
 import { buildSettingsExport } from '../../web/src/prefs/settings-export';
 import { acquireMutationGate, releaseMutationGate } from '../../web/src/foundation/gate';
 import { setWorkspace } from '../../web/src/state/app-state';
+import { wireFolderDictionary } from './grammar-services-fixture';
+
+wireFolderDictionary();
 
 let exported: string | null = null;
 let keyringLocked = false;

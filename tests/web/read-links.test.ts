@@ -1,8 +1,8 @@
 import { describe, expect, it, vi } from 'vitest';
 import { classifyImageSource } from '../../web/src/read/image-source';
 import { classifyLink, handleReadModeClick } from '../../web/src/read/link-policy';
-import { assetPathsIn, renderMarkdown } from '../../web/src/read/markdown-render';
-import { sanitizeReadMode } from '../../web/src/read/sanitize';
+import { assetPathsIn, renderMarkdown, renderMarkdownSlices } from '../../web/src/read/markdown-render';
+import { sanitizeReadMode, sanitizeReadModeFragment } from '../../web/src/read/sanitize';
 
 describe('image sources', () => {
   it.each([
@@ -108,5 +108,30 @@ describe('rendering', () => {
     expect(html).toContain('<img src="data:image/png;base64,AAAA" alt="a">');
     expect(html).toContain('[Image: c]');
     expect(renderMarkdown('[[T|L]]', 'text')).toBe('<p>L</p>\n');
+  });
+
+  // Blocks whose meaning reaches across blank lines or the whole document.
+  const paragraph = (n: number) => `Paragraph ${n} with *emphasis*, a [reference][far], a note[^n${n % 3}] and [[Page ${n}]].`;
+  const long = (middle: string[]) => [
+    '# Title', ...Array.from({ length: 12 }, (_, i) => paragraph(i)), ...middle,
+    ...Array.from({ length: 12 }, (_, i) => paragraph(i + 12)),
+    '[far]: https://example.com/far "Far"', '[^n0]: First.', '[^n1]: Second\n\n    with a second paragraph.', '[^n2]: Third.',
+  ].join('\n\n') + '\n';
+  it.each([
+    ['prose with references and notes', long([]), false],
+    ['a loose list, a fence and a quote with blank lines', long([
+      '- one\n\n- two\n\n  still two\n\n- three', '```\ncode\n\n\nmore code\n```', '> quoted\n>\n> - and a list\n\nafter',
+      '| a | b |\n|---|---|\n| 1 | 2 |', '1. first\n2. second', '---', '    indented code', '![pic](images/a.png)',
+    ]), false],
+    ['raw HTML that leaves an element open', long(['<div class="x">', 'inside', '</div>', 'Text <b>open']), true],
+  ])('a long document cut into runs renders as the whole: %s', (_name, markdown, oneRun) => {
+    const slices = renderMarkdownSlices(markdown, 200);
+    expect(slices.length === 1).toBe(oneRun);
+    expect(slices.join('')).toBe(renderMarkdown(markdown));
+    const whole = document.createElement('div');
+    whole.appendChild(sanitizeReadModeFragment(renderMarkdown(markdown)));
+    const pieces = document.createElement('div');
+    for (const slice of slices) pieces.appendChild(sanitizeReadModeFragment(slice));
+    expect(pieces.innerHTML).toBe(whole.innerHTML);
   });
 });

@@ -5,14 +5,15 @@ import { appState, setDocumentList, setWorkspace, type Pane } from '../../web/sr
 import {
   closeReplaceDialog, countText, isReplaceDialogOpen, openReplaceDialog, undoRecordFrom, validateReplaceInputs,
 } from '../../web/src/replace/replace-dialog';
-import { openReplaceInWorkspace, provideReplaceServices } from '../../web/src/services/replace';
+import { openReplaceInWorkspace, replaceServiceSlots } from '../../web/src/services/replace';
+import { provideAll } from '../../web/src/foundation/registry';
 import { acquireMutationGate, releaseMutationGate } from '../../web/src/foundation/gate';
 import type { ReplaceOutcome, ReplacePlan } from '../../web/src/native/commands';
 import { alertTexts, callsOf, disk, FOLDER, freshShell, overrides, settle, statusText, writeOnDisk } from './panes-fixture';
 
 const $ = <T extends HTMLElement = HTMLElement>(id: string) => document.getElementById(id) as T;
 
-provideReplaceServices({ openReplaceInWorkspace: openReplaceDialog, isReplaceDialogOpen });
+provideAll(replaceServiceSlots, { openReplaceInWorkspace: openReplaceDialog, isReplaceDialogOpen });
 
 async function open(name: string, content: string, pane: Pane = createPane()!): Promise<Pane> {
   if (!disk.has(name)) writeOnDisk(name, content);

@@ -5,6 +5,7 @@ import { openDocumentInPane } from '../../web/src/panes/documents';
 import { flushPane, isSaveConflictPending, savePane } from '../../web/src/panes/saving';
 import type { Pane } from '../../web/src/state/app-state';
 import { alertTexts, callsOf, disk, freshShell, settle, writeOnDisk } from './panes-fixture';
+import { comparedText, isComparing } from '../../web/src/editor/compare-bar';
 
 function type(view: EditorView, text: string): void {
   const at = view.state.doc.length;
@@ -73,14 +74,14 @@ describe('save conflicts', () => {
     await choose('compare');
     const failure = await save.catch((e) => e);
     expect(isSaveConflictPending(failure)).toBe(true);
-    expect(pane.diffMode).toBe(true);
-    expect(pane.originalContent).toBe('Theirs');
+    expect(isComparing(pane)).toBe(true);
+    expect(comparedText(pane)).toBe('Theirs');
     expect(pane.dirty).toBe(true);
     expect(alertTexts()).toContain('Comparing your edits with the disk version. Save again to choose Reload or Overwrite.');
     const again = flushPane(pane);
     await choose('reload');
     await again;
-    expect(pane.diffMode).toBe(false);
+    expect(isComparing(pane)).toBe(false);
     expect(pane.content).toBe('Theirs');
     expect(alertTexts()).toEqual([]);
   });

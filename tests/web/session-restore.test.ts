@@ -2,6 +2,10 @@ import { beforeEach, describe, expect, it } from 'vitest';
 import { appState, setWorkspace } from '../../web/src/state/app-state';
 import { parseSession, restoreSession, saveSession, sessionKey } from '../../web/src/session/session';
 import { FOLDER, freshShell, writeOnDisk } from './panes-fixture';
+import { renderPane } from '../../web/src/editor/render-pane';
+import { renderMarkdown } from '../../web/src/read/markdown-render';
+import { sanitizeReadModeFragment } from '../../web/src/read/sanitize';
+import { runningFill } from '../../web/src/read/rendered-slices';
 
 const entry = (file: string, extra: object = {}) => ({
   file, preview: false, selection: { anchor: 0, head: 0 }, scrollTop: 0, scrollLeft: 0, ...extra,
@@ -105,5 +109,80 @@ describe('restoring', () => {
     saveSession();
     const stored = JSON.parse(localStorage.getItem(sessionKey(FOLDER))!);
     expect(stored).toEqual({ version: 2, activeIndex: 0, panes: [] });
+  });
+});
+
+describe('restoring a reference of a long document', () => {
+  const longText = Array.from({ length: 600 }, (_, i) => `Paragraph ${i}: ${'words of the novel '.repeat(8)}`).join('\n\n');
+  // jsdom lays nothing out: a view is as tall as its paragraphs, 20 px each.
+  const laidOut = (view: HTMLElement) => {
+    Object.defineProperty(view, 'clientHeight', { configurable: true, get: () => 200 });
+    Object.defineProperty(view, 'scrollHeight', { configurable: true, get: () => 200 + view.querySelectorAll('p').length * 20 });
+  };
+  const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+  const idleTurns = async () => {
+    for (let i = 0; i < 200 && document.querySelector('.markdown-preview') && runningFill(document.querySelector('.markdown-preview')!); i++) await sleep(25);
+  };
+  const wholeRender = (text: string) => {
+    const box = document.createElement('div');
+    box.appendChild(sanitizeReadModeFragment(renderMarkdown(text)));
+    return box.innerHTML;
+  };
+
+  it('fills the reference after the restore, keeps its stored position meanwhile and lands on it', async () => {
+    writeOnDisk('long.md', longText);
+    localStorage.setItem(sessionKey(FOLDER), JSON.stringify({
+      version: 2, activeIndex: 0, panes: [entry('long.md'), entry('long.md', { preview: true, scrollTop: 9000 })],
+    }));
+    const original = HTMLElement.prototype.appendChild;
+    // The view's sizes are in place before its first run goes in.
+    HTMLElement.prototype.appendChild = function <T extends Node>(this: HTMLElement, node: T): T {
+      if (node instanceof HTMLElement && node.classList.contains('markdown-preview')) laidOut(node);
+      return original.call(this, node) as T;
+    };
+    try {
+      await restoreSession();
+    } finally {
+      HTMLElement.prototype.appendChild = original;
+    }
+    const view = appState.panes[1].el.querySelector<HTMLElement>('.markdown-preview')!;
+    const content = view.querySelector<HTMLElement>('.preview-content')!;
+    expect(content.querySelectorAll('p').length).toBeLessThan(600);
+    expect(content.style.visibility).toBe('hidden');
+    expect(view.getAttribute('aria-busy')).toBe('true');
+    saveSession();
+    expect(JSON.parse(localStorage.getItem(sessionKey(FOLDER))!).panes[1].scrollTop).toBe(9000);
+    // No run goes in while the writer types.
+    const shown = content.querySelectorAll('p').length;
+    for (let i = 0; i < 8; i++) {
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: 'e' }));
+      await sleep(60);
+    }
+    expect(content.querySelectorAll('p').length).toBe(shown);
+    await idleTurns();
+    expect(view.innerHTML).toBe(`<div class="preview-content" style="">${wholeRender(longText)}</div>`);
+    expect(view.hasAttribute('aria-busy')).toBe(false);
+    expect(view.scrollTop).toBe(9000);
+    expect(content.style.visibility).toBe('');
+  });
+
+  it('a changed document replaces the finished view only once it is complete, where the writer was', async () => {
+    writeOnDisk('long.md', longText);
+    localStorage.setItem(sessionKey(FOLDER), JSON.stringify({
+      version: 2, activeIndex: 0, panes: [entry('long.md'), entry('long.md', { preview: true })],
+    }));
+    await restoreSession();
+    await idleTurns();
+    const reference = appState.panes[1];
+    const view = reference.el.querySelector<HTMLElement>('.markdown-preview')!;
+    view.scrollTop = 4000;
+    const before = view.innerHTML;
+    const changed = `${longText}\n\nA new last paragraph.`;
+    reference.content = changed;
+    renderPane(reference);
+    expect(view.innerHTML).toBe(before);
+    await idleTurns();
+    expect(view.querySelector('.preview-content')!.innerHTML).toBe(wholeRender(changed));
+    expect(view.scrollTop).toBe(4000);
   });
 });

@@ -1,15 +1,19 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installBackend } from '../../web/src/native/transport';
 import { bootPage, buildShell } from '../../web/src/shell/boot';
-import { changeWritingFolder, storedRecentFiles } from '../../web/src/workspace/folder';
+import { changeWritingFolder, shellBuilderSlot, storedRecentFiles } from '../../web/src/workspace/folder';
 import { pageActionSlots } from '../../web/src/services/page-actions';
-import { provideAll } from '../../web/src/foundation/registry';
+import { provide, provideAll } from '../../web/src/foundation/registry';
+import { dailyProgressSlot } from '../../web/src/foundation/footer';
 import { parseOpenLink } from '../../web/src/shell/open-urls';
 import { handleEscape } from '../../web/src/shell/keys';
 import { isOnboardingOpen } from '../../web/src/shell/onboarding';
 import { appState, setWorkspace } from '../../web/src/state/app-state';
 import { waitForRestore } from '../../web/src/shell/restore-record';
 import { clearAlertsForTests } from '../../web/src/foundation/status';
+import { wireFolderDictionary } from './grammar-services-fixture';
+
+wireFolderDictionary();
 
 let folderAnswer: string | null | Error = null;
 let interruptedNotice: string | null = null;
@@ -31,6 +35,8 @@ installBackend({
   },
 });
 provideAll(pageActionSlots, { closeAllPanes, restoreSession, isPendingConflictError: (e) => e === 'pending' });
+provide(dailyProgressSlot, () => ({ goal: 0, today: 0 }));
+provide(shellBuilderSlot, buildShell);
 // The areas the shell starts at boot, which these tests do not look into.
 const idle = () => undefined;
 provideAll(pageActionSlots, {

@@ -1,9 +1,9 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { shellMarkup } from '../../web/src/shell/markup';
 import { handleGlobalKey, menuItemAllowed } from '../../web/src/shell/keys';
-import { runMenuAction, setMenuGuard } from '../../web/src/shell/menu-actions';
+import { menuGuardSlot, runMenuAction } from '../../web/src/shell/menu-actions';
 import { pageActionSlots } from '../../web/src/services/page-actions';
-import { provideAll } from '../../web/src/foundation/registry';
+import { provide, provideAll } from '../../web/src/foundation/registry';
 import { openPreferences, isPreferencesOpen, wirePreferences } from '../../web/src/prefs/preferences';
 import { showOnboarding, isOnboardingOpen } from '../../web/src/shell/onboarding';
 import { setWorkspace, setPanes, setActivePaneId, type Pane } from '../../web/src/state/app-state';
@@ -29,7 +29,7 @@ provideAll(pageActionSlots, {
   focusPane,
   swapPanes,
 });
-setMenuGuard(menuItemAllowed);
+provide(menuGuardSlot, menuItemAllowed);
 
 function press(key: string, mods: Partial<KeyboardEventInit> = {}): KeyboardEvent {
   const event = new KeyboardEvent('keydown', { key, cancelable: true, ...mods });

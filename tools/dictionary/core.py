@@ -104,7 +104,7 @@ CONTRACTIONS = [
 
 # Nouns that are mass only (m) or both mass and countable (w).
 MASS_NOUNS = [
-    "advice", "aid", "applause", "baggage", "behaviour", "behavior", "cardboard", "clothing", "courage",
+    "advice", "applause", "baggage", "behaviour", "behavior", "cardboard", "clothing", "courage",
     "cutlery", "dirt", "electricity", "equipment", "evidence", "feedback", "flour",
     "furniture", "garbage", "gasoline", "gravel", "harm", "homework", "honesty", "housework",
     "information", "jewellery", "jewelry", "leisure", "livestock", "luck", "luggage",
@@ -114,8 +114,9 @@ MASS_NOUNS = [
     "thunder", "traffic", "transportation", "underwear", "violence", "wealth", "weather", "wildlife",
 ]
 MASS_AND_COUNTABLE_NOUNS = [
-    # "a knowledge of French", "an employment", "a happiness that".
-    "employment", "happiness", "knowledge",
+    # "a knowledge of French", "an employment", "a happiness that", "an aid
+    # to memory".
+    "aid", "employment", "happiness", "knowledge",
     "art", "beauty", "beer", "bread", "business", "cake", "cheese", "chicken", "chocolate", "coffee",
     "cloth", "competition", "crime", "culture", "damage", "death", "education", "energy", "experience",
     "failure", "fear", "fire", "fish", "food", "fruit", "glass", "gold", "grass", "hair", "history",

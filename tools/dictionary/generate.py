@@ -99,14 +99,21 @@ BOUND_PREFIXES = {
     "meta", "micro", "mid", "mis", "mono", "multi", "non", "poly", "pre", "pro", "pseudo", "quasi", "re",
     "semi", "sub", "super", "trans", "tri", "ultra", "un",
 }
-# The adverbs of degree that modify a positive adjective but not a
-# comparative ("very tall", not "very less").
 # Spellings kept in capitals although the lower-case word exists: "user
 # IDs" is far more often written than the psychologist's "ids".
 PREFER_CAPITALISED = {"ID"}
+# The adverbs of degree that modify a positive adjective but not a
+# comparative ("very tall", not "very less").
 DEGREE_ADVERBS = {
     "awfully", "exceedingly", "extremely", "fairly", "incredibly", "quite", "really", "so", "terribly", "too",
     "very",
+}
+# The adverbs of frequency, two of which side by side are redundant or
+# contradictory ("usually always"). Several are derived forms only
+# ("usual" + "ly"), so they get entries of their own.
+FREQUENCY_ADVERBS = {
+    "always", "constantly", "frequently", "never", "occasionally", "often", "rarely", "regularly",
+    "seldom", "sometimes", "usually",
 }
 
 # A word the tagged corpus saw this often in one part of speech keeps only
@@ -340,6 +347,12 @@ def guessed_flags(word, known, nouns, verbs, adjectives, adverbs):
     flags = set()
     if word in nouns:
         flags.add("N")
+        # A plural that WordNet lists as a lemma of its own ("things",
+        # belongings) is still the plural of its singular.
+        if word.endswith("s") and not word.endswith(("ss", "us", "ics")) and any(
+                len(b) >= 4 and b in nouns for b in (word[:-1], word[:-2] if word.endswith("es") else "",
+                                                     word[:-3] + "y" if word.endswith("ies") else "")):
+            flags.add("9")
     if word in verbs:
         flags.update("Vb")
     if word in adjectives:
@@ -595,6 +608,10 @@ def build_entries():
         # A stem the larger lists hold bare ("builtin") takes our flags too.
         if stem not in known or (stem in general and not general[stem]):
             added[stem] = set(flags)
+        # A stem that opens with a prefix ("subshell", "superblock") has no
+        # open spelling: neither "sub shell" nor "subs hell".
+        if any(len(p) >= 3 and stem.startswith(p) for p in BOUND_PREFIXES):
+            continue
         for cut in range(3, len(stem) - 2):
             if stem[:cut] in common and stem[cut:] in common:
                 open_forms[stem[:cut] + " " + stem[cut:]] = set(flags)
@@ -706,10 +723,16 @@ def build_entries():
         if verb in general and phrase not in general:
             general[phrase] = {"V", "/"}
     sections["general"] = sorted(general.items())
+    present = {word for entries in sections.values() for word, _ in entries}
+    for word in sorted(FREQUENCY_ADVERBS - present):
+        general[word] = set()
+    sections["general"] = sorted(general.items())
     for entries in sections.values():
         for word, flags in entries:
             if word in DEGREE_ADVERBS:
                 flags.update("R%")
+            if word in FREQUENCY_ADVERBS:
+                flags.update("R8")
     return sections
 
 

@@ -31,6 +31,42 @@ MODERN_WORDS = [
     ("wiki", "NSg"), ("workflow", "NSg"), ("workspace", "NSg"),
 ]
 
+# More closed compounds of computing, as manuals, documentation and bug
+# trackers write them.
+MODERN_WORDS += [
+    ("adware", "N"), ("backlight", "NS"), ("backtrace", "NS"), ("bitfield", "NS"), ("bitmask", "NS"),
+    ("bitstream", "NS"), ("bloatware", "N"), ("breakpoint", "NS"), ("bugtracker", "NS"), 
+    ("checksum", "NVSdG"), ("chipset", "NS"), ("codepage", "NS"), ("codepath", "NS"),
+    ("codeword", "NS"), ("crontab", "NS"), ("dashboard", "NS"), ("dataflow", "N"), ("datagram", "NS"),
+    ("datasheet", "NS"), ("datastore", "NS"), ("debugger", "NSg"), ("dirname", "NS"), ("docstring", "NS"),
+    ("exabyte", "NS"), ("filehandle", "NS"), ("fileset", "NS"), ("filetype", "NS"), ("flowchart", "NS"),
+    ("framebuffer", "NS"), ("framerate", "NS"), ("freeware", "N"), ("gamepad", "NS"), ("gigabit", "NS"),
+    ("groupware", "N"), ("hardcode", "VSdG"), ("hashmap", "NS"), ("hashsum", "NS"), ("hashtable", "NS"),
+    ("healthcheck", "NS"), ("homepage", "NSg"), ("hotkey", "NS"), ("hyperthreading", "N"), ("inbox", "NS"),
+    ("keybinding", "NS"), ("keycode", "NS"), ("keyframe", "NS"), ("keylogger", "NS"), ("keymap", "NSg"),
+    ("keypress", "NS"), ("keysym", "NS"), ("kilobit", "NS"), ("loglevel", "NS"), ("mainframe", "NS"),
+    ("makefile", "NSg"), ("manpage", "NS"), ("megabit", "NS"), ("microcode", "N"), ("microkernel", "NS"),
+    ("mixin", "NS"), ("multicore", "J"), ("multithreaded", "J"), ("multithreading", "N"), ("newline", "NS"),
+    ("passcode", "NS"), ("petabyte", "NS"),
+    ("pingback", "NS"), ("playlist", "NS"), ("precompile", "VSdG"), ("prefetch", "NVSdG"),
+    ("preload", "NVSdG"), ("pushbutton", "NS"), ("readme", "NS"), ("redirector", "NS"), ("reindex", "VSdG"),
+    ("repartition", "VSdG"), ("retry", "NV"), ("roadmap", "NS"), ("rootkit", "NS"),
+    ("ruleset", "NS"), ("runlevel", "NSg"), ("runqueue", "NS"), ("screencast", "NS"), 
+    ("scrollbar", "NS"), ("shareware", "N"), ("sidebar", "NS"), 
+    ("sitemap", "NS"), ("slideshow", "NS"), ("smartphone", "NS"), ("softlink", "NS"), ("spellcheck", "NVSdG"),
+    ("spellchecker", "NS"), ("stacktrace", "NS"), ("statusbar", "NS"), ("stylesheet", "NS"),
+    ("subcommand", "NS"), ("subdomain", "NS"), ("subfolder", "NS"), ("subkey", "NS"), ("subshell", "NS"),
+    ("superblock", "NS"), ("syscall", "NS"), ("tablespace", "NS"), ("taskbar", "NS"), ("terabyte", "NS"),
+    ("testbed", "NS"), ("textbox", "NS"), ("timeframe", "NS"), ("timeline", "NS"), 
+    ("timestep", "NS"), ("toolkit", "NS"), ("toolset", "NS"), ("tooltip", "NS"), ("touchpad", "NS"),
+    ("trackball", "NS"), ("trackpad", "NS"), ("typeface", "NS"), ("uninstall", "VSdG"), ("uninstaller", "NS"),
+    ("unmount", "VSdG"), ("uplink", "NS"), ("userbase", "NS"), ("viewport", "NS"), ("voicemail", "N"),
+    ("webcast", "NS"), ("webfont", "NS"), ("webinar", "NS"), ("webmaster", "NS"),
+    ("whitespace", "N"), ("widget", "NS"), ("wildcard", "NS"), ("wireframe", "NS"), ("wishlist", "NS"),
+    ("wordlist", "NS"), ("workbench", "NS"), ("workgroup", "NS"), ("workload", "NS"),
+    ("worktree", "NS"), 
+]
+
 # Senses of words the lists hold that modern technical English adds: the
 # flags join the stem's own ("a commit", "two commits").
 MODERN_SENSES = [

@@ -9,34 +9,34 @@ import type { Extension } from '@codemirror/state';
 import type { EditorView } from '@codemirror/view';
 import { appState, activePane } from './state/app-state';
 import { showStatus } from './foundation/status';
-import { setDailyProgressSource } from './foundation/footer';
+import { dailyProgressSlot } from './foundation/footer';
 import { openExternalUrl, isAlwaysOnTop, setAlwaysOnTop } from './native/api';
 import { provide, provideAll } from './foundation/registry';
 import { pageActionSlots } from './services/page-actions';
-import { provideGrammarServices } from './services/grammar';
+import { grammarServiceSlots } from './services/grammar';
 import { toggleSoundingBoard, toggleStructuralReview } from './services/ai';
-import { registerEditorSeams, provideGrammarHooks } from './editor/seams';
-import { setEditorUpdateHandler } from './editor/extensions';
-import { renderAll, renderPane, setRenderHooks } from './editor/render-pane';
-import { setEditorPaneHooks } from './editor/dom-handlers';
+import { editorSeamSlots } from './editor/seams';
+import { editorUpdateSlot } from './editor/extensions';
+import { renderAll, renderHookSlots, renderPane } from './editor/render-pane';
+import { editorPaneHookSlots } from './editor/dom-handlers';
 import { mirrorActionSlot } from './editor/keymap';
 import {
   flipReadMode, initLocalHighlighting, setTypewriterPosition, toggleFocusMode, toggleLocalHighlighting,
 } from './editor/modes';
 import { adverbExtensions } from './checks/adverbs';
 import {
-  configureGrammarChecks, goToIssue, grammarExtensions, recheckAllGrammar, showIssueAtCursor,
+  goToIssue, grammarExtensions, grammarHookSlots, recheckAllGrammar, showIssueAtCursor,
 } from './checks/grammar-underlines';
 import {
-  addPersonalWord, dictionaryForExport, isPersonalWord, loadPersonalDictionary, setSpellingRefresher,
+  addPersonalWord, dictionaryForExport, isPersonalWord, loadPersonalDictionary, spellingRefresherSlot,
 } from './checks/personal-dictionary';
 import {
-  addWordAtCursor, loadSpellingDictionary, refreshSpelling, setWritingCheckHooks, spellingExtensions,
+  addWordAtCursor, loadSpellingDictionary, refreshSpelling, spellingExtensions, writingCheckHookSlots,
 } from './checks/spelling';
 import { getDailyGoal, todayNetWords } from './progress/daily-progress';
 import { renderSprintFooter, restoreSprint } from './progress/writing-sprint';
 import { fillVoiceOptions, isReadingAloud, stopReadAloud, toggleReadAloud } from './progress/read-aloud';
-import { cancelSessionRestore, restoreSession, setSessionPaneOps } from './session/session';
+import { cancelSessionRestore, restoreSession, sessionPaneOpSlots } from './session/session';
 import { announceContextChange } from './panes/context';
 import { onEditorUpdate } from './panes/editor-update';
 import {
@@ -51,17 +51,23 @@ import { paletteHookSlots } from './palette/command-hooks';
 import { closePalette, initPalette, isPaletteOpen, openPalette, setChangeFolderAction } from './palette/palette';
 import { listenForQuickCapture, openQuickCapture, showQuickCaptureStatus } from './capture/quick-capture';
 import { closeRecentlyDeleted, moveActiveToRecentlyDeleted, openRecentlyDeleted } from './deleted/recently-deleted';
-import { closeVersionHistory, diffWithLastSave, initVersionHistory, openVersionHistory } from './history/version-history';
+import {
+  closeVersionHistory, diffWithLastSave, endComparisonOf, initVersionHistory, openVersionHistory,
+} from './history/version-history';
+import { comparisonEndSlot } from './editor/compare-bar';
+import { shellBuilderSlot } from './workspace/folder';
+import { buildShell } from './shell/boot';
 import { inboxOutcomeListener, startInboxPolling } from './inbox/sondrel-inbox';
 import { openPreferences, selectPreferencesTab } from './prefs/preferences';
 import { openKeyboardReference } from './help/keyboard-reference';
 import { openProblemReport } from './help/problem-report';
 import { checkForUpdates } from './help/updates';
-import { printPage } from './shell/menu-actions';
+import { menuGuardSlot, printPage } from './shell/menu-actions';
+import { menuItemAllowed } from './shell/keys';
 import { installAi } from './ai/install';
 import { installCompilation } from './compile/install';
-import { provideIntelligenceServices } from './services/intelligence';
-import { provideReplaceServices } from './services/replace';
+import { wikiLinkResolvedSlot } from './services/intelligence';
+import { replaceServiceSlots } from './services/replace';
 import { closeWorkspacePanel, installWorkspacePanels, showBacklinks, showEntityRolodex } from './intelligence/workspace-panels';
 import { isReplaceDialogOpen, openReplaceDialog } from './replace/replace-dialog';
 
@@ -83,16 +89,19 @@ function refreshAllSpelling(): void {
 
 /** The writing checks (spelling, adverbs, grammar underlines, personal dictionary) for the editor and the shell. */
 export function wireWritingChecks(): void {
-  setWritingCheckHooks(isPersonalWord, (word) => addPersonalWord(word, (text) => showStatus(text)), (text) => showStatus(text));
-  setSpellingRefresher(refreshAllSpelling);
-  registerEditorSeams({
+  provideAll(writingCheckHookSlots, {
+    isPersonalWord,
+    addPersonalWord: (word) => addPersonalWord(word, (text) => showStatus(text)),
+    notify: (text) => showStatus(text),
+  });
+  provide(spellingRefresherSlot, refreshAllSpelling);
+  provideAll(editorSeamSlots, {
     localChecks: writingCheckExtensions,
     loadSpellingDictionary,
     refreshSpelling: (view: EditorView) => view.dispatch({ effects: refreshSpelling.of(null) }),
     addWordAtCaret: addWordAtCursor,
-    setGrammarHooks: configureGrammarChecks,
   });
-  provideGrammarServices({
+  provideAll(grammarServiceSlots, {
     loadPersonalDictionary,
     rescheduleGrammarChecks: recheckAllGrammar,
     personalDictionaryForExport: dictionaryForExport,
@@ -116,21 +125,22 @@ export function wireRecentlyDeleted(): void {
 /** Version History: the menu item, Mod+Shift+Y and Escape of the shell, its palette commands. */
 export function wireVersionHistory(): void {
   provideAll(pageActionSlots, { initVersionHistory, openVersionHistory, closeVersionHistory });
+  provide(comparisonEndSlot, endComparisonOf);
   provideAll(paletteHookSlots, { openVersionHistory, diffWithLastSave: () => void diffWithLastSave() });
 }
 
 /** The proposal inbox: polling from boot, and the outcome listener of the editors. */
 export function wireProposalInbox(): void {
   provideAll(pageActionSlots, { startInboxPolling });
-  registerEditorSeams({ inboxOutcomeListener });
+  provideAll(editorSeamSlots, { inboxOutcomeListener });
 }
 
 /** The page core (panes, saving, editor, palette, progress, read aloud, the session) for the shell. */
 export function wirePageCore(): void {
-  setEditorUpdateHandler(onEditorUpdate);
+  provide(editorUpdateSlot, onEditorUpdate);
   provide(documentOpenedSlot, closePalette);
   provide(paneDropSlot, handlePaneDrop);
-  setSessionPaneOps({
+  provideAll(sessionPaneOpSlots, {
     createPane,
     openDocumentInPane,
     destroyPane,
@@ -139,12 +149,14 @@ export function wirePageCore(): void {
     focusPane,
     announceContextChange,
   });
-  setEditorPaneHooks({ setActivePane, syncReferenceScroll });
-  setRenderHooks({ setActivePane, focusPane, openExternal: (address) => openExternalUrl(address) });
+  provideAll(editorPaneHookSlots, { setActivePane, syncReferenceScroll });
+  provideAll(renderHookSlots, { setActivePane, focusPane, openExternal: (address) => openExternalUrl(address) });
   provide(mirrorActionSlot, () => void mirrorActivePane());
-  setDailyProgressSource(() => ({ goal: getDailyGoal(), today: todayNetWords() }));
+  provide(menuGuardSlot, menuItemAllowed);
+  provide(shellBuilderSlot, buildShell);
+  provide(dailyProgressSlot, () => ({ goal: getDailyGoal(), today: todayNetWords() }));
 
-  provideGrammarHooks({
+  provideAll(grammarHookSlots, {
     paneFor: (view) => {
       const pane = appState.panes.find((p) => p.view === view);
       return pane && !pane.disposed && !pane.closing ? { id: pane.id, file: pane.file } : null;
@@ -209,13 +221,13 @@ export function wirePageCore(): void {
 /** Backlinks and the Entity Rolodex: the palette's commands, the panel's Escape, and wiki-link navigation closing it. */
 export function wireWorkspaceIntelligence(): void {
   provideAll(paletteHookSlots, { showBacklinks: () => void showBacklinks(), showEntityRolodex: () => void showEntityRolodex() });
-  provideIntelligenceServices({ onWikiLinkResolved: closeWorkspacePanel });
+  provide(wikiLinkResolvedSlot, closeWorkspacePanel);
   installWorkspacePanels();
 }
 
 /** Replace in Workspace: the dialog behind the palette entry, the menu item and Mod+Shift+H. */
 export function wireReplaceInWorkspace(): void {
-  provideReplaceServices({ openReplaceInWorkspace: openReplaceDialog, isReplaceDialogOpen });
+  provideAll(replaceServiceSlots, { openReplaceInWorkspace: openReplaceDialog, isReplaceDialogOpen });
 }
 
 /** The window's own settings the palette's catalogue reaches. */

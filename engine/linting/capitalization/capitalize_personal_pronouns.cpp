@@ -31,7 +31,7 @@ class CapitalizePersonalPronouns final : public Linter {
       const std::u32string_view view(text.data(), text.size());
       bool listed = false;
       for (std::u32string_view form : kLowerForms) listed = listed || view == form;
-      if (!listed) continue;
+      if (!listed || quoted_letter(tokens, i)) continue;
       std::vector<char32_t> fixed(text.begin(), text.end());
       fixed[0] = U'I';
       Lint lint;
@@ -47,6 +47,19 @@ class CapitalizePersonalPronouns final : public Linter {
   std::string_view description() const override { return kDescription; }
 
  private:
+  // `between "m" and "n", "i" and "n"`, `the \`i\` key`: the letter named
+  // in quotes or code, not the pronoun.
+  static bool quoted_letter(Tokens tokens, size_t i) {
+    if (i == 0 || i + 1 >= tokens.size() || tokens[i].span.len() != 1) return false;
+    const auto mark = [](const Token& t) {
+      const Punctuation* p = t.kind.punctuation();
+      return p && (p->kind == PunctuationKind::Quote || p->kind == PunctuationKind::LeftSingleQuote ||
+                   p->kind == PunctuationKind::Apostrophe || p->kind == PunctuationKind::Backtick);
+    };
+    return mark(tokens[i - 1]) && tokens[i - 1].span.end == tokens[i].span.start && mark(tokens[i + 1]) &&
+           tokens[i + 1].span.start == tokens[i].span.end;
+  }
+
   // "dpkg -i", "~i": a letter glued to an option dash or a code mark.
   static bool in_code(const Token& before, const Token& word) {
     if (before.span.end != word.span.start) return false;

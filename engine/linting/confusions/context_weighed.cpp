@@ -32,6 +32,10 @@ std::optional<Lint> possessive_your_body(const Match& m) {
   if (next && next->pos_tag && (*next->pos_tag == UPOS::VERB || *next->pos_tag == UPOS::AUX)) return std::nullopt;
   const Tokens after = m.after();
   if (after.size() >= 2 && after[0].kind.is_whitespace()) {
+    // "You login to a remote machine": a word that a preposition follows is
+    // the verb of "you", not a thing it owns.
+    const DictWordMetadata* following = meta(after[1]);
+    if (following && following->preposition) return std::nullopt;
     const DictWordMetadata* object = meta(after[1]);
     if (object && object->pronoun && flag_true(object->pronoun->is_object) && !flag_true(object->pronoun->is_subject) &&
         !(object->determiner))
@@ -261,6 +265,7 @@ constexpr RuleExample kNotOnlyInversionExamples[] = {
 };
 constexpr RuleExample kPossessiveYourExamples[] = {
     {RuleExample::Corrects, "It is in you car", "It is in your car"},
+    {RuleExample::Allows, "You login to a remote machine."},
 };
 constexpr RuleExample kTheyreConfusionsExamples[] = {
     {RuleExample::Corrects, "They're house is big.", "Their house is big."},

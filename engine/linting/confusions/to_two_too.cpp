@@ -1,5 +1,7 @@
 #include "engine/linting/confusions/to_two_too.h"
 
+#include <algorithm>
+
 #include "engine/base/char_string.h"
 #include "engine/document/document.h"
 #include "engine/expr/metadata_steps.h"
@@ -33,6 +35,19 @@ std::optional<Lint> to_too_body(const Match& m) {
   return std::nullopt;
 }
 
+// Whether the text also writes `word` alone in quotes or as code ("unstable",
+// `stable`): then it names a thing (a release, a setting), and "to" before it
+// is the preposition ("upload it to unstable, then").
+bool named_in_the_text(Chars source, Chars word) {
+  const auto opening = [](char32_t c) { return c == U'"' || c == U'`' || c == U'\u201C'; };
+  const auto closing = [](char32_t c) { return c == U'"' || c == U'`' || c == U'\u201D'; };
+  for (size_t i = 0; i + word.size() + 2 <= source.size(); ++i) {
+    if (!opening(source[i]) || !closing(source[i + word.size() + 1])) continue;
+    if (std::equal(word.begin(), word.end(), source.begin() + static_cast<std::ptrdiff_t>(i) + 1)) return true;
+  }
+  return false;
+}
+
 // "to" before an adverb closing the sentence (sub-rule 3). An adverb that is
 // also a verb in its base form makes "to" the infinitive marker ("anxious to
 // please,", "likely to live;").
@@ -40,6 +55,7 @@ std::optional<Lint> to_adverb_body(const Match& m) {
   if (m.size() >= 3) {
     const DictWordMetadata* data = meta(m[2]);
     if (data && data->verb && verb_form_is_lemma_like(*data)) return std::nullopt;
+    if (named_in_the_text(m.source, m.text(2))) return std::nullopt;
   }
   return to_too_body(m);
 }
@@ -47,11 +63,15 @@ std::optional<Lint> to_adverb_body(const Match& m) {
 // Words that take "to" after them ("used to", "prone to"), and verbs whose
 // "to" names the value something takes ("set to important").
 bool takes_to(const Token& token, Chars source) {
-  static const WordSet kWords{"accustomed", "addicted",  "adjacent", "allergic",  "attached",  "attuned", "committed",
-                              "connected",  "dedicated", "devoted",  "immune",    "oblivious", "opposed", "partial",
-                              "prone",      "receptive", "related",  "resistant", "sensitive", "subject", "susceptible",
-                              "used",       "set",       "changed",  "raised",    "lowered",   "reduced", "increased",
-                              "downgraded", "upgraded",  "switched", "defaulted"};
+  static const WordSet kWords{
+      "accustomed", "addicted", "adjacent", "allergic", "attached", "attuned", "committed", "connected", "dedicated",
+      "devoted", "immune", "oblivious", "opposed", "partial", "prone", "receptive", "related", "resistant", "sensitive",
+      "subject", "susceptible", "used", "set", "changed", "raised", "lowered", "reduced", "increased", "downgraded",
+      "upgraded", "switched", "defaulted",
+      // the same verbs in their other forms: "upgrade to unstable" names
+      // the release moved to
+      "change", "changes", "changing", "upgrade", "upgrades", "upgrading", "downgrade", "downgrades", "downgrading",
+      "switch", "switches", "switching", "sets", "setting", "default", "defaults", "defaulting"};
   return word_set_matches(kWords, token, source);
 }
 
@@ -67,6 +87,15 @@ bool quote_or_dash(char32_t c) {
   return std::find(std::begin(kMarks), std::end(kMarks), c) != std::end(kMarks);
 }
 
+// Whether code follows the adjective ending at `end`: the adjective then
+// modifies the thing the code names ("commands to new `iproute2` commands"),
+// and "to" is the preposition. A code span ends the chunk, so the match
+// shows nothing after the adjective.
+bool code_follows(Chars source, size_t end) {
+  while (end < source.size() && (source[end] == U' ' || source[end] == U'\t')) ++end;
+  return end < source.size() && source[end] == U'`';
+}
+
 // "to" before a plain adjective that closes its clause (sub-rules 1 and 2):
 // `sentence_end` says the match ends in a sentence end, which is then no
 // place for the adjective.
@@ -78,6 +107,8 @@ std::optional<Lint> to_too_adjective(const Match& m, bool sentence_end) {
   size_t adjective = to + 1;
   while (adjective < limit && m[adjective].kind.is_whitespace()) ++adjective;
   if (adjective >= limit || !plain_adjective(m[adjective])) return std::nullopt;
+  if (named_in_the_text(m.source, m.text(adjective))) return std::nullopt;
+  if (code_follows(m.source, m[adjective].span.end)) return std::nullopt;
   size_t before = to;
   while (before > 0 && m[before - 1].kind.is_whitespace()) --before;
   if (before > 0 && takes_to(m[before - 1], m.source)) return std::nullopt;
@@ -275,6 +306,7 @@ std::unique_ptr<Linter> to_two_too_new(const RuleInputs&) { return std::make_uni
 
 constexpr RuleExample kToTwoTooExamples[] = {
     {RuleExample::Corrects, "I want too go.", "I want to go."},
+    {RuleExample::Allows, "Translation table from obsolete `net-tools` commands to new `iproute2` commands"},
 };
 
 constexpr RuleRow kRows[] = {

@@ -6,6 +6,9 @@
 //       {RuleExample::Corrects, "A text with the slip.", "A text without it."},
 //       {RuleExample::Allows, "A text the rule leaves alone."},
 //   };
+//   constexpr RuleExample kOtherRuleExamples[] = {
+//       {RuleExample::Flags, "A text with a doubtful word.", "doubtful word"},
+//   };
 //   constexpr RuleRow kRows[] = {
 //       {"SomeRule", RuleMap::Chunk, nullptr, &some_rule_new, "Flags ...", SettingGroup::Style, kSomeRuleExamples},
 //   };
@@ -62,9 +65,11 @@ enum class SettingGroup : uint8_t {
 // A text the row's rule is checked against (tests/engine/rule_examples_test):
 // `Corrects` reads as `expected` once the rule's findings in `text` are
 // accepted (one suggestion of each, until it finds nothing more); `Allows`
-// draws no finding from `text`.
+// draws no finding from `text`; `Flags`, for a rule whose findings offer
+// nothing to accept, finds `expected`, the flagged words, in `text`. Every
+// row shows what its rule does with a `Corrects` or a `Flags` example.
 struct RuleExample {
-  enum Kind : uint8_t { Corrects, Allows };
+  enum Kind : uint8_t { Corrects, Allows, Flags };
   Kind kind;
   std::string_view text;
   std::string_view expected = {};

@@ -5,11 +5,13 @@
 #include "engine/base/case_mapping.h"
 #include "engine/base/case_mapping.h"
 #include "engine/document/document.h"
+#include "engine/lexing/char_class.h"
 
 namespace parsel {
 
 namespace {
 bool is_whitespace(const Token& t) { return t.kind.is_whitespace(); }
+bool identifier_char(char32_t c) { return c == U'_' || is_alphanumeric(c); }
 }  // namespace
 
 bool text_equals_word(Chars text, std::string_view lower_word) {
@@ -89,6 +91,45 @@ std::vector<Chars> span_texts_of(std::span<const Span> spans, Chars source) {
   out.reserve(spans.size());
   for (const Span& s : spans) out.push_back(span_content(s, source));
   return out;
+}
+
+bool written_as_code(Chars source, Chars word) {
+  bool fence = false, span = false, line_start = true;
+  for (size_t i = 0; i < source.size(); ++i) {
+    const char32_t c = source[i];
+    if (c == U'\n') {
+      line_start = true;
+      // A blank line ends any code span left open.
+      if (i + 1 < source.size() && source[i + 1] == U'\n') span = false;
+      continue;
+    }
+    if (line_start) {
+      size_t j = i;
+      while (j < source.size() && j < i + 3 && source[j] == U' ') ++j;
+      if (j + 2 < source.size() && ((source[j] == U'`' && source[j + 1] == U'`' && source[j + 2] == U'`') ||
+                                    (source[j] == U'~' && source[j + 1] == U'~' && source[j + 2] == U'~'))) {
+        fence = !fence;
+        span = false;
+        while (i + 1 < source.size() && source[i + 1] != U'\n') ++i;
+        continue;
+      }
+      line_start = false;
+    }
+    if (!fence && c == U'`') {
+      while (i + 1 < source.size() && source[i + 1] == U'`') ++i;
+      span = !span;
+      continue;
+    }
+    if (!(fence || span) || c != word[0] || i + word.size() > source.size()) continue;
+    if (i > 0 && identifier_char(source[i - 1])) continue;
+    if (!std::equal(word.begin(), word.end(), source.begin() + static_cast<std::ptrdiff_t>(i))) continue;
+    if (i + word.size() < source.size() && identifier_char(source[i + word.size()])) continue;
+    // A link's scheme ("http://") names no thing of the text's own.
+    const size_t e = i + word.size();
+    if (e + 2 < source.size() && source[e] == U':' && source[e + 1] == U'/' && source[e + 2] == U'/') continue;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace parsel

@@ -51,4 +51,9 @@ std::vector<Chars> collect_word_token_texts(Tokens tokens, Chars source);
 std::vector<const Token*> collect_every_second_token(Tokens tokens);
 std::vector<Chars> span_texts_of(std::span<const Span> spans, Chars source);
 
+// Whether the Markdown source writes `word` (exactly, as a whole name) inside
+// a code span or a fenced code block: then it is a name of the text's own
+// ("mywork" for a branch, "sid" for a release), written as the thing is named.
+bool written_as_code(Chars source, Chars word);
+
 }  // namespace parsel

@@ -766,10 +766,20 @@ constexpr RuleExample kWrongApostropheExamples[] = {
     {RuleExample::Corrects, "I don`t know.", "I don't know."},
 };
 
+constexpr RuleExample kAllowToExamples[] = {
+    {RuleExample::Flags, "It allows to quickly do it.", "allows to quickly do"},
+    {RuleExample::Allows, "It allows us to do it quickly."},
+};
+constexpr RuleExample kVerbToAdjectiveExamples[] = {
+    {RuleExample::Flags, "It was a quite beginning of the week.", "a quite beginning of"},
+    {RuleExample::Allows, "At the very beginning of the book."},
+};
+
 constexpr RuleRow kRows[] = {
     {"AllHellBreakLoose", RuleMap::Chunk, nullptr, &all_hell_break_loose_new, kAllHellBreakLooseDescription,
      SettingGroup::Misc, kAllHellBreakLooseExamples},
-    {"AllowTo", RuleMap::Chunk, nullptr, &allow_to_new, kAllowToDescription, SettingGroup::WordChoice},
+    {"AllowTo", RuleMap::Chunk, nullptr, &allow_to_new, kAllowToDescription, SettingGroup::WordChoice,
+     kAllowToExamples},
     {"BrandBrandish", RuleMap::Chunk, nullptr, &brand_brandish_new, kBrandBrandishDescription, SettingGroup::WordChoice,
      kBrandBrandishExamples},
     {"DenyOffer", RuleMap::Chunk, nullptr, &deny_offer_new, kDenyOfferDescription, SettingGroup::WordChoice,
@@ -797,7 +807,7 @@ constexpr RuleRow kRows[] = {
     {"ThrowAway", RuleMap::Chunk, nullptr, &throw_away_new, kThrowAwayDescription, SettingGroup::Misc,
      kThrowAwayExamples},
     {"VerbToAdjective", RuleMap::Chunk, nullptr, &verb_to_adjective_new, kVerbToAdjectiveDescription,
-     SettingGroup::Grammar},
+     SettingGroup::Grammar, kVerbToAdjectiveExamples},
     {"WrongApostrophe", RuleMap::Plain, &wrong_apostrophe_new, nullptr, kWrongApostropheDescription,
      SettingGroup::Punctuation, kWrongApostropheExamples},
 };

@@ -375,6 +375,17 @@ constexpr RuleExample kUseEllipsisCharacterExamples[] = {
      "She said \"run\" twice. 1st of May, U.S.A. and etc. too\u2026"},
 };
 
+constexpr RuleExample kLongSentencesExamples[] = {
+    {RuleExample::Flags,
+     "She walked down to the river every morning before the others woke, because the light on the water was the only "
+     "thing that made her feel the day could still be hers, and she stayed there until the bells rang out from the "
+     "town.",
+     "She walked down to the river every morning before the others woke, because the light on the water was the only "
+     "thing that made her feel the day could still be hers, and she stayed there until the bells rang out from the "
+     "town."},
+    {RuleExample::Allows, "She walked down to the river every morning before the others woke."},
+};
+
 constexpr RuleRow kRows[] = {
     {"CommaFixes", RuleMap::Plain, &scan_rule_new<&comma_fixes_scan, kCommaFixesDescription>, nullptr,
      kCommaFixesDescription, SettingGroup::Punctuation, kCommaFixesExamples},
@@ -383,7 +394,7 @@ constexpr RuleRow kRows[] = {
     {"EllipsisLength", RuleMap::Plain, &scan_rule_new<&ellipsis_length_scan, kEllipsisLengthDescription>, nullptr,
      kEllipsisLengthDescription, SettingGroup::Punctuation, kEllipsisLengthExamples},
     {"LongSentences", RuleMap::Plain, &scan_rule_new<&long_sentences_scan, kLongSentencesDescription>, nullptr,
-     kLongSentencesDescription, SettingGroup::Style},
+     kLongSentencesDescription, SettingGroup::Style, kLongSentencesExamples},
     {"MergeWords", RuleMap::Plain, &merge_words_new, nullptr, kMergeWordsDescription, SettingGroup::Compounds,
      kMergeWordsExamples},
     {"RepeatedWords", RuleMap::Plain, &scan_rule_new<&repeated_words_scan, kRepeatedWordsDescription, true>, nullptr,

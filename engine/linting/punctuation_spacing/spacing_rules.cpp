@@ -97,10 +97,16 @@ constexpr RuleExample kSpacesExamples[] = {
     {RuleExample::Corrects, "Hello  world.", "Hello world."},
 };
 
+constexpr RuleExample kQuoteSpacingExamples[] = {
+    {RuleExample::Flags, "He said\u201CHello\u201D to me.", "said\u201CHello"},
+    {RuleExample::Allows, "He said \u201CHello\u201D to me."},
+};
+
 constexpr RuleRow kRows[] = {
     {"NoFrenchSpaces", RuleMap::Plain, &no_french_spaces_new, nullptr, kNoFrenchSpacesDescription,
      SettingGroup::Punctuation, kNoFrenchSpacesExamples},
-    {"QuoteSpacing", RuleMap::Plain, &quote_spacing_new, nullptr, kQuoteSpacingDescription, SettingGroup::Punctuation},
+    {"QuoteSpacing", RuleMap::Plain, &quote_spacing_new, nullptr, kQuoteSpacingDescription, SettingGroup::Punctuation,
+     kQuoteSpacingExamples},
     {"Spaces", RuleMap::Plain, &spaces_new, nullptr, kSpacesDescription, SettingGroup::Punctuation, kSpacesExamples},
 };
 

@@ -16,6 +16,7 @@
 #include "engine/linting/kit/rule_units.h"
 #include "engine/linting/kit/rule_pieces.h"
 #include "engine/linting/kit/suggestion_builders.h"
+#include "engine/linting/kit/token_searches.h"
 #include "engine/spell/orthography.h"
 #include "engine/base/utf8.h"
 #include "engine/word_id.h"
@@ -324,6 +325,14 @@ bool all_capitals(Chars w) {
   return letter;
 }
 
+// A capital after the first letter in a word that also has small letters:
+// a name written in camel case ("IBus", "GitLab", "OpenSSH"), not two words.
+bool camel_case_name(Chars w) {
+  const auto upper = [](char32_t c) { return c >= U'A' && c <= U'Z'; };
+  const auto lower = [](char32_t c) { return c >= U'a' && c <= U'z'; };
+  return w.size() > 1 && std::any_of(w.begin() + 1, w.end(), upper) && std::any_of(w.begin() + 1, w.end(), lower);
+}
+
 // A part of a hyphenated compound or name ("spamass-milter",
 // "clamav-freshclam") was joined on purpose, whatever its halves.
 bool hyphenated_part(const Match& m) {
@@ -372,45 +381,52 @@ bool derived_word(const Dictionary& dictionary, Chars w) {
   return false;
 }
 
-bool identifier_char(char32_t c) { return c == U'_' || is_alphanumeric(c); }
-
-// Whether the Markdown source writes `word` (exactly, as a whole name) inside
-// a code span or a fenced code block: then it is a name of the text's own
-// ("mywork" for a branch), not two words run together.
-bool written_as_code(Chars source, Chars word) {
-  bool fence = false, span = false, line_start = true;
-  for (size_t i = 0; i < source.size(); ++i) {
-    const char32_t c = source[i];
-    if (c == U'\n') {
-      line_start = true;
-      // A blank line ends any code span left open.
-      if (i + 1 < source.size() && source[i + 1] == U'\n') span = false;
+// An agent noun of a known verb ("redirect" + "or", "unmount" + "er"): a word
+// of its own, not the verb and "or".
+bool agent_noun(const Dictionary& dictionary, Chars w) {
+  for (const std::u32string_view e : {U"ors", U"ers", U"or", U"er"}) {
+    if (w.size() < e.size() + 4) continue;
+    const Chars end = w.subspan(w.size() - e.size());
+    if (!std::equal(end.begin(), end.end(), e.begin(), [](char32_t a, char32_t b) { return ascii_lower(a) == b; }))
       continue;
-    }
-    if (line_start) {
-      size_t j = i;
-      while (j < source.size() && j < i + 3 && source[j] == U' ') ++j;
-      if (j + 2 < source.size() && ((source[j] == U'`' && source[j + 1] == U'`' && source[j + 2] == U'`') ||
-                                    (source[j] == U'~' && source[j + 1] == U'~' && source[j + 2] == U'~'))) {
-        fence = !fence;
-        span = false;
-        while (i + 1 < source.size() && source[i + 1] != U'\n') ++i;
-        continue;
-      }
-      line_start = false;
-    }
-    if (!fence && c == U'`') {
-      while (i + 1 < source.size() && source[i + 1] == U'`') ++i;
-      span = !span;
-      continue;
-    }
-    if (!(fence || span) || c != word[0] || i + word.size() > source.size()) continue;
-    if (i > 0 && identifier_char(source[i - 1])) continue;
-    if (!std::equal(word.begin(), word.end(), source.begin() + static_cast<std::ptrdiff_t>(i))) continue;
-    if (i + word.size() < source.size() && identifier_char(source[i + word.size()])) continue;
-    return true;
+    const DictWordMetadata* stem = dictionary.word_metadata(w.first(w.size() - e.size()));
+    if (stem && stem->verb) return true;
   }
   return false;
+}
+
+// How often the text writes `word` as a whole word, letter case aside, the
+// forms it makes with an ending included ("runlevel", "runlevels"); counting
+// stops at `enough`.
+size_t written_times(Chars source, Chars word, size_t enough) {
+  size_t n = 0;
+  for (size_t i = 0; i + word.size() <= source.size() && n < enough; ++i) {
+    if (i > 0 && is_alphanumeric(source[i - 1])) continue;
+    if (!std::equal(word.begin(), word.end(), source.begin() + static_cast<std::ptrdiff_t>(i),
+                    [](char32_t a, char32_t b) { return ascii_lower(a) == ascii_lower(b); }))
+      continue;
+    size_t e = i + word.size();
+    while (e < source.size() && e < i + word.size() + 2 && is_alphabetic(source[e])) ++e;
+    if (e < source.size() && is_alphabetic(source[e])) continue;
+    ++n;
+  }
+  return n;
+}
+
+// Two content words joined into a noun ("run" + "level", "key" + "maps"),
+// whose open spelling is no phrase the dictionary lists: a closed compound of
+// the text's own when the text writes it again and again or gives the joined
+// noun its plural. A slip joins a function word ("alot", "infact",
+// "eachother") or makes a known phrase ("highschool").
+bool closed_compound(const Match& m, const Dictionary& dictionary, Chars p, Chars s, const DictWordMetadata& pd,
+                     const DictWordMetadata& sd) {
+  if (function_word(pd, p.size()) || function_word(sd, s.size()) || !sd.noun) return false;
+  const CharVec open = joined({p, Chars(U" ", 1), s});
+  if (dictionary.contains_word(Chars(open.data(), open.size()))) return false;
+  const DictWordMetadata* head =
+      s.size() > 3 && ascii_lower(s.back()) == U's' ? dictionary.word_metadata(s.first(s.size() - 1)) : nullptr;
+  if (head && head->noun) return true;
+  return written_times(m.source, m.text(0), 2) >= 2;
 }
 
 std::optional<Lint> split_words_body(const Match& m) {
@@ -420,9 +436,9 @@ std::optional<Lint> split_words_body(const Match& m) {
   const size_t n = w.size();
   if (is_laughter(w)) return std::nullopt;
   // An unknown word in capitals is an acronym ("IMAP"), not two words.
-  if (all_capitals(w)) return std::nullopt;
+  if (all_capitals(w) || camel_case_name(w)) return std::nullopt;
   const Dictionary& dictionary = *m.state.dictionary;
-  if (derived_word(dictionary, w)) return std::nullopt;
+  if (derived_word(dictionary, w) || agent_noun(dictionary, w)) return std::nullopt;
   if (archaic_verb_form(dictionary, w)) return std::nullopt;
   // Lookups only compare characters one to one or expand them (case), so no
   // half longer than the longest spelling can match; short words skip the
@@ -452,6 +468,7 @@ std::optional<Lint> split_words_body(const Match& m) {
     if (!pd) continue;
     const DictWordMetadata* sd = common_word(dictionary, s);
     if (!sd) continue;
+    if (closed_compound(m, dictionary, p, s, *pd, *sd)) continue;
     suggestions.push_back(Suggestion::replace_with(joined({p, Chars(U" ", 1), s})));
     function_words = function_words || function_word(*pd, p.size()) || function_word(*sd, s.size());
     if (message.empty())
@@ -535,6 +552,15 @@ std::shared_ptr<const ExprLinter> wrong_negative_new(const RuleInputs& inputs) {
 
 constexpr std::string_view kSentenceCapitalizationDescription =
     "The opening word of a sentence should almost always be capitalized.";
+
+// Whether the text holds `word` as a whole code span.
+bool code_span_of(Chars source, Chars word) {
+  for (size_t i = 0; i + word.size() + 2 <= source.size(); ++i) {
+    if (source[i] != U'`' || source[i + word.size() + 1] != U'`' || (i > 0 && source[i - 1] == U'`')) continue;
+    if (std::equal(word.begin(), word.end(), source.begin() + static_cast<std::ptrdiff_t>(i) + 1)) return true;
+  }
+  return false;
+}
 
 class SentenceCapitalization final : public Linter {
  public:
@@ -637,6 +663,9 @@ class SentenceCapitalization final : public Linter {
     if (first == paragraph.end() || !first->kind.is_word()) return false;
     if (modals.has_folded(token_chars(*first, source))) return true;
     const DictWordMetadata* data = meta(*first);
+    // "in order to cause ...", "to move it into place.": the sentence that
+    // introduced the block goes on after it.
+    if (data && data->preposition && !data->noun && !data->verb && !data->adjective) return true;
     return data && data->verb &&
            has_flags(data->verb->verb_form.value_or(VerbFormFlags{}), VerbFormFlags::THIRD_PERSON_SINGULAR);
   }
@@ -687,7 +716,45 @@ class SentenceCapitalization final : public Linter {
            sentence[end + 2].kind.is_punctuation_kind(PunctuationKind::CloseRound);
   }
 
+  // "dynamic: With about 1000 volunteers ...", "install - the user wants
+  // it.": a paragraph that opens with a term of a few words and a colon or a
+  // spaced dash defines the term, written as the term is.
+  static bool defines_a_term(Tokens paragraph, Chars source) {
+    size_t words = 0;
+    for (size_t i = 0; i < paragraph.size(); ++i) {
+      const Token& token = paragraph[i];
+      if (token.kind.is_word()) {
+        if (++words > 5) return false;
+        continue;
+      }
+      if (token.kind.is_whitespace() || token.kind.is_punctuation_kind(PunctuationKind::ForwardSlash) ||
+          token.kind.is_punctuation_kind(PunctuationKind::Hyphen)) {
+        const bool spaced_dash = token.kind.is_punctuation() && i > 0 && i + 1 < paragraph.size() &&
+                                 paragraph[i - 1].kind.is_whitespace() && paragraph[i + 1].kind.is_whitespace();
+        if (spaced_dash && words > 0) return true;
+        continue;
+      }
+      if ((token.kind.is_punctuation_kind(PunctuationKind::EnDash) ||
+           token.kind.is_punctuation_kind(PunctuationKind::EmDash)) &&
+          words > 0)
+        return true;
+      if (words == 0 || !token.kind.is_punctuation_kind(PunctuationKind::Colon) || token.span.start == 0 ||
+          is_white_space(source[token.span.start - 1]))
+        return false;
+      // The definition after the colon opens as a sentence does ("the
+      // options are: a, b" stays a sentence in small letters).
+      for (size_t k = i + 1; k < paragraph.size(); ++k) {
+        if (paragraph[k].kind.is_whitespace()) continue;
+        const Chars next = token_chars(paragraph[k], source);
+        return paragraph[k].kind.is_word() && !next.empty() && is_upper_letter(next[0]);
+      }
+      return false;
+    }
+    return false;
+  }
+
   void check_paragraph(Tokens paragraph, Chars source, bool continues, std::vector<Lint>& lints) const {
+    continues = continues || defines_a_term(paragraph, source);
     size_t start = 0;
     while (start < paragraph.size()) {
       size_t end = start;
@@ -727,6 +794,14 @@ class SentenceCapitalization final : public Linter {
         !(first + 1 != sentence.end() && first[1].kind.is_punctuation_kind(PunctuationKind::Period)))
       return std::nullopt;
     if (names_a_program(sentence, static_cast<size_t>(first - sentence.begin()), source)) return std::nullopt;
+    // "rc?.d", "'.deb'": a word joined to the mark before it is a part of a
+    // name; a sentence opens after a space.
+    if (const size_t at = first->span.start;
+        at > 0 && (source[at - 1] == U'.' || source[at - 1] == U'?' || source[at - 1] == U'!'))
+      return std::nullopt;
+    // A word the text also writes as a code span of its own (`buster`, a
+    // release) is a name.
+    if (code_span_of(source, w)) return std::nullopt;
     if (const std::optional<Chars> stored = dictionary_->correct_capitalization_of(w)) {
       const DictWordMetadata* data = meta(*first);
       if (data && data->noun && data->noun->is_proper.value_or(false)) return std::nullopt;

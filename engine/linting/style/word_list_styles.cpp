@@ -171,10 +171,23 @@ constexpr RuleExample kUpdatePlaceNamesExamples[] = {
     {RuleExample::Corrects, "We moved to Bombay.", "We moved to Mumbai."},
 };
 
+constexpr RuleExample kOxymoronsExamples[] = {
+    {RuleExample::Flags, "He is an amateur expert.", "amateur expert"},
+    {RuleExample::Allows, "He is an expert."},
+};
+constexpr RuleExample kHedgingExamples[] = {
+    {RuleExample::Flags, "I would argue that it works.", "I would argue that"},
+    {RuleExample::Allows, "It works. So to speak of it."},
+};
+constexpr RuleExample kBoringWordsExamples[] = {
+    {RuleExample::Flags, "It was a very long day.", "very"},
+};
+
 constexpr RuleRow kRows[] = {
-    {"Oxymorons", RuleMap::Chunk, nullptr, &oxymorons_new, kOxymorons, SettingGroup::WordChoice},
-    {"Hedging", RuleMap::Chunk, nullptr, &hedging_new, kHedging, SettingGroup::Style},
-    {"BoringWords", RuleMap::Chunk, nullptr, &boring_words_new, kBoringWords, SettingGroup::Style, {}, RuleState::Off},
+    {"Oxymorons", RuleMap::Chunk, nullptr, &oxymorons_new, kOxymorons, SettingGroup::WordChoice, kOxymoronsExamples},
+    {"Hedging", RuleMap::Chunk, nullptr, &hedging_new, kHedging, SettingGroup::Style, kHedgingExamples},
+    {"BoringWords", RuleMap::Chunk, nullptr, &boring_words_new, kBoringWords, SettingGroup::Style, kBoringWordsExamples,
+     RuleState::Off},
     {"UpdatePlaceNames", RuleMap::Chunk, nullptr, &update_place_names_new, kUpdatePlaceNames, SettingGroup::WordChoice,
      kUpdatePlaceNamesExamples},
 };

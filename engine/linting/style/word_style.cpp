@@ -464,6 +464,11 @@ constexpr RuleExample kVeryUniqueExamples[] = {
     {RuleExample::Corrects, "Very unique", "Very special"},
 };
 
+constexpr RuleExample kUnclosedQuotesExamples[] = {
+    {RuleExample::Flags, "He said \"go home.", "\""},
+    {RuleExample::Allows, "\"One more thing.\n\n\"And another.\""},
+};
+
 constexpr RuleRow kRows[] = {
     {"AvoidContractions", RuleMap::Chunk, nullptr, &avoid_contractions_new, kAvoidContractionsDescription,
      SettingGroup::Style, kAvoidContractionsExamples, RuleState::Off},
@@ -478,7 +483,7 @@ constexpr RuleRow kRows[] = {
     {"QuiteQuiet", RuleMap::Chunk, nullptr, &quite_quiet_new, kQuiteQuietDescription, SettingGroup::Style,
      kQuiteQuietExamples},
     {"UnclosedQuotes", RuleMap::Plain, &unclosed_quotes_new, nullptr, kUnclosedQuotesDescription,
-     SettingGroup::Punctuation},
+     SettingGroup::Punctuation, kUnclosedQuotesExamples},
     {"VeryUnique", RuleMap::Chunk, nullptr, &very_unique_new, kVeryUniqueDescription, SettingGroup::Style,
      kVeryUniqueExamples},
 };

@@ -138,6 +138,19 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
   if (t == "needs" && previous &&
       one_of(p, {"when", "as", "if", "while", "because", "where", "since", "until", "unless", "whether", "once"}))
     return std::nullopt;
+  // A finite form of "be" after the trigger is a clause's verb, never an
+  // infinitive: "the willingness to learn are needed".
+  if (one_of(v, {"am", "is", "are", "was", "were"})) return std::nullopt;
+  // "storage needs have changed": a trigger in -s after a noun is the plural
+  // noun, the subject of the auxiliary after it ("he needs have" stays).
+  if (t.ends_with("s") && one_of(v, {"have", "has", "had", "will", "would", "can", "could", "should", "may", "might",
+                                     "must", "shall", "do", "did"})) {
+    const Tokens ahead = m.before();
+    if (ahead.size() >= 2 && ahead.back().kind.is_whitespace()) {
+      const DictWordMetadata* b = meta_of(ahead[ahead.size() - 2]);
+      if (b && b->noun && !b->pronoun) return std::nullopt;
+    }
+  }
   const bool tagged_verb = tagged(verb, UPOS::VERB);
   const bool untagged = vm == nullptr || !vm->pos_tag;
   if (vm && flag_true(vm->np_member) && !tagged_verb &&

@@ -85,6 +85,21 @@ bool both_and_follows(Tokens after, Chars source) {
   return c && c->conjunction && word_reads(after[i + 2], source, "and");
 }
 
+// "many 8 bit characters", "32 bit systems", "5 GB disks": the number and a
+// unit before a noun modify the noun; they count nothing the quantifier could
+// take.
+bool unit_modifier_follows(Tokens after, Chars source) {
+  static const WordSet kUnits{"bit",  "bits", "byte", "bytes", "kB",   "KB",  "MB",       "MiB", "GB",
+                              "GiB",  "TB",   "TiB",  "PB",    "KiB",  "Kb",  "Mb",       "Gb",  "kbit",
+                              "Mbit", "Gbit", "Hz",   "kHz",   "MHz",  "GHz", "inch",     "mm",  "cm",
+                              "km",   "kg",   "volt", "watt",  "core", "pin", "megapixel"};
+  if (after.size() < 4 || !after[0].kind.is_whitespace() || !word_set_matches(kUnits, after[1], source) ||
+      !after[2].kind.is_whitespace())
+    return false;
+  const DictWordMetadata* head = meta(after[3]);
+  return head && head->noun;
+}
+
 std::optional<Lint> quantifier_numeral_body(const Match& m) {
   if (m.size() == 0) return std::nullopt;
   const Tokens before = m.before(), after = m.after();
@@ -93,6 +108,7 @@ std::optional<Lint> quantifier_numeral_body(const Match& m) {
   // "some twenty thousand men", "some 40 people": "some" before a number
   // means "about".
   if (chars_eq_str(q, "some")) return std::nullopt;
+  if (unit_modifier_follows(after, m.source)) return std::nullopt;
   if (chars_eq_str(q, "each"))
     return lint_of(m[0].span, LintKind::Usage, 127, "Use 'every' instead of 'each' before a number.",
                    {case_copied("every", q)});

@@ -126,6 +126,15 @@ class WordKeyedExpr final : public Expr {
 constexpr std::u32string_view kWhich = U" which";
 
 std::optional<Lint> that_which_body(const Match& m) {
+  // "that that car": the second "that" is the determiner of a noun, and
+  // "that which car" no English.
+  const Tokens after = m.after();
+  if (after.size() >= 2 && after[0].kind.is_whitespace()) {
+    const DictWordMetadata* next = meta(after[1]);
+    if (next && next->pos_tag &&
+        (*next->pos_tag == UPOS::NOUN || *next->pos_tag == UPOS::PROPN || *next->pos_tag == UPOS::ADJ))
+      return std::nullopt;
+  }
   return lint_of(m.whole_span(), LintKind::Repetition, 126,
                  "\u201cthat that\u201d sometimes means \u201cthat which\u201d, which is clearer.",
                  {Suggestion::replace_with(joined({m.text(0), Chars(kWhich.data(), kWhich.size())}))});

@@ -282,6 +282,11 @@ constexpr RuleExample kInFavourOfDoingExamples[] = {
     {RuleExample::Corrects, "in favour going", "in favour of going"},
 };
 
+constexpr RuleExample kMissingPrepositionExamples[] = {
+    {RuleExample::Flags, "Tom is good friends.", "is "},
+    {RuleExample::Allows, "Tom is good friends with me."},
+};
+
 constexpr RuleRow kRows[] = {
     {"AccuseOf", RuleMap::Chunk, nullptr, &accuse_of_new, kAccuseOf, SettingGroup::WordChoice, kAccuseOfExamples,
      RuleState::On, "Accuse of"},
@@ -295,7 +300,7 @@ constexpr RuleRow kRows[] = {
     {"InFavourOfDoing", RuleMap::Chunk, nullptr, &in_favour_of_doing_new, kInFavourOfDoing, SettingGroup::WordChoice,
      kInFavourOfDoingExamples},
     {"MissingPreposition", RuleMap::Chunk, nullptr, &missing_preposition_new, kMissingPreposition,
-     SettingGroup::Grammar},
+     SettingGroup::Grammar, kMissingPrepositionExamples},
 };
 
 }  // namespace

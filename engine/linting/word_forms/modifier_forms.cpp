@@ -1,5 +1,7 @@
 #include "engine/linting/word_forms/modifier_forms.h"
 
+#include <algorithm>
+
 #include "engine/base/case_mapping.h"
 #include "engine/expr/fixed_phrase.h"
 #include "engine/expr/metadata_steps.h"
@@ -246,6 +248,14 @@ std::optional<Lint> numeric_range_body(const Match& m) {
     if (b1.kind.is_punctuation_kind(PunctuationKind::Hyphen) && b2.kind.is_word() && b2.span.end == b1.span.start &&
         b1.span.end == m[0].span.start)
       return std::nullopt;
+    // A standard's number after its body's initials or the word itself:
+    // "FIPS 151-2", "ISO 8859-1", "IEEE Standard 1003.1-1990".
+    if (b1.kind.is_whitespace() && b2.kind.is_word()) {
+      const Chars name = span_content(b2.span, m.source);
+      if (name.size() >= 2 && std::all_of(name.begin(), name.end(), [](char32_t c) { return c >= U'A' && c <= U'Z'; }))
+        return std::nullopt;
+      if (word_reads(b2, m.source, "standard") || word_reads(b2, m.source, "std")) return std::nullopt;
+    }
   }
   return lint_of(m[1].span, LintKind::Formatting, 63,
                  "Use an en dash (\u2013) in ranges of numbers. Ignore this if it is math.",
@@ -372,6 +382,11 @@ constexpr RuleExample kTouristicExamples[] = {
     {RuleExample::Corrects, "touristic area", "tourist area"},
 };
 
+constexpr RuleExample kMultipleFrequencyAdverbsExamples[] = {
+    {RuleExample::Flags, "They usually, always arrive late.", "usually, always"},
+    {RuleExample::Allows, "They always arrive late."},
+};
+
 constexpr RuleRow kRows[] = {
     {"Addicting", RuleMap::Chunk, nullptr, &addicting_new, kAddictingDescription, SettingGroup::Misc,
      kAddictingExamples},
@@ -385,7 +400,7 @@ constexpr RuleRow kRows[] = {
     {"Touristic", RuleMap::Chunk, nullptr, &touristic_new, kTouristicDescription, SettingGroup::Dialect,
      kTouristicExamples},
     {"MultipleFrequencyAdverbs", RuleMap::Plain, &multiple_frequency_adverbs_new, nullptr, kFrequencyDescription,
-     SettingGroup::Style},
+     SettingGroup::Style, kMultipleFrequencyAdverbsExamples},
 };
 
 }  // namespace

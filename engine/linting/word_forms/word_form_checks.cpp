@@ -8,6 +8,7 @@
 #include "engine/expr/fixed_phrase.h"
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"
+#include "engine/expr/steps.h"
 #include "engine/expr_linter/case_copy.h"
 #include "engine/expr_linter/expr_linter.h"
 #include "engine/lexing/char_class.h"
@@ -350,12 +351,77 @@ size_t whole_word_count(Chars source, Chars word, size_t enough, bool inside_sen
   return n;
 }
 
-// A name the text writes in small letters again and again, and never as the
-// dictionary has it but where a sentence opens ("britney", a program, beside
-// the name "Britney"), is written so on purpose.
+// The names of days and months: no text writes them small on purpose.
+bool calendar_name(Chars word) {
+  static const WordList names{"monday", "tuesday", "wednesday", "thursday", "friday",   "saturday",
+                              "sunday", "january", "february",  "march",    "april",    "june",
+                              "july",   "august",  "september", "october",  "november", "december"};
+  return names.has_folded(word);
+}
+
+// A name the text writes in small letters again and again, and its
+// dictionary's form hardly ever mid-sentence ("britney", a program, beside
+// the name "Britney"), is written so on purpose. A small form once among
+// capitalised uses is a slip.
 bool kept_in_small_letters(Chars source, Chars word, Chars canonical) {
-  constexpr size_t kTimes = 3;
-  return whole_word_count(source, word, kTimes, false) >= kTimes && whole_word_count(source, canonical, 1, true) == 0;
+  if (calendar_name(word)) return false;
+  constexpr size_t kEnough = 64;
+  const size_t small = whole_word_count(source, word, kEnough, false);
+  if (small < 2) return false;
+  const size_t capitalised = whole_word_count(source, canonical, kEnough, true);
+  return capitalised == 0 || small >= 3 * capitalised + 3;
+}
+
+// Whether `at` opens its line, or its list item's text ("- mips: ...").
+bool opens_its_line(Chars source, size_t at) {
+  size_t i = at;
+  if (i > 1 && source[i - 1] == U' ') {
+    size_t j = i - 1;
+    const char32_t mark = source[j - 1];
+    if (mark == U'-' || mark == U'*' || mark == U'+') {
+      i = j - 1;
+    } else if (mark == U'.' || mark == U')') {
+      j -= 1;
+      while (j > 0 && source[j - 1] >= U'0' && source[j - 1] <= U'9') --j;
+      if (j < i - 2) i = j;
+    }
+  }
+  while (i > 0 && source[i - 1] == U' ') --i;
+  return i == 0 || source[i - 1] == U'\n';
+}
+
+// Where the word stands in the text as a mention or as a part of a name
+// written as the thing is named, not as a word of the sentence: a value in
+// quotes ('italian'), a setting's key (id=2), an optional part of a word
+// ("(un)subscription"), a part of a dotted name ("comp.os.linux"), a term
+// that opens its paragraph before a colon ("mips: the MIPS port").
+bool written_as_named(Chars source, Span span) {
+  const char32_t none = U' ';
+  const char32_t before = span.start > 0 ? source[span.start - 1] : U'\n';
+  const char32_t before2 = span.start > 1 ? source[span.start - 2] : none;
+  const char32_t after = span.end < source.size() ? source[span.end] : none;
+  const char32_t after2 = span.end + 1 < source.size() ? source[span.end + 1] : none;
+  const auto opening_quote = [](char32_t c) { return c == U'"' || c == U'\'' || c == U'\u201C' || c == U'\u2018'; };
+  const auto closing_quote = [](char32_t c) { return c == U'"' || c == U'\'' || c == U'\u201D' || c == U'\u2019'; };
+  if (opening_quote(before) && closing_quote(after)) return true;
+  if (after == U'=' || before == U'=') return true;
+  if (before == U'(' && after == U')' && is_alphabetic(after2)) return true;
+  if ((after == U'.' && (is_alphanumeric(after2) || after2 == U'*')) || (before == U'.' && is_alphanumeric(before2)))
+    return true;
+  return after == U':' && opens_its_line(source, span.start);
+}
+
+// A capitalised word beside another ("Bo Peep", "Al Gore"): a part of a name,
+// whatever initialism its letters also spell.
+bool part_of_capitalised_name(const Match& m) {
+  const auto title_word = [&](const Token& t) {
+    if (!t.kind.is_word()) return false;
+    const Chars w = span_content(t.span, m.source);
+    return w.size() >= 2 && w[0] >= U'A' && w[0] <= U'Z' && w[1] >= U'a' && w[1] <= U'z';
+  };
+  const Tokens before = m.before(), after = m.after();
+  return (after.size() >= 2 && after[0].kind.is_whitespace() && title_word(after[1])) ||
+         (before.size() >= 2 && before.back().kind.is_whitespace() && title_word(before[before.size() - 2]));
 }
 
 // "PEs", "CDs": the plural of an initialism keeps its capitals, whatever a
@@ -365,7 +431,17 @@ bool initialism_plural(Chars word) {
   return std::all_of(word.begin(), word.end() - 1, [](char32_t c) { return c >= U'A' && c <= U'Z'; });
 }
 
-std::optional<Lint> orthographic_consistency_body(const Match& m) {
+// Capitals after the first letter beside small ones ("LaTeX", "PReP").
+bool mixed_case(Chars word) {
+  bool inner_capital = false, small = false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (word[i] >= U'a' && word[i] <= U'z') small = true;
+    if (i > 0 && word[i] >= U'A' && word[i] <= U'Z') inner_capital = true;
+  }
+  return inner_capital && small;
+}
+
+std::optional<Lint> orthographic_finding(const Match& m) {
   const Tokens before = m.before();
   const Tokens after = m.after();
   if (m.context && ((!before.empty() && before.back().kind.is_punctuation_kind(PunctuationKind::Hyphen)) ||
@@ -381,6 +457,7 @@ std::optional<Lint> orthographic_consistency_body(const Match& m) {
   if (!data) return std::nullopt;
   const Chars word = m.text(0);
   if (initialism_plural(word)) return std::nullopt;
+  if (written_as_named(m.source, m[0].span)) return std::nullopt;
   // The pronoun "i" is CapitalizePersonalPronouns' to report, once.
   if (word.size() == 1 && word[0] == U'i') return std::nullopt;
   const OrthographyFlags written = orth_flags_from_chars(word);
@@ -388,7 +465,7 @@ std::optional<Lint> orthographic_consistency_body(const Match& m) {
   using F = OrthographyFlags;
   // An initialism read as a word is often written with one capital
   // ("Telnet", "Nasa"); only small letters throughout are a slip.
-  const bool title_word = intersects(written, F::TITLECASE) && word.size() >= 4;
+  const bool title_word = intersects(written, F::TITLECASE) && (word.size() >= 4 || part_of_capitalised_name(m));
   if (intersects(stored, F::ALLCAPS) && !intersects(stored, F::LOWERCASE) && !intersects(stored, F::UPPER_CAMEL) &&
       !intersects(written, F::ALLCAPS) && !title_word) {
     CharVec upper = chars_of(word);
@@ -404,6 +481,12 @@ std::optional<Lint> orthographic_consistency_body(const Match& m) {
   // Capitals inside a name the dictionary writes with one ("SourceForge"
   // beside "Sourceforge") are the writer's own, not a slip.
   const bool inner_capitals = intersects(written, F::UPPER_CAMEL) && intersects(stored, F::TITLECASE);
+  // Capitals inside a word the dictionary writes small ("PostScript",
+  // "LaTeX", "PReP" beside "postscript", "latex", "prep") make a name the
+  // writer chose: neither the dictionary's word nor a slip of it.
+  if (intersects(stored, F::LOWERCASE) && !intersects(stored, F::TITLECASE | F::UPPER_CAMEL | F::LOWER_CAMEL) &&
+      mixed_case(word))
+    return std::nullopt;
   if (count == 1 && !inner_capitals) {
     if (const std::optional<Chars> canonical = stored_spelling(); canonical && letters_differ(word, *canonical))
       return lint_of(m[0].span, LintKind::Capitalization, 31,
@@ -418,6 +501,14 @@ std::optional<Lint> orthographic_consistency_body(const Match& m) {
                      {Suggestion::replace_with(chars_of(*canonical))});
   }
   return std::nullopt;
+}
+
+// A word the text also writes as code, in this very form (`sid`, a release;
+// `bo`), is the name of a thing, written as it is named.
+std::optional<Lint> orthographic_consistency_body(const Match& m) {
+  std::optional<Lint> found = orthographic_finding(m);
+  if (found && !calendar_name(m.text(0)) && written_as_code(m.source, m.text(0))) return std::nullopt;
+  return found;
 }
 
 std::shared_ptr<const ExprLinter> orthographic_consistency_new(const RuleInputs& inputs) {

@@ -9,6 +9,8 @@
  *   ghostTextField, ghostTextTab      editor extensions
  *   setGhost                          the effect {text, loading, pos}
  *   startUnblocker(pane, position), clearGhostText(pane)
+ *   abortGhostText(pane)              a closing pane: the request stops, the editor is left alone
+ *   ghostTextOf(pane)                 the continuation on show, null while none or loading
  *   joinContinuation(before, answer)   the shown and inserted text: one space between
  *   continueText(before, signal, config), CONTINUATION_PROMPT
  */
@@ -34,6 +36,30 @@ export interface GhostState {
 }
 
 export const setGhost = StateEffect.define<GhostState>();
+
+// Each pane's continuation, kept here rather than on the pane: nothing else reads it.
+interface PaneGhost extends GhostState {
+  controller: AbortController | null;
+}
+const ghosts = new WeakMap<Pane, PaneGhost>();
+
+function ghostOf(pane: Pane): PaneGhost {
+  let ghost = ghosts.get(pane);
+  if (!ghost) {
+    ghost = { text: null, loading: false, pos: 0, controller: null };
+    ghosts.set(pane, ghost);
+  }
+  return ghost;
+}
+
+export const ghostTextOf = (pane: Pane): string | null => ghosts.get(pane)?.text ?? null;
+
+export function abortGhostText(pane: Pane): void {
+  const ghost = ghosts.get(pane);
+  if (!ghost) return;
+  ghost.controller?.abort();
+  ghost.controller = null;
+}
 
 class GhostWidget extends WidgetType {
   constructor(readonly text: string | null, readonly loading: boolean) {
@@ -92,11 +118,12 @@ function paneOf(view: EditorView): Pane | undefined {
 
 function acceptGhost(view: EditorView): boolean {
   const pane = paneOf(view);
-  if (!pane || pane.ghostText === null || pane.ghostLoading) return false;
-  const text = pane.ghostText;
-  const at = Math.min(pane.ghostPos, view.state.doc.length);
-  pane.ghostText = null;
-  pane.ghostController = null;
+  const ghost = pane && ghosts.get(pane);
+  if (!ghost || ghost.text === null || ghost.loading) return false;
+  const text = ghost.text;
+  const at = Math.min(ghost.pos, view.state.doc.length);
+  ghost.text = null;
+  ghost.controller = null;
   view.dispatch({
     changes: { from: at, insert: text },
     selection: { anchor: at + text.length },
@@ -109,7 +136,8 @@ function acceptGhost(view: EditorView): boolean {
 
 function dismissGhost(view: EditorView): boolean {
   const pane = paneOf(view);
-  if (!pane || (pane.ghostText === null && !pane.ghostLoading)) return false;
+  const ghost = pane && ghosts.get(pane);
+  if (!pane || !ghost || (ghost.text === null && !ghost.loading)) return false;
   clearGhostText(pane);
   return true;
 }
@@ -117,11 +145,12 @@ function dismissGhost(view: EditorView): boolean {
 export const ghostTextTab: Extension = keymap.of([{ key: 'Tab', run: acceptGhost }, { key: 'Escape', run: dismissGhost }]);
 
 export function clearGhostText(pane: Pane): void {
-  if (pane.ghostText === null && !pane.ghostLoading) return;
-  pane.ghostController?.abort();
-  pane.ghostText = null;
-  pane.ghostLoading = false;
-  pane.ghostController = null;
+  const ghost = ghosts.get(pane);
+  if (!ghost || (ghost.text === null && !ghost.loading)) return;
+  ghost.controller?.abort();
+  ghost.text = null;
+  ghost.loading = false;
+  ghost.controller = null;
   if (pane.view && !pane.disposed) pane.view.dispatch({ effects: setGhost.of({ text: null, loading: false, pos: 0 }) });
 }
 
@@ -141,7 +170,7 @@ const CONTEXT_CHARS = 2000;
 const consenting = new WeakSet<Pane>();
 
 export async function startUnblocker(pane: Pane, position: number): Promise<void> {
-  if (consenting.has(pane) || pane.ghostLoading) return;
+  if (consenting.has(pane) || ghosts.get(pane)?.loading) return;
   const view = pane.view;
   if (!view) return;
   const state = view.state;
@@ -178,10 +207,11 @@ export async function startUnblocker(pane: Pane, position: number): Promise<void
   const errorId = 'ghost-error:' + pane.id;
   removeAlert(errorId);
   const controller = new AbortController();
-  pane.ghostLoading = true;
-  pane.ghostText = null;
-  pane.ghostPos = start;
-  pane.ghostController = controller;
+  const ghost = ghostOf(pane);
+  ghost.loading = true;
+  ghost.text = null;
+  ghost.pos = start;
+  ghost.controller = controller;
   view.dispatch({
     changes: { from: start, to: position },
     selection: { anchor: start },
@@ -192,15 +222,15 @@ export async function startUnblocker(pane: Pane, position: number): Promise<void
   const afterSelection = view.state.selection;
   const before = afterDoc.sliceString(Math.max(0, start - CONTEXT_CHARS), start);
   const current = (): boolean => live() && view.state.doc === afterDoc && view.state.selection.eq(afterSelection)
-    && pane.ghostController === controller && !controller.signal.aborted && pane.ghostLoading;
+    && ghost.controller === controller && !controller.signal.aborted && ghost.loading;
   try {
     const answer = await continueText(before, controller.signal, config);
     if (!current()) return;
-    pane.ghostLoading = false;
-    pane.ghostText = joinContinuation(afterDoc.sliceString(afterDoc.lineAt(start).from, start), answer);
-    view.dispatch({ effects: setGhost.of({ text: pane.ghostText, loading: false, pos: start }) });
+    ghost.loading = false;
+    ghost.text = joinContinuation(afterDoc.sliceString(afterDoc.lineAt(start).from, start), answer);
+    view.dispatch({ effects: setGhost.of({ text: ghost.text, loading: false, pos: start }) });
   } catch (error) {
-    if (isAbortError(error) || !live() || pane.ghostController !== controller) return;
+    if (isAbortError(error) || !live() || ghost.controller !== controller) return;
     console.error('The continuation failed', error);
     const message = error instanceof Error ? error.message : '';
     // The "+++" is gone by now: the reason stays until the writer dismisses it

@@ -6,25 +6,25 @@
  * parts (ghost text, critique marks), the palette's AI mode and its board commands.
  * wiring.ts runs installAi() once.
  */
-import { provideAiServices } from '../services/ai';
-import { registerEditorSeams } from '../editor/seams';
-import { registerPaletteAi } from '../palette/palette';
+import { aiServiceSlots } from '../services/ai';
+import { editorSeamSlots } from '../editor/seams';
+import { paletteAiSlot } from '../palette/palette';
 import { paletteHookSlots } from '../palette/command-hooks';
-import { provideAll } from '../foundation/registry';
+import { provide, provideAll } from '../foundation/registry';
 import { loadAiConfig } from './client';
-import { clearGhostText, ghostTextField, ghostTextTab, startUnblocker } from './ghost-text';
+import { abortGhostText, clearGhostText, ghostTextField, ghostTextTab, startUnblocker } from './ghost-text';
 import { paletteQuestion } from './palette-question';
 import { applyAiSettings, findLocalModels, refreshKeyField, removeSavedKey, saveAndTestAi } from './settings';
 import {
   detachSoundingBoard, installSoundingBoard, showSoundingBoardPanel, soundingBoardLifecycle, toggleSoundingBoard,
 } from './sounding-board-panel';
 import {
-  closeFocusedReviewPanel, closeReviewFor, closeReviewPanel, critiqueExtensions, critiqueMarksChanged, hideReviewPanel,
+  closeFocusedReviewPanel, closeReviewFor, isReviewOpenFor, closeReviewPanel, critiqueExtensions, critiqueMarksChanged, hideReviewPanel,
   refreshReviewContext, renderCritiqueList, resetStructuralReview, runStructuralReview, showReviewFor, toggleStructuralReview,
 } from './structural-review';
 
 export function installAi(): void {
-  provideAiServices({
+  provideAll(aiServiceSlots, {
     loadAiConfig,
     saveAiSettings: applyAiSettings,
     refreshAiKeyField: refreshKeyField,
@@ -41,11 +41,13 @@ export function installAi(): void {
     closeFocusedReviewPanel,
     resetStructuralReview,
   });
-  registerEditorSeams({
+  provideAll(editorSeamSlots, {
     ghostTextField,
     ghostTextTab,
     clearGhostText,
+    abortGhostText,
     startUnblocker: (pane, position) => void startUnblocker(pane, position),
+    isReviewOpenFor,
     critiqueExtensions,
     critiqueMarksChanged,
     refreshReviewList: renderCritiqueList,
@@ -54,7 +56,7 @@ export function installAi(): void {
     showReviewFor,
     hideReviewPanel,
   });
-  registerPaletteAi(paletteQuestion);
+  provide(paletteAiSlot, paletteQuestion);
   provideAll(paletteHookSlots, { detachSoundingBoard: () => void detachSoundingBoard() });
   installSoundingBoard();
 }

@@ -12,6 +12,7 @@
  *   SnapshotView: the part of a snapshot these controls read
  */
 import { isLoopbackHostname } from './loopback';
+import { el } from '../foundation/element';
 
 export const FIND_LOCAL_EVENT = 'mossquill:find-local-ai';
 export const EMPTY_TEXT = 'Ask about your draft. Each message is sent with your chosen context and this conversation to the destination below.';
@@ -78,12 +79,7 @@ const ICONS: Record<string, string[]> = {
 };
 
 export function iconButton(id: string, label: string, icon: keyof typeof ICONS): HTMLButtonElement {
-  const button = document.createElement('button');
-  button.type = 'button';
-  button.id = id;
-  button.className = 'sb-icon-button';
-  button.setAttribute('aria-label', label);
-  button.title = label;
+  const button = el('button', { class: 'sb-icon-button', attrs: { type: 'button', id, 'aria-label': label, title: label } });
   const svg = document.createElementNS(SVG, 'svg');
   svg.setAttribute('width', '16');
   svg.setAttribute('height', '16');
@@ -103,81 +99,55 @@ export function iconButton(id: string, label: string, icon: keyof typeof ICONS):
 }
 
 export function scopeControls(prefix: string): HTMLElement {
-  const box = document.createElement('div');
-  box.className = 'sb-scope';
-  const label = document.createElement('label');
-  label.className = 'visually-hidden';
-  label.htmlFor = `${prefix}-scope`;
-  label.textContent = 'Context';
-  const select = document.createElement('select');
-  select.id = `${prefix}-scope`;
-  select.className = 'sb-scope sb-scope-select';
-  for (const [value, text] of [['section', 'Current section'], ['selection', 'Selection'], ['document', 'Document'], ['none', 'None']]) {
-    const option = document.createElement('option');
-    option.value = value;
-    option.textContent = text;
-    select.appendChild(option);
-  }
-  box.append(label, select, iconButton(`${prefix}-new`, 'New conversation', 'plus'));
-  return box;
+  const scopes = [['section', 'Current section'], ['selection', 'Selection'], ['document', 'Document'], ['none', 'None']];
+  return el(
+    'div',
+    { class: 'sb-scope' },
+    el('label', { class: 'visually-hidden', attrs: { for: `${prefix}-scope` }, text: 'Context' }),
+    el(
+      'select',
+      { class: 'sb-scope sb-scope-select', attrs: { id: `${prefix}-scope` } },
+      ...scopes.map(([value, text]) => el('option', { attrs: { value }, text })),
+    ),
+    iconButton(`${prefix}-new`, 'New conversation', 'plus'),
+  );
 }
 
 export function statusArea(prefix: string, withFind: boolean): HTMLElement {
-  const box = document.createElement('div');
-  box.className = 'sb-status';
-  const row = document.createElement('div');
-  row.className = 'sb-context-row';
-  const context = document.createElement('div');
-  context.id = `${prefix}-context`;
-  context.className = 'sb-context-row sb-context';
-  context.setAttribute('aria-live', 'polite');
-  const doc = document.createElement('span');
-  doc.className = 'sb-context-doc';
-  const detail = document.createElement('span');
-  detail.className = 'sb-context-detail';
-  context.append(doc, detail);
-  row.appendChild(context);
-  if (withFind) {
-    const find = document.createElement('button');
-    find.type = 'button';
-    find.id = `${prefix}-find-local`;
-    find.className = 'sb-link-button';
-    find.textContent = 'Find a local model';
-    find.hidden = true;
-    row.appendChild(find);
-  }
-  const destination = document.createElement('button');
-  destination.type = 'button';
-  destination.id = `${prefix}-destination`;
-  destination.className = 'sb-destination';
-  destination.setAttribute('aria-expanded', 'false');
-  destination.setAttribute('aria-controls', `${prefix}-destination-full`);
-  row.appendChild(destination);
-  const full = document.createElement('p');
-  full.id = `${prefix}-destination-full`;
-  full.className = 'sb-destination-full';
-  full.hidden = true;
-  box.append(row, full);
-  return box;
+  const context = el(
+    'div',
+    { class: 'sb-context-row sb-context', attrs: { id: `${prefix}-context`, 'aria-live': 'polite' } },
+    el('span', { class: 'sb-context-doc' }),
+    el('span', { class: 'sb-context-detail' }),
+  );
+  const find = withFind
+    && el('button', {
+      class: 'sb-link-button',
+      attrs: { type: 'button', id: `${prefix}-find-local`, hidden: true },
+      text: 'Find a local model',
+    });
+  const destination = el('button', {
+    class: 'sb-destination',
+    attrs: { type: 'button', id: `${prefix}-destination`, 'aria-expanded': 'false', 'aria-controls': `${prefix}-destination-full` },
+  });
+  return el(
+    'div',
+    { class: 'sb-status' },
+    el('div', { class: 'sb-context-row' }, context, find, destination),
+    el('p', { class: 'sb-destination-full', attrs: { id: `${prefix}-destination-full`, hidden: true } }),
+  );
 }
 
 export function cancelButton(prefix: string): HTMLButtonElement {
-  const button = document.createElement('button');
-  button.type = 'button';
-  button.id = `${prefix}-cancel`;
-  button.className = 'sb-cancel';
-  button.textContent = 'Cancel response';
-  button.hidden = true;
-  button.disabled = true;
-  return button;
+  return el('button', {
+    class: 'sb-cancel',
+    attrs: { type: 'button', id: `${prefix}-cancel`, hidden: true, disabled: true },
+    text: 'Cancel response',
+  });
 }
 
 export function emptyText(prefix: string): HTMLElement {
-  const p = document.createElement('p');
-  p.id = `${prefix}-empty`;
-  p.className = 'sb-empty';
-  p.textContent = EMPTY_TEXT;
-  return p;
+  return el('p', { class: 'sb-empty', attrs: { id: `${prefix}-empty` }, text: EMPTY_TEXT });
 }
 
 const byId = <T extends HTMLElement>(id: string): T | null => document.getElementById(id) as T | null;
@@ -251,10 +221,7 @@ export function renderSoundingBoardControls(prefix: string, snapshot: SnapshotVi
 export function renderConversation(log: HTMLElement, snapshot: SnapshotView, bubble: (role: string) => string): void {
   const nodes: HTMLElement[] = [];
   const add = (role: string, text: string): void => {
-    const div = document.createElement('div');
-    div.className = bubble(role);
-    div.textContent = text;
-    nodes.push(div);
+    nodes.push(el('div', { class: bubble(role), text }));
   };
   for (const turn of snapshot.history) add(turn.role, turn.text);
   for (const pending of snapshot.inFlight) {

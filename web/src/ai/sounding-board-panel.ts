@@ -15,6 +15,7 @@ import { recordDiagnostic } from '../foundation/diagnostics';
 import { addPersistentMessage, showStatus } from '../foundation/status';
 import { setInert, updateInertState } from '../foundation/overlays';
 import { focusActiveEditor } from '../foundation/focus';
+import { el } from '../foundation/element';
 import { reasonOf } from '../native/failure';
 import { CONSENT_DESCRIPTIONS, requestAiConsent } from './client';
 import { SoundingBoard, SoundingBoardWindowLifecycle, isScope, type SoundingBoardSnapshot } from './sounding-board-model';
@@ -40,51 +41,41 @@ let flowRunning = false;
 const byId = <T extends HTMLElement>(id: string): T | null => document.getElementById(id) as T | null;
 
 function buildPanel(): HTMLElement {
-  const root = document.createElement('section');
-  root.id = 'sounding-board';
-  root.className = 'sounding-board-container';
-  root.setAttribute('role', 'dialog');
-  root.setAttribute('aria-modal', 'false');
-  root.setAttribute('aria-labelledby', 'sb-title');
-  root.setAttribute('aria-hidden', 'true');
+  const header = el(
+    'header',
+    { class: 'sb-panel-header' },
+    el('h2', { class: 'sb-title', attrs: { id: 'sb-title' }, text: 'Sounding board' }),
+    scopeControls(PREFIX),
+    el(
+      'div',
+      { class: 'sb-panel-buttons' },
+      iconButton('sb-detach', 'Detach Sounding Board', 'detach'),
+      iconButton('sb-close', 'Close Sounding Board', 'close'),
+    ),
+  );
+  const box = el('textarea', {
+    class: 'sb-input',
+    attrs: { id: 'sb-input', rows: 1, maxlength: 10_000, placeholder: 'Ask about your draft…', 'aria-label': 'Message the Sounding Board' },
+  });
+  const inputArea = el(
+    'div',
+    { class: 'sb-input-area' },
+    statusArea(PREFIX, true),
+    el('div', { class: 'sb-compose' }, box, cancelButton(PREFIX)),
+    el('p', { class: 'sb-error', attrs: { id: 'sb-input-status', role: 'status' } }),
+  );
+  const root = el(
+    'section',
+    {
+      class: 'sounding-board-container',
+      attrs: { id: 'sounding-board', role: 'dialog', 'aria-modal': 'false', 'aria-labelledby': 'sb-title', 'aria-hidden': 'true' },
+    },
+    header,
+    emptyText(PREFIX),
+    el('div', { class: 'sb-history', attrs: { id: 'sb-chat-history', role: 'log', 'aria-live': 'polite' } }),
+    inputArea,
+  );
   setInert(root, true);
-
-  const header = document.createElement('header');
-  header.className = 'sb-panel-header';
-  const title = document.createElement('h2');
-  title.id = 'sb-title';
-  title.className = 'sb-title';
-  title.textContent = 'Sounding board';
-  const buttons = document.createElement('div');
-  buttons.className = 'sb-panel-buttons';
-  buttons.append(iconButton('sb-detach', 'Detach Sounding Board', 'detach'), iconButton('sb-close', 'Close Sounding Board', 'close'));
-  header.append(title, scopeControls(PREFIX), buttons);
-
-  const log = document.createElement('div');
-  log.id = 'sb-chat-history';
-  log.className = 'sb-history';
-  log.setAttribute('role', 'log');
-  log.setAttribute('aria-live', 'polite');
-
-  const inputArea = document.createElement('div');
-  inputArea.className = 'sb-input-area';
-  const compose = document.createElement('div');
-  compose.className = 'sb-compose';
-  const box = document.createElement('textarea');
-  box.id = 'sb-input';
-  box.className = 'sb-input';
-  box.rows = 1;
-  box.maxLength = 10_000;
-  box.placeholder = 'Ask about your draft…';
-  box.setAttribute('aria-label', 'Message the Sounding Board');
-  compose.append(box, cancelButton(PREFIX));
-  const status = document.createElement('p');
-  status.id = 'sb-input-status';
-  status.className = 'sb-error';
-  status.setAttribute('role', 'status');
-  inputArea.append(statusArea(PREFIX, true), compose, status);
-
-  root.append(header, emptyText(PREFIX), log, inputArea);
   return root;
 }
 

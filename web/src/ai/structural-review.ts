@@ -9,12 +9,14 @@
  *   toggleStructuralReview(pane), openReviewPanel(pane), closeReviewPanel(pane), hideReviewPanel()
  *   runStructuralReview(pane), refreshReviewContext(pane), renderCritiqueList(pane)
  *   closeReviewFor(pane, close), closeFocusedReviewPanel(), resetStructuralReview()
+ *   isReviewOpenFor(pane)       whether the pane's review is open (its panel shows while the pane is active)
  *   reviewScopeOf(view, kind), mapMarks(...)  (pure parts, for tests)
  */
 import { type Extension, type Range, StateEffect, StateField } from '@codemirror/state';
 import { Decoration, type DecorationSet, EditorView, type ViewUpdate } from '@codemirror/view';
 import { activePane, appState, type Pane } from '../state/app-state';
 import { setInert, updateInertState } from '../foundation/overlays';
+import { el } from '../foundation/element';
 import {
   type AiConfig, type CritiqueEntry, CONSENT_DESCRIPTIONS, loadAiConfig, requestAiConsent, requestCritiques,
 } from './client';
@@ -111,6 +113,25 @@ interface ReviewSession {
 }
 
 const sessions = new Map<Pane, ReviewSession>();
+
+// Whether a pane's review is open and what it found; kept here rather than on the
+// pane, and kept while the pane's editor is rebuilt.
+interface PaneReview {
+  open: boolean;
+  critiques: Critique[];
+}
+const reviews = new WeakMap<Pane, PaneReview>();
+
+function reviewOf(pane: Pane): PaneReview {
+  let review = reviews.get(pane);
+  if (!review) {
+    review = { open: false, critiques: [] };
+    reviews.set(pane, review);
+  }
+  return review;
+}
+
+export const isReviewOpenFor = (pane: Pane): boolean => reviews.get(pane)?.open === true;
 let panelPane: Pane | null = null;
 let layout: 'side' | 'sheet' | 'cover' | null = null;
 let observer: ResizeObserver | null = null;
@@ -126,7 +147,7 @@ function paneLive(pane: Pane): boolean {
 function isCurrent(pane: Pane, s: ReviewSession | undefined = sessions.get(pane)): boolean {
   return !!s && sessions.get(pane) === s && paneLive(pane) && pane.view === s.view && pane.file === s.file
     && appState.workspaceDir === s.directory && appState.workspaceGeneration === s.workspace
-    && activePane() === pane && pane.reviewOpen && panelPane === pane && panelEl() === s.panel && listEl() === s.list;
+    && activePane() === pane && isReviewOpenFor(pane) && panelPane === pane && panelEl() === s.panel && listEl() === s.list;
 }
 
 function scopeKind(): string {
@@ -300,7 +321,7 @@ export function openReviewPanel(pane: Pane): void {
     };
     sessions.set(pane, s);
   }
-  pane.reviewOpen = true;
+  reviewOf(pane).open = true;
   panelPane = pane;
   pane.el.appendChild(panel);
   panel.classList.add('active');
@@ -322,7 +343,7 @@ export function openReviewPanel(pane: Pane): void {
 }
 
 export function closeReviewPanel(pane: Pane): void {
-  pane.reviewOpen = false;
+  reviewOf(pane).open = false;
   const s = sessions.get(pane);
   if (s) stopRun(s);
   if (panelPane !== pane) return;
@@ -333,7 +354,7 @@ export function closeReviewPanel(pane: Pane): void {
 }
 
 export function toggleStructuralReview(pane: Pane): void {
-  if (pane.reviewOpen && panelPane === pane) closeReviewPanel(pane);
+  if (isReviewOpenFor(pane) && panelPane === pane) closeReviewPanel(pane);
   else openReviewPanel(pane);
 }
 
@@ -353,7 +374,7 @@ export function refreshReviewContext(pane: Pane): void {
 }
 
 function critiquesOf(pane: Pane): Critique[] {
-  return pane.critiques as Critique[];
+  return reviewOf(pane).critiques;
 }
 
 function replaceMarks(view: EditorView, marks: CritiqueMark[]): void {
@@ -434,7 +455,7 @@ export async function runStructuralReview(pane: Pane): Promise<void> {
       });
       return critique;
     });
-    pane.critiques = critiques;
+    reviewOf(pane).critiques = critiques;
     s.message = critiques.length === 0 ? 'No structural concerns returned for this scope.' : '';
     replaceMarks(view, marks);
   } catch {
@@ -452,54 +473,46 @@ export async function runStructuralReview(pane: Pane): Promise<void> {
 }
 
 function card(pane: Pane, s: ReviewSession, critique: Critique, mark: CritiqueMark | undefined): HTMLElement {
-  const box = document.createElement('div');
-  box.className = 'critique-card';
-  box.dataset.critiqueId = critique.id;
-  const badge = document.createElement('span');
-  badge.className = 'critique-badge';
-  if (critique.state === 'unanchored') badge.textContent = 'Unanchored';
-  else if (critique.state === 'stale') {
-    badge.textContent = 'Edited';
-    badge.classList.add('critique-badge-stale');
-  } else badge.textContent = critique.category;
-  const open = document.createElement('button');
-  open.type = 'button';
-  open.className = 'critique-open';
-  open.disabled = !mark;
-  const quote = document.createElement('span');
-  quote.className = 'critique-quote';
-  quote.textContent = critique.quote;
-  const feedback = document.createElement('span');
-  feedback.className = 'critique-feedback-text';
-  feedback.textContent = critique.feedback;
-  open.append(quote, feedback);
-  open.addEventListener('click', () => {
+  const badge = critique.state === 'unanchored' ? el('span', { class: 'critique-badge', text: 'Unanchored' })
+    : critique.state === 'stale' ? el('span', { class: 'critique-badge critique-badge-stale', text: 'Edited' })
+    : el('span', { class: 'critique-badge', text: critique.category });
+  const openMark = () => {
     const current = critiquesOf(pane).find((c) => c.id === critique.id);
     const now = s.view.state.field(critiqueMarkField, false)?.find((m) => m.critiqueId === critique.id);
     if (!current || current.state === 'resolved' || !now) return;
     if (layout === 'cover') closeReviewPanel(pane);
     s.view.dispatch({ selection: { anchor: now.from, head: now.to }, effects: EditorView.scrollIntoView(now.from, { y: 'center' }) });
     s.view.focus();
-  });
-  const ignore = document.createElement('button');
-  ignore.type = 'button';
-  ignore.className = 'critique-ignore';
-  ignore.textContent = 'Ignore';
-  ignore.setAttribute('aria-label', 'Ignore this critique');
-  ignore.addEventListener('click', () => {
+  };
+  const ignore = () => {
     critique.state = 'resolved';
     const remaining = s.view.state.field(critiqueMarkField, false) ?? [];
     replaceMarks(s.view, remaining.filter((m) => m.critiqueId !== critique.id));
     renderCritiqueList(pane);
-  });
-  box.append(badge, open, ignore);
-  return box;
+  };
+  return el(
+    'div',
+    { class: 'critique-card', attrs: { 'data-critique-id': critique.id } },
+    badge,
+    el(
+      'button',
+      { class: 'critique-open', attrs: { type: 'button', disabled: !mark }, on: { click: openMark } },
+      el('span', { class: 'critique-quote', text: critique.quote }),
+      el('span', { class: 'critique-feedback-text', text: critique.feedback }),
+    ),
+    el('button', {
+      class: 'critique-ignore',
+      attrs: { type: 'button', 'aria-label': 'Ignore this critique' },
+      text: 'Ignore',
+      on: { click: ignore },
+    }),
+  );
 }
 
 export function renderCritiqueList(pane: Pane): void {
   const s = sessions.get(pane);
   if (!s) {
-    if (pane.reviewOpen && activePane() === pane) openReviewPanel(pane);
+    if (isReviewOpenFor(pane) && activePane() === pane) openReviewPanel(pane);
     return;
   }
   if (!isCurrent(pane, s)) return;
@@ -514,12 +527,7 @@ export function renderCritiqueList(pane: Pane): void {
   const unresolved = critiques.filter((c) => c.state !== 'resolved');
   const message = s.message !== '' ? s.message
     : unresolved.length === 0 ? 'Choose a scope, check the destination, then Run review. Opening this panel sends no text.' : '';
-  if (message !== '') {
-    const p = document.createElement('p');
-    p.className = 'critique-message';
-    p.textContent = message;
-    nodes.push(p);
-  }
+  if (message !== '') nodes.push(el('p', { class: 'critique-message', text: message }));
   for (const c of unresolved) nodes.push(card(pane, s, c, marks.find((m) => m.critiqueId === c.id)));
   s.list.replaceChildren(...nodes);
 }
@@ -528,7 +536,7 @@ export function closeReviewFor(pane: Pane, close: boolean): void {
   if (panelPane === pane) hidePanelElement();
   returnPanelToRoot();
   if (close) {
-    pane.reviewOpen = false;
+    reviewOf(pane).open = false;
     const s = sessions.get(pane);
     if (s) stopRun(s);
     sessions.delete(pane);

@@ -7,7 +7,7 @@
  *
  * Exported API
  *   grammarExtensions()                 the extensions, in order
- *   configureGrammarChecks(hooks)       pane-for(view) and notify(text)
+ *   grammarHookSlots                    pane-for(view) and notify(text)
  *   recheckAllGrammar()                 every live view checks now
  *   applySuggestion(view, id, text), ignoreIssue(view, id)
  *   showIssueAtCursor(view), goToIssue(view, direction)
@@ -33,6 +33,8 @@ import {
 } from '@codemirror/view';
 import { recordDiagnostic } from '../foundation/diagnostics';
 import { withKeyLabels } from '../foundation/key-labels';
+import { groupView, slotGroup } from '../foundation/registry';
+import { el } from '../foundation/element';
 import { readStored } from '../state/app-state';
 import { call } from '../native/api';
 
@@ -57,15 +59,13 @@ export function issueKey(issue: Pick<PlacedGrammarIssue, 'kind' | 'message' | 't
   return `${issue.kind}\u0000${issue.message}\u0000${issue.text}`;
 }
 
-interface GrammarHooks {
+// Which pane (id, document) a view shows, null for one closing; the status line.
+export interface GrammarHooks {
   paneFor(view: EditorView): { id: string; file: string | null } | null;
   notify(text: string): void;
 }
-let hooks: GrammarHooks = { paneFor: () => null, notify: () => undefined };
-
-export function configureGrammarChecks(next: GrammarHooks): void {
-  hooks = next;
-}
+export const grammarHookSlots = slotGroup<GrammarHooks>('grammar', { paneFor: true, notify: true });
+const hooks = groupView(grammarHookSlots);
 
 const setIssues = StateEffect.define<PlacedGrammarIssue[]>();
 const removeIssues = StateEffect.define<number[]>();
@@ -411,46 +411,42 @@ function closeAndFocus(view: EditorView): void {
 
 /** The tooltip or panel of an issue; all text goes in as text, never markup. */
 export function issueTooltip(view: EditorView, issue: PlacedGrammarIssue, panel: boolean): HTMLElement {
-  const root = document.createElement('div');
-  root.className = panel ? 'grammar-tooltip grammar-panel' : 'grammar-tooltip';
-  root.setAttribute('role', panel ? 'dialog' : 'group');
-  root.setAttribute('aria-label', `Writing issue: ${issue.message}`);
+  const button = (label: string, className: string, aria: string | null, run: () => void): HTMLButtonElement =>
+    el('button', {
+      class: className,
+      attrs: { type: 'button', 'aria-label': aria },
+      text: label,
+      on: {
+        mousedown: (e) => e.preventDefault(),
+        click: () => {
+          run();
+          closeAndFocus(view);
+        },
+      },
+    });
+  const suggestions = issue.suggestions.map((s) => s === ''
+    ? button('Remove', 'grammar-suggestion', `Remove "${issue.text}"`, () => applySuggestion(view, issue.id, s))
+    : button(s, 'grammar-suggestion', `Replace with "${s}"`, () => applySuggestion(view, issue.id, s)));
+  const root = el(
+    'div',
+    {
+      class: panel ? 'grammar-tooltip grammar-panel' : 'grammar-tooltip',
+      attrs: { role: panel ? 'dialog' : 'group', 'aria-label': `Writing issue: ${issue.message}` },
+    },
+    el(
+      'p',
+      { class: 'grammar-message' },
+      ...messageParts(issue.message).map((part) => (part.code ? el('code', { text: part.text }) : part.text)),
+    ),
+    el(
+      'div',
+      { class: 'grammar-actions' },
+      ...suggestions,
+      button('Ignore', 'grammar-ignore', null, () => ignoreIssue(view, issue.id)),
+    ),
+  );
   // The panel stays within the text column it belongs to.
   root.style.setProperty('--grammar-column', `${Math.floor(view.contentDOM.getBoundingClientRect().width)}px`);
-  const message = document.createElement('p');
-  message.className = 'grammar-message';
-  for (const part of messageParts(issue.message)) {
-    if (part.code) {
-      const code = document.createElement('code');
-      code.textContent = part.text;
-      message.appendChild(code);
-    } else {
-      message.appendChild(document.createTextNode(part.text));
-    }
-  }
-  root.appendChild(message);
-  const actions = document.createElement('div');
-  actions.className = 'grammar-actions';
-  const button = (label: string, className: string, aria: string | null, run: () => void): HTMLButtonElement => {
-    const b = document.createElement('button');
-    b.type = 'button';
-    b.className = className;
-    b.textContent = label;
-    if (aria) b.setAttribute('aria-label', aria);
-    b.addEventListener('mousedown', (e) => e.preventDefault());
-    b.addEventListener('click', () => {
-      run();
-      closeAndFocus(view);
-    });
-    return b;
-  };
-  for (const s of issue.suggestions) {
-    const label = s === '' ? 'Remove' : s;
-    const aria = s === '' ? `Remove "${issue.text}"` : `Replace with "${s}"`;
-    actions.appendChild(button(label, 'grammar-suggestion', aria, () => applySuggestion(view, issue.id, s)));
-  }
-  actions.appendChild(button('Ignore', 'grammar-ignore', null, () => ignoreIssue(view, issue.id)));
-  root.appendChild(actions);
   if (panel) {
     root.addEventListener('keydown', (e) => {
       if (e.key === 'Escape') {

@@ -11,7 +11,7 @@
  *   loadPersonalDictionary()
  *   isPersonalWord(word), addPersonalWord(word, notify)
  *   dictionaryForExport(generation)
- *   setSpellingRefresher(fn)        called after every change of the words
+ *   spellingRefresherSlot           called after every change of the words
  */
 import { addPersistentMessage as queueAlert, removeAlert, setAlert } from '../foundation/status';
 import { recordDiagnostic } from '../foundation/diagnostics';
@@ -19,6 +19,7 @@ import { appState } from '../state/app-state';
 import { call } from '../native/api';
 import { reasonOf } from '../native/failure';
 import type { WorkspaceData } from '../native/commands';
+import { slot, use } from '../foundation/registry';
 
 // What a settings export says of the personal dictionary, and its words when included.
 export type DictionaryExportNote =
@@ -95,11 +96,8 @@ interface State {
 }
 
 let current: State | null = null;
-let refreshSpelling: () => void = () => undefined;
-
-export function setSpellingRefresher(fn: () => void): void {
-  refreshSpelling = fn;
-}
+export const spellingRefresherSlot = slot<() => void>('personalDictionary.refreshSpelling');
+const refreshSpelling = (): void => use(spellingRefresherSlot)();
 
 function isCurrent(state: State): boolean {
   return state === current && state.generation === appState.workspaceGeneration && state.dir === appState.workspaceDir;

@@ -21,7 +21,7 @@
  *   spellingExtensions()       state field + plugin (300 ms after changes)
  *   refreshSpelling            the effect that recomputes at once
  *   addWordAtCursor(view)      the Mod-. command
- *   setWritingCheckHooks(isPersonal, addPersonal, notify)   notify shows that a built checker stopped
+ *   writingCheckHookSlots      the personal words; notify shows that a built checker stopped
  *   wordsIn(text)              the word runs of a text (start, word), for tests
  *   setSpellCheckerForTests(checker), setSpellingPartsForTests(start)
  */
@@ -39,25 +39,25 @@ import {
   workerChecker,
   WorkersUnavailable,
 } from './spelling-checker';
+import { groupView, slotGroup } from '../foundation/registry';
 
 export const SPELLING_LOAD_FAILED = 'Local spelling dictionary could not load.';
 const CHECKER_STOPPED = 'Local spelling dictionary could not load. Toggle local highlighting to retry.';
 
 let checker: SpellingChecker | null = null;
 let loading: Promise<void> | null = null;
-let isPersonalWord: (word: string) => boolean = () => false;
-let addPersonalWord: (word: string) => boolean = () => false;
-let notifyStopped: (text: string) => void = () => undefined;
-
-export function setWritingCheckHooks(
-  isPersonal: (word: string) => boolean,
-  addPersonal: (word: string) => boolean,
-  notify?: (text: string) => void,
-): void {
-  isPersonalWord = isPersonal;
-  addPersonalWord = addPersonal;
-  if (notify) notifyStopped = notify;
+// The personal dictionary's words, and the status line for a built checker that stopped.
+export interface WritingCheckHooks {
+  isPersonalWord(word: string): boolean;
+  addPersonalWord(word: string): boolean;
+  notify(text: string): void;
 }
+export const writingCheckHookSlots = slotGroup<WritingCheckHooks>('spelling', {
+  isPersonalWord: true,
+  addPersonalWord: true,
+  notify: true,
+});
+const hooks = groupView(writingCheckHookSlots);
 
 /** For tests: install a synchronous checker directly (null removes it). */
 export function setSpellCheckerForTests(value: { correct(word: string): boolean } | null): void {
@@ -87,7 +87,7 @@ function afterPageLoad(): Promise<void> {
 function dropWhenStopped(stopped: SpellingChecker): void {
   if (checker !== stopped) return;
   checker = null;
-  notifyStopped(CHECKER_STOPPED);
+  hooks.notify(CHECKER_STOPPED);
 }
 
 // The parts start before the dictionary is fetched, so that loading their
@@ -181,7 +181,7 @@ function normalise(word: string): string {
 function wordToCheck(word: string): string | null {
   if (word.length <= 1 || /^[0-9]+$/.test(word)) return null;
   const normal = normalise(word);
-  return isPersonalWord(normal) ? null : normal;
+  return hooks.isPersonalWord(normal) ? null : normal;
 }
 
 export function isMisspelled(word: string): boolean {
@@ -275,9 +275,9 @@ export function addWordAtCursor(view: EditorView): boolean {
   const verdict = current.known(normal);
   if (verdict === undefined) {
     current.lookUp([normal]).then(() => {
-      if (isMisspelled(word)) addPersonalWord(normal);
+      if (isMisspelled(word)) hooks.addPersonalWord(normal);
     }, () => undefined);
     return true;
   }
-  return verdict === false && addPersonalWord(normal);
+  return verdict === false && hooks.addPersonalWord(normal);
 }

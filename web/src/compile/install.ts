@@ -4,12 +4,13 @@
  * Installs the compilation area into the page core: the Compile dialog and the
  * single-document Word export.
  */
-import { provideCompileServices } from '../services/compile';
+import { compileServiceSlots } from '../services/compile';
+import { provideAll } from '../foundation/registry';
 import { isCompilationOpen, openCompilation } from './compile-dialog';
 import { exportPaneAsWord, isWordExportRunning } from './word-export';
 
 export function installCompilation(): void {
-  provideCompileServices({
+  provideAll(compileServiceSlots, {
     openCompileDialog: openCompilation,
     isCompileDialogOpen: isCompilationOpen,
     isWordExportRunning,

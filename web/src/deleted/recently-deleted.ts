@@ -26,6 +26,7 @@ import { closePanesOfDocument, disposePanes, reopenPanes } from '../panes/panes'
 import { flushPane, isSaveConflictPending } from '../panes/saving';
 import { paneContentIs } from '../panes/pane-record';
 import { reasonOf } from '../native/failure';
+import { el } from '../foundation/element';
 
 let returnFocus: Element | null = null;
 let loadToken = 0;
@@ -53,33 +54,26 @@ export function formatDeletionTime(seconds: number): string {
 }
 
 function placeholder(text: string, kind: 'empty' | 'error'): HTMLElement {
-  const div = document.createElement('div');
-  div.className = `palette-item ${kind}`;
-  div.textContent = text;
-  if (kind === 'error') div.setAttribute('role', 'alert');
-  return div;
+  return el('div', { class: `palette-item ${kind}`, attrs: { role: kind === 'error' && 'alert' }, text });
 }
 
 function itemRow(item: DeletedFile): HTMLElement {
-  const article = document.createElement('article');
-  article.className = 'history-entry';
-  const details = document.createElement('div');
-  details.className = 'history-entry-details';
-  const name = document.createElement('strong');
-  name.textContent = item.originalName;
-  const when = document.createElement('span');
-  when.textContent = 'Moved ' + formatDeletionTime(item.deletedAt);
-  details.append(name, when);
-  const actions = document.createElement('div');
-  actions.className = 'history-entry-actions';
-  const restore = document.createElement('button');
-  restore.type = 'button';
-  restore.textContent = 'Restore';
-  restore.setAttribute('data-restore-deleted', item.id);
-  restore.addEventListener('click', () => void restoreDeletedItem(item.id));
-  actions.append(restore);
-  article.append(details, actions);
-  return article;
+  const restore = el('button', {
+    attrs: { type: 'button', 'data-restore-deleted': item.id },
+    text: 'Restore',
+    on: { click: () => void restoreDeletedItem(item.id) },
+  });
+  return el(
+    'article',
+    { class: 'history-entry' },
+    el(
+      'div',
+      { class: 'history-entry-details' },
+      el('strong', { text: item.originalName }),
+      el('span', { text: 'Moved ' + formatDeletionTime(item.deletedAt) }),
+    ),
+    el('div', { class: 'history-entry-actions' }, restore),
+  );
 }
 
 async function loadList(dir: string, generation: number, token: number): Promise<void> {

@@ -2,23 +2,21 @@ import { EditorView } from '@codemirror/view';
 import { appState, type Pane } from '../state/app-state';
 import { openWikiLinkAt } from '../aids/wiki-links';
 import { isRestoringSession, scheduleSessionSave } from '../session/session';
+import { groupView, slotGroup } from '../foundation/registry';
 
 // The pane module hands in how a pane becomes active and how references
 // follow a scroll; the editor itself does not own the pane list.
-interface PaneHooks {
+export interface EditorPaneHooks {
   setActivePane(id: string): void;
   syncReferenceScroll(pane: Pane): void;
 }
-let hooks: PaneHooks | null = null;
-
-export function setEditorPaneHooks(next: PaneHooks): void {
-  hooks = next;
-}
+export const editorPaneHookSlots = slotGroup<EditorPaneHooks>('editor.pane', { setActivePane: true, syncReferenceScroll: true });
+const hooks = groupView(editorPaneHookSlots);
 
 export function editorDomHandlers(pane: Pane) {
   return EditorView.domEventHandlers({
     focus: () => {
-      if (appState.activePaneId !== pane.id && !isRestoringSession()) hooks?.setActivePane(pane.id);
+      if (appState.activePaneId !== pane.id && !isRestoringSession()) hooks.setActivePane(pane.id);
       return false;
     },
     mousedown: (event, view) => {
@@ -30,7 +28,7 @@ export function editorDomHandlers(pane: Pane) {
     },
     scroll: () => {
       scheduleSessionSave();
-      hooks?.syncReferenceScroll(pane);
+      hooks.syncReferenceScroll(pane);
       return false;
     },
   });

@@ -30,7 +30,8 @@ import { footnoteSyntax } from './footnotes';
 import { frontMatterSyntax } from './front-matter-syntax';
 import { proposalField, proposalKeymap, proposalTooltips } from './proposals';
 import { editorSeams } from './seams';
-import { compareBar } from './compare-bar';
+import { compareBar, comparedText } from './compare-bar';
+import { slot, use } from '../foundation/registry';
 
 const none: Extension = [];
 
@@ -64,27 +65,32 @@ function vimExtension(pane: Pane): Extension {
   return slot.of(none);
 }
 
-type UpdateHandler = (update: ViewUpdate, pane: Pane) => void;
-let onEditorUpdate: UpdateHandler = () => undefined;
-
 /** The panes' handler of every editor update (autosave, word counts, the session). */
-export function setEditorUpdateHandler(handler: UpdateHandler): void {
-  onEditorUpdate = handler;
+export const editorUpdateSlot = slot<(update: ViewUpdate, pane: Pane) => void>('editor.update');
+
+function localChecksExtension(): Extension {
+  return appState.localHighlighting ? editorSeams.localChecks() : none;
 }
 
-export function localChecksExtension(): Extension {
-  return appState.localHighlighting ? editorSeams.localChecks?.() ?? none : none;
+// Each editor's place for the local checks, so that switching them on or off
+// reconfigures it in place instead of rebuilding the editor.
+const localChecksPlaces = new WeakMap<Pane, Compartment>();
+
+/** Puts the local checks in or out of the pane's editor, as local highlighting now says. */
+export function refreshLocalChecks(pane: Pane): void {
+  const place = localChecksPlaces.get(pane);
+  if (pane.view && place) pane.view.dispatch({ effects: place.reconfigure(localChecksExtension()) });
 }
 
 // The ordered extension list of a pane's editor. Order matters for keys of
 // equal precedence and for input handlers.
 export function buildExtensions(pane: Pane): Extension[] {
-  const reviewCompartment = new Compartment();
-  pane.reviewCompartment = reviewCompartment;
+  const localChecksPlace = new Compartment();
+  localChecksPlaces.set(pane, localChecksPlace);
   const list: Extension[] = [
     mutationFilter,
-    editorSeams.ghostTextField ?? none,
-    editorSeams.ghostTextTab ?? none,
+    editorSeams.ghostTextField,
+    editorSeams.ghostTextTab,
     tableCellKeys,
     history(),
     closeBrackets(),
@@ -105,7 +111,7 @@ export function buildExtensions(pane: Pane): Extension[] {
     }),
     placeholder('Moss quill.'),
     highlightActiveLine(),
-    EditorView.updateListener.of((update) => onEditorUpdate(update, pane)),
+    EditorView.updateListener.of((update) => use(editorUpdateSlot)(update, pane)),
     editorDomHandlers(pane),
     EditorView.lineWrapping,
     editorTheme,
@@ -113,14 +119,15 @@ export function buildExtensions(pane: Pane): Extension[] {
     proposalKeymap,
     proposalField,
     proposalTooltips,
-    editorSeams.inboxOutcomeListener ?? none,
+    editorSeams.inboxOutcomeListener,
     readAloudExtension,
   ];
   if (readStored('pref-vim') === 'true') list.push(vimExtension(pane));
-  if (pane.diffMode && typeof pane.originalContent === 'string') {
-    list.push(unifiedMergeView({ original: pane.originalContent }), compareBar);
+  const original = comparedText(pane);
+  if (original !== null) {
+    list.push(unifiedMergeView({ original }), compareBar);
   }
-  list.push(editorSeams.critiqueExtensions ?? none);
-  list.push(reviewCompartment.of(localChecksExtension()));
+  list.push(editorSeams.critiqueExtensions);
+  list.push(localChecksPlace.of(localChecksExtension()));
   return list;
 }

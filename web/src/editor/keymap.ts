@@ -38,7 +38,7 @@ export const editorKeymap: KeyBinding[] = [
   { key: 'Mod-Shift-o', run: (view) => openWikiLinkAt(view, view.state.selection.main.head) },
   {
     key: 'Mod-.',
-    run: (view) => appState.localHighlighting && (editorSeams.addWordAtCaret?.(view) ?? false),
+    run: (view) => appState.localHighlighting && editorSeams.addWordAtCaret(view),
   },
   { key: 'Mod-b', run: toggleMarker('**') },
   { key: 'Mod-i', run: toggleMarker('*') },

@@ -7,7 +7,7 @@ import { refreshFooter } from '../foundation/footer';
 import { showStatus } from '../foundation/status';
 import { saveSession } from '../session/session';
 import { cleanModeRefresh } from '../foundation/editor-annotations';
-import { localChecksExtension } from './extensions';
+import { refreshLocalChecks } from './extensions';
 import { renderPane } from './render-pane';
 import { editorSeams } from './seams';
 
@@ -51,11 +51,7 @@ function liveEditors() {
 }
 
 function fillChecks(): void {
-  for (const p of liveEditors()) {
-    if (p.view && p.reviewCompartment) {
-      p.view.dispatch({ effects: p.reviewCompartment.reconfigure(localChecksExtension()) });
-    }
-  }
+  for (const p of liveEditors()) refreshLocalChecks(p);
 }
 
 export function toggleLocalHighlighting(): void {
@@ -65,7 +61,7 @@ export function toggleLocalHighlighting(): void {
   writeStored('mossquill_review', String(appState.localHighlighting));
   container()?.classList.toggle('review-mode', appState.localHighlighting);
   if (appState.localHighlighting) {
-    const load = editorSeams.loadSpellingDictionary?.() ?? Promise.resolve();
+    const load = editorSeams.loadSpellingDictionary();
     load.then(
       () => {
         if (appState.localHighlighting && counter === highlightCounter) fillChecks();
@@ -86,10 +82,10 @@ export function initLocalHighlighting(): void {
   if (!appState.localHighlighting) return;
   highlightCounter += 1;
   const counter = highlightCounter;
-  (editorSeams.loadSpellingDictionary?.() ?? Promise.resolve()).then(
+  editorSeams.loadSpellingDictionary().then(
     () => {
       if (counter !== highlightCounter) return;
-      for (const p of liveEditors()) if (p.view) editorSeams.refreshSpelling?.(p.view);
+      for (const p of liveEditors()) if (p.view) editorSeams.refreshSpelling(p.view);
     },
     () => {
       if (counter === highlightCounter) showStatus(DICTIONARY_FAILED);

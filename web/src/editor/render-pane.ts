@@ -3,25 +3,23 @@ import { EditorView } from '@codemirror/view';
 import { appState, type Pane } from '../state/app-state';
 import { showStatus } from '../foundation/status';
 import { recordDiagnostic } from '../foundation/diagnostics';
-import { renderMarkdown } from '../read/markdown-render';
-import { sanitizeReadModeFragment } from '../read/sanitize';
+import { renderMarkdownSlices } from '../read/markdown-render';
+import { SLICE_CHARS, cancelFill, fillInSlices, runningFill } from '../read/rendered-slices';
 import { handleReadModeClick } from '../read/link-policy';
 import { hydrateImages } from '../read/editor-images';
 import { isRestoringSession, scheduleSessionSave } from '../session/session';
 import { reasonOf } from '../native/failure';
 import { buildExtensions } from './extensions';
 import { editorSeams } from './seams';
+import { groupView, slotGroup } from '../foundation/registry';
 
-interface RenderHooks {
+export interface RenderHooks {
   setActivePane(id: string): void;
   focusPane(pane: Pane): void;
   openExternal(address: string): Promise<void>;
 }
-let hooks: RenderHooks | null = null;
-
-export function setRenderHooks(next: RenderHooks): void {
-  hooks = next;
-}
+export const renderHookSlots = slotGroup<RenderHooks>('editor.render', { setActivePane: true, focusPane: true, openExternal: true });
+const hooks = groupView(renderHookSlots);
 
 function editableElsewhere(pane: Pane): boolean {
   return appState.panes.some((p) => p !== pane && !p.preview && !p.disposed && p.file === pane.file);
@@ -41,8 +39,7 @@ function previewHooks(pane: Pane) {
       window.dispatchEvent(new CustomEvent('mossquill:open-wiki-link', { detail: { target } }));
     },
     openExternal: (address: string) => {
-      const open = hooks?.openExternal ?? (() => Promise.reject(new Error('No link opener is available')));
-      open(address).catch((failure: unknown) => {
+      hooks.openExternal(address).catch((failure: unknown) => {
         recordDiagnostic('link_open_failed');
         showStatus(`Could not open the link: ${reasonOf(failure)}`, true);
       });
@@ -59,7 +56,7 @@ function renderedView(pane: Pane): HTMLElement {
   view.tabIndex = 0;
   view.addEventListener('scroll', () => scheduleSessionSave(), { passive: true });
   view.addEventListener('focus', () => {
-    if (!isRestoringSession() && appState.activePaneId !== pane.id) hooks?.setActivePane(pane.id);
+    if (!isRestoringSession() && appState.activePaneId !== pane.id) hooks.setActivePane(pane.id);
   });
   view.addEventListener('click', (event) => handleReadModeClick(event, view, previewHooks(pane)));
   pane.el.appendChild(view);
@@ -70,25 +67,43 @@ function renderedView(pane: Pane): HTMLElement {
 // skipped: a long document takes far longer to render than to type in.
 const renderedText = new WeakMap<HTMLElement, string>();
 
-function fillRenderedView(pane: Pane, view: HTMLElement): void {
-  const content = pane.content;
-  if (renderedText.get(view) === content && view.firstElementChild) return;
+function showRenderFailure(view: HTMLElement, failure: unknown): void {
+  console.error('Could not render the preview', failure);
   const wrapper = document.createElement('div');
   wrapper.className = 'preview-content';
-  try {
-    // Document text reaches the page only through the sanitiser.
-    const fragment = sanitizeReadModeFragment(renderMarkdown(content, 'anchor'));
-    const hasImages = fragment.querySelector('[data-asset-src], [data-inline-src]') !== null;
-    wrapper.appendChild(fragment);
-    view.replaceChildren(wrapper);
-    renderedText.set(view, content);
-    if (hasImages) void hydrateImages(wrapper);
-  } catch (failure) {
-    console.error('Could not render the preview', failure);
-    wrapper.textContent = 'Error generating preview.';
-    view.replaceChildren(wrapper);
-    renderedText.delete(view);
+  wrapper.textContent = 'Error generating preview.';
+  view.replaceChildren(wrapper);
+  renderedText.delete(view);
+}
+
+function fillRenderedView(pane: Pane, view: HTMLElement): void {
+  const content = pane.content;
+  const running = runningFill(view);
+  if (running ? running.content === content : renderedText.get(view) === content && view.firstElementChild) return;
+  // A view showing a finished render keeps it until the new one is complete.
+  const live = running ? running.live : !renderedText.has(view) || !view.firstElementChild;
+  const wrapper = document.createElement('div');
+  wrapper.className = 'preview-content';
+  // Document text reaches the page only through the sanitiser. A short
+  // document is rendered at once; a long one's parse waits for the first turn.
+  let runs: string[] | (() => string[]) = () => renderMarkdownSlices(content, SLICE_CHARS);
+  if (content.length <= SLICE_CHARS) {
+    try {
+      runs = runs();
+    } catch (failure) {
+      cancelFill(view);
+      showRenderFailure(view, failure);
+      return;
+    }
   }
+  if (live) renderedText.delete(view);
+  fillInSlices(view, wrapper, content, runs, live, {
+    prepare: (nodes) => {
+      if (nodes.querySelector('[data-asset-src], [data-inline-src]') !== null) void hydrateImages(nodes);
+    },
+    done: () => renderedText.set(view, content),
+    failed: (failure) => showRenderFailure(view, failure),
+  });
 }
 
 export function renderPane(pane: Pane, rebuild = false): void {
@@ -98,7 +113,7 @@ export function renderPane(pane: Pane, rebuild = false): void {
     showStatus('This file is already editable in another pane; opened a read-only preview.');
   }
   if (pane.preview) {
-    editorSeams.closeReviewFor?.(pane, true);
+    editorSeams.closeReviewFor(pane, true);
     pane.view?.destroy();
     pane.view = null;
     pane.el.classList.add('read-mode-active');
@@ -107,12 +122,15 @@ export function renderPane(pane: Pane, rebuild = false): void {
       if (!child.classList.contains('pane-close') && !child.classList.contains('markdown-preview')) child.remove();
     }
     fillRenderedView(pane, renderedView(pane));
-    if (!isRestoringSession() && appState.activePaneId === pane.id) hooks?.focusPane(pane);
+    if (!isRestoringSession() && appState.activePaneId === pane.id) hooks.focusPane(pane);
     return;
   }
   pane.el.classList.remove('read-mode-active');
-  const rendered = pane.el.querySelector('.markdown-preview');
-  rendered?.remove();
+  const rendered = pane.el.querySelector<HTMLElement>('.markdown-preview');
+  if (rendered) {
+    cancelFill(rendered);
+    rendered.remove();
+  }
   if (pane.view) {
     if (!rebuild) {
       pane.view.focus();
@@ -121,12 +139,12 @@ export function renderPane(pane: Pane, rebuild = false): void {
     pane.view.destroy();
     pane.view = null;
   }
-  editorSeams.closeReviewFor?.(pane, false);
+  editorSeams.closeReviewFor(pane, false);
   clearPaneElement(pane);
   if (pane.file === null || pane.closing) return;
   const state = EditorState.create({ doc: pane.content, extensions: buildExtensions(pane) });
   pane.view = new EditorView({ state, parent: pane.el });
-  if (rendered && !isRestoringSession() && appState.activePaneId === pane.id) hooks?.focusPane(pane);
+  if (rendered && !isRestoringSession() && appState.activePaneId === pane.id) hooks.focusPane(pane);
 }
 
 export function renderAll(rebuild: boolean): void {

@@ -1,17 +1,20 @@
 import type { Extension } from '@codemirror/state';
 import type { EditorView, ViewUpdate } from '@codemirror/view';
 import type { Pane } from '../state/app-state';
+import { groupView, slotGroup } from '../foundation/registry';
 
 // What the editor takes from the writing checks, AI assistance, Structural
-// Review and the proposal inbox, handed in by web/src/wiring.ts; a part nobody
-// registered is simply left out.
+// Review and the proposal inbox, provided by web/src/wiring.ts; using a part
+// nobody provided throws with its name ("editor.ghostTextField").
 export interface EditorSeams {
   // AI assistance: ghost text, the unblocker.
   ghostTextField: Extension;
   ghostTextTab: Extension;
   clearGhostText(pane: Pane): void;
+  abortGhostText(pane: Pane): void;
   startUnblocker(pane: Pane, position: number): void;
   // Structural Review.
+  isReviewOpenFor(pane: Pane): boolean;
   critiqueExtensions: Extension;
   critiqueMarksChanged(update: ViewUpdate): boolean;
   refreshReviewList(pane: Pane): void;
@@ -26,27 +29,27 @@ export interface EditorSeams {
   loadSpellingDictionary(): Promise<void>;
   refreshSpelling(view: EditorView): void;
   addWordAtCaret(view: EditorView): boolean;
-  setGrammarHooks(hooks: {
-    paneFor: (view: EditorView) => { id: string; file: string | null } | null;
-    notify: (text: string) => void;
-  }): void;
 }
 
-const registered: Partial<EditorSeams> = {};
+export const editorSeamSlots = slotGroup<EditorSeams>('editor', {
+  ghostTextField: true,
+  ghostTextTab: true,
+  clearGhostText: true,
+  abortGhostText: true,
+  startUnblocker: true,
+  isReviewOpenFor: true,
+  critiqueExtensions: true,
+  critiqueMarksChanged: true,
+  refreshReviewList: true,
+  refreshReviewScope: true,
+  closeReviewFor: true,
+  showReviewFor: true,
+  hideReviewPanel: true,
+  inboxOutcomeListener: true,
+  localChecks: true,
+  loadSpellingDictionary: true,
+  refreshSpelling: true,
+  addWordAtCaret: true,
+});
 
-export const editorSeams: Readonly<Partial<EditorSeams>> = registered;
-
-type GrammarHooks = Parameters<EditorSeams['setGrammarHooks']>[0];
-let grammarHooks: GrammarHooks | null = null;
-
-export function registerEditorSeams(parts: Partial<EditorSeams>): void {
-  Object.assign(registered, parts);
-  if (parts.setGrammarHooks && grammarHooks) parts.setGrammarHooks(grammarHooks);
-}
-
-// The pane module's hooks for the grammar session, handed over whenever the
-// checks register, before or after the panes.
-export function provideGrammarHooks(hooks: GrammarHooks): void {
-  grammarHooks = hooks;
-  registered.setGrammarHooks?.(hooks);
-}
+export const editorSeams: Readonly<EditorSeams> = groupView(editorSeamSlots);

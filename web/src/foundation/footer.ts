@@ -4,22 +4,19 @@
  * Exported API
  *   refreshFooter()                  redraws every footer part that exists
  *   activeModeLabels()               ["Focus", "Clean", "Review", "Typewriter Top", …, "Read"]
- *   setDailyProgressSource(fn)       the progress module hands in {goal, today} (net words)
+ *   dailyProgressSlot                the progress module's {goal, today} (net words)
  */
 import { activePane, appState } from '../state/app-state';
 import { flashFooter, renderAlerts } from './status';
 import { withKeyLabels } from './key-labels';
 import { localNumber, wordsText } from './word-count-text';
+import { slot, use } from './registry';
 
 export interface DailyProgressView {
   goal: number;
   today: number;
 }
-let dailyProgress: (() => DailyProgressView) | null = null;
-
-export function setDailyProgressSource(source: (() => DailyProgressView) | null): void {
-  dailyProgress = source;
-}
+export const dailyProgressSlot = slot<() => DailyProgressView>('footer.dailyProgress');
 
 const TYPEWRITER_LABELS = ['', 'Typewriter Top', 'Typewriter Middle', 'Typewriter Bottom'];
 
@@ -71,7 +68,8 @@ export function refreshFooter(): void {
 
 function renderGoalSquares(): void {
   const squares = document.querySelectorAll<HTMLElement>('.goal-square');
-  if (squares.length !== 4 || !dailyProgress) return;
+  if (squares.length !== 4) return;
+  const dailyProgress = use(dailyProgressSlot);
   let view: DailyProgressView;
   try {
     view = dailyProgress();

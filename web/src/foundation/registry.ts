@@ -14,7 +14,7 @@
  * Exported API
  *   slot(name), slotGroup(prefix, keys)     declare
  *   provide(slot, impl), provideAll(group, impls)
- *   use(slot), isWired(slot)
+ *   use(slot), isWired(slot)             use throws UnwiredSlotError
  *   declaredSlots(), unwiredSlots(), reset(slot?)   for tests and the wiring check
  */
 
@@ -22,6 +22,14 @@ export interface Slot<T> {
   readonly name: string;
   /** Carries the type only; never set. */
   readonly type?: T;
+}
+
+/** What `use` throws for a slot nothing was provided for; catch-alls let it through. */
+export class UnwiredSlotError extends Error {
+  constructor(readonly slotName: string) {
+    super(`slot "${slotName}" is not wired`);
+    this.name = 'UnwiredSlotError';
+  }
 }
 
 const declared = new Map<string, Slot<unknown>>();
@@ -41,7 +49,7 @@ export function provide<T>(target: Slot<T>, impl: T): void {
 }
 
 export function use<T>(target: Slot<T>): T {
-  if (!wired.has(target)) throw new Error(`slot "${target.name}" is not wired`);
+  if (!wired.has(target)) throw new UnwiredSlotError(target.name);
   return wired.get(target) as T;
 }
 

@@ -15,6 +15,7 @@
  *   closeVersionHistory()
  *   diffWithLastSave()          toggles the comparison with the document as last saved
  *   endComparison(pane)         leaves a comparison ("Done comparing", Escape), caret kept
+ *   endComparisonOf(view)       the same for the editor view showing the comparison bar
  *   suggestRestoreName(name, documents)
  */
 import type { EditorView } from '@codemirror/view';
@@ -30,9 +31,10 @@ import { canTakeFocusBack } from '../foundation/focus';
 import { recordDiagnostic } from '../foundation/diagnostics';
 import { refreshFooter } from '../foundation/footer';
 import { showStatus } from '../foundation/status';
+import { el } from '../foundation/element';
 import { renderPane } from '../editor/render-pane';
+import { compareWith, isComparing, stopComparing } from '../editor/compare-bar';
 import { endCompare, flushPane, isSaveConflictPending } from '../panes/saving';
-import { setComparisonEnd } from '../editor/compare-bar';
 import { checkDocumentName } from '../panes/names';
 import { paneContentIs } from '../panes/pane-record';
 import { reasonOf } from '../native/failure';
@@ -89,39 +91,30 @@ function stillUsable(context: HistoryContext | null): context is HistoryContext 
 }
 
 function placeholder(text: string, kind: 'empty' | 'error'): HTMLElement {
-  const div = document.createElement('div');
-  div.className = `palette-item ${kind}`;
-  div.textContent = text;
-  return div;
+  return el('div', { class: `palette-item ${kind}`, text });
+}
+
+function entryButton(text: string, action: string, id: string, click: () => void): HTMLButtonElement {
+  return el('button', { attrs: { type: 'button', 'data-history-action': action, 'data-id': id }, text, on: { click } });
 }
 
 function entryRow(entry: HistoryEntry): HTMLElement {
-  const article = document.createElement('article');
-  article.className = 'history-entry';
-  const details = document.createElement('div');
-  details.className = 'history-entry-details';
-  const title = document.createElement('strong');
-  title.textContent = entry.name ? entry.name : formatUnixTime(entry.timestamp);
-  const kind = document.createElement('span');
-  kind.textContent = entry.kind === 'named' ? 'Named checkpoint' : 'Automatic save';
-  details.append(title, kind);
-  const actions = document.createElement('div');
-  actions.className = 'history-entry-actions';
-  const compare = document.createElement('button');
-  compare.type = 'button';
-  compare.textContent = 'Compare';
-  compare.dataset.historyAction = 'preview';
-  compare.dataset.id = entry.id;
-  compare.addEventListener('click', () => void compareVersion(entry.id));
-  const restore = document.createElement('button');
-  restore.type = 'button';
-  restore.textContent = 'Restore as copy';
-  restore.dataset.historyAction = 'restore-copy';
-  restore.dataset.id = entry.id;
-  restore.addEventListener('click', () => openRestore(entry.id));
-  actions.append(compare, restore);
-  article.append(details, actions);
-  return article;
+  return el(
+    'article',
+    { class: 'history-entry' },
+    el(
+      'div',
+      { class: 'history-entry-details' },
+      el('strong', { text: entry.name ? entry.name : formatUnixTime(entry.timestamp) }),
+      el('span', { text: entry.kind === 'named' ? 'Named checkpoint' : 'Automatic save' }),
+    ),
+    el(
+      'div',
+      { class: 'history-entry-actions' },
+      entryButton('Compare', 'preview', entry.id, () => void compareVersion(entry.id)),
+      entryButton('Restore as copy', 'restore-copy', entry.id, () => openRestore(entry.id)),
+    ),
+  );
 }
 
 async function loadList(dir: string, name: string, generation: number, token: number): Promise<void> {
@@ -241,8 +234,7 @@ async function compareVersion(commitId: string): Promise<void> {
     const reply = await call('read_version', { dir: context.dir, name: context.name, commitId });
     if (!stillUsable(context)) return;
     const pane = context.pane;
-    pane.originalContent = reply;
-    pane.diffMode = true;
+    compareWith(pane, reply);
     renderPane(pane, true);
     refreshFooter();
     closeVersionHistory();
@@ -266,34 +258,33 @@ function restoreFormMarkup(form: HTMLFormElement): {
   form.id = 'history-restore-form';
   form.className = 'settings-field';
   form.setAttribute('aria-label', 'Restore checkpoint as a new document');
-  const label = document.createElement('label');
-  label.htmlFor = 'history-restore-name';
-  label.textContent = 'New Markdown filename';
-  const input = document.createElement('input');
-  input.type = 'text';
-  input.id = 'history-restore-name';
-  input.autocomplete = 'off';
-  input.required = true;
-  input.setAttribute('aria-describedby', 'history-restore-description history-restore-error');
-  const description = document.createElement('p');
-  description.id = 'history-restore-description';
-  description.textContent = 'The selected checkpoint is copied into a new file. The original document stays unchanged.';
-  const error = document.createElement('p');
-  error.id = 'history-restore-error';
-  error.className = 'settings-error';
-  error.setAttribute('role', 'alert');
-  error.hidden = true;
-  const submit = document.createElement('button');
-  submit.type = 'submit';
-  submit.id = 'history-restore-submit';
-  submit.className = 'action-button';
-  submit.textContent = 'Restore copy';
-  const cancel = document.createElement('button');
-  cancel.type = 'button';
-  cancel.id = 'history-restore-cancel';
-  cancel.className = 'action-button';
-  cancel.textContent = 'Cancel';
-  form.append(label, input, description, error, submit, cancel);
+  const input = el('input', {
+    attrs: {
+      type: 'text',
+      id: 'history-restore-name',
+      autocomplete: 'off',
+      required: true,
+      'aria-describedby': 'history-restore-description history-restore-error',
+    },
+  });
+  const error = el('p', { class: 'settings-error', attrs: { id: 'history-restore-error', role: 'alert', hidden: true } });
+  const submit = el('button', {
+    class: 'action-button',
+    attrs: { type: 'submit', id: 'history-restore-submit' },
+    text: 'Restore copy',
+  });
+  const cancel = el('button', { class: 'action-button', attrs: { type: 'button', id: 'history-restore-cancel' }, text: 'Cancel' });
+  form.append(
+    el('label', { attrs: { for: 'history-restore-name' }, text: 'New Markdown filename' }),
+    input,
+    el('p', {
+      attrs: { id: 'history-restore-description' },
+      text: 'The selected checkpoint is copied into a new file. The original document stays unchanged.',
+    }),
+    error,
+    submit,
+    cancel,
+  );
   return { input, error, submit, cancel };
 }
 
@@ -412,29 +403,30 @@ export async function diffWithLastSave(): Promise<void> {
     && activePane() === pane && isDiffTarget(pane) && pane.file === name && pane.view === view
     && view.state.doc === doc && appState.workspaceDir === dir && appState.workspaceGeneration === generation;
 
-  if (!pane.diffMode) {
+  if (isComparing(pane)) {
+    stopComparing(pane);
+  } else {
     try {
       const reply = await call('load_file', { dir, name });
       if (!valid()) return;
-      pane.originalContent = reply;
+      compareWith(pane, reply);
     } catch {
       recordDiagnostic('load_failed');
       if (valid()) showStatus('Could not load the last save. The comparison was not opened; your draft is unchanged.', true);
       return;
     }
   }
-  pane.diffMode = !pane.diffMode;
   pane.view?.destroy();
   (pane as Pane).view = null;
   renderPane(pane);
   refreshFooter();
-  showStatus(pane.diffMode ? 'Diff Mode: ON' : 'Diff Mode: OFF');
+  showStatus(isComparing(pane) ? 'Diff Mode: ON' : 'Diff Mode: OFF');
   saveSession();
 }
 
 /** Leaves the pane's comparison for the plain editor, with the caret and the scroll where they were. */
 export function endComparison(pane: Pane): void {
-  if (pane.disposed || pane.closing || !pane.diffMode) return;
+  if (pane.disposed || pane.closing || !isComparing(pane)) return;
   const old = pane.view;
   const selection = old?.state.selection;
   const scrollTop = old?.scrollDOM.scrollTop ?? 0;
@@ -450,7 +442,8 @@ export function endComparison(pane: Pane): void {
   saveSession();
 }
 
-setComparisonEnd((view) => {
+/** The comparison bar's "Done comparing" and Escape, for the editor showing it. */
+export function endComparisonOf(view: EditorView): void {
   const pane = appState.panes.find((p) => p.view === view);
   if (pane) endComparison(pane);
-});
+}

@@ -12,6 +12,7 @@ import { openNewDocumentDialog } from '../panes/file-dialog';
 import { createDocumentInPane, openDocumentInPane, refreshDocumentList, renameDocument } from '../panes/documents';
 import { createPane, MAX_PANES, setActivePane } from '../panes/panes';
 import { reasonOf } from '../native/failure';
+import { isWired, slot, use } from '../foundation/registry';
 import { buildCatalogue, type CommandEntry } from './catalogue';
 import { paletteHooks } from './command-hooks';
 import { findSearchMatch, orderedDocuments, outlineOf, withoutShortcut, type SearchHit } from './ordering';
@@ -37,13 +38,11 @@ export interface PaletteAi {
   hasRequestState(): boolean;
   reset(): void;
 }
-let ai: PaletteAi | null = null;
+export const paletteAiSlot = slot<PaletteAi>('palette.ai');
 
-export function registerPaletteAi(next: PaletteAi): void {
-  ai = next;
-}
-
-export const isPaletteAiAvailable = (): boolean => ai !== null;
+// A build may come without AI questions; the palette's AI mode then says so.
+export const isPaletteAiAvailable = (): boolean => isWired(paletteAiSlot);
+const ai = (): PaletteAi | null => (isPaletteAiAvailable() ? use(paletteAiSlot) : null);
 
 export const SEARCH_DELAY_MS = 200;
 type Mode = 'documents' | 'commands' | 'ai' | 'outline';
@@ -106,7 +105,7 @@ const el = {
 
 function resetPalette(): void {
   state.generation += 1;
-  ai?.reset();
+  ai()?.reset();
   state.search.counter += 1;
   if (state.search.timer !== null) clearTimeout(state.search.timer);
   state.search.timer = null;
@@ -488,7 +487,7 @@ function renderOutline(query: string): void {
 }
 
 export function renderPalette(): void {
-  if (ai?.hasRequestState()) return;
+  if (ai()?.hasRequestState()) return;
   const query = state.query.trim();
   switch (state.mode) {
     case 'documents':
@@ -501,7 +500,7 @@ export function renderPalette(): void {
       renderOutline(query);
       break;
     case 'ai':
-      if (ai) ai.render(query);
+      if (isPaletteAiAvailable()) use(paletteAiSlot).render(query);
       else draw([emptyItem("AI questions aren't available in this build.")]);
       break;
   }
@@ -553,7 +552,7 @@ export async function activatePaletteItem(item: PaletteItem, splitKeys = false):
     return;
   }
   if (item.type.startsWith('ai_')) {
-    ai?.activate(item, split);
+    use(paletteAiSlot).activate(item, split);
     return;
   }
   if (item.type === 'command') {

@@ -42,9 +42,9 @@ export function onEditorUpdate(update: ViewUpdate, pane: Pane): void {
   if (!textChanged && selectionChanged) announceContextChange();
   const aiInserted = update.transactions.some((tr) => tr.annotation(aiInsertion) === true);
 
-  if (pane.reviewOpen) {
-    if (editorSeams.critiqueMarksChanged?.(update)) editorSeams.refreshReviewList?.(pane);
-    if (textChanged || selectionChanged || update.viewportChanged) editorSeams.refreshReviewScope?.(pane);
+  if (editorSeams.isReviewOpenFor(pane)) {
+    if (editorSeams.critiqueMarksChanged(update)) editorSeams.refreshReviewList(pane);
+    if (textChanged || selectionChanged || update.viewportChanged) editorSeams.refreshReviewScope(pane);
   }
 
   if (textChanged) {
@@ -67,14 +67,14 @@ export function onEditorUpdate(update: ViewUpdate, pane: Pane): void {
       const head = update.state.selection.main.head;
       if (typed && head >= 3 && update.state.sliceDoc(head - 3, head) === '+++') {
         setTimeout(() => {
-          if (!pane.disposed) editorSeams.startUnblocker?.(pane, head);
+          if (!pane.disposed) editorSeams.startUnblocker(pane, head);
         }, GHOST_DELAY_MS);
       } else {
-        later(pane, (p) => editorSeams.clearGhostText?.(p));
+        later(pane, (p) => editorSeams.clearGhostText(p));
       }
     }
   } else if (selectionChanged) {
-    later(pane, (p) => editorSeams.clearGhostText?.(p));
+    later(pane, (p) => editorSeams.clearGhostText(p));
   }
 
   if (appState.typewriterPosition !== 0 && !isRestoringSession() && (textChanged || selectionChanged)) {

@@ -107,8 +107,8 @@ export function setActivePane(id: string): void {
   for (const p of appState.panes) p.el.classList.toggle('active', p.id === id);
   refreshFooter();
   const pane = appState.panes.find((p) => p.id === id);
-  if (pane?.reviewOpen) editorSeams.showReviewFor?.(pane);
-  else editorSeams.hideReviewPanel?.();
+  if (pane && editorSeams.isReviewOpenFor(pane)) editorSeams.showReviewFor(pane);
+  else editorSeams.hideReviewPanel();
   saveSession();
   announceContextChange();
 }
@@ -207,8 +207,7 @@ export function syncReferenceScroll(pane: Pane): void {
 
 export function beginClosingPane(pane: Pane): void {
   cancelAutosave(pane);
-  if (pane.ghostController) pane.ghostController.abort();
-  pane.ghostController = null;
+  editorSeams.abortGhostText(pane);
   pane.closing = true;
   pane.view?.destroy();
   pane.view = null;
@@ -226,7 +225,7 @@ export function disposePane(pane: Pane): void {
   pane.view?.destroy();
   pane.view = null;
   removeAlert('save-conflict:' + pane.id);
-  editorSeams.closeReviewFor?.(pane, true);
+  editorSeams.closeReviewFor(pane, true);
   pane.el.remove();
   setPanes(appState.panes.filter((p) => p !== pane));
   if (appState.zoomedPaneId === pane.id) setZoomedPaneId(null);

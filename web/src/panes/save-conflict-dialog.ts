@@ -1,5 +1,6 @@
 import { updateInertState } from '../foundation/overlays';
 import { canTakeFocusBack, focusActiveEditor } from '../foundation/focus';
+import { el } from '../foundation/element';
 
 export type ConflictChoice = 'reload' | 'compare' | 'overwrite';
 
@@ -20,39 +21,21 @@ function showDialog(name: string): Promise<ConflictChoice> {
   return new Promise((resolve) => {
     const app = document.getElementById('app') ?? document.body;
     const returnFocus = document.activeElement;
-    const overlay = document.createElement('div');
-    overlay.className = 'save-conflict-overlay';
-    const dialog = document.createElement('section');
-    dialog.className = 'save-conflict-dialog';
-    dialog.setAttribute('role', 'dialog');
-    dialog.setAttribute('aria-modal', 'true');
-    dialog.setAttribute('aria-labelledby', 'save-conflict-title');
-    dialog.setAttribute('aria-describedby', 'save-conflict-description');
-    const title = document.createElement('h2');
-    title.id = 'save-conflict-title';
-    title.textContent = 'This file changed on disk';
-    const description = document.createElement('p');
-    description.id = 'save-conflict-description';
-    description.textContent =
-      `${name} was modified outside mossquill. Choose which version to keep, or compare both before deciding.`;
-    const actions = document.createElement('div');
-    actions.className = 'save-conflict-actions';
-    const buttons = CHOICES.map((choice) => {
-      const button = document.createElement('button');
-      button.type = 'button';
-      button.dataset.resolution = choice.resolution;
-      button.textContent = choice.label;
-      if (choice.danger) button.className = 'danger';
-      button.addEventListener('click', () => {
-        overlay.remove();
-        updateInertState();
-        if (canTakeFocusBack(returnFocus)) returnFocus.focus();
-        else if (!isSaveConflictDialogOpen()) focusActiveEditor();
-        resolve(choice.resolution);
-      });
-      actions.appendChild(button);
-      return button;
-    });
+    const overlay = el('div', { class: 'save-conflict-overlay' });
+    const buttons = CHOICES.map((choice) => el('button', {
+      class: choice.danger ? 'danger' : undefined,
+      attrs: { type: 'button', 'data-resolution': choice.resolution },
+      text: choice.label,
+      on: {
+        click: () => {
+          overlay.remove();
+          updateInertState();
+          if (canTakeFocusBack(returnFocus)) returnFocus.focus();
+          else if (!isSaveConflictDialogOpen()) focusActiveEditor();
+          resolve(choice.resolution);
+        },
+      },
+    }));
     overlay.addEventListener('keydown', (event) => {
       if (event.key !== 'Tab') return;
       const first = buttons[0];
@@ -65,8 +48,24 @@ function showDialog(name: string): Promise<ConflictChoice> {
         last.focus();
       }
     });
-    dialog.append(title, description, actions);
-    overlay.appendChild(dialog);
+    overlay.appendChild(el(
+      'section',
+      {
+        class: 'save-conflict-dialog',
+        attrs: {
+          role: 'dialog',
+          'aria-modal': 'true',
+          'aria-labelledby': 'save-conflict-title',
+          'aria-describedby': 'save-conflict-description',
+        },
+      },
+      el('h2', { attrs: { id: 'save-conflict-title' }, text: 'This file changed on disk' }),
+      el('p', {
+        attrs: { id: 'save-conflict-description' },
+        text: `${name} was modified outside mossquill. Choose which version to keep, or compare both before deciding.`,
+      }),
+      el('div', { class: 'save-conflict-actions' }, ...buttons),
+    ));
     app.appendChild(overlay);
     updateInertState();
     buttons[1].focus();

@@ -6,6 +6,7 @@ import { errorClassOf, recordDiagnostic } from '../foundation/diagnostics';
 import { showStatus, removeAlert, setAlert } from '../foundation/status';
 import { refreshFooter } from '../foundation/footer';
 import { renderPane } from '../editor/render-pane';
+import { compareWith, isComparing, stopComparing } from '../editor/compare-bar';
 import { askSaveConflict } from './save-conflict-dialog';
 import { copyContentToPreviews, copyRevisionToPreviews } from './references';
 import { paneContentIs } from './pane-record';
@@ -78,8 +79,7 @@ function showsDocument(pane: Pane, dir: string, name: string): boolean {
 
 /** Leaves a comparison (with an old version or the disk) and its footer alert. */
 export function endCompare(pane: Pane): void {
-  pane.diffMode = false;
-  delete pane.originalContent;
+  stopComparing(pane);
   removeAlert('save-conflict:' + pane.id);
 }
 
@@ -121,8 +121,7 @@ async function resolveSaveConflict(pane: Pane, dir: string, name: string, conten
     showStatus('Reloaded the disk version.');
     return { saved: false, conflict: false, revision: disk.revision, historyWarning: null };
   }
-  pane.originalContent = disk.content;
-  pane.diffMode = true;
+  compareWith(pane, disk.content);
   pane.dirty = true;
   renderPane(pane, true);
   refreshFooter();
@@ -130,7 +129,7 @@ async function resolveSaveConflict(pane: Pane, dir: string, name: string, conten
     alertId,
     'Comparing your edits with the disk version. Save again to choose Reload or Overwrite.',
     () => appState.activePaneId === pane.id && appState.workspaceGeneration === generation
-      && showsDocument(pane, dir, name) && pane.diffMode,
+      && showsDocument(pane, dir, name) && isComparing(pane),
   );
   throw new SaveConflictPendingError();
 }

@@ -1,6 +1,7 @@
 import { updateInertState } from '../foundation/overlays';
 import { canTakeFocusBack, focusActiveEditor } from '../foundation/focus';
 import { localNumber } from '../foundation/word-count-text';
+import { el } from '../foundation/element';
 
 export interface NumberQuestion {
   title: string;
@@ -29,48 +30,37 @@ export function askWholeNumber(question: NumberQuestion): Promise<number | null>
   if (!app) return Promise.resolve(null);
   const returnFocus = document.activeElement;
   return new Promise((resolve) => {
-    const overlay = document.createElement('div');
-    overlay.className = 'settings-overlay number-dialog-overlay active';
-    overlay.setAttribute('aria-hidden', 'false');
-    const modal = document.createElement('div');
-    modal.className = 'settings-modal number-dialog-modal';
-    modal.setAttribute('role', 'dialog');
-    modal.setAttribute('aria-modal', 'true');
-    modal.setAttribute('aria-labelledby', 'number-dialog-title');
-    const title = document.createElement('h2');
-    title.id = 'number-dialog-title';
-    title.textContent = question.title;
-    const field = document.createElement('div');
-    field.className = 'settings-field';
-    const label = document.createElement('label');
-    label.htmlFor = 'number-dialog-input';
-    label.textContent = question.label;
-    const input = document.createElement('input');
-    input.id = 'number-dialog-input';
-    input.type = 'text';
-    input.inputMode = 'numeric';
-    input.autocomplete = 'off';
-    input.spellcheck = false;
+    const input = el('input', {
+      attrs: {
+        id: 'number-dialog-input',
+        type: 'text',
+        inputmode: 'numeric',
+        autocomplete: 'off',
+        spellcheck: 'false',
+        'aria-describedby': 'number-dialog-error',
+      },
+    });
     input.value = question.initial === null ? '' : String(question.initial);
-    input.setAttribute('aria-describedby', 'number-dialog-error');
-    const error = document.createElement('p');
-    error.id = 'number-dialog-error';
-    error.className = 'settings-error';
-    error.setAttribute('role', 'alert');
-    error.hidden = true;
-    field.append(label, input, error);
-    const actions = document.createElement('div');
-    actions.className = 'settings-actions';
-    const cancel = document.createElement('button');
-    cancel.type = 'button';
-    cancel.textContent = 'Cancel';
-    const submit = document.createElement('button');
-    submit.type = 'button';
-    submit.className = 'primary-action';
-    submit.textContent = question.submitLabel;
-    actions.append(cancel, submit);
-    modal.append(title, field, actions);
-    overlay.appendChild(modal);
+    const error = el('p', { class: 'settings-error', attrs: { id: 'number-dialog-error', role: 'alert', hidden: true } });
+    const cancel = el('button', { attrs: { type: 'button' }, text: 'Cancel' });
+    const submit = el('button', { class: 'primary-action', attrs: { type: 'button' }, text: question.submitLabel });
+    const modal = el(
+      'div',
+      {
+        class: 'settings-modal number-dialog-modal',
+        attrs: { role: 'dialog', 'aria-modal': 'true', 'aria-labelledby': 'number-dialog-title' },
+      },
+      el('h2', { attrs: { id: 'number-dialog-title' }, text: question.title }),
+      el(
+        'div',
+        { class: 'settings-field' },
+        el('label', { attrs: { for: 'number-dialog-input' }, text: question.label }),
+        input,
+        error,
+      ),
+      el('div', { class: 'settings-actions' }, cancel, submit),
+    );
+    const overlay = el('div', { class: 'settings-overlay number-dialog-overlay active', attrs: { 'aria-hidden': 'false' } }, modal);
 
     const me: OpenDialog = {
       close: (value) => {

@@ -219,7 +219,7 @@ function markUnavailable(img: HTMLImageElement): void {
   img.replaceWith(span);
 }
 
-export async function hydrateImages(view: HTMLElement): Promise<void> {
+export async function hydrateImages(view: ParentNode): Promise<void> {
   const images = Array.from(view.querySelectorAll<HTMLImageElement>('img[data-inline-src], img[data-asset-src]'));
   await Promise.all(images.map(async (img) => {
     const inline = img.getAttribute('data-inline-src');

@@ -91,6 +91,54 @@ export function renderMarkdown(
   }
 }
 
+// The same HTML as renderMarkdown in 'anchor' mode, cut into runs of whole
+// top-level blocks of about `sliceChars` characters of source each, so that a
+// long document can be put on the page a run at a time. Every run is a
+// sequence of closed elements, so parsing the runs one by one builds the same
+// nodes as parsing their whole. Raw HTML may leave an element open across
+// blocks (a <div> before a paragraph, an unclosed <b> the parser carries on),
+// so a document with any is one run.
+export function renderMarkdownSlices(markdown: string, sliceChars: number): string[] {
+  const md = renderers.anchor;
+  const env = {};
+  const tokens = md.parse(markdown, env);
+  const rawHtml = tokens.some((t) => t.type === 'html_block'
+    || (t.type === 'inline' && (t.children ?? []).some((c) => c.type === 'html_inline')));
+  // Line offsets, to weigh each block by its source.
+  const lineStarts = [0];
+  for (let i = markdown.indexOf('\n'); i !== -1; i = markdown.indexOf('\n', i + 1)) lineStarts.push(i + 1);
+  const offsetOfLine = (line: number) => (line < lineStarts.length ? lineStarts[line] : markdown.length);
+  const slices: string[] = [];
+  const renderer = md.renderer;
+  const rules = renderer.rules;
+  let html = '';
+  let sliceStart = 0;
+  let openLines: [number, number] | null = null;
+  for (let i = 0; i < tokens.length; i++) {
+    // As Renderer.render, token by token, with the whole list for the
+    // look-around some tokens do.
+    const token = tokens[i];
+    if (token.type === 'inline') html += renderer.renderInline(token.children ?? [], md.options, env);
+    else if (rules[token.type] !== undefined) html += rules[token.type]!(tokens, i, md.options, env, renderer);
+    else html += renderer.renderToken(tokens, i, md.options);
+    if (rawHtml || token.level !== 0) continue;
+    // A closing token has no source lines of its own: its opening one has.
+    if (token.nesting === 1) {
+      openLines = token.map;
+      continue;
+    }
+    const lines = token.nesting === -1 ? openLines : token.map;
+    const end = lines ? offsetOfLine(lines[1]) : -1;
+    if (end >= 0 && end - sliceStart >= sliceChars && i + 1 < tokens.length) {
+      slices.push(html);
+      html = '';
+      sliceStart = end;
+    }
+  }
+  if (html !== '' || slices.length === 0) slices.push(html);
+  return slices;
+}
+
 export function assetPathsIn(markdown: string): string[] {
   const seen = new Set<string>();
   const walk = (tokens: Token[]) => {

@@ -10,7 +10,7 @@
  * arrives after either changed, or after the dialog closed, is dropped.
  *
  * Exported API
- *   openReplaceDialog(dir, generation)   (through provideReplaceServices)
+ *   openReplaceDialog(dir, generation)   (through replaceServiceSlots)
  *   isReplaceDialogOpen()
  *   closeReplaceDialog()                 refused while a step runs
  *   validateReplaceInputs(find, replacement) -> message or null
@@ -25,6 +25,7 @@ import type { ReplaceOptions, ReplaceOutcome, ReplacePlan, UndoFile } from '../n
 import { runMutation } from '../foundation/gate';
 import { focusableIn, updateInertState } from '../foundation/overlays';
 import { canTakeFocusBack } from '../foundation/focus';
+import { el } from '../foundation/element';
 import { isSaveConflictPending } from '../panes/saving';
 import { flushAllPanes, reloadChangedDocuments } from '../services/replace';
 import { reasonOf } from '../native/failure';
@@ -87,88 +88,50 @@ function q<T extends HTMLElement>(d: Dialog, id: string): T {
 }
 
 function field(labelText: string, input: HTMLInputElement): HTMLLabelElement {
-  const label = document.createElement('label');
-  label.className = 'settings-field';
-  const span = document.createElement('span');
-  span.textContent = labelText;
-  label.append(span, input);
-  return label;
+  return el('label', { class: 'settings-field' }, el('span', { text: labelText }), input);
 }
 
 function textInput(id: string, maxLength?: number): HTMLInputElement {
-  const input = document.createElement('input');
-  input.type = 'text';
-  input.id = id;
-  input.autocomplete = 'off';
-  input.spellcheck = false;
-  if (maxLength !== undefined) input.maxLength = maxLength;
-  return input;
+  return el('input', { attrs: { type: 'text', id, autocomplete: 'off', spellcheck: 'false', maxlength: maxLength } });
 }
 
 function checkbox(id: string, labelText: string): HTMLLabelElement {
-  const label = document.createElement('label');
-  label.className = 'replace-option';
-  const input = document.createElement('input');
-  input.type = 'checkbox';
-  input.id = id;
-  label.append(input, document.createTextNode(' ' + labelText));
-  return label;
+  return el('label', { class: 'replace-option' }, el('input', { attrs: { type: 'checkbox', id } }), ' ' + labelText);
 }
 
-function button(id: string, text: string, primary = false): HTMLButtonElement {
-  const b = document.createElement('button');
-  b.type = 'button';
-  b.id = id;
-  b.textContent = text;
-  if (primary) b.className = 'primary-action';
-  return b;
+function button(id: string, text: string, { primary = false, hidden = false, disabled = false } = {}): HTMLButtonElement {
+  return el('button', { class: primary ? 'primary-action' : undefined, attrs: { type: 'button', id, hidden, disabled }, text });
 }
 
 function build(): HTMLElement {
-  const overlay = document.createElement('div');
-  overlay.className = 'settings-overlay active replace-overlay';
-  overlay.setAttribute('aria-hidden', 'false');
-  const box = document.createElement('div');
-  box.className = 'settings-modal replace-modal scrollable';
-  box.setAttribute('role', 'dialog');
-  box.setAttribute('aria-modal', 'true');
-  box.setAttribute('aria-labelledby', 'replace-title');
-  const title = document.createElement('h2');
-  title.id = 'replace-title';
-  title.textContent = 'Replace in Workspace';
-  const description = document.createElement('p');
-  description.className = 'replace-description';
-  description.textContent =
-    'Finds exact text in every document in the writing folder. Nothing changes until you choose Replace, and a History checkpoint is saved first.';
-  const form = document.createElement('form');
-  form.id = 'replace-form';
-  form.noValidate = true;
-  const preview = document.createElement('button');
-  preview.type = 'submit';
-  preview.id = 'replace-preview';
-  preview.textContent = 'Preview';
-  const options = document.createElement('div');
-  options.className = 'replace-options';
-  options.append(checkbox('replace-case', 'Match case'), checkbox('replace-word', 'Whole word'), preview);
-  form.append(field('Find', textInput('replace-find', MAX_FIND)), field('Replace with', textInput('replace-with')), options);
-  const message = document.createElement('p');
-  message.id = 'replace-message';
-  message.className = 'replace-message';
-  message.setAttribute('role', 'status');
-  message.setAttribute('aria-live', 'polite');
-  const results = document.createElement('div');
-  results.id = 'replace-results';
-  results.className = 'replace-results';
-  const actions = document.createElement('div');
-  actions.className = 'settings-actions';
-  const undo = button('replace-undo', 'Undo Replace');
-  undo.hidden = true;
-  const apply = button('replace-apply', 'Replace', true);
-  apply.disabled = true;
-  actions.append(undo, button('replace-close', 'Close'), apply);
-  box.append(title, description, form, message, results, actions);
-  overlay.append(box);
-  return overlay;
+  const preview = el('button', { attrs: { type: 'submit', id: 'replace-preview' }, text: 'Preview' });
+  const form = el(
+    'form',
+    { attrs: { id: 'replace-form', novalidate: true } },
+    field('Find', textInput('replace-find', MAX_FIND)),
+    field('Replace with', textInput('replace-with')),
+    el('div', { class: 'replace-options' }, checkbox('replace-case', 'Match case'), checkbox('replace-word', 'Whole word'), preview),
+  );
+  const box = el(
+    'div',
+    { class: 'settings-modal replace-modal scrollable', attrs: { role: 'dialog', 'aria-modal': 'true', 'aria-labelledby': 'replace-title' } },
+    el('h2', { attrs: { id: 'replace-title' }, text: 'Replace in Workspace' }),
+    el('p', {
+      class: 'replace-description',
+      text: 'Finds exact text in every document in the writing folder. Nothing changes until you choose Replace, and a History checkpoint is saved first.',
+    }),
+    form,
+    el('p', { class: 'replace-message', attrs: { id: 'replace-message', role: 'status', 'aria-live': 'polite' } }),
+    el('div', { class: 'replace-results', attrs: { id: 'replace-results' } }),
+    el(
+      'div',
+      { class: 'settings-actions' },
+      button('replace-undo', 'Undo Replace', { hidden: true }),
+      button('replace-close', 'Close'),
+      button('replace-apply', 'Replace', { primary: true, disabled: true }),
+    ),
+  );
+  return el('div', { class: 'settings-overlay active replace-overlay', attrs: { 'aria-hidden': 'false' } }, box);
 }
 
 function setMessage(d: Dialog, text: string): void {
@@ -229,49 +192,29 @@ function renderResults(d: Dialog): void {
   results.replaceChildren();
   if (!d.plan) return;
   d.plan.files.forEach((file, fi) => {
-    const section = document.createElement('section');
-    section.className = 'replace-file';
-    const header = document.createElement('label');
-    header.className = 'replace-file-header';
-    const fileBox = document.createElement('input');
-    fileBox.type = 'checkbox';
-    const name = document.createElement('span');
-    name.className = 'replace-file-name';
-    name.textContent = file.file;
-    const count = document.createElement('span');
-    count.className = 'replace-count';
-    count.textContent = countText(file.matches.length, 'match', 'matches');
-    header.append(fileBox, name, count);
-    const list = document.createElement('ul');
-    list.setAttribute('aria-label', 'Matches in ' + file.file);
+    const fileBox = el('input', { attrs: { type: 'checkbox' } });
     const matchBoxes: HTMLInputElement[] = [];
-    file.matches.forEach((match, mi) => {
-      const item = document.createElement('li');
-      const label = document.createElement('label');
-      const box = document.createElement('input');
-      box.type = 'checkbox';
-      box.checked = d.checks[fi][mi];
-      box.addEventListener('change', () => {
-        d.checks[fi][mi] = box.checked;
-        fileBoxState(fileBox, d.checks[fi]);
-        updateControls(d);
+    const items = file.matches.map((match, mi) => {
+      const box = el('input', {
+        attrs: { type: 'checkbox' },
+        on: {
+          change: () => {
+            d.checks[fi][mi] = box.checked;
+            fileBoxState(fileBox, d.checks[fi]);
+            updateControls(d);
+          },
+        },
       });
+      box.checked = d.checks[fi][mi];
       matchBoxes.push(box);
-      const lineSpan = document.createElement('span');
-      lineSpan.className = 'replace-line';
-      lineSpan.textContent = 'Line ' + match.line;
-      const snippet = document.createElement('span');
-      snippet.className = 'replace-snippet';
-      const mark = document.createElement('mark');
-      mark.textContent = match.snippet.slice(match.snippetFrom, match.snippetTo);
-      snippet.append(
-        document.createTextNode(match.snippet.slice(0, match.snippetFrom)),
-        mark,
-        document.createTextNode(match.snippet.slice(match.snippetTo)),
+      const snippet = el(
+        'span',
+        { class: 'replace-snippet' },
+        match.snippet.slice(0, match.snippetFrom),
+        el('mark', { text: match.snippet.slice(match.snippetFrom, match.snippetTo) }),
+        match.snippet.slice(match.snippetTo),
       );
-      label.append(box, lineSpan, snippet);
-      item.append(label);
-      list.append(item);
+      return el('li', {}, el('label', {}, box, el('span', { class: 'replace-line', text: 'Line ' + match.line }), snippet));
     });
     fileBoxState(fileBox, d.checks[fi]);
     fileBox.addEventListener('change', () => {
@@ -280,8 +223,15 @@ function renderResults(d: Dialog): void {
       fileBoxState(fileBox, d.checks[fi]);
       updateControls(d);
     });
-    section.append(header, list);
-    results.append(section);
+    const header = el(
+      'label',
+      { class: 'replace-file-header' },
+      fileBox,
+      el('span', { class: 'replace-file-name', text: file.file }),
+      el('span', { class: 'replace-count', text: countText(file.matches.length, 'match', 'matches') }),
+    );
+    const list = el('ul', { attrs: { 'aria-label': 'Matches in ' + file.file } }, ...items);
+    results.append(el('section', { class: 'replace-file' }, header, list));
   });
 }
 

@@ -1,7 +1,7 @@
 /*
  * What the shell, keys and Preferences use of the AI assistance area. The AI area
- * installs its implementation with provideAiServices; what stands here until then is
- * what the shell needs on its own: loading and saving the destination through the
+ * provides its implementation through aiServiceSlots; a build without it runs on
+ * `withoutAi`, what the shell needs on its own: loading and saving the destination through the
  * native commands, the key field, the provider presets, and the controller of the
  * detached Sounding Board window used by the close flow.
  *
@@ -17,8 +17,8 @@
  *   toggleSoundingBoard(), toggleStructuralReview(pane), closeStructuralReview(pane),
  *   runStructuralReview(pane), refreshReviewScope(pane), closeFocusedReviewPanel(),
  *   resetStructuralReview()
- *   provideAiServices(partial)             the AI area installs its implementation
- *   isAiAvailable()                        whether it has; until then the commands say they are unavailable
+ *   aiServiceSlots                         the AI area's implementation, every member provided together
+ *   isAiAvailable()                        whether it is there; without it the commands say they are unavailable
  *
  * `AiSessionView` is the part of a Preferences dialog session the AI tab uses.
  */
@@ -26,6 +26,7 @@ import type { Pane } from '../state/app-state';
 import { call, listen } from '../native/api';
 import type { AiDestination } from '../native/commands';
 import { showUnavailable } from '../foundation/status';
+import { groupView, isWired, slotGroup } from '../foundation/registry';
 
 export interface AiConfig {
   provider: string;
@@ -127,7 +128,9 @@ function createSoundingBoardController(): SoundingBoardController {
   };
 }
 
-const fallback: AiServices = {
+// A build without AI assistance: the destination and key through the native
+// commands, and the commands saying they are unavailable.
+const withoutAi: AiServices = {
   async loadAiConfig() {
     const destination = await call('get_ai_destination');
     const hasKey = await call('has_ai_credentials');
@@ -182,15 +185,31 @@ const fallback: AiServices = {
   resetStructuralReview() {},
 };
 
-let services: AiServices = fallback;
-
-export function provideAiServices(partial: Partial<AiServices>): void {
-  services = { ...services, ...partial };
-}
+export const aiServiceSlots = slotGroup<AiServices>('ai', {
+  loadAiConfig: true,
+  saveAiSettings: true,
+  refreshAiKeyField: true,
+  testAiSettings: true,
+  findLocalAi: true,
+  forgetAiKey: true,
+  soundingBoardController: true,
+  toggleSoundingBoard: true,
+  showEmbeddedSoundingBoard: true,
+  toggleStructuralReview: true,
+  closeStructuralReview: true,
+  runStructuralReview: true,
+  refreshReviewScope: true,
+  closeFocusedReviewPanel: true,
+  resetStructuralReview: true,
+});
+const provided = groupView(aiServiceSlots);
 
 export function isAiAvailable(): boolean {
-  return services.toggleStructuralReview !== fallback.toggleStructuralReview;
+  return isWired(aiServiceSlots.toggleStructuralReview);
 }
+
+// Once the area is there, a member it left out throws with its name.
+const services = (): Readonly<AiServices> => (isAiAvailable() ? provided : withoutAi);
 
 export function applyProviderPreset(provider: string): void {
   if (provider === 'disabled' || !Object.hasOwn(PRESETS, provider)) return;
@@ -201,23 +220,23 @@ export function applyProviderPreset(provider: string): void {
   if (mdl) mdl.value = model;
 }
 
-export const loadAiConfig = (): Promise<AiConfig> => services.loadAiConfig();
-export const saveAiSettings: AiServices['saveAiSettings'] = (...args) => services.saveAiSettings(...args);
-export const refreshAiKeyField = (session: AiSessionView): void => services.refreshAiKeyField(session);
-export const testAiSettings: AiServices['testAiSettings'] = (...args) => services.testAiSettings(...args);
-export const findLocalAi: AiServices['findLocalAi'] = (...args) => services.findLocalAi(...args);
-export const forgetAiKey: AiServices['forgetAiKey'] = (...args) => services.forgetAiKey(...args);
+export const loadAiConfig = (): Promise<AiConfig> => services().loadAiConfig();
+export const saveAiSettings: AiServices['saveAiSettings'] = (...args) => services().saveAiSettings(...args);
+export const refreshAiKeyField = (session: AiSessionView): void => services().refreshAiKeyField(session);
+export const testAiSettings: AiServices['testAiSettings'] = (...args) => services().testAiSettings(...args);
+export const findLocalAi: AiServices['findLocalAi'] = (...args) => services().findLocalAi(...args);
+export const forgetAiKey: AiServices['forgetAiKey'] = (...args) => services().forgetAiKey(...args);
 export const soundingBoardController: SoundingBoardController = {
-  initialize: (onClosed) => services.soundingBoardController.initialize(onClosed),
-  closeForShutdown: () => services.soundingBoardController.closeForShutdown(),
-  cancelShutdown: () => services.soundingBoardController.cancelShutdown(),
-  dispose: () => services.soundingBoardController.dispose(),
+  initialize: (onClosed) => services().soundingBoardController.initialize(onClosed),
+  closeForShutdown: () => services().soundingBoardController.closeForShutdown(),
+  cancelShutdown: () => services().soundingBoardController.cancelShutdown(),
+  dispose: () => services().soundingBoardController.dispose(),
 };
-export const toggleSoundingBoard = (): void => services.toggleSoundingBoard();
-export const showEmbeddedSoundingBoard = (): void => services.showEmbeddedSoundingBoard();
-export const toggleStructuralReview = (pane: Pane): void => services.toggleStructuralReview(pane);
-export const closeStructuralReview = (pane: Pane): void => services.closeStructuralReview(pane);
-export const runStructuralReview = (pane: Pane): void => services.runStructuralReview(pane);
-export const refreshReviewScope = (pane: Pane): void => services.refreshReviewScope(pane);
-export const closeFocusedReviewPanel = (): boolean => services.closeFocusedReviewPanel();
-export const resetStructuralReview = (): void => services.resetStructuralReview();
+export const toggleSoundingBoard = (): void => services().toggleSoundingBoard();
+export const showEmbeddedSoundingBoard = (): void => services().showEmbeddedSoundingBoard();
+export const toggleStructuralReview = (pane: Pane): void => services().toggleStructuralReview(pane);
+export const closeStructuralReview = (pane: Pane): void => services().closeStructuralReview(pane);
+export const runStructuralReview = (pane: Pane): void => services().runStructuralReview(pane);
+export const refreshReviewScope = (pane: Pane): void => services().refreshReviewScope(pane);
+export const closeFocusedReviewPanel = (): boolean => services().closeFocusedReviewPanel();
+export const resetStructuralReview = (): void => services().resetStructuralReview();

@@ -1,7 +1,7 @@
 /*
  * What the page core gives the compilation and export area, and what it takes from it.
  * The compilation area installs its dialog and its Word export with
- * provideCompileServices.
+ * compileServiceSlots.
  *
  * Exported API
  *   openCompileDialog()        without a folder: status "Open a workspace to compile it.";
@@ -12,9 +12,9 @@
  *                              throws when their bytes total more than the limit
  *   embedExportImages(markdown) the manuscript rendered in text mode with its folder images inlined
  *   recordExportFailure(error) export_failed, unless a conflict decision is pending
- *   provideCompileServices({openCompileDialog?, isCompileDialogOpen?, exportDocumentAsWord?,
- *                           isWordExportRunning?})
- *   isCompileAvailable(), isWordExportAvailable()   whether the area installed them
+ *   compileServiceSlots        {openCompileDialog, isCompileDialogOpen, exportDocumentAsWord,
+ *                              isWordExportRunning}, provided by the area
+ *   isCompileAvailable(), isWordExportAvailable()   whether the area installed them (a build may lack them)
  */
 import { activePane, appState, type Pane } from '../state/app-state';
 import { showStatus, UNAVAILABLE } from '../foundation/status';
@@ -23,6 +23,7 @@ import { isSaveConflictPending } from '../panes/saving';
 import { reasonOf } from '../native/failure';
 import { assetPathsIn, renderMarkdown } from '../read/markdown-render';
 import { base64Of, readImage, type ImageRead } from '../read/editor-images';
+import { groupView, isWired, slotGroup } from '../foundation/registry';
 
 export interface CompileServices {
   openCompileDialog(dir: string, generation: number): void;
@@ -31,22 +32,24 @@ export interface CompileServices {
   /** Exports the document of `pane` in folder `dir`; reports to the status line itself. */
   exportDocumentAsWord(dir: string, generation: number, pane: Pane): Promise<void>;
 }
-let services: Partial<CompileServices> = {};
+export const compileServiceSlots = slotGroup<CompileServices>('compile', {
+  openCompileDialog: true,
+  isCompileDialogOpen: true,
+  isWordExportRunning: true,
+  exportDocumentAsWord: true,
+});
+const services = groupView(compileServiceSlots);
 
-export function provideCompileServices(parts: Partial<CompileServices>): void {
-  services = { ...services, ...parts };
-}
-
-export const isCompileAvailable = (): boolean => services.openCompileDialog !== undefined;
-export const isWordExportAvailable = (): boolean => services.exportDocumentAsWord !== undefined;
+export const isCompileAvailable = (): boolean => isWired(compileServiceSlots.openCompileDialog);
+export const isWordExportAvailable = (): boolean => isWired(compileServiceSlots.exportDocumentAsWord);
 
 export function openCompileDialog(): void {
-  if (services.isCompileDialogOpen?.()) return;
+  if (isCompileAvailable() && services.isCompileDialogOpen()) return;
   if (appState.workspaceDir === '') {
     showStatus('Open a workspace to compile it.');
     return;
   }
-  if (!services.openCompileDialog) {
+  if (!isCompileAvailable()) {
     showStatus(UNAVAILABLE);
     return;
   }
@@ -69,11 +72,11 @@ export async function exportDocumentAsWord(): Promise<void> {
     showStatus('Open a document to export it as Word.');
     return;
   }
-  if (services.isWordExportRunning?.() || services.isCompileDialogOpen?.()) return;
-  if (!services.exportDocumentAsWord) {
+  if (!isWordExportAvailable()) {
     showStatus(UNAVAILABLE);
     return;
   }
+  if (services.isWordExportRunning() || (isCompileAvailable() && services.isCompileDialogOpen())) return;
   try {
     await services.exportDocumentAsWord(dir, appState.workspaceGeneration, pane);
   } catch (failure) {

@@ -1,7 +1,7 @@
 /*
- * What the shell and Preferences use of the grammar and spelling services. The grammar
- * area completes them through provideGrammarServices; the folder's personal
- * dictionary is web/src/checks/personal-dictionary.ts.
+ * What the shell and Preferences use of the grammar and spelling services, provided by
+ * the writing checks through grammarServiceSlots; the folder's personal dictionary is
+ * web/src/checks/personal-dictionary.ts.
  *
  * Exported API
  *   loadPersonalDictionary()              -> Promise<void>, never rejects (shell build)
@@ -10,14 +10,10 @@
  *   DictionaryExportNote                  "included" | "included-not-yet-saved" |
  *                                         "omitted-no-folder" | "omitted-folder-changed" |
  *                                         "omitted-invalid"
- *   provideGrammarServices(partial)       the grammar area installs its implementation
+ *   grammarServiceSlots                   the writing checks' implementation
  */
-import {
-  dictionaryForExport,
-  loadPersonalDictionary as loadFolderDictionary,
-  type DictionaryExport,
-  type DictionaryExportNote,
-} from '../checks/personal-dictionary';
+import type { DictionaryExport, DictionaryExportNote } from '../checks/personal-dictionary';
+import { groupView, slotGroup } from '../foundation/registry';
 
 export type { DictionaryExport, DictionaryExportNote };
 
@@ -27,32 +23,30 @@ export interface GrammarServices {
   personalDictionaryForExport(generation: number): Promise<DictionaryExport>;
 }
 
-// The folder's personal dictionary is always the writing checks' own; the
-// grammar area adds its re-check when it registers.
-const fallback: GrammarServices = {
-  loadPersonalDictionary: loadFolderDictionary,
-  rescheduleGrammarChecks(): void {},
-  personalDictionaryForExport: dictionaryForExport,
-};
+export const grammarServiceSlots = slotGroup<GrammarServices>('grammarServices', {
+  loadPersonalDictionary: true,
+  rescheduleGrammarChecks: true,
+  personalDictionaryForExport: true,
+});
+const services = groupView(grammarServiceSlots);
 
-let services: GrammarServices = fallback;
-
-export function provideGrammarServices(partial: Partial<GrammarServices>): void {
-  services = { ...services, ...partial };
-}
-
+// Each implementation is taken before the call, so an unwired one throws here
+// instead of passing for a failed load or reschedule.
 export function loadPersonalDictionary(): Promise<void> {
-  return services.loadPersonalDictionary().catch(() => undefined);
+  const load = services.loadPersonalDictionary;
+  return load().catch(() => undefined);
 }
 
 export function rescheduleGrammarChecks(): void {
+  const reschedule = services.rescheduleGrammarChecks;
   try {
-    services.rescheduleGrammarChecks();
+    reschedule();
   } catch {
     // A failed reschedule leaves the next check to its own timer.
   }
 }
 
 export function personalDictionaryForExport(generation: number): Promise<DictionaryExport> {
-  return services.personalDictionaryForExport(generation).catch(() => ({ note: 'omitted-invalid' as const }));
+  const forExport = services.personalDictionaryForExport;
+  return forExport(generation).catch(() => ({ note: 'omitted-invalid' as const }));
 }

@@ -1,24 +1,21 @@
 /*
  * What the shell uses of workspace intelligence: wiki-link navigation. The intelligence
- * area adds its panels (Backlinks, Entity Rolodex) through provideIntelligenceServices.
+ * area adds its panels (Backlinks, Entity Rolodex) and provides wikiLinkResolvedSlot.
  *
  * Exported API
  *   installWikiLinkNavigation()   once: "mossquill:open-wiki-link" {target} resolves the
  *                                 target against the document list and dispatches
  *                                 "mossquill:navigate-file" {file}; otherwise the status
  *                                 'Wiki link "…" is missing or ambiguous.'
- *   provideIntelligenceServices({onWikiLinkResolved?})  lets the area close its own panel
+ *   wikiLinkResolvedSlot          lets the area close its own panel before the navigation
  */
 import { appState } from '../state/app-state';
 import { showStatus } from '../foundation/status';
 import { resolveWikiTarget } from '../aids/wiki-links';
+import { slot, use } from '../foundation/registry';
 
 let installed = false;
-let onResolved: (() => void) | null = null;
-
-export function provideIntelligenceServices(services: { onWikiLinkResolved?: () => void }): void {
-  if (services.onWikiLinkResolved) onResolved = services.onWikiLinkResolved;
-}
+export const wikiLinkResolvedSlot = slot<() => void>('intelligence.wikiLinkResolved');
 
 export function installWikiLinkNavigation(target: Pick<Window, 'addEventListener' | 'dispatchEvent'> = window): void {
   if (installed) return;
@@ -31,7 +28,7 @@ export function installWikiLinkNavigation(target: Pick<Window, 'addEventListener
       showStatus(`Wiki link "${wanted}" is missing or ambiguous.`);
       return;
     }
-    onResolved?.();
+    use(wikiLinkResolvedSlot)();
     target.dispatchEvent(new CustomEvent('mossquill:navigate-file', { detail: { file } }));
   });
 }

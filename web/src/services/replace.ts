@@ -1,6 +1,6 @@
 /*
  * What the page core gives Replace in Workspace, and what it takes from it. The replace
- * area installs its dialog with provideReplaceServices.
+ * area provides its dialog through replaceServiceSlots.
  *
  * Exported API
  *   openReplaceInWorkspace()   nothing while the dialog is open; without a folder: status
@@ -9,34 +9,36 @@
  *   reloadChangedDocuments(files)  after an apply or undo: each changed document a pane
  *                              shows is read again (the editable pane preferred); the
  *                              first failure raises an alert and ends the reloading
- *   provideReplaceServices({openReplaceInWorkspace?, isReplaceDialogOpen?})
- *   isReplaceAvailable()       whether the area installed its dialog
+ *   replaceServiceSlots        {openReplaceInWorkspace, isReplaceDialogOpen}, provided by the area
+ *   isReplaceAvailable()       whether the area installed its dialog (a build may lack it)
  */
 import { appState, rememberRevision, type Pane } from '../state/app-state';
 import { call } from '../native/api';
 import { showStatus, showUnavailable } from '../foundation/status';
 import { applyLoadedVersion, flushPane } from '../panes/saving';
 import { reasonOf } from '../native/failure';
+import { groupView, isWired, slotGroup } from '../foundation/registry';
 
 export interface ReplaceServices {
   openReplaceInWorkspace(dir: string, generation: number): void;
   isReplaceDialogOpen(): boolean;
 }
-let services: Partial<ReplaceServices> = {};
+export const replaceServiceSlots = slotGroup<ReplaceServices>('replace', {
+  openReplaceInWorkspace: true,
+  isReplaceDialogOpen: true,
+});
+const services = groupView(replaceServiceSlots);
 
-export function provideReplaceServices(parts: Partial<ReplaceServices>): void {
-  services = { ...services, ...parts };
-}
-
-export const isReplaceAvailable = (): boolean => services.openReplaceInWorkspace !== undefined;
+export const isReplaceAvailable = (): boolean => isWired(replaceServiceSlots.openReplaceInWorkspace);
 
 export function openReplaceInWorkspace(): void {
-  if (services.isReplaceDialogOpen?.()) return;
+  const available = isReplaceAvailable();
+  if (available && services.isReplaceDialogOpen()) return;
   if (appState.workspaceDir === '') {
     showStatus('Open a writing folder to replace text in it.');
     return;
   }
-  if (!services.openReplaceInWorkspace) {
+  if (!available) {
     showUnavailable();
     return;
   }

@@ -2,6 +2,8 @@
 
 import type { EditorView } from '@codemirror/view';
 import { appState, type Pane } from '../state/app-state';
+import { groupView, slotGroup } from '../foundation/registry';
+import { renderedViewPosition, scrollRenderedView } from '../read/rendered-slices';
 
 // The stored writing session of one folder: which documents were open in
 // which panes, the active pane, carets and scroll offsets.
@@ -48,11 +50,16 @@ export interface SessionPaneOps {
   focusPane(pane: Pane): void;
   announceContextChange(): void;
 }
-let ops: SessionPaneOps | null = null;
-
-export function setSessionPaneOps(next: SessionPaneOps): void {
-  ops = next;
-}
+export const sessionPaneOpSlots = slotGroup<SessionPaneOps>('session.pane', {
+  createPane: true,
+  openDocumentInPane: true,
+  destroyPane: true,
+  updatePaneGrid: true,
+  setActivePane: true,
+  focusPane: true,
+  announceContextChange: true,
+});
+const ops = groupView(sessionPaneOpSlots);
 
 export function sessionKey(dir: string): string {
   return 'session_' + dir;
@@ -92,11 +99,13 @@ function positionOf(pane: Pane): Omit<SessionPane, 'file' | 'preview'> {
   }
   const view = pane.view;
   const main = view?.state.selection.main;
-  const scroller = view ? view.scrollDOM : pane.preview ? previewView(pane) : null;
+  const rendered = !view && pane.preview ? previewView(pane) : null;
+  const at = view ? { top: view.scrollDOM.scrollTop, left: view.scrollDOM.scrollLeft }
+    : rendered ? renderedViewPosition(rendered) : null;
   return {
     selection: { anchor: main?.anchor ?? 0, head: main?.head ?? 0 },
-    scrollTop: offset(scroller?.scrollTop),
-    scrollLeft: offset(scroller?.scrollLeft),
+    scrollTop: offset(at?.top),
+    scrollLeft: offset(at?.left),
   };
 }
 
@@ -212,10 +221,7 @@ function applyPosition(pane: Pane, entry: SessionPane, isCurrent: () => boolean)
     });
   } else {
     const rendered = previewView(pane);
-    if (rendered) {
-      rendered.scrollTop = entry.scrollTop;
-      rendered.scrollLeft = entry.scrollLeft;
-    }
+    if (rendered) scrollRenderedView(rendered, entry.scrollTop, entry.scrollLeft);
   }
 }
 
@@ -233,7 +239,6 @@ function afterNextPaint(): Promise<void> {
 }
 
 export async function restoreSession(): Promise<void> {
-  if (!ops) throw new Error('The pane module is not ready');
   const o = ops;
   restoreToken += 1;
   const token = restoreToken;

@@ -21,7 +21,7 @@ import { wireHelp } from '../help/keyboard-reference';
 import { wireProblemReport } from '../help/problem-report';
 import { wireUpdateDialog } from '../help/updates';
 import { createActionPill, emptyStateMarkup, shellMarkup } from './markup';
-import { changeWritingFolder, finishInterruptedReplace, setShellBuilder, storedRecentFiles } from '../workspace/folder';
+import { changeWritingFolder, finishInterruptedReplace, storedRecentFiles } from '../workspace/folder';
 import { dismissOnboarding, showOnboarding } from './onboarding';
 import { recordRestore } from './restore-record';
 import { drainOpenUrls } from './open-urls';
@@ -121,8 +121,6 @@ export function buildShell(): void {
 
   void drainOpenUrls();
 }
-
-setShellBuilder(buildShell);
 
 export function bootPage(): void {
   if (appState.workspaceDir !== '') {

@@ -6,7 +6,7 @@
  *   installGlobalKeys(target = window)
  *   handleEscape()              closes the topmost thing; true when something closed
  *   menuItemAllowed(id)         the same modal routing for menu items whose accelerator
- *                               is one of these keys (installed as the menu guard)
+ *                               is one of these keys (wired as the menu guard)
  *   isPaletteOpen(), isModalDialogOpen(), isBlockedByTopLayer()
  *   saveNow()                   Mod+S
  */
@@ -21,7 +21,7 @@ import { closeProblemReport, isProblemReportOpen } from '../help/problem-report'
 import { closeUpdateDialog, isUpdateDialogOpen } from '../help/updates';
 import { closeFocusedReviewPanel, toggleSoundingBoard, toggleStructuralReview } from '../services/ai';
 import { dismissOnboarding, isOnboardingOpen } from './onboarding';
-import { cycleTypewriter, printPage, setMenuGuard, toggleReadModeOfActivePane } from './menu-actions';
+import { cycleTypewriter, printPage, toggleReadModeOfActivePane } from './menu-actions';
 import { reasonOf } from '../native/failure';
 import { isPendingConflictError, pageActions } from '../services/page-actions';
 import { openReplaceInWorkspace } from '../services/replace';
@@ -249,5 +249,4 @@ export function menuItemAllowed(id: string): boolean {
 export function installGlobalKeys(target: Pick<Window, 'addEventListener'> = window): void {
   target.addEventListener('keydown', handleGlobalKey as EventListener);
   keepKeysInEditor(target);
-  setMenuGuard(menuItemAllowed);
 }

@@ -18,6 +18,7 @@ import { changeWritingFolder } from '../workspace/folder';
 import { listen } from '../native/api';
 import { pageActions } from '../services/page-actions';
 import { openReplaceInWorkspace } from '../services/replace';
+import { slot, UnwiredSlotError, use } from '../foundation/registry';
 
 export function toggleReadModeOfActivePane(): void {
   const pane = activePane();
@@ -71,21 +72,21 @@ export const MENU_ACTIONS: ReadonlyMap<string, () => unknown> = new Map<string, 
 
 /** Whether a modal layer above the page would swallow this menu item's action. */
 export type MenuGuard = (id: string) => boolean;
-let guard: MenuGuard = () => true;
-
-export function setMenuGuard(next: MenuGuard): void {
-  guard = next;
-}
+export const menuGuardSlot = slot<MenuGuard>('menu.guard');
 
 export function runMenuAction(id: unknown): void {
   if (typeof id !== 'string') return;
   const action = MENU_ACTIONS.get(id);
-  if (!action || !guard(id)) return;
+  if (!action || !use(menuGuardSlot)(id)) return;
+  // The owning module reports its own failures; a missing wiring is none of them.
+  const passWiringFaults = (failure: unknown): void => {
+    if (failure instanceof UnwiredSlotError) throw failure;
+  };
   try {
     const result = action();
-    if (result instanceof Promise) result.catch(() => undefined);
-  } catch {
-    // The owning module reports its own failures.
+    if (result instanceof Promise) result.catch(passWiringFaults);
+  } catch (failure) {
+    passWiringFaults(failure);
   }
 }
 

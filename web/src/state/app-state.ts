@@ -31,10 +31,12 @@
  *
  * `Pane` is declared here so the foundation can read the fields it needs; the pane
  * module may add fields with `declare module '../state/app-state' { interface Pane { … } }`.
+ * A feature whose per-pane state only it reads keeps that state in its own module, in a
+ * WeakMap keyed by the pane (ghost text, Structural Review, the editor's local checks and
+ * its comparison).
  */
 import Fuse from 'fuse.js';
 import type { EditorView } from '@codemirror/view';
-import type { Compartment } from '@codemirror/state';
 
 export interface Pane {
   id: string;
@@ -44,20 +46,11 @@ export interface Pane {
   content: string;
   wordCount: number;
   preview: boolean;
-  diffMode: boolean;
-  originalContent?: string;
-  ghostLoading: boolean;
-  ghostText: string | null;
-  ghostPos: number;
-  ghostController: AbortController | null;
   view: EditorView | null;
-  critiques: unknown[];
-  reviewOpen: boolean;
   dirty: boolean;
   saveGeneration: number;
   savePromise?: Promise<unknown>;
   saveTimeout?: ReturnType<typeof setTimeout>;
-  reviewCompartment?: Compartment;
   closing: boolean;
   disposed: boolean;
 }

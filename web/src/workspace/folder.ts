@@ -7,7 +7,7 @@
  *   changeWritingFolder()   -> true when switched, false when not, undefined when a pending
  *                              save-conflict decision stopped it (the conflict dialog speaks)
  *   storedRecentFiles(dir)  the folder's stored recent list ([] when absent or unreadable)
- *   setShellBuilder(fn)     boot.ts hands in buildShell (avoids an import cycle)
+ *   shellBuilderSlot        the shell's buildShell, wired from boot.ts (avoids an import cycle)
  *   finishInterruptedReplace(dir)  on opening a folder: a replace the app was stopped in the
  *                              middle of is recorded in History, and the writer is told (an alert)
  */
@@ -19,13 +19,10 @@ import { resetStructuralReview } from '../services/ai';
 import { call, pickFolder } from '../native/api';
 import { reasonOf } from '../native/failure';
 import { isPendingConflictError, pageActions } from '../services/page-actions';
+import { slot, use } from '../foundation/registry';
 
-let buildShell: () => void = () => {};
+export const shellBuilderSlot = slot<() => void>('folder.buildShell');
 let switching = false;
-
-export function setShellBuilder(fn: () => void): void {
-  buildShell = fn;
-}
 
 export function storedRecentFiles(dir: string): string[] {
   const raw = readStored(`recent_${dir}`);
@@ -79,7 +76,7 @@ export async function changeWritingFolder(): Promise<boolean | undefined> {
     writeStored('workspace', chosen);
     setRecentFiles(storedRecentFiles(chosen));
     resetStructuralReview();
-    buildShell();
+    use(shellBuilderSlot)();
     return true;
   } finally {
     switching = false;
