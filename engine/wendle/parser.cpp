@@ -470,8 +470,6 @@ WendleStatements parse_source(std::string_view text, bool optimize) {
 // eviction (lookups do not refresh); the embedded sources never reach the limit.
 class ParseCache {
  public:
-  static constexpr size_t kCapacity = 10000;
-
   SharedStatements find(const std::string& text, bool optimize) const {
     std::shared_lock lock(mutex_);
     auto it = entries_.find(Key{text, optimize});
@@ -484,7 +482,7 @@ class ParseCache {
     if (auto it = entries_.find(key); it != entries_.end()) {
       order_.erase(it->second.position);
       entries_.erase(it);
-    } else if (entries_.size() >= kCapacity && !order_.empty()) {
+    } else if (entries_.size() >= kWendleParseCacheCapacity && !order_.empty()) {
       entries_.erase(order_.front());
       order_.pop_front();
     }

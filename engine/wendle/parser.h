@@ -30,7 +30,9 @@ std::optional<size_t> find_matching_close(Tokens tokens, size_t open_index, Punc
 // One pass; true when it rewrote something.
 bool wendle_optimize(WendleExprNode& node);
 
-// How many parses the cache has stored (for tests of the cache).
+// How many parses the cache has stored (for tests of the cache), and how many
+// it keeps before the oldest goes.
 size_t wendle_parse_cache_size();
+inline constexpr size_t kWendleParseCacheCapacity = 10000;
 
 }  // namespace parsel

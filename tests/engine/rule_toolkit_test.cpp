@@ -301,7 +301,7 @@ TEST(IrregularCandidates, FormsFromEachWordClass) {
   }
 }
 
-TEST(SuggestionBuilders, SharedBuildersKeepOrderAndCase) {
+TEST(SuggestionListBuilders, SharedBuildersKeepOrderAndCase) {
   EXPECT_EQ(texts(candidate_suggestions_match_case(std::vector<CharVec>{str_to_chars("the")}, str_to_chars("Teh"))),
             (std::vector<std::string>{"The"}));
   EXPECT_EQ(texts(suggestions_from_strings_exact({"the"})), (std::vector<std::string>{"the"}));

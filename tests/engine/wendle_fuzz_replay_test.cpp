@@ -7,7 +7,11 @@
 #include <string>
 
 #include "engine/wendle/source_table.h"
+// The target's entry point under a name of its own: the area's other
+// replays link into the same test binary.
+#define LLVMFuzzerTestOneInput wendle_parser_fuzz_input
 #include "fuzz/wendle_parser_fuzz.cpp"
+#undef LLVMFuzzerTestOneInput
 
 using namespace parsel;
 
@@ -29,14 +33,14 @@ TEST(WendleFuzzReplay, MutatedSourcesNeverCrash) {
           default: text.resize(at); break;
         }
       }
-      LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+      wendle_parser_fuzz_input(reinterpret_cast<const uint8_t*>(text.data()), text.size());
       ++runs;
     }
   }
   for (int i = 0; i < 2000; ++i) {
     std::string text(rng() % 40, ' ');
     for (char& c : text) c = alphabet[rng() % (sizeof alphabet - 1)];
-    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    wendle_parser_fuzz_input(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     ++runs;
   }
   EXPECT_GT(runs, 2000u);

@@ -1,5 +1,9 @@
 // The rule language: a golden table of sources and their parse or error,
 // the optimiser, the compiler, the compiled rule and the parse cache.
+#include <algorithm>
+#include <string>
+#include <variant>
+
 #include <gtest/gtest.h>
 
 #include "engine/document/document.h"
@@ -117,15 +121,27 @@ TEST(WendleParser, LetTestAndAllowsForms) {
 
 TEST(WendleParser, CacheSharesParsesAndKeepsFlagsApart) {
   const std::string source = "expr main (cache probe)\nlet message \"m\"";
-  const size_t before = wendle_parse_cache_size();
+  // Other suites in the same process may have filled the cache already.
+  const size_t after = std::min(wendle_parse_cache_size() + 2, kWendleParseCacheCapacity);
   auto a = wendle_parse_statements(source, true);
   auto b = wendle_parse_statements(source, true);
   auto c = wendle_parse_statements(source, false);
   EXPECT_EQ(std::get<SharedStatements>(a).get(), std::get<SharedStatements>(b).get());
   EXPECT_NE(std::get<SharedStatements>(a).get(), std::get<SharedStatements>(c).get());
-  EXPECT_EQ(wendle_parse_cache_size(), before + 2);
+  EXPECT_EQ(wendle_parse_cache_size(), after);
   (void)wendle_parse_statements("expr main (", true);
-  EXPECT_EQ(wendle_parse_cache_size(), before + 2);  // failures are not cached
+  EXPECT_EQ(wendle_parse_cache_size(), after);  // failures are not cached
+}
+
+TEST(WendleParser, CacheStopsGrowingAtItsCapacity) {
+  const auto source = [](size_t i) { return "expr main (probe)\nlet message \"" + std::to_string(i) + "\""; };
+  for (size_t i = wendle_parse_cache_size(); i <= kWendleParseCacheCapacity; ++i)
+    ASSERT_TRUE(std::holds_alternative<SharedStatements>(wendle_parse_statements(source(i), true)));
+  EXPECT_EQ(wendle_parse_cache_size(), kWendleParseCacheCapacity);
+  // The newest parse stays shared once older ones have gone.
+  const std::string newest = source(kWendleParseCacheCapacity);
+  EXPECT_EQ(std::get<SharedStatements>(wendle_parse_statements(newest, true)).get(),
+            std::get<SharedStatements>(wendle_parse_statements(newest, true)).get());
 }
 
 TEST(WendleCompiler, ReferencesResolveOnlyEarlierNames) {

@@ -5,13 +5,17 @@
 
 #include <nlohmann/json.hpp>
 
+// The target's entry point under a name of its own: the area's other
+// replays link into the same test binary.
+#define LLVMFuzzerTestOneInput command_arguments_fuzz_input
 #include "fuzz/command_arguments_fuzz.cpp"
+#undef LLVMFuzzerTestOneInput
 #include "fuzz/corpus_replay.h"
 
 namespace {
 
 TEST(CommandArgumentsFuzzReplay, CorpusAndItsMutationsAlwaysReply) {
-  expect_corpus_replays("command_arguments", LLVMFuzzerTestOneInput);
+  expect_corpus_replays("command_arguments", command_arguments_fuzz_input);
 }
 
 // Every command has an input that passes all its readers and is stopped by
