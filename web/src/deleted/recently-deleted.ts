@@ -26,7 +26,7 @@ import { closePanesOfDocument, disposePanes, reopenPanes } from '../panes/panes'
 import { flushPane, isSaveConflictPending } from '../panes/saving';
 import { paneContentIs } from '../panes/pane-record';
 import { reasonOf } from '../native/failure';
-import { el } from '../foundation/element';
+import { el, historyEntry } from '../foundation/element';
 
 let returnFocus: Element | null = null;
 let loadToken = 0;
@@ -63,17 +63,7 @@ function itemRow(item: DeletedFile): HTMLElement {
     text: 'Restore',
     on: { click: () => void restoreDeletedItem(item.id) },
   });
-  return el(
-    'article',
-    { class: 'history-entry' },
-    el(
-      'div',
-      { class: 'history-entry-details' },
-      el('strong', { text: item.originalName }),
-      el('span', { text: 'Moved ' + formatDeletionTime(item.deletedAt) }),
-    ),
-    el('div', { class: 'history-entry-actions' }, restore),
-  );
+  return historyEntry(item.originalName, 'Moved ' + formatDeletionTime(item.deletedAt), restore);
 }
 
 async function loadList(dir: string, generation: number, token: number): Promise<void> {

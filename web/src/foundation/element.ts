@@ -13,6 +13,7 @@
  * Exported API
  *   el(tag, {class, attrs, text, on}, ...children)   children: nodes, strings (as text);
  *                                                    null, undefined and false are skipped
+ *   historyEntry(title, detail, ...actions)          an entry of the history-style lists
  */
 
 export type AttributeValue = string | number | boolean | null | undefined;
@@ -45,4 +46,15 @@ export function el<K extends keyof HTMLElementTagNameMap>(
     made.append(child);
   }
   return made;
+}
+
+// One entry of the history-style lists (Version History, Recently Deleted): a title and
+// a line under it, and the entry's buttons.
+export function historyEntry(title: string, detail: string, ...actions: Child[]): HTMLElement {
+  return el(
+    'article',
+    { class: 'history-entry' },
+    el('div', { class: 'history-entry-details' }, el('strong', { text: title }), el('span', { text: detail })),
+    el('div', { class: 'history-entry-actions' }, ...actions),
+  );
 }

@@ -31,7 +31,7 @@ import { canTakeFocusBack } from '../foundation/focus';
 import { recordDiagnostic } from '../foundation/diagnostics';
 import { refreshFooter } from '../foundation/footer';
 import { showStatus } from '../foundation/status';
-import { el } from '../foundation/element';
+import { el, historyEntry } from '../foundation/element';
 import { renderPane } from '../editor/render-pane';
 import { compareWith, isComparing, stopComparing } from '../editor/compare-bar';
 import { endCompare, flushPane, isSaveConflictPending } from '../panes/saving';
@@ -99,21 +99,11 @@ function entryButton(text: string, action: string, id: string, click: () => void
 }
 
 function entryRow(entry: HistoryEntry): HTMLElement {
-  return el(
-    'article',
-    { class: 'history-entry' },
-    el(
-      'div',
-      { class: 'history-entry-details' },
-      el('strong', { text: entry.name ? entry.name : formatUnixTime(entry.timestamp) }),
-      el('span', { text: entry.kind === 'named' ? 'Named checkpoint' : 'Automatic save' }),
-    ),
-    el(
-      'div',
-      { class: 'history-entry-actions' },
-      entryButton('Compare', 'preview', entry.id, () => void compareVersion(entry.id)),
-      entryButton('Restore as copy', 'restore-copy', entry.id, () => openRestore(entry.id)),
-    ),
+  return historyEntry(
+    entry.name ? entry.name : formatUnixTime(entry.timestamp),
+    entry.kind === 'named' ? 'Named checkpoint' : 'Automatic save',
+    entryButton('Compare', 'preview', entry.id, () => void compareVersion(entry.id)),
+    entryButton('Restore as copy', 'restore-copy', entry.id, () => openRestore(entry.id)),
   );
 }
 
