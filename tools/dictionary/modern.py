@@ -34,10 +34,10 @@ MODERN_WORDS = [
 # More closed compounds of computing, as manuals, documentation and bug
 # trackers write them.
 MODERN_WORDS += [
-    ("adware", "N"), ("backlight", "NS"), ("backtrace", "NS"), ("bitfield", "NS"), ("bitmask", "NS"),
+    ("adware", "N"), ("atime", "NS"), ("backlight", "NS"), ("backtrace", "NS"), ("bitfield", "NS"), ("bitmask", "NS"),
     ("bitstream", "NS"), ("bloatware", "N"), ("breakpoint", "NS"), ("bugtracker", "NS"), 
     ("checksum", "NVSdG"), ("chipset", "NS"), ("codepage", "NS"), ("codepath", "NS"),
-    ("codeword", "NS"), ("crontab", "NS"), ("dashboard", "NS"), ("dataflow", "N"), ("datagram", "NS"),
+    ("codeword", "NS"), ("crontab", "NS"), ("ctime", "NS"), ("dashboard", "NS"), ("dataflow", "N"), ("datagram", "NS"),
     ("datasheet", "NS"), ("datastore", "NS"), ("debugger", "NSg"), ("dirname", "NS"), ("docstring", "NS"),
     ("exabyte", "NS"), ("filehandle", "NS"), ("fileset", "NS"), ("filetype", "NS"), ("flowchart", "NS"),
     ("framebuffer", "NS"), ("framerate", "NS"), ("freeware", "N"), ("gamepad", "NS"), ("gigabit", "NS"),
@@ -46,7 +46,7 @@ MODERN_WORDS += [
     ("keybinding", "NS"), ("keycode", "NS"), ("keyframe", "NS"), ("keylogger", "NS"), ("keymap", "NSg"),
     ("keypress", "NS"), ("keysym", "NS"), ("kilobit", "NS"), ("loglevel", "NS"), ("mainframe", "NS"),
     ("makefile", "NSg"), ("manpage", "NS"), ("megabit", "NS"), ("microcode", "N"), ("microkernel", "NS"),
-    ("mixin", "NS"), ("multicore", "J"), ("multithreaded", "J"), ("multithreading", "N"), ("newline", "NS"),
+    ("mixin", "NS"), ("mtime", "NS"), ("multicore", "J"), ("multithreaded", "J"), ("multithreading", "N"), ("newline", "NS"),
     ("passcode", "NS"), ("petabyte", "NS"),
     ("pingback", "NS"), ("playlist", "NS"), ("precompile", "VSdG"), ("prefetch", "NVSdG"),
     ("preload", "NVSdG"), ("pushbutton", "NS"), ("readme", "NS"), ("redirector", "NS"), ("reindex", "VSdG"),
