@@ -21,14 +21,14 @@ std::optional<UPOS> dictionary_tag_of(const FreqDict& lexicon, std::string_view 
       lowered[i] = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
     }
     if (ascii) {
-      auto it = lexicon.mapping.find(std::string_view(lowered, word.size()));
-      if (it == lexicon.mapping.end()) return std::nullopt;
-      return it->second;
+      const UPOS* tag = lexicon.mapping.find(std::string_view(lowered, word.size()));
+      if (!tag) return std::nullopt;
+      return *tag;
     }
   }
-  auto it = lexicon.mapping.find(lowercase_word(word));
-  if (it == lexicon.mapping.end()) return std::nullopt;
-  return it->second;
+  const UPOS* tag = lexicon.mapping.find(lowercase_word(word));
+  if (!tag) return std::nullopt;
+  return *tag;
 }
 
 TagVector dictionary_tags_for_sentence(const FreqDict& lexicon, const std::vector<std::string>& words) {

@@ -17,18 +17,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/base/case_mapping.h"  // lowercase_word: how lexicon keys are made
-#include "engine/base/string_hash.h"
 #include "engine/base/upos.h"
+#include "tagger/word_tag_map.h"
 
 namespace parsel {
 
 struct FreqDict {
   // Lower-cased word -> its tag.
-  std::unordered_map<std::string, UPOS, TransparentStringHash, std::equal_to<>> mapping;
+  WordTagMap mapping;
 };
 
 enum class CriteriaKind : std::uint8_t {

@@ -57,7 +57,9 @@ std::string pack_tagger_model(const BrillTagger& tagger, std::uint64_t source_di
   w.bytes(kMagic);
   w.u64(source_digest);
   // In byte order, so the same model always packs to the same bytes.
-  std::vector<std::pair<std::string_view, UPOS>> words(tagger.base.mapping.begin(), tagger.base.mapping.end());
+  std::vector<std::pair<std::string_view, UPOS>> words;
+  words.reserve(tagger.base.mapping.size());
+  tagger.base.mapping.for_each([&](std::string_view word, UPOS tag) { words.emplace_back(word, tag); });
   std::sort(words.begin(), words.end());
   w.u32(static_cast<std::uint32_t>(words.size()));
   for (const auto& [word, tag] : words) {
@@ -84,7 +86,7 @@ std::optional<BrillTagger> unpack_tagger_model(std::string_view packed, std::uin
     const std::string_view word = r.text();
     UPOS tag;
     if (!get_tag(r, tag) || !r.ok()) return std::nullopt;
-    tagger.base.mapping.emplace(std::string(word), tag);
+    tagger.base.mapping.insert_or_assign(word, tag);
   }
   const std::uint32_t patches = r.u32();
   if (!r.ok() || patches > packed.size() / 16) return std::nullopt;
