@@ -58,28 +58,45 @@ void MutableDictionary::insert(DictWordMetadata metadata, CharString spelling) {
   insert(std::move(metadata), std::move(spelling), id);
 }
 
+const DictWordMetadata* MutableDictionary::new_record(DictWordMetadata metadata) {
+  return &records_.emplace_back(std::move(metadata));
+}
+
+DictWordMetadata& MutableDictionary::metadata_for_update(WordMapEntry& entry) {
+  if (records_shared_ || !entry.metadata)
+    entry.metadata = new_record(entry.metadata ? *entry.metadata : DictWordMetadata{});
+  // The record is this map's own and, unshared, this entry's alone.
+  return const_cast<DictWordMetadata&>(*entry.metadata);
+}
+
 void MutableDictionary::insert(DictWordMetadata metadata, CharString spelling, WordId id) {
   if (slots_.size() < (entries_.size() + 1) * 2)
     grow_index(std::max<std::size_t>(entries_.size() + 1, entries_.size() * 2));
   Slot& s = slots_[probe(id)];
   if (s.entry) {
-    entries_[s.entry - 1] = WordMapEntry{std::move(metadata), std::move(spelling), id};
+    WordMapEntry& e = entries_[s.entry - 1];
+    metadata_for_update(e) = std::move(metadata);
+    e.spelling = std::move(spelling);
     return;
   }
-  entries_.push_back(WordMapEntry{std::move(metadata), std::move(spelling), id});
+  entries_.push_back(WordMapEntry{new_record(std::move(metadata)), std::move(spelling), id});
   s = {id.hash, static_cast<std::uint32_t>(entries_.size())};
 }
 
-bool MutableDictionary::assign_entries(std::vector<WordMapEntry> entries) {
+bool MutableDictionary::assign_entries(std::vector<WordMapEntry> entries, std::deque<DictWordMetadata> records) {
   entries_.clear();
   slots_.clear();
+  records_.clear();
   grow_index(entries.size());  // with no entries yet, this only sizes the table
   entries_ = std::move(entries);
+  records_ = std::move(records);
+  records_shared_ = true;
   for (std::uint32_t i = 0; i < entries_.size(); ++i) {
     Slot& s = slots_[probe(entries_[i].id)];
     if (s.entry) {
       entries_.clear();
       slots_.clear();
+      records_.clear();
       return false;
     }
     s = {entries_[i].id.hash, i + 1};
@@ -149,7 +166,7 @@ bool MutableDictionary::contains_exact_word_str(std::string_view word) const {
 
 const DictWordMetadata* MutableDictionary::word_metadata(Chars word) const {
   const WordMapEntry* e = find(word_id_of_chars(word));
-  return e ? &e->metadata : nullptr;
+  return e ? e->metadata : nullptr;
 }
 
 const DictWordMetadata* MutableDictionary::word_metadata_str(std::string_view word) const {

@@ -1,8 +1,12 @@
 #pragma once
 // The word map: one entry per word identity, holding the word's metadata and
-// its canonical spelling in the letter case in which it was stored.
+// its canonical spelling in the letter case in which it was stored. Entries
+// point at metadata records the map owns; a map read from packed form shares
+// one record among all the words whose metadata is the same (a few hundred
+// records for some two hundred thousand words).
 
 #include <cstdint>
+#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -14,15 +18,25 @@
 namespace parsel {
 
 struct WordMapEntry {
-  DictWordMetadata metadata;
+  const DictWordMetadata* metadata = nullptr;  // a record of the map's, perhaps shared
   CharString spelling;
   WordId id;  // the identity of the spelling, kept so it is hashed once
 };
 
 class MutableDictionary {
  public:
+  MutableDictionary() = default;
+  // Entries point into the map's own records, so a copy would point into
+  // the original's; moving keeps the records where they are.
+  MutableDictionary(const MutableDictionary&) = delete;
+  MutableDictionary& operator=(const MutableDictionary&) = delete;
+  MutableDictionary(MutableDictionary&&) = default;
+  MutableDictionary& operator=(MutableDictionary&&) = default;
+
   void reserve(std::size_t n);
   std::size_t size() const { return entries_.size(); }
+  // Metadata records held, at most one per entry.
+  std::size_t record_count() const { return records_.size(); }
   // Entries in the map's own order: insertion order, or spelling order
   // after sort_by_spelling.
   const std::vector<WordMapEntry>& entries() const { return entries_; }
@@ -36,9 +50,15 @@ class MutableDictionary {
   // The same with the spelling's identity already known.
   void insert(DictWordMetadata metadata, CharString spelling, WordId id);
 
-  // Replaces the map's entries whole with `entries`, kept in their order;
-  // false (the map left empty) when two share an identity.
-  bool assign_entries(std::vector<WordMapEntry> entries);
+  // The metadata of one entry of this map, to change; a record the entry may
+  // share with others is copied first, so the others keep theirs.
+  DictWordMetadata& metadata_for_update(WordMapEntry& entry);
+
+  // Replaces the map's entries whole with `entries`, kept in their order,
+  // whose metadata points into `records` (which the map takes, addresses
+  // unchanged, and lets entries share); false (the map left empty) when two
+  // entries share an identity.
+  bool assign_entries(std::vector<WordMapEntry> entries, std::deque<DictWordMetadata> records);
 
   // Orders the entries by spelling (scalar value order), so that iteration
   // never depends on hashing.
@@ -64,8 +84,14 @@ class MutableDictionary {
   void grow_index(std::size_t entries);
   void rebuild_index();
 
+  const DictWordMetadata* new_record(DictWordMetadata metadata);
+
   std::vector<WordMapEntry> entries_;
   std::vector<Slot> slots_;
+  // A deque, so that records keep their addresses as it grows.
+  std::deque<DictWordMetadata> records_;
+  // Set by assign_entries: a record may then belong to many entries.
+  bool records_shared_ = false;
 };
 
 inline void word_map_insert(MutableDictionary& map, DictWordMetadata metadata, CharString spelling) {

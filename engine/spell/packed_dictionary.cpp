@@ -1,5 +1,6 @@
 #include "engine/spell/packed_dictionary.h"
 
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -156,7 +157,7 @@ std::string pack_dictionary(const FstDictionary& dictionary, std::uint64_t sourc
   entry_record.reserve(entries.size());
   for (const WordMapEntry& e : entries) {
     PackWriter one;
-    put_metadata(one, e.metadata);
+    put_metadata(one, *e.metadata);
     auto [it, added] = record_index.emplace(one.data(), static_cast<std::uint32_t>(record_index.size()));
     entry_record.push_back(it->second);
   }
@@ -173,8 +174,8 @@ std::string pack_dictionary(const FstDictionary& dictionary, std::uint64_t sourc
     const WordMapEntry& e = entries[i];
     w.u32(entry_record[i]);
     w.u64(e.id.hash);
-    w.u8(e.metadata.derived_from.has_value());
-    if (e.metadata.derived_from) w.u64(e.metadata.derived_from->hash);
+    w.u8(e.metadata->derived_from.has_value());
+    if (e.metadata->derived_from) w.u64(e.metadata->derived_from->hash);
     w.text(e.spelling.to_utf8());
   }
   const FstMap& index = dictionary.index();
@@ -200,9 +201,12 @@ std::shared_ptr<const MutableDictionary> unpack_word_map(std::string_view packed
   if (!read_header(r, source_digest, record_count, entry_count)) return nullptr;
   // Every record takes at least 17 bytes, every entry at least 17.
   if (record_count > packed.size() / 17 || entry_count > packed.size() / 17) return nullptr;
-  std::vector<DictWordMetadata> records(record_count);
+  // The packed records first, then one record per distinct pair of a packed
+  // record and a word derived from: words of the same derivation share it.
+  std::deque<DictWordMetadata> records(record_count);
   for (DictWordMetadata& m : records)
     if (!get_metadata(r, m)) return nullptr;
+  std::map<std::pair<std::uint32_t, std::uint64_t>, const DictWordMetadata*> derived_records;
   std::vector<WordMapEntry> entries;
   entries.reserve(entry_count);
   for (std::uint32_t i = 0; i < entry_count; ++i) {
@@ -212,11 +216,20 @@ std::shared_ptr<const MutableDictionary> unpack_word_map(std::string_view packed
     const std::uint64_t from = derived ? r.u64() : 0;
     const std::string_view spelling = r.text();
     if (!r.ok() || record >= record_count) return nullptr;
-    WordMapEntry& e = entries.emplace_back(WordMapEntry{records[record], spelling_of(spelling), id});
-    if (derived) e.metadata.derived_from = WordId{from};
+    const DictWordMetadata* metadata = &records[record];
+    if (derived) {
+      const DictWordMetadata*& shared = derived_records[{record, from}];
+      if (!shared) {
+        DictWordMetadata& m = records.emplace_back(records[record]);
+        m.derived_from = WordId{from};
+        shared = &m;
+      }
+      metadata = shared;
+    }
+    entries.push_back(WordMapEntry{metadata, spelling_of(spelling), id});
   }
   auto words = std::make_shared<MutableDictionary>();
-  if (!words->assign_entries(std::move(entries))) return nullptr;
+  if (!words->assign_entries(std::move(entries), std::move(records))) return nullptr;
   return words;
 }
 

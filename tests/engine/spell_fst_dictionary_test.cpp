@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <random>
 
@@ -90,6 +91,30 @@ TEST(FstDictionary, CaseVariantsShareOneEntry) {
   EXPECT_EQ(d->index().size(), 2u);
   EXPECT_EQ(chars_to_utf8(*d->correct_capitalization_of(utf8_to_chars("APPLE"))), "apple");
   EXPECT_TRUE(d->word_metadata_str("apple")->common);
+}
+
+// A packed map lets many entries point at one metadata record: each entry
+// still answers with its own metadata when one of them is changed or
+// replaced, and after the map is moved.
+TEST(WordMap, EntriesSharingARecordAnswerEachForItself) {
+  std::deque<DictWordMetadata> records(1);
+  records[0].noun = NounData{.is_plural = true};
+  std::vector<WordMapEntry> entries;
+  for (std::string_view w : {"cats", "dogs", "hens"})
+    entries.push_back({&records[0], CharString(w), word_id_of_str(w)});
+  MutableDictionary map;
+  ASSERT_TRUE(map.assign_entries(std::move(entries), std::move(records)));
+  EXPECT_EQ(map.word_metadata_str("cats"), map.word_metadata_str("hens"));
+
+  map.metadata_for_update(*map.find(word_id_of_str("cats"))).derived_from = word_id_of_str("cat");
+  map.insert(DictWordMetadata{}, CharString("Dogs"));
+  MutableDictionary moved = std::move(map);
+  EXPECT_EQ(moved.word_metadata_str("cats")->derived_from, word_id_of_str("cat"));
+  EXPECT_EQ(moved.word_metadata_str("cats")->noun->is_plural, true);
+  EXPECT_EQ(*moved.word_metadata_str("dogs"), DictWordMetadata{});
+  EXPECT_EQ(moved.find(word_id_of_str("dogs"))->spelling.to_utf8(), "Dogs");
+  EXPECT_FALSE(moved.word_metadata_str("hens")->derived_from.has_value());
+  EXPECT_EQ(moved.word_metadata_str("hens")->noun->is_plural, true);
 }
 
 TEST(FstDictionary, PrefixQueries) {

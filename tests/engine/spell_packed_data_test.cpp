@@ -50,7 +50,7 @@ TEST(PackedDictionary, EqualsTheTextBuildOnEveryWord) {
     const WordMapEntry& got = packed->entries()[i];
     ASSERT_TRUE(got.spelling == want[i].spelling) << i << ": " << want[i].spelling.to_utf8();
     ASSERT_EQ(got.id, want[i].id) << want[i].spelling.to_utf8();
-    ASSERT_TRUE(got.metadata == want[i].metadata) << want[i].spelling.to_utf8();
+    ASSERT_TRUE(*got.metadata == *want[i].metadata) << want[i].spelling.to_utf8();
     // Found by identity as the text build finds it.
     const WordMapEntry* found = packed->find(want[i].id);
     ASSERT_EQ(found, &got) << want[i].spelling.to_utf8();
@@ -81,8 +81,12 @@ TEST(PackedDictionary, RefusesDamagedOrForeignBytes) {
   ASSERT_EQ(back->size(), 4u);
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_TRUE(back->entries()[i].spelling == dictionary->word_map().entries()[i].spelling);
-    EXPECT_TRUE(back->entries()[i].metadata == dictionary->word_map().entries()[i].metadata);
+    EXPECT_TRUE(*back->entries()[i].metadata == *dictionary->word_map().entries()[i].metadata);
   }
+  // Words of the same metadata, derivation included, share one record: the
+  // three packed records and one for the two words derived from "cat".
+  EXPECT_EQ(back->find(word_id_of_str("cats"))->metadata, back->find(word_id_of_str("caf\u00e9s"))->metadata);
+  EXPECT_EQ(back->record_count(), 4u);
   FstMap index;
   ASSERT_TRUE(unpack_dictionary_index(bytes, 42, *back, index));
   expect_same_index(index, dictionary->index());
