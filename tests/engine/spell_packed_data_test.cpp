@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/embedded_pages.h"
 #include "engine/base/packed_bytes.h"
 #include "engine/spell/curated_word_map.h"
 #include "engine/spell/fst_dictionary.h"
@@ -58,6 +59,16 @@ TEST(PackedDictionary, EqualsTheTextBuildOnEveryWord) {
   expect_same_index(packed_index, built->index());
   // The process-wide dictionary is this one.
   EXPECT_EQ(curated_dictionary()->word_count(), want.size());
+}
+
+// The app releases the embedded bytes' pages once they are loaded; read
+// again, they come back from the program's file as they were.
+TEST(PackedDictionary, ReadsTheSameAfterItsPagesAreReleased) {
+  const std::string_view packed = curated_packed_dictionary();
+  const std::uint64_t before = packed_source_digest(packed);
+  release_embedded_pages(packed);
+  EXPECT_EQ(packed_source_digest(packed), before);
+  EXPECT_NE(unpack_word_map(packed, curated_dictionary_source_digest()), nullptr);
 }
 
 TEST(PackedDictionary, RefusesDamagedOrForeignBytes) {
