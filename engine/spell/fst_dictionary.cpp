@@ -96,8 +96,8 @@ std::size_t FstDictionary::memory_bytes() const {
     if (!e.spelling.is_inline()) bytes += e.spelling.size() * sizeof(char32_t);
   }
   bytes += words_->record_count() * sizeof(DictWordMetadata);
-  // The identity index: two slots of hash and entry number per entry.
-  bytes += words_->size() * 2 * 16;
+  // The identity index: two slots of 8 bytes per entry.
+  bytes += words_->size() * 2 * 8;
   return bytes;
 }
 

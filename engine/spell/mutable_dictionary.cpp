@@ -12,12 +12,16 @@ inline std::uint64_t mix(std::uint64_t h) {
   h ^= h >> 33;
   return h;
 }
+// The identity's top bits, beside its entry in a slot: a probe reads the
+// entry's own identity only when these match.
+inline std::uint32_t tag_of(WordId id) { return static_cast<std::uint32_t>(id.hash >> 32); }
 }  // namespace
 
 std::size_t MutableDictionary::probe(WordId id) const {
   std::size_t mask = slots_.size() - 1;
   std::size_t i = static_cast<std::size_t>(mix(id.hash)) & mask;
-  while (slots_[i].entry != 0 && slots_[i].hash != id.hash) i = (i + 1) & mask;
+  const std::uint32_t tag = tag_of(id);
+  while (slots_[i].entry != 0 && (slots_[i].tag != tag || entries_[slots_[i].entry - 1].id != id)) i = (i + 1) & mask;
   return i;
 }
 
@@ -26,12 +30,12 @@ void MutableDictionary::grow_index(std::size_t entries) {
   while (want < entries * 2) want *= 2;
   if (want <= slots_.size()) return;
   slots_.assign(want, Slot{});
-  for (std::uint32_t i = 0; i < entries_.size(); ++i) slots_[probe(entries_[i].id)] = {entries_[i].id.hash, i + 1};
+  for (std::uint32_t i = 0; i < entries_.size(); ++i) slots_[probe(entries_[i].id)] = {tag_of(entries_[i].id), i + 1};
 }
 
 void MutableDictionary::rebuild_index() {
   std::fill(slots_.begin(), slots_.end(), Slot{});
-  for (std::uint32_t i = 0; i < entries_.size(); ++i) slots_[probe(entries_[i].id)] = {entries_[i].id.hash, i + 1};
+  for (std::uint32_t i = 0; i < entries_.size(); ++i) slots_[probe(entries_[i].id)] = {tag_of(entries_[i].id), i + 1};
 }
 
 void MutableDictionary::reserve(std::size_t n) {
@@ -80,7 +84,7 @@ void MutableDictionary::insert(DictWordMetadata metadata, CharString spelling, W
     return;
   }
   entries_.push_back(WordMapEntry{new_record(std::move(metadata)), std::move(spelling), id});
-  s = {id.hash, static_cast<std::uint32_t>(entries_.size())};
+  s = {tag_of(id), static_cast<std::uint32_t>(entries_.size())};
 }
 
 bool MutableDictionary::assign_entries(std::vector<WordMapEntry> entries, std::deque<DictWordMetadata> records) {
@@ -99,7 +103,7 @@ bool MutableDictionary::assign_entries(std::vector<WordMapEntry> entries, std::d
       records_.clear();
       return false;
     }
-    s = {entries_[i].id.hash, i + 1};
+    s = {tag_of(entries_[i].id), i + 1};
   }
   return true;
 }

@@ -75,9 +75,10 @@ class MutableDictionary {
 
  private:
   // Open addressing with linear probing over the identities' own hash
-  // bits; a slot holds an entry index plus one, 0 when empty.
+  // bits; a slot holds an entry index plus one, 0 when empty, and the top
+  // bits of its identity (8 bytes a slot, two slots an entry).
   struct Slot {
-    std::uint64_t hash = 0;
+    std::uint32_t tag = 0;
     std::uint32_t entry = 0;
   };
   std::size_t probe(WordId id) const;
