@@ -62,13 +62,34 @@ void MutableDictionary::insert(DictWordMetadata metadata, CharString spelling) {
   insert(std::move(metadata), std::move(spelling), id);
 }
 
-const DictWordMetadata* MutableDictionary::new_record(DictWordMetadata metadata) {
+const DictWordMetadata* MutableDictionary::keep_record(DictWordMetadata metadata) {
   return &records_.emplace_back(std::move(metadata));
+}
+
+StoredSpelling MutableDictionary::keep_spelling(Chars spelling) {
+  char32_t* at;
+  if (spelling.size() > kSpellingBlock) {
+    // A block of its own, before the one being filled.
+    auto block = std::make_unique<char32_t[]>(spelling.size());
+    at = block.get();
+    spelling_blocks_.insert(spelling_blocks_.end() - (block_left_ > 0 && !spelling_blocks_.empty()), std::move(block));
+    spelling_bytes_ += spelling.size() * sizeof(char32_t);
+  } else {
+    if (spelling.size() > block_left_ || spelling_blocks_.empty()) {
+      spelling_blocks_.push_back(std::make_unique<char32_t[]>(kSpellingBlock));
+      block_left_ = kSpellingBlock;
+      spelling_bytes_ += kSpellingBlock * sizeof(char32_t);
+    }
+    at = spelling_blocks_.back().get() + (kSpellingBlock - block_left_);
+    block_left_ -= spelling.size();
+  }
+  std::copy(spelling.begin(), spelling.end(), at);
+  return StoredSpelling{Chars(at, spelling.size())};
 }
 
 DictWordMetadata& MutableDictionary::metadata_for_update(WordMapEntry& entry) {
   if (records_shared_ || !entry.metadata)
-    entry.metadata = new_record(entry.metadata ? *entry.metadata : DictWordMetadata{});
+    entry.metadata = keep_record(entry.metadata ? *entry.metadata : DictWordMetadata{});
   // The record is this map's own and, unshared, this entry's alone.
   return const_cast<DictWordMetadata&>(*entry.metadata);
 }
@@ -80,27 +101,32 @@ void MutableDictionary::insert(DictWordMetadata metadata, CharString spelling, W
   if (s.entry) {
     WordMapEntry& e = entries_[s.entry - 1];
     metadata_for_update(e) = std::move(metadata);
-    e.spelling = std::move(spelling);
+    if (!e.spelling.equals(spelling.view())) e.spelling = keep_spelling(spelling.view());
     return;
   }
-  entries_.push_back(WordMapEntry{new_record(std::move(metadata)), std::move(spelling), id});
+  entries_.push_back(WordMapEntry{keep_record(std::move(metadata)), keep_spelling(spelling.view()), id});
   s = {tag_of(id), static_cast<std::uint32_t>(entries_.size())};
 }
 
-bool MutableDictionary::assign_entries(std::vector<WordMapEntry> entries, std::deque<DictWordMetadata> records) {
+void MutableDictionary::clear() {
   entries_.clear();
   slots_.clear();
   records_.clear();
+  spelling_blocks_.clear();
+  block_left_ = 0;
+  spelling_bytes_ = 0;
+}
+
+bool MutableDictionary::assign_entries(std::vector<WordMapEntry> entries) {
+  entries_.clear();
+  slots_.clear();
   grow_index(entries.size());  // with no entries yet, this only sizes the table
   entries_ = std::move(entries);
-  records_ = std::move(records);
   records_shared_ = true;
   for (std::uint32_t i = 0; i < entries_.size(); ++i) {
     Slot& s = slots_[probe(entries_[i].id)];
     if (s.entry) {
-      entries_.clear();
-      slots_.clear();
-      records_.clear();
+      clear();
       return false;
     }
     s = {tag_of(entries_[i].id), i + 1};

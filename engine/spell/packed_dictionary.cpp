@@ -1,6 +1,5 @@
 #include "engine/spell/packed_dictionary.h"
 
-#include <deque>
 #include <map>
 #include <vector>
 
@@ -203,9 +202,13 @@ std::shared_ptr<const MutableDictionary> unpack_word_map(std::string_view packed
   if (record_count > packed.size() / 17 || entry_count > packed.size() / 17) return nullptr;
   // The packed records first, then one record per distinct pair of a packed
   // record and a word derived from: words of the same derivation share it.
-  std::deque<DictWordMetadata> records(record_count);
-  for (DictWordMetadata& m : records)
+  auto words = std::make_shared<MutableDictionary>();
+  std::vector<const DictWordMetadata*> records(record_count);
+  for (const DictWordMetadata*& kept : records) {
+    DictWordMetadata m;
     if (!get_metadata(r, m)) return nullptr;
+    kept = words->keep_record(std::move(m));
+  }
   std::map<std::pair<std::uint32_t, std::uint64_t>, const DictWordMetadata*> derived_records;
   std::vector<WordMapEntry> entries;
   entries.reserve(entry_count);
@@ -216,20 +219,19 @@ std::shared_ptr<const MutableDictionary> unpack_word_map(std::string_view packed
     const std::uint64_t from = derived ? r.u64() : 0;
     const std::string_view spelling = r.text();
     if (!r.ok() || record >= record_count) return nullptr;
-    const DictWordMetadata* metadata = &records[record];
+    const DictWordMetadata* metadata = records[record];
     if (derived) {
       const DictWordMetadata*& shared = derived_records[{record, from}];
       if (!shared) {
-        DictWordMetadata& m = records.emplace_back(records[record]);
+        DictWordMetadata m = *records[record];
         m.derived_from = WordId{from};
-        shared = &m;
+        shared = words->keep_record(std::move(m));
       }
       metadata = shared;
     }
-    entries.push_back(WordMapEntry{metadata, spelling_of(spelling), id});
+    entries.push_back(WordMapEntry{metadata, words->keep_spelling(spelling_of(spelling).view()), id});
   }
-  auto words = std::make_shared<MutableDictionary>();
-  if (!words->assign_entries(std::move(entries), std::move(records))) return nullptr;
+  if (!words->assign_entries(std::move(entries))) return nullptr;
   return words;
 }
 
