@@ -3,10 +3,15 @@
 #include <memory>
 #include <mutex>
 
+#include "engine/base/embedded_pages.h"
 #include "engine/document/tagging_services.h"
 #include "engine/lint_group/segment_reuse.h"
 #include "engine/linting/curated_rule_set.h"
+#include "engine/spell/curated_word_map.h"
 #include "engine/spell/dictionary.h"
+#include "engine/spell/packed_dictionary.h"
+#include "tagger/embedded_models.h"
+#include "tagger/packed_model.h"
 
 namespace parsel {
 namespace {
@@ -82,6 +87,11 @@ TextCheck check_text(std::string_view text, DialectFlags dialect) {
 void prepare_check(DialectFlags dialect) {
   (void)curated_dictionary();
   (void)engine_tagging_services();
+  // Read once, into the word map and the tagger (the texts only for the
+  // digests the packed forms are checked against): some 16 MiB no check reads.
+  for (std::string_view loaded : {curated_packed_dictionary(), curated_word_list_text(), curated_annotations_text(),
+                                  embedded_packed_tagger_model(), embedded_tagger_model()})
+    release_embedded_pages(loaded);
   KeptGroups& kept = kept_groups();
   std::lock_guard guard(kept.lock);
   (void)kept_group(kept, dialect);

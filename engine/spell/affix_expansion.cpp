@@ -61,7 +61,7 @@ static void expand_word(const AttributeList& attributes, Chars flags, CharString
         m.derived_from = word_id;
         const WordId id = word_id_of_chars(w.view());
         if (WordMapEntry* existing = words.find(id))
-          affix_metadata_merge(existing->metadata, m);
+          affix_metadata_merge(words.metadata_for_update(*existing), m);
         else
           words.insert(std::move(m), std::move(w), id);
       }
@@ -86,21 +86,21 @@ static void expand_word(const AttributeList& attributes, Chars flags, CharString
     for (auto& [w, m] : derived) {
       WordId id = word_id_of_chars(w.view());
       expand_word(attributes, Chars(hand_on, handed), w, words);
-      WordMapEntry* e = words.find(id);
-      affix_metadata_merge(e->metadata, m);
-      e->metadata.derived_from = word_id;
+      DictWordMetadata& e = words.metadata_for_update(*words.find(id));
+      affix_metadata_merge(e, m);
+      e.derived_from = word_id;
     }
   }
 
   DictWordMetadata final_metadata = base;
-  if (const WordMapEntry* existing = words.find(word_id)) affix_metadata_merge(final_metadata, existing->metadata);
+  if (const WordMapEntry* existing = words.find(word_id)) affix_metadata_merge(final_metadata, *existing->metadata);
   words.insert(final_metadata, std::move(spelling), word_id);
 
   for (const DeferredGrant& g : deferred) {
     DictWordMetadata t = final_metadata;
     affix_metadata_merge(t, *g.if_base);
     if (dict_word_metadata_eq(t, final_metadata))
-      affix_metadata_merge(words.find(word_id_of_chars(g.word.view()))->metadata, *g.grant);
+      affix_metadata_merge(words.metadata_for_update(*words.find(word_id_of_chars(g.word.view()))), *g.grant);
   }
 }
 

@@ -91,12 +91,10 @@ std::vector<Chars> FstDictionary::words_that_are_prefixes_of(Chars word) const {
 
 std::size_t FstDictionary::memory_bytes() const {
   std::size_t bytes = index_.memory_bytes();
-  for (const WordMapEntry& e : words_->entries()) {
-    bytes += sizeof(WordMapEntry);
-    if (!e.spelling.is_inline()) bytes += e.spelling.size() * sizeof(char32_t);
-  }
-  // The identity index: two slots of hash and entry number per entry.
-  bytes += words_->size() * 2 * 16;
+  bytes += words_->size() * sizeof(WordMapEntry) + words_->spelling_bytes();
+  bytes += words_->record_count() * sizeof(DictWordMetadata);
+  // The identity index: two slots of 8 bytes per entry.
+  bytes += words_->size() * 2 * 8;
   return bytes;
 }
 

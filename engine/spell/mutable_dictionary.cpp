@@ -12,12 +12,16 @@ inline std::uint64_t mix(std::uint64_t h) {
   h ^= h >> 33;
   return h;
 }
+// The identity's top bits, beside its entry in a slot: a probe reads the
+// entry's own identity only when these match.
+inline std::uint32_t tag_of(WordId id) { return static_cast<std::uint32_t>(id.hash >> 32); }
 }  // namespace
 
 std::size_t MutableDictionary::probe(WordId id) const {
   std::size_t mask = slots_.size() - 1;
   std::size_t i = static_cast<std::size_t>(mix(id.hash)) & mask;
-  while (slots_[i].entry != 0 && slots_[i].hash != id.hash) i = (i + 1) & mask;
+  const std::uint32_t tag = tag_of(id);
+  while (slots_[i].entry != 0 && (slots_[i].tag != tag || entries_[slots_[i].entry - 1].id != id)) i = (i + 1) & mask;
   return i;
 }
 
@@ -26,12 +30,12 @@ void MutableDictionary::grow_index(std::size_t entries) {
   while (want < entries * 2) want *= 2;
   if (want <= slots_.size()) return;
   slots_.assign(want, Slot{});
-  for (std::uint32_t i = 0; i < entries_.size(); ++i) slots_[probe(entries_[i].id)] = {entries_[i].id.hash, i + 1};
+  for (std::uint32_t i = 0; i < entries_.size(); ++i) slots_[probe(entries_[i].id)] = {tag_of(entries_[i].id), i + 1};
 }
 
 void MutableDictionary::rebuild_index() {
   std::fill(slots_.begin(), slots_.end(), Slot{});
-  for (std::uint32_t i = 0; i < entries_.size(); ++i) slots_[probe(entries_[i].id)] = {entries_[i].id.hash, i + 1};
+  for (std::uint32_t i = 0; i < entries_.size(); ++i) slots_[probe(entries_[i].id)] = {tag_of(entries_[i].id), i + 1};
 }
 
 void MutableDictionary::reserve(std::size_t n) {
@@ -58,16 +62,59 @@ void MutableDictionary::insert(DictWordMetadata metadata, CharString spelling) {
   insert(std::move(metadata), std::move(spelling), id);
 }
 
+const DictWordMetadata* MutableDictionary::keep_record(DictWordMetadata metadata) {
+  return &records_.emplace_back(std::move(metadata));
+}
+
+StoredSpelling MutableDictionary::keep_spelling(Chars spelling) {
+  char32_t* at;
+  if (spelling.size() > kSpellingBlock) {
+    // A block of its own, before the one being filled.
+    auto block = std::make_unique<char32_t[]>(spelling.size());
+    at = block.get();
+    spelling_blocks_.insert(spelling_blocks_.end() - (block_left_ > 0 && !spelling_blocks_.empty()), std::move(block));
+    spelling_bytes_ += spelling.size() * sizeof(char32_t);
+  } else {
+    if (spelling.size() > block_left_ || spelling_blocks_.empty()) {
+      spelling_blocks_.push_back(std::make_unique<char32_t[]>(kSpellingBlock));
+      block_left_ = kSpellingBlock;
+      spelling_bytes_ += kSpellingBlock * sizeof(char32_t);
+    }
+    at = spelling_blocks_.back().get() + (kSpellingBlock - block_left_);
+    block_left_ -= spelling.size();
+  }
+  std::copy(spelling.begin(), spelling.end(), at);
+  return StoredSpelling{Chars(at, spelling.size())};
+}
+
+DictWordMetadata& MutableDictionary::metadata_for_update(WordMapEntry& entry) {
+  if (records_shared_ || !entry.metadata)
+    entry.metadata = keep_record(entry.metadata ? *entry.metadata : DictWordMetadata{});
+  // The record is this map's own and, unshared, this entry's alone.
+  return const_cast<DictWordMetadata&>(*entry.metadata);
+}
+
 void MutableDictionary::insert(DictWordMetadata metadata, CharString spelling, WordId id) {
   if (slots_.size() < (entries_.size() + 1) * 2)
     grow_index(std::max<std::size_t>(entries_.size() + 1, entries_.size() * 2));
   Slot& s = slots_[probe(id)];
   if (s.entry) {
-    entries_[s.entry - 1] = WordMapEntry{std::move(metadata), std::move(spelling), id};
+    WordMapEntry& e = entries_[s.entry - 1];
+    metadata_for_update(e) = std::move(metadata);
+    if (!e.spelling.equals(spelling.view())) e.spelling = keep_spelling(spelling.view());
     return;
   }
-  entries_.push_back(WordMapEntry{std::move(metadata), std::move(spelling), id});
-  s = {id.hash, static_cast<std::uint32_t>(entries_.size())};
+  entries_.push_back(WordMapEntry{keep_record(std::move(metadata)), keep_spelling(spelling.view()), id});
+  s = {tag_of(id), static_cast<std::uint32_t>(entries_.size())};
+}
+
+void MutableDictionary::clear() {
+  entries_.clear();
+  slots_.clear();
+  records_.clear();
+  spelling_blocks_.clear();
+  block_left_ = 0;
+  spelling_bytes_ = 0;
 }
 
 bool MutableDictionary::assign_entries(std::vector<WordMapEntry> entries) {
@@ -75,14 +122,14 @@ bool MutableDictionary::assign_entries(std::vector<WordMapEntry> entries) {
   slots_.clear();
   grow_index(entries.size());  // with no entries yet, this only sizes the table
   entries_ = std::move(entries);
+  records_shared_ = true;
   for (std::uint32_t i = 0; i < entries_.size(); ++i) {
     Slot& s = slots_[probe(entries_[i].id)];
     if (s.entry) {
-      entries_.clear();
-      slots_.clear();
+      clear();
       return false;
     }
-    s = {entries_[i].id.hash, i + 1};
+    s = {tag_of(entries_[i].id), i + 1};
   }
   return true;
 }
@@ -149,7 +196,7 @@ bool MutableDictionary::contains_exact_word_str(std::string_view word) const {
 
 const DictWordMetadata* MutableDictionary::word_metadata(Chars word) const {
   const WordMapEntry* e = find(word_id_of_chars(word));
-  return e ? &e->metadata : nullptr;
+  return e ? e->metadata : nullptr;
 }
 
 const DictWordMetadata* MutableDictionary::word_metadata_str(std::string_view word) const {

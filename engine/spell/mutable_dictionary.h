@@ -1,8 +1,15 @@
 #pragma once
 // The word map: one entry per word identity, holding the word's metadata and
-// its canonical spelling in the letter case in which it was stored.
+// its canonical spelling in the letter case in which it was stored. Entries
+// point at metadata records and spellings the map owns; a map read from
+// packed form shares one record among all the words whose metadata is the
+// same (a few hundred records for some two hundred thousand words).
 
+#include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,16 +20,41 @@
 
 namespace parsel {
 
+// A spelling in the map's own character storage, packed end to end.
+struct StoredSpelling {
+  Chars chars;
+  Chars view() const { return chars; }
+  operator Chars() const { return chars; }
+  std::size_t size() const { return chars.size(); }
+  const char32_t* begin() const { return chars.data(); }
+  const char32_t* end() const { return chars.data() + chars.size(); }
+  bool equals(Chars other) const { return std::equal(chars.begin(), chars.end(), other.begin(), other.end()); }
+  std::string to_utf8() const { return chars_to_utf8(chars); }
+  friend bool operator==(const StoredSpelling& a, const StoredSpelling& b) { return a.equals(b.chars); }
+};
+
 struct WordMapEntry {
-  DictWordMetadata metadata;
-  CharString spelling;
+  const DictWordMetadata* metadata = nullptr;  // a record of the map's, perhaps shared
+  StoredSpelling spelling;
   WordId id;  // the identity of the spelling, kept so it is hashed once
 };
 
 class MutableDictionary {
  public:
+  MutableDictionary() = default;
+  // Entries point into the map's own storage, so a copy would point into
+  // the original's; moving keeps the storage where it is.
+  MutableDictionary(const MutableDictionary&) = delete;
+  MutableDictionary& operator=(const MutableDictionary&) = delete;
+  MutableDictionary(MutableDictionary&&) = default;
+  MutableDictionary& operator=(MutableDictionary&&) = default;
+
   void reserve(std::size_t n);
   std::size_t size() const { return entries_.size(); }
+  // Metadata records held, at most one per entry.
+  std::size_t record_count() const { return records_.size(); }
+  // Bytes of character storage the spellings take.
+  std::size_t spelling_bytes() const { return spelling_bytes_; }
   // Entries in the map's own order: insertion order, or spelling order
   // after sort_by_spelling.
   const std::vector<WordMapEntry>& entries() const { return entries_; }
@@ -36,8 +68,17 @@ class MutableDictionary {
   // The same with the spelling's identity already known.
   void insert(DictWordMetadata metadata, CharString spelling, WordId id);
 
-  // Replaces the map's entries whole with `entries`, kept in their order;
-  // false (the map left empty) when two share an identity.
+  // The metadata of one entry of this map, to change; a record the entry may
+  // share with others is copied first, so the others keep theirs.
+  DictWordMetadata& metadata_for_update(WordMapEntry& entry);
+
+  // Storage for the entries of assign_entries, kept for the map's life.
+  const DictWordMetadata* keep_record(DictWordMetadata metadata);
+  StoredSpelling keep_spelling(Chars spelling);
+
+  // Replaces the map's entries whole with `entries`, kept in their order,
+  // whose records and spellings were kept by this map (entries may share a
+  // record); false (the map left empty) when two share an identity.
   bool assign_entries(std::vector<WordMapEntry> entries);
 
   // Orders the entries by spelling (scalar value order), so that iteration
@@ -55,17 +96,29 @@ class MutableDictionary {
 
  private:
   // Open addressing with linear probing over the identities' own hash
-  // bits; a slot holds an entry index plus one, 0 when empty.
+  // bits; a slot holds an entry index plus one, 0 when empty, and the top
+  // bits of its identity (8 bytes a slot, two slots an entry).
   struct Slot {
-    std::uint64_t hash = 0;
+    std::uint32_t tag = 0;
     std::uint32_t entry = 0;
   };
   std::size_t probe(WordId id) const;
   void grow_index(std::size_t entries);
   void rebuild_index();
 
+  void clear();
+
   std::vector<WordMapEntry> entries_;
   std::vector<Slot> slots_;
+  // A deque, so that records keep their addresses as it grows.
+  std::deque<DictWordMetadata> records_;
+  // Spellings end to end in blocks that never move; a longer one has its own.
+  static constexpr std::size_t kSpellingBlock = 16384;
+  std::vector<std::unique_ptr<char32_t[]>> spelling_blocks_;
+  std::size_t block_left_ = 0;  // room in the last block, which is being filled
+  std::size_t spelling_bytes_ = 0;
+  // Set by assign_entries: a record may then belong to many entries.
+  bool records_shared_ = false;
 };
 
 inline void word_map_insert(MutableDictionary& map, DictWordMetadata metadata, CharString spelling) {

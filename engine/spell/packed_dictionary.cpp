@@ -156,7 +156,7 @@ std::string pack_dictionary(const FstDictionary& dictionary, std::uint64_t sourc
   entry_record.reserve(entries.size());
   for (const WordMapEntry& e : entries) {
     PackWriter one;
-    put_metadata(one, e.metadata);
+    put_metadata(one, *e.metadata);
     auto [it, added] = record_index.emplace(one.data(), static_cast<std::uint32_t>(record_index.size()));
     entry_record.push_back(it->second);
   }
@@ -173,8 +173,8 @@ std::string pack_dictionary(const FstDictionary& dictionary, std::uint64_t sourc
     const WordMapEntry& e = entries[i];
     w.u32(entry_record[i]);
     w.u64(e.id.hash);
-    w.u8(e.metadata.derived_from.has_value());
-    if (e.metadata.derived_from) w.u64(e.metadata.derived_from->hash);
+    w.u8(e.metadata->derived_from.has_value());
+    if (e.metadata->derived_from) w.u64(e.metadata->derived_from->hash);
     w.text(e.spelling.to_utf8());
   }
   const FstMap& index = dictionary.index();
@@ -200,9 +200,16 @@ std::shared_ptr<const MutableDictionary> unpack_word_map(std::string_view packed
   if (!read_header(r, source_digest, record_count, entry_count)) return nullptr;
   // Every record takes at least 17 bytes, every entry at least 17.
   if (record_count > packed.size() / 17 || entry_count > packed.size() / 17) return nullptr;
-  std::vector<DictWordMetadata> records(record_count);
-  for (DictWordMetadata& m : records)
+  // The packed records first, then one record per distinct pair of a packed
+  // record and a word derived from: words of the same derivation share it.
+  auto words = std::make_shared<MutableDictionary>();
+  std::vector<const DictWordMetadata*> records(record_count);
+  for (const DictWordMetadata*& kept : records) {
+    DictWordMetadata m;
     if (!get_metadata(r, m)) return nullptr;
+    kept = words->keep_record(std::move(m));
+  }
+  std::map<std::pair<std::uint32_t, std::uint64_t>, const DictWordMetadata*> derived_records;
   std::vector<WordMapEntry> entries;
   entries.reserve(entry_count);
   for (std::uint32_t i = 0; i < entry_count; ++i) {
@@ -212,10 +219,18 @@ std::shared_ptr<const MutableDictionary> unpack_word_map(std::string_view packed
     const std::uint64_t from = derived ? r.u64() : 0;
     const std::string_view spelling = r.text();
     if (!r.ok() || record >= record_count) return nullptr;
-    WordMapEntry& e = entries.emplace_back(WordMapEntry{records[record], spelling_of(spelling), id});
-    if (derived) e.metadata.derived_from = WordId{from};
+    const DictWordMetadata* metadata = records[record];
+    if (derived) {
+      const DictWordMetadata*& shared = derived_records[{record, from}];
+      if (!shared) {
+        DictWordMetadata m = *records[record];
+        m.derived_from = WordId{from};
+        shared = words->keep_record(std::move(m));
+      }
+      metadata = shared;
+    }
+    entries.push_back(WordMapEntry{metadata, words->keep_spelling(spelling_of(spelling).view()), id});
   }
-  auto words = std::make_shared<MutableDictionary>();
   if (!words->assign_entries(std::move(entries))) return nullptr;
   return words;
 }

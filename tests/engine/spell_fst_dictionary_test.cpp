@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <string>
 
 #include "engine/spell/curated_word_map.h"
 #include "engine/spell/fst_dictionary.h"
@@ -90,6 +91,50 @@ TEST(FstDictionary, CaseVariantsShareOneEntry) {
   EXPECT_EQ(d->index().size(), 2u);
   EXPECT_EQ(chars_to_utf8(*d->correct_capitalization_of(utf8_to_chars("APPLE"))), "apple");
   EXPECT_TRUE(d->word_metadata_str("apple")->common);
+}
+
+// A packed map lets many entries point at one metadata record: each entry
+// still answers with its own metadata when one of them is changed or
+// replaced, and after the map is moved.
+TEST(WordMap, EntriesSharingARecordAnswerEachForItself) {
+  MutableDictionary map;
+  DictWordMetadata plural;
+  plural.noun = NounData{.is_plural = true};
+  const DictWordMetadata* shared = map.keep_record(plural);
+  std::vector<WordMapEntry> entries;
+  for (std::string_view w : {"cats", "dogs", "hens"})
+    entries.push_back({shared, map.keep_spelling(CharString(w).view()), word_id_of_str(w)});
+  ASSERT_TRUE(map.assign_entries(std::move(entries)));
+  EXPECT_EQ(map.word_metadata_str("cats"), map.word_metadata_str("hens"));
+
+  map.metadata_for_update(*map.find(word_id_of_str("cats"))).derived_from = word_id_of_str("cat");
+  map.insert(DictWordMetadata{}, CharString("Dogs"));
+  MutableDictionary moved = std::move(map);
+  EXPECT_EQ(moved.word_metadata_str("cats")->derived_from, word_id_of_str("cat"));
+  EXPECT_EQ(moved.word_metadata_str("cats")->noun->is_plural, true);
+  EXPECT_EQ(*moved.word_metadata_str("dogs"), DictWordMetadata{});
+  EXPECT_EQ(moved.find(word_id_of_str("dogs"))->spelling.to_utf8(), "Dogs");
+  EXPECT_FALSE(moved.word_metadata_str("hens")->derived_from.has_value());
+  EXPECT_EQ(moved.word_metadata_str("hens")->noun->is_plural, true);
+}
+
+// Spellings are packed end to end in blocks; one longer than a block gets
+// its own, and the block being filled goes on after it.
+TEST(WordMap, SpellingsKeepTheirCharactersAcrossBlocks) {
+  MutableDictionary map;
+  const std::string long_word(20000, 'q');
+  std::vector<std::string> words;
+  for (int i = 0; i < 6000; ++i) {
+    words.push_back("word" + std::to_string(i));
+    if (i == 3000) words.push_back(long_word);
+  }
+  for (const std::string& w : words) map.insert(DictWordMetadata{}, CharString(w));
+  ASSERT_EQ(map.size(), words.size());
+  for (const std::string& w : words) {
+    const WordMapEntry* e = map.find(word_id_of_str(w));
+    ASSERT_NE(e, nullptr) << w.substr(0, 10);
+    EXPECT_EQ(e->spelling.to_utf8(), w) << w.substr(0, 10);
+  }
 }
 
 TEST(FstDictionary, PrefixQueries) {

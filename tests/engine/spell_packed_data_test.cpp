@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/embedded_pages.h"
 #include "engine/base/packed_bytes.h"
 #include "engine/spell/curated_word_map.h"
 #include "engine/spell/fst_dictionary.h"
@@ -50,7 +51,7 @@ TEST(PackedDictionary, EqualsTheTextBuildOnEveryWord) {
     const WordMapEntry& got = packed->entries()[i];
     ASSERT_TRUE(got.spelling == want[i].spelling) << i << ": " << want[i].spelling.to_utf8();
     ASSERT_EQ(got.id, want[i].id) << want[i].spelling.to_utf8();
-    ASSERT_TRUE(got.metadata == want[i].metadata) << want[i].spelling.to_utf8();
+    ASSERT_TRUE(*got.metadata == *want[i].metadata) << want[i].spelling.to_utf8();
     // Found by identity as the text build finds it.
     const WordMapEntry* found = packed->find(want[i].id);
     ASSERT_EQ(found, &got) << want[i].spelling.to_utf8();
@@ -58,6 +59,16 @@ TEST(PackedDictionary, EqualsTheTextBuildOnEveryWord) {
   expect_same_index(packed_index, built->index());
   // The process-wide dictionary is this one.
   EXPECT_EQ(curated_dictionary()->word_count(), want.size());
+}
+
+// The app releases the embedded bytes' pages once they are loaded; read
+// again, they come back from the program's file as they were.
+TEST(PackedDictionary, ReadsTheSameAfterItsPagesAreReleased) {
+  const std::string_view packed = curated_packed_dictionary();
+  const std::uint64_t before = packed_source_digest(packed);
+  release_embedded_pages(packed);
+  EXPECT_EQ(packed_source_digest(packed), before);
+  EXPECT_NE(unpack_word_map(packed, curated_dictionary_source_digest()), nullptr);
 }
 
 TEST(PackedDictionary, RefusesDamagedOrForeignBytes) {
@@ -81,8 +92,12 @@ TEST(PackedDictionary, RefusesDamagedOrForeignBytes) {
   ASSERT_EQ(back->size(), 4u);
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_TRUE(back->entries()[i].spelling == dictionary->word_map().entries()[i].spelling);
-    EXPECT_TRUE(back->entries()[i].metadata == dictionary->word_map().entries()[i].metadata);
+    EXPECT_TRUE(*back->entries()[i].metadata == *dictionary->word_map().entries()[i].metadata);
   }
+  // Words of the same metadata, derivation included, share one record: the
+  // three packed records and one for the two words derived from "cat".
+  EXPECT_EQ(back->find(word_id_of_str("cats"))->metadata, back->find(word_id_of_str("caf\u00e9s"))->metadata);
+  EXPECT_EQ(back->record_count(), 4u);
   FstMap index;
   ASSERT_TRUE(unpack_dictionary_index(bytes, 42, *back, index));
   expect_same_index(index, dictionary->index());

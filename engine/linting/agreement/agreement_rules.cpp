@@ -34,7 +34,7 @@ WordSet pronoun_words_where(bool (*test)(const PronounData&)) {
   WordSet set;
   const std::shared_ptr<const MutableDictionary> words = curated_word_map();
   for (const WordMapEntry& e : words->entries())
-    if (e.metadata.pronoun && test(*e.metadata.pronoun)) set.add_chars(e.spelling.view());
+    if (e.metadata->pronoun && test(*e.metadata->pronoun)) set.add_chars(e.spelling.view());
   return set;
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/base/embedded_pages.h"
 #include "lib/base/json_writer.h"
 #include "lib/page_assets/asset_request.h"
 #include "lib/page_assets/asset_table.h"
@@ -50,8 +51,11 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
     }
     const AppContext* context = shell_state().context;
     const std::string policy = context ? context->csp : std::string();
-    page_assets::AssetResponse answer =
-        page_assets::answer_asset_request(page_assets::embedded_asset_table(), path, policy);
+    const AssetTable& table = page_assets::embedded_asset_table();
+    page_assets::AssetResponse answer = page_assets::answer_asset_request(table, path, policy);
+    // The page's files are asked for as it loads, then seldom: their
+    // compressed bytes (3 MiB) need not stay in the process meanwhile.
+    parsel::release_embedded_pages({reinterpret_cast<const char*>(table.blob), table.blob_size});
 
     GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
