@@ -194,6 +194,54 @@ std::string pack_dictionary(const FstDictionary& dictionary, std::uint64_t sourc
   return w.data();
 }
 
+namespace {
+
+// The record of each pair of a packed record and a word derived from, some
+// 80,000 of them: open addressing over one array, since a node per pair took
+// longer than the rest of the load.
+class DerivedRecords {
+ public:
+  // The pair's slot for its record, null until set.
+  const DictWordMetadata*& at(std::uint32_t record, std::uint64_t from) {
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    Slot& slot = find(slots_, record, from);
+    if (!slot.metadata) {
+      slot.record = record;
+      slot.from = from;
+      ++used_;
+    }
+    return slot.metadata;
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t from = 0;
+    std::uint32_t record = 0;
+    const DictWordMetadata* metadata = nullptr;
+  };
+
+  static Slot& find(std::vector<Slot>& slots, std::uint32_t record, std::uint64_t from) {
+    const std::size_t mask = slots.size() - 1;
+    std::size_t at = static_cast<std::size_t>(((from ^ (std::uint64_t(record) << 40)) * 0x9E3779B97F4A7C15ull) >> 20);
+    for (;; at = (at + 1) & mask) {
+      Slot& slot = slots[at & mask];
+      if (!slot.metadata || (slot.from == from && slot.record == record)) return slot;
+    }
+  }
+
+  void grow() {
+    std::vector<Slot> bigger(slots_.empty() ? std::size_t(1) << 16 : 2 * slots_.size());
+    for (const Slot& slot : slots_)
+      if (slot.metadata) find(bigger, slot.record, slot.from) = slot;
+    slots_ = std::move(bigger);
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace
+
 std::shared_ptr<const MutableDictionary> unpack_word_map(std::string_view packed, std::uint64_t source_digest) {
   PackReader r(packed);
   std::uint32_t record_count = 0, entry_count = 0;
@@ -209,7 +257,7 @@ std::shared_ptr<const MutableDictionary> unpack_word_map(std::string_view packed
     if (!get_metadata(r, m)) return nullptr;
     kept = words->keep_record(std::move(m));
   }
-  std::map<std::pair<std::uint32_t, std::uint64_t>, const DictWordMetadata*> derived_records;
+  DerivedRecords derived_records;
   std::vector<WordMapEntry> entries;
   entries.reserve(entry_count);
   for (std::uint32_t i = 0; i < entry_count; ++i) {
@@ -221,7 +269,7 @@ std::shared_ptr<const MutableDictionary> unpack_word_map(std::string_view packed
     if (!r.ok() || record >= record_count) return nullptr;
     const DictWordMetadata* metadata = records[record];
     if (derived) {
-      const DictWordMetadata*& shared = derived_records[{record, from}];
+      const DictWordMetadata*& shared = derived_records.at(record, from);
       if (!shared) {
         DictWordMetadata m = *records[record];
         m.derived_from = WordId{from};
