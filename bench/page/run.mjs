@@ -215,13 +215,19 @@ async function appBlock(app, { first, profileIt }) {
   return latencies;
 }
 
+// An address of the app's own origin that the page's files never answer with
+// the app's page (an unknown path would get the main page, whose script then
+// boots the shell and restores the session under the fresh page's keys): the
+// encoded slash is refused with a plain-text reply, a document of its own.
+const FRESH_PAGE_ADDRESS = 'mossquill://localhost/benchmark%2Ffresh-page';
+// None of the app's page is left: its shell, nor its script's handlers.
+const FRESH_PAGE_SHOWN = 'return !document.getElementById("editor-container") && typeof window.__mossquillReceive !== "function";';
+
 // The same keys in a fresh page of the same web view.
 async function freshBlock(app, look, paragraph) {
   await h.sleep(1500);
-  // An address of the app's own origin that serves nothing: the web view
-  // drops the app's page and shows a page of its own.
-  await app.session.navigate('mossquill://localhost/benchmark-fresh-page').catch(() => undefined);
-  await h.waitFor('the fresh page', () => h.js(app, 'return !document.getElementById("editor-container");'), 60000);
+  await app.session.navigate(FRESH_PAGE_ADDRESS).catch(() => undefined);
+  await h.waitFor('the fresh page', () => h.js(app, FRESH_PAGE_SHOWN), 60000);
   if (!(await app.session.executeAsync(FRESH_EDITABLE, look, paragraph))) throw new Error('the fresh page\'s editable region did not take the focus');
   await h.js(app, LATENCY_PROBE);
   await h.sleep(1000);
@@ -260,8 +266,8 @@ const BARE_EDITABLE = inFreshPage('text, caret, withMarkdown', `
 // The same keys in the bare editor, in a fresh page of the same web view.
 async function bareBlock(app, look, script, text, caret) {
   await h.sleep(1500);
-  await app.session.navigate('mossquill://localhost/benchmark-fresh-page').catch(() => undefined);
-  await h.waitFor('the fresh page', () => h.js(app, 'return !document.getElementById("editor-container");'), 60000);
+  await app.session.navigate(FRESH_PAGE_ADDRESS).catch(() => undefined);
+  await h.waitFor('the fresh page', () => h.js(app, FRESH_PAGE_SHOWN), 60000);
   await h.js(app, `${script}; return typeof window.__bareEditor === 'function';`);
   if (!(await app.session.executeAsync(BARE_EDITABLE, look, text, caret, BARE_MARKDOWN))) throw new Error('the bare editor did not take the focus');
   await h.keys(app, warmUp);

@@ -15,6 +15,7 @@
 import type { Extension } from '@codemirror/state';
 import { Decoration, type DecorationSet, type EditorView } from '@codemirror/view';
 import { pausedMarks } from './paused-marks';
+import { afterShellShown } from '../foundation/first-frame';
 import type { AdverbReply, AdverbRequest } from './adverb-worker';
 
 type Ranges = [number, number][][];
@@ -124,10 +125,12 @@ function adverbDecorations(chunks: { start: number }[], found: Ranges): Decorati
 
 const adverbs = pausedMarks({
   pauseMs: 300,
-  compute(view) {
+  // The worker and its model start only once the restored shell is on screen.
+  async compute(view) {
+    await afterShellShown();
     const chunks = visibleLines(view);
-    return currentFinder().find(chunks.map((chunk) => chunk.text))
-      .then((ranges) => (ranges ? adverbDecorations(chunks, ranges) : null));
+    const ranges = await currentFinder().find(chunks.map((chunk) => chunk.text));
+    return ranges ? adverbDecorations(chunks, ranges) : null;
   },
 });
 

@@ -40,6 +40,7 @@ import {
   WorkersUnavailable,
 } from './spelling-checker';
 import { groupView, slotGroup } from '../foundation/registry';
+import { afterShellShown } from '../foundation/first-frame';
 
 export const SPELLING_LOAD_FAILED = 'Local spelling dictionary could not load.';
 const CHECKER_STOPPED = 'Local spelling dictionary could not load. Toggle local highlighting to retry.';
@@ -73,13 +74,16 @@ export function setSpellingPartsForTests(start: StartPart | null | 'workers'): v
   startPart = start === 'workers' ? startWorkerPart : start;
 }
 
-// At start the load waits for the page's own files (its load event), so that
-// the dictionary and the workers do not hold up the first paint.
-function afterPageLoad(): Promise<void> {
-  if (typeof document === 'undefined' || document.readyState === 'complete') return Promise.resolve();
-  return new Promise((resolve) => {
-    window.addEventListener('load', () => setTimeout(resolve, 0), { once: true });
-  });
+// At start the load waits for the page's own files (its load event) and the
+// restored shell's first frame, so that the dictionary and the workers do not
+// hold up either.
+async function afterPageLoad(): Promise<void> {
+  if (typeof document !== 'undefined' && document.readyState !== 'complete') {
+    await new Promise((resolve) => {
+      window.addEventListener('load', () => setTimeout(resolve, 0), { once: true });
+    });
+  }
+  await afterShellShown();
 }
 
 // A checker that stops working after its build (a worker died) is dropped, so

@@ -4,6 +4,7 @@ import type { EditorView } from '@codemirror/view';
 import { appState, type Pane } from '../state/app-state';
 import { groupView, slotGroup } from '../foundation/registry';
 import { renderedViewPosition, scrollRenderedView } from '../read/rendered-slices';
+import { afterNextPaint } from '../foundation/first-frame';
 
 // The stored writing session of one folder: which documents were open in
 // which panes, the active pane, carets and scroll offsets.
@@ -223,19 +224,6 @@ function applyPosition(pane: Pane, entry: SessionPane, isCurrent: () => boolean)
     const rendered = previewView(pane);
     if (rendered) scrollRenderedView(rendered, entry.scrollTop, entry.scrollLeft);
   }
-}
-
-// Resolves once the page has drawn a frame (or soon, where it draws none: a
-// hidden window, a page without frames).
-function afterNextPaint(): Promise<void> {
-  return new Promise((resolve) => {
-    const fallback = setTimeout(resolve, 200);
-    if (typeof requestAnimationFrame !== 'function') return;
-    requestAnimationFrame(() => setTimeout(() => {
-      clearTimeout(fallback);
-      resolve();
-    }, 0));
-  });
 }
 
 export async function restoreSession(): Promise<void> {

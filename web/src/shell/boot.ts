@@ -24,6 +24,7 @@ import { createActionPill, emptyStateMarkup, shellMarkup } from './markup';
 import { changeWritingFolder, finishInterruptedReplace, storedRecentFiles } from '../workspace/folder';
 import { dismissOnboarding, showOnboarding } from './onboarding';
 import { recordRestore } from './restore-record';
+import { holdUntilShown } from '../foundation/first-frame';
 import { drainOpenUrls } from './open-urls';
 import { startWindowDrag } from '../native/api';
 import { reasonOf } from '../native/failure';
@@ -108,6 +109,7 @@ export function buildShell(): void {
     await pageActions.refreshDocumentList();
   })();
   recordRestore(generation, restore);
+  holdUntilShown(restore);
   restore.then(
     () => {
       if (appState.workspaceGeneration === generation) showOnboarding();
