@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <fcntl.h>
 #include <git2.h>
 #include <sys/stat.h>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "lib/storage/history_versions.h"
 #include "lib/storage/os_error.h"
 #include "lib/storage/revisions.h"
+#include "lib/storage/unique_fd.h"
 #include "lib/storage/writer_locks.h"
 
 namespace mq::replace {
@@ -105,6 +107,79 @@ std::optional<WriteFailure> write_replace_results(const std::vector<WorkItem>& i
   entries[at].error = failed->second;
   for (std::size_t k = at + 1; k < items.size(); ++k) entries[k].outcome = "not_written";
   return failure;
+}
+
+namespace {
+
+// Puts the earlier text back in items [0, count) and in the failed one when
+// it was touched; the outcomes of the others follow the failure's rule.
+WriteFailure put_back(const std::vector<WorkItem>& items, std::vector<ReplaceFileOutcome>& entries, std::size_t at,
+                      bool at_touched, std::size_t count, std::string error) {
+  WriteFailure failure{entries[at].file, error, {}};
+  for (std::size_t k = 0; k < count || (k == at && at_touched); ++k) {
+    if (k != at) entries[k].outcome = "reverted";
+    try {
+      st::write_file_atomically(items[k].path.full, items[k].earlier);
+    } catch (const std::exception& back) {
+      if (k != at) {
+        entries[k].outcome = "revert_failed";
+        entries[k].error = back.what();
+      }
+      failure.not_put_back.push_back(entries[k].file);
+    }
+  }
+  entries[at].outcome = "failed";
+  entries[at].error = std::move(error);
+  for (std::size_t k = std::max(at + 1, count); k < items.size(); ++k) entries[k].outcome = "not_written";
+  return failure;
+}
+
+}  // namespace
+
+std::optional<WriteFailure> write_replace_in_place(const std::vector<WorkItem>& items,
+                                                   std::vector<ReplaceFileOutcome>& entries,
+                                                   std::vector<st::FileStamp>& stamps,
+                                                   const std::function<void()>& before_flush) {
+  stamps.assign(items.size(), st::FileStamp{});
+  std::vector<std::pair<dev_t, const std::filesystem::path*>> flushing;  // a document on each file system
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    replace_step_reached("place", i);
+    const std::string& bytes = items[i].bytes;
+    bool touched = false;
+    const auto failed = [&](int err) { return put_back(items, entries, i, touched, i, st::os_error_text(err)); };
+    st::UniqueFd fd(::open(items[i].path.full.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) return failed(errno);
+    // In two parts, so a test can stop the process between them.
+    const std::size_t half = bytes.size() / 2;
+    int err = 0;
+    touched = true;
+    if (!st::write_all(fd.get(), std::string_view(bytes).substr(0, half), err)) return failed(err);
+    replace_step_reached("halfway", i);
+    if (!st::write_all(fd.get(), std::string_view(bytes).substr(half), err)) return failed(err);
+    if (::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) return failed(errno);
+    struct stat info;
+    if (::fstat(fd.get(), &info) != 0) return failed(errno);
+    if (fd.close() != 0) return failed(errno);
+    stamps[i] = st::stamp_of(info);
+    if (std::none_of(flushing.begin(), flushing.end(), [&](const auto& f) { return f.first == info.st_dev; }))
+      flushing.emplace_back(info.st_dev, &items[i].path.full);
+  }
+  replace_step_reached("written");
+  before_flush();
+
+  // One flush per file system; when one reports an error, each document is
+  // flushed on its own to learn which one it was.
+  bool flush_failed = false;
+  for (const auto& [device, path] : flushing) {
+    const st::UniqueFd fd(::open(path->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd || ::syncfs(fd.get()) != 0) flush_failed = true;
+  }
+  if (!flush_failed) return std::nullopt;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const st::UniqueFd fd(::open(items[i].path.full.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd || ::fsync(fd.get()) != 0) return put_back(items, entries, i, true, items.size(), st::os_error_text(errno));
+  }
+  return std::nullopt;
 }
 
 namespace {
@@ -308,18 +383,8 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
     items.push_back(WorkItem{*doc.path, std::move(bytes), {}, indexes.size()});
     spans.push_back(std::move(chosen));
   }
-  for_each_in_parallel(items.size(), [&](std::size_t i) {
-    const std::string& bytes = items[i].earlier;
-    std::string& text = items[i].bytes;
-    text.reserve(bytes.size() + spans[i].size() * replace.size());
-    std::size_t copied = 0;
-    for (const auto [s, e] : spans[i]) {
-      text.append(bytes, copied, s - copied);
-      text.append(replace);
-      copied = e;
-    }
-    text.append(bytes, copied, std::string::npos);
-  });
+  for_each_in_parallel(items.size(),
+                       [&](std::size_t i) { items[i].bytes = with_replacements(items[i].earlier, spans[i], replace); });
 
   ReplaceOutcome out;
   out.status = "applied";
@@ -328,31 +393,26 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
     return out;
   }
 
-  std::vector<const std::string*> earlier_texts;
-  std::vector<const std::string*> new_texts;
+  // Each text is hashed once, for the checkpoint and for the auto-save.
+  std::vector<std::string> paths_written;
+  std::vector<std::string_view> texts;
   for (const WorkItem& item : items) {
-    earlier_texts.push_back(&item.earlier);
-    new_texts.push_back(&item.bytes);
+    paths_written.push_back(item.path.relative);
+    texts.push_back(item.earlier);
   }
-  store_history_blobs(workspace, earlier_texts);
+  for (const WorkItem& item : items) texts.push_back(item.bytes);
+  std::vector<git_oid> ids;
   std::string checkpoint;
-  {
-    // The earlier texts are lent to the checkpoint, not copied.
-    std::vector<st::CheckpointFile> before;
-    before.reserve(items.size());
-    for (WorkItem& item : items) before.push_back(st::CheckpointFile{item.path.relative, std::move(item.earlier)});
-    std::optional<std::string> failed;
-    try {
-      checkpoint = st::commit_checkpoint(workspace, before, label, st::unix_now_secs());
-    } catch (const std::exception& e) {
-      failed = e.what();
-    }
-    for (std::size_t i = 0; i < items.size(); ++i) items[i].earlier = std::move(before[i].bytes);
-    if (failed) return aborted("Could not create the history checkpoint: " + *failed + ". Nothing was changed.");
+  try {
+    ids = blob_ids(texts);
+    checkpoint = commit_replace_checkpoint(
+        workspace, paths_written, {texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(items.size())},
+        {ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(items.size())}, label, st::unix_now_secs());
+  } catch (const std::exception& e) {
+    return aborted(std::string("Could not create the history checkpoint: ") + e.what() + ". Nothing was changed.");
   }
   out.checkpointId = checkpoint;
-  PendingReplace pending{false, checkpoint, label, {}};
-  for (const WorkItem& item : items) pending.files.push_back(item.path.relative);
+  PendingReplace pending{false, checkpoint, label, paths_written, replace, std::move(spans)};
   try {
     write_pending_replace(workspace, pending);
   } catch (const std::exception& e) {
@@ -364,12 +424,26 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
   for (const WorkItem& item : items)
     entries.push_back(
         ReplaceFileOutcome{item.path.relative, "replaced", item.replacements, std::nullopt, std::nullopt});
-  // The replaced documents are freed while the history is written.
-  st::DeferredCloses closes;
-  // The new texts go into the history while the documents are written.
-  std::thread storing([&] { store_history_blobs(workspace, new_texts); });
-  auto failure = write_replace_results(items, entries);
-  storing.join();
+  // The closing auto-save is built and stored while the documents are
+  // written; the one flush of the documents takes its pack along.
+  std::optional<PreparedSave> prepared;
+  std::thread saving([&] {
+    try {
+      prepared = prepare_replace_save(
+          workspace, paths_written, {texts.begin() + static_cast<std::ptrdiff_t>(items.size()), texts.end()},
+          {ids.begin() + static_cast<std::ptrdiff_t>(items.size()), ids.end()}, st::unix_now_secs());
+    } catch (const std::exception&) {
+      // The ordinary auto-save below says what is wrong.
+    }
+  });
+  bool joined = false;
+  const auto join_saving = [&] {
+    if (!joined) saving.join();
+    joined = true;
+  };
+  std::vector<st::FileStamp> stamps;
+  auto failure = write_replace_in_place(items, entries, stamps, join_saving);
+  join_saving();
   if (failure) {
     remove_pending_replace(workspace);
     for (auto& entry : entries) entry.replacements = 0;
@@ -385,8 +459,15 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
     out.files = std::move(entries);
     return out;
   }
-  for_each_in_parallel(items.size(), [&](std::size_t i) { entries[i].newRevision = revision_after_write(items[i]); });
-  out.historyWarning = auto_save(workspace, items);
+  for_each_in_parallel(items.size(), [&](std::size_t i) {
+    entries[i].newRevision = st::revision_from_stamp(stamps[i], items[i].bytes);
+  });
+  try {
+    if (!prepared) st::fail("not prepared");
+    publish_replace_save(workspace, *prepared);
+  } catch (const std::exception&) {
+    out.historyWarning = auto_save(workspace, items);
+  }
   replace_step_reached("saved");
   remove_pending_replace(workspace);
   out.files = std::move(entries);
@@ -486,14 +567,9 @@ ReplaceOutcome undo_replace_in_workspace(const std::string& dir, const std::stri
   std::vector<ReplaceFileOutcome> entries;
   for (const WorkItem& item : items)
     entries.push_back(ReplaceFileOutcome{item.path.relative, "restored", 0, std::nullopt, std::nullopt});
-  {
-    std::vector<const std::string*> texts;
-    for (const WorkItem& item : items) texts.push_back(&item.bytes);
-    store_history_blobs(workspace, texts);
-  }
   ReplaceOutcome out;
   out.checkpointId = checkpoint_id;
-  PendingReplace pending{true, *id, label, {}};
+  PendingReplace pending{true, *id, label, {}, {}, {}};
   for (const WorkItem& item : items) pending.files.push_back(item.path.relative);
   try {
     write_pending_replace(workspace, pending);

@@ -94,4 +94,18 @@ std::string read_replace_source(const std::filesystem::path& path) {
   return bytes;
 }
 
+std::string with_replacements(std::string_view text, const std::vector<std::pair<std::size_t, std::size_t>>& spans,
+                              std::string_view replace) {
+  std::string out;
+  out.reserve(text.size() + spans.size() * replace.size());
+  std::size_t copied = 0;
+  for (const auto& [s, e] : spans) {
+    out.append(text.substr(copied, s - copied));
+    out.append(replace);
+    copied = e;
+  }
+  out.append(text.substr(copied));
+  return out;
+}
+
 }  // namespace mq::replace

@@ -5,6 +5,7 @@
 // checkpoint.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "lib/storage/paths.h"
+#include "lib/storage/revisions.h"
 
 namespace mq::replace {
 
@@ -80,6 +82,9 @@ void validate_find_text(std::string_view find);  // throws the sentence
 std::vector<std::pair<std::size_t, std::size_t>> find_replace_matches(std::string_view text, std::string_view find,
                                                                       bool match_case, bool whole_word);
 bool is_whole_word(std::string_view text, std::size_t start, std::size_t end);
+// text with each of the ascending, non-overlapping spans replaced by replace.
+std::string with_replacements(std::string_view text, const std::vector<std::pair<std::size_t, std::size_t>>& spans,
+                              std::string_view replace);
 // The file's bytes, at most 2 MiB; throws the failure text ("larger than 2 MiB").
 std::string read_replace_source(const std::filesystem::path& path);
 
@@ -114,6 +119,18 @@ struct WriteFailure {
 // ("not_written").
 std::optional<WriteFailure> write_replace_results(const std::vector<WorkItem>& items,
                                                   std::vector<ReplaceFileOutcome>& entries);
+
+// Writes every item's bytes over its document, in order, keeping the file
+// (no temporary, no rename: the replace's record lets the next opening of
+// the folder put back a document a crash cut off mid-write), then runs
+// before_flush and flushes the documents with one flush per file system.
+// The outcomes are write_replace_results's, except that when the flush
+// fails every document gets its earlier text back. stamps: the written
+// files' attributes, for their revisions.
+std::optional<WriteFailure> write_replace_in_place(const std::vector<WorkItem>& items,
+                                                   std::vector<ReplaceFileOutcome>& entries,
+                                                   std::vector<mq::storage::FileStamp>& stamps,
+                                                   const std::function<void()>& before_flush);
 
 // JSON.
 std::string to_json(const ReplacePlan& plan);

@@ -81,8 +81,6 @@ bool rename_no_replace(const std::filesystem::path& from, const std::filesystem:
   return true;
 }
 
-namespace {
-
 bool write_all(int fd, std::string_view bytes, int& err) {
   const char* p = bytes.data();
   std::size_t left = bytes.size();
@@ -98,6 +96,8 @@ bool write_all(int fd, std::string_view bytes, int& err) {
   }
   return true;
 }
+
+namespace {
 
 // The temporary beside target holding bytes, with target's permission bits;
 // flushed to disk when flush is set. Every failure removes it again.

@@ -28,6 +28,10 @@ std::optional<FileStamp> write_file_if_absent(const std::filesystem::path& targe
 // Renames without ever replacing the destination; false when it exists.
 bool rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Writes all of bytes at fd's offset, again after interruptions; false with
+// err set on failure.
+bool write_all(int fd, std::string_view bytes, int& err);
+
 // Flushes a folder's entries (after a rename into or out of it); best effort.
 void sync_directory(const std::filesystem::path& dir);
 
