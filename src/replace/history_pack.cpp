@@ -194,6 +194,56 @@ st::Snapshot snapshot_with(git_repository* repo, const std::vector<std::string>&
   return snapshot;
 }
 
+// The new texts, shown to libgit2 as objects of the store before they are
+// written, so it takes them into the trees it builds.
+struct TextsToStore {
+  git_odb_backend backend;             // first: libgit2 hands this back
+  const std::vector<PackItem>* blobs;  // in id order
+
+  static const PackItem* find(git_odb_backend* backend, const git_oid* id) {
+    const auto& blobs = *reinterpret_cast<TextsToStore*>(backend)->blobs;
+    const auto at = std::lower_bound(blobs.begin(), blobs.end(), *id, [](const PackItem& item, const git_oid& key) {
+      return git_oid_cmp(&item.id, &key) < 0;
+    });
+    return at != blobs.end() && git_oid_equal(&at->id, id) ? &*at : nullptr;
+  }
+  static int read_header(std::size_t* size, git_object_t* type, git_odb_backend* backend, const git_oid* id) {
+    const PackItem* item = find(backend, id);
+    if (!item) return GIT_ENOTFOUND;
+    *size = item->bytes.size();
+    *type = item->type;
+    return 0;
+  }
+  static int read(void** data, std::size_t* size, git_object_t* type, git_odb_backend* backend, const git_oid* id) {
+    const PackItem* item = find(backend, id);
+    if (!item) return GIT_ENOTFOUND;
+    void* copy = git_odb_backend_data_alloc(backend, item->bytes.size());
+    if (!copy) return GIT_ERROR;
+    std::copy(item->bytes.begin(), item->bytes.end(), static_cast<char*>(copy));
+    *data = copy;
+    *size = item->bytes.size();
+    *type = item->type;
+    return 0;
+  }
+  static int exists(git_odb_backend* backend, const git_oid* id) { return find(backend, id) ? 1 : 0; }
+  static void release(git_odb_backend* backend) { delete reinterpret_cast<TextsToStore*>(backend); }
+
+  // Added to odb, which owns it from then on.
+  static void add_to(git_odb* odb, const std::vector<PackItem>& blobs) {
+    auto* texts = new TextsToStore{};
+    texts->blobs = &blobs;
+    git_odb_init_backend(&texts->backend, GIT_ODB_BACKEND_VERSION);
+    texts->backend.read = read;
+    texts->backend.read_header = read_header;
+    texts->backend.exists = exists;
+    texts->backend.free = release;
+    if (const int rc = git_odb_add_backend(odb, &texts->backend, 900); rc < 0) {
+      delete texts;
+      st::throw_git_error(rc);
+    }
+  }
+};
+
 }  // namespace
 
 std::vector<git_oid> blob_ids(const std::vector<std::string_view>& texts) {
@@ -235,10 +285,13 @@ std::string commit_replace_checkpoint(const std::filesystem::path& workspace, co
 PreparedSave prepare_replace_save(const std::filesystem::path& workspace, const std::vector<std::string>& paths,
                                   const std::vector<std::string_view>& texts, const std::vector<git_oid>& ids,
                                   std::int64_t now) {
+  std::vector<PackItem> items;  // outlives the store that shows its texts
   st::Repository repo = st::open_history_repo(workspace);
   const Odb odb = odb_of(repo.get());
-  std::vector<PackItem> items;
   add_missing_blobs(odb.get(), texts, ids, items);
+  std::sort(items.begin(), items.end(),
+            [](const PackItem& a, const PackItem& b) { return git_oid_cmp(&a.id, &b.id) < 0; });
+  TextsToStore::add_to(odb.get(), items);
 
   // The trees and the commit are written by libgit2 into memory, from where
   // they join the blobs in the pack; trees the history holds stay out.
@@ -269,12 +322,13 @@ PreparedSave prepare_replace_save(const std::filesystem::path& workspace, const 
   // The new objects in memory: the commit and the trees below it that
   // libgit2 had to write.
   std::vector<std::unique_ptr<git_odb_object, void (*)(git_odb_object*)>> held;
+  std::vector<PackItem> built;
   const auto take = [&](const git_oid& id) -> const git_odb_object* {
     if (!memory->exists(memory, &id)) return nullptr;
     git_odb_object* raw = nullptr;
     st::git_check(git_odb_read(&raw, odb.get(), &id));
     held.emplace_back(raw, git_odb_object_free);
-    items.push_back(
+    built.push_back(
         PackItem{git_odb_object_type(raw),
                  std::string_view(static_cast<const char*>(git_odb_object_data(raw)), git_odb_object_size(raw)), id});
     return raw;
@@ -293,7 +347,8 @@ PreparedSave prepare_replace_save(const std::filesystem::path& workspace, const 
       if (git_tree_entry_type(entry) == GIT_OBJECT_TREE) trees.push_back(*git_tree_entry_id(entry));
     }
   }
-  save.pack = write_pack(git_repository_path(repo.get()), items, false);
+  built.insert(built.end(), items.begin(), items.end());
+  save.pack = write_pack(git_repository_path(repo.get()), built, false);
   return save;
 }
 

@@ -254,6 +254,15 @@ TEST_F(ReplaceFlow, ApplyCheckpointsThenUndoRestoresEveryByte) {
             std::string::npos)
       << log;
   EXPECT_EQ(log.find("mossquill Auto-Save"), 0u) << log;
+  // The texts and the closing auto-save went into packs, not a file each.
+  const std::string head = storage_test::git(folder.path(), "rev-parse HEAD").output;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder / ".mossquill/history.git/objects")) {
+    const std::string dir = entry.path().parent_path().filename().string();
+    if (!entry.is_regular_file() || dir.size() != 2) continue;
+    const std::string id = dir + entry.path().filename().string();
+    EXPECT_NE(storage_test::git(folder.path(), "cat-file -t " + id).output, "blob\n") << id;
+    EXPECT_NE(id + "\n", head);
+  }
 
   std::vector<UndoFile> undo;
   for (const auto& f : out.files) undo.push_back(UndoFile{f.file, *f.newRevision});
