@@ -225,7 +225,6 @@ std::optional<std::string> auto_save(const st::fs::path& workspace, std::vector<
 struct Read {
   std::string bytes;
   std::optional<std::string> read_error;
-  std::exception_ptr revision_error;
   bool same = false;  // the revision the preview saw
   bool utf8 = false;
   bool read_only = false;
@@ -297,21 +296,16 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
   std::vector<Read> reads(selections.size());
   for_each_in_parallel(selections.size(), [&](std::size_t i) {
     Read& read = reads[i];
+    struct stat info;
     try {
-      read.bytes = read_replace_source(paths[i].full);
+      read.bytes = read_replace_source(paths[i].full, &info);
     } catch (const std::exception& e) {
       read.read_error = e.what();
       return;
     }
-    try {
-      if (st::file_revision(paths[i].full, read.bytes) != selections[i].revision) return;
-    } catch (...) {
-      read.revision_error = std::current_exception();
-      return;
-    }
+    if (st::revision_from_stamp(st::stamp_of(info), read.bytes) != selections[i].revision) return;
     read.same = true;
-    struct stat info;
-    read.read_only = ::stat(paths[i].full.c_str(), &info) == 0 && st::is_read_only(paths[i].full, info.st_mode);
+    read.read_only = st::is_read_only(paths[i].full, info.st_mode);
     read.utf8 = parsel::is_valid_utf8(read.bytes);
     if (read.utf8) read.found = find_replace_matches(read.bytes, find, match_case, whole_word);
   });
@@ -323,7 +317,6 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
     Read& read = reads[i];
     if (read.read_error)
       return aborted(selections[i].file + " could not be read: " + *read.read_error + ". Nothing was changed.");
-    if (read.revision_error) std::rethrow_exception(read.revision_error);
     if (!read.same) {
       changed.push_back(ReplaceFileOutcome{selections[i].file, "changed", 0, std::nullopt, std::nullopt});
       continue;

@@ -168,30 +168,35 @@ std::filesystem::path write_pack(const std::filesystem::path& repo_path, const s
   return folder / (name + ".pack");
 }
 
-// The texts the store lacks, each once, as blobs for a pack.
-void add_missing_blobs(git_odb* odb, const std::vector<std::string_view>& texts, const std::vector<git_oid>& ids,
-                       std::vector<PackItem>& out) {
-  std::vector<git_oid> seen;
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (git_odb_exists(odb, &ids[i])) continue;
-    if (std::any_of(seen.begin(), seen.end(), [&](const git_oid& s) { return git_oid_equal(&s, &ids[i]); })) continue;
-    seen.push_back(ids[i]);
-    out.push_back(PackItem{GIT_OBJECT_BLOB, texts[i], ids[i]});
-  }
-  git_error_clear();  // the misses leave their texts behind
-}
-
-// HEAD's tree with the documents' entries set to the ids.
+// HEAD's tree with the documents' entries set to the ids; changed: the
+// documents whose entry it did not hold already.
 st::Snapshot snapshot_with(git_repository* repo, const std::vector<std::string>& paths,
-                           const std::vector<std::string_view>& texts, const std::vector<git_oid>& ids) {
+                           const std::vector<std::string_view>& texts, const std::vector<git_oid>& ids,
+                           std::vector<std::size_t>& changed) {
   st::Snapshot snapshot = st::load_head_snapshot(repo);
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const std::string path = st::normalise_history_path(paths[i]);
     const git_index_entry* entry = git_index_get_bypath(snapshot.index.get(), path.c_str(), 0);
     if (entry && entry->mode == GIT_FILEMODE_BLOB && git_oid_equal(&entry->id, &ids[i])) continue;
     st::add_blob_id_entry(snapshot.index.get(), path, ids[i], texts[i].size());
+    changed.push_back(i);
   }
   return snapshot;
+}
+
+// The texts of those documents that the store lacks, each once, in id order.
+std::vector<PackItem> missing_blobs(git_odb* odb, const std::vector<std::string_view>& texts,
+                                    const std::vector<git_oid>& ids, const std::vector<std::size_t>& which) {
+  std::vector<PackItem> out;
+  for (std::size_t i : which)
+    if (!git_odb_exists(odb, &ids[i])) out.push_back(PackItem{GIT_OBJECT_BLOB, texts[i], ids[i]});
+  git_error_clear();  // the misses leave their texts behind
+  const auto by_id = [](const PackItem& a, const PackItem& b) { return git_oid_cmp(&a.id, &b.id) < 0; };
+  std::sort(out.begin(), out.end(), by_id);
+  out.erase(std::unique(out.begin(), out.end(),
+                        [](const PackItem& a, const PackItem& b) { return git_oid_equal(&a.id, &b.id); }),
+            out.end());
+  return out;
 }
 
 // The new texts, shown to libgit2 as objects of the store before they are
@@ -272,10 +277,10 @@ std::string commit_replace_checkpoint(const std::filesystem::path& workspace, co
   return st::with_stale_lock_recovery(workspace, [&] {
     st::Repository repo = st::open_history_repo(workspace);
     const Odb odb = odb_of(repo.get());
-    std::vector<PackItem> missing;
-    add_missing_blobs(odb.get(), texts, ids, missing);
+    std::vector<std::size_t> changed;
+    st::Snapshot snapshot = snapshot_with(repo.get(), paths, texts, ids, changed);
+    const std::vector<PackItem> missing = missing_blobs(odb.get(), texts, ids, changed);
     if (!missing.empty()) write_pack(git_repository_path(repo.get()), missing, true);
-    st::Snapshot snapshot = snapshot_with(repo.get(), paths, texts, ids);
     const git_oid tree = st::write_index_tree(repo.get(), snapshot.index.get());
     return st::oid_hex(st::commit_tree_on_head(repo.get(), tree, st::kCheckpointIdentity, now,
                                                st::checkpoint_message(label), snapshot.parent.get()));
@@ -285,12 +290,14 @@ std::string commit_replace_checkpoint(const std::filesystem::path& workspace, co
 PreparedSave prepare_replace_save(const std::filesystem::path& workspace, const std::vector<std::string>& paths,
                                   const std::vector<std::string_view>& texts, const std::vector<git_oid>& ids,
                                   std::int64_t now) {
-  std::vector<PackItem> items;  // outlives the store that shows its texts
+  // Declared first: it outlives the store that shows its texts.
+  std::vector<PackItem> items;
   st::Repository repo = st::open_history_repo(workspace);
   const Odb odb = odb_of(repo.get());
-  add_missing_blobs(odb.get(), texts, ids, items);
-  std::sort(items.begin(), items.end(),
-            [](const PackItem& a, const PackItem& b) { return git_oid_cmp(&a.id, &b.id) < 0; });
+  std::vector<std::size_t> changed;
+  st::Snapshot snapshot = snapshot_with(repo.get(), paths, texts, ids, changed);
+  if (!snapshot.parent) st::fail("The history has no checkpoint to build on");
+  items = missing_blobs(odb.get(), texts, ids, changed);
   TextsToStore::add_to(odb.get(), items);
 
   // The trees and the commit are written by libgit2 into memory, from where
@@ -301,8 +308,6 @@ PreparedSave prepare_replace_save(const std::filesystem::path& workspace, const 
     memory->free(memory);
     st::throw_git_error(rc);
   }
-  st::Snapshot snapshot = snapshot_with(repo.get(), paths, texts, ids);
-  if (!snapshot.parent) st::fail("The history has no checkpoint to build on");
   PreparedSave save;
   save.parent = *git_commit_id(snapshot.parent.get());
   const git_oid tree_id = st::write_index_tree(repo.get(), snapshot.index.get());

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -85,8 +86,9 @@ bool is_whole_word(std::string_view text, std::size_t start, std::size_t end);
 // text with each of the ascending, non-overlapping spans replaced by replace.
 std::string with_replacements(std::string_view text, const std::vector<std::pair<std::size_t, std::size_t>>& spans,
                               std::string_view replace);
-// The file's bytes, at most 2 MiB; throws the failure text ("larger than 2 MiB").
-std::string read_replace_source(const std::filesystem::path& path);
+// The file's bytes, at most 2 MiB, and its attributes from the same
+// descriptor; throws the failure text ("larger than 2 MiB").
+std::string read_replace_source(const std::filesystem::path& path, struct stat* attributes = nullptr);
 
 ReplacePlan plan_replace_in_workspace(const std::string& dir, const std::string& find, bool match_case,
                                       bool whole_word);
