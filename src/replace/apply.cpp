@@ -395,23 +395,38 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
   }
   for (const WorkItem& item : items) texts.push_back(item.bytes);
   std::vector<git_oid> ids;
-  std::string checkpoint;
+  // The checkpoint's objects and the record reach the disk in one flush,
+  // then HEAD moves to the checkpoint; opening the folder after a crash in
+  // between moves it there too.
+  PreparedCommit before;
   try {
     ids = blob_ids(texts);
-    checkpoint = commit_replace_checkpoint(
-        workspace, paths_written, {texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(items.size())},
-        {ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(items.size())}, label, st::unix_now_secs());
+    before = prepare_history_commit(workspace, paths_written,
+                                    {texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(items.size())},
+                                    {ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(items.size())},
+                                    st::kCheckpointIdentity, st::checkpoint_message(label), st::unix_now_secs());
   } catch (const std::exception& e) {
     return aborted(std::string("Could not create the history checkpoint: ") + e.what() + ". Nothing was changed.");
   }
-  out.checkpointId = checkpoint;
+  const std::string checkpoint = st::oid_hex(before.commit);
   PendingReplace pending{false, checkpoint, label, paths_written, replace, std::move(spans)};
   try {
-    write_pending_replace(workspace, pending);
+    write_pending_replace(workspace, pending, false);
+    const st::UniqueFd record(::open(pending_replace_path(workspace).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!record || ::syncfs(record.get()) != 0) st::throw_os_error(errno);
+    flush_prepared_commit(before);
   } catch (const std::exception& e) {
+    remove_pending_replace(workspace);
     return aborted(std::string("Could not record the replace before writing: ") + e.what() + ". Nothing was changed.");
   }
   replace_step_reached("recorded");
+  try {
+    move_history_head(workspace, before.parent, before.commit);
+  } catch (const std::exception& e) {
+    remove_pending_replace(workspace);
+    return aborted(std::string("Could not create the history checkpoint: ") + e.what() + ". Nothing was changed.");
+  }
+  out.checkpointId = checkpoint;
 
   std::vector<ReplaceFileOutcome> entries;
   for (const WorkItem& item : items)
@@ -419,12 +434,16 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
         ReplaceFileOutcome{item.path.relative, "replaced", item.replacements, std::nullopt, std::nullopt});
   // The closing auto-save is built and stored while the documents are
   // written; the one flush of the documents takes its pack along.
-  std::optional<PreparedSave> prepared;
+  std::optional<PreparedCommit> prepared;
   std::thread saving([&] {
     try {
-      prepared = prepare_replace_save(
+      std::vector<std::string> recorded;
+      for (const std::string& path : paths_written) recorded.push_back(st::normalise_history_path(path));
+      const std::int64_t now = st::unix_now_secs();
+      prepared = prepare_history_commit(
           workspace, paths_written, {texts.begin() + static_cast<std::ptrdiff_t>(items.size()), texts.end()},
-          {ids.begin() + static_cast<std::ptrdiff_t>(items.size()), ids.end()}, st::unix_now_secs());
+          {ids.begin() + static_cast<std::ptrdiff_t>(items.size()), ids.end()}, st::kAutoSaveIdentity,
+          st::auto_save_message("Auto-save ", recorded, now, false), now);
     } catch (const std::exception&) {
       // The ordinary auto-save below says what is wrong.
     }
@@ -457,7 +476,8 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
   });
   try {
     if (!prepared) st::fail("not prepared");
-    publish_replace_save(workspace, *prepared);
+    flush_prepared_commit(*prepared);
+    move_history_head(workspace, prepared->parent, prepared->commit);
   } catch (const std::exception&) {
     out.historyWarning = auto_save(workspace, items);
   }

@@ -271,32 +271,16 @@ std::vector<git_oid> blob_ids(const std::vector<std::string_view>& texts) {
   return ids;
 }
 
-std::string commit_replace_checkpoint(const std::filesystem::path& workspace, const std::vector<std::string>& paths,
+PreparedCommit prepare_history_commit(const std::filesystem::path& workspace, const std::vector<std::string>& paths,
                                       const std::vector<std::string_view>& texts, const std::vector<git_oid>& ids,
-                                      const std::string& label, std::int64_t now) {
-  return st::with_stale_lock_recovery(workspace, [&] {
-    st::Repository repo = st::open_history_repo(workspace);
-    const Odb odb = odb_of(repo.get());
-    std::vector<std::size_t> changed;
-    st::Snapshot snapshot = snapshot_with(repo.get(), paths, texts, ids, changed);
-    const std::vector<PackItem> missing = missing_blobs(odb.get(), texts, ids, changed);
-    if (!missing.empty()) write_pack(git_repository_path(repo.get()), missing, true);
-    const git_oid tree = st::write_index_tree(repo.get(), snapshot.index.get());
-    return st::oid_hex(st::commit_tree_on_head(repo.get(), tree, st::kCheckpointIdentity, now,
-                                               st::checkpoint_message(label), snapshot.parent.get()));
-  });
-}
-
-PreparedSave prepare_replace_save(const std::filesystem::path& workspace, const std::vector<std::string>& paths,
-                                  const std::vector<std::string_view>& texts, const std::vector<git_oid>& ids,
-                                  std::int64_t now) {
+                                      const mq::storage::CommitIdentity& identity, const std::string& message,
+                                      std::int64_t now) {
   // Declared first: it outlives the store that shows its texts.
   std::vector<PackItem> items;
   st::Repository repo = st::open_history_repo(workspace);
   const Odb odb = odb_of(repo.get());
   std::vector<std::size_t> changed;
   st::Snapshot snapshot = snapshot_with(repo.get(), paths, texts, ids, changed);
-  if (!snapshot.parent) st::fail("The history has no checkpoint to build on");
   items = missing_blobs(odb.get(), texts, ids, changed);
   TextsToStore::add_to(odb.get(), items);
 
@@ -308,21 +292,18 @@ PreparedSave prepare_replace_save(const std::filesystem::path& workspace, const 
     memory->free(memory);
     st::throw_git_error(rc);
   }
-  PreparedSave save;
-  save.parent = *git_commit_id(snapshot.parent.get());
+  PreparedCommit prepared;
+  if (snapshot.parent) prepared.parent = *git_commit_id(snapshot.parent.get());
   const git_oid tree_id = st::write_index_tree(repo.get(), snapshot.index.get());
-  std::vector<std::string> recorded;
-  for (const std::string& path : paths) recorded.push_back(st::normalise_history_path(path));
-  const std::string message = st::auto_save_message("Auto-save ", recorded, now, false);
   git_tree* raw_tree = nullptr;
   st::git_check(git_tree_lookup(&raw_tree, repo.get(), &tree_id));
   const st::git::Tree tree(raw_tree);
   git_signature* raw_signature = nullptr;
-  st::git_check(git_signature_new(&raw_signature, st::kAutoSaveIdentity.name, st::kAutoSaveIdentity.email, now, 0));
+  st::git_check(git_signature_new(&raw_signature, identity.name, identity.email, now, 0));
   const st::git::Signature signature(raw_signature);
   const git_commit* parents[1] = {snapshot.parent.get()};
-  st::git_check(git_commit_create(&save.commit, repo.get(), nullptr, signature.get(), signature.get(), nullptr,
-                                  message.c_str(), tree.get(), 1, parents));
+  st::git_check(git_commit_create(&prepared.commit, repo.get(), nullptr, signature.get(), signature.get(), nullptr,
+                                  message.c_str(), tree.get(), snapshot.parent ? 1 : 0, parents));
 
   // The new objects in memory: the commit and the trees below it that
   // libgit2 had to write.
@@ -338,7 +319,7 @@ PreparedSave prepare_replace_save(const std::filesystem::path& workspace, const 
                  std::string_view(static_cast<const char*>(git_odb_object_data(raw)), git_odb_object_size(raw)), id});
     return raw;
   };
-  take(save.commit);
+  take(prepared.commit);
   std::vector<git_oid> trees{tree_id};
   while (!trees.empty()) {
     const git_oid id = trees.back();
@@ -353,23 +334,22 @@ PreparedSave prepare_replace_save(const std::filesystem::path& workspace, const 
     }
   }
   built.insert(built.end(), items.begin(), items.end());
-  save.pack = write_pack(git_repository_path(repo.get()), built, false);
-  return save;
+  prepared.pack = write_pack(git_repository_path(repo.get()), built, false);
+  return prepared;
 }
 
-void publish_replace_save(const std::filesystem::path& workspace, const PreparedSave& save) {
-  // Cheap when the caller flushed the file system already, and right when it
-  // is another one or that flush failed on this pack.
+void flush_prepared_commit(const PreparedCommit& prepared) {
   for (const char* extension : {".pack", ".idx"}) {
-    std::filesystem::path file = save.pack;
+    std::filesystem::path file = prepared.pack;
     file.replace_extension(extension);
     const st::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd || ::fsync(fd.get()) != 0) st::throw_os_error(errno);
   }
-  {
-    const st::UniqueFd folder(::open(save.pack.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder || ::fsync(folder.get()) != 0) st::throw_os_error(errno);
-  }
+  const st::UniqueFd folder(::open(prepared.pack.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder || ::fsync(folder.get()) != 0) st::throw_os_error(errno);
+}
+
+void move_history_head(const std::filesystem::path& workspace, const std::optional<git_oid>& from, const git_oid& to) {
   st::with_stale_lock_recovery(workspace, [&] {
     st::Repository repo = st::open_history_repo(workspace);
     git_reference* raw_head = nullptr;
@@ -378,10 +358,28 @@ void publish_replace_save(const std::filesystem::path& workspace, const Prepared
     const char* branch = git_reference_symbolic_target(head.get());
     if (!branch) st::fail("The history's HEAD is not a branch");
     git_reference* raw_moved = nullptr;
-    st::git_check(
-        git_reference_create_matching(&raw_moved, repo.get(), branch, &save.commit, 1, &save.parent, "Auto-save"));
+    st::git_check(git_reference_create_matching(&raw_moved, repo.get(), branch, &to, from ? 1 : 0,
+                                                from ? &*from : nullptr, nullptr));
     git_reference_free(raw_moved);
   });
+}
+
+void adopt_checkpoint(const std::filesystem::path& workspace, const std::string& checkpoint) {
+  st::Repository repo = st::open_history_repo(workspace);
+  git_oid id;
+  if (git_oid_fromstr(&id, checkpoint.c_str()) < 0) return;
+  git_commit* raw_commit = nullptr;
+  if (git_commit_lookup(&raw_commit, repo.get(), &id) < 0) return;
+  const st::git::Commit commit(raw_commit);
+  git_oid head;
+  const int rc = git_reference_name_to_id(&head, repo.get(), "HEAD");
+  if (rc == 0 && git_oid_equal(&head, &id)) return;
+  const bool unborn = rc == GIT_ENOTFOUND || rc == GIT_EUNBORNBRANCH;
+  if (unborn ? git_commit_parentcount(commit.get()) != 0
+             : (rc < 0 || git_commit_parentcount(commit.get()) != 1 ||
+                !git_oid_equal(git_commit_parent_id(commit.get(), 0), &head)))
+    return;
+  move_history_head(workspace, unborn ? std::nullopt : std::optional<git_oid>(head), id);
 }
 
 }  // namespace mq::replace

@@ -1,8 +1,8 @@
 #pragma once
-// The history of a replace: the checkpoint of the earlier texts, and the
-// closing auto-save built while the documents are written, its objects
-// (new texts, trees, commit) stored as one pack instead of a flushed file
-// each, and HEAD moved to it once the caller has flushed the file system.
+// The history of a replace: its checkpoint of the earlier texts and its
+// closing auto-save are each built ahead and stored as one pack (new texts,
+// trees, commit) instead of a flushed file per object; HEAD moves to each
+// once the caller has flushed the file system.
 #include <cstdint>
 #include <filesystem>
 #include <git2.h>
@@ -11,31 +11,34 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/storage/history.h"
+
 namespace mq::replace {
 
 // The blob ids git gives the texts, worked out side by side.
 std::vector<git_oid> blob_ids(const std::vector<std::string_view>& texts);
 
-// The named checkpoint of the documents' earlier texts on top of HEAD, HEAD
-// moved to it, all of it on disk; texts the history lacks are stored in one
-// flushed pack first. Returns the commit's id; throws the failure text.
-std::string commit_replace_checkpoint(const std::filesystem::path& workspace, const std::vector<std::string>& paths,
-                                      const std::vector<std::string_view>& texts, const std::vector<git_oid>& ids,
-                                      const std::string& label, std::int64_t now);
-
-// The auto-save of the new texts on top of HEAD, as commit_auto_save makes
-// it for a replace (ending its burst), written as one pack that is not yet
-// flushed. Throws the failure text.
-struct PreparedSave {
+// A commit of the documents' texts on top of HEAD, HEAD left where it is:
+// the texts the history lacks, the trees that change (libgit2 builds them in
+// memory) and the commit, written as one pack that is not yet flushed.
+// Throws the failure text.
+struct PreparedCommit {
   git_oid commit{};
-  git_oid parent{};
+  std::optional<git_oid> parent;  // none: the first commit
   std::filesystem::path pack;
 };
-PreparedSave prepare_replace_save(const std::filesystem::path& workspace, const std::vector<std::string>& paths,
-                                  const std::vector<std::string_view>& texts, const std::vector<git_oid>& ids,
-                                  std::int64_t now);
-// Flushes the prepared pack, then moves HEAD from its parent to it (on disk
-// too); throws the failure text, HEAD as it was.
-void publish_replace_save(const std::filesystem::path& workspace, const PreparedSave& save);
+PreparedCommit prepare_history_commit(const std::filesystem::path& workspace, const std::vector<std::string>& paths,
+                                      const std::vector<std::string_view>& texts, const std::vector<git_oid>& ids,
+                                      const mq::storage::CommitIdentity& identity, const std::string& message,
+                                      std::int64_t now);
+// Flushes the prepared commit's pack: cheap after a flush of its file
+// system, and right when that was another one. Throws the failure text.
+void flush_prepared_commit(const PreparedCommit& prepared);
+// Moves HEAD from `from` (none: unborn) to `to`, on disk before it returns;
+// throws the failure text, HEAD as it was.
+void move_history_head(const std::filesystem::path& workspace, const std::optional<git_oid>& from, const git_oid& to);
+// After a crash between storing a replace's checkpoint and moving HEAD to
+// it: moves HEAD there when HEAD is still the checkpoint's parent.
+void adopt_checkpoint(const std::filesystem::path& workspace, const std::string& checkpoint);
 
 }  // namespace mq::replace

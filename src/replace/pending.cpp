@@ -11,6 +11,7 @@
 #include "lib/storage/history_versions.h"
 #include "lib/storage/paths.h"
 #include "lib/storage/writer_locks.h"
+#include "replace/history_pack.h"
 #include "replace/replace.h"
 
 namespace mq::replace {
@@ -94,7 +95,7 @@ std::filesystem::path pending_replace_path(const std::filesystem::path& workspac
   return workspace / ".mossquill" / kRecordName;
 }
 
-void write_pending_replace(const std::filesystem::path& workspace, const PendingReplace& record) {
+void write_pending_replace(const std::filesystem::path& workspace, const PendingReplace& record, bool flushed) {
   const auto data = st::workspace_data_dir(workspace, true);
   json doc = {{"kind", record.undo ? "undo" : "apply"},
               {"checkpoint", record.checkpoint},
@@ -104,7 +105,9 @@ void write_pending_replace(const std::filesystem::path& workspace, const Pending
     doc["replace"] = record.replace;
     doc["spans"] = record.spans;
   }
-  st::write_file_atomically(*data / kRecordName, doc.dump());
+  st::AtomicWriteOptions options;
+  options.flush = flushed;
+  st::write_atomically_with(*data / kRecordName, doc.dump(), options);
 }
 
 void remove_pending_replace(const std::filesystem::path& workspace) {
@@ -128,6 +131,13 @@ std::optional<std::string> finish_interrupted_replace(const std::string& dir) {
     return std::nullopt;
   }
 
+  // Stopped before HEAD reached the checkpoint it had stored.
+  if (!record->undo) {
+    try {
+      adopt_checkpoint(workspace, record->checkpoint);
+    } catch (const std::exception&) {
+    }
+  }
   // The closing auto-save that never came: the documents as they are now.
   std::vector<st::HistoryChange> changes;
   std::size_t written = 0;

@@ -24,8 +24,9 @@ struct PendingReplace {
 };
 
 std::filesystem::path pending_replace_path(const std::filesystem::path& workspace);
-// Written to disk before the first document is; throws the failure text.
-void write_pending_replace(const std::filesystem::path& workspace, const PendingReplace& record);
+// Written to disk before the first document is (unflushed: the caller
+// flushes its file system); throws the failure text.
+void write_pending_replace(const std::filesystem::path& workspace, const PendingReplace& record, bool flushed = true);
 // Best effort: a record left behind only makes the next opening check again.
 void remove_pending_replace(const std::filesystem::path& workspace);
 

@@ -716,6 +716,8 @@ TEST_F(ReplaceCrash, AnInterruptedReplaceIsFinishedWhenTheFolderOpens) {
     }
     if (stop.edit) write_text(folder / name(stop.cut), "Dear Hana, edited\n");
     ASSERT_TRUE(std::filesystem::exists(folder / ".mossquill/replace-pending.json"));
+    const std::string checkpoint =
+        nlohmann::json::parse(read_text(folder / ".mossquill/replace-pending.json"))["checkpoint"];
 
     const auto notice = finish_interrupted_replace(folder.str());
     ASSERT_TRUE(notice);
@@ -726,6 +728,9 @@ TEST_F(ReplaceCrash, AnInterruptedReplaceIsFinishedWhenTheFolderOpens) {
                            "earlier text is in the " +
                            label + " checkpoint.");
     expect_in_order(true);
+    // The checkpoint the notice names is in the history, even when HEAD had
+    // not yet moved to it.
+    EXPECT_EQ(storage_test::git(folder.path(), "merge-base --is-ancestor " + checkpoint + " HEAD").status, 0);
     if (stop.edit) EXPECT_EQ(read_text(folder / name(stop.cut)), "Dear Hana, edited\n");
     for (int i = 0; i < kFiles; ++i) EXPECT_EQ(in_history(name(i)), read_text(folder / name(i))) << name(i);
     EXPECT_FALSE(std::filesystem::exists(folder / ".mossquill/replace-pending.json"));

@@ -142,7 +142,7 @@ StagedFile write_temporary(const std::filesystem::path& target, std::string_view
 
 std::optional<FileStamp> write_atomically_with(const std::filesystem::path& target, std::string_view bytes,
                                                const AtomicWriteOptions& options) {
-  const StagedFile staged = write_temporary(target, bytes, options, true);
+  const StagedFile staged = write_temporary(target, bytes, options, options.flush);
   const std::filesystem::path parent = target.parent_path();
   if (options.replace) {
     if (::rename(staged.temp.c_str(), target.c_str()) != 0) {
@@ -163,7 +163,7 @@ std::optional<FileStamp> write_atomically_with(const std::filesystem::path& targ
       return std::nullopt;
     }
   }
-  sync_directory(parent);
+  if (options.flush) sync_directory(parent);
   return staged.stamp;
 }
 

@@ -48,6 +48,7 @@ struct AtomicWriteOptions {
   bool replace = true;
   const char* names_exhausted = "Could not allocate a temporary save file";
   unsigned long long now_ns = 0;  // the time in the temporary name; 0: the clock's
+  bool flush = true;              // off: the caller flushes the file system itself before relying on it
 };
 std::optional<FileStamp> write_atomically_with(const std::filesystem::path& target, std::string_view bytes,
                                                const AtomicWriteOptions& options);
