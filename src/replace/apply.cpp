@@ -448,14 +448,20 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
       // The ordinary auto-save below says what is wrong.
     }
   });
-  bool joined = false;
-  const auto join_saving = [&] {
-    if (!joined) saving.join();
-    joined = true;
-  };
+  // The new revisions are worked out while the flush waits for the disk.
   std::vector<st::FileStamp> stamps;
-  auto failure = write_replace_in_place(items, entries, stamps, join_saving);
-  join_saving();
+  std::vector<std::string> revisions(items.size());
+  std::thread revising;
+  const auto before_flush = [&] {
+    saving.join();
+    revising = std::thread([&] {
+      for_each_in_parallel(items.size(),
+                           [&](std::size_t i) { revisions[i] = st::revision_from_stamp(stamps[i], items[i].bytes); });
+    });
+  };
+  auto failure = write_replace_in_place(items, entries, stamps, before_flush);
+  if (revising.joinable()) revising.join();
+  if (saving.joinable()) saving.join();
   if (failure) {
     remove_pending_replace(workspace);
     for (auto& entry : entries) entry.replacements = 0;
@@ -471,9 +477,7 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
     out.files = std::move(entries);
     return out;
   }
-  for_each_in_parallel(items.size(), [&](std::size_t i) {
-    entries[i].newRevision = st::revision_from_stamp(stamps[i], items[i].bytes);
-  });
+  for (std::size_t i = 0; i < items.size(); ++i) entries[i].newRevision = std::move(revisions[i]);
   try {
     if (!prepared) st::fail("not prepared");
     flush_prepared_commit(*prepared);
