@@ -409,31 +409,9 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
     return aborted(std::string("Could not create the history checkpoint: ") + e.what() + ". Nothing was changed.");
   }
   const std::string checkpoint = st::oid_hex(before.commit);
-  PendingReplace pending{false, checkpoint, label, paths_written, replace, std::move(spans)};
-  try {
-    write_pending_replace(workspace, pending, false);
-    const st::UniqueFd record(::open(pending_replace_path(workspace).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!record || ::syncfs(record.get()) != 0) st::throw_os_error(errno);
-    flush_prepared_commit(before);
-  } catch (const std::exception& e) {
-    remove_pending_replace(workspace);
-    return aborted(std::string("Could not record the replace before writing: ") + e.what() + ". Nothing was changed.");
-  }
-  replace_step_reached("recorded");
-  try {
-    move_history_head(workspace, before.parent, before.commit);
-  } catch (const std::exception& e) {
-    remove_pending_replace(workspace);
-    return aborted(std::string("Could not create the history checkpoint: ") + e.what() + ". Nothing was changed.");
-  }
-  out.checkpointId = checkpoint;
-
-  std::vector<ReplaceFileOutcome> entries;
-  for (const WorkItem& item : items)
-    entries.push_back(
-        ReplaceFileOutcome{item.path.relative, "replaced", item.replacements, std::nullopt, std::nullopt});
-  // The closing auto-save is built and stored while the documents are
-  // written; the one flush of the documents takes its pack along.
+  // The closing auto-save is built on the checkpoint and stored while the
+  // checkpoint is flushed and the documents are written; the one flush of
+  // the documents takes its pack along.
   std::optional<PreparedCommit> prepared;
   std::thread saving([&] {
     try {
@@ -443,17 +421,45 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
       prepared = prepare_history_commit(
           workspace, paths_written, {texts.begin() + static_cast<std::ptrdiff_t>(items.size()), texts.end()},
           {ids.begin() + static_cast<std::ptrdiff_t>(items.size()), ids.end()}, st::kAutoSaveIdentity,
-          st::auto_save_message("Auto-save ", recorded, now, false), now);
+          st::auto_save_message("Auto-save ", recorded, now, false), now, before.commit);
     } catch (const std::exception&) {
       // The ordinary auto-save below says what is wrong.
     }
   });
+  const auto join_saving = [&] {
+    if (saving.joinable()) saving.join();
+  };
+  PendingReplace pending{false, checkpoint, label, paths_written, replace, std::move(spans)};
+  try {
+    write_pending_replace(workspace, pending, false);
+    const st::UniqueFd record(::open(pending_replace_path(workspace).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!record || ::syncfs(record.get()) != 0) st::throw_os_error(errno);
+    flush_prepared_commit(before);
+  } catch (const std::exception& e) {
+    join_saving();
+    remove_pending_replace(workspace);
+    return aborted(std::string("Could not record the replace before writing: ") + e.what() + ". Nothing was changed.");
+  }
+  replace_step_reached("recorded");
+  try {
+    move_history_head(workspace, before.parent, before.commit);
+  } catch (const std::exception& e) {
+    join_saving();
+    remove_pending_replace(workspace);
+    return aborted(std::string("Could not create the history checkpoint: ") + e.what() + ". Nothing was changed.");
+  }
+  out.checkpointId = checkpoint;
+
+  std::vector<ReplaceFileOutcome> entries;
+  for (const WorkItem& item : items)
+    entries.push_back(
+        ReplaceFileOutcome{item.path.relative, "replaced", item.replacements, std::nullopt, std::nullopt});
   // The new revisions are worked out while the flush waits for the disk.
   std::vector<st::FileStamp> stamps;
   std::vector<std::string> revisions(items.size());
   std::thread revising;
   const auto before_flush = [&] {
-    saving.join();
+    join_saving();
     revising = std::thread([&] {
       for_each_in_parallel(items.size(),
                            [&](std::size_t i) { revisions[i] = st::revision_from_stamp(stamps[i], items[i].bytes); });
@@ -461,7 +467,7 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
   };
   auto failure = write_replace_in_place(items, entries, stamps, before_flush);
   if (revising.joinable()) revising.join();
-  if (saving.joinable()) saving.join();
+  join_saving();
   if (failure) {
     remove_pending_replace(workspace);
     for (auto& entry : entries) entry.replacements = 0;

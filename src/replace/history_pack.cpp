@@ -168,12 +168,12 @@ std::filesystem::path write_pack(const std::filesystem::path& repo_path, const s
   return folder / (name + ".pack");
 }
 
-// HEAD's tree with the documents' entries set to the ids; changed: the
+// The tree of on (none: HEAD) with the documents' entries set to the ids; changed: the
 // documents whose entry it did not hold already.
-st::Snapshot snapshot_with(git_repository* repo, const std::vector<std::string>& paths,
-                           const std::vector<std::string_view>& texts, const std::vector<git_oid>& ids,
-                           std::vector<std::size_t>& changed) {
-  st::Snapshot snapshot = st::load_head_snapshot(repo);
+st::Snapshot snapshot_with(git_repository* repo, const std::optional<git_oid>& on,
+                           const std::vector<std::string>& paths, const std::vector<std::string_view>& texts,
+                           const std::vector<git_oid>& ids, std::vector<std::size_t>& changed) {
+  st::Snapshot snapshot = on ? st::load_commit_snapshot(repo, *on) : st::load_head_snapshot(repo);
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const std::string path = st::normalise_history_path(paths[i]);
     const git_index_entry* entry = git_index_get_bypath(snapshot.index.get(), path.c_str(), 0);
@@ -274,13 +274,13 @@ std::vector<git_oid> blob_ids(const std::vector<std::string_view>& texts) {
 PreparedCommit prepare_history_commit(const std::filesystem::path& workspace, const std::vector<std::string>& paths,
                                       const std::vector<std::string_view>& texts, const std::vector<git_oid>& ids,
                                       const mq::storage::CommitIdentity& identity, const std::string& message,
-                                      std::int64_t now) {
+                                      std::int64_t now, const std::optional<git_oid>& on) {
   // Declared first: it outlives the store that shows its texts.
   std::vector<PackItem> items;
   st::Repository repo = st::open_history_repo(workspace);
   const Odb odb = odb_of(repo.get());
   std::vector<std::size_t> changed;
-  st::Snapshot snapshot = snapshot_with(repo.get(), paths, texts, ids, changed);
+  st::Snapshot snapshot = snapshot_with(repo.get(), on, paths, texts, ids, changed);
   items = missing_blobs(odb.get(), texts, ids, changed);
   TextsToStore::add_to(odb.get(), items);
 

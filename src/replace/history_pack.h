@@ -18,7 +18,8 @@ namespace mq::replace {
 // The blob ids git gives the texts, worked out side by side.
 std::vector<git_oid> blob_ids(const std::vector<std::string_view>& texts);
 
-// A commit of the documents' texts on top of HEAD, HEAD left where it is:
+// A commit of the documents' texts on top of on (none: HEAD), HEAD left
+// where it is:
 // the texts the history lacks, the trees that change (libgit2 builds them in
 // memory) and the commit, written as one pack that is not yet flushed.
 // Throws the failure text.
@@ -30,7 +31,7 @@ struct PreparedCommit {
 PreparedCommit prepare_history_commit(const std::filesystem::path& workspace, const std::vector<std::string>& paths,
                                       const std::vector<std::string_view>& texts, const std::vector<git_oid>& ids,
                                       const mq::storage::CommitIdentity& identity, const std::string& message,
-                                      std::int64_t now);
+                                      std::int64_t now, const std::optional<git_oid>& on = std::nullopt);
 // Flushes the prepared commit's pack: cheap after a flush of its file
 // system, and right when that was another one. Throws the failure text.
 void flush_prepared_commit(const PreparedCommit& prepared);

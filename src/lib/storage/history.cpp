@@ -202,6 +202,17 @@ std::optional<std::string_view> commit_message_text(const git_commit* commit) {
   return text;
 }
 
+namespace {
+
+void read_commit_tree(Snapshot& snapshot) {
+  git_tree* raw_tree = nullptr;
+  git_check(git_commit_tree(&raw_tree, snapshot.parent.get()));
+  git::Tree tree(raw_tree);
+  git_check(git_index_read_tree(snapshot.index.get(), tree.get()));
+}
+
+}  // namespace
+
 Snapshot load_head_snapshot(git_repository* repo) {
   git_index* raw_index = nullptr;
   git_check(git_index_new(&raw_index));
@@ -216,16 +227,23 @@ Snapshot load_head_snapshot(git_repository* repo) {
     git_object* peeled = nullptr;
     git_check(git_reference_peel(&peeled, head.get(), GIT_OBJECT_COMMIT));
     snapshot.parent.reset(reinterpret_cast<git_commit*>(peeled));
-
-    git_tree* raw_tree = nullptr;
-    git_check(git_commit_tree(&raw_tree, snapshot.parent.get()));
-    git::Tree tree(raw_tree);
-    git_check(git_index_read_tree(snapshot.index.get(), tree.get()));
+    read_commit_tree(snapshot);
   } catch (const GitError& e) {
     // A bad ref or a missing commit or tree fails every later save the
     // same way: say so, and what the writer can do about it.
     throw history_unreadable(e);
   }
+  return snapshot;
+}
+
+Snapshot load_commit_snapshot(git_repository* repo, const git_oid& commit) {
+  git_index* raw_index = nullptr;
+  git_check(git_index_new(&raw_index));
+  Snapshot snapshot{git::Index(raw_index), nullptr};
+  git_commit* raw_commit = nullptr;
+  git_check(git_commit_lookup(&raw_commit, repo, &commit));
+  snapshot.parent.reset(raw_commit);
+  read_commit_tree(snapshot);
   return snapshot;
 }
 

@@ -98,6 +98,8 @@ struct Snapshot {
   git::Commit parent;  // none for an empty history
 };
 Snapshot load_head_snapshot(git_repository* repo);
+// The same for a commit HEAD may not have reached yet.
+Snapshot load_commit_snapshot(git_repository* repo, const git_oid& commit);
 void add_blob_entry(git_repository* repo, git_index* index, const std::string& normalised_path, std::string_view bytes);
 // The same for a blob the caller has stored or found already.
 void add_blob_id_entry(git_index* index, const std::string& normalised_path, const git_oid& blob, std::size_t size);
