@@ -59,7 +59,9 @@ std::string checkpoint_label(std::string_view find, std::string_view replace) {
 }
 
 std::optional<WriteFailure> write_replace_results(const std::vector<WorkItem>& items,
-                                                  std::vector<ReplaceFileOutcome>& entries) {
+                                                  std::vector<ReplaceFileOutcome>& entries,
+                                                  std::vector<st::FileStamp>* stamps,
+                                                  const std::function<void()>& before_flush) {
   // Every new text goes to a temporary first and all of them reach the disk
   // in one flush; then they replace their documents in order. A document is
   // only ever replaced by a complete, flushed text.
@@ -71,7 +73,12 @@ std::optional<WriteFailure> write_replace_results(const std::vector<WorkItem>& i
     texts.push_back(item.bytes);
   }
   auto failed = staged.stage(targets, texts);
-  if (!failed) failed = staged.flush();
+  if (!failed) {
+    if (stamps)
+      for (std::size_t i = 0; i < items.size(); ++i) stamps->push_back(staged.stamp(i));
+    if (before_flush) before_flush();
+    failed = staged.flush();
+  }
   std::size_t placed = 0;
   if (!failed) {
     for (; placed < items.size(); ++placed) {
@@ -85,7 +92,10 @@ std::optional<WriteFailure> write_replace_results(const std::vector<WorkItem>& i
     }
     staged.sync_folders();
   }
-  if (!failed) return std::nullopt;
+  if (!failed) {
+    replace_step_reached("written");
+    return std::nullopt;
+  }
 
   // The documents before the failed one get their earlier text back; those
   // not yet replaced still hold it and are left alone. The ones after it
@@ -107,79 +117,6 @@ std::optional<WriteFailure> write_replace_results(const std::vector<WorkItem>& i
   entries[at].error = failed->second;
   for (std::size_t k = at + 1; k < items.size(); ++k) entries[k].outcome = "not_written";
   return failure;
-}
-
-namespace {
-
-// Puts the earlier text back in items [0, count) and in the failed one when
-// it was touched; the outcomes of the others follow the failure's rule.
-WriteFailure put_back(const std::vector<WorkItem>& items, std::vector<ReplaceFileOutcome>& entries, std::size_t at,
-                      bool at_touched, std::size_t count, std::string error) {
-  WriteFailure failure{entries[at].file, error, {}};
-  for (std::size_t k = 0; k < count || (k == at && at_touched); ++k) {
-    if (k != at) entries[k].outcome = "reverted";
-    try {
-      st::write_file_atomically(items[k].path.full, items[k].earlier);
-    } catch (const std::exception& back) {
-      if (k != at) {
-        entries[k].outcome = "revert_failed";
-        entries[k].error = back.what();
-      }
-      failure.not_put_back.push_back(entries[k].file);
-    }
-  }
-  entries[at].outcome = "failed";
-  entries[at].error = std::move(error);
-  for (std::size_t k = std::max(at + 1, count); k < items.size(); ++k) entries[k].outcome = "not_written";
-  return failure;
-}
-
-}  // namespace
-
-std::optional<WriteFailure> write_replace_in_place(const std::vector<WorkItem>& items,
-                                                   std::vector<ReplaceFileOutcome>& entries,
-                                                   std::vector<st::FileStamp>& stamps,
-                                                   const std::function<void()>& before_flush) {
-  stamps.assign(items.size(), st::FileStamp{});
-  std::vector<std::pair<dev_t, const std::filesystem::path*>> flushing;  // a document on each file system
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    replace_step_reached("place", i);
-    const std::string& bytes = items[i].bytes;
-    bool touched = false;
-    const auto failed = [&](int err) { return put_back(items, entries, i, touched, i, st::os_error_text(err)); };
-    st::UniqueFd fd(::open(items[i].path.full.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd) return failed(errno);
-    // In two parts, so a test can stop the process between them.
-    const std::size_t half = bytes.size() / 2;
-    int err = 0;
-    touched = true;
-    if (!st::write_all(fd.get(), std::string_view(bytes).substr(0, half), err)) return failed(err);
-    replace_step_reached("halfway", i);
-    if (!st::write_all(fd.get(), std::string_view(bytes).substr(half), err)) return failed(err);
-    if (::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) return failed(errno);
-    struct stat info;
-    if (::fstat(fd.get(), &info) != 0) return failed(errno);
-    if (fd.close() != 0) return failed(errno);
-    stamps[i] = st::stamp_of(info);
-    if (std::none_of(flushing.begin(), flushing.end(), [&](const auto& f) { return f.first == info.st_dev; }))
-      flushing.emplace_back(info.st_dev, &items[i].path.full);
-  }
-  replace_step_reached("written");
-  before_flush();
-
-  // One flush per file system; when one reports an error, each document is
-  // flushed on its own to learn which one it was.
-  bool flush_failed = false;
-  for (const auto& [device, path] : flushing) {
-    const st::UniqueFd fd(::open(path->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd || ::syncfs(fd.get()) != 0) flush_failed = true;
-  }
-  if (!flush_failed) return std::nullopt;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const st::UniqueFd fd(::open(items[i].path.full.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd || ::fsync(fd.get()) != 0) return put_back(items, entries, i, true, items.size(), st::os_error_text(errno));
-  }
-  return std::nullopt;
 }
 
 namespace {
@@ -429,7 +366,7 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
   const auto join_saving = [&] {
     if (saving.joinable()) saving.join();
   };
-  PendingReplace pending{false, checkpoint, label, paths_written, replace, std::move(spans)};
+  PendingReplace pending{false, checkpoint, label, paths_written};
   try {
     write_pending_replace(workspace, pending, false);
     const st::UniqueFd record(::open(pending_replace_path(workspace).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
@@ -454,6 +391,8 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
   for (const WorkItem& item : items)
     entries.push_back(
         ReplaceFileOutcome{item.path.relative, "replaced", item.replacements, std::nullopt, std::nullopt});
+  // The replaced documents are freed while the history is written.
+  st::DeferredCloses closes;
   // The new revisions are worked out while the flush waits for the disk.
   std::vector<st::FileStamp> stamps;
   std::vector<std::string> revisions(items.size());
@@ -465,7 +404,7 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
                            [&](std::size_t i) { revisions[i] = st::revision_from_stamp(stamps[i], items[i].bytes); });
     });
   };
-  auto failure = write_replace_in_place(items, entries, stamps, before_flush);
+  auto failure = write_replace_results(items, entries, &stamps, before_flush);
   if (revising.joinable()) revising.join();
   join_saving();
   if (failure) {
@@ -592,7 +531,7 @@ ReplaceOutcome undo_replace_in_workspace(const std::string& dir, const std::stri
     entries.push_back(ReplaceFileOutcome{item.path.relative, "restored", 0, std::nullopt, std::nullopt});
   ReplaceOutcome out;
   out.checkpointId = checkpoint_id;
-  PendingReplace pending{true, *id, label, {}, {}, {}};
+  PendingReplace pending{true, *id, label, {}};
   for (const WorkItem& item : items) pending.files.push_back(item.path.relative);
   try {
     write_pending_replace(workspace, pending);

@@ -1,7 +1,5 @@
 #include "replace/pending.h"
 
-#include <algorithm>
-
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
@@ -12,7 +10,6 @@
 #include "lib/storage/paths.h"
 #include "lib/storage/writer_locks.h"
 #include "replace/history_pack.h"
-#include "replace/replace.h"
 
 namespace mq::replace {
 
@@ -38,53 +35,12 @@ std::optional<PendingReplace> parse_record(const std::string& text) {
   if (!kind || (*kind != "apply" && *kind != "undo") || !checkpoint || !label || files == doc.end() ||
       !files->is_array())
     return std::nullopt;
-  PendingReplace record{*kind == "undo", std::move(*checkpoint), std::move(*label), {}, {}, {}};
+  PendingReplace record{*kind == "undo", std::move(*checkpoint), std::move(*label), {}};
   for (const json& file : *files) {
     if (!file.is_string()) return std::nullopt;
     record.files.push_back(file.get<std::string>());
   }
-  // Spans that do not fit the record are ignored: the documents are then
-  // recorded as they are.
-  auto replace = text_of("replace");
-  const auto spans = doc.find("spans");
-  if (!replace || spans == doc.end() || !spans->is_array() || spans->size() != record.files.size()) return record;
-  std::vector<std::vector<std::pair<std::size_t, std::size_t>>> read;
-  for (const json& file : *spans) {
-    if (!file.is_array()) return record;
-    auto& out = read.emplace_back();
-    for (const json& span : file) {
-      if (!span.is_array() || span.size() != 2 || !span[0].is_number_unsigned() || !span[1].is_number_unsigned())
-        return record;
-      out.emplace_back(span[0].get<std::size_t>(), span[1].get<std::size_t>());
-    }
-  }
-  record.replace = std::move(*replace);
-  record.spans = std::move(read);
   return record;
-}
-
-// Whether text is what a write of written over earlier that stopped part-way
-// leaves: each byte is the one either text has there (or zero, where the
-// file system had not yet filled a grown file). A complete text is not.
-bool cut_off(std::string_view text, std::string_view earlier, std::string_view written) {
-  if (text == earlier || text == written || text.size() > std::max(earlier.size(), written.size())) return false;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!(i < written.size() && text[i] == written[i]) && !(i < earlier.size() && text[i] == earlier[i]) &&
-        text[i] != '\0')
-      return false;
-  return true;
-}
-
-// The text an apply was writing over earlier; none when the spans do not fit it.
-std::optional<std::string> text_being_written(std::string_view earlier,
-                                              const std::vector<std::pair<std::size_t, std::size_t>>& spans,
-                                              std::string_view replace) {
-  std::size_t after = 0;
-  for (const auto& [s, e] : spans) {
-    if (s < after || e < s || e > earlier.size()) return std::nullopt;
-    after = e;
-  }
-  return with_replacements(earlier, spans, replace);
 }
 
 std::string count_text(std::size_t n) { return std::to_string(n) + (n == 1 ? " document" : " documents"); }
@@ -97,14 +53,10 @@ std::filesystem::path pending_replace_path(const std::filesystem::path& workspac
 
 void write_pending_replace(const std::filesystem::path& workspace, const PendingReplace& record, bool flushed) {
   const auto data = st::workspace_data_dir(workspace, true);
-  json doc = {{"kind", record.undo ? "undo" : "apply"},
-              {"checkpoint", record.checkpoint},
-              {"label", record.label},
-              {"files", record.files}};
-  if (!record.spans.empty()) {
-    doc["replace"] = record.replace;
-    doc["spans"] = record.spans;
-  }
+  const json doc = {{"kind", record.undo ? "undo" : "apply"},
+                    {"checkpoint", record.checkpoint},
+                    {"label", record.label},
+                    {"files", record.files}};
   st::AtomicWriteOptions options;
   options.flush = flushed;
   st::write_atomically_with(*data / kRecordName, doc.dump(), options);
@@ -141,8 +93,7 @@ std::optional<std::string> finish_interrupted_replace(const std::string& dir) {
   // The closing auto-save that never came: the documents as they are now.
   std::vector<st::HistoryChange> changes;
   std::size_t written = 0;
-  for (std::size_t k = 0; k < record->files.size(); ++k) {
-    const std::string& file = record->files[k];
+  for (const std::string& file : record->files) {
     std::optional<std::string> bytes;
     st::ResolvedPath resolved;
     try {
@@ -156,18 +107,6 @@ std::optional<std::string> finish_interrupted_replace(const std::string& dir) {
     try {
       before = st::read_blob_at_commit(resolved, record->checkpoint);
     } catch (const std::exception&) {
-    }
-    if (before && !record->spans.empty()) {
-      const auto written = text_being_written(*before, record->spans[k], record->replace);
-      if (written && cut_off(*bytes, *before, *written)) {
-        try {
-          st::write_file_atomically(resolved.full, *before);
-          bytes = std::move(*before);
-          before = *bytes;
-        } catch (const std::exception&) {
-          // Left as it is, and recorded so: its earlier text is in the checkpoint.
-        }
-      }
     }
     // Apply wrote the documents that differ from the checkpoint; undo the
     // ones that equal it again.

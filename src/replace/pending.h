@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace mq::replace {
@@ -16,11 +15,6 @@ struct PendingReplace {
   std::string checkpoint;          // the commit holding the text from before the replace
   std::string label;               // that checkpoint's name
   std::vector<std::string> files;  // the documents being written, in order
-  // An apply's replacement and each document's replaced [start, end) byte
-  // spans in its checkpoint text, so the text it was being given can be
-  // told from what a crash left; none in an undo's record.
-  std::string replace;
-  std::vector<std::vector<std::pair<std::size_t, std::size_t>>> spans;
 };
 
 std::filesystem::path pending_replace_path(const std::filesystem::path& workspace);
@@ -33,15 +27,12 @@ void remove_pending_replace(const std::filesystem::path& workspace);
 // On opening a folder: when a replace was stopped mid-write, records the
 // listed documents as they now are in the history, removes the record and
 // returns what the writer is told; none when there was nothing to finish.
-// A document the replace was writing when it stopped (it holds a mix of its
-// earlier and its new text) gets its earlier text back first. Takes the
-// writer locks.
+// Takes the writer locks.
 std::optional<std::string> finish_interrupted_replace(const std::string& dir);
 
 // Where a test may stop the process (a build with test seams only): after
-// the record is written ("recorded"), before writing document index
-// ("place"), half-way through writing it ("halfway", an apply only), after
-// writing the last one ("written", an apply only), after the closing
+// the record is written ("recorded"), before placing document index
+// ("place"), after placing the last one ("written"), after the closing
 // auto-save ("saved").
 void replace_step_reached(const char* step, std::size_t index = 0);
 

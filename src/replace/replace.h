@@ -118,21 +118,13 @@ struct WriteFailure {
 // together); at the first failure that item is "failed", the items before it
 // hold their earlier bytes again ("reverted", or "revert_failed" when
 // writing them back failed) and the items after it are never touched
-// ("not_written").
+// ("not_written"). before_flush runs once every new text is in its
+// temporary, before the one flush, with stamps (the new files' attributes,
+// for their revisions) filled in.
 std::optional<WriteFailure> write_replace_results(const std::vector<WorkItem>& items,
-                                                  std::vector<ReplaceFileOutcome>& entries);
-
-// Writes every item's bytes over its document, in order, keeping the file
-// (no temporary, no rename: the replace's record lets the next opening of
-// the folder put back a document a crash cut off mid-write), then runs
-// before_flush and flushes the documents with one flush per file system.
-// The outcomes are write_replace_results's, except that when the flush
-// fails every document gets its earlier text back. stamps: the written
-// files' attributes, for their revisions.
-std::optional<WriteFailure> write_replace_in_place(const std::vector<WorkItem>& items,
-                                                   std::vector<ReplaceFileOutcome>& entries,
-                                                   std::vector<mq::storage::FileStamp>& stamps,
-                                                   const std::function<void()>& before_flush);
+                                                  std::vector<ReplaceFileOutcome>& entries,
+                                                  std::vector<mq::storage::FileStamp>* stamps = nullptr,
+                                                  const std::function<void()>& before_flush = {});
 
 // JSON.
 std::string to_json(const ReplacePlan& plan);

@@ -1,6 +1,8 @@
+#include <atomic>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -301,6 +303,52 @@ TEST_F(ReplaceFlow, ApplyCheckpointsThenUndoRestoresEveryByte) {
   EXPECT_FALSE(again.checkpointId);
 }
 
+// Another reader (an export, a sync program) sees each document's earlier
+// text or its new one, never a mix; a hard link elsewhere keeps the earlier
+// text, as after any save.
+TEST_F(ReplaceFlow, ReadersSeeEachDocumentWholeAndLinksKeepTheirText) {
+  constexpr int kDocs = 6;
+  const std::string filler(512 * 1024, 'x');
+  const auto doc = [](int i) { return "big" + std::to_string(i) + ".md"; };
+  const auto text = [&](const std::string& who) { return who + "\n" + filler + "\n" + who + "\n"; };
+  std::vector<ReplaceSelection> chosen;
+  for (int i = 0; i < kDocs; ++i) {
+    write_text(folder / doc(i), text("Anna"));
+    chosen.push_back(select(doc(i), {0, 1}));
+  }
+  ScratchFolder elsewhere;
+  std::filesystem::create_hard_link(folder / doc(0), elsewhere / "linked.md");
+
+  std::atomic<bool> done{false};
+  std::atomic<int> reads{0};
+  std::vector<std::string> mixed;
+  std::thread reader([&] {
+    while (!done) {
+      for (int i = 0; i < kDocs; ++i) {
+        const std::string seen = read_text(folder / doc(i));
+        if (seen != text("Anna") && seen != text("Hannah")) mixed.push_back(doc(i));
+        ++reads;
+      }
+    }
+  });
+  const auto wait_for_reads = [&] {
+    for (const int start = reads; reads < start + 2 * kDocs;) std::this_thread::yield();
+  };
+  wait_for_reads();
+  const ReplaceOutcome out = apply_replace_in_workspace(folder.str(), "Anna", "Hannah", true, false, chosen);
+  wait_for_reads();
+  std::vector<UndoFile> undo;
+  for (const auto& f : out.files) undo.push_back(UndoFile{f.file, f.newRevision.value_or("")});
+  const ReplaceOutcome undone = undo_replace_in_workspace(folder.str(), out.checkpointId.value_or(""), undo);
+  done = true;
+  reader.join();
+  EXPECT_EQ(out.status, "applied") << out.reason.value_or("");
+  EXPECT_EQ(undone.status, "restored") << undone.reason.value_or("");
+  EXPECT_TRUE(mixed.empty()) << mixed.size() << " reads saw a mix, the first of " << mixed.front();
+  EXPECT_EQ(read_text(elsewhere / "linked.md"), text("Anna"));
+  EXPECT_EQ(std::filesystem::hard_link_count(folder / doc(0)), 1u);
+}
+
 TEST_F(ReplaceFlow, ApplyRefusesOrAbortsWithNothingWritten) {
   write_text(folder / "a.md", "Anna and Anna\n");
   write_text(folder / "b.md", "Anna\n");
@@ -409,9 +457,8 @@ TEST_F(ReplaceFlow, ApplyRefusesOrAbortsWithNothingWritten) {
   EXPECT_EQ(out.files[0].outcome, "unchanged");
 }
 
-// Written in order, through temporaries (undo) or in place (apply): at the
-// first failure the files before it get their earlier text back and the
-// files after it are never touched.
+// Written in order: at the first failure the files before it get their
+// earlier text back and the files after it are never touched.
 TEST_F(ReplaceFlow, FailedWritesPutEarlierFilesBack) {
   struct Case {
     const char* what;
@@ -428,59 +475,66 @@ TEST_F(ReplaceFlow, FailedWritesPutEarlierFilesBack) {
       {"the first cannot replace its target", {"dir:e.md", "a.md"}, {"failed", "not_written"}},
       {"nothing fails", {"a.md", "c.md", "f.md"}, {"replaced", "replaced", "replaced"}},
   };
-  for (const bool in_place : {false, true})
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (in_place ? ", in place" : ", through temporaries"));
-      std::vector<WorkItem> items;
-      std::vector<ReplaceFileOutcome> entries;
-      std::vector<std::string> revisions;
-      for (std::string name : c.names) {
-        const bool folder_target = name.rfind("dir:", 0) == 0;
-        if (folder_target) name = name.substr(4);
-        std::filesystem::remove_all(folder / name);
-        if (folder_target)
-          std::filesystem::create_directories(folder / name / "inside");
-        else if (name.rfind("missing/", 0) != 0)
-          write_text(folder / name, "old " + name);
-        revisions.push_back(std::filesystem::is_regular_file(folder / name) ? revision(name) : "");
-        WorkItem w;
-        w.path = mq::storage::ResolvedPath{folder.path(), folder / name, name};
-        w.earlier = "old " + name;
-        w.bytes = "new " + name;
-        items.push_back(std::move(w));
-        entries.push_back(ReplaceFileOutcome{name, "replaced", 1, {}, {}});
-      }
-      std::vector<mq::storage::FileStamp> stamps;
-      bool flushed_after_writes = false;
-      const auto failure = in_place
-                               ? write_replace_in_place(items, entries, stamps, [&] { flushed_after_writes = true; })
-                               : write_replace_results(items, entries);
-      const bool fails = c.outcomes.back() != "replaced";
-      ASSERT_EQ(failure.has_value(), fails);
-      for (std::size_t i = 0; i < items.size(); ++i) {
-        const std::string& name = items[i].path.relative;
-        EXPECT_EQ(entries[i].outcome, c.outcomes[i]) << name;
-        EXPECT_EQ(entries[i].error.has_value(), c.outcomes[i] == "failed") << name;
-        if (!std::filesystem::is_regular_file(folder / name)) continue;
-        EXPECT_EQ(read_text(folder / name), (fails ? "old " : "new ") + name);
-        // A file after the failed one, or before a failure that came ahead
-        // of any replacement, is the very file it was.
-        if (c.outcomes[i] == "not_written" || (!in_place && fails && failure->file.rfind("missing/", 0) == 0))
-          EXPECT_EQ(revision(name), revisions[i]) << name;
-        if (in_place && !fails)
-          EXPECT_EQ(mq::storage::revision_from_stamp(stamps[i], items[i].bytes), revision(name)) << name;
-      }
-      EXPECT_EQ(flushed_after_writes, in_place && !fails);
-      if (fails) {
-        const auto failed = std::find_if(entries.begin(), entries.end(), [](auto& e) { return e.outcome == "failed"; });
-        EXPECT_EQ(failure->file, failed->file);
-        EXPECT_EQ(failure->error, *failed->error);
-        EXPECT_TRUE(failure->not_put_back.empty());
-      }
-      EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
-      for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
-        EXPECT_NE(entry.path().filename().string().rfind(".~", 0), 0u) << "temporary left: " << entry.path();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<WorkItem> items;
+    std::vector<ReplaceFileOutcome> entries;
+    std::vector<std::string> revisions;
+    for (std::string name : c.names) {
+      const bool folder_target = name.rfind("dir:", 0) == 0;
+      if (folder_target) name = name.substr(4);
+      std::filesystem::remove_all(folder / name);
+      if (folder_target)
+        std::filesystem::create_directories(folder / name / "inside");
+      else if (name.rfind("missing/", 0) != 0)
+        write_text(folder / name, "old " + name);
+      revisions.push_back(std::filesystem::is_regular_file(folder / name) ? revision(name) : "");
+      WorkItem w;
+      w.path = mq::storage::ResolvedPath{folder.path(), folder / name, name};
+      w.earlier = "old " + name;
+      w.bytes = "new " + name;
+      items.push_back(std::move(w));
+      entries.push_back(ReplaceFileOutcome{name, "replaced", 1, {}, {}});
     }
+    std::vector<mq::storage::FileStamp> stamps;
+    bool before_flush = false;
+    const auto failure = write_replace_results(items, entries, &stamps, [&] {
+      // Every temporary is written by then, no document replaced yet.
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        if (std::filesystem::is_regular_file(folder / items[i].path.relative)) {
+          EXPECT_EQ(read_text(folder / items[i].path.relative), items[i].earlier);
+        }
+      }
+      before_flush = true;
+    });
+    const bool fails = c.outcomes.back() != "replaced";
+    ASSERT_EQ(failure.has_value(), fails);
+    // Only a temporary that could not be written stops it before the flush.
+    EXPECT_EQ(before_flush, c.names[1] != "missing/b.md");
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const std::string& name = items[i].path.relative;
+      EXPECT_EQ(entries[i].outcome, c.outcomes[i]) << name;
+      EXPECT_EQ(entries[i].error.has_value(), c.outcomes[i] == "failed") << name;
+      if (!std::filesystem::is_regular_file(folder / name)) continue;
+      EXPECT_EQ(read_text(folder / name), (fails ? "old " : "new ") + name);
+      // A file after the failed one, or before a failure that came ahead
+      // of any replacement, is the very file it was.
+      if (c.outcomes[i] == "not_written" || (fails && failure->file.rfind("missing/", 0) == 0))
+        EXPECT_EQ(revision(name), revisions[i]) << name;
+      if (!fails) {
+        EXPECT_EQ(mq::storage::revision_from_stamp(stamps[i], items[i].bytes), revision(name)) << name;
+      }
+    }
+    if (fails) {
+      const auto failed = std::find_if(entries.begin(), entries.end(), [](auto& e) { return e.outcome == "failed"; });
+      EXPECT_EQ(failure->file, failed->file);
+      EXPECT_EQ(failure->error, *failed->error);
+      EXPECT_TRUE(failure->not_put_back.empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+      EXPECT_NE(entry.path().filename().string().rfind(".~", 0), 0u) << "temporary left: " << entry.path();
+  }
 }
 
 TEST_F(ReplaceFlow, UndoRefusals) {
@@ -681,25 +735,22 @@ TEST_F(ReplaceCrash, AnInterruptedReplaceIsFinishedWhenTheFolderOpens) {
       "\xE2\x80\x9D";
   struct Stop {
     std::string at;
-    int replaced;       // documents holding the new text when it stopped
-    int cut = -1;       // the document it stopped half-way through writing
-    bool edit = false;  // the writer changes that document before the folder opens again
+    int replaced;  // documents holding the new text when it stopped
   };
-  const Stop stops[] = {{"recorded:0", 0},         {"place:0", 0},        {"place:7", 7},
-                        {"place:11", 11},          {"halfway:0", 0, 0},   {"halfway:7", 7, 7},
-                        {"halfway:7", 7, 7, true}, {"written:0", kFiles}, {"saved:0", kFiles}};
+  const Stop stops[] = {{"recorded:0", 0}, {"place:0", 0},        {"place:7", 7},
+                        {"place:11", 11},  {"written:0", kFiles}, {"saved:0", kFiles}};
   for (const Stop& stop : stops) {
-    SCOPED_TRACE(stop.at + (stop.edit ? " edited" : ""));
+    SCOPED_TRACE(stop.at);
     for (int i = 0; i < kFiles; ++i) write_text(folder / name(i), "Dear Anna, " + std::to_string(i) + "\n");
     const auto chosen = selections();
     ASSERT_TRUE(
         killed_at(stop.at, [&] { apply_replace_in_workspace(folder.str(), "Anna", "Hannah", true, false, chosen); }));
-    // In order: the first ones are new, the rest as they were; the one cut
-    // off holds some of each until the folder opens again.
-    const auto expect_in_order = [&](bool opened) {
+    // Each document is whole, its earlier or its new text, before the folder
+    // opens again and after; in order: the first ones are new, the rest as
+    // they were.
+    const auto expect_in_order = [&] {
       int replaced = 0;
       for (int i = 0; i < kFiles; ++i) {
-        if (i == stop.cut && (!opened || stop.edit)) continue;
         const std::string text = read_text(folder / name(i));
         const bool is_new = text == "Dear Hannah, " + std::to_string(i) + "\n";
         EXPECT_TRUE(is_new || text == "Dear Anna, " + std::to_string(i) + "\n") << name(i) << ": " << text;
@@ -708,30 +759,21 @@ TEST_F(ReplaceCrash, AnInterruptedReplaceIsFinishedWhenTheFolderOpens) {
       }
       EXPECT_EQ(replaced, stop.replaced);
     };
-    expect_in_order(false);
-    if (stop.cut >= 0) {
-      const std::string cut = read_text(folder / name(stop.cut));
-      EXPECT_NE(cut, "Dear Anna, " + std::to_string(stop.cut) + "\n");
-      EXPECT_NE(cut, "Dear Hannah, " + std::to_string(stop.cut) + "\n");
-    }
-    if (stop.edit) write_text(folder / name(stop.cut), "Dear Hana, edited\n");
+    expect_in_order();
     ASSERT_TRUE(std::filesystem::exists(folder / ".mossquill/replace-pending.json"));
     const std::string checkpoint =
         nlohmann::json::parse(read_text(folder / ".mossquill/replace-pending.json"))["checkpoint"];
 
     const auto notice = finish_interrupted_replace(folder.str());
     ASSERT_TRUE(notice);
-    // A writer's own text is kept and counted as written.
-    EXPECT_EQ(*notice, "Replace in Workspace stopped before it finished: " +
-                           std::to_string(stop.replaced + (stop.edit ? 1 : 0)) +
+    EXPECT_EQ(*notice, "Replace in Workspace stopped before it finished: " + std::to_string(stop.replaced) +
                            " of 12 documents hold the replaced text. History now records them as they are; their "
                            "earlier text is in the " +
                            label + " checkpoint.");
-    expect_in_order(true);
+    expect_in_order();
     // The checkpoint the notice names is in the history, even when HEAD had
     // not yet moved to it.
     EXPECT_EQ(storage_test::git(folder.path(), "merge-base --is-ancestor " + checkpoint + " HEAD").status, 0);
-    if (stop.edit) EXPECT_EQ(read_text(folder / name(stop.cut)), "Dear Hana, edited\n");
     for (int i = 0; i < kFiles; ++i) EXPECT_EQ(in_history(name(i)), read_text(folder / name(i))) << name(i);
     EXPECT_FALSE(std::filesystem::exists(folder / ".mossquill/replace-pending.json"));
     EXPECT_FALSE(finish_interrupted_replace(folder.str()));

@@ -105,6 +105,8 @@ class StagedWrites {
   // Renames staged file i (the next one in order) over its target; throws the
   // rename's failure text, the target as it was.
   FileStamp place(std::size_t i);
+  // Staged file i's attributes, which the rename keeps.
+  const FileStamp& stamp(std::size_t i) const { return files_[i]->stamp; }
   // Flushes the folders of the placed files; best effort, as after any rename.
   void sync_folders();
 
