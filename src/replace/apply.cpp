@@ -61,7 +61,8 @@ std::string checkpoint_label(std::string_view find, std::string_view replace) {
 std::optional<WriteFailure> write_replace_results(const std::vector<WorkItem>& items,
                                                   std::vector<ReplaceFileOutcome>& entries,
                                                   std::vector<st::FileStamp>* stamps,
-                                                  const std::function<void()>& before_flush) {
+                                                  const std::function<void()>& before_flush,
+                                                  const std::function<void()>& before_placing) {
   // Every new text goes to a temporary first and all of them reach the disk
   // in one flush; then they replace their documents in order. A document is
   // only ever replaced by a complete, flushed text.
@@ -80,6 +81,7 @@ std::optional<WriteFailure> write_replace_results(const std::vector<WorkItem>& i
     failed = staged.flush();
   }
   std::size_t placed = 0;
+  if (!failed && before_placing) before_placing();
   if (!failed) {
     for (; placed < items.size(); ++placed) {
       replace_step_reached("place", placed);
@@ -366,24 +368,16 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
   const auto join_saving = [&] {
     if (saving.joinable()) saving.join();
   };
+  // The record, the checkpoint's pack, the new texts' temporaries and the
+  // auto-save's pack reach the disk in one flush; HEAD moves to the
+  // checkpoint before the first document is replaced.
   PendingReplace pending{false, checkpoint, label, paths_written};
   try {
     write_pending_replace(workspace, pending, false);
-    const st::UniqueFd record(::open(pending_replace_path(workspace).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!record || ::syncfs(record.get()) != 0) st::throw_os_error(errno);
-    flush_prepared_commit(before);
   } catch (const std::exception& e) {
     join_saving();
     remove_pending_replace(workspace);
     return aborted(std::string("Could not record the replace before writing: ") + e.what() + ". Nothing was changed.");
-  }
-  replace_step_reached("recorded");
-  try {
-    move_history_head(workspace, before.parent, before.commit);
-  } catch (const std::exception& e) {
-    join_saving();
-    remove_pending_replace(workspace);
-    return aborted(std::string("Could not create the history checkpoint: ") + e.what() + ". Nothing was changed.");
   }
   out.checkpointId = checkpoint;
 
@@ -404,11 +398,52 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
                            [&](std::size_t i) { revisions[i] = st::revision_from_stamp(stamps[i], items[i].bytes); });
     });
   };
-  auto failure = write_replace_results(items, entries, &stamps, before_flush);
+  bool checkpointed = false;
+  // The flushes are cheap after the one of their file system, and right
+  // when that was another one.
+  const auto before_placing = [&] {
+    try {
+      const st::fs::path record_path = pending_replace_path(workspace);
+      const st::UniqueFd record(::open(record_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+      if (!record || ::fsync(record.get()) != 0) st::throw_os_error(errno);
+      st::sync_directory(record_path.parent_path());
+      flush_prepared_commit(before);
+    } catch (const std::exception& e) {
+      st::fail(std::string("Could not record the replace before writing: ") + e.what());
+    }
+    replace_step_reached("recorded");
+    try {
+      move_history_head(workspace, before.parent, before.commit);
+    } catch (const std::exception& e) {
+      st::fail(std::string("Could not create the history checkpoint: ") + e.what());
+    }
+    checkpointed = true;
+  };
+  std::optional<WriteFailure> failure;
+  std::optional<std::string> unrecorded;  // nothing was replaced
+  try {
+    failure = write_replace_results(items, entries, &stamps, before_flush, before_placing);
+  } catch (const std::exception& e) {
+    unrecorded = e.what();
+  }
   if (revising.joinable()) revising.join();
   join_saving();
+  if (unrecorded) {
+    remove_pending_replace(workspace);
+    return aborted(*unrecorded + ". Nothing was changed.");
+  }
   if (failure) {
     remove_pending_replace(workspace);
+    // A write that failed before any document was replaced still leaves the
+    // checkpoint in History, as one that failed later does.
+    if (!checkpointed) {
+      try {
+        flush_prepared_commit(before);
+        move_history_head(workspace, before.parent, before.commit);
+      } catch (const std::exception&) {
+        out.checkpointId.reset();
+      }
+    }
     for (auto& entry : entries) entry.replacements = 0;
     if (failure->not_put_back.empty())
       out.reason = "Could not write " + failure->file + ": " + failure->error +

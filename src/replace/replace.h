@@ -120,11 +120,14 @@ struct WriteFailure {
 // writing them back failed) and the items after it are never touched
 // ("not_written"). before_flush runs once every new text is in its
 // temporary, before the one flush, with stamps (the new files' attributes,
-// for their revisions) filled in.
+// for their revisions) filled in; before_placing runs after the flush,
+// before the first document is replaced, and may throw: the temporaries are
+// then removed and every document is left as it was.
 std::optional<WriteFailure> write_replace_results(const std::vector<WorkItem>& items,
                                                   std::vector<ReplaceFileOutcome>& entries,
                                                   std::vector<mq::storage::FileStamp>* stamps = nullptr,
-                                                  const std::function<void()>& before_flush = {});
+                                                  const std::function<void()>& before_flush = {},
+                                                  const std::function<void()>& before_placing = {});
 
 // JSON.
 std::string to_json(const ReplacePlan& plan);

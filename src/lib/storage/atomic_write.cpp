@@ -273,13 +273,26 @@ FileStamp StagedWrites::place(std::size_t i) {
   }
   if (old >= 0) closes->add(old);
   ++placed_;
-  if (std::find(folders_.begin(), folders_.end(), file.target.parent_path()) == folders_.end())
-    folders_.push_back(file.target.parent_path());
+  std::filesystem::path folder = file.target.parent_path();
+  if (std::none_of(folders_.begin(), folders_.end(), [&](const auto& f) { return f.first == folder; }))
+    folders_.emplace_back(std::move(folder), file.device);
   return file.stamp;
 }
 
 void StagedWrites::sync_folders() {
-  for (const std::filesystem::path& folder : folders_) sync_directory(folder);
+  // Many folders on one file system take one flush of it, not one each.
+  std::vector<dev_t> flushed;
+  for (const auto& [folder, device] : folders_) {
+    if (std::find(flushed.begin(), flushed.end(), device) != flushed.end()) continue;
+    const auto on_device = [device = device](const auto& f) { return f.second == device; };
+    if (std::count_if(folders_.begin(), folders_.end(), on_device) == 1) {
+      sync_directory(folder);
+      continue;
+    }
+    flushed.push_back(device);
+    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd) (void)::syncfs(fd.get());
+  }
   folders_.clear();
 }
 

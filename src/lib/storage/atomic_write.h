@@ -107,12 +107,13 @@ class StagedWrites {
   FileStamp place(std::size_t i);
   // Staged file i's attributes, which the rename keeps.
   const FileStamp& stamp(std::size_t i) const { return files_[i]->stamp; }
-  // Flushes the folders of the placed files; best effort, as after any rename.
+  // Flushes the folders of the placed files (their file system once when it
+  // holds several); best effort, as after any rename.
   void sync_folders();
 
  private:
   std::vector<std::optional<StagedFile>> files_;
-  std::vector<std::filesystem::path> folders_;
+  std::vector<std::pair<std::filesystem::path, dev_t>> folders_;
   std::size_t placed_ = 0;
 };
 
