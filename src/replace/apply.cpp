@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <fcntl.h>
 #include <git2.h>
 #include <sys/stat.h>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "lib/storage/history_versions.h"
 #include "lib/storage/os_error.h"
 #include "lib/storage/revisions.h"
+#include "lib/storage/unique_fd.h"
 #include "lib/storage/writer_locks.h"
 
 namespace mq::replace {
@@ -57,7 +59,10 @@ std::string checkpoint_label(std::string_view find, std::string_view replace) {
 }
 
 std::optional<WriteFailure> write_replace_results(const std::vector<WorkItem>& items,
-                                                  std::vector<ReplaceFileOutcome>& entries) {
+                                                  std::vector<ReplaceFileOutcome>& entries,
+                                                  std::vector<st::FileStamp>* stamps,
+                                                  const std::function<void()>& before_flush,
+                                                  const std::function<void()>& before_placing) {
   // Every new text goes to a temporary first and all of them reach the disk
   // in one flush; then they replace their documents in order. A document is
   // only ever replaced by a complete, flushed text.
@@ -69,8 +74,14 @@ std::optional<WriteFailure> write_replace_results(const std::vector<WorkItem>& i
     texts.push_back(item.bytes);
   }
   auto failed = staged.stage(targets, texts);
-  if (!failed) failed = staged.flush();
+  if (!failed) {
+    if (stamps)
+      for (std::size_t i = 0; i < items.size(); ++i) stamps->push_back(staged.stamp(i));
+    if (before_flush) before_flush();
+    failed = staged.flush();
+  }
   std::size_t placed = 0;
+  if (!failed && before_placing) before_placing();
   if (!failed) {
     for (; placed < items.size(); ++placed) {
       replace_step_reached("place", placed);
@@ -83,7 +94,10 @@ std::optional<WriteFailure> write_replace_results(const std::vector<WorkItem>& i
     }
     staged.sync_folders();
   }
-  if (!failed) return std::nullopt;
+  if (!failed) {
+    replace_step_reached("written");
+    return std::nullopt;
+  }
 
   // The documents before the failed one get their earlier text back; those
   // not yet replaced still hold it and are left alone. The ones after it
@@ -150,7 +164,6 @@ std::optional<std::string> auto_save(const st::fs::path& workspace, std::vector<
 struct Read {
   std::string bytes;
   std::optional<std::string> read_error;
-  std::exception_ptr revision_error;
   bool same = false;  // the revision the preview saw
   bool utf8 = false;
   bool read_only = false;
@@ -222,21 +235,16 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
   std::vector<Read> reads(selections.size());
   for_each_in_parallel(selections.size(), [&](std::size_t i) {
     Read& read = reads[i];
+    struct stat info;
     try {
-      read.bytes = read_replace_source(paths[i].full);
+      read.bytes = read_replace_source(paths[i].full, &info);
     } catch (const std::exception& e) {
       read.read_error = e.what();
       return;
     }
-    try {
-      if (st::file_revision(paths[i].full, read.bytes) != selections[i].revision) return;
-    } catch (...) {
-      read.revision_error = std::current_exception();
-      return;
-    }
+    if (st::revision_from_stamp(st::stamp_of(info), read.bytes) != selections[i].revision) return;
     read.same = true;
-    struct stat info;
-    read.read_only = ::stat(paths[i].full.c_str(), &info) == 0 && st::is_read_only(paths[i].full, info.st_mode);
+    read.read_only = st::is_read_only(paths[i].full, info.st_mode);
     read.utf8 = parsel::is_valid_utf8(read.bytes);
     if (read.utf8) read.found = find_replace_matches(read.bytes, find, match_case, whole_word);
   });
@@ -248,7 +256,6 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
     Read& read = reads[i];
     if (read.read_error)
       return aborted(selections[i].file + " could not be read: " + *read.read_error + ". Nothing was changed.");
-    if (read.revision_error) std::rethrow_exception(read.revision_error);
     if (!read.same) {
       changed.push_back(ReplaceFileOutcome{selections[i].file, "changed", 0, std::nullopt, std::nullopt});
       continue;
@@ -308,18 +315,8 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
     items.push_back(WorkItem{*doc.path, std::move(bytes), {}, indexes.size()});
     spans.push_back(std::move(chosen));
   }
-  for_each_in_parallel(items.size(), [&](std::size_t i) {
-    const std::string& bytes = items[i].earlier;
-    std::string& text = items[i].bytes;
-    text.reserve(bytes.size() + spans[i].size() * replace.size());
-    std::size_t copied = 0;
-    for (const auto [s, e] : spans[i]) {
-      text.append(bytes, copied, s - copied);
-      text.append(replace);
-      copied = e;
-    }
-    text.append(bytes, copied, std::string::npos);
-  });
+  for_each_in_parallel(items.size(),
+                       [&](std::size_t i) { items[i].bytes = with_replacements(items[i].earlier, spans[i], replace); });
 
   ReplaceOutcome out;
   out.status = "applied";
@@ -328,37 +325,61 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
     return out;
   }
 
-  std::vector<const std::string*> earlier_texts;
-  std::vector<const std::string*> new_texts;
+  // Each text is hashed once, for the checkpoint and for the auto-save.
+  std::vector<std::string> paths_written;
+  std::vector<std::string_view> texts;
   for (const WorkItem& item : items) {
-    earlier_texts.push_back(&item.earlier);
-    new_texts.push_back(&item.bytes);
+    paths_written.push_back(item.path.relative);
+    texts.push_back(item.earlier);
   }
-  store_history_blobs(workspace, earlier_texts);
-  std::string checkpoint;
-  {
-    // The earlier texts are lent to the checkpoint, not copied.
-    std::vector<st::CheckpointFile> before;
-    before.reserve(items.size());
-    for (WorkItem& item : items) before.push_back(st::CheckpointFile{item.path.relative, std::move(item.earlier)});
-    std::optional<std::string> failed;
-    try {
-      checkpoint = st::commit_checkpoint(workspace, before, label, st::unix_now_secs());
-    } catch (const std::exception& e) {
-      failed = e.what();
-    }
-    for (std::size_t i = 0; i < items.size(); ++i) items[i].earlier = std::move(before[i].bytes);
-    if (failed) return aborted("Could not create the history checkpoint: " + *failed + ". Nothing was changed.");
-  }
-  out.checkpointId = checkpoint;
-  PendingReplace pending{false, checkpoint, label, {}};
-  for (const WorkItem& item : items) pending.files.push_back(item.path.relative);
+  for (const WorkItem& item : items) texts.push_back(item.bytes);
+  std::vector<git_oid> ids;
+  // The checkpoint's objects and the record reach the disk in one flush,
+  // then HEAD moves to the checkpoint; opening the folder after a crash in
+  // between moves it there too.
+  PreparedCommit before;
   try {
-    write_pending_replace(workspace, pending);
+    ids = blob_ids(texts);
+    before = prepare_history_commit(workspace, paths_written,
+                                    {texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(items.size())},
+                                    {ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(items.size())},
+                                    st::kCheckpointIdentity, st::checkpoint_message(label), st::unix_now_secs());
   } catch (const std::exception& e) {
+    return aborted(std::string("Could not create the history checkpoint: ") + e.what() + ". Nothing was changed.");
+  }
+  const std::string checkpoint = st::oid_hex(before.commit);
+  // The closing auto-save is built on the checkpoint and stored while the
+  // checkpoint is flushed and the documents are written; the one flush of
+  // the documents takes its pack along.
+  std::optional<PreparedCommit> prepared;
+  std::thread saving([&] {
+    try {
+      std::vector<std::string> recorded;
+      for (const std::string& path : paths_written) recorded.push_back(st::normalise_history_path(path));
+      const std::int64_t now = st::unix_now_secs();
+      prepared = prepare_history_commit(
+          workspace, paths_written, {texts.begin() + static_cast<std::ptrdiff_t>(items.size()), texts.end()},
+          {ids.begin() + static_cast<std::ptrdiff_t>(items.size()), ids.end()}, st::kAutoSaveIdentity,
+          st::auto_save_message("Auto-save ", recorded, now, false), now, before.commit);
+    } catch (const std::exception&) {
+      // The ordinary auto-save below says what is wrong.
+    }
+  });
+  const auto join_saving = [&] {
+    if (saving.joinable()) saving.join();
+  };
+  // The record, the checkpoint's pack, the new texts' temporaries and the
+  // auto-save's pack reach the disk in one flush; HEAD moves to the
+  // checkpoint before the first document is replaced.
+  PendingReplace pending{false, checkpoint, label, paths_written};
+  try {
+    write_pending_replace(workspace, pending, false);
+  } catch (const std::exception& e) {
+    join_saving();
+    remove_pending_replace(workspace);
     return aborted(std::string("Could not record the replace before writing: ") + e.what() + ". Nothing was changed.");
   }
-  replace_step_reached("recorded");
+  out.checkpointId = checkpoint;
 
   std::vector<ReplaceFileOutcome> entries;
   for (const WorkItem& item : items)
@@ -366,12 +387,63 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
         ReplaceFileOutcome{item.path.relative, "replaced", item.replacements, std::nullopt, std::nullopt});
   // The replaced documents are freed while the history is written.
   st::DeferredCloses closes;
-  // The new texts go into the history while the documents are written.
-  std::thread storing([&] { store_history_blobs(workspace, new_texts); });
-  auto failure = write_replace_results(items, entries);
-  storing.join();
+  // The new revisions are worked out while the flush waits for the disk.
+  std::vector<st::FileStamp> stamps;
+  std::vector<std::string> revisions(items.size());
+  std::thread revising;
+  const auto before_flush = [&] {
+    join_saving();
+    revising = std::thread([&] {
+      for_each_in_parallel(items.size(),
+                           [&](std::size_t i) { revisions[i] = st::revision_from_stamp(stamps[i], items[i].bytes); });
+    });
+  };
+  bool checkpointed = false;
+  // The flushes are cheap after the one of their file system, and right
+  // when that was another one.
+  const auto before_placing = [&] {
+    try {
+      const st::fs::path record_path = pending_replace_path(workspace);
+      const st::UniqueFd record(::open(record_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+      if (!record || ::fsync(record.get()) != 0) st::throw_os_error(errno);
+      st::sync_directory(record_path.parent_path());
+      flush_prepared_commit(before);
+    } catch (const std::exception& e) {
+      st::fail(std::string("Could not record the replace before writing: ") + e.what());
+    }
+    replace_step_reached("recorded");
+    try {
+      move_history_head(workspace, before.parent, before.commit);
+    } catch (const std::exception& e) {
+      st::fail(std::string("Could not create the history checkpoint: ") + e.what());
+    }
+    checkpointed = true;
+  };
+  std::optional<WriteFailure> failure;
+  std::optional<std::string> unrecorded;  // nothing was replaced
+  try {
+    failure = write_replace_results(items, entries, &stamps, before_flush, before_placing);
+  } catch (const std::exception& e) {
+    unrecorded = e.what();
+  }
+  if (revising.joinable()) revising.join();
+  join_saving();
+  if (unrecorded) {
+    remove_pending_replace(workspace);
+    return aborted(*unrecorded + ". Nothing was changed.");
+  }
   if (failure) {
     remove_pending_replace(workspace);
+    // A write that failed before any document was replaced still leaves the
+    // checkpoint in History, as one that failed later does.
+    if (!checkpointed) {
+      try {
+        flush_prepared_commit(before);
+        move_history_head(workspace, before.parent, before.commit);
+      } catch (const std::exception&) {
+        out.checkpointId.reset();
+      }
+    }
     for (auto& entry : entries) entry.replacements = 0;
     if (failure->not_put_back.empty())
       out.reason = "Could not write " + failure->file + ": " + failure->error +
@@ -385,8 +457,14 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
     out.files = std::move(entries);
     return out;
   }
-  for_each_in_parallel(items.size(), [&](std::size_t i) { entries[i].newRevision = revision_after_write(items[i]); });
-  out.historyWarning = auto_save(workspace, items);
+  for (std::size_t i = 0; i < items.size(); ++i) entries[i].newRevision = std::move(revisions[i]);
+  try {
+    if (!prepared) st::fail("not prepared");
+    flush_prepared_commit(*prepared);
+    move_history_head(workspace, prepared->parent, prepared->commit);
+  } catch (const std::exception&) {
+    out.historyWarning = auto_save(workspace, items);
+  }
   replace_step_reached("saved");
   remove_pending_replace(workspace);
   out.files = std::move(entries);
@@ -486,11 +564,6 @@ ReplaceOutcome undo_replace_in_workspace(const std::string& dir, const std::stri
   std::vector<ReplaceFileOutcome> entries;
   for (const WorkItem& item : items)
     entries.push_back(ReplaceFileOutcome{item.path.relative, "restored", 0, std::nullopt, std::nullopt});
-  {
-    std::vector<const std::string*> texts;
-    for (const WorkItem& item : items) texts.push_back(&item.bytes);
-    store_history_blobs(workspace, texts);
-  }
   ReplaceOutcome out;
   out.checkpointId = checkpoint_id;
   PendingReplace pending{true, *id, label, {}};

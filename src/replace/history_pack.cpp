@@ -2,26 +2,49 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
-#include <git2.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <git2/sys/mempack.h>
 #include <git2/sys/odb_backend.h>
-#include <openssl/sha.h>
+#include <memory>
+#include <openssl/evp.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include "engine/base/share_out.h"
+#include "lib/storage/atomic_write.h"
+#include "lib/storage/checkpoints.h"
 #include "lib/storage/history.h"
+#include "lib/storage/unique_fd.h"
 
 namespace mq::replace {
 
+namespace st = mq::storage;
+
 namespace {
 
+constexpr unsigned kHashThreads = 4;
 constexpr unsigned kCompressThreads = 8;
-constexpr int kBlobType = 3;  // OBJ_BLOB in the pack format
 
-// A pack entry: the type and size header, then the zlib stream of the text.
-bool pack_entry(const std::string& text, std::string& out) {
-  std::size_t size = text.size();
-  unsigned char byte = static_cast<unsigned char>((kBlobType << 4) | (size & 0x0F));
+using Odb = std::unique_ptr<git_odb, void (*)(git_odb*)>;
+
+Odb odb_of(git_repository* repo) {
+  git_odb* raw = nullptr;
+  st::git_check(git_repository_odb(&raw, repo));
+  return Odb(raw, git_odb_free);
+}
+
+// An object for the pack, its bytes as git hashes them (without the header).
+struct PackItem {
+  git_object_t type;
+  std::string_view bytes;
+  git_oid id;
+};
+
+// A pack entry: the type and size header, then the zlib stream of the bytes.
+bool pack_entry(const PackItem& item, std::string& out) {
+  std::size_t size = item.bytes.size();
+  unsigned char byte = static_cast<unsigned char>((item.type << 4) | (size & 0x0F));
   size >>= 4;
   while (size != 0) {
     out.push_back(static_cast<char>(byte | 0x80));
@@ -29,11 +52,11 @@ bool pack_entry(const std::string& text, std::string& out) {
     size >>= 7;
   }
   out.push_back(static_cast<char>(byte));
-  uLongf bound = compressBound(static_cast<uLong>(text.size()));
+  uLongf bound = compressBound(static_cast<uLong>(item.bytes.size()));
   const std::size_t at = out.size();
   out.resize(at + bound);
-  if (compress2(reinterpret_cast<Bytef*>(out.data() + at), &bound, reinterpret_cast<const Bytef*>(text.data()),
-                static_cast<uLong>(text.size()), Z_BEST_SPEED) != Z_OK)
+  if (compress2(reinterpret_cast<Bytef*>(out.data() + at), &bound, reinterpret_cast<const Bytef*>(item.bytes.data()),
+                static_cast<uLong>(item.bytes.size()), Z_BEST_SPEED) != Z_OK)
     return false;
   out.resize(at + bound);
   return true;
@@ -43,59 +66,320 @@ void put_u32(std::string& out, std::uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
 }
 
+void put_u64(std::string& out, std::uint64_t v) {
+  put_u32(out, static_cast<std::uint32_t>(v >> 32));
+  put_u32(out, static_cast<std::uint32_t>(v));
+}
+
+std::string sha1(std::string_view bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha1(), nullptr) != 1 || length != GIT_OID_RAWSZ)
+    st::fail("Could not hash the history's objects");
+  return std::string(reinterpret_cast<const char*>(digest), length);
+}
+
+// Writes bytes as a new read-only file in folder and renames it to name.
+void write_pack_file(const std::filesystem::path& folder, const std::string& name, std::string_view bytes, bool flush) {
+  const std::filesystem::path temp = folder / ("tmp_" + name + "." + std::to_string(::getpid()));
+  const auto fail_with = [&](int err) {
+    ::unlink(temp.c_str());
+    st::throw_os_error(err);
+  };
+  st::UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0444));
+  if (!fd) st::throw_os_error(errno);
+  int err = 0;
+  if (!st::write_all(fd.get(), bytes, err)) fail_with(err);
+  if (flush && ::fsync(fd.get()) != 0) fail_with(errno);
+  if (fd.close() != 0) fail_with(errno);
+  if (::rename(temp.c_str(), (folder / name).c_str()) != 0) fail_with(errno);
+}
+
+// The objects as one pack with its index in the history's object store;
+// on disk before it returns when flush is set. Returns the pack's path.
+std::filesystem::path write_pack(const std::filesystem::path& repo_path, const std::vector<PackItem>& items,
+                                 bool flush) {
+  std::vector<std::string> entries(items.size());
+  std::atomic<bool> failed{false};
+  const std::size_t threads = std::min<std::size_t>(items.size(), kCompressThreads);
+  parsel::share_out(items.size(), threads > 0 ? threads - 1 : 0, [&](std::size_t) {
+    return [&](std::size_t i) {
+      if (!pack_entry(items[i], entries[i])) failed = true;
+    };
+  });
+  if (failed) st::fail("Could not compress the history's objects");
+
+  std::string pack = "PACK";
+  put_u32(pack, 2);
+  put_u32(pack, static_cast<std::uint32_t>(items.size()));
+  std::size_t total = pack.size() + GIT_OID_RAWSZ;
+  for (const std::string& e : entries) total += e.size();
+  pack.reserve(total);
+  std::vector<std::uint64_t> offsets(items.size());
+  std::vector<std::uint32_t> crcs(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    offsets[i] = pack.size();
+    crcs[i] = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(entries[i].data()), static_cast<uInt>(entries[i].size())));
+    pack += entries[i];
+    std::string().swap(entries[i]);
+  }
+  const std::string pack_digest = sha1(pack);
+  pack += pack_digest;
+
+  // The index (version 2): objects in id order with their checksums and
+  // offsets, found by the first byte of their id.
+  std::vector<std::size_t> order(items.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return git_oid_cmp(&items[a].id, &items[b].id) < 0; });
+  std::string index = "\xFFtOc";
+  put_u32(index, 2);
+  std::size_t at = 0;
+  for (unsigned first = 0; first < 256; ++first) {
+    while (at < order.size() && items[order[at]].id.id[0] <= first) ++at;
+    put_u32(index, static_cast<std::uint32_t>(at));
+  }
+  for (std::size_t i : order) index.append(reinterpret_cast<const char*>(items[i].id.id), GIT_OID_RAWSZ);
+  for (std::size_t i : order) put_u32(index, crcs[i]);
+  std::vector<std::uint64_t> large;
+  for (std::size_t i : order) {
+    if (offsets[i] < 0x80000000u) {
+      put_u32(index, static_cast<std::uint32_t>(offsets[i]));
+    } else {
+      put_u32(index, static_cast<std::uint32_t>(0x80000000u | large.size()));
+      large.push_back(offsets[i]);
+    }
+  }
+  for (std::uint64_t offset : large) put_u64(index, offset);
+  index += pack_digest;
+  index += sha1(index);
+
+  git_oid name_id;
+  git_oid_fromraw(&name_id, reinterpret_cast<const unsigned char*>(pack_digest.data()));
+  const std::string name = "pack-" + st::oid_hex(name_id);
+  const std::filesystem::path folder = repo_path / "objects" / "pack";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  // The index last: readers find a pack by its index.
+  write_pack_file(folder, name + ".pack", pack, flush);
+  write_pack_file(folder, name + ".idx", index, flush);
+  if (flush) st::sync_directory(folder);
+  return folder / (name + ".pack");
+}
+
+// The tree of on (none: HEAD) with the documents' entries set to the ids; changed: the
+// documents whose entry it did not hold already.
+st::Snapshot snapshot_with(git_repository* repo, const std::optional<git_oid>& on,
+                           const std::vector<std::string>& paths, const std::vector<std::string_view>& texts,
+                           const std::vector<git_oid>& ids, std::vector<std::size_t>& changed) {
+  st::Snapshot snapshot = on ? st::load_commit_snapshot(repo, *on) : st::load_head_snapshot(repo);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string path = st::normalise_history_path(paths[i]);
+    const git_index_entry* entry = git_index_get_bypath(snapshot.index.get(), path.c_str(), 0);
+    if (entry && entry->mode == GIT_FILEMODE_BLOB && git_oid_equal(&entry->id, &ids[i])) continue;
+    st::add_blob_id_entry(snapshot.index.get(), path, ids[i], texts[i].size());
+    changed.push_back(i);
+  }
+  return snapshot;
+}
+
+// The texts of those documents that the store lacks, each once, in id order.
+std::vector<PackItem> missing_blobs(git_odb* odb, const std::vector<std::string_view>& texts,
+                                    const std::vector<git_oid>& ids, const std::vector<std::size_t>& which) {
+  std::vector<PackItem> out;
+  for (std::size_t i : which)
+    if (!git_odb_exists(odb, &ids[i])) out.push_back(PackItem{GIT_OBJECT_BLOB, texts[i], ids[i]});
+  git_error_clear();  // the misses leave their texts behind
+  const auto by_id = [](const PackItem& a, const PackItem& b) { return git_oid_cmp(&a.id, &b.id) < 0; };
+  std::sort(out.begin(), out.end(), by_id);
+  out.erase(std::unique(out.begin(), out.end(),
+                        [](const PackItem& a, const PackItem& b) { return git_oid_equal(&a.id, &b.id); }),
+            out.end());
+  return out;
+}
+
+// The new texts, shown to libgit2 as objects of the store before they are
+// written, so it takes them into the trees it builds.
+struct TextsToStore {
+  git_odb_backend backend;             // first: libgit2 hands this back
+  const std::vector<PackItem>* blobs;  // in id order
+
+  static const PackItem* find(git_odb_backend* backend, const git_oid* id) {
+    const auto& blobs = *reinterpret_cast<TextsToStore*>(backend)->blobs;
+    const auto at = std::lower_bound(blobs.begin(), blobs.end(), *id, [](const PackItem& item, const git_oid& key) {
+      return git_oid_cmp(&item.id, &key) < 0;
+    });
+    return at != blobs.end() && git_oid_equal(&at->id, id) ? &*at : nullptr;
+  }
+  static int read_header(std::size_t* size, git_object_t* type, git_odb_backend* backend, const git_oid* id) {
+    const PackItem* item = find(backend, id);
+    if (!item) return GIT_ENOTFOUND;
+    *size = item->bytes.size();
+    *type = item->type;
+    return 0;
+  }
+  static int read(void** data, std::size_t* size, git_object_t* type, git_odb_backend* backend, const git_oid* id) {
+    const PackItem* item = find(backend, id);
+    if (!item) return GIT_ENOTFOUND;
+    void* copy = git_odb_backend_data_alloc(backend, item->bytes.size());
+    if (!copy) return GIT_ERROR;
+    std::copy(item->bytes.begin(), item->bytes.end(), static_cast<char*>(copy));
+    *data = copy;
+    *size = item->bytes.size();
+    *type = item->type;
+    return 0;
+  }
+  static int exists(git_odb_backend* backend, const git_oid* id) { return find(backend, id) ? 1 : 0; }
+  static void release(git_odb_backend* backend) { delete reinterpret_cast<TextsToStore*>(backend); }
+
+  // Added to odb, which owns it from then on.
+  static void add_to(git_odb* odb, const std::vector<PackItem>& blobs) {
+    auto* texts = new TextsToStore{};
+    texts->blobs = &blobs;
+    git_odb_init_backend(&texts->backend, GIT_ODB_BACKEND_VERSION);
+    texts->backend.read = read;
+    texts->backend.read_header = read_header;
+    texts->backend.exists = exists;
+    texts->backend.free = release;
+    if (const int rc = git_odb_add_backend(odb, &texts->backend, 900); rc < 0) {
+      delete texts;
+      st::throw_git_error(rc);
+    }
+  }
+};
+
 }  // namespace
 
-void store_history_blobs(const std::filesystem::path& workspace, const std::vector<const std::string*>& texts) {
-  try {
-    mq::storage::Repository repo = mq::storage::open_history_repo(workspace);
-    git_odb* raw_odb = nullptr;
-    if (git_repository_odb(&raw_odb, repo.get()) < 0) return;
-    std::unique_ptr<git_odb, void (*)(git_odb*)> odb(raw_odb, git_odb_free);
+std::vector<git_oid> blob_ids(const std::vector<std::string_view>& texts) {
+  std::vector<git_oid> ids(texts.size());
+  std::atomic<bool> failed{false};
+  const std::size_t threads = std::min<std::size_t>(kHashThreads, (texts.size() + 63) / 64);
+  parsel::share_out(texts.size(), threads > 0 ? threads - 1 : 0, [&](std::size_t) {
+    return [&, context = std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)>(EVP_MD_CTX_new(), EVP_MD_CTX_free)](
+               std::size_t i) {
+      const std::string header = "blob " + std::to_string(texts[i].size());
+      unsigned int length = 0;
+      if (!context || EVP_DigestInit_ex(context.get(), EVP_sha1(), nullptr) != 1 ||
+          EVP_DigestUpdate(context.get(), header.c_str(), header.size() + 1) != 1 ||
+          EVP_DigestUpdate(context.get(), texts[i].data(), texts[i].size()) != 1 ||
+          EVP_DigestFinal_ex(context.get(), ids[i].id, &length) != 1)
+        failed = true;
+    };
+  });
+  if (failed) st::fail("Could not hash the documents for the history");
+  return ids;
+}
 
-    // Only texts the history does not hold yet, each once.
-    std::vector<const std::string*> missing;
-    std::vector<git_oid> seen;
-    for (const std::string* text : texts) {
-      git_oid id;
-      if (git_odb_hash(&id, text->data(), text->size(), GIT_OBJECT_BLOB) < 0) return;
-      if (git_odb_exists(odb.get(), &id)) continue;
-      if (std::any_of(seen.begin(), seen.end(), [&](const git_oid& s) { return git_oid_equal(&s, &id); })) continue;
-      seen.push_back(id);
-      missing.push_back(text);
-    }
-    if (missing.empty()) return;
+PreparedCommit prepare_history_commit(const std::filesystem::path& workspace, const std::vector<std::string>& paths,
+                                      const std::vector<std::string_view>& texts, const std::vector<git_oid>& ids,
+                                      const mq::storage::CommitIdentity& identity, const std::string& message,
+                                      std::int64_t now, const std::optional<git_oid>& on) {
+  // Declared first: it outlives the store that shows its texts.
+  std::vector<PackItem> items;
+  st::Repository repo = st::open_history_repo(workspace);
+  const Odb odb = odb_of(repo.get());
+  std::vector<std::size_t> changed;
+  st::Snapshot snapshot = snapshot_with(repo.get(), on, paths, texts, ids, changed);
+  items = missing_blobs(odb.get(), texts, ids, changed);
+  TextsToStore::add_to(odb.get(), items);
 
-    std::vector<std::string> entries(missing.size());
-    std::atomic<bool> failed{false};
-    const std::size_t threads = std::min<std::size_t>(missing.size(), kCompressThreads);
-    parsel::share_out(missing.size(), threads - 1, [&](std::size_t) {
-      return [&](std::size_t i) {
-        if (!pack_entry(*missing[i], entries[i])) failed = true;
-      };
-    });
-    if (failed) return;
-
-    std::string pack = "PACK";
-    put_u32(pack, 2);
-    put_u32(pack, static_cast<std::uint32_t>(missing.size()));
-    std::size_t total = pack.size() + SHA_DIGEST_LENGTH;
-    for (const std::string& e : entries) total += e.size();
-    pack.reserve(total);
-    for (std::string& e : entries) {
-      pack += e;
-      std::string().swap(e);
-    }
-    unsigned char digest[SHA_DIGEST_LENGTH];
-    SHA1(reinterpret_cast<const unsigned char*>(pack.data()), pack.size(), digest);
-    pack.append(reinterpret_cast<const char*>(digest), SHA_DIGEST_LENGTH);
-
-    git_odb_writepack* writer = nullptr;
-    if (git_odb_write_pack(&writer, odb.get(), nullptr, nullptr) < 0 || !writer) return;
-    git_indexer_progress progress{};
-    if (writer->append(writer, pack.data(), pack.size(), &progress) == 0) writer->commit(writer, &progress);
-    writer->free(writer);
-  } catch (const std::exception&) {
+  // The trees and the commit are written by libgit2 into memory, from where
+  // they join the blobs in the pack; trees the history holds stay out.
+  git_odb_backend* memory = nullptr;
+  st::git_check(git_mempack_new(&memory));
+  if (const int rc = git_odb_add_backend(odb.get(), memory, 1000); rc < 0) {
+    memory->free(memory);
+    st::throw_git_error(rc);
   }
+  PreparedCommit prepared;
+  if (snapshot.parent) prepared.parent = *git_commit_id(snapshot.parent.get());
+  const git_oid tree_id = st::write_index_tree(repo.get(), snapshot.index.get());
+  git_tree* raw_tree = nullptr;
+  st::git_check(git_tree_lookup(&raw_tree, repo.get(), &tree_id));
+  const st::git::Tree tree(raw_tree);
+  git_signature* raw_signature = nullptr;
+  st::git_check(git_signature_new(&raw_signature, identity.name, identity.email, now, 0));
+  const st::git::Signature signature(raw_signature);
+  const git_commit* parents[1] = {snapshot.parent.get()};
+  st::git_check(git_commit_create(&prepared.commit, repo.get(), nullptr, signature.get(), signature.get(), nullptr,
+                                  message.c_str(), tree.get(), snapshot.parent ? 1 : 0, parents));
+
+  // The new objects in memory: the commit and the trees below it that
+  // libgit2 had to write.
+  std::vector<std::unique_ptr<git_odb_object, void (*)(git_odb_object*)>> held;
+  std::vector<PackItem> built;
+  const auto take = [&](const git_oid& id) -> const git_odb_object* {
+    if (!memory->exists(memory, &id)) return nullptr;
+    git_odb_object* raw = nullptr;
+    st::git_check(git_odb_read(&raw, odb.get(), &id));
+    held.emplace_back(raw, git_odb_object_free);
+    built.push_back(
+        PackItem{git_odb_object_type(raw),
+                 std::string_view(static_cast<const char*>(git_odb_object_data(raw)), git_odb_object_size(raw)), id});
+    return raw;
+  };
+  take(prepared.commit);
+  std::vector<git_oid> trees{tree_id};
+  while (!trees.empty()) {
+    const git_oid id = trees.back();
+    trees.pop_back();
+    if (!take(id)) continue;
+    git_tree* raw_sub = nullptr;
+    st::git_check(git_tree_lookup(&raw_sub, repo.get(), &id));
+    const st::git::Tree sub(raw_sub);
+    for (std::size_t k = 0; k < git_tree_entrycount(sub.get()); ++k) {
+      const git_tree_entry* entry = git_tree_entry_byindex(sub.get(), k);
+      if (git_tree_entry_type(entry) == GIT_OBJECT_TREE) trees.push_back(*git_tree_entry_id(entry));
+    }
+  }
+  built.insert(built.end(), items.begin(), items.end());
+  prepared.pack = write_pack(git_repository_path(repo.get()), built, false);
+  return prepared;
+}
+
+void flush_prepared_commit(const PreparedCommit& prepared) {
+  for (const char* extension : {".pack", ".idx"}) {
+    std::filesystem::path file = prepared.pack;
+    file.replace_extension(extension);
+    const st::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd || ::fsync(fd.get()) != 0) st::throw_os_error(errno);
+  }
+  const st::UniqueFd folder(::open(prepared.pack.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder || ::fsync(folder.get()) != 0) st::throw_os_error(errno);
+}
+
+void move_history_head(const std::filesystem::path& workspace, const std::optional<git_oid>& from, const git_oid& to) {
+  st::with_stale_lock_recovery(workspace, [&] {
+    st::Repository repo = st::open_history_repo(workspace);
+    git_reference* raw_head = nullptr;
+    st::git_check(git_reference_lookup(&raw_head, repo.get(), "HEAD"));
+    const st::git::Reference head(raw_head);
+    const char* branch = git_reference_symbolic_target(head.get());
+    if (!branch) st::fail("The history's HEAD is not a branch");
+    git_reference* raw_moved = nullptr;
+    st::git_check(git_reference_create_matching(&raw_moved, repo.get(), branch, &to, from ? 1 : 0,
+                                                from ? &*from : nullptr, nullptr));
+    git_reference_free(raw_moved);
+  });
+}
+
+void adopt_checkpoint(const std::filesystem::path& workspace, const std::string& checkpoint) {
+  st::Repository repo = st::open_history_repo(workspace);
+  git_oid id;
+  if (git_oid_fromstr(&id, checkpoint.c_str()) < 0) return;
+  git_commit* raw_commit = nullptr;
+  if (git_commit_lookup(&raw_commit, repo.get(), &id) < 0) return;
+  const st::git::Commit commit(raw_commit);
+  git_oid head;
+  const int rc = git_reference_name_to_id(&head, repo.get(), "HEAD");
+  if (rc == 0 && git_oid_equal(&head, &id)) return;
+  const bool unborn = rc == GIT_ENOTFOUND || rc == GIT_EUNBORNBRANCH;
+  if (unborn ? git_commit_parentcount(commit.get()) != 0
+             : (rc < 0 || git_commit_parentcount(commit.get()) != 1 ||
+                !git_oid_equal(git_commit_parent_id(commit.get(), 0), &head)))
+    return;
+  move_history_head(workspace, unborn ? std::nullopt : std::optional<git_oid>(head), id);
 }
 
 }  // namespace mq::replace

@@ -85,13 +85,28 @@ std::vector<std::pair<std::size_t, std::size_t>> find_replace_matches(std::strin
   return matches;
 }
 
-std::string read_replace_source(const std::filesystem::path& path) {
-  struct stat info;
+std::string read_replace_source(const std::filesystem::path& path, struct stat* attributes) {
+  struct stat own;
+  struct stat& info = attributes ? *attributes : own;
   auto fd = st::open_regular_file(path, info, false);
   if (static_cast<std::uint64_t>(info.st_size) > kMaxDocumentBytes) st::fail("larger than 2 MiB");
   std::string bytes = st::read_to_end(fd->get(), kMaxDocumentBytes + 1, static_cast<std::size_t>(info.st_size));
   if (bytes.size() > kMaxDocumentBytes) st::fail("larger than 2 MiB");
   return bytes;
+}
+
+std::string with_replacements(std::string_view text, const std::vector<std::pair<std::size_t, std::size_t>>& spans,
+                              std::string_view replace) {
+  std::string out;
+  out.reserve(text.size() + spans.size() * replace.size());
+  std::size_t copied = 0;
+  for (const auto& [s, e] : spans) {
+    out.append(text.substr(copied, s - copied));
+    out.append(replace);
+    copied = e;
+  }
+  out.append(text.substr(copied));
+  return out;
 }
 
 }  // namespace mq::replace

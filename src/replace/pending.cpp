@@ -9,6 +9,7 @@
 #include "lib/storage/history_versions.h"
 #include "lib/storage/paths.h"
 #include "lib/storage/writer_locks.h"
+#include "replace/history_pack.h"
 
 namespace mq::replace {
 
@@ -50,13 +51,15 @@ std::filesystem::path pending_replace_path(const std::filesystem::path& workspac
   return workspace / ".mossquill" / kRecordName;
 }
 
-void write_pending_replace(const std::filesystem::path& workspace, const PendingReplace& record) {
+void write_pending_replace(const std::filesystem::path& workspace, const PendingReplace& record, bool flushed) {
   const auto data = st::workspace_data_dir(workspace, true);
   const json doc = {{"kind", record.undo ? "undo" : "apply"},
                     {"checkpoint", record.checkpoint},
                     {"label", record.label},
                     {"files", record.files}};
-  st::write_file_atomically(*data / kRecordName, doc.dump());
+  st::AtomicWriteOptions options;
+  options.flush = flushed;
+  st::write_atomically_with(*data / kRecordName, doc.dump(), options);
 }
 
 void remove_pending_replace(const std::filesystem::path& workspace) {
@@ -80,6 +83,13 @@ std::optional<std::string> finish_interrupted_replace(const std::string& dir) {
     return std::nullopt;
   }
 
+  // Stopped before HEAD reached the checkpoint it had stored.
+  if (!record->undo) {
+    try {
+      adopt_checkpoint(workspace, record->checkpoint);
+    } catch (const std::exception&) {
+    }
+  }
   // The closing auto-save that never came: the documents as they are now.
   std::vector<st::HistoryChange> changes;
   std::size_t written = 0;

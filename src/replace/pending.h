@@ -18,8 +18,9 @@ struct PendingReplace {
 };
 
 std::filesystem::path pending_replace_path(const std::filesystem::path& workspace);
-// Written to disk before the first document is; throws the failure text.
-void write_pending_replace(const std::filesystem::path& workspace, const PendingReplace& record);
+// Written to disk before the first document is (unflushed: the caller
+// flushes its file system); throws the failure text.
+void write_pending_replace(const std::filesystem::path& workspace, const PendingReplace& record, bool flushed = true);
 // Best effort: a record left behind only makes the next opening check again.
 void remove_pending_replace(const std::filesystem::path& workspace);
 
@@ -31,7 +32,8 @@ std::optional<std::string> finish_interrupted_replace(const std::string& dir);
 
 // Where a test may stop the process (a build with test seams only): after
 // the record is written ("recorded"), before placing document index
-// ("place"), after the closing auto-save ("saved").
+// ("place"), after placing the last one ("written"), after the closing
+// auto-save ("saved").
 void replace_step_reached(const char* step, std::size_t index = 0);
 
 }  // namespace mq::replace

@@ -91,8 +91,9 @@ ReplacePlan plan_replace_in_workspace(const std::string& dir, const std::string&
     std::string bytes;
     try {
       const st::ResolvedPath resolved = st::resolve_in_workspace(folder, paths[k], true);
-      bytes = read_replace_source(resolved.full);
-      s.revision = st::file_revision(resolved.full, bytes);
+      struct stat info;
+      bytes = read_replace_source(resolved.full, &info);
+      s.revision = st::revision_from_stamp(st::stamp_of(info), bytes);
     } catch (const std::exception&) {
       return;
     }

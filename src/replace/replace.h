@@ -5,13 +5,16 @@
 // checkpoint.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
 #include "lib/storage/paths.h"
+#include "lib/storage/revisions.h"
 
 namespace mq::replace {
 
@@ -80,8 +83,12 @@ void validate_find_text(std::string_view find);  // throws the sentence
 std::vector<std::pair<std::size_t, std::size_t>> find_replace_matches(std::string_view text, std::string_view find,
                                                                       bool match_case, bool whole_word);
 bool is_whole_word(std::string_view text, std::size_t start, std::size_t end);
-// The file's bytes, at most 2 MiB; throws the failure text ("larger than 2 MiB").
-std::string read_replace_source(const std::filesystem::path& path);
+// text with each of the ascending, non-overlapping spans replaced by replace.
+std::string with_replacements(std::string_view text, const std::vector<std::pair<std::size_t, std::size_t>>& spans,
+                              std::string_view replace);
+// The file's bytes, at most 2 MiB, and its attributes from the same
+// descriptor; throws the failure text ("larger than 2 MiB").
+std::string read_replace_source(const std::filesystem::path& path, struct stat* attributes = nullptr);
 
 ReplacePlan plan_replace_in_workspace(const std::string& dir, const std::string& find, bool match_case,
                                       bool whole_word);
@@ -111,9 +118,16 @@ struct WriteFailure {
 // together); at the first failure that item is "failed", the items before it
 // hold their earlier bytes again ("reverted", or "revert_failed" when
 // writing them back failed) and the items after it are never touched
-// ("not_written").
+// ("not_written"). before_flush runs once every new text is in its
+// temporary, before the one flush, with stamps (the new files' attributes,
+// for their revisions) filled in; before_placing runs after the flush,
+// before the first document is replaced, and may throw: the temporaries are
+// then removed and every document is left as it was.
 std::optional<WriteFailure> write_replace_results(const std::vector<WorkItem>& items,
-                                                  std::vector<ReplaceFileOutcome>& entries);
+                                                  std::vector<ReplaceFileOutcome>& entries,
+                                                  std::vector<mq::storage::FileStamp>* stamps = nullptr,
+                                                  const std::function<void()>& before_flush = {},
+                                                  const std::function<void()>& before_placing = {});
 
 // JSON.
 std::string to_json(const ReplacePlan& plan);

@@ -1,6 +1,8 @@
+#include <atomic>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -254,6 +256,15 @@ TEST_F(ReplaceFlow, ApplyCheckpointsThenUndoRestoresEveryByte) {
             std::string::npos)
       << log;
   EXPECT_EQ(log.find("mossquill Auto-Save"), 0u) << log;
+  // The texts and the closing auto-save went into packs, not a file each.
+  const std::string head = storage_test::git(folder.path(), "rev-parse HEAD").output;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder / ".mossquill/history.git/objects")) {
+    const std::string dir = entry.path().parent_path().filename().string();
+    if (!entry.is_regular_file() || dir.size() != 2) continue;
+    const std::string id = dir + entry.path().filename().string();
+    EXPECT_NE(storage_test::git(folder.path(), "cat-file -t " + id).output, "blob\n") << id;
+    EXPECT_NE(id + "\n", head);
+  }
 
   std::vector<UndoFile> undo;
   for (const auto& f : out.files) undo.push_back(UndoFile{f.file, *f.newRevision});
@@ -290,6 +301,52 @@ TEST_F(ReplaceFlow, ApplyCheckpointsThenUndoRestoresEveryByte) {
   EXPECT_EQ(again.files.size(), 3u);
   EXPECT_EQ(*again.reason, "Some files changed since the replace. Use History to restore individual files.");
   EXPECT_FALSE(again.checkpointId);
+}
+
+// Another reader (an export, a sync program) sees each document's earlier
+// text or its new one, never a mix; a hard link elsewhere keeps the earlier
+// text, as after any save.
+TEST_F(ReplaceFlow, ReadersSeeEachDocumentWholeAndLinksKeepTheirText) {
+  constexpr int kDocs = 6;
+  const std::string filler(512 * 1024, 'x');
+  const auto doc = [](int i) { return "big" + std::to_string(i) + ".md"; };
+  const auto text = [&](const std::string& who) { return who + "\n" + filler + "\n" + who + "\n"; };
+  std::vector<ReplaceSelection> chosen;
+  for (int i = 0; i < kDocs; ++i) {
+    write_text(folder / doc(i), text("Anna"));
+    chosen.push_back(select(doc(i), {0, 1}));
+  }
+  ScratchFolder elsewhere;
+  std::filesystem::create_hard_link(folder / doc(0), elsewhere / "linked.md");
+
+  std::atomic<bool> done{false};
+  std::atomic<int> reads{0};
+  std::vector<std::string> mixed;
+  std::thread reader([&] {
+    while (!done) {
+      for (int i = 0; i < kDocs; ++i) {
+        const std::string seen = read_text(folder / doc(i));
+        if (seen != text("Anna") && seen != text("Hannah")) mixed.push_back(doc(i));
+        ++reads;
+      }
+    }
+  });
+  const auto wait_for_reads = [&] {
+    for (const int start = reads; reads < start + 2 * kDocs;) std::this_thread::yield();
+  };
+  wait_for_reads();
+  const ReplaceOutcome out = apply_replace_in_workspace(folder.str(), "Anna", "Hannah", true, false, chosen);
+  wait_for_reads();
+  std::vector<UndoFile> undo;
+  for (const auto& f : out.files) undo.push_back(UndoFile{f.file, f.newRevision.value_or("")});
+  const ReplaceOutcome undone = undo_replace_in_workspace(folder.str(), out.checkpointId.value_or(""), undo);
+  done = true;
+  reader.join();
+  EXPECT_EQ(out.status, "applied") << out.reason.value_or("");
+  EXPECT_EQ(undone.status, "restored") << undone.reason.value_or("");
+  EXPECT_TRUE(mixed.empty()) << mixed.size() << " reads saw a mix, the first of " << mixed.front();
+  EXPECT_EQ(read_text(elsewhere / "linked.md"), text("Anna"));
+  EXPECT_EQ(std::filesystem::hard_link_count(folder / doc(0)), 1u);
 }
 
 TEST_F(ReplaceFlow, ApplyRefusesOrAbortsWithNothingWritten) {
@@ -439,9 +496,21 @@ TEST_F(ReplaceFlow, FailedWritesPutEarlierFilesBack) {
       items.push_back(std::move(w));
       entries.push_back(ReplaceFileOutcome{name, "replaced", 1, {}, {}});
     }
-    const auto failure = write_replace_results(items, entries);
+    std::vector<mq::storage::FileStamp> stamps;
+    bool before_flush = false;
+    const auto failure = write_replace_results(items, entries, &stamps, [&] {
+      // Every temporary is written by then, no document replaced yet.
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        if (std::filesystem::is_regular_file(folder / items[i].path.relative)) {
+          EXPECT_EQ(read_text(folder / items[i].path.relative), items[i].earlier);
+        }
+      }
+      before_flush = true;
+    });
     const bool fails = c.outcomes.back() != "replaced";
     ASSERT_EQ(failure.has_value(), fails);
+    // Only a temporary that could not be written stops it before the flush.
+    EXPECT_EQ(before_flush, c.names[1] != "missing/b.md");
     for (std::size_t i = 0; i < items.size(); ++i) {
       const std::string& name = items[i].path.relative;
       EXPECT_EQ(entries[i].outcome, c.outcomes[i]) << name;
@@ -452,6 +521,9 @@ TEST_F(ReplaceFlow, FailedWritesPutEarlierFilesBack) {
       // of any replacement, is the very file it was.
       if (c.outcomes[i] == "not_written" || (fails && failure->file.rfind("missing/", 0) == 0))
         EXPECT_EQ(revision(name), revisions[i]) << name;
+      if (!fails) {
+        EXPECT_EQ(mq::storage::revision_from_stamp(stamps[i], items[i].bytes), revision(name)) << name;
+      }
     }
     if (fails) {
       const auto failed = std::find_if(entries.begin(), entries.end(), [](auto& e) { return e.outcome == "failed"; });
@@ -665,24 +737,32 @@ TEST_F(ReplaceCrash, AnInterruptedReplaceIsFinishedWhenTheFolderOpens) {
     std::string at;
     int replaced;  // documents holding the new text when it stopped
   };
-  const Stop stops[] = {{"recorded:0", 0}, {"place:0", 0}, {"place:7", 7}, {"place:11", 11}, {"saved:0", kFiles}};
+  const Stop stops[] = {{"recorded:0", 0}, {"place:0", 0},        {"place:7", 7},
+                        {"place:11", 11},  {"written:0", kFiles}, {"saved:0", kFiles}};
   for (const Stop& stop : stops) {
     SCOPED_TRACE(stop.at);
     for (int i = 0; i < kFiles; ++i) write_text(folder / name(i), "Dear Anna, " + std::to_string(i) + "\n");
     const auto chosen = selections();
     ASSERT_TRUE(
         killed_at(stop.at, [&] { apply_replace_in_workspace(folder.str(), "Anna", "Hannah", true, false, chosen); }));
-    int replaced = 0;
-    for (int i = 0; i < kFiles; ++i) {
-      const std::string text = read_text(folder / name(i));
-      const bool is_new = text == "Dear Hannah, " + std::to_string(i) + "\n";
-      ASSERT_TRUE(is_new || text == "Dear Anna, " + std::to_string(i) + "\n") << name(i) << ": " << text;
-      // In order: the first ones are new, the rest as they were.
-      EXPECT_EQ(is_new, i < stop.replaced) << name(i);
-      replaced += is_new;
-    }
-    EXPECT_EQ(replaced, stop.replaced);
+    // Each document is whole, its earlier or its new text, before the folder
+    // opens again and after; in order: the first ones are new, the rest as
+    // they were.
+    const auto expect_in_order = [&] {
+      int replaced = 0;
+      for (int i = 0; i < kFiles; ++i) {
+        const std::string text = read_text(folder / name(i));
+        const bool is_new = text == "Dear Hannah, " + std::to_string(i) + "\n";
+        EXPECT_TRUE(is_new || text == "Dear Anna, " + std::to_string(i) + "\n") << name(i) << ": " << text;
+        EXPECT_EQ(is_new, i < stop.replaced) << name(i);
+        replaced += is_new;
+      }
+      EXPECT_EQ(replaced, stop.replaced);
+    };
+    expect_in_order();
     ASSERT_TRUE(std::filesystem::exists(folder / ".mossquill/replace-pending.json"));
+    const std::string checkpoint =
+        nlohmann::json::parse(read_text(folder / ".mossquill/replace-pending.json"))["checkpoint"];
 
     const auto notice = finish_interrupted_replace(folder.str());
     ASSERT_TRUE(notice);
@@ -690,6 +770,10 @@ TEST_F(ReplaceCrash, AnInterruptedReplaceIsFinishedWhenTheFolderOpens) {
                            " of 12 documents hold the replaced text. History now records them as they are; their "
                            "earlier text is in the " +
                            label + " checkpoint.");
+    expect_in_order();
+    // The checkpoint the notice names is in the history, even when HEAD had
+    // not yet moved to it.
+    EXPECT_EQ(storage_test::git(folder.path(), "merge-base --is-ancestor " + checkpoint + " HEAD").status, 0);
     for (int i = 0; i < kFiles; ++i) EXPECT_EQ(in_history(name(i)), read_text(folder / name(i))) << name(i);
     EXPECT_FALSE(std::filesystem::exists(folder / ".mossquill/replace-pending.json"));
     EXPECT_FALSE(finish_interrupted_replace(folder.str()));

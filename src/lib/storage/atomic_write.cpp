@@ -81,8 +81,6 @@ bool rename_no_replace(const std::filesystem::path& from, const std::filesystem:
   return true;
 }
 
-namespace {
-
 bool write_all(int fd, std::string_view bytes, int& err) {
   const char* p = bytes.data();
   std::size_t left = bytes.size();
@@ -98,6 +96,8 @@ bool write_all(int fd, std::string_view bytes, int& err) {
   }
   return true;
 }
+
+namespace {
 
 // The temporary beside target holding bytes, with target's permission bits;
 // flushed to disk when flush is set. Every failure removes it again.
@@ -142,7 +142,7 @@ StagedFile write_temporary(const std::filesystem::path& target, std::string_view
 
 std::optional<FileStamp> write_atomically_with(const std::filesystem::path& target, std::string_view bytes,
                                                const AtomicWriteOptions& options) {
-  const StagedFile staged = write_temporary(target, bytes, options, true);
+  const StagedFile staged = write_temporary(target, bytes, options, options.flush);
   const std::filesystem::path parent = target.parent_path();
   if (options.replace) {
     if (::rename(staged.temp.c_str(), target.c_str()) != 0) {
@@ -163,7 +163,7 @@ std::optional<FileStamp> write_atomically_with(const std::filesystem::path& targ
       return std::nullopt;
     }
   }
-  sync_directory(parent);
+  if (options.flush) sync_directory(parent);
   return staged.stamp;
 }
 
@@ -273,13 +273,26 @@ FileStamp StagedWrites::place(std::size_t i) {
   }
   if (old >= 0) closes->add(old);
   ++placed_;
-  if (std::find(folders_.begin(), folders_.end(), file.target.parent_path()) == folders_.end())
-    folders_.push_back(file.target.parent_path());
+  std::filesystem::path folder = file.target.parent_path();
+  if (std::none_of(folders_.begin(), folders_.end(), [&](const auto& f) { return f.first == folder; }))
+    folders_.emplace_back(std::move(folder), file.device);
   return file.stamp;
 }
 
 void StagedWrites::sync_folders() {
-  for (const std::filesystem::path& folder : folders_) sync_directory(folder);
+  // Many folders on one file system take one flush of it, not one each.
+  std::vector<dev_t> flushed;
+  for (const auto& [folder, device] : folders_) {
+    if (std::find(flushed.begin(), flushed.end(), device) != flushed.end()) continue;
+    const auto on_device = [device = device](const auto& f) { return f.second == device; };
+    if (std::count_if(folders_.begin(), folders_.end(), on_device) == 1) {
+      sync_directory(folder);
+      continue;
+    }
+    flushed.push_back(device);
+    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd) (void)::syncfs(fd.get());
+  }
   folders_.clear();
 }
 

@@ -28,6 +28,10 @@ std::optional<FileStamp> write_file_if_absent(const std::filesystem::path& targe
 // Renames without ever replacing the destination; false when it exists.
 bool rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Writes all of bytes at fd's offset, again after interruptions; false with
+// err set on failure.
+bool write_all(int fd, std::string_view bytes, int& err);
+
 // Flushes a folder's entries (after a rename into or out of it); best effort.
 void sync_directory(const std::filesystem::path& dir);
 
@@ -44,6 +48,7 @@ struct AtomicWriteOptions {
   bool replace = true;
   const char* names_exhausted = "Could not allocate a temporary save file";
   unsigned long long now_ns = 0;  // the time in the temporary name; 0: the clock's
+  bool flush = true;              // off: the caller flushes the file system itself before relying on it
 };
 std::optional<FileStamp> write_atomically_with(const std::filesystem::path& target, std::string_view bytes,
                                                const AtomicWriteOptions& options);
@@ -100,12 +105,15 @@ class StagedWrites {
   // Renames staged file i (the next one in order) over its target; throws the
   // rename's failure text, the target as it was.
   FileStamp place(std::size_t i);
-  // Flushes the folders of the placed files; best effort, as after any rename.
+  // Staged file i's attributes, which the rename keeps.
+  const FileStamp& stamp(std::size_t i) const { return files_[i]->stamp; }
+  // Flushes the folders of the placed files (their file system once when it
+  // holds several); best effort, as after any rename.
   void sync_folders();
 
  private:
   std::vector<std::optional<StagedFile>> files_;
-  std::vector<std::filesystem::path> folders_;
+  std::vector<std::pair<std::filesystem::path, dev_t>> folders_;
   std::size_t placed_ = 0;
 };
 

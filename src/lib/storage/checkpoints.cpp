@@ -32,12 +32,15 @@ std::string commit_checkpoint_once(const std::filesystem::path& workspace, const
   for (const CheckpointFile& file : files)
     add_blob_entry(repo.get(), snapshot.index.get(), normalise_history_path(file.path), file.bytes);
   const git_oid tree_id = write_index_tree(repo.get(), snapshot.index.get());
-  const std::string message =
-      compose_message("Checkpoint: " + label, {{kCheckpointNameKey, label}, {kAmendableKey, "false"}});
-  return oid_hex(commit_tree_on_head(repo.get(), tree_id, kCheckpointIdentity, now, message, snapshot.parent.get()));
+  return oid_hex(commit_tree_on_head(repo.get(), tree_id, kCheckpointIdentity, now, checkpoint_message(label),
+                                     snapshot.parent.get()));
 }
 
 }  // namespace
+
+std::string checkpoint_message(const std::string& label) {
+  return compose_message("Checkpoint: " + label, {{kCheckpointNameKey, label}, {kAmendableKey, "false"}});
+}
 
 std::string commit_checkpoint(const std::filesystem::path& workspace, const std::vector<CheckpointFile>& files,
                               const std::string& label, std::int64_t now) {

@@ -23,6 +23,8 @@ std::string validate_checkpoint_name(std::string_view label);
 std::string commit_checkpoint(const std::filesystem::path& workspace, const std::vector<CheckpointFile>& files,
                               const std::string& label, std::int64_t now);
 
+// A checkpoint commit's message: its subject and trailers.
+std::string checkpoint_message(const std::string& label);
 // The command's work: resolve, validate, lock, read the document, commit.
 HistoryEntry create_history_checkpoint(const std::string& dir, const std::string& name, const std::string& label);
 

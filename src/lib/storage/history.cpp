@@ -202,6 +202,17 @@ std::optional<std::string_view> commit_message_text(const git_commit* commit) {
   return text;
 }
 
+namespace {
+
+void read_commit_tree(Snapshot& snapshot) {
+  git_tree* raw_tree = nullptr;
+  git_check(git_commit_tree(&raw_tree, snapshot.parent.get()));
+  git::Tree tree(raw_tree);
+  git_check(git_index_read_tree(snapshot.index.get(), tree.get()));
+}
+
+}  // namespace
+
 Snapshot load_head_snapshot(git_repository* repo) {
   git_index* raw_index = nullptr;
   git_check(git_index_new(&raw_index));
@@ -216,16 +227,23 @@ Snapshot load_head_snapshot(git_repository* repo) {
     git_object* peeled = nullptr;
     git_check(git_reference_peel(&peeled, head.get(), GIT_OBJECT_COMMIT));
     snapshot.parent.reset(reinterpret_cast<git_commit*>(peeled));
-
-    git_tree* raw_tree = nullptr;
-    git_check(git_commit_tree(&raw_tree, snapshot.parent.get()));
-    git::Tree tree(raw_tree);
-    git_check(git_index_read_tree(snapshot.index.get(), tree.get()));
+    read_commit_tree(snapshot);
   } catch (const GitError& e) {
     // A bad ref or a missing commit or tree fails every later save the
     // same way: say so, and what the writer can do about it.
     throw history_unreadable(e);
   }
+  return snapshot;
+}
+
+Snapshot load_commit_snapshot(git_repository* repo, const git_oid& commit) {
+  git_index* raw_index = nullptr;
+  git_check(git_index_new(&raw_index));
+  Snapshot snapshot{git::Index(raw_index), nullptr};
+  git_commit* raw_commit = nullptr;
+  git_check(git_commit_lookup(&raw_commit, repo, &commit));
+  snapshot.parent.reset(raw_commit);
+  read_commit_tree(snapshot);
   return snapshot;
 }
 
@@ -245,9 +263,13 @@ void add_blob_entry(git_repository* repo, git_index* index, const std::string& p
     errno = 0;
     git_check(git_blob_create_from_buffer(&blob, repo, bytes.data(), bytes.size()));
   }
+  add_blob_id_entry(index, path, blob, bytes.size());
+}
+
+void add_blob_id_entry(git_index* index, const std::string& path, const git_oid& blob, std::size_t size) {
   git_index_entry entry{};
   entry.mode = GIT_FILEMODE_BLOB;
-  entry.file_size = static_cast<std::uint32_t>(bytes.size());
+  entry.file_size = static_cast<std::uint32_t>(size);
   entry.id = blob;
   entry.path = path.c_str();
   git_check(git_index_add(index, &entry));
@@ -287,13 +309,13 @@ git_oid commit_tree_on_head(git_repository* repo, const git_oid& tree_id, const 
   return commit_id;
 }
 
-namespace {
-
-std::string auto_save_message(std::string_view subject, const std::string& paths, std::int64_t burst_start,
+std::string auto_save_message(std::string_view subject, const std::vector<std::string>& paths, std::int64_t burst_start,
                               bool amendable) {
-  return compose_message(std::string(subject) + paths, {{kBurstStartKey, std::to_string(burst_start)},
-                                                        {kAmendableKey, amendable ? "true" : "false"}});
+  return compose_message(std::string(subject) + join_paths(paths), {{kBurstStartKey, std::to_string(burst_start)},
+                                                                    {kAmendableKey, amendable ? "true" : "false"}});
 }
+
+namespace {
 
 // The text a document had before the app first wrote it is history too: a
 // document the snapshot lacks whose file held other bytes is first committed
@@ -311,8 +333,8 @@ bool commit_bytes_before(git_repository* repo, Snapshot& snapshot, const std::ve
   }
   if (recorded.empty()) return false;
   const git_oid tree_id = write_index_tree(repo, snapshot.index.get());
-  commit_tree_on_head(repo, tree_id, kAutoSaveIdentity, now,
-                      auto_save_message("Initial save ", join_paths(recorded), now, false), snapshot.parent.get());
+  commit_tree_on_head(repo, tree_id, kAutoSaveIdentity, now, auto_save_message("Initial save ", recorded, now, false),
+                      snapshot.parent.get());
   return true;
 }
 
@@ -343,7 +365,6 @@ void commit_auto_save_once(const fs::path& workspace, const std::vector<HistoryC
   git_commit* parent = snapshot.parent.get();
   if (parent && git_oid_equal(git_commit_tree_id(parent), &tree_id)) return;
 
-  const std::string paths = join_paths(recorded);
   const bool ends_burst = rule == BurstRule::end;
   if (parent && !ends_burst) {
     const git_signature* author = git_commit_author(parent);
@@ -353,13 +374,13 @@ void commit_auto_save_once(const fs::path& workspace, const std::vector<HistoryC
     const bool within_burst = saturating_sub(now, burst_start) <= kBurstSeconds;
     if (by_auto_save && is_amendable(parent_message) && no_remove && within_burst) {
       commit_tree_on_head(repo.get(), tree_id, kAutoSaveIdentity, now,
-                          auto_save_message("Auto-save ", paths, burst_start, true), parent, CommitMode::amend);
+                          auto_save_message("Auto-save ", recorded, burst_start, true), parent, CommitMode::amend);
       return;
     }
   }
-  commit_tree_on_head(repo.get(), tree_id, kAutoSaveIdentity, now,
-                      auto_save_message(parent ? "Auto-save " : "Initial save ", paths, now, no_remove && !ends_burst),
-                      parent);
+  commit_tree_on_head(
+      repo.get(), tree_id, kAutoSaveIdentity, now,
+      auto_save_message(parent ? "Auto-save " : "Initial save ", recorded, now, no_remove && !ends_burst), parent);
 }
 
 }  // namespace

@@ -98,10 +98,19 @@ struct Snapshot {
   git::Commit parent;  // none for an empty history
 };
 Snapshot load_head_snapshot(git_repository* repo);
+// The same for a commit HEAD may not have reached yet.
+Snapshot load_commit_snapshot(git_repository* repo, const git_oid& commit);
 void add_blob_entry(git_repository* repo, git_index* index, const std::string& normalised_path, std::string_view bytes);
+// The same for a blob the caller has stored or found already.
+void add_blob_id_entry(git_index* index, const std::string& normalised_path, const git_oid& blob, std::size_t size);
 std::string normalise_history_path(std::string_view path);
 // The message as text, none when it is not UTF-8.
 std::optional<std::string_view> commit_message_text(const git_commit* commit);
+
+// An auto-save's message: the subject, then the documents' names on its line
+// (control characters escaped), and the burst trailers.
+std::string auto_save_message(std::string_view subject, const std::vector<std::string>& paths, std::int64_t burst_start,
+                              bool amendable);
 
 // The one way commits are made: writes the index as a tree, then commits it
 // through HEAD as identity at now, on top of parent (none: the first commit)

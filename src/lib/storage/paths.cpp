@@ -121,6 +121,7 @@ ResolvedPath resolve_in_workspace(const fs::path& workspace, const std::string& 
   fs::path full = join_components(workspace, components);
 
   fs::path running = workspace;
+  bool walked = true;  // every component is there, and none is a link
   for (std::size_t k = 0; k < components.size(); ++k) {
     running /= components[k];
     struct stat st;
@@ -128,6 +129,7 @@ ResolvedPath resolve_in_workspace(const fs::path& workspace, const std::string& 
       const int err = errno;
       if (err == ENOENT) {
         if (must_exist) fail("File does not exist");
+        walked = false;
         break;
       }
       throw_os_error(err);
@@ -141,8 +143,10 @@ ResolvedPath resolve_in_workspace(const fs::path& workspace, const std::string& 
     }
   }
 
+  // Below the checked (canonical) folder, components that are there and are
+  // no links cannot lead out of it.
   struct stat st;
-  if (::stat(full.c_str(), &st) == 0) {
+  if (!walked && ::stat(full.c_str(), &st) == 0) {
     fs::path canonical_doc = canonical_or_throw(full);
     if (!path_is_within(canonical_doc, workspace)) fail("File path escapes the workspace");
   }
