@@ -7,6 +7,10 @@
 //     from /proc/PID/smaps_rollup; and the parts: _ui, _web, _network.
 //   page_memory_minibrowser_pss: the same sum over MiniBrowser's processes.
 //   page_memory_app_over_minibrowser: the first over the second.
+//   page_memory_minibrowser_without_compositing_pss and
+//   page_memory_app_over_minibrowser_without_compositing: MiniBrowser with
+//     composited layers off, as the app draws its page, so that what the app
+//     saves by drawing that way is not counted as its own.
 // Each figure is the median of the rounds (PAGE_MEMORY_ROUNDS, 3 by default).
 // Run: make the app (build/tests/mossquill, or MOSSQUILL_BINARY=...), then
 //   xvfb-run -a node bench/page/memory.mjs    (or build/bench/bench-page-memory)
@@ -103,8 +107,9 @@ function escapeHtml(text) {
   return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 }
 
-async function miniBrowserRound(page) {
-  const browser = spawn(MINIBROWSER, [pathToFileURL(page).href], { stdio: 'ignore' });
+async function miniBrowserRound(page, { compositing }) {
+  const env = compositing ? process.env : { ...process.env, WEBKIT_DISABLE_COMPOSITING_MODE: '1' };
+  const browser = spawn(MINIBROWSER, [pathToFileURL(page).href], { stdio: 'ignore', env });
   try {
     await h.waitFor('MiniBrowser\'s web process', () => tree(browser.pid).some((pid) => {
       try {
@@ -138,9 +143,11 @@ try {
     + text.split('\n\n').map((p) => `<div>${escapeHtml(p)}</div>`).join('') + '</body>');
   const ours = [];
   const theirs = [];
+  const flat = [];
   for (let round = 0; round < ROUNDS; round++) {
     ours.push(await appRound(text));
-    theirs.push(await miniBrowserRound(page));
+    theirs.push(await miniBrowserRound(page, { compositing: true }));
+    flat.push(await miniBrowserRound(page, { compositing: false }));
   }
   const app = (key) => median(ours.map((f) => f[key]));
   const peer = (key) => median(theirs.map((f) => f[key]));
@@ -149,6 +156,9 @@ try {
   console.log(`page_memory_minibrowser_pss: ${peer('total').toFixed(0)} MiB`);
   for (const key of ['ui', 'web', 'network', 'other']) console.log(`page_memory_minibrowser_pss_${key}: ${peer(key).toFixed(0)} MiB`);
   console.log(`page_memory_app_over_minibrowser: ${(app('total') / peer('total')).toFixed(2)} x`);
+  const flatTotal = median(flat.map((f) => f.total));
+  console.log(`page_memory_minibrowser_without_compositing_pss: ${flatTotal.toFixed(0)} MiB`);
+  console.log(`page_memory_app_over_minibrowser_without_compositing: ${(app('total') / flatTotal).toFixed(2)} x`);
 } finally {
   rmSync(work.dir, { recursive: true, force: true });
 }
