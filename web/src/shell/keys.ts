@@ -179,8 +179,10 @@ export function handleEscape(): boolean {
 }
 
 export function handleGlobalKey(e: KeyboardEvent): void {
-  if (e.defaultPrevented || isBlockedByTopLayer()) return;
   const mod = hasMod(e);
+  // Only Esc and Mod keys do anything here; a typed letter asks the page nothing.
+  if (!mod && e.key !== 'Escape') return;
+  if (e.defaultPrevented || isBlockedByTopLayer()) return;
   if (isPaletteOpen()) {
     if (mod && (e.key.toLowerCase() === 'k' || e.key.toLowerCase() === 'o')) {
       e.preventDefault();
