@@ -261,7 +261,14 @@ const BARE_EDITABLE = inFreshPage('text, caret, withMarkdown', `
   const view = window.__bareEditor(holder, text, caret, withMarkdown);
   view.dom.style.flex = '1';
   view.dom.style.minWidth = '0';
-  document.fonts.ready.then(() => done(view.hasFocus));`);
+  // The library's own theme gives its scroller a monospace font and line
+  // height of its own, which the holder's would not reach.
+  view.scrollDOM.style.font = look.font;
+  view.scrollDOM.style.lineHeight = look.lineHeight;
+  document.fonts.ready.then(() => {
+    const font = getComputedStyle(view.contentDOM).font;
+    done(font !== look.font ? 'its text is in ' + font : view.hasFocus ? true : 'it did not take the focus');
+  });`);
 
 // The same keys in the bare editor, in a fresh page of the same web view.
 async function bareBlock(app, look, script, text, caret) {
@@ -269,7 +276,8 @@ async function bareBlock(app, look, script, text, caret) {
   await app.session.navigate(FRESH_PAGE_ADDRESS).catch(() => undefined);
   await h.waitFor('the fresh page', () => h.js(app, FRESH_PAGE_SHOWN), 60000);
   await h.js(app, `${script}; return typeof window.__bareEditor === 'function';`);
-  if (!(await app.session.executeAsync(BARE_EDITABLE, look, text, caret, BARE_MARKDOWN))) throw new Error('the bare editor did not take the focus');
+  const ready = await app.session.executeAsync(BARE_EDITABLE, look, text, caret, BARE_MARKDOWN);
+  if (ready !== true) throw new Error(`the bare editor is not ready to be typed into: ${ready}`);
   await h.keys(app, warmUp);
   await h.sleep(3000);
   await h.js(app, LATENCY_PROBE);
