@@ -212,10 +212,6 @@ WebKitWebView* create_page_view(ShellWindow& window, std::string_view page) {
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, state.automation);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-  // A page of text gains nothing from composited layers, and without a GPU
-  // they go through software GL: about 100 MiB more in the web process and
-  // slower frames for every key.
-  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state.web_context,
                                             "user-content-manager", window.content_manager, "settings", settings,
