@@ -9,20 +9,23 @@
 //   page_memory_app_over_minibrowser: the first over the second.
 //   page_memory_minibrowser_without_compositing_pss and
 //   page_memory_app_over_minibrowser_without_compositing: MiniBrowser with
-//     composited layers off, as the app draws its page, so that what the app
-//     saves by drawing that way is not counted as its own.
+//     composited layers off.
+//   page_memory_minibrowser_cpu_painting_pss and
+//   page_memory_app_over_minibrowser_cpu_painting: MiniBrowser painting its
+//     layers on the CPU, as the app does where GL is software, so that what
+//     the app saves by painting that way is not counted as its own.
 // Each figure is the median of the rounds (PAGE_MEMORY_ROUNDS, 3 by default).
 // Run: make the app (build/tests/mossquill, or MOSSQUILL_BINARY=...), then
 //   xvfb-run -a node bench/page/memory.mjs    (or build/bench/bench-page-memory)
 // Knobs: PAGE_BENCH_PROSE=FILE, PAGE_BENCH_WORDS=N, PAGE_MEMORY_SETTLE_MS=N
 // (the wait after the checks before reading), MINIBROWSER=PATH.
 import { spawn } from 'node:child_process';
-import { existsSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { freshProfile } from '../../tests/e2e/support/app.js';
 import * as h from './app-helpers.mjs';
-import { childOf, launch, manuscript, proseParagraphs, proseText, statFields, stop } from './launch.mjs';
+import { childOf, launch, manuscript, processTree as tree, proseParagraphs, proseText, stop } from './launch.mjs';
 
 const WORDS = Number(process.env.PAGE_BENCH_WORDS ?? 100_000);
 const ROUNDS = Math.max(1, Number(process.env.PAGE_MEMORY_ROUNDS ?? 3));
@@ -31,29 +34,6 @@ const MINIBROWSER = process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit
 
 function processName(pid) {
   return readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
-}
-
-// A process and every process below it.
-function tree(root) {
-  const children = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const parent = Number(statFields(entry)[1]);
-      if (!children.has(parent)) children.set(parent, []);
-      children.get(parent).push(Number(entry));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const all = [];
-  const queue = [root];
-  while (queue.length) {
-    const pid = queue.shift();
-    all.push(pid);
-    queue.push(...(children.get(pid) ?? []));
-  }
-  return all;
 }
 
 function pssKiB(pid) {
@@ -107,8 +87,8 @@ function escapeHtml(text) {
   return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 }
 
-async function miniBrowserRound(page, { compositing }) {
-  const env = compositing ? process.env : { ...process.env, WEBKIT_DISABLE_COMPOSITING_MODE: '1' };
+async function miniBrowserRound(page, extraEnv = {}) {
+  const env = { ...process.env, ...extraEnv };
   const browser = spawn(MINIBROWSER, [pathToFileURL(page).href], { stdio: 'ignore', env });
   try {
     await h.waitFor('MiniBrowser\'s web process', () => tree(browser.pid).some((pid) => {
@@ -144,10 +124,12 @@ try {
   const ours = [];
   const theirs = [];
   const flat = [];
+  const cpu = [];
   for (let round = 0; round < ROUNDS; round++) {
     ours.push(await appRound(text));
-    theirs.push(await miniBrowserRound(page, { compositing: true }));
-    flat.push(await miniBrowserRound(page, { compositing: false }));
+    theirs.push(await miniBrowserRound(page));
+    flat.push(await miniBrowserRound(page, { WEBKIT_DISABLE_COMPOSITING_MODE: '1' }));
+    cpu.push(await miniBrowserRound(page, { WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1' }));
   }
   const app = (key) => median(ours.map((f) => f[key]));
   const peer = (key) => median(theirs.map((f) => f[key]));
@@ -159,6 +141,9 @@ try {
   const flatTotal = median(flat.map((f) => f.total));
   console.log(`page_memory_minibrowser_without_compositing_pss: ${flatTotal.toFixed(0)} MiB`);
   console.log(`page_memory_app_over_minibrowser_without_compositing: ${(app('total') / flatTotal).toFixed(2)} x`);
+  const cpuTotal = median(cpu.map((f) => f.total));
+  console.log(`page_memory_minibrowser_cpu_painting_pss: ${cpuTotal.toFixed(0)} MiB`);
+  console.log(`page_memory_app_over_minibrowser_cpu_painting: ${(app('total') / cpuTotal).toFixed(2)} x`);
 } finally {
   rmSync(work.dir, { recursive: true, force: true });
 }

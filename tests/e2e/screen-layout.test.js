@@ -3,13 +3,16 @@
 // and the footer hides what scrolls beneath it instead of writing over it.
 // The text column is as wide as its pane allows up to 75ch, centred, whatever
 // its text holds. A notice or alert above the footer ends the panes above it.
+// The open palette blurs what lies behind it; the web process paints on the
+// CPU where GL is software.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { writeFileSync } from 'node:fs';
+import { accessSync, constants, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startApp } from './support/app.js';
-import { THEMES, overlaps, parseColour, pixel, screenshot, setTheme, settle } from './support/screen.js';
+import { THEMES, keepScreenshot, overlaps, parseColour, pixel, screenshot, setTheme, settle } from './support/screen.js';
 import * as h from '../../bench/page/app-helpers.mjs';
+import { processTree } from '../../bench/page/launch.mjs';
 
 let app;
 const js = (script, ...args) => h.js(app, script, ...args);
@@ -240,5 +243,96 @@ test('Read mode draws one rule above the footnotes, in every theme', async () =>
     await setTheme(app, 'dark');
     await h.ctrl(app, 'e');
     await js(`${view} view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: arguments[0] } }); return true;`, original);
+  }
+});
+
+// How much the luminance changes from each pixel to the next across a box of
+// the screenshot: sharp text changes a lot, blurred text little.
+function edgeEnergy(shot, box) {
+  const lum = (x, y) => {
+    const [r, g, b] = pixel(shot, x, y);
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  let sum = 0;
+  for (let y = Math.round(box.top * shot.scale); y < Math.round(box.bottom * shot.scale); y++)
+    for (let x = Math.round(box.left * shot.scale); x < Math.round(box.right * shot.scale) - 1; x++)
+      sum += Math.abs(lum(x + 1, y) - lum(x, y));
+  return sum;
+}
+
+test('the open palette blurs the prose behind it, not only dims it, in every theme', async () => {
+  // The starts of the first pane's lines, to the left of the palette's box.
+  const paletteBox = async () => {
+    await h.openPaletteByKey(app);
+    await settle(app);
+    return js(`const pane = document.querySelector('#editor-container .editor-pane');
+      const content = pane.querySelector('.cm-content').getBoundingClientRect();
+      const shown = pane.querySelector('.cm-scroller').getBoundingClientRect();
+      const footer = document.querySelector('.app-footer').getBoundingClientRect();
+      const palette = document.querySelector('.palette').getBoundingClientRect();
+      return { left: content.left, right: palette.left - 2, top: Math.max(palette.top, shown.top),
+        bottom: Math.min(palette.bottom, shown.bottom, footer.top) };`);
+  };
+  const close = async () => {
+    await h.keys(app, [h.KEYS.escape]);
+    await settle(app);
+  };
+  for (const theme of THEMES) {
+    await setTheme(app, theme);
+    await js(`const view = document.querySelector('#editor-container .editor-pane .cm-content').cmTile.root.view;
+      view.scrollDOM.scrollTop = 0; return true;`);
+    const box = await paletteBox();
+    await close();
+    assert.ok(box.right - box.left >= 20 && box.bottom - box.top >= 40, `${theme}: text beside the palette ${JSON.stringify(box)}`);
+    const sharp = edgeEnergy(await screenshot(app), box);
+    assert.ok(sharp > 0, `${theme}: there is text beside the palette to measure`);
+    await h.openPaletteByKey(app);
+    try {
+      await settle(app);
+      const shot = await screenshot(app);
+      const behind = edgeEnergy(shot, box);
+      // The overlay's dim alone keeps 40% of the edges; its blur leaves far fewer.
+      assert.ok(behind < sharp * 0.25, `${theme}: the prose behind the palette keeps ${(behind / sharp).toFixed(2)} of its edges `
+        + `(${keepScreenshot(shot, `palette-backdrop-${theme}`)})`);
+    } finally {
+      await close();
+    }
+  }
+  await setTheme(app, 'dark');
+});
+
+// The web processes below the driver that started the app.
+const webProcesses = (root) => processTree(root).filter((pid) => {
+  try {
+    return /WebProces/.test(readFileSync(`/proc/${pid}/comm`, 'utf8'));
+  } catch {
+    return false; // gone meanwhile
+  }
+});
+
+test('where GL is software the web process paints its layers on the CPU, and with a GPU through it', () => {
+  let gpu = false;
+  try {
+    gpu = readdirSync('/dev/dri').some((name) => {
+      if (!name.startsWith('renderD')) return false;
+      try {
+        accessSync(join('/dev/dri', name), constants.R_OK | constants.W_OK);
+        return true;
+      } catch {
+        return false;
+      }
+    });
+  } catch {
+    // no GPU nodes at all
+  }
+  const forced = process.env.LIBGL_ALWAYS_SOFTWARE;
+  const software = !gpu || (!!forced && !['0', 'n', 'no', 'f', 'false'].includes(forced.toLowerCase()));
+  const preset = process.env.WEBKIT_SKIA_ENABLE_CPU_RENDERING;
+  const pids = webProcesses(app.driver.pid);
+  assert.ok(pids.length > 0, 'the app has a web process');
+  for (const pid of pids) {
+    const environ = readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0');
+    const value = environ.find((e) => e.startsWith('WEBKIT_SKIA_ENABLE_CPU_RENDERING='))?.split('=')[1];
+    assert.equal(value, preset ?? (software ? '1' : undefined), `web process ${pid}`);
   }
 });

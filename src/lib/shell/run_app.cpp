@@ -18,6 +18,7 @@
 #include "lib/shell/automation.h"
 #include "lib/shell/gtk_shell_ops.h"
 #include "lib/shell/main_thread.h"
+#include "lib/shell/painting.h"
 #include "lib/shell/quick_capture.h"
 #include "lib/shell/shell_state.h"
 #include "lib/shell/web_view.h"
@@ -86,6 +87,8 @@ int run_app(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) state.argv.emplace_back(argv[i]);
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--automation") == 0) state.automation = true;
+  // The environment is set while this is the only thread.
+  choose_layer_painting();
   // Where the program is installed, read before an update can replace it.
   (void)update::installed_program_path();
 
