@@ -4,9 +4,16 @@
 // taking turns.
 //   page_memory_app_pss: PSS summed over the app's processes (the program,
 //     its web process, network process and any other helper it started),
-//     from /proc/PID/smaps_rollup; and the parts: _ui, _web, _network.
+//     from /proc/PID/smaps_rollup, while WebKitWebDriver drives it (the
+//     document opened through the palette); and the parts: _ui, _web,
+//     _network.
 //   page_memory_minibrowser_pss: the same sum over MiniBrowser's processes.
 //   page_memory_app_over_minibrowser: the first over the second.
+//   page_memory_app_direct_pss and page_memory_app_direct_over_minibrowser:
+//     the same app started again on that profile as a writer starts it, with
+//     no WebDriver and no automation session in it, restoring the document;
+//     read once its workers have started and the processes have come to
+//     rest (under 0.15 of a core for two seconds), after the same wait.
 //   page_memory_minibrowser_without_compositing_pss and
 //   page_memory_app_over_minibrowser_without_compositing: MiniBrowser with
 //     composited layers off.
@@ -20,12 +27,12 @@
 // Knobs: PAGE_BENCH_PROSE=FILE, PAGE_BENCH_WORDS=N, PAGE_MEMORY_SETTLE_MS=N
 // (the wait after the checks before reading), MINIBROWSER=PATH.
 import { spawn } from 'node:child_process';
-import { existsSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { freshProfile } from '../../tests/e2e/support/app.js';
+import { appBinary, freshProfile } from '../../tests/e2e/support/app.js';
 import * as h from './app-helpers.mjs';
-import { childOf, launch, manuscript, processTree as tree, proseParagraphs, proseText, stop } from './launch.mjs';
+import { childOf, launch, manuscript, processTree as tree, proseParagraphs, proseText, statFields, stop } from './launch.mjs';
 
 const WORDS = Number(process.env.PAGE_BENCH_WORDS ?? 100_000);
 const ROUNDS = Math.max(1, Number(process.env.PAGE_MEMORY_ROUNDS ?? 3));
@@ -64,6 +71,70 @@ function treePss(root) {
 
 const markCount = (app) => h.js(app, 'return document.querySelectorAll(".cm-grammar, .cm-misspelled, .cm-adverb").length;');
 
+const isWebProcess = (pid) => {
+  try {
+    return /WebProces/.test(processName(pid));
+  } catch {
+    return false;
+  }
+};
+
+// The workers a web process runs (WebKit names their threads so).
+function workerThreads(pid) {
+  let count = 0;
+  for (const task of readdirSync(`/proc/${pid}/task`)) {
+    try {
+      if (readFileSync(`/proc/${pid}/task/${task}/comm`, 'utf8').startsWith('WebCore: Worker')) count++;
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return count;
+}
+
+// CPU time used by a process tree, in clock ticks.
+function treeTicks(root) {
+  let ticks = 0;
+  for (const pid of tree(root)) {
+    try {
+      const fields = statFields(pid);
+      ticks += Number(fields[11]) + Number(fields[12]);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return ticks;
+}
+
+// The program started on `profile` without WebDriver restores the document
+// and checks it: its adverb worker and at least two spelling parts have
+// started, and the processes have then used under 0.15 of a core for two
+// seconds.
+async function directRound(profile) {
+  const program = spawn(appBinary, [], { env: { ...process.env, ...profile.env }, stdio: 'ignore' });
+  try {
+    await h.waitFor('the restored app\'s checks', () => tree(program.pid).some((pid) => isWebProcess(pid) && workerThreads(pid) >= 3), 60000);
+    let before = treeTicks(program.pid);
+    await h.waitFor('the restored app at rest', async () => {
+      await h.sleep(2000);
+      const now = treeTicks(program.pid);
+      // At rest the caret's blinking and the timers take under a tenth of a core.
+      const idle = now - before <= 30;
+      before = now;
+      return idle;
+    }, 60000);
+    await h.sleep(SETTLE_MS);
+    return treePss(program.pid);
+  } finally {
+    program.kill('SIGTERM');
+    await new Promise((resolve) => {
+      if (program.exitCode !== null) resolve();
+      program.once('exit', resolve);
+      setTimeout(resolve, 10000);
+    });
+  }
+}
+
 async function appRound(text) {
   const profile = freshProfile();
   try {
@@ -77,7 +148,7 @@ async function appRound(text) {
     await h.sleep(SETTLE_MS);
     const figures = treePss(childOf(app.driver.pid));
     await stop(app);
-    return figures;
+    return { automated: figures, direct: await directRound(profile) };
   } finally {
     rmSync(profile.dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
@@ -91,13 +162,7 @@ async function miniBrowserRound(page, extraEnv = {}) {
   const env = { ...process.env, ...extraEnv };
   const browser = spawn(MINIBROWSER, [pathToFileURL(page).href], { stdio: 'ignore', env });
   try {
-    await h.waitFor('MiniBrowser\'s web process', () => tree(browser.pid).some((pid) => {
-      try {
-        return /WebProces/.test(processName(pid));
-      } catch {
-        return false;
-      }
-    }), 60000);
+    await h.waitFor('MiniBrowser\'s web process', () => tree(browser.pid).some(isWebProcess), 60000);
     await h.sleep(SETTLE_MS);
     return treePss(browser.pid);
   } finally {
@@ -131,7 +196,7 @@ try {
     flat.push(await miniBrowserRound(page, { WEBKIT_DISABLE_COMPOSITING_MODE: '1' }));
     cpu.push(await miniBrowserRound(page, { WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1' }));
   }
-  const app = (key) => median(ours.map((f) => f[key]));
+  const app = (key) => median(ours.map((f) => f.automated[key]));
   const peer = (key) => median(theirs.map((f) => f[key]));
   console.log(`page_memory_app_pss: ${app('total').toFixed(0)} MiB`);
   for (const key of ['ui', 'web', 'network', 'other']) console.log(`page_memory_app_pss_${key}: ${app(key).toFixed(0)} MiB`);
@@ -141,6 +206,10 @@ try {
   const flatTotal = median(flat.map((f) => f.total));
   console.log(`page_memory_minibrowser_without_compositing_pss: ${flatTotal.toFixed(0)} MiB`);
   console.log(`page_memory_app_over_minibrowser_without_compositing: ${(app('total') / flatTotal).toFixed(2)} x`);
+  const direct = (key) => median(ours.map((f) => f.direct[key]));
+  console.log(`page_memory_app_direct_pss: ${direct('total').toFixed(0)} MiB`);
+  for (const key of ['ui', 'web', 'network', 'other']) console.log(`page_memory_app_direct_pss_${key}: ${direct(key).toFixed(0)} MiB`);
+  console.log(`page_memory_app_direct_over_minibrowser: ${(direct('total') / peer('total')).toFixed(2)} x`);
   const cpuTotal = median(cpu.map((f) => f.total));
   console.log(`page_memory_minibrowser_cpu_painting_pss: ${cpuTotal.toFixed(0)} MiB`);
   console.log(`page_memory_app_over_minibrowser_cpu_painting: ${(app('total') / cpuTotal).toFixed(2)} x`);
