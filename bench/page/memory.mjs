@@ -176,6 +176,15 @@ function median(values) {
   return sorted[Math.floor((sorted.length - 1) / 2)];
 }
 
+// Prints the median of the rounds' figures of one process tree, in all and
+// by part, under `name`; gives the total.
+function printPss(name, rounds) {
+  const of = (key) => median(rounds.map((f) => f[key]));
+  console.log(`${name}: ${of('total').toFixed(0)} MiB`);
+  for (const key of ['ui', 'web', 'network', 'other']) console.log(`${name}_${key}: ${of(key).toFixed(0)} MiB`);
+  return of('total');
+}
+
 if (!existsSync(MINIBROWSER)) throw new Error(`no MiniBrowser at ${MINIBROWSER} (the webkit2gtk package's; MINIBROWSER=PATH)`);
 const work = freshProfile();
 try {
@@ -196,23 +205,17 @@ try {
     flat.push(await miniBrowserRound(page, { WEBKIT_DISABLE_COMPOSITING_MODE: '1' }));
     cpu.push(await miniBrowserRound(page, { WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1' }));
   }
-  const app = (key) => median(ours.map((f) => f.automated[key]));
-  const peer = (key) => median(theirs.map((f) => f[key]));
-  console.log(`page_memory_app_pss: ${app('total').toFixed(0)} MiB`);
-  for (const key of ['ui', 'web', 'network', 'other']) console.log(`page_memory_app_pss_${key}: ${app(key).toFixed(0)} MiB`);
-  console.log(`page_memory_minibrowser_pss: ${peer('total').toFixed(0)} MiB`);
-  for (const key of ['ui', 'web', 'network', 'other']) console.log(`page_memory_minibrowser_pss_${key}: ${peer(key).toFixed(0)} MiB`);
-  console.log(`page_memory_app_over_minibrowser: ${(app('total') / peer('total')).toFixed(2)} x`);
+  const app = printPss('page_memory_app_pss', ours.map((f) => f.automated));
+  const peer = printPss('page_memory_minibrowser_pss', theirs);
+  console.log(`page_memory_app_over_minibrowser: ${(app / peer).toFixed(2)} x`);
   const flatTotal = median(flat.map((f) => f.total));
   console.log(`page_memory_minibrowser_without_compositing_pss: ${flatTotal.toFixed(0)} MiB`);
-  console.log(`page_memory_app_over_minibrowser_without_compositing: ${(app('total') / flatTotal).toFixed(2)} x`);
-  const direct = (key) => median(ours.map((f) => f.direct[key]));
-  console.log(`page_memory_app_direct_pss: ${direct('total').toFixed(0)} MiB`);
-  for (const key of ['ui', 'web', 'network', 'other']) console.log(`page_memory_app_direct_pss_${key}: ${direct(key).toFixed(0)} MiB`);
-  console.log(`page_memory_app_direct_over_minibrowser: ${(direct('total') / peer('total')).toFixed(2)} x`);
+  console.log(`page_memory_app_over_minibrowser_without_compositing: ${(app / flatTotal).toFixed(2)} x`);
+  const direct = printPss('page_memory_app_direct_pss', ours.map((f) => f.direct));
+  console.log(`page_memory_app_direct_over_minibrowser: ${(direct / peer).toFixed(2)} x`);
   const cpuTotal = median(cpu.map((f) => f.total));
   console.log(`page_memory_minibrowser_cpu_painting_pss: ${cpuTotal.toFixed(0)} MiB`);
-  console.log(`page_memory_app_over_minibrowser_cpu_painting: ${(app('total') / cpuTotal).toFixed(2)} x`);
+  console.log(`page_memory_app_over_minibrowser_cpu_painting: ${(app / cpuTotal).toFixed(2)} x`);
 } finally {
   rmSync(work.dir, { recursive: true, force: true });
 }
