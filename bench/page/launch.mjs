@@ -102,6 +102,17 @@ export function processTree(root) {
   return all;
 }
 
+// The web processes among a process and those below it.
+export function webProcesses(root) {
+  return processTree(root).filter((pid) => {
+    try {
+      return /WebProces/.test(readFileSync(`/proc/${pid}/comm`, 'utf8'));
+    } catch {
+      return false; // gone meanwhile
+    }
+  });
+}
+
 // The program WebKitWebDriver started: its child process.
 export function childOf(parent) {
   for (const entry of readdirSync('/proc')) {

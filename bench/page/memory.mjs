@@ -32,7 +32,7 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { appBinary, freshProfile } from '../../tests/e2e/support/app.js';
 import * as h from './app-helpers.mjs';
-import { childOf, launch, manuscript, processTree as tree, proseParagraphs, proseText, statFields, stop } from './launch.mjs';
+import { childOf, launch, manuscript, processTree as tree, proseParagraphs, proseText, statFields, stop, webProcesses } from './launch.mjs';
 
 const WORDS = Number(process.env.PAGE_BENCH_WORDS ?? 100_000);
 const ROUNDS = Math.max(1, Number(process.env.PAGE_MEMORY_ROUNDS ?? 3));
@@ -71,14 +71,6 @@ function treePss(root) {
 
 const markCount = (app) => h.js(app, 'return document.querySelectorAll(".cm-grammar, .cm-misspelled, .cm-adverb").length;');
 
-const isWebProcess = (pid) => {
-  try {
-    return /WebProces/.test(processName(pid));
-  } catch {
-    return false;
-  }
-};
-
 // The workers a web process runs (WebKit names their threads so).
 function workerThreads(pid) {
   let count = 0;
@@ -113,7 +105,7 @@ function treeTicks(root) {
 async function directRound(profile) {
   const program = spawn(appBinary, [], { env: { ...process.env, ...profile.env }, stdio: 'ignore' });
   try {
-    await h.waitFor('the restored app\'s checks', () => tree(program.pid).some((pid) => isWebProcess(pid) && workerThreads(pid) >= 3), 60000);
+    await h.waitFor('the restored app\'s checks', () => webProcesses(program.pid).some((pid) => workerThreads(pid) >= 3), 60000);
     let before = treeTicks(program.pid);
     await h.waitFor('the restored app at rest', async () => {
       await h.sleep(2000);
@@ -130,7 +122,7 @@ async function directRound(profile) {
     await new Promise((resolve) => {
       if (program.exitCode !== null) resolve();
       program.once('exit', resolve);
-      setTimeout(resolve, 10000);
+      setTimeout(resolve, 10000).unref();
     });
   }
 }
@@ -162,7 +154,7 @@ async function miniBrowserRound(page, extraEnv = {}) {
   const env = { ...process.env, ...extraEnv };
   const browser = spawn(MINIBROWSER, [pathToFileURL(page).href], { stdio: 'ignore', env });
   try {
-    await h.waitFor('MiniBrowser\'s web process', () => tree(browser.pid).some(isWebProcess), 60000);
+    await h.waitFor('MiniBrowser\'s web process', () => webProcesses(browser.pid).length > 0, 60000);
     await h.sleep(SETTLE_MS);
     return treePss(browser.pid);
   } finally {

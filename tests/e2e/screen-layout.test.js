@@ -12,7 +12,7 @@ import { join } from 'node:path';
 import { startApp } from './support/app.js';
 import { THEMES, keepScreenshot, overlaps, parseColour, pixel, screenshot, setTheme, settle } from './support/screen.js';
 import * as h from '../../bench/page/app-helpers.mjs';
-import { processTree } from '../../bench/page/launch.mjs';
+import { webProcesses } from '../../bench/page/launch.mjs';
 
 let app;
 const js = (script, ...args) => h.js(app, script, ...args);
@@ -299,15 +299,6 @@ test('the open palette blurs the prose behind it, not only dims it, in every the
     }
   }
   await setTheme(app, 'dark');
-});
-
-// The web processes below the driver that started the app.
-const webProcesses = (root) => processTree(root).filter((pid) => {
-  try {
-    return /WebProces/.test(readFileSync(`/proc/${pid}/comm`, 'utf8'));
-  } catch {
-    return false; // gone meanwhile
-  }
 });
 
 test('where GL is software the web process paints its layers on the CPU, and with a GPU through it', () => {

@@ -19,16 +19,17 @@ bool says_yes(const char* value) {
   return true;
 }
 
-// No GPU render node in `dri_folder` that this user may open, or Mesa told
-// to render in software.
-bool gl_is_software(const std::string& dri_folder, const char* libgl_always_software) {
-  if (says_yes(libgl_always_software)) return true;
-  GDir* dir = g_dir_open(dri_folder.c_str(), 0, nullptr);
+// No GPU render node that this user may open, or Mesa told to render in
+// software.
+bool gl_is_software() {
+  if (says_yes(g_getenv("LIBGL_ALWAYS_SOFTWARE"))) return true;
+  constexpr const char* kDriFolder = "/dev/dri";
+  GDir* dir = g_dir_open(kDriFolder, 0, nullptr);
   if (!dir) return true;
   bool gpu = false;
   while (const char* name = g_dir_read_name(dir)) {
     if (!g_str_has_prefix(name, "renderD")) continue;
-    const std::string node = dri_folder + "/" + name;
+    const std::string node = std::string(kDriFolder) + "/" + name;
     if (access(node.c_str(), R_OK | W_OK) == 0) {
       gpu = true;
       break;
@@ -42,7 +43,7 @@ bool gl_is_software(const std::string& dri_folder, const char* libgl_always_soft
 
 void choose_layer_painting() {
   if (g_getenv(kCpuPainting)) return;
-  if (gl_is_software("/dev/dri", g_getenv("LIBGL_ALWAYS_SOFTWARE"))) g_setenv(kCpuPainting, "1", FALSE);
+  if (gl_is_software()) g_setenv(kCpuPainting, "1", FALSE);
 }
 
 }  // namespace mq::shell
