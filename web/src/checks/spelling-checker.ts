@@ -15,7 +15,7 @@
  *   PartPort, startWorkerPart()     one part in a module worker
  *   WorkersUnavailable              thrown when the workers could not start
  *   workerChecker(aff, dic, ports, onBroken)   builds the parts; resolves once all are built
- *   wantedParts()                   how many parts this machine builds at once
+ *   wantedParts()                   how many parts are built at once
  */
 import type { SpellingReply, SpellingRequest } from './spelling-part';
 
@@ -55,11 +55,14 @@ export function startWorkerPart(): PartPort {
 
 export class WorkersUnavailable extends Error {}
 
-/** Parts built at once: the cores but one for the page, at least two, at most four. */
+/**
+ * Parts built at once. Each part is a worker that holds its own engine and
+ * compiled code for as long as the page lives, about 5 MiB of the web
+ * process; two parts build the list in about 110 ms where four take 60, so
+ * more parts would buy 50 ms once at start for 10 MiB held all session.
+ */
 export function wantedParts(): number {
-  const cores = typeof navigator !== 'undefined' ? Number(navigator.hardwareConcurrency) : NaN;
-  if (!Number.isFinite(cores)) return 2;
-  return Math.max(2, Math.min(4, cores - 1));
+  return 2;
 }
 
 // Verdicts never change for a built checker; the bound only caps memory.
