@@ -15,7 +15,7 @@
  *   PartPort, startWorkerPart()     one part in a module worker
  *   WorkersUnavailable              thrown when the workers could not start
  *   workerChecker(aff, dic, ports, onBroken)   builds the parts; resolves once all are built
- *   wantedParts()                   how many parts are built at once
+ *   SPELLING_PARTS                  how many parts are built at once
  */
 import type { SpellingReply, SpellingRequest } from './spelling-part';
 
@@ -61,9 +61,7 @@ export class WorkersUnavailable extends Error {}
  * process; two parts build the list in about 110 ms where four take 60, so
  * more parts would buy 50 ms once at start for 10 MiB held all session.
  */
-export function wantedParts(): number {
-  return 2;
-}
+export const SPELLING_PARTS = 2;
 
 // Verdicts never change for a built checker; the bound only caps memory.
 const MAX_VERDICTS = 50_000;

@@ -35,7 +35,7 @@ import {
   type PartPort,
   type SpellingChecker,
   startWorkerPart,
-  wantedParts,
+  SPELLING_PARTS,
   workerChecker,
   WorkersUnavailable,
 } from './spelling-checker';
@@ -101,7 +101,7 @@ function startParts(): PartPort[] {
   if (!start || (start === startWorkerPart && typeof Worker !== 'function')) return [];
   const ports: PartPort[] = [];
   try {
-    for (let i = wantedParts(); i > 0; i -= 1) ports.push(start());
+    for (let i = SPELLING_PARTS; i > 0; i -= 1) ports.push(start());
   } catch {
     for (const port of ports) port.stop();
     return [];
