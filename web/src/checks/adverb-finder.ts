@@ -5,14 +5,16 @@
  * Exported API
  *   findAdverbs(text)       [start, end) ranges in UTF-16 units of the text
  */
-import nlp from 'compromise';
+// The tagging build: the full one adds phrase and coreference passes to every
+// parse, which adverbs do not need, and tags the same words.
+import nlp from 'compromise/two';
 
 interface OffsetRow {
   offset?: { start?: unknown; length?: unknown };
 }
 
 export function findAdverbs(text: string): [number, number][] {
-  const rows = nlp(text).adverbs().json({ offset: true }) as OffsetRow[];
+  const rows = nlp(text).match('#Adverb').json({ offset: true }) as OffsetRow[];
   const out: [number, number][] = [];
   for (const row of rows) {
     const start = row.offset?.start;
