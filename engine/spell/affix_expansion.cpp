@@ -93,7 +93,8 @@ static void expand_word(const AttributeList& attributes, Chars flags, CharString
   }
 
   DictWordMetadata final_metadata = base;
-  if (const WordMapEntry* existing = words.find(word_id)) affix_metadata_merge(final_metadata, *existing->metadata);
+  if (const WordMapEntry* existing = words.find(word_id))
+    affix_metadata_merge(final_metadata, *words.metadata_of(*existing));
   words.insert(final_metadata, std::move(spelling), word_id);
 
   for (const DeferredGrant& g : deferred) {

@@ -1,8 +1,32 @@
 #include "engine/spell/mutable_dictionary.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
 
 namespace parsel {
+
+struct MutableDictionary::DerivedRecords {
+  struct Pair {
+    const DictWordMetadata* shared;
+    std::uint64_t from;
+    bool operator==(const Pair&) const = default;
+  };
+  struct PairHash {
+    std::size_t operator()(const Pair& p) const {
+      return std::hash<const void*>()(p.shared) ^ static_cast<std::size_t>(p.from * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  std::mutex mutex;
+  std::deque<DictWordMetadata> records;  // a deque, so that records keep their addresses
+  std::unordered_map<Pair, const DictWordMetadata*, PairHash> by_pair;
+};
+
+MutableDictionary::MutableDictionary() = default;
+MutableDictionary::MutableDictionary(MutableDictionary&&) noexcept = default;
+MutableDictionary& MutableDictionary::operator=(MutableDictionary&&) noexcept = default;
+MutableDictionary::~MutableDictionary() = default;
 
 namespace {
 // Spreads the bits so that nearby identities do not cluster.
@@ -43,6 +67,46 @@ void MutableDictionary::reserve(std::size_t n) {
   n = std::max(n, entries_.capacity() * 2);  // grow geometrically: callers reserve per entry
   entries_.reserve(n);
   grow_index(n);
+}
+
+namespace {
+// The entry's record pointer, which make_derived_record may replace while
+// other threads read it.
+std::atomic_ref<const DictWordMetadata*> record_slot(const WordMapEntry& entry) {
+  return std::atomic_ref<const DictWordMetadata*>(const_cast<const DictWordMetadata*&>(entry.record));
+}
+}  // namespace
+
+const DictWordMetadata* MutableDictionary::metadata_of(const WordMapEntry& entry) const {
+  if (!entry.derived_from) return entry.record;
+  const DictWordMetadata* record = record_slot(entry).load(std::memory_order_acquire);
+  // A shared record never holds a derivation, so one that does is the entry's own.
+  return record->derived_from ? record : make_derived_record(entry);
+}
+
+const DictWordMetadata& MutableDictionary::record_of(const WordMapEntry& entry) const {
+  if (!entry.derived_from) return *entry.record;
+  return *record_slot(entry).load(std::memory_order_acquire);
+}
+
+const DictWordMetadata* MutableDictionary::make_derived_record(const WordMapEntry& entry) const {
+  std::lock_guard lock(derived_->mutex);
+  const DictWordMetadata* shared = record_slot(entry).load(std::memory_order_relaxed);
+  if (shared->derived_from) return shared;  // another thread made it meanwhile
+  auto [at, added] = derived_->by_pair.try_emplace(DerivedRecords::Pair{shared, entry.derived_from}, nullptr);
+  if (added) {
+    DictWordMetadata own = *shared;
+    own.derived_from = WordId{entry.derived_from};
+    at->second = &derived_->records.emplace_back(std::move(own));
+  }
+  record_slot(entry).store(at->second, std::memory_order_release);
+  return at->second;
+}
+
+std::size_t MutableDictionary::record_count() const {
+  if (!derived_) return records_.size();
+  std::lock_guard lock(derived_->mutex);
+  return records_.size() + derived_->records.size();
 }
 
 const WordMapEntry* MutableDictionary::find(WordId id) const {
@@ -88,10 +152,14 @@ StoredSpelling MutableDictionary::keep_spelling(Chars spelling) {
 }
 
 DictWordMetadata& MutableDictionary::metadata_for_update(WordMapEntry& entry) {
-  if (records_shared_ || !entry.metadata)
-    entry.metadata = keep_record(entry.metadata ? *entry.metadata : DictWordMetadata{});
+  if (records_shared_ || !entry.record) {
+    DictWordMetadata whole = entry.record ? record_of(entry) : DictWordMetadata{};
+    if (entry.derived_from) whole.derived_from = WordId{entry.derived_from};
+    entry.record = keep_record(std::move(whole));
+    entry.derived_from = 0;
+  }
   // The record is this map's own and, unshared, this entry's alone.
-  return const_cast<DictWordMetadata&>(*entry.metadata);
+  return const_cast<DictWordMetadata&>(*entry.record);
 }
 
 void MutableDictionary::insert(DictWordMetadata metadata, CharString spelling, WordId id) {
@@ -104,7 +172,7 @@ void MutableDictionary::insert(DictWordMetadata metadata, CharString spelling, W
     if (!e.spelling.equals(spelling.view())) e.spelling = keep_spelling(spelling.view());
     return;
   }
-  entries_.push_back(WordMapEntry{keep_record(std::move(metadata)), keep_spelling(spelling.view()), id});
+  entries_.push_back(WordMapEntry{keep_record(std::move(metadata)), keep_spelling(spelling.view()), id, 0});
   s = {tag_of(id), static_cast<std::uint32_t>(entries_.size())};
 }
 
@@ -112,6 +180,7 @@ void MutableDictionary::clear() {
   entries_.clear();
   slots_.clear();
   records_.clear();
+  derived_.reset();
   spelling_blocks_.clear();
   block_left_ = 0;
   spelling_bytes_ = 0;
@@ -123,6 +192,7 @@ bool MutableDictionary::assign_entries(std::vector<WordMapEntry> entries) {
   grow_index(entries.size());  // with no entries yet, this only sizes the table
   entries_ = std::move(entries);
   records_shared_ = true;
+  derived_ = std::make_unique<DerivedRecords>();
   for (std::uint32_t i = 0; i < entries_.size(); ++i) {
     Slot& s = slots_[probe(entries_[i].id)];
     if (s.entry) {
@@ -196,7 +266,7 @@ bool MutableDictionary::contains_exact_word_str(std::string_view word) const {
 
 const DictWordMetadata* MutableDictionary::word_metadata(Chars word) const {
   const WordMapEntry* e = find(word_id_of_chars(word));
-  return e ? e->metadata : nullptr;
+  return e ? metadata_of(*e) : nullptr;
 }
 
 const DictWordMetadata* MutableDictionary::word_metadata_str(std::string_view word) const {

@@ -3,7 +3,11 @@
 // its canonical spelling in the letter case in which it was stored. Entries
 // point at metadata records and spellings the map owns; a map read from
 // packed form shares one record among all the words whose metadata is the
-// same (a few hundred records for some two hundred thousand words).
+// same (a few hundred records for some two hundred thousand words). Those
+// records leave out the word a word derives from, which nearly every derived
+// word has alone: the entry keeps it, and the word's own record is made the
+// first time its metadata is asked for (a copy per word would hold some
+// 80,000 records the size of a token's metadata, most never read).
 
 #include <algorithm>
 #include <cstdint>
@@ -34,25 +38,32 @@ struct StoredSpelling {
 };
 
 struct WordMapEntry {
-  const DictWordMetadata* metadata = nullptr;  // a record of the map's, perhaps shared
+  // A record of the map's, perhaps shared. Read it through the map's
+  // metadata_of: while `derived_from` is set, it may still be the shared
+  // record, without the derivation.
+  const DictWordMetadata* record = nullptr;
   StoredSpelling spelling;
   WordId id;  // the identity of the spelling, kept so it is hashed once
+  // The identity of the word this one derives from, when `record` was shared
+  // and left it out; 0 when `record` is the word's whole metadata.
+  std::uint64_t derived_from = 0;
 };
 
 class MutableDictionary {
  public:
-  MutableDictionary() = default;
+  MutableDictionary();
   // Entries point into the map's own storage, so a copy would point into
   // the original's; moving keeps the storage where it is.
   MutableDictionary(const MutableDictionary&) = delete;
   MutableDictionary& operator=(const MutableDictionary&) = delete;
-  MutableDictionary(MutableDictionary&&) = default;
-  MutableDictionary& operator=(MutableDictionary&&) = default;
+  MutableDictionary(MutableDictionary&&) noexcept;
+  MutableDictionary& operator=(MutableDictionary&&) noexcept;
+  ~MutableDictionary();
 
   void reserve(std::size_t n);
   std::size_t size() const { return entries_.size(); }
   // Metadata records held, at most one per entry.
-  std::size_t record_count() const { return records_.size(); }
+  std::size_t record_count() const;
   // Bytes of character storage the spellings take.
   std::size_t spelling_bytes() const { return spelling_bytes_; }
   // Entries in the map's own order: insertion order, or spelling order
@@ -61,6 +72,13 @@ class MutableDictionary {
 
   const WordMapEntry* find(WordId id) const;
   WordMapEntry* find(WordId id);
+
+  // An entry's whole metadata, its own record made on first use when the
+  // entry shares one; safe from several threads at once.
+  const DictWordMetadata* metadata_of(const WordMapEntry& entry) const;
+  // The entry's record as it stands: every field but `derived_from` is the
+  // word's. For reading many entries without making their own records.
+  const DictWordMetadata& record_of(const WordMapEntry& entry) const;
 
   // `word_map_insert`: adds the entry, or replaces the entry of the same
   // identity whole (spelling and metadata).
@@ -78,7 +96,8 @@ class MutableDictionary {
 
   // Replaces the map's entries whole with `entries`, kept in their order,
   // whose records and spellings were kept by this map (entries may share a
-  // record); false (the map left empty) when two share an identity.
+  // record, and then name their derivation in `derived_from`); false (the
+  // map left empty) when two share an identity.
   bool assign_entries(std::vector<WordMapEntry> entries);
 
   // Orders the entries by spelling (scalar value order), so that iteration
@@ -119,6 +138,11 @@ class MutableDictionary {
   std::size_t spelling_bytes_ = 0;
   // Set by assign_entries: a record may then belong to many entries.
   bool records_shared_ = false;
+  // The records made for entries that name their derivation, one per
+  // distinct pair of shared record and derivation.
+  struct DerivedRecords;
+  std::unique_ptr<DerivedRecords> derived_;
+  const DictWordMetadata* make_derived_record(const WordMapEntry& entry) const;
 };
 
 inline void word_map_insert(MutableDictionary& map, DictWordMetadata metadata, CharString spelling) {

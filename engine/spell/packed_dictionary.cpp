@@ -154,9 +154,10 @@ std::string pack_dictionary(const FstDictionary& dictionary, std::uint64_t sourc
   std::map<std::string, std::uint32_t> record_index;
   std::vector<std::uint32_t> entry_record;
   entry_record.reserve(entries.size());
+  const MutableDictionary& words = dictionary.word_map();
   for (const WordMapEntry& e : entries) {
     PackWriter one;
-    put_metadata(one, *e.metadata);
+    put_metadata(one, words.record_of(e));
     auto [it, added] = record_index.emplace(one.data(), static_cast<std::uint32_t>(record_index.size()));
     entry_record.push_back(it->second);
   }
@@ -173,8 +174,9 @@ std::string pack_dictionary(const FstDictionary& dictionary, std::uint64_t sourc
     const WordMapEntry& e = entries[i];
     w.u32(entry_record[i]);
     w.u64(e.id.hash);
-    w.u8(e.metadata->derived_from.has_value());
-    if (e.metadata->derived_from) w.u64(e.metadata->derived_from->hash);
+    const std::optional<WordId>& from = words.metadata_of(e)->derived_from;
+    w.u8(from.has_value());
+    if (from) w.u64(from->hash);
     w.text(e.spelling.to_utf8());
   }
   const FstMap& index = dictionary.index();
@@ -194,62 +196,14 @@ std::string pack_dictionary(const FstDictionary& dictionary, std::uint64_t sourc
   return w.data();
 }
 
-namespace {
-
-// The record of each pair of a packed record and a word derived from, some
-// 80,000 of them: open addressing over one array, since a node per pair took
-// longer than the rest of the load.
-class DerivedRecords {
- public:
-  // The pair's slot for its record, null until set.
-  const DictWordMetadata*& at(std::uint32_t record, std::uint64_t from) {
-    if (2 * (used_ + 1) > slots_.size()) grow();
-    Slot& slot = find(slots_, record, from);
-    if (!slot.metadata) {
-      slot.record = record;
-      slot.from = from;
-      ++used_;
-    }
-    return slot.metadata;
-  }
-
- private:
-  struct Slot {
-    std::uint64_t from = 0;
-    std::uint32_t record = 0;
-    const DictWordMetadata* metadata = nullptr;
-  };
-
-  static Slot& find(std::vector<Slot>& slots, std::uint32_t record, std::uint64_t from) {
-    const std::size_t mask = slots.size() - 1;
-    std::size_t at = static_cast<std::size_t>(((from ^ (std::uint64_t(record) << 40)) * 0x9E3779B97F4A7C15ull) >> 20);
-    for (;; at = (at + 1) & mask) {
-      Slot& slot = slots[at & mask];
-      if (!slot.metadata || (slot.from == from && slot.record == record)) return slot;
-    }
-  }
-
-  void grow() {
-    std::vector<Slot> bigger(slots_.empty() ? std::size_t(1) << 16 : 2 * slots_.size());
-    for (const Slot& slot : slots_)
-      if (slot.metadata) find(bigger, slot.record, slot.from) = slot;
-    slots_ = std::move(bigger);
-  }
-
-  std::vector<Slot> slots_;
-  std::size_t used_ = 0;
-};
-
-}  // namespace
-
 std::shared_ptr<const MutableDictionary> unpack_word_map(std::string_view packed, std::uint64_t source_digest) {
   PackReader r(packed);
   std::uint32_t record_count = 0, entry_count = 0;
   if (!read_header(r, source_digest, record_count, entry_count)) return nullptr;
   // Every record takes at least 17 bytes, every entry at least 17.
   if (record_count > packed.size() / 17 || entry_count > packed.size() / 17) return nullptr;
-  // The packed records first, then one record per distinct pair of a packed
-  // record and a word derived from: words of the same derivation share it.
+  // The packed records, shared; a derived word's entry names its derivation,
+  // and the map makes the word's own record when it is first asked for.
   auto words = std::make_shared<MutableDictionary>();
   std::vector<const DictWordMetadata*> records(record_count);
   for (const DictWordMetadata*& kept : records) {
@@ -257,7 +211,6 @@ std::shared_ptr<const MutableDictionary> unpack_word_map(std::string_view packed
     if (!get_metadata(r, m)) return nullptr;
     kept = words->keep_record(std::move(m));
   }
-  DerivedRecords derived_records;
   std::vector<WordMapEntry> entries;
   entries.reserve(entry_count);
   for (std::uint32_t i = 0; i < entry_count; ++i) {
@@ -268,16 +221,13 @@ std::shared_ptr<const MutableDictionary> unpack_word_map(std::string_view packed
     const std::string_view spelling = r.text();
     if (!r.ok() || record >= record_count) return nullptr;
     const DictWordMetadata* metadata = records[record];
-    if (derived) {
-      const DictWordMetadata*& shared = derived_records.at(record, from);
-      if (!shared) {
-        DictWordMetadata m = *records[record];
-        m.derived_from = WordId{from};
-        shared = words->keep_record(std::move(m));
-      }
-      metadata = shared;
+    if (derived && from == 0) {
+      // 0 means "none pending" in an entry, so this one gets its record now.
+      DictWordMetadata m = *metadata;
+      m.derived_from = WordId{from};
+      metadata = words->keep_record(std::move(m));
     }
-    entries.push_back(WordMapEntry{metadata, words->keep_spelling(spelling_of(spelling).view()), id});
+    entries.push_back(WordMapEntry{metadata, words->keep_spelling(spelling_of(spelling).view()), id, from});
   }
   if (!words->assign_entries(std::move(entries))) return nullptr;
   return words;

@@ -23,7 +23,7 @@ WordListEntry entry(std::string_view word, std::string_view flags) {
 const DictWordMetadata& at(const MutableDictionary& words, std::string_view w) {
   const WordMapEntry* e = words.find(word_id_of_str(w));
   if (!e) throw std::runtime_error("missing " + std::string(w));
-  return *e->metadata;
+  return *words.metadata_of(*e);
 }
 
 std::vector<std::string> spellings(const MutableDictionary& words) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "engine/spell/curated_word_map.h"
 #include "engine/spell/fst_dictionary.h"
@@ -116,6 +117,54 @@ TEST(WordMap, EntriesSharingARecordAnswerEachForItself) {
   EXPECT_EQ(moved.find(word_id_of_str("dogs"))->spelling.to_utf8(), "Dogs");
   EXPECT_FALSE(moved.word_metadata_str("hens")->derived_from.has_value());
   EXPECT_EQ(moved.word_metadata_str("hens")->noun->is_plural, true);
+}
+
+// Entries that share a record and name their derivation get their own
+// record when first asked for: once per pair of record and derivation, the
+// same one for threads that ask at once, and kept through an update.
+TEST(WordMap, DerivedEntriesMakeTheirOwnRecordOnFirstUse) {
+  MutableDictionary map;
+  DictWordMetadata plural;
+  plural.noun = NounData{.is_plural = true};
+  const DictWordMetadata* shared = map.keep_record(plural);
+  const struct {
+    std::string_view word, from;
+  } words[] = {{"cats", "cat"}, {"kittens", "cat"}, {"dogs", "dog"}, {"hens", ""}, {"geese", "goose"}};
+  std::vector<WordMapEntry> entries;
+  for (const auto& w : words)
+    entries.push_back({shared, map.keep_spelling(CharString(w.word).view()), word_id_of_str(w.word),
+                       w.from.empty() ? 0 : word_id_of_str(w.from).hash});
+  ASSERT_TRUE(map.assign_entries(std::move(entries)));
+  EXPECT_EQ(map.record_count(), 1u);
+  EXPECT_FALSE(map.record_of(*map.find(word_id_of_str("cats"))).derived_from.has_value());
+  EXPECT_EQ(map.record_of(*map.find(word_id_of_str("cats"))).noun->is_plural, true);
+
+  map.metadata_for_update(*map.find(word_id_of_str("geese"))).common = true;
+  const DictWordMetadata* geese = map.word_metadata_str("geese");
+  EXPECT_TRUE(geese->common);
+  EXPECT_EQ(geese->derived_from, word_id_of_str("goose"));
+
+  std::vector<std::vector<const DictWordMetadata*>> seen(8);
+  std::vector<std::thread> threads;
+  for (auto& mine : seen)
+    threads.emplace_back([&map, &words, &mine] {
+      for (const auto& w : words) mine.push_back(map.word_metadata_str(w.word));
+    });
+  for (std::thread& t : threads) t.join();
+  for (const auto& mine : seen) EXPECT_EQ(mine, seen.front());
+  for (std::size_t i = 0; i < std::size(words); ++i) {
+    const DictWordMetadata* m = seen.front()[i];
+    EXPECT_EQ(m->noun->is_plural, true) << words[i].word;
+    if (words[i].from.empty())
+      EXPECT_EQ(m, shared);
+    else
+      EXPECT_EQ(m->derived_from, word_id_of_str(words[i].from)) << words[i].word;
+  }
+  EXPECT_EQ(seen.front()[0], seen.front()[1]);  // both from "cat"
+  // The shared one, geese's own, one for "cat" and one for "dog".
+  EXPECT_EQ(map.record_count(), 4u);
+  MutableDictionary moved = std::move(map);
+  EXPECT_EQ(moved.word_metadata_str("dogs"), seen.front()[2]);
 }
 
 // Spellings are packed end to end in blocks; one longer than a block gets

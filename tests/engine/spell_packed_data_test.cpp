@@ -51,7 +51,7 @@ TEST(PackedDictionary, EqualsTheTextBuildOnEveryWord) {
     const WordMapEntry& got = packed->entries()[i];
     ASSERT_TRUE(got.spelling == want[i].spelling) << i << ": " << want[i].spelling.to_utf8();
     ASSERT_EQ(got.id, want[i].id) << want[i].spelling.to_utf8();
-    ASSERT_TRUE(*got.metadata == *want[i].metadata) << want[i].spelling.to_utf8();
+    ASSERT_TRUE(*packed->metadata_of(got) == *built->word_map().metadata_of(want[i])) << want[i].spelling.to_utf8();
     // Found by identity as the text build finds it.
     const WordMapEntry* found = packed->find(want[i].id);
     ASSERT_EQ(found, &got) << want[i].spelling.to_utf8();
@@ -90,13 +90,16 @@ TEST(PackedDictionary, RefusesDamagedOrForeignBytes) {
   const auto back = unpack_word_map(bytes, 42);
   ASSERT_NE(back, nullptr);
   ASSERT_EQ(back->size(), 4u);
+  // The three packed records; the derived words' own records are not made yet.
+  EXPECT_EQ(back->record_count(), 3u);
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_TRUE(back->entries()[i].spelling == dictionary->word_map().entries()[i].spelling);
-    EXPECT_TRUE(*back->entries()[i].metadata == *dictionary->word_map().entries()[i].metadata);
+    EXPECT_TRUE(*back->metadata_of(back->entries()[i]) ==
+                *dictionary->word_map().metadata_of(dictionary->word_map().entries()[i]));
   }
-  // Words of the same metadata, derivation included, share one record: the
-  // three packed records and one for the two words derived from "cat".
-  EXPECT_EQ(back->find(word_id_of_str("cats"))->metadata, back->find(word_id_of_str("caf\u00e9s"))->metadata);
+  // Words of the same metadata, derivation included, share one record: one
+  // more for the two words derived from "cat".
+  EXPECT_EQ(back->word_metadata_str("cats"), back->word_metadata_str("caf\u00e9s"));
   EXPECT_EQ(back->record_count(), 4u);
   FstMap index;
   ASSERT_TRUE(unpack_dictionary_index(bytes, 42, *back, index));

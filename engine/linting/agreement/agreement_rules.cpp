@@ -29,12 +29,15 @@ bool ends_folded(std::string_view text, std::string_view lower) {
 // needs, so that the patterns starting at a pronoun run only at those words.
 // Built once from the curated dictionary, whose data the documents carry.
 // Read straight from the word map's entries: each holds the metadata a lookup
-// of its spelling returns, without hashing every word again.
+// of its spelling returns, without hashing every word again (the pronoun data
+// is in the record, whose derivation is not needed here).
 WordSet pronoun_words_where(bool (*test)(const PronounData&)) {
   WordSet set;
   const std::shared_ptr<const MutableDictionary> words = curated_word_map();
-  for (const WordMapEntry& e : words->entries())
-    if (e.metadata->pronoun && test(*e.metadata->pronoun)) set.add_chars(e.spelling.view());
+  for (const WordMapEntry& e : words->entries()) {
+    const DictWordMetadata& m = words->record_of(e);
+    if (m.pronoun && test(*m.pronoun)) set.add_chars(e.spelling.view());
+  }
   return set;
 }
 
