@@ -77,16 +77,15 @@ std::atomic_ref<const DictWordMetadata*> record_slot(const WordMapEntry& entry) 
 }
 }  // namespace
 
-const DictWordMetadata* MutableDictionary::metadata_of(const WordMapEntry& entry) const {
-  if (!entry.derived_from) return entry.record;
-  const DictWordMetadata* record = record_slot(entry).load(std::memory_order_acquire);
-  // A shared record never holds a derivation, so one that does is the entry's own.
-  return record->derived_from ? record : make_derived_record(entry);
-}
-
 const DictWordMetadata& MutableDictionary::record_of(const WordMapEntry& entry) const {
   if (!entry.derived_from) return *entry.record;
   return *record_slot(entry).load(std::memory_order_acquire);
+}
+
+const DictWordMetadata* MutableDictionary::metadata_of(const WordMapEntry& entry) const {
+  const DictWordMetadata& record = record_of(entry);
+  // A shared record never holds a derivation, so one that does is the entry's own.
+  return !entry.derived_from || record.derived_from ? &record : make_derived_record(entry);
 }
 
 const DictWordMetadata* MutableDictionary::make_derived_record(const WordMapEntry& entry) const {
