@@ -73,13 +73,7 @@ void unit_shape_append(Tokens tokens, uint64_t unit_start, size_t first_index, s
   }
 }
 
-UnitCache::UnitCache(size_t capacity) : capacity_(std::min<size_t>(capacity, kNone - 1)) {
-  if (capacity_ == 0) return;
-  size_t slots = 4;
-  while (slots < capacity_ * 2) slots *= 2;  // at most half full
-  index_.assign(slots, Slot{});
-  entries_.reserve(capacity_);
-}
+UnitCache::UnitCache(size_t capacity) : capacity_(std::min<size_t>(capacity, kNone - 1)) {}
 
 size_t UnitCache::home(const UnitCacheKey& key) const {
   const uint64_t h = key.content ^ (key.config * 0x9E3779B97F4A7C15ull);
@@ -155,6 +149,15 @@ CachedUnit& UnitCache::insert_empty(const UnitCacheKey& key) {
     // Nothing is kept: the caller fills a scratch entry.
     discarded_ = CachedUnit{};
     return discarded_;
+  }
+  if (index_.empty()) {
+    // Sized on first use: a group nested in another, or one that never
+    // checks a unit of this kind, holds nothing. Once sized, neither grows,
+    // so a returned entry stays where it is.
+    size_t slots = 4;
+    while (slots < capacity_ * 2) slots *= 2;  // at most half full
+    index_.assign(slots, Slot{});
+    entries_.reserve(capacity_);
   }
   const size_t slot = probe(key);
   uint32_t e = 0;
