@@ -22,7 +22,10 @@
 //     page_start_to_restored_shell_frame: to the start of that frame (the
 //     first figure also holds whatever task the page runs before the one
 //     after the frame); page_start_to_window_mapped: to its window being
-//     mapped (seen through xdotool), and the first figure over it.
+//     mapped (seen through xdotool), and the first figure over it;
+//     page_start_to_navigation_start: to the start of the page's navigation
+//     in the web process (performance.timeOrigin), before which nothing of
+//     the page can run, and that over the mapping.
 // Run: make the app (build/tests/mossquill, the build with test seams, whose
 // scripted dialogs the benchmark uses; or BUILD=<dir>), then
 //   xvfb-run -a node bench/page/run.mjs        (or: npm run bench-page)
@@ -355,6 +358,10 @@ try {
       console.log(`page_start_to_window_mapped: ${map.toFixed(0)} ms`);
       console.log(`page_restored_shell_over_window_mapped: ${(painted / map).toFixed(2)} x`);
     }
+    const navigation = Math.max(0, (await h.js(app, 'return performance.timeOrigin;')) - started);
+    console.log(`page_start_to_navigation_start: ${navigation.toFixed(0)} ms`);
+    if (mapped !== null)
+      console.log(`page_navigation_start_over_window_mapped: ${(navigation / Math.max(1, mapped - started)).toFixed(2)} x`);
     if (PROFILE) {
       // Where the start's time goes: the page's own timeline, from the process's start.
       const timeline = await h.js(app, `const n = performance.getEntriesByType('navigation')[0];

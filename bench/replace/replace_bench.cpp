@@ -6,10 +6,18 @@
 // word and its replacement swap every round, so both histories grow as a
 // writer's would. Peak memory is that of a fresh process doing one plan and
 // apply, above an idle one's.
+// A third copy takes the same turns with only the file system's part of an
+// atomic replace of every document: read it, write the new text to a
+// temporary beside it, one flush of the file system, then rename it over
+// the document (which frees the replaced file), on four threads. No
+// matching and no history: no replace that keeps each document whole and
+// flushed can take less, so its ratio over sed + git is the lowest that
+// ratio can be on this disk.
 // Prints "name: value unit" lines.
 //
 // usage: bench-replace [folder-parent [document-bytes]]   (default /var/tmp, 10240; not tmpfs)
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +26,9 @@
 #include <fstream>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -142,6 +152,72 @@ std::pair<double, double> peer(const fs::path& folder, int round) {
   return {sed_ms, ms_since(start)};
 }
 
+// Runs work(i) for every document on four threads.
+template <class Work>
+void on_four_threads(Work work) {
+  std::atomic<int> next{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int d; (d = next++) < kDocuments;) work(d);
+    });
+  for (std::thread& thread : threads) thread.join();
+}
+
+bool read_whole(const fs::path& path, std::string& out) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  bool ok = ::fstat(fd, &info) == 0;
+  out.resize(ok ? static_cast<std::size_t>(info.st_size) : 0);
+  for (std::size_t at = 0; ok && at < out.size();) {
+    const ssize_t n = ::read(fd, out.data() + at, out.size() - at);
+    ok = n > 0;
+    at += ok ? static_cast<std::size_t>(n) : 0;
+  }
+  ::close(fd);
+  return ok;
+}
+
+bool write_whole(const fs::path& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (std::size_t at = 0; ok && at < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+    ok = n > 0;
+    at += ok ? static_cast<std::size_t>(n) : 0;
+  }
+  return ::close(fd) == 0 && ok;
+}
+
+// The file system's part of replacing the round's word in every document.
+double file_system_floor(const fs::path& folder, int round) {
+  const std::string find = kWords[round % 2], with = kWords[(round + 1) % 2];
+  std::atomic<bool> failed{false};
+  const auto start = Clock::now();
+  on_four_threads([&](int d) {
+    const fs::path path = folder / document_name(d);
+    std::string text;
+    const std::size_t at = read_whole(path, text) ? text.find(find) : std::string::npos;
+    if (at == std::string::npos || !write_whole(path.string() + ".floor", text.replace(at, find.size(), with)))
+      failed = true;
+  });
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0 || ::syncfs(dir) != 0) failed = true;
+  on_four_threads([&](int d) {
+    const fs::path path = folder / document_name(d);
+    if (::rename((path.string() + ".floor").c_str(), path.c_str()) != 0) failed = true;
+  });
+  const double took = ms_since(start);
+  if (dir >= 0) ::close(dir);
+  if (failed) {
+    std::fprintf(stderr, "the file system's part of a replace failed\n");
+    std::exit(1);
+  }
+  return took;
+}
+
 long own_peak_kib() {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -167,8 +243,10 @@ int main(int argc, char** argv) {
   const fs::path root = base;
   const fs::path mine = root / "mossquill";
   const fs::path theirs = root / "git";
+  const fs::path bare = root / "file-system";
   generate(mine, bytes);
   generate(theirs, bytes);
+  generate(bare, bytes);
   run({"git", "init", "-q"}, theirs);
   run({"git", "add", "-A"}, theirs);
   run({"git", "-c", "user.name=Bench", "-c", "user.email=bench@example.invalid", "commit", "-q", "-m", "start"},
@@ -178,8 +256,9 @@ int main(int argc, char** argv) {
   int round = 0;
   ours(mine, round);
   peer(theirs, round);
+  file_system_floor(bare, round);
   ++round;
-  std::vector<double> plans, applies, totals, seds, seds_git;
+  std::vector<double> plans, applies, totals, seds, seds_git, floors;
   for (int r = 0; r < kRounds; ++r, ++round) {
     const auto [plan, apply] = ours(mine, round);
     plans.push_back(plan);
@@ -188,6 +267,7 @@ int main(int argc, char** argv) {
     const auto [sed, sed_git] = peer(theirs, round);
     seds.push_back(sed);
     seds_git.push_back(sed_git);
+    floors.push_back(file_system_floor(bare, round));
   }
   const long idle = child_peak_kib({"--peak-of", "idle", mine.string(), "0"});
   const long peak = child_peak_kib({"--peak-of", "apply", mine.string(), std::to_string(round)});
@@ -201,6 +281,9 @@ int main(int argc, char** argv) {
   report("sed_i_git_add_commit_ms", median(seds_git), "ms");
   report("replace_over_sed_i", median(totals) / median(seds), "x");
   report("replace_over_sed_i_git_add_commit", median(totals) / median(seds_git), "x");
+  report("replace_file_system_floor_ms", median(floors), "ms");
+  report("replace_file_system_floor_over_sed_i_git_add_commit", median(floors) / median(seds_git), "x");
+  report("replace_over_file_system_floor", median(totals) / median(floors), "x");
   report("replace_plan_and_apply_peak_memory", static_cast<double>(peak - idle) / 1024.0, "MiB");
   report("replace_plan_and_apply_peak_rss", static_cast<double>(peak) / 1024.0, "MiB");
 
