@@ -9,10 +9,10 @@
 // A third copy takes the same turns with only the file system's part of an
 // atomic replace of every document: read it, write the new text to a
 // temporary beside it, one flush of the file system, then rename it over
-// the document (which frees the replaced file), on four threads. No
-// matching and no history: no replace that keeps each document whole and
-// flushed can take less, so its ratio over sed + git is the lowest that
-// ratio can be on this disk.
+// the document (which frees the replaced file), on as many threads as apply
+// reads with. No matching and no history: no replace that keeps each
+// document whole and flushed can take less, so its ratio over sed + git is
+// the lowest that ratio can be on this disk.
 // Prints "name: value unit" lines.
 //
 // usage: bench-replace [folder-parent [document-bytes]]   (default /var/tmp, 10240; not tmpfs)
@@ -28,11 +28,11 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "../measures.h"
+#include "replace/in_parallel.h"
 #include "replace/replace.h"
 
 extern char** environ;
@@ -152,18 +152,6 @@ std::pair<double, double> peer(const fs::path& folder, int round) {
   return {sed_ms, ms_since(start)};
 }
 
-// Runs work(i) for every document on four threads.
-template <class Work>
-void on_four_threads(Work work) {
-  std::atomic<int> next{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t)
-    threads.emplace_back([&] {
-      for (int d; (d = next++) < kDocuments;) work(d);
-    });
-  for (std::thread& thread : threads) thread.join();
-}
-
 bool read_whole(const fs::path& path, std::string& out) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -196,8 +184,8 @@ double file_system_floor(const fs::path& folder, int round) {
   const std::string find = kWords[round % 2], with = kWords[(round + 1) % 2];
   std::atomic<bool> failed{false};
   const auto start = Clock::now();
-  on_four_threads([&](int d) {
-    const fs::path path = folder / document_name(d);
+  mq::replace::for_each_in_parallel(kDocuments, [&](std::size_t d) {
+    const fs::path path = folder / document_name(static_cast<int>(d));
     std::string text;
     const std::size_t at = read_whole(path, text) ? text.find(find) : std::string::npos;
     if (at == std::string::npos || !write_whole(path.string() + ".floor", text.replace(at, find.size(), with)))
@@ -205,8 +193,8 @@ double file_system_floor(const fs::path& folder, int round) {
   });
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0 || ::syncfs(dir) != 0) failed = true;
-  on_four_threads([&](int d) {
-    const fs::path path = folder / document_name(d);
+  mq::replace::for_each_in_parallel(kDocuments, [&](std::size_t d) {
+    const fs::path path = folder / document_name(static_cast<int>(d));
     if (::rename((path.string() + ".floor").c_str(), path.c_str()) != 0) failed = true;
   });
   const double took = ms_since(start);
