@@ -87,6 +87,18 @@ describe('palette modes', () => {
     expect(commands.length).toBeGreaterThan(0);
   });
 
+  it.each([
+    ['03 draft', ['03 Draft-restored.md', '03 Draft.md'], '03 Draft.md'],
+    ['03 DRAFT.md', ['03 Draft-restored.md', '03 Draft.md'], '03 Draft.md'],
+    ['notes', ['Notes and more.md', 'old/notes.md'], 'old/notes.md'],
+  ])('the document named %j exactly comes first', (query, docs, first) => {
+    setDocumentList(docs);
+    openPalette();
+    typeInto(query);
+    expect(labels()[0]).toBe(first);
+    expect(document.querySelector('.palette-item.selected')!.textContent).toBe(first);
+  });
+
   it('offers no create item for a name that exists in another letter case', () => {
     setDocumentList(['chapter.md']);
     openPalette();

@@ -7,6 +7,17 @@ export function orderedDocuments(documents: readonly string[], recent: readonly 
   return [...first, ...documents.filter((n) => !seen.has(n))];
 }
 
+// The fuzzy ranking can put a longer name above the one typed in full
+// ("03 Draft-restored.md" over "03 Draft.md"); a document whose name, or the
+// name of its last folder component, is the query itself (ignoring case and
+// ".md") comes first, so Enter opens what was typed.
+export function exactNamesFirst(files: readonly string[], query: string): string[] {
+  const bare = (name: string) => name.replace(/\.md$/i, '').toLowerCase();
+  const q = bare(query.trim());
+  const exact = (name: string) => bare(name) === q || bare(name.slice(name.lastIndexOf('/') + 1)) === q;
+  return [...files.filter(exact), ...files.filter((f) => !exact(f))];
+}
+
 export interface SearchHitRange {
   from: number;
   to: number;

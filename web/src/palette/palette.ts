@@ -15,7 +15,7 @@ import { reasonOf } from '../native/failure';
 import { isWired, slot, use } from '../foundation/registry';
 import { buildCatalogue, type CommandEntry } from './catalogue';
 import { paletteHooks } from './command-hooks';
-import { findSearchMatch, orderedDocuments, outlineOf, withoutShortcut, type SearchHit } from './ordering';
+import { exactNamesFirst, findSearchMatch, orderedDocuments, outlineOf, withoutShortcut, type SearchHit } from './ordering';
 
 export type PaletteItemType =
   | 'file' | 'create' | 'command' | 'search_match'
@@ -328,7 +328,7 @@ function renderDocuments(query: string): void {
     draw(parts);
     return;
   }
-  const files = appState.documentIndex.search(query).map((r) => r.item);
+  const files = exactNamesFirst(appState.documentIndex.search(query).map((r) => r.item), query);
   const lower = query.toLowerCase();
   const commands = lower.length >= 2 ? matchingCommands(query).slice(0, 6) : [];
   const exact = commands.find((c) => withoutShortcut(c.name).toLowerCase() === lower || c.name.toLowerCase() === lower);
