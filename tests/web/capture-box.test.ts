@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { EditorView } from '@codemirror/view';
 import { deliverEvent } from '../../web/src/native/transport';
 import { createPane, mirrorActivePane } from '../../web/src/panes/panes';
@@ -120,6 +120,11 @@ describe('opening and keys', () => {
 });
 
 describe('saving a capture', () => {
+  // The capture's heading is read from the clock; a fixed one keeps a turning minute out of the comparison.
+  const NOW = new Date(2026, 2, 1, 9, 41, 30);
+  beforeEach(() => { vi.useFakeTimers({ toFake: ['Date'], now: NOW }); });
+  afterEach(() => { vi.useRealTimers(); });
+
   it('refuses a note of only spaces without a call', async () => {
     openQuickCapture();
     note().value = '   ';
@@ -138,7 +143,7 @@ describe('saving a capture', () => {
     await settle(20);
     const args = callsOf('append_quick_capture')[0].args as { content: string; capturedAt: string };
     expect(args.content).toBe('idea');
-    expect(args.capturedAt).toBe(new Date().toLocaleString(undefined, { dateStyle: 'medium', timeStyle: 'short' }));
+    expect(args.capturedAt).toBe(NOW.toLocaleString(undefined, { dateStyle: 'medium', timeStyle: 'short' }));
     expect(disk.get(CAPTURE)!.content).toBe(`## ${args.capturedAt}\n\nidea\n`);
     expect(appState.documentList).toEqual(['a.md', CAPTURE]);
     expect(knownRevision(CAPTURE)).toBe(disk.get(CAPTURE)!.revision);

@@ -10,8 +10,15 @@ function words(text: string): number {
   return text.split(/\s+/).filter((w) => w !== '').length;
 }
 
-beforeEach(() => freshShell());
-afterEach(() => vi.restoreAllMocks());
+// The day's net words are kept per calendar day: a fixed clock keeps midnight out of the comparison.
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ['Date'], now: new Date(2026, 5, 15, 23, 59, 59) });
+  freshShell();
+});
+afterEach(() => {
+  vi.restoreAllMocks();
+  vi.useRealTimers();
+});
 
 describe('word counts while typing', () => {
   // [from, to, insert]: keys inside a word, a space, a new word, deletions and a paste.
