@@ -269,6 +269,15 @@ describe('the palette question', () => {
     expect([...results().querySelectorAll('.palette-item')].map((e) => e.textContent).slice(0, 2)).toEqual(['q5', 'q11']);
   });
 
+  it('shows a provider failure shortened, without its JSON body', async () => {
+    useAi({ provider: 'openai', baseUrl: 'https://api.example.test', model: 'gpt-test' });
+    answer = async () => { throw { kind: 'http_status', status: 500, message: '{"error":{"message":"internal boom"}}' }; };
+    await openPane('a.md', 'Text.');
+    ask('Anything?');
+    await until(() => results().querySelector('.palette-item.error') !== null, 'the error');
+    expect(results().querySelector('.palette-item.error')!.textContent).toBe('Request failed: internal boom');
+  });
+
   it('with AI off says so and sends nothing', async () => {
     useAi({ provider: 'disabled', baseUrl: '', model: '' });
     await openPane('a.md', 'Text.');

@@ -21,6 +21,7 @@ import {
 } from '../palette/palette';
 import { appReferenceText } from '../help/reference-data';
 import { type AiConfig, CONSENT_DESCRIPTIONS, chatCompletion, loadAiConfig, requestAiConsent } from './client';
+import { shortenErrorMessage } from './sounding-board-controls';
 
 const HISTORY_KEY = 'ai_history';
 const HISTORY_SIZE = 10;
@@ -301,7 +302,7 @@ async function ask(question: string): Promise<void> {
       addPersistentMessage('The document changed while AI was working. Request a new suggestion.');
       request.results?.replaceChildren(paletteEmptyItem('The document changed. Ask again for a current answer.', 'error'));
     } else {
-      request.results?.replaceChildren(paletteEmptyItem(`Error: ${message}`, 'error'));
+      request.results?.replaceChildren(paletteEmptyItem(shortenErrorMessage(message), 'error'));
     }
     return;
   }
