@@ -123,6 +123,18 @@ TEST(ModifierForms, TheExamplesOfEachRule) {
       {"pages 0-9", {"-"}, {"\u2013"}},
       {"ISO - 8859-1", {"-"}, {"\u2013"}},
       {"certified to FIPS 151-2, ISO 8859-1 and IEEE Standard 1003.1-1990, in Copyright 1996-2021", {"-"}, {"\u2013"}},
+      // a label or a name before the pair numbers one item, alone or in a
+      // list of them; years, a plural noun or a month before it still make
+      // a range, as does a capital that opens the sentence
+      {"see Figure 3-2 and Table 4-1, then Example 2-7 in section 12-3", {}, {}},
+      {"Figures 3-2 and 3-4, Tables 4-1, 4-2, and 4-3, Listings 5-1 through 5-3", {}, {}},
+      {"a Boeing 737-800 jet", {}, {}},
+      {"read pages 5-10 of it", {"-"}, {"\u2013"}},
+      {"in 1990-1995 we ran 5-10 meters", {"-", "-"}, {"\u2013"}},
+      {"the Great War 1914-1918", {"-"}, {"\u2013"}},
+      {"Open June 5-10. Pages 3-4 are torn.", {"-", "-"}, {"\u2013"}},
+      {"sections 12-14, 15-16", {"-", "-"}, {"\u2013"}},
+      {"Figures 3-5 show it", {"-"}, {"\u2013"}},
       // Addicting
       {"an addicting game", {"addicting"}, {"addictive"}},
       {"it is addicting.", {"addicting"}, {"addictive"}},

@@ -6,6 +6,8 @@
 #include "engine/expr/fixed_phrase.h"
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"
+#include "engine/expr/steps.h"
+#include "engine/lexing/char_class.h"
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/modal_verbs.h"
 #include "engine/linting/kit/token_searches.h"
@@ -231,10 +233,164 @@ bool is_dash_like(const Token& t) {
          t.kind.is_punctuation_kind(PunctuationKind::Hyphen);
 }
 
+// Words that name a numbered part of a text or a series: "Figure 3-2",
+// "Table 4-1", "section 12-3" number one item within a chapter, no range.
+// The plural labels a range as often as a list, so it counts only before a
+// list of such numbers ("Figures 3-2 and 3-4").
+bool label_word(Chars word, bool plural) {
+  static const WordList singular{"algorithm", "appendix", "chapter", "diagram", "eq",      "equation", "example",
+                                 "exercise",  "exhibit",  "fig",     "figure",  "listing", "plate",    "problem",
+                                 "program",   "sec",      "section", "table",   "theorem", "lemma",    "definition"};
+  static const WordList plurals{"algorithms", "appendices", "chapters", "diagrams",   "equations",
+                                "examples",   "exercises",  "exhibits", "figs",       "figures",
+                                "listings",   "plates",     "problems", "programs",   "sections",
+                                "tables",     "theorems",   "lemmas",   "definitions"};
+  return plural ? plurals.has_folded(word) : singular.has_folded(word);
+}
+
+bool calendar_word(Chars word) {
+  static const WordList names{"monday",  "tuesday",   "wednesday", "thursday", "friday",  "saturday", "sunday",
+                              "january", "february",  "march",     "april",    "may",     "june",     "july",
+                              "august",  "september", "october",   "november", "december"};
+  return names.has_folded(word);
+}
+
+// Where a sentence may begin: only spaces back to the text's start, a line's
+// start, a closing mark or an opening quote.
+bool opens_sentence(Chars source, size_t at) {
+  while (at > 0 && source[at - 1] == U' ') --at;
+  if (at == 0) return true;
+  const char32_t c = source[at - 1];
+  return c == U'\n' || c == U'.' || c == U'!' || c == U'?' || c == U':' || c == U'"' || c == U'\u201C' || c == U'(' ||
+         c == U'#' || c == U'*' || c == U'>';
+}
+
+// A word with a capital first and small letters after it, inside a
+// sentence, other than a day or a month: a name ("Boeing 737-800").
+bool capitalised_name(Chars source, size_t at, Chars w) {
+  if (w.size() < 2 || !is_upper_letter(w[0]) || !std::any_of(w.begin() + 1, w.end(), is_lowercase)) return false;
+  return !calendar_word(w) && !opens_sentence(source, at);
+}
+
+// "1914-1918", "1990-95": years, a range whatever word comes before them.
+bool year_pair(Chars start, Chars end) {
+  const auto digits = [](Chars c) {
+    return std::all_of(c.begin(), c.end(), [](char32_t d) { return d >= U'0' && d <= U'9'; });
+  };
+  return start.size() == 4 && digits(start) && (start[0] == U'1' || start[0] == U'2') && digits(end) &&
+         (end.size() == 4 || end.size() == 2);
+}
+
+bool digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool dash_char(char32_t c) { return c == U'-' || c == U'\u2013' || c == U'\u2014'; }
+
+bool list_joiner(Chars w) {
+  static const WordList joiners{"and", "or", "to", "through"};
+  return joiners.has_folded(w);
+}
+
+// The text reads as a list of labels: the chunks of a text end at commas,
+// so the list ("Tables 4-1, 4-2, and 4-3") is read from its characters.
+// Each member is a pair whose first number is the match's own: the items of
+// one chapter share it ("3-2 and 3-4"), where a list of ranges seldom does.
+class LabelList {
+ public:
+  LabelList(Chars source, Chars first) : source_(source), first_(first) {}
+
+  // After the pair ending at `at`: ", 3-4", " and 3-4", ", and 3-4".
+  bool continues_after(size_t at) const {
+    size_t i = at;
+    bool joined = false;
+    if (i < source_.size() && source_[i] == U',') ++i, joined = true;
+    i = spaces_after(i);
+    const size_t word_end = letters_after(i);
+    if (word_end > i && list_joiner(source_.subspan(i, word_end - i))) i = spaces_after(word_end), joined = true;
+    return joined && pair_after(i);
+  }
+
+  // The start of the member before the pair at `at`, when a joiner or a
+  // comma comes between them.
+  std::optional<size_t> member_before(size_t at) const {
+    size_t i = spaces_before(at);
+    const size_t word_start = letters_before(i);
+    bool joined = false;
+    if (word_start < i && list_joiner(source_.subspan(word_start, i - word_start)))
+      i = spaces_before(word_start), joined = true;
+    if (i > 0 && source_[i - 1] == U',') i = spaces_before(i - 1), joined = true;
+    if (!joined) return std::nullopt;
+    // digits, a dash, the first number
+    size_t j = i;
+    while (j > 0 && digit(source_[j - 1])) --j;
+    if (j == i || j == 0 || !dash_char(source_[j - 1])) return std::nullopt;
+    const size_t first_end = j - 1;
+    size_t k = first_end;
+    while (k > 0 && digit(source_[k - 1])) --k;
+    if (!same_first(k, first_end)) return std::nullopt;
+    if (k > 0 && (is_alphanumeric(source_[k - 1]) || dash_char(source_[k - 1]))) return std::nullopt;
+    return k;
+  }
+
+ private:
+  size_t spaces_after(size_t i) const {
+    while (i < source_.size() && source_[i] == U' ') ++i;
+    return i;
+  }
+  size_t spaces_before(size_t i) const {
+    while (i > 0 && source_[i - 1] == U' ') --i;
+    return i;
+  }
+  size_t letters_after(size_t i) const {
+    while (i < source_.size() && is_alphabetic(source_[i])) ++i;
+    return i;
+  }
+  size_t letters_before(size_t i) const {
+    while (i > 0 && is_alphabetic(source_[i - 1])) --i;
+    return i;
+  }
+  bool same_first(size_t start, size_t end) const {
+    return end - start == first_.size() && std::equal(first_.begin(), first_.end(), source_.begin() + start);
+  }
+  bool pair_after(size_t i) const {
+    size_t j = i;
+    while (j < source_.size() && digit(source_[j])) ++j;
+    if (!same_first(i, j) || j >= source_.size() || !dash_char(source_[j])) return false;
+    return j + 1 < source_.size() && digit(source_[j + 1]);
+  }
+
+  Chars source_;
+  Chars first_;
+};
+
+// Whether the pair names a labelled item ("see Figure 3-2", "Boeing 737-800"),
+// directly or as a member of a list of them ("Tables 4-1, 4-2 and 4-3").
+bool labelled_number(const Match& m) {
+  const Chars source = m.source;
+  const LabelList list(source, m.text(0));
+  const bool years = year_pair(m.text(0), m.text(2));
+  bool in_list = list.continues_after(m[2].span.end);
+  size_t at = m[0].span.start;
+  for (int members = 0; members < 16; ++members) {
+    // The word before the member, one space between.
+    if (at >= 2 && source[at - 1] == U' ' && is_alphabetic(source[at - 2])) {
+      size_t start = at - 1;
+      while (start > 0 && is_alphabetic(source[start - 1])) --start;
+      const Chars w = source.subspan(start, at - 1 - start);
+      if (label_word(w, false) || (in_list && label_word(w, true))) return true;
+      if (members == 0 && !years && capitalised_name(source, start, w)) return true;
+    }
+    const std::optional<size_t> before = list.member_before(at);
+    if (!before) return false;
+    at = *before;
+    in_list = true;
+  }
+  return false;
+}
+
 std::optional<Lint> numeric_range_body(const Match& m) {
   const Tokens before = m.before();
   const Tokens after = m.after();
   if (after.size() >= 2 && is_dash_like(after[0]) && after[1].kind.is_number()) return std::nullopt;
+  if (labelled_number(m)) return std::nullopt;
   // "555-0142", "4-07": a number written with a leading zero is a code or a
   // phone number's part, never the end of a range.
   const Chars end = m.text(2);
