@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/linting/compounds/compound_nouns.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
@@ -74,10 +75,28 @@ TEST(CompoundNouns, TheExamplesOfTheRule) {
       {"a b room cat", {}, {}},
       {"it may be done", {}, {}},
       {"a short list cat", {}, {}},
-      {"the Bath Room cat", {"Bath Room"}, {"BathRoom"}},
-      {"my Note Book", {"Note Book"}, {"NoteBook"}},
   };
   expect_rule_cases(group, cases, &compound_document);
+}
+
+// On prose as the grammar check reads it: words of a name or label and a
+// noun phrase followed by its verb are not compounds written apart; the
+// compounds a writer split stay found.
+TEST(CompoundNouns, NamesAndPhraseEdgesInProse) {
+  LintGroup group = group_of_rows(compound_nouns_rows());
+  const RuleCase cases[] = {
+      {"Flip the Night Light switch to dim the room.", {}, {}},
+      {"the Bath Room cat", {}, {}},
+      {"Open my Note Book and read.", {}, {}},
+      {"One day break free from the routine.", {}, {}},
+      {"Each day break the old habits.", {}, {}},
+      {"We cleaned the bath room yesterday.", {"bath room"}, {"bathroom"}},
+      {"Bath room is upstairs.", {"Bath room"}, {"Bathroom"}},
+      {"She left her note book on the train.", {"note book"}, {"notebook"}},
+      {"The day break came slowly.", {"day break"}, {"daybreak"}},
+      {"THE BATH ROOM IS WET.", {"BATH ROOM"}, {"BATHROOM"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 TEST(CompoundNouns, LintShapes) {

@@ -1,5 +1,6 @@
 #include "engine/linting/compounds/compound_nouns.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/base/case_mapping.h"
@@ -9,7 +10,9 @@
 #include "engine/expr/sequence_expr.h"
 #include "engine/expr/steps.h"
 #include "engine/linting/kit/composite_rules.h"
+#include "engine/lexing/char_class.h"
 #include "engine/linting/kit/match_rules.h"
+#include "engine/linting/kit/token_searches.h"
 #include "engine/base/utf8.h"
 
 namespace parsel {
@@ -31,7 +34,8 @@ class CompoundNounPart final : public ExprLinter {
     expr_ = std::make_unique<AllOfExpr>(std::move(members));
   }
   const Expr& expr() const override { return *expr_; }
-  std::optional<Lint> match_to_lint(Tokens m, Chars source) const override;
+  std::optional<Lint> match_to_lint_with_context(Tokens m, Chars source,
+                                                 std::optional<LintContext> context) const override;
   std::string_view description() const override { return kCompoundNounsDescription; }
 
  private:
@@ -77,7 +81,33 @@ class CompoundNounPart final : public ExprLinter {
   ExprBox expr_;
 };
 
-std::optional<Lint> CompoundNounPart::match_to_lint(Tokens m, Chars source) const {
+// A word written with a capital and then small letters ("Night", "Light"):
+// inside a sentence it is a word of a name or an interface label ("the Night
+// Light switch"), not a common noun. A word in capitals only is emphasis.
+bool title_capitalised(Chars word) {
+  if (word.empty() || !is_upper_letter(word[0])) return false;
+  return std::any_of(word.begin() + 1, word.end(), [](char32_t c) { return is_lowercase(c); });
+}
+
+bool reads_as_name(const Token& first, const Token& second, bool first_opens_unit, Chars source) {
+  if (title_capitalised(token_chars(second, source))) return true;
+  return !first_opens_unit && title_capitalised(token_chars(first, source));
+}
+
+// The second part followed by what a verb takes, a determiner, a pronoun or
+// an adjective, is the verb of the clause after a noun phrase ("One day
+// break free", "each day light the fire"), not the end of a compound.
+bool second_part_is_verb(const Token& second, const Token* next) {
+  const DictWordMetadata* part = meta(second);
+  if (!part || !part->verb || !next || !next->kind.is_word()) return false;
+  const DictWordMetadata* n = meta(*next);
+  if (!n) return false;
+  if (n->pos_tag) return *n->pos_tag == UPOS::DET || *n->pos_tag == UPOS::PRON || *n->pos_tag == UPOS::ADJ;
+  return n->determiner || n->pronoun;
+}
+
+std::optional<Lint> CompoundNounPart::match_to_lint_with_context(Tokens m, Chars source,
+                                                                 std::optional<LintContext> context) const {
   if (m.size() != 5) return std::nullopt;
   const Chars first = token_chars(m[0], source);
   if (place_ == Place::AfterDeterminerOrAdjective && word_reads(m[0], source, "that")) return std::nullopt;
@@ -87,6 +117,10 @@ std::optional<Lint> CompoundNounPart::match_to_lint(Tokens m, Chars source) cons
     if (lower == "let's" || lower == "that's") return std::nullopt;
   }
   const size_t a = place_ == Place::BeforeAuxiliaryVerb ? 0 : 2;
+  const bool opens_unit = a == 0 && !preceding_word(context);
+  if (reads_as_name(m[a], m[a + 2], opens_unit, source)) return std::nullopt;
+  if (place_ != Place::BeforeAuxiliaryVerb && second_part_is_verb(m[a + 2], following_word(context)))
+    return std::nullopt;
   // An auxiliary verb opens a verb phrase, not a compound ("may be done",
   // "must be thinking").
   const DictWordMetadata* first_part = meta(m[a]);
