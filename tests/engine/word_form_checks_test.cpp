@@ -5,6 +5,7 @@
 
 #include "engine/document/engine_services.h"
 #include "engine/linting/word_forms/word_form_checks.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/small_dictionary.h"
@@ -112,6 +113,22 @@ TEST(WordFormChecks, TheExamplesOfEachRule) {
       {"thes pace", {}, {}},
   };
   expect_rule_cases(group, cases, &forms_document);
+}
+
+// "to" before a participle that describes a noun is the preposition; the
+// verb after an infinitive's "to" is still put in its base form.
+TEST(WordFormChecks, ParticipleAfterPrepositionTo) {
+  LintGroup group = group_of_rows(word_form_checks_rows(), RuleInputs{curated_dictionary(), DialectFlags::AMERICAN});
+  const RuleCase cases[] = {
+      {"This section will refer you to related topics.", {}, {}},
+      {"You can send it to connected devices.", {}, {}},
+      {"Files are sent to connected external drives.", {}, {}},
+      {"The change applies to related settings and to connected accounts.", {}, {}},
+      {"I want to decided now.", {"to decided"}, {"to decide"}},
+      {"We plan to decided it today.", {"to decided"}, {"to decide"}},
+      {"They chose to related the story.", {"to related"}, {"to relate"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 // Title case and the stored letter case come from the curated dictionary.

@@ -129,7 +129,7 @@ class InflectedVerbAfterTo final : public Linter {
         lints.push_back(lint_of(Span{tokens[i].span.start, tokens[i + 2].span.end}, LintKind::WordChoice, 127,
                                 "The base form of the verb is needed here.", {Suggestion::replace_with(text)}));
       };
-      if (text_ends_with_exact(verb, U"ed")) {
+      if (text_ends_with_exact(verb, U"ed") && !modifies_following_noun(tokens, i + 2)) {
         const Chars stem = verb.first(verb.size() - 2);
         if (verb_like(stem) && word_before_to_allows(tokens, i, source)) report(stem);
         const Chars stem_d = verb.first(verb.size() - 1);
@@ -152,6 +152,25 @@ class InflectedVerbAfterTo final : public Linter {
   bool verb_like(Chars stem) const {
     const DictWordMetadata* m = dictionary_->word_metadata(stem);
     return m && m->verb && !m->noun;
+  }
+  // A participle before a noun describes it, and "to" is then the
+  // preposition: "refer you to related topics", "send it to connected
+  // devices". An adjective may stand between ("to connected external
+  // drives").
+  static bool modifies_following_noun(Tokens tokens, size_t participle) {
+    const auto word_at = [&](size_t k) -> const DictWordMetadata* {
+      if (k + 1 >= tokens.size() || !tokens[k].kind.is_whitespace() || !tokens[k + 1].kind.is_word()) return nullptr;
+      return tokens[k + 1].kind.word_metadata();
+    };
+    const auto noun_like = [](const DictWordMetadata* m) {
+      if (!m) return false;
+      if (m->pos_tag) return *m->pos_tag == UPOS::NOUN || *m->pos_tag == UPOS::PROPN;
+      return m->noun && !m->determiner && !m->pronoun && !m->preposition;
+    };
+    const DictWordMetadata* next = word_at(participle + 1);
+    if (noun_like(next)) return true;
+    const bool adjective = next && (next->pos_tag ? *next->pos_tag == UPOS::ADJ : next->adjective && !next->noun);
+    return adjective && noun_like(word_at(participle + 3));
   }
   // The word two tokens before "to": an adjective or a verb allows the
   // report ("able to", "want to"); a word the dictionary knows as neither, or
