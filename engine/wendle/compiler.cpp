@@ -166,7 +166,7 @@ WendleResult<std::shared_ptr<const WendleLinter>> wendle_compile_rule(std::strin
       if (h->first == "Skip")
         skip_hyphenated = true;
       else if (h->first != "Match")
-        fail(WendleErrorKind::InvalidScope, h->second);
+        fail(WendleErrorKind::InvalidHyphenation, h->second);
     }
     auto rule = std::make_shared<WendleLinter>(std::move(description), std::move(message), std::move(becomes),
                                                main->second, strategy, scope, kind, statements);

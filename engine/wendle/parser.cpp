@@ -113,7 +113,8 @@ std::string wendle_error_debug(const WendleError& error) {
                                        "UnexpectedToken",     "ExpectedVariableUndefined",
                                        "InvalidLintKind",     "InvalidReplacementStrategy",
                                        "InvalidScope",        "ExpectedDifferentVariableType",
-                                       "UnableToResolveExpr", "NestingTooDeep"};
+                                       "UnableToResolveExpr", "NestingTooDeep",
+                                       "InvalidHyphenation"};
   std::string out = kNames[static_cast<size_t>(error.kind)];
   if (error.kind == WendleErrorKind::UnsupportedToken || error.kind == WendleErrorKind::UnexpectedToken ||
       error.kind == WendleErrorKind::UnableToResolveExpr) {

@@ -40,6 +40,7 @@ enum class WendleErrorKind : uint8_t {
   ExpectedDifferentVariableType,
   UnableToResolveExpr,
   NestingTooDeep,
+  InvalidHyphenation,  // `hyphenated` is neither "Skip" nor "Match"
 };
 
 // Brackets and `!` nest at most this deep in one expression.

@@ -158,7 +158,7 @@ TEST(WendleCompiler, ReferencesResolveOnlyEarlierNames) {
   EXPECT_EQ(compile_error("expr main a" + vars + "\nlet kind \"usage\""), "InvalidLintKind");
   EXPECT_EQ(compile_error("expr main a" + vars + "\nlet strategy \"exact\""), "InvalidReplacementStrategy");
   EXPECT_EQ(compile_error("expr main a" + vars + "\nlet scope \"Paragraph\""), "InvalidScope");
-  EXPECT_EQ(compile_error("expr main a" + vars + "\nlet hyphenated \"skip\""), "InvalidScope");
+  EXPECT_EQ(compile_error("expr main a" + vars + "\nlet hyphenated \"skip\""), "InvalidHyphenation");
   EXPECT_EQ(compile_error("expr main a" + vars + "\nlet hyphenated \"Match\""), "ok");
   EXPECT_EQ(compile_error("expr main a" + vars + "\nlet message [\"a\"]"), "ExpectedDifferentVariableType");
   EXPECT_EQ(compile_error("expr main a\nlet message \"m\"\nlet description \"d\"\nlet becomes []"), "ok");
@@ -241,6 +241,7 @@ TEST(WendleErrors, SayWhereTheSourceIsWrong) {
       {"test \"a\"\"c\"", "line 1, column 9: UnexpectedToken(\"\\\"\")"},
       {"expr main a\n" + vars + "let kind \"usage\"", "line 5, column 1: InvalidLintKind"},
       {"expr main a\n" + vars + "let strategy \"exact\"", "line 5, column 1: InvalidReplacementStrategy"},
+      {"expr main a\n" + vars + "let hyphenated \"Keep\"", "line 5, column 1: InvalidHyphenation"},
       {"expr main a\n" + vars + "let scope [\"Chunk\"]", "line 5, column 1: ExpectedDifferentVariableType"},
       {vars + "expr x a\n expr main @y", "line 5, column 2: UnableToResolveExpr(\"y\")"},
       {"expr main a\nlet message \"m\"", "ExpectedVariableUndefined"},
