@@ -9,11 +9,13 @@
 #include <string>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/base/fatal_error.h"
 #include "engine/lexing/lexer.h"
 #include "engine/parsers/markdown_align.h"
 #include "engine/parsers/markdown_arena.h"
+#include "engine/parsers/markdown_extensions.h"
 #include "engine/parsers/markdown_masks.h"
 #include "engine/parsers/wiki_links.h"
 
@@ -31,6 +33,9 @@ enum class El {
   List,
   Item,
   FootnoteDefinition,
+  DefinitionList,
+  DefinitionTitle,
+  Definition,
   Table,
   TableHead,
   TableRow,
@@ -103,11 +108,27 @@ class ByteToChar {
   uint64_t total_ = 0;
 };
 
+// Text the parser cannot see through: math becomes one Unlintable token,
+// superscript and subscript are dropped.
+struct TextMark {
+  uint64_t start = 0;
+  uint64_t end = 0;
+  bool unlintable = true;
+};
+
 class Walker {
  public:
   Walker(const MarkdownOptions& options, Chars chars, std::string_view src, const ByteToChar& b2c,
-         const std::vector<ByteRange>& math, std::vector<Token>& out, std::vector<ByteRange>* code_ranges)
-      : opt_(options), chars_(chars), src_(src), b2c_(b2c), math_(math), out_(out), code_ranges_(code_ranges) {
+         const std::vector<TextMark>& math, const std::vector<uint64_t>& definition_markers, std::vector<Token>& out,
+         std::vector<ByteRange>* code_ranges)
+      : opt_(options),
+        chars_(chars),
+        src_(src),
+        b2c_(b2c),
+        math_(math),
+        definition_markers_(definition_markers),
+        out_(out),
+        code_ranges_(code_ranges) {
     line_starts_.push_back(0);
     for (size_t i = 0; i < src.size(); ++i) {
       if (src[i] == '\n' || (src[i] == '\r' && (i + 1 >= src.size() || src[i + 1] != '\n')))
@@ -125,6 +146,8 @@ class Walker {
   // `line_base` + 1 (the tree's line numbers count from the piece).
   void walk(cmark_node* doc, int line_base) {
     line_base_ = line_base;
+    definition_kinds_.clear();
+    loose_definitions_.clear();
     // The parser moves footnote definitions to the end of the document; put
     // them back by their start line so tokens stay in source order. Other
     // blocks keep the parser's order (some report no position at all).
@@ -170,6 +193,10 @@ class Walker {
   }
 
   El kind_of(cmark_node* n) {
+    if (!definition_kinds_.empty()) {
+      auto d = definition_kinds_.find(n);
+      if (d != definition_kinds_.end()) return d->second;
+    }
     switch (cmark_node_get_type(n)) {
       case CMARK_NODE_DOCUMENT: return El::Document;
       case CMARK_NODE_BLOCK_QUOTE: return El::BlockQuote;
@@ -260,11 +287,44 @@ class Walker {
   El innermost() const { return stack_.empty() ? El::Document : stack_.back(); }
 
   bool is_transparent_paragraph(cmark_node* n) {
-    // Tight list items hold their text directly, as the writer sees them.
+    // Tight list items and definitions hold their text directly, as the
+    // writer sees them.
     cmark_node* parent = cmark_node_parent(n);
     if (!parent || cmark_node_get_type(parent) != CMARK_NODE_ITEM) return false;
     cmark_node* list = cmark_node_parent(parent);
-    return list && cmark_node_get_list_tight(list);
+    if (!list) return false;
+    if (kind_of(list) == El::DefinitionList) return !loose_definitions_.count(list);
+    return cmark_node_get_list_tight(list);
+  }
+
+  // A bullet list whose first marker was a definition's ":" (the pre-pass
+  // made it "+").
+  bool is_definition_list(cmark_node* n) const {
+    if (!n || cmark_node_get_type(n) != CMARK_NODE_LIST || definition_markers_.empty()) return false;
+    const int line = start_line(n);
+    if (line <= 0) return false;
+    const uint64_t from = offset_of(line, 1), to = line_end_of(line);
+    auto it = std::lower_bound(definition_markers_.begin(), definition_markers_.end(), from);
+    return it != definition_markers_.end() && *it < to;
+  }
+
+  // The paragraph right above a definition list, on one line, is its term.
+  bool is_term(cmark_node* n) const {
+    cmark_node* next = cmark_node_next(n);
+    if (!is_definition_list(next)) return false;
+    const int first = start_line(n), last = end_line(n), list = start_line(next);
+    return first > 0 && first == last && (list == last + 1 || list == last + 2);
+  }
+
+  void enter_definition_list(cmark_node* list) {
+    definition_kinds_[list] = El::DefinitionList;
+    for (cmark_node* item = cmark_node_first_child(list); item; item = cmark_node_next(item))
+      definition_kinds_[item] = El::Definition;
+    // Loose like a list, or with a blank line between the term and the
+    // definitions: the definitions' text is paragraphs.
+    cmark_node* term = cmark_node_previous(list);
+    const bool spaced = term && definition_kinds_.count(term) && start_line(list) == end_line(term) + 2;
+    if (!cmark_node_get_list_tight(list) || spaced) loose_definitions_.insert(list);
   }
 
   void walk_block(cmark_node* root) {
@@ -313,6 +373,8 @@ class Walker {
       case CMARK_NODE_FOOTNOTE_REFERENCE: return;
       default: break;
     }
+    if (cmark_node_get_type(n) == CMARK_NODE_PARAGRAPH && is_term(n)) definition_kinds_[n] = El::DefinitionTitle;
+    if (is_definition_list(n)) enter_definition_list(n);
     El k = kind_of(n);
     uint64_t j = ch(offset_of(start_line(n), cmark_node_get_start_column(n)));
     if (k == El::Paragraph && is_transparent_paragraph(n)) {
@@ -321,7 +383,7 @@ class Walker {
     }
     if (k == El::List) push(TokenKind::newline(2), j, j);
     if (k == El::Heading) push(TokenKind::heading_start(), j, j);
-    if (k == El::Paragraph || k == El::Heading || k == El::TableCell) begin_inline_block(n);
+    if (k == El::Paragraph || k == El::Heading || k == El::TableCell || k == El::DefinitionTitle) begin_inline_block(n);
     if (k == El::Document) return;
     stack_.push_back(k);
   }
@@ -430,7 +492,7 @@ class Walker {
     uint64_t pos = bs;
     for (size_t m = math_i_; m < math_.size() && math_[m].start < be; ++m) {
       emit_plain(pos, std::max(pos, math_[m].start));
-      if (math_done_ < math_[m].end) {
+      if (math_done_ < math_[m].end && math_[m].unlintable) {
         push(TokenKind::unlintable(), ch(math_[m].start), ch(math_[m].end));
         math_done_ = math_[m].end;
       }
@@ -567,7 +629,8 @@ class Walker {
   Chars chars_;
   std::string_view src_;
   const ByteToChar& b2c_;
-  const std::vector<ByteRange>& math_;
+  const std::vector<TextMark>& math_;
+  const std::vector<uint64_t>& definition_markers_;
   std::vector<Token>& out_;
   std::vector<ByteRange>* code_ranges_;
   std::vector<uint64_t> line_starts_;
@@ -576,6 +639,8 @@ class Walker {
   std::vector<cmark_node*> notes_;
   size_t next_note_ = 0;
   std::unordered_map<int, El> ext_kinds_;
+  std::unordered_map<cmark_node*, El> definition_kinds_;  // the nodes of definition lists
+  std::unordered_set<cmark_node*> loose_definitions_;
   uint64_t cursor_ = 0;
   uint64_t consumed_ = 0;  // byte high-water mark of aligned inline text
   // Prose text waiting to be lexed: pieces that touch join it (flush_run).
@@ -641,8 +706,9 @@ bool ends_cleanly(cmark_node* doc) {
 }
 
 void run_walker(const MarkdownOptions& options, Chars chars, std::string_view src, const ByteToChar& b2c,
-                const std::vector<ByteRange>& math, std::vector<Token>& out, std::vector<ByteRange>* code) {
-  Walker w(options, chars, src, b2c, math, out, code);
+                const std::vector<TextMark>& math, const std::vector<uint64_t>& definition_markers,
+                std::vector<Token>& out, std::vector<ByteRange>* code) {
+  Walker w(options, chars, src, b2c, math, definition_markers, out, code);
   if (!parses_in_pieces(src)) {
     MarkdownArena arena;  // outlives the tree, which is freed first
     auto doc = parse_with_extensions(src, arena);
@@ -684,32 +750,45 @@ std::vector<Token> markdown_parse(const MarkdownOptions& options, Chars chars) {
   if (b2c.total() != chars.size()) fatal("The Markdown offset table does not match the text length.");
 
   const ByteRange fm = find_front_matter(utf8);
-  std::vector<ByteRange> math = find_math_candidates(utf8, fm.end);
+  const MarkdownBlockExtensions blocks = find_block_extensions(utf8, fm.end);
+  const std::vector<ByteRange> math = find_math_candidates(utf8, fm.end);
+  const std::vector<ByteRange> scripts = find_script_candidates(utf8, fm.end, math);
   std::string masked = mask_ranges(utf8, fm, {});
+  mask_extensions(masked, blocks, {});
+  const std::vector<uint64_t>& markers = blocks.definition_markers;
 
   std::vector<Token> tokens;
   tokens.reserve(chars.size() / 2 + 64);  // prose runs at about one token per three characters
-  if (math.empty()) {
-    run_walker(options, chars, masked, b2c, math, tokens, nullptr);
+  if (math.empty() && scripts.empty()) {
+    run_walker(options, chars, masked, b2c, {}, markers, tokens, nullptr);
   } else {
-    // Dollars inside code or HTML are not math: find those ranges with a
-    // first parse, then mask what is left and parse again.
+    // Dollars, carets and tildes inside code or HTML mark nothing: find
+    // those ranges with a first parse, then mask what is left and parse again.
     std::vector<ByteRange> code;
-    run_walker(options, chars, masked, b2c, {}, tokens, &code);
+    run_walker(options, chars, masked, b2c, {}, markers, tokens, &code);
     std::sort(code.begin(), code.end(), [](const ByteRange& a, const ByteRange& b) { return a.start < b.start; });
-    std::vector<ByteRange> kept;
-    size_t ci = 0;
-    for (const ByteRange& m : math) {
-      while (ci < code.size() && code[ci].end <= m.start) ++ci;
-      bool hit = false;
-      for (size_t k = ci; k < code.size() && code[k].start < m.end; ++k)
-        if (code[k].end > m.start) hit = true;
-      if (!hit) kept.push_back(m);
-    }
-    if (!kept.empty()) {
+    const auto outside_code = [&](const std::vector<ByteRange>& candidates) {
+      std::vector<ByteRange> kept;
+      size_t ci = 0;
+      for (const ByteRange& m : candidates) {
+        while (ci < code.size() && code[ci].end <= m.start) ++ci;
+        bool hit = false;
+        for (size_t k = ci; k < code.size() && code[k].start < m.end; ++k)
+          if (code[k].end > m.start) hit = true;
+        if (!hit) kept.push_back(m);
+      }
+      return kept;
+    };
+    const std::vector<ByteRange> kept_math = outside_code(math), kept_scripts = outside_code(scripts);
+    if (!kept_math.empty() || !kept_scripts.empty()) {
+      std::vector<TextMark> marks;
+      for (const ByteRange& m : kept_math) marks.push_back(TextMark{m.start, m.end, true});
+      for (const ByteRange& m : kept_scripts) marks.push_back(TextMark{m.start, m.end, false});
+      std::sort(marks.begin(), marks.end(), [](const TextMark& a, const TextMark& b) { return a.start < b.start; });
       tokens.clear();
-      masked = mask_ranges(utf8, fm, kept);
-      run_walker(options, chars, masked, b2c, kept, tokens, nullptr);
+      masked = mask_ranges(utf8, fm, kept_math);
+      mask_extensions(masked, blocks, kept_scripts);
+      run_walker(options, chars, masked, b2c, marks, markers, tokens, nullptr);
     }
   }
 

@@ -112,6 +112,77 @@ TEST(MarkdownFrontEnd, Table) {
   for (const Case& c : cases) EXPECT_EQ(parse(c.text), c.tokens) << c.name;
 }
 
+// Heading attributes, superscript and subscript, definition lists and
+// block-quote kind tags: what cmark-gfm cannot read is read by our own pass,
+// with every span still in the writer's characters.
+TEST(MarkdownFrontEnd, Extensions) {
+  const std::vector<Case> cases = {
+      {"heading attributes",
+       "# The Story {#intro .lead data-x=\"a b\" k=v}\n",
+       {"HeadingStart@0", "Word:The", "Word:Story", "ParagraphBreak@11"}},
+      {"attributes after a closing sequence", "## Part ## {#p}\n", {"HeadingStart@0", "Word:Part", "ParagraphBreak@7"}},
+      {"setext heading attributes",
+       "The Story {#intro}\n=====\n",
+       {"HeadingStart@0", "Word:The", "Word:Story", "ParagraphBreak@9"}},
+      {"braces that are no attribute list",
+       "# Sets {a, b}\n",
+       {"HeadingStart@0", "Word:Sets", "Punctuation.OpenCurly:{", "Word:a", "Punctuation.Comma:,", "Word:b",
+        "Punctuation.CloseCurly:}", "ParagraphBreak@13"}},
+      {"attributes only at a heading",
+       "Text {#id}\n",
+       {"Word:Text", "Punctuation.OpenCurly:{", "Punctuation.Hash:#", "Word:id", "Punctuation.CloseCurly:}",
+        "ParagraphBreak@10"}},
+      {"attributes in fenced code stay code", "```\n# a {#b}\n```\n", {"Unlintable:# a {#b}\n", "ParagraphBreak@13"}},
+      {"superscript and subscript",
+       "the 1^st^ of H~2~O\n",
+       {"Word:the", "Number=1/r10/p0:1", "Word:of", "Word:H", "Word:O", "ParagraphBreak@18"}},
+      {"double tildes stay strikethrough", "a ~~gone~~ b\n", {"Word:a", "Word:gone", "Word:b", "ParagraphBreak@12"}},
+      {"a spaced tilde is no subscript",
+       "about ~5 or ~6 m\n",
+       {"Word:about", "Punctuation.Tilde:~", "Number=5/r10/p0:5", "Word:or", "Punctuation.Tilde:~", "Number=6/r10/p0:6",
+        "Word:m", "ParagraphBreak@16"}},
+      {"carets in code are code", "`x^2^` y^2^\n", {"Unlintable:`x^2^`", "Word:y", "ParagraphBreak@8"}},
+      {"footnote reference is no superscript",
+       "Text[^1] and[^2].\n\n[^1]: A.\n[^2]: B.\n",
+       {"Word:Text", "Word:and", "Punctuation.Period:.", "ParagraphBreak@17", "Word:A", "Punctuation.Period:.",
+        "ParagraphBreak@27", "Word:B", "Punctuation.Period:.", "ParagraphBreak@36"}},
+      // The term and a tight definition hold their text directly: dropped.
+      {"tight definition list",
+       "Term\n: Its definition.\n\nAfter.\n",
+       {"Word:After", "Punctuation.Period:.", "ParagraphBreak@30"}},
+      {"two definitions and two terms", "Cat\n: A pet.\n: A tool.\n\nDog\n: Loyal.\n", {}},
+      // Paragraphs inside a definition are paragraphs.
+      {"loose definition",
+       "Term\n\n: First words.\n\n  Second words.\n",
+       {"Word:First", "Word:words", "Punctuation.Period:.", "ParagraphBreak@20", "Word:Second", "Word:words",
+        "Punctuation.Period:.", "ParagraphBreak@37"}},
+      {"loose by blank lines between definitions",
+       "Term\n: One.\n\n: Two.\n",
+       {"Word:One", "Punctuation.Period:.", "ParagraphBreak@11", "Word:Two", "Punctuation.Period:.",
+        "ParagraphBreak@19"}},
+      {"a colon line inside a paragraph is text",
+       "One line\ntwo line\n: not a definition\n",
+       {"Word:One", "Word:line", "Word:two", "Word:line", "Punctuation.Colon::", "Word:not", "Word:a",
+        "Word:definition", "ParagraphBreak@36"}},
+      {"definition list beside a real list",
+       "Term\n: Def.\n- item\n",
+       {"Newline(2)@12", "Word:item", "ParagraphBreak@18"}},
+      {"kind tag",
+       "> [!NOTE]\n> Useful words.\n",
+       {"Word:Useful", "Word:words", "Punctuation.Period:.", "ParagraphBreak@25"}},
+      {"kind tag in any case", "> [!warning]\n> Hot.\n", {"Word:Hot", "Punctuation.Period:.", "ParagraphBreak@19"}},
+      {"unknown kind is text",
+       "> [!MAYBE]\n> Hot.\n",
+       {"Punctuation.OpenSquare:[", "Punctuation.Exclamation:!", "Word:MAYBE", "Punctuation.CloseSquare:]", "Word:Hot",
+        "Punctuation.Period:.", "ParagraphBreak@17"}},
+      {"kind tag only on a quote's first line",
+       "> Hot.\n> [!NOTE]\n",
+       {"Word:Hot", "Punctuation.Period:.", "Punctuation.OpenSquare:[", "Punctuation.Exclamation:!", "Word:NOTE",
+        "Punctuation.CloseSquare:]", "ParagraphBreak@16"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse(c.text), c.tokens) << c.name;
+}
+
 TEST(MarkdownFrontEnd, SoftAndHardBreakSpans) {
   auto chars = chars_of("one\ntwo  \nthree\r\nfour");
   auto tokens = markdown_parse({}, chars);
@@ -264,7 +335,15 @@ TEST(MarkdownFrontEnd, RandomMarkdownKeepsSpansExact) {
                                            "TL;DR",
                                            ".com",
                                            "(.md)",
-                                           "=====\n"};
+                                           "=====\n",
+                                           " {#id .c k=v}",
+                                           "^",
+                                           "~",
+                                           "H~2~O",
+                                           "1^st^",
+                                           ": ",
+                                           "\n: ",
+                                           "> [!NOTE]\n"};
   std::mt19937 rng(12345);
   const char* env = std::getenv("MQ_FUZZ_ROUNDS");  // longer runs by hand
   const int rounds = env ? std::atoi(env) : 1500;

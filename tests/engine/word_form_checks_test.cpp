@@ -137,6 +137,9 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
   const RuleCase cases[] = {
       {"# the art of war", {"# the art of war"}, {"# The Art of War"}},
       {"# The Art of War", {}, {}},
+      // Heading attributes are no words of the title: the anchor stays.
+      {"# The Story {#intro}", {}, {}},
+      {"# the story {#intro}", {"# the story"}, {"# The Story"}},
       {"# the art of war\n\n# a tale of two cities", {"# the art of war", "# a tale of two cities"}, {}},
       {"I use nasa data.", {"nasa"}, {"NASA"}},
       {"I use NASA data.", {}, {}},

@@ -1,0 +1,42 @@
+// Markdown extensions cmark-gfm lacks, found by a pass of our own over the
+// text before it parses. Every rewrite keeps each byte where it was:
+// - heading attributes ("# Title {#id .class key=val}") and block-quote kind
+//   tags ("> [!NOTE]") become spaces, so the parser never sees them;
+// - a definition's ":" marker becomes "+", so the parser reads the term as a
+//   paragraph and the definitions as a bullet list, which the front end then
+//   takes for the definition list it is;
+// - superscript ("1^st^") and subscript ("H~2~O") get "^" for their
+//   delimiters and "x" for their content (a single "~" would otherwise be
+//   strikethrough; "~~x~~" stays strikethrough); their text is dropped.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/parsers/markdown_masks.h"
+
+namespace parsel {
+
+struct MarkdownBlockExtensions {
+  std::vector<ByteRange> blanked;  // attributes and kind tags, to become spaces
+  // The byte offset of each definition marker, in order.
+  std::vector<uint64_t> definition_markers;
+};
+
+// Heading attributes, kind tags and definition markers in the text after
+// `from` (the end of any front matter). Lines inside fenced code are skipped.
+MarkdownBlockExtensions find_block_extensions(std::string_view utf8, uint64_t from);
+
+// Superscript and subscript spans (delimiters included), in order, disjoint
+// and outside the given math ranges: a single "^" or "~", content of at
+// least one character with no white space (a backslash escapes the next
+// character), the same single delimiter again. A "^" right after "[" opens
+// a footnote reference, not a superscript. Code is not excluded here.
+std::vector<ByteRange> find_script_candidates(std::string_view utf8, uint64_t from, const std::vector<ByteRange>& math);
+
+// Applies the rewrites above to the already masked text.
+void mask_extensions(std::string& masked, const MarkdownBlockExtensions& blocks, const std::vector<ByteRange>& scripts);
+
+}  // namespace parsel
