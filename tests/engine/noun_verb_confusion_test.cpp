@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/linting/confusions/noun_verb_confusion.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 
@@ -85,6 +86,21 @@ TEST(NounVerbConfusion, TheExamples) {
   EXPECT_EQ(found[1].message, "`advice` is a noun, the verb should be `advise`.");
   EXPECT_EQ(found[0].kind, LintKind::WordChoice);
   EXPECT_EQ(found[0].priority, 63);
+}
+
+// On prose as the grammar check reads it: a pair's word capitalised as a word
+// of a name or an interface label inside a sentence is not the common word;
+// in running text and in a heading in title case it is still checked.
+TEST(NounVerbConfusion, NamesAndLabelsInProse) {
+  LintGroup group = group_of_rows(noun_verb_confusion_rows());
+  const RuleCase cases[] = {
+      {"Open the Color Effects tab to change it.", {}, {}},
+      {"The Color Effects tab holds them.", {}, {}},
+      {"The weather effects my mood.", {"effects"}, {"affects"}},
+      {"How Stress Effects Your Health", {"Effects"}, {"Affects"}},
+      {"It effects everyone.", {"effects"}, {"affects"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 }  // namespace

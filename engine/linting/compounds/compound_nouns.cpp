@@ -1,6 +1,5 @@
 #include "engine/linting/compounds/compound_nouns.h"
 
-#include <algorithm>
 #include <string>
 
 #include "engine/base/case_mapping.h"
@@ -10,7 +9,6 @@
 #include "engine/expr/sequence_expr.h"
 #include "engine/expr/steps.h"
 #include "engine/linting/kit/composite_rules.h"
-#include "engine/lexing/char_class.h"
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/token_searches.h"
 #include "engine/base/utf8.h"
@@ -84,11 +82,6 @@ class CompoundNounPart final : public ExprLinter {
 // A word written with a capital and then small letters ("Night", "Light"):
 // inside a sentence it is a word of a name or an interface label ("the Night
 // Light switch"), not a common noun. A word in capitals only is emphasis.
-bool title_capitalised(Chars word) {
-  if (word.empty() || !is_upper_letter(word[0])) return false;
-  return std::any_of(word.begin() + 1, word.end(), [](char32_t c) { return is_lowercase(c); });
-}
-
 bool reads_as_name(const Token& first, const Token& second, bool first_opens_unit, Chars source) {
   if (title_capitalised(token_chars(second, source))) return true;
   return !first_opens_unit && title_capitalised(token_chars(first, source));

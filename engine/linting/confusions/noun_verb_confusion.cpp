@@ -11,6 +11,7 @@
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/modal_verbs.h"
 #include "engine/linting/kit/rule_units.h"
+#include "engine/linting/kit/token_searches.h"
 
 namespace parsel {
 
@@ -382,8 +383,15 @@ class NounVerbConfusion final : public Linter {
     while (const std::optional<TokenSpan> m = matches.next()) {
       if (m->is_empty()) continue;
       if (std::optional<Lint> lint = body(chunk.subspan(m->start, m->end - m->start), *m))
-        out.push_back(std::move(*lint));
+        if (!names_a_label(chunk, *lint, source)) out.push_back(std::move(*lint));
     }
+  }
+  // The pair's word written as a word of a name or a label ("the Color
+  // Effects tab") is not the common word.
+  static bool names_a_label(Tokens chunk, const Lint& lint, Chars source) {
+    for (size_t k = 0; k < chunk.size(); ++k)
+      if (chunk[k].span.start == lint.span.start) return label_word_in_prose(chunk, k, source);
+    return false;
   }
   static void append(std::vector<Lint>& to, std::vector<Lint>&& from) {
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));

@@ -5,6 +5,7 @@
 #include "engine/base/case_mapping.h"
 #include "engine/base/case_mapping.h"
 #include "engine/document/document.h"
+#include "engine/document/title_case.h"
 #include "engine/lexing/char_class.h"
 
 namespace parsel {
@@ -40,6 +41,28 @@ std::optional<size_t> find_only_token_index_matching(Tokens tokens, Chars source
 const Token* find_only_token_matching(Tokens tokens, Chars source, const TokenTextTest& test) {
   const std::optional<size_t> i = find_only_token_index_matching(tokens, source, test);
   return i ? &tokens[*i] : nullptr;
+}
+
+bool title_capitalised(Chars word) {
+  if (word.empty() || !is_upper_letter(word[0])) return false;
+  for (size_t i = 1; i < word.size(); ++i)
+    if (is_lowercase(word[i])) return true;
+  return false;
+}
+
+bool label_word_in_prose(Tokens unit, size_t index, Chars source) {
+  if (index >= unit.size() || !unit[index].kind.is_word() || !title_capitalised(token_chars(unit[index], source)))
+    return false;
+  bool word_before = false;
+  for (size_t k = 0; k < index; ++k) word_before = word_before || unit[k].kind.is_word();
+  if (!word_before) return false;
+  // A word title case would raise, written in small letters.
+  for (size_t k = 0; k < unit.size(); ++k) {
+    if (k == index || !unit[k].kind.is_word()) continue;
+    const Chars w = token_chars(unit[k], source);
+    if (!w.empty() && is_lowercase(w[0]) && title_case_word_rule(unit[k], source)) return true;
+  }
+  return false;
 }
 
 const Token* following_word(const std::optional<LintContext>& context) {

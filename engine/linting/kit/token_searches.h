@@ -42,6 +42,13 @@ bool context_preceded_by_there(const std::optional<LintContext>& context, Chars 
 bool context_followed_by_listed_word(const std::optional<LintContext>& context, Chars source,
                                      std::span<const std::string_view> words);
 
+// A word written with a capital and then small letters ("Effects"), not the
+// unit's first word, in a unit that is not written in title case: a word of
+// a name or an interface label in running prose ("Open the Color Effects
+// tab"), not the common word. A heading in title case gives no such reading.
+bool title_capitalised(Chars word);
+bool label_word_in_prose(Tokens unit, size_t index, Chars source);
+
 // Picking some of a match's tokens before a rule builds its message and
 // suggestions. Every selection keeps the input's order.
 
