@@ -1,8 +1,11 @@
 // Tagging and chunking 100,000 words of prose on one thread with a cold
 // chunker cache (target: under 800 ms), plus the one-time model loads.
 // The prose is the treebank's training text (real sentences, every one
-// distinct); without it the benchmark fails rather than time something
-// else. Figures are medians of five rounds. Prints "name: value unit" lines.
+// distinct). Without it (a clone with no shared data beside it) the first
+// line says what is missing, the model loads are still timed, and the
+// tagging figures are left out rather than timed on something else; the run
+// still succeeds, so `make bench` goes on. Figures are medians of five
+// rounds. Prints "name: value unit" lines.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -50,22 +53,21 @@ double median(std::vector<double> v) {
 
 int main() {
   tune_allocator_for_large_buffers();
+  constexpr std::size_t kWords = 100000;
+  auto sentences = prose(kWords);
+  std::size_t words = 0;
+  for (const auto& s : sentences) words += s.size();
+  const bool have_prose = words >= kWords;
+  if (!have_prose)
+    std::printf("missing: %zu words of the treebank at %s (found %zu); tagging and chunking are not timed\n", kWords,
+                kTreebank.c_str(), words);
   auto t0 = Clock::now();
   BrillTagger loaded = read_tagger_model(embedded_tagger_model());
   std::printf("tagger_model_load: %.1f ms\n", ms_since(t0));
   t0 = Clock::now();
   NpChunker network = load_neural_chunker(embedded_chunker_weights(), embedded_chunker_vocabulary(), 6, 0.3f);
   std::printf("chunker_model_load: %.1f ms\n", ms_since(t0));
-
-  constexpr std::size_t kWords = 100000;
-  auto sentences = prose(kWords);
-  std::size_t words = 0;
-  for (const auto& s : sentences) words += s.size();
-  if (words < kWords) {
-    std::fprintf(stderr, "bench-tagger: needs %zu words of the treebank at %s, found %zu\n", kWords, kTreebank.c_str(),
-                 words);
-    return 1;
-  }
+  if (!have_prose) return 0;
   auto tagger = shared_tagger();
   auto shared = shared_np_chunker();
 
