@@ -16,13 +16,21 @@ import { rewireAll } from './rewire';
 // Loading the editor and grammar modules is slow on a busy machine.
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
+interface Finding { from: number; to: number; message: string; kind: string; suggestions: string[] }
+
 // A view whose watcher gets one finding over "on route to" from a fake native side.
 async function viewWithFinding() {
-  const text = 'We are on route to the airport.';
+  const found = await viewWithFindings('We are on route to the airport.',
+    [{ from: 7, to: 18, message: 'The phrase is `en route to`.', kind: 'Eggcorn', suggestions: ['en route to'] }]);
+  expect(found.issues.map((i) => i.text)).toEqual(['on route to']);
+  return { view: found.view, issue: found.issues[0], effects: found.effects };
+}
+
+async function viewWithFindings(text: string, findings: Finding[]) {
   installBackend({
     async invoke(command) {
       if (command !== 'grammar_check') throw new Error(`unexpected ${command}`);
-      return [{ from: 7, to: 18, message: 'The phrase is `en route to`.', kind: 'Eggcorn', suggestions: ['en route to'] }];
+      return findings;
     },
   });
   const effects: StateEffect<unknown>[][] = [];
@@ -39,9 +47,7 @@ async function viewWithFinding() {
   });
   rewireAll(grammarHookSlots, { paneFor: (v) => (v === view ? { id: 'p1', file: 'a.md' } : null), notify: () => undefined });
   await vi.advanceTimersByTimeAsync(600);
-  const issues = view.state.field(grammarIssues);
-  expect(issues.map((i) => i.text)).toEqual(['on route to']);
-  return { view, issue: issues[0], effects };
+  return { view, issues: view.state.field(grammarIssues), effects };
 }
 
 describe('grammar tooltip buttons', () => {
@@ -101,6 +107,42 @@ describe('going to an issue', () => {
     expect(tooltip()).not.toBeNull();
     view.dispatch({ selection: { anchor: 0 } });
     expect(tooltip()).toBeNull();
+    view.destroy();
+  });
+});
+
+describe('the issue at the caret (Mod-Alt-.)', () => {
+  afterEach(() => {
+    vi.useRealTimers();
+    resetIgnoredIssuesForTests();
+    document.body.textContent = '';
+  });
+
+  // A finding over the whole sentence, one inside it, one inside that, and one
+  // that overlaps the inner one without lying within it.
+  const TEXT = 'Someone said some one of them went there.';
+  const finding = (from: number, to: number, message: string): Finding => ({ from, to, message, kind: 'Style', suggestions: [] });
+  const FINDINGS = [
+    finding(0, 41, 'This sentence is 47 words long.'),
+    finding(13, 29, 'A long phrase.'),
+    finding(13, 21, 'Did you mean "someone"?'),
+    finding(22, 34, 'Overlaps the phrase.'),
+  ];
+
+  it.each([
+    ['the sentence alone', 2, 'This sentence is 47 words long.'],
+    ['the innermost of three', TEXT.indexOf('some one') + 2, 'Did you mean "someone"?'],
+    ['the first of two that overlap without nesting', TEXT.indexOf('of them') + 2, 'A long phrase.'],
+    ['the finding inside the sentence past the phrase', TEXT.indexOf('went') + 1, 'Overlaps the phrase.'],
+    ['the sentence past every inner one', TEXT.indexOf('there') + 1, 'This sentence is 47 words long.'],
+  ])('shows %s', async (_name, caret, message) => {
+    vi.useFakeTimers();
+    const { view } = await viewWithFindings(TEXT, FINDINGS);
+    view.focus();
+    view.dispatch({ selection: { anchor: caret } });
+    view.contentDOM.dispatchEvent(new KeyboardEvent('keydown', { key: '.', ctrlKey: true, altKey: true, bubbles: true, cancelable: true }));
+    const panel = view.dom.querySelector('.grammar-panel');
+    expect(panel?.getAttribute('aria-label')).toBe(`Writing issue: ${message}`);
     view.destroy();
   });
 });

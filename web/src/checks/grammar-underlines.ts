@@ -340,6 +340,20 @@ export function ignoreIssue(view: EditorView, id: number): boolean {
   return true;
 }
 
+// The issue to show at a position: the first that covers it, or, where findings
+// nest (a long sentence and a phrase inside it), the innermost one, so that the
+// wider finding does not hide the ones within it. F8 still reaches every one.
+export function innermostIssue(
+  issues: readonly PlacedGrammarIssue[], covers: (issue: PlacedGrammarIssue) => boolean,
+): PlacedGrammarIssue | undefined {
+  let best: PlacedGrammarIssue | undefined;
+  for (const issue of issues) {
+    if (!covers(issue)) continue;
+    if (!best || (issue.from >= best.from && issue.to <= best.to && issue.to - issue.from < best.to - best.from)) best = issue;
+  }
+  return best;
+}
+
 const NO_HIGHLIGHTING = withKeyLabels('Turn on local highlighting (Cmd+Shift+E) to see writing issues.');
 
 export function showIssueAtCursor(view: EditorView): boolean {
@@ -349,7 +363,7 @@ export function showIssueAtCursor(view: EditorView): boolean {
     return true;
   }
   const head = view.state.selection.main.head;
-  const issue = issues.find((i) => i.from <= head && head <= i.to);
+  const issue = innermostIssue(issues, (i) => i.from <= head && head <= i.to);
   if (!issue) hooks.notify('No writing issue at the cursor. Use F8 to go to the next one.');
   else view.dispatch({ effects: openIssueEffect.of(issue.id) });
   return true;
@@ -469,7 +483,7 @@ const hover = hoverTooltip(
     // A pane that a zoomed pane covers shows none: its text is out of sight.
     const zoomed = view.dom.ownerDocument.querySelector('.editor-pane.zoomed');
     if (zoomed && !zoomed.contains(view.dom)) return null;
-    const issue = (issuesOf(view) ?? []).find((i) => {
+    const issue = innermostIssue(issuesOf(view) ?? [], (i) => {
       if (pos < i.from || pos > i.to) return false;
       if (pos === i.from && side < 0) return false;
       if (pos === i.to && side > 0) return false;
