@@ -8,6 +8,18 @@ bool is_open(const Token& t) { return t.kind.is_punctuation_kind(PunctuationKind
 bool is_close(const Token& t) { return t.kind.is_punctuation_kind(PunctuationKind::CloseSquare); }
 bool is_pipe(const Token& t) { return t.kind.is_punctuation_kind(PunctuationKind::Pipe); }
 bool is_barrier(const Token& t) { return t.kind.is_newline() || t.kind.is_paragraph_break(); }
+bool is_backslash(const Token& t) { return t.kind.is_punctuation_kind(PunctuationKind::Backslash); }
+
+// "[[" at k, unless an odd number of backslashes runs up to it: "\[[" is a
+// link after an escaped backslash, "\[[" with one backslash is text.
+bool opens_at(const std::vector<Token>& tokens, size_t k) {
+  if (k + 1 >= tokens.size() || !is_open(tokens[k]) || !is_open(tokens[k + 1])) return false;
+  size_t backslashes = 0;
+  while (backslashes < k && is_backslash(tokens[k - backslashes - 1]) &&
+         tokens[k - backslashes - 1].span.end == tokens[k - backslashes].span.start)
+    ++backslashes;
+  return backslashes % 2 == 0;
+}
 
 void remove_flagged(std::vector<Token>& tokens, const std::vector<bool>& marked) {
   std::vector<size_t> indices;
@@ -40,7 +52,7 @@ void strip_labelled(std::vector<Token>& tokens) {
     }
     if (t + 1 < n && is_close(tok) && is_close(tokens[t + 1])) open = n;  // a closed link is never crossed
     if (t >= 1 && is_open(tokens[t - 1]) && is_open(tok)) {
-      open = t - 1;
+      if (opens_at(tokens, t - 1)) open = t - 1;
       continue;
     }
     if (!is_pipe(tok) || t < 2 || open == n || open + 1 >= t) continue;
@@ -61,7 +73,7 @@ void strip_unlabelled(std::vector<Token>& tokens) {
   size_t start = 0;
   for (size_t k = 0; k + 1 < n; ++k) {
     if (!open) {
-      if (is_open(tokens[k]) && is_open(tokens[k + 1])) {
+      if (opens_at(tokens, k)) {
         open = true;
         start = k;
       }
@@ -84,7 +96,7 @@ void strip_unlabelled(std::vector<Token>& tokens) {
 
 void strip_wiki_link_brackets(std::vector<Token>& tokens) {
   bool any_open = false;
-  for (size_t i = 0; i + 1 < tokens.size() && !any_open; ++i) any_open = is_open(tokens[i]) && is_open(tokens[i + 1]);
+  for (size_t i = 0; i + 1 < tokens.size() && !any_open; ++i) any_open = opens_at(tokens, i);
   if (!any_open) return;
   strip_labelled(tokens);
   strip_unlabelled(tokens);

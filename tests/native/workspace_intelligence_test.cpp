@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
+#include "data/wiki_link_cases.h"
 #include "native/support/command_harness.h"
 #include "native/support/storage_fixture.h"
 #include "lib/storage/text_match.h"
@@ -280,6 +282,21 @@ TEST(WikiLinks, FoundOutsideCodeAndResolved) {
                                "ch1.md:16:invalidWikiLink:Could not resolve wiki link target '' (invalid)",
                                "ch1.md:16:invalidWikiLink:Could not resolve wiki link target '' (invalid)",
                                "ch1.md:16:invalidWikiLink:Could not resolve wiki link target '/Anna' (invalid)"}));
+}
+
+// The backlinks scan lists exactly the links the editor opens.
+TEST(WikiLinks, SharedCases) {
+  const std::vector<wiki_link_cases::Case> cases = wiki_link_cases::load();
+  ASSERT_GE(cases.size(), 10u);
+  for (const wiki_link_cases::Case& c : cases) {
+    const IntelligenceReport r = scan({{"Mara.md", ""}, {"Anna.md", ""}, {"doc.md", c.text + "\n"}});
+    std::vector<std::string> found, expected;
+    for (const auto& link : r.wikiBacklinks) found.push_back(link.target);
+    for (const auto& link : c.links) expected.push_back(link.target + ".md");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected) << c.name;
+    EXPECT_EQ(diag_lines(r), std::vector<std::string>{}) << c.name;
+  }
 }
 
 TEST(WikiLinks, LimitsAndTheCapOnDiagnostics) {

@@ -4,6 +4,13 @@ import { CompletionContext, type Completion } from '@codemirror/autocomplete';
 import { EditorState } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 import { normalizeWikiTarget, resolveWikiTarget, wikiLinkAt, wikiLinkCompletion, wikiLinksIn } from '../../web/src/aids/wiki-links';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+
+// The cases the backlinks scan and the grammar engine are held to as well: the
+// editor must open every link that the Backlinks panel lists, and no other.
+interface SharedCase { name: string; text: string; links: Array<{ target: string; from: number }> }
+const SHARED: SharedCase[] = JSON.parse(readFileSync(join(__dirname, '..', 'data', 'wiki-link-cases.json'), 'utf8'));
 
 describe('wiki links', () => {
   it('finds links outside code and fences', () => {
@@ -17,6 +24,11 @@ describe('wiki links', () => {
     expect(text.slice(first.from, first.to)).toBe('[[Alpha|the start]]');
     expect(wikiLinkAt(text, first.from)?.target).toBe('Alpha');
     expect(wikiLinkAt(text, first.to)).toBeNull();
+  });
+
+  it.each(SHARED.map((c) => [c.name, c] as const))('%s', (_name, c) => {
+    expect(wikiLinksIn(c.text).map((l) => ({ target: l.target, from: l.from }))).toEqual(c.links);
+    for (const link of c.links) expect(wikiLinkAt(c.text, link.from + 2)?.target).toBe(link.target);
   });
 
   it.each([

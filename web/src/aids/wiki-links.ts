@@ -34,33 +34,72 @@ export function wikiLinksIn(text: string): WikiLink[] {
   return links;
 }
 
-function scanLine(line: string, offset: number, out: WikiLink[]): void {
+// A character is escaped when an odd number of backslashes runs up to it.
+function isEscaped(line: string, at: number): boolean {
+  let count = 0;
+  while (at - count > 0 && line[at - count - 1] === '\\') count++;
+  return count % 2 === 1;
+}
+
+function runLength(line: string, at: number): number {
+  let end = at;
+  while (end < line.length && line[end] === '`') end++;
+  return end - at;
+}
+
+// The line with every inline code span overwritten by spaces, offsets kept.
+// An unescaped run of backticks opens a span that the next unescaped run of
+// the same length closes (runs of other lengths are stepped over whole); a
+// run that is never closed stays text, and the scan goes on after it. The
+// native backlinks scan reads code the same way, so both find the same links.
+function blankInlineCode(line: string): string {
+  if (!line.includes('`')) return line;
+  let out = line;
   let i = 0;
   while (i < line.length) {
-    const ch = line[i];
-    if (ch === '`') {
-      let j = i;
-      while (j < line.length && line[j] === '`') j++;
-      const run = line.slice(i, j);
-      const close = line.indexOf(run, j);
-      if (close < 0) return;
-      i = close + run.length;
+    if (line[i] !== '`' || isEscaped(line, i)) {
+      i++;
       continue;
     }
-    if (ch === '[' && line[i + 1] === '[' && (i === 0 || line[i - 1] !== '\\')) {
-      const end = line.indexOf(']]', i + 2);
-      if (end < 0) return;
-      const inner = line.slice(i + 2, end);
-      const bar = inner.indexOf('|');
-      const target = (bar < 0 ? inner : inner.slice(0, bar)).trim();
-      const label = bar < 0 ? '' : inner.slice(bar + 1).trim();
-      if (target !== '' && !target.includes('[')) {
-        out.push({ target, label: label === '' ? null : label, from: offset + i, to: offset + end + 2 });
+    const k = runLength(line, i);
+    let j = i + k;
+    let closed = false;
+    while (j < line.length) {
+      if (line[j] !== '`' || isEscaped(line, j)) {
+        j++;
+        continue;
       }
-      i = end + 2;
-      continue;
+      const r = runLength(line, j);
+      if (r === k) {
+        out = out.slice(0, i) + ' '.repeat(j + r - i) + out.slice(j + r);
+        i = j + r;
+        closed = true;
+        break;
+      }
+      j += r;
     }
-    i++;
+    if (!closed) i += k;
+  }
+  return out;
+}
+
+function scanLine(line: string, offset: number, out: WikiLink[]): void {
+  const blanked = blankInlineCode(line);
+  let i = 0;
+  for (;;) {
+    let open = blanked.indexOf('[[', i);
+    while (open >= 0 && isEscaped(blanked, open)) open = blanked.indexOf('[[', open + 1);
+    if (open < 0) return;
+    const end = blanked.indexOf(']]', open + 2);
+    if (end < 0) return;
+    const inner = line.slice(open + 2, end);
+    const bar = inner.indexOf('|');
+    const target = (bar < 0 ? inner : inner.slice(0, bar)).trim();
+    const label = bar < 0 ? '' : inner.slice(bar + 1).trim();
+    if (target !== '' && !target.includes('[')) {
+      out.push({ target, label: label === '' ? null : label, from: offset + open, to: offset + end + 2 });
+    }
+    i = end + 2;
   }
 }
 
