@@ -302,8 +302,13 @@ PreparedCommit prepare_history_commit(const std::filesystem::path& workspace, co
   st::git_check(git_signature_new(&raw_signature, identity.name, identity.email, now, 0));
   const st::git::Signature signature(raw_signature);
   const git_commit* parents[1] = {snapshot.parent.get()};
-  st::git_check(git_commit_create(&prepared.commit, repo.get(), nullptr, signature.get(), signature.get(), nullptr,
-                                  message.c_str(), tree.get(), snapshot.parent ? 1 : 0, parents));
+  // Stored through the object store, which reports a refused write that
+  // git_commit_create would answer as success.
+  git_buf buffer = GIT_BUF_INIT;
+  st::git_check(git_commit_create_buffer(&buffer, repo.get(), signature.get(), signature.get(), nullptr,
+                                         message.c_str(), tree.get(), snapshot.parent ? 1 : 0, parents));
+  const std::unique_ptr<git_buf, void (*)(git_buf*)> buffer_owner(&buffer, git_buf_dispose);
+  st::git_check(git_odb_write(&prepared.commit, odb.get(), buffer.ptr, buffer.size, GIT_OBJECT_COMMIT));
 
   // The new objects in memory: the commit and the trees below it that
   // libgit2 had to write.
@@ -319,7 +324,7 @@ PreparedCommit prepare_history_commit(const std::filesystem::path& workspace, co
                  std::string_view(static_cast<const char*>(git_odb_object_data(raw)), git_odb_object_size(raw)), id});
     return raw;
   };
-  take(prepared.commit);
+  if (!take(prepared.commit)) st::fail("The history's commit was not stored");
   std::vector<git_oid> trees{tree_id};
   while (!trees.empty()) {
     const git_oid id = trees.back();

@@ -473,3 +473,50 @@ TEST_F(History, AFullDiskGivesTheSystemsReason) {
   EXPECT_EQ(message, "File too large (os error 27)");
   EXPECT_EQ(commit_count(ws), 1);
 }
+
+// Commits whose blobs and trees the history holds already store only the
+// commit itself; when the store refuses that, the commit must fail and HEAD
+// stay, never answer an id that names nothing.
+TEST(HistoryWrites, ACommitTheStoreRefusesFails) {
+  const std::int64_t t = 1765700000;
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> setup;
+    std::function<std::string(const fs::path&)> action;  // run where no file can grow
+  };
+  const Case cases[] = {
+      {"checkpoint of a recorded text", [](const fs::path& ws) { save_file(ws.string(), "a.md", "one"); },
+       [](const fs::path& ws) { return create_history_checkpoint(ws.string(), "a.md", "Mark").id; }},
+      {"removal back to an earlier tree",
+       [&](const fs::path& ws) {
+         save_at(ws, "a.md", "1", t);
+         save_at(ws, "b.md", "2", t + 10);
+       },
+       [&](const fs::path& ws) {
+         commit_auto_save(ws, {HistoryChange::remove("b.md")}, t + 20);
+         return std::string("committed");
+       }},
+      {"amend back to the burst's earlier text",
+       [&](const fs::path& ws) {
+         save_at(ws, "a.md", "1", t);
+         save_at(ws, "a.md", "2", t + 10);
+       },
+       [&](const fs::path& ws) {
+         save_at(ws, "a.md", "1", t + 20);
+         return std::string("committed");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    const fs::path ws = fs::canonical(folder.path());
+    c.setup(ws);
+    const std::string head = git_out(ws, "rev-parse HEAD");
+    const std::string got = storage_test::in_child_with_file_limit(16, [&] { return c.action(ws); });
+    EXPECT_EQ(got.rfind("threw: ", 0), 0u) << got;
+    EXPECT_NE(got.find("File too large"), std::string::npos) << got;
+    EXPECT_EQ(git_out(ws, "rev-parse HEAD"), head);
+    auto fsck = storage_test::git(ws, "fsck --strict --no-dangling");
+    EXPECT_EQ(fsck.status, 0) << fsck.output;
+  }
+}

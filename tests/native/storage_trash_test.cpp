@@ -168,3 +168,21 @@ TEST(StorageTrash, ItemsDeletedUnderAFoldedNameStayRestorable) {
   EXPECT_EQ(read_text(folder / "sub/s.md"), "kept");
   EXPECT_EQ(storage_test::git(fs::canonical(folder.path()), "show HEAD:sub/s.md").output, "kept");
 }
+
+// Removing a document can bring the snapshot back to a tree the history
+// holds, so the commit is the one object to store: when the store refuses
+// it, the delete is cancelled like any other history failure.
+TEST_F(Trash, ADeleteWhoseCommitIsRefusedIsCancelled) {
+  save_file(folder.str(), "b.md", "beta");
+  const std::string head = storage_test::git(ws, "rev-parse HEAD").output;
+  // Room for the item's record, none for the commit.
+  const std::string got = storage_test::in_child_with_file_limit(100, [&] {
+    delete_file(folder.str(), "b.md");
+    return std::string("deleted");
+  });
+  EXPECT_EQ(got.rfind("threw: Delete cancelled because version history failed: ", 0), 0u) << got;
+  EXPECT_EQ(read_text(ws / "b.md"), "beta");
+  EXPECT_TRUE(list_deleted_files(folder.str()).empty());
+  EXPECT_EQ(storage_test::git(ws, "rev-parse HEAD").output, head);
+  EXPECT_EQ(storage_test::git(ws, "show HEAD:b.md").output, "beta");
+}

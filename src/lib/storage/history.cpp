@@ -297,16 +297,57 @@ git_oid commit_tree_on_head(git_repository* repo, const git_oid& tree_id, const 
   git_signature* raw_signature = nullptr;
   git_check(git_signature_new(&raw_signature, identity.name, identity.email, now, 0));
   git::Signature signature(raw_signature);
-  git_oid commit_id;
+
+  // An amend takes the place of parent, on parent's own parents.
+  std::vector<git::Commit> held;
+  std::vector<const git_commit*> parents;
   if (mode == CommitMode::amend) {
-    git_check(git_commit_amend(&commit_id, parent, "HEAD", signature.get(), signature.get(), nullptr, message.c_str(),
-                               tree.get()));
-    return commit_id;
+    for (unsigned k = 0; k < git_commit_parentcount(parent); ++k) {
+      git_commit* raw_parent = nullptr;
+      git_check(git_commit_parent(&raw_parent, parent, k));
+      held.emplace_back(raw_parent);
+      parents.push_back(raw_parent);
+    }
+  } else if (parent) {
+    parents.push_back(parent);
   }
-  const git_commit* parents[1] = {parent};
-  git_check(git_commit_create(&commit_id, repo, "HEAD", signature.get(), signature.get(), nullptr, message.c_str(),
-                              tree.get(), parent ? 1 : 0, parent ? parents : nullptr));
+
+  // git_commit_create and git_commit_amend answer success when the object
+  // store refuses the commit (a full disk, a folder that cannot be written),
+  // leaving HEAD where it was. So the commit is stored here, where the
+  // store's answer is seen, and HEAD is moved after it.
+  git_buf buffer = GIT_BUF_INIT;
+  git_check(git_commit_create_buffer(&buffer, repo, signature.get(), signature.get(), nullptr, message.c_str(),
+                                     tree.get(), parents.size(), parents.empty() ? nullptr : parents.data()));
+  const std::unique_ptr<git_buf, void (*)(git_buf*)> buffer_owner(&buffer, git_buf_dispose);
+  git_odb* raw_odb = nullptr;
+  git_check(git_repository_odb(&raw_odb, repo));
+  const std::unique_ptr<git_odb, void (*)(git_odb*)> odb(raw_odb, git_odb_free);
+  git_oid commit_id;
+  errno = 0;
+  git_check(git_odb_write(&commit_id, odb.get(), buffer.ptr, buffer.size, GIT_OBJECT_COMMIT));
+  move_head(repo, parent ? std::optional<git_oid>(*git_commit_id(parent)) : std::nullopt, commit_id,
+            (mode == CommitMode::amend ? "commit (amend): "
+             : parent                  ? "commit: "
+                                       : "commit (initial): ") +
+                std::string(message.substr(0, message.find('\n'))));
   return commit_id;
+}
+
+void move_head(git_repository* repo, const std::optional<git_oid>& from, const git_oid& to,
+               const std::string& log_message) {
+  errno = 0;
+  git_reference* raw_head = nullptr;
+  git_check(git_reference_lookup(&raw_head, repo, "HEAD"));
+  const git::Reference head(raw_head);
+  // HEAD names the branch that moves; a detached HEAD moves itself.
+  const char* branch = git_reference_symbolic_target(head.get());
+  git_reference* raw_moved = nullptr;
+  // Only from where the commit was built: a first commit never replaces a
+  // branch that appeared meanwhile, and no commit lands on another's.
+  git_check(git_reference_create_matching(&raw_moved, repo, branch ? branch : "HEAD", &to, from ? 1 : 0,
+                                          from ? &*from : nullptr, log_message.c_str()));
+  git_reference_free(raw_moved);
 }
 
 std::string auto_save_message(std::string_view subject, const std::vector<std::string>& paths, std::int64_t burst_start,

@@ -119,6 +119,10 @@ enum class CommitMode { create, amend };
 git_oid commit_tree_on_head(git_repository* repo, const git_oid& tree_id, const CommitIdentity& identity,
                             std::int64_t now, const std::string& message, const git_commit* parent,
                             CommitMode mode = CommitMode::create);
+// Moves HEAD's branch from `from` (none: unborn) to `to`; throws when HEAD
+// is elsewhere or the ref cannot be written, HEAD as it was.
+void move_head(git_repository* repo, const std::optional<git_oid>& from, const git_oid& to,
+               const std::string& log_message);
 git_oid write_index_tree(git_repository* repo, git_index* index);
 std::string oid_hex(const git_oid& id);
 

@@ -1,11 +1,13 @@
 #include "native/support/storage_fixture.h"
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +25,36 @@ std::string error_of(const std::function<void()>& action) {
     return e.what();
   }
   return "";
+}
+
+std::string in_child_with_file_limit(std::size_t limit_bytes, const std::function<std::string()>& action) {
+  int report[2];
+  if (::pipe(report) != 0) throw std::runtime_error("pipe failed");
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    ::close(report[0]);
+    // Writes past the limit fail with EFBIG instead of killing the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit { limit_bytes, limit_bytes };
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::string out;
+    try {
+      out = action();
+    } catch (const std::exception& e) {
+      out = std::string("threw: ") + e.what();
+    }
+    (void)!::write(report[1], out.data(), out.size());
+    _exit(0);
+  }
+  ::close(report[1]);
+  std::string out;
+  char buffer[512];
+  ssize_t n;
+  while ((n = ::read(report[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
+  ::close(report[0]);
+  ::waitpid(child, nullptr, 0);
+  return out;
 }
 
 ScratchFolder::ScratchFolder() {

@@ -30,6 +30,11 @@ class ScratchFolder {
 // The message an action throws, or "" when it does not throw.
 std::string error_of(const std::function<void()>& action);
 
+// Runs action in a child process whose files cannot grow past limit_bytes,
+// which fails writes the way a full disk does; gives what action returned,
+// or "threw: " and the message of what it threw.
+std::string in_child_with_file_limit(std::size_t limit_bytes, const std::function<std::string()>& action);
+
 void write_text(const fs::path& path, const std::string& bytes);  // creates parent folders
 std::string read_text(const fs::path& path);
 unsigned file_mode(const fs::path& path);
