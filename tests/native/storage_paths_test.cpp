@@ -1,3 +1,4 @@
+#include <git2.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -127,4 +128,62 @@ TEST(StoragePaths, EscapeThroughLinkedWorkspaceIsCanonical) {
 TEST(StoragePaths, OsErrorText) {
   EXPECT_EQ(os_error_text(2), "No such file or directory (os error 2)");
   EXPECT_EQ(os_error_text(13), "Permission denied (os error 13)");
+}
+
+// Names below a folder git keeps out of every tree could be written but
+// never recorded or restored; names inside the app's own data folder would
+// write into Recently Deleted or the history. Both are refused before any
+// command touches a file; other hidden folders stay documents' folders.
+TEST(StoragePaths, NamesTheHistoryCannotRecordAreRefused) {
+  ScratchFolder folder;
+  const std::string history = "is reserved by the version history and cannot be used";
+  const std::string data = "The .mossquill folder holds Mossquill's own data and cannot hold documents";
+  struct Case {
+    const char* name;
+    std::string message;
+  } cases[] = {
+      {"git~1/x.md", "The folder name \"git~1\" " + history},
+      {"GIT~1/x.md", "The folder name \"GIT~1\" " + history},
+      {".git/x.md", "The folder name \".git\" " + history},
+      {".GIT/x.md", "The folder name \".GIT\" " + history},
+      {"notes/.git/x.md", "The folder name \".git\" " + history},
+      {"notes\\.Git\\x.md", "The folder name \".Git\" " + history},
+      {".git. /x.md", "The folder name \".git. \" " + history},
+      {".git::$INDEX_ALLOCATION/x.md", "The folder name \".git::$INDEX_ALLOCATION\" " + history},
+      {".mossquill/trash/1-0/content.md", data},
+      {".mossquill/x.md", data},
+      {".Mossquill/x.md", data},
+      {"notes/.mossquill/x.md", ""},
+      {".mossquillx/x.md", ""},
+      {".notes/x.md", ""},
+      {"git~2/x.md", ""},
+      {".gitx/x.md", ""},
+      {".git~1/x.md", ""},
+      {"git~1.md", ""},
+      {".git.md", ""},
+  };
+  // Refused whether the command reads or writes: a document there could
+  // not be deleted and brought back either.
+  for (const Case& c : cases)
+    for (bool must_exist : {false, true})
+      if (!must_exist || !c.message.empty())
+        EXPECT_EQ(error_of([&] { resolve_workspace_path(folder.str(), c.name, must_exist); }), c.message) << c.name;
+}
+
+// The rule names exactly the folders libgit2 refuses in a tree.
+TEST(StoragePaths, ReservedFolderNamesAreThoseGitRefuses) {
+  git_libgit2_init();
+  for (const char* component : {"git~1", "GIT~1", ".git", ".gIt", ".git.", ".git ", ".git . .", ".git:x", "git~1:",
+                                "git~2", ".gitx", ".git~1", "x.git", "git", ".gi", "git~1x", ".git.x", ".gitmodules"}) {
+    git_index* index = nullptr;
+    ASSERT_EQ(git_index_new(&index), 0);
+    git_index_entry entry{};
+    entry.mode = GIT_FILEMODE_BLOB;
+    git_oid_fromstr(&entry.id, "0123456789012345678901234567890123456789");
+    const std::string path = std::string(component) + "/x.md";
+    entry.path = path.c_str();
+    const bool git_refuses = git_index_add(index, &entry) < 0;
+    git_index_free(index);
+    EXPECT_EQ(is_reserved_by_history(component), git_refuses) << component;
+  }
 }

@@ -75,6 +75,8 @@ void walk_into(const fs::path& folder, const std::string& prefix, int depth, std
     const bool utf8 = parsel::is_valid_utf8(name);
     if (is_dir) {
       if (utf8 && (name.front() == '.' || name == "target" || name == "node_modules")) continue;
+      // Documents there could be neither saved nor recorded.
+      if (is_reserved_by_history(name)) continue;
       walk_into(folder / std::string(name), prefix + std::string(name) + "/", depth + 1, out);
       continue;
     }

@@ -18,7 +18,44 @@ bool is_drive_prefix(std::string_view component) {
          ((component[0] >= 'A' && component[0] <= 'Z') || (component[0] >= 'a' && component[0] <= 'z'));
 }
 
+bool starts_with_ascii_ci(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+bool equals_ascii_ci(std::string_view text, std::string_view word) {
+  return text.size() == word.size() && starts_with_ascii_ci(text, word);
+}
+
 }  // namespace
+
+bool is_reserved_by_history(std::string_view component) {
+  // git keeps its own folder out of every tree under each name a file
+  // system may give it: any case, the short name, trailing dots and
+  // spaces, and a stream name after ":".
+  for (std::string_view reserved : {std::string_view(".git"), std::string_view("git~1")}) {
+    if (!starts_with_ascii_ci(component, reserved)) continue;
+    std::size_t i = reserved.size();
+    while (i < component.size() && (component[i] == '.' || component[i] == ' ')) ++i;
+    if (i == component.size() || component[i] == ':') return true;
+  }
+  return false;
+}
+
+void check_document_components(const std::vector<std::string>& components) {
+  // Recently Deleted and the history live there; a document written there
+  // would change them behind their backs.
+  if (equals_ascii_ci(components.front(), ".mossquill"))
+    fail("The .mossquill folder holds Mossquill's own data and cannot hold documents");
+  for (std::size_t k = 0; k + 1 < components.size(); ++k)
+    if (is_reserved_by_history(components[k]))
+      fail("The folder name \"" + components[k] + "\" is reserved by the version history and cannot be used");
+}
 
 fs::path canonical_or_throw(const fs::path& path) {
   char* resolved = ::realpath(path.c_str(), nullptr);
@@ -118,6 +155,7 @@ ResolvedPath resolve_workspace_path(const std::string& dir, const std::string& r
 ResolvedPath resolve_in_workspace(const fs::path& workspace, const std::string& relative, bool must_exist) {
   ensure_markdown_path(relative);
   const auto components = *split_relative_path(relative);
+  check_document_components(components);
   fs::path full = join_components(workspace, components);
 
   fs::path running = workspace;

@@ -33,6 +33,13 @@ std::optional<fs::path> workspace_data_dir(const fs::path& workspace, bool creat
 // Splits a relative path at "/" and "\" into plain components; none when the
 // path is empty, rooted, has a drive prefix, a leading "." or any "..".
 std::optional<std::vector<std::string>> split_relative_path(std::string_view relative);
+// True for a name git refuses in a tree as a name of its own folder
+// (".git", "GIT~1", ".git. " and the like): a document below it can never be
+// recorded in the history, nor brought back from Recently Deleted.
+bool is_reserved_by_history(std::string_view component);
+// Refuses document paths the history could not record and paths inside the
+// app's own data folder ".mossquill". resolve_in_workspace runs it.
+void check_document_components(const std::vector<std::string>& components);
 // True when no component between separators is empty or ".".
 bool has_only_plain_components(std::string_view relative);
 // The extension rule of document names: exactly "md" in any ASCII case.
