@@ -128,13 +128,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ArgumentRejections, ::testing::ValuesIn(kCases))
 
 TEST(Arguments, LargestU64IsAccepted) {
   mq::testing::CommandHarness h;
-  // Reading succeeds, so whatever comes back is the search's own answer. The
-  // largest id supersedes every later search in this process: the watermark
-  // goes back for the suites that run after this one.
-  const std::uint64_t watermark = mq::storage::latest_search_request().load();
+  // Reading succeeds, so whatever comes back is the search's own answer.
   const std::string got = h.outcome(
       "search_files", "{\"dir\":\"/nonexistent/mq-folder\",\"query\":\"q\",\"requestId\":18446744073709551615}");
-  mq::storage::latest_search_request().store(watermark);
   EXPECT_NE(got.rfind("ERR \"invalid args", 0), 0u) << got;
   mq::Arguments args;
   const auto payload = nlohmann::json::parse("{\"n\":18446744073709551615}");

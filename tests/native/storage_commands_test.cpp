@@ -110,15 +110,12 @@ TEST_F(Commands, HistoryTrashAndCapture) {
 
 TEST_F(Commands, SearchIsAsynchronous) {
   write_text(folder / "a.md", "needle\n");
-  // The largest id supersedes every later search in this process: the
-  // watermark goes back for the suites that run after this one.
-  const std::uint64_t watermark = mq::storage::latest_search_request().load();
   mq::Reply hits =
       call("search_files", "{\"dir\":" + dir + ",\"query\":\"NEEDLE\",\"requestId\":18446744073709551615}");
   EXPECT_EQ(hits.value_json, "[{\"file\":\"a.md\",\"line\":1,\"snippet\":\"needle\",\"from\":0,\"to\":6}]");
-  // A later, smaller id is superseded.
-  EXPECT_EQ(call("search_files", "{\"dir\":" + dir + ",\"query\":\"needle\",\"requestId\":4}").value_json, "[]");
-  mq::storage::latest_search_request().store(watermark);
+  // The largest id holds off no search after it once it has answered.
+  EXPECT_EQ(call("search_files", "{\"dir\":" + dir + ",\"query\":\"needle\",\"requestId\":4}").value_json,
+            hits.value_json);
   EXPECT_FALSE(call("search_files", "{\"dir\":" + dir + ",\"query\":\"x\",\"requestId\":1.5}").ok());
 }
 

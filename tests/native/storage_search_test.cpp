@@ -21,7 +21,7 @@ namespace {
 // Newer than any request announced so far.
 std::uint64_t next_request() {
   static std::uint64_t id = 1000;
-  id = std::max(id, latest_search_request().load()) + 1;
+  id = std::max(id, latest_search_request()) + 1;
   return id;
 }
 
@@ -424,9 +424,28 @@ TEST(StorageSearch, NewerRequestsWin) {
   write_text(folder / "a.md", "word");
   const std::uint64_t newer = next_request() + 10;
   EXPECT_EQ(search_files(folder.str(), "word", newer).size(), 1u);
-  EXPECT_TRUE(search_files(folder.str(), "word", newer - 1).empty());
-  EXPECT_EQ(latest_search_request().load(), newer);
+  EXPECT_EQ(latest_search_request(), newer);
   EXPECT_EQ(search_files(folder.str(), "word", newer).size(), 1u);  // the same id still answers
+}
+
+// An older request that reaches the search while a newer one is still
+// running answers nothing; once no search runs, any id is searched, however
+// large the ids before it were.
+TEST(StorageSearch, OnlyARunningSearchHoldsOffSmallerIds) {
+  ScratchFolder folder;
+  write_text(folder / "a.md", "word");
+  const std::uint64_t newer = next_request() + 10;
+  std::size_t overtaken = 99;
+  EXPECT_EQ(search_files(folder.str(), "word", newer,
+                         [&](const std::string&) {
+                           if (overtaken == 99) overtaken = search_files(folder.str(), "word", newer - 1).size();
+                         })
+                .size(),
+            1u);
+  EXPECT_EQ(overtaken, 0u);
+  for (const std::uint64_t id : {std::uint64_t{18446744073709551615u}, std::uint64_t{4}, std::uint64_t{3},
+                                 std::uint64_t{9223372036854775808u}, std::uint64_t{5}})
+    EXPECT_EQ(search_files(folder.str(), "word", id).size(), 1u) << id;
 }
 
 // A search cancelled part-way (a newer request announced once the first

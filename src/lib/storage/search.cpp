@@ -1,10 +1,12 @@
 #include "lib/storage/search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 
@@ -21,14 +23,52 @@ namespace mq::storage {
 
 namespace {
 
-void announce(std::uint64_t request_id) {
-  auto& latest = latest_search_request();
-  std::uint64_t seen = latest.load();
-  while (seen < request_id && !latest.compare_exchange_weak(seen, request_id)) {
-  }
+// The search that is the newest: its id, and how many calls with that id
+// are still running. A smaller id is refused only while the newest runs (it
+// was overtaken on its way here); once the newest has answered, whatever
+// comes next is the newest, whatever its id, so no id can hold the searches
+// after it off for good.
+struct Newest {
+  std::mutex mutex;
+  std::uint64_t id = 0;
+  std::size_t running = 0;
+  // Raised whenever another search becomes the newest: a running search
+  // compares it with its own to learn it was superseded.
+  std::atomic<std::uint64_t> generation{0};
+};
+
+Newest& newest() {
+  static Newest state;
+  return state;
 }
 
-bool superseded(std::uint64_t request_id) { return request_id < latest_search_request().load(); }
+// The search's generation, or none when a newer search is running.
+std::optional<std::uint64_t> announce(std::uint64_t request_id) {
+  Newest& state = newest();
+  std::lock_guard hold(state.mutex);
+  if (state.running > 0 && request_id < state.id) return std::nullopt;
+  if (state.running == 0 || request_id != state.id) {
+    state.id = request_id;
+    state.running = 0;
+    state.generation.fetch_add(1);
+  }
+  ++state.running;
+  return state.generation.load();
+}
+
+void finish(std::uint64_t generation) {
+  Newest& state = newest();
+  std::lock_guard hold(state.mutex);
+  if (state.generation.load() == generation && state.running > 0) --state.running;
+}
+
+bool superseded(std::uint64_t generation) { return newest().generation.load() != generation; }
+
+// Ends the search's turn as the newest on every path out of it.
+struct Announced {
+  std::uint64_t generation;
+  ~Announced() { finish(generation); }
+};
 
 void search_document(const std::string& name, const std::string& text, const std::string& query, std::size_t limit,
                      std::vector<SearchHit>& hits) {
@@ -73,7 +113,7 @@ struct FolderSearch {
   fs::path root;  // the writing folder, checked once
   std::string folded_query;
   std::unique_ptr<FoldedFinder> finder;
-  std::uint64_t request_id = 0;
+  std::uint64_t generation = 0;
   std::vector<std::string> names;
   std::vector<DocumentResult> results;
   std::size_t window = 0;
@@ -89,7 +129,7 @@ struct FolderSearch {
   bool claimable() const { return !ended && next < names.size() && next < taken + window; }
 
   void search_one(std::size_t index, DocumentResult& out) const {
-    if (superseded(request_id)) {
+    if (superseded(generation)) {
       out.superseded = true;
       return;
     }
@@ -161,15 +201,17 @@ std::size_t search_threads() {
 
 }  // namespace
 
-std::atomic<std::uint64_t>& latest_search_request() {
-  static std::atomic<std::uint64_t> latest{0};
-  return latest;
+std::uint64_t latest_search_request() {
+  Newest& state = newest();
+  std::lock_guard hold(state.mutex);
+  return state.id;
 }
 
 std::vector<SearchHit> search_files(const std::string& dir, const std::string& query, std::uint64_t request_id,
                                     const SearchReadHook& on_read) {
-  announce(request_id);
-  if (superseded(request_id)) return {};
+  const std::optional<std::uint64_t> generation = announce(request_id);
+  if (!generation) return {};
+  const Announced announced{*generation};
   const fs::path root = ensure_workspace_dir(dir);
   std::vector<std::string> names = walk_workspace(root, root, 0);
   sort_document_names(names);
@@ -182,7 +224,7 @@ std::vector<SearchHit> search_files(const std::string& dir, const std::string& q
   if (search->folded_query.empty()) return {};
   search->finder = std::make_unique<FoldedFinder>(search->folded_query);
   search->root = root;
-  search->request_id = request_id;
+  search->generation = *generation;
   search->on_read = on_read;
   search->names = std::move(names);
   search->results.resize(search->names.size());
