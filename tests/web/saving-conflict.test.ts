@@ -86,6 +86,29 @@ describe('save conflicts', () => {
     expect(alertTexts()).toEqual([]);
   });
 
+  it('Overwrite after Compare closes the comparison bar and keeps the caret', async () => {
+    const pane = await openPane('a.md', 'Mine');
+    writeOnDisk('a.md', 'Theirs');
+    type(pane.view!, '!');
+    const save = savePane(pane);
+    await choose('compare');
+    await save.catch(() => undefined);
+    expect(pane.el.querySelector('.cm-compare-bar')).not.toBeNull();
+    pane.view!.dispatch({ selection: { anchor: 2 } });
+    pane.view!.focus();
+    const again = flushPane(pane);
+    await choose('overwrite');
+    await again;
+    expect(disk.get('a.md')!.content).toBe('Mine!');
+    expect(isComparing(pane)).toBe(false);
+    expect(pane.el.querySelector('.cm-compare-bar')).toBeNull();
+    expect(pane.el.textContent).not.toContain('Comparing with another version of this document.');
+    expect(pane.view!.state.doc.toString()).toBe('Mine!');
+    expect(pane.view!.state.selection.main.head).toBe(2);
+    expect(pane.view!.hasFocus).toBe(true);
+    expect(alertTexts()).toEqual([]);
+  });
+
   it('two conflicting panes show their dialogs one after the other', async () => {
     const a = await openPane('a.md', 'A');
     const b = await openPane('b.md', 'B');

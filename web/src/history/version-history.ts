@@ -34,7 +34,7 @@ import { showStatus } from '../foundation/status';
 import { el, historyEntry } from '../foundation/element';
 import { renderPane } from '../editor/render-pane';
 import { compareWith, isComparing, stopComparing } from '../editor/compare-bar';
-import { endCompare, flushPane, isSaveConflictPending } from '../panes/saving';
+import { endCompareInPlace, flushPane, isSaveConflictPending } from '../panes/saving';
 import { checkDocumentName } from '../panes/names';
 import { paneContentIs } from '../panes/pane-record';
 import { reasonOf } from '../native/failure';
@@ -417,16 +417,7 @@ export async function diffWithLastSave(): Promise<void> {
 /** Leaves the pane's comparison for the plain editor, with the caret and the scroll where they were. */
 export function endComparison(pane: Pane): void {
   if (pane.disposed || pane.closing || !isComparing(pane)) return;
-  const old = pane.view;
-  const selection = old?.state.selection;
-  const scrollTop = old?.scrollDOM.scrollTop ?? 0;
-  const focused = old?.hasFocus === true || (old?.dom.contains(document.activeElement) ?? false);
-  endCompare(pane);
-  renderPane(pane, true);
-  const view = pane.view as EditorView | null;
-  if (view && selection && selection.main.to <= view.state.doc.length) view.dispatch({ selection });
-  if (view) view.scrollDOM.scrollTop = scrollTop;
-  if (view && focused) view.focus();
+  endCompareInPlace(pane);
   refreshFooter();
   showStatus('Diff Mode: OFF');
   saveSession();

@@ -83,6 +83,23 @@ export function endCompare(pane: Pane): void {
   removeAlert('save-conflict:' + pane.id);
 }
 
+/**
+ * Leaves a pane's comparison where the writer is: the editor is rebuilt
+ * without it, with the same selection, scroll position and focus.
+ */
+export function endCompareInPlace(pane: Pane): void {
+  const old = pane.view;
+  const selection = old?.state.selection;
+  const scrollTop = old?.scrollDOM.scrollTop ?? 0;
+  const focused = old?.hasFocus === true || (old?.dom.contains(document.activeElement) ?? false);
+  endCompare(pane);
+  renderPane(pane, true);
+  const view = pane.view;
+  if (view && selection && selection.main.to <= view.state.doc.length) view.dispatch({ selection });
+  if (view) view.scrollDOM.scrollTop = scrollTop;
+  if (view && focused) view.focus();
+}
+
 export function applyLoadedVersion(pane: Pane, loaded: LoadedFile): void {
   pane.saveGeneration += 1;
   pane.content = loaded.content;
@@ -108,7 +125,14 @@ async function resolveSaveConflict(pane: Pane, dir: string, name: string, conten
   if (choice === 'overwrite') {
     const result = await saveDocument(name, content, pane.revision, true, dir);
     if (!result.saved || !result.revision) throw new Error('The forced save did not complete');
-    if (showsDocument(pane, dir, name)) pane.revision = result.revision;
+    if (showsDocument(pane, dir, name)) {
+      pane.revision = result.revision;
+      // The disk version it was compared with is gone: nothing is compared.
+      if (isComparing(pane) && !pane.disposed && !pane.closing) {
+        endCompareInPlace(pane);
+        refreshFooter();
+      }
+    }
     removeAlert(alertId);
     showStatus('Disk version overwritten.');
     return result;
