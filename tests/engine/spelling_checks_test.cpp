@@ -134,6 +134,13 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"We ate icecream and had alot, and alot more.", {"icecream", "alot", "alot"}, {"ice cream"}},
       // the old verb endings
       {"Thou wantest a ship; he knoweth it and thou lovest her.", {}, {}},
+      // a word the affix rules make of a known one, though its entry lacks
+      // the rule; a noun joined to a participle or an agent noun; a
+      // capitalised name inside a sentence. Not a phrase of an adjective
+      // and a noun, nor a join at the sentence's start.
+      {"The namespacing of snowcapped peaks was a stormcaller's work.", {}, {}},
+      {"They rode from Stormhaven to Dragonspire.", {}, {}},
+      {"He is my bestfriend. Iknew it.", {"bestfriend", "Iknew"}, {"best friend"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

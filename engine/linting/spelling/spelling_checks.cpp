@@ -17,6 +17,8 @@
 #include "engine/linting/kit/rule_pieces.h"
 #include "engine/linting/kit/suggestion_builders.h"
 #include "engine/linting/kit/token_searches.h"
+#include "engine/spell/attribute_list.h"
+#include "engine/spell/curated_word_map.h"
 #include "engine/spell/orthography.h"
 #include "engine/base/utf8.h"
 #include "engine/word_id.h"
@@ -319,6 +321,15 @@ bool all_capitals(Chars w) {
   return letter;
 }
 
+// Whether a sentence may begin at `at`: only spaces back to the text's
+// start, a line's start, a closing mark or an opening quote or bracket.
+bool opens_sentence_at(Chars source, size_t at) {
+  while (at > 0 && source[at - 1] == U' ') --at;
+  if (at == 0) return true;
+  static constexpr std::u32string_view kOpeners = U"\n.!?:\"\u201C\u2018'([*_#>";
+  return kOpeners.find(source[at - 1]) != std::u32string_view::npos;
+}
+
 // A capital after the first letter in a word that also has small letters:
 // a name written in camel case ("IBus", "GitLab", "OpenSSH"), not two words.
 bool camel_case_name(Chars w) {
@@ -375,6 +386,42 @@ bool derived_word(const Dictionary& dictionary, Chars w) {
   return false;
 }
 
+// A known word with an ending or a beginning the dictionary's affix rules
+// add ("namespace" + "-ing", "snowcap" + "-ed"), whether or not the word
+// list gives that word the rule: a word of its own, not two.
+bool affix_derived_word(const Dictionary& dictionary, Chars w) {
+  static const AttributeList attributes = [] {
+    auto parsed = attribute_list_from_json(curated_annotations_text());
+    if (AttributeList* list = std::get_if<AttributeList>(&parsed)) return std::move(*list);
+    return AttributeList{};
+  }();
+  CharVec lower;
+  for (char32_t c : w) lower.push_back(ascii_lower(c));
+  const Chars word(lower.data(), lower.size());
+  constexpr size_t kShortestBase = 3;
+  for (const auto& [flag, expansion] : attributes.affixes) {
+    const bool suffix = expansion.kind == AffixKind::Suffix;
+    for (const AffixReplacement& r : expansion.replacements) {
+      const size_t n = r.add.size();
+      if (n == 0 || word.size() < n + kShortestBase) continue;
+      const Chars edge = suffix ? word.subspan(word.size() - n) : word.first(n);
+      if (!std::equal(edge.begin(), edge.end(), r.add.begin())) continue;
+      CharString base;
+      if (suffix) {
+        base.append(word.first(word.size() - n));
+        base.append(Chars(r.remove.data(), r.remove.size()));
+      } else {
+        base.append(Chars(r.remove.data(), r.remove.size()));
+        base.append(word.subspan(n));
+      }
+      if (base.size() < kShortestBase || !dictionary.contains_word(base.view())) continue;
+      const std::optional<CharString> again = affix_replacement_apply(r, expansion.kind, base.view());
+      if (again && std::equal(again->view().begin(), again->view().end(), word.begin(), word.end())) return true;
+    }
+  }
+  return false;
+}
+
 // An agent noun of a known verb ("redirect" + "or", "unmount" + "er"): a word
 // of its own, not the verb and "or".
 bool agent_noun(const Dictionary& dictionary, Chars w) {
@@ -387,6 +434,20 @@ bool agent_noun(const Dictionary& dictionary, Chars w) {
     if (stem && stem->verb) return true;
   }
   return false;
+}
+
+// "caller's" read as "caller".
+Chars without_possessive(Chars w) {
+  if (w.size() > 2 && (w[w.size() - 1] == U's' || w[w.size() - 1] == U'S') &&
+      (w[w.size() - 2] == U'\'' || w[w.size() - 2] == U'\u2019'))
+    return w.first(w.size() - 2);
+  return w;
+}
+
+bool verb_participle(const DictWordMetadata& data) {
+  using F = VerbFormFlags;
+  return data.verb && data.verb->verb_form &&
+         (flag_bits(*data.verb->verb_form) & flag_bits(F::PAST_PARTICIPLE | F::PROGRESSIVE | F::PAST)) != 0;
 }
 
 // How often the text writes `word` as a whole word, letter case aside, the
@@ -414,9 +475,16 @@ size_t written_times(Chars source, Chars word, size_t enough) {
 // "eachother") or makes a known phrase ("highschool").
 bool closed_compound(const Match& m, const Dictionary& dictionary, Chars p, Chars s, const DictWordMetadata& pd,
                      const DictWordMetadata& sd) {
-  if (function_word(pd, p.size()) || function_word(sd, s.size()) || !sd.noun) return false;
+  if (function_word(pd, p.size()) || function_word(sd, s.size())) return false;
   const CharVec open = joined({p, Chars(U" ", 1), s});
   if (dictionary.contains_word(Chars(open.data(), open.size()))) return false;
+  // A noun before a participle or an agent noun ("snowcapped", "stormcaller",
+  // "names" + "pacing") makes no phrase when open: the join is the writer's
+  // compound.
+  const Chars bare = without_possessive(s);
+  const DictWordMetadata* hd = bare.size() == s.size() ? &sd : dictionary.word_metadata(bare);
+  if (pd.noun && !pd.adjective && hd && (verb_participle(*hd) || agent_noun(dictionary, bare))) return true;
+  if (!sd.noun) return false;
   const DictWordMetadata* head =
       s.size() > 3 && ascii_lower(s.back()) == U's' ? dictionary.word_metadata(s.first(s.size() - 1)) : nullptr;
   if (head && head->noun) return true;
@@ -431,6 +499,9 @@ std::optional<Lint> split_words_body(const Match& m) {
   if (is_laughter(w)) return std::nullopt;
   // An unknown word in capitals is an acronym ("IMAP"), not two words.
   if (all_capitals(w) || camel_case_name(w)) return std::nullopt;
+  // A capitalised word inside a sentence is a name ("Stormhaven",
+  // "Moonblade"), made up or not, whatever words its halves spell.
+  if (is_upper_letter(w[0]) && !opens_sentence_at(m.source, m[0].span.start)) return std::nullopt;
   const Dictionary& dictionary = *m.state.dictionary;
   if (derived_word(dictionary, w) || agent_noun(dictionary, w)) return std::nullopt;
   if (archaic_verb_form(dictionary, w)) return std::nullopt;
@@ -470,7 +541,7 @@ std::optional<Lint> split_words_body(const Match& m) {
                 " be written as `" + chars_to_utf8(p) + " " + chars_to_utf8(s) + "`.";
   }
   if (suggestions.empty()) return std::nullopt;
-  if (written_as_code(m.source, w)) return std::nullopt;
+  if (written_as_code(m.source, w) || affix_derived_word(dictionary, w)) return std::nullopt;
   if (m.context && !function_words && gate_applies(m)) {
     const std::vector<FuzzyMatchResult> near = dictionary.fuzzy_match(w, 1, 1);
     if (!near.empty() && near[0].edit_distance == 1) return std::nullopt;
