@@ -1,0 +1,404 @@
+#!/usr/bin/env python3
+"""Writes each kind of prose named in manifest.tsv to OUTDIR/KIND.md.
+
+    extract.py OUTDIR [KIND...]
+
+The text comes from Debian packages, installed here when missing; nothing of
+it is kept in the repository. Each extraction is deterministic: the same
+package version gives the same bytes. Markup is turned into Markdown the way
+a writer pasting the text into a document would have it: headings, plain
+paragraphs, list items, inline code in backticks and code blocks fenced.
+"""
+import html
+import html.parser
+import os
+import re
+import subprocess
+import sys
+import xml.etree.ElementTree as ET
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def read_manifest():
+    kinds = []
+    with open(os.path.join(HERE, "manifest.tsv"), encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            kind, use, packages, extraction, argument = line.split("\t")
+            kinds.append(dict(kind=kind, use=use, packages=packages.split(),
+                              extraction=extraction, argument=argument.split()))
+    return kinds
+
+
+def install(packages):
+    missing = [p for p in packages
+               if subprocess.run(["dpkg", "-s", p], stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL).returncode != 0]
+    if not missing:
+        return
+    cmd = ["apt-get", "install", "-y", "--no-install-recommends"] + missing
+    if os.geteuid() != 0:
+        cmd = ["sudo"] + cmd
+    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+    subprocess.run(cmd, check=True, stdout=sys.stderr, env=env)
+
+
+def squash(text):
+    return re.sub(r"\s+", " ", text).strip()
+
+
+def paragraphs_of_lines(text):
+    """Blocks separated by blank lines, each joined into one line."""
+    out = []
+    for block in re.split(r"\n\s*\n", text):
+        block = squash(block)
+        if block:
+            out.append(block)
+    return out
+
+
+# --- fiction: chapters of Moby Dick, as R's tokenizers package holds it ---
+
+def moby_dick(argument):
+    first, last = (int(n) for n in argument[0].split("-"))
+    text = subprocess.run(
+        ["Rscript", "--vanilla", "-e",
+         "suppressMessages(library(tokenizers)); cat(tokenizers::mobydick)"],
+        check=True, stdout=subprocess.PIPE).stdout.decode("utf-8")
+    text = text.replace("\r\n", "\n")
+    # The chapters proper start after the table of contents and the
+    # extracts; each begins with a line "CHAPTER N. Title".
+    starts = [m for m in re.finditer(r"^CHAPTER (\d+)\. (.*)$", text, re.M)]
+    body = {}
+    for i, m in enumerate(starts):
+        end = starts[i + 1].start() if i + 1 < len(starts) else len(text)
+        body[int(m.group(1))] = (m.group(2).strip(), text[m.end():end])
+    out = []
+    for n in range(first, last + 1):
+        title, chapter = body[n]
+        out.append("## Chapter %d. %s" % (n, title))
+        out.extend(paragraphs_of_lines(chapter))
+    return out
+
+
+# --- HTML (yodl's C++ Annotations, DocBook's Debian history) ---
+
+class HtmlToMarkdown(html.parser.HTMLParser):
+    BLOCKS = {"p", "div", "li", "dt", "dd", "h1", "h2", "h3", "h4", "h5", "h6",
+              "blockquote", "br", "hr", "table", "tr", "ul", "ol", "dl", "center"}
+    CODE = {"code", "tt", "kbd", "samp"}
+    SKIP = {"head", "style", "script", "title"}
+
+    def __init__(self, skip_classes=()):
+        super().__init__(convert_charrefs=True)
+        self.out = []
+        self.line = []
+        self.prefix = ""
+        self.skip_depth = 0
+        self.skip_classes = set(skip_classes)
+        self.stack = []  # (tag, skipped) of open elements that can be skipped
+        self.pre = None
+        self.code = 0
+        self.marks = []  # where each open emphasis or code element began in the line
+
+    def flush(self):
+        text = squash("".join(self.line))
+        if text:
+            self.out.append(self.prefix + text)
+        self.line = []
+        self.prefix = ""
+        self.marks = []
+
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        classes = set((attrs.get("class") or "").split())
+        if tag in ("div", "table", "ul", "span", "p", "dl"):
+            skipped = bool(classes & self.skip_classes)
+            self.stack.append((tag, skipped))
+            if skipped:
+                self.skip_depth += 1
+        if tag in self.SKIP:
+            self.skip_depth += 1
+        if self.skip_depth:
+            return
+        if tag == "pre":
+            self.flush()
+            self.pre = []
+            return
+        if self.pre is not None:
+            return
+        if tag in self.BLOCKS:
+            self.flush()
+            if tag in ("h1", "h2", "h3", "h4", "h5", "h6"):
+                self.prefix = "#" * int(tag[1]) + " "
+            elif tag in ("li", "dt"):
+                self.prefix = "- "
+        elif tag in self.CODE:
+            if self.code == 0:
+                self.marks.append(len(self.line))
+            self.code += 1
+        elif tag in ("em", "i") and not self.code:
+            self.marks.append(len(self.line))
+
+    def handle_endtag(self, tag):
+        if tag in self.SKIP:
+            self.skip_depth -= 1
+            return
+        if tag in ("div", "table", "ul", "span", "p", "dl"):
+            # Close the innermost open element of this name.
+            for i in range(len(self.stack) - 1, -1, -1):
+                if self.stack[i][0] == tag:
+                    if self.stack[i][1]:
+                        self.skip_depth -= 1
+                    del self.stack[i]
+                    break
+            if self.skip_depth:
+                return
+        if self.skip_depth:
+            return
+        if tag == "pre":
+            code = "".join(self.pre or []).strip("\n")
+            self.pre = None
+            if code.strip():
+                self.out.append("```\n" + code + "\n```")
+            return
+        if self.pre is not None:
+            return
+        if tag in self.BLOCKS:
+            self.flush()
+        elif tag in self.CODE:
+            self.code -= 1
+            if self.code == 0:
+                self.wrap("`")
+        elif tag in ("em", "i") and not self.code:
+            self.wrap("*")
+
+    def wrap(self, mark):
+        """Marks the text since the element began, spaces kept outside."""
+        if not self.marks:
+            return
+        start = self.marks.pop()
+        text = "".join(self.line[start:])
+        del self.line[start:]
+        core = text.strip()
+        if core:
+            lead = text[:len(text) - len(text.lstrip())]
+            trail = text[len(text.rstrip()):]
+            text = lead + mark + squash(core) + mark + trail
+        self.line.append(text)
+
+    def handle_data(self, data):
+        if self.skip_depth:
+            return
+        if self.pre is not None:
+            self.pre.append(data)
+        elif self.code:
+            self.line.append(data)
+        else:
+            # The C++ Annotations open a quotation with a grave accent.
+            self.line.append(data.replace("`", "\u2018"))
+
+    def close(self):
+        super().close()
+        self.flush()
+        return self.out
+
+
+def html_file(path, skip_classes=(), start=None, stop=None):
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    if start:
+        i = text.find(start)
+        text = text[i:] if i >= 0 else text
+    if stop:
+        i = text.rfind(stop)
+        text = text[:i] if i >= 0 else text
+    parser = HtmlToMarkdown(skip_classes)
+    parser.feed(text)
+    return parser.close()
+
+
+def yodl_html(argument):
+    out = []
+    for path in argument:
+        # The chapter runs from its heading to the navigation after the last rule.
+        out.extend(html_file(path, start="<h1", stop="<hr>"))
+    return out
+
+
+def docbook_html(argument):
+    out = []
+    for path in argument:
+        out.extend(html_file(path, skip_classes=("navheader", "navfooter", "toc")))
+    return out
+
+
+# --- Mallard help pages ---
+
+MAL = "{http://projectmallard.org/1.0/}"
+INLINE_CODE = {"cmd", "code", "file", "sys", "input", "output", "var"}
+SKIP_MAL = {"info", "media", "credit", "license", "desc", "comment", "links"}
+
+
+def local(tag):
+    return tag.split("}", 1)[1] if "}" in tag else tag
+
+
+def mallard_inline(el, titles):
+    """The text of an inline element and its children, without its tail."""
+    name = local(el.tag)
+    if name in ("media", "comment"):
+        return ""
+    if name in ("keyseq", "guiseq"):
+        parts = [squash(mallard_inline(k, titles)) for k in el if local(k.tag) in ("key", "gui")]
+        return ("+" if name == "keyseq" else " \u25b8 ").join(parts)
+    if name == "link" and not squash("".join(el.itertext())):
+        target = (el.get("xref") or "").split("#")[0]
+        return titles.get(target, el.get("href") or target)
+    inner = [el.text or ""]
+    for child in el:
+        inner.append(mallard_inline(child, titles))
+        inner.append(child.tail or "")
+    text = "".join(inner)
+    if name in INLINE_CODE and squash(text):
+        return "`" + squash(text) + "`"
+    if name == "em" and squash(text):
+        return "*" + squash(text) + "*"
+    return text
+
+
+def mallard_blocks(el, titles, out, prefix="", depth=1):
+    for child in el:
+        name = local(child.tag)
+        if name in SKIP_MAL or name == "include":
+            continue
+        if name == "title":
+            text = squash(mallard_inline(child, titles))
+            if text:
+                out.append("#" * min(depth, 6) + " " + text)
+        elif name in ("p", "subtitle"):
+            text = squash(mallard_inline(child, titles))
+            if text:
+                out.append(prefix + text)
+                prefix = "  " if prefix else ""
+        elif name in ("code", "screen", "synopsis"):
+            code = "".join(child.itertext()).strip("\n")
+            if code.strip():
+                out.append("```\n" + code + "\n```")
+        elif name == "item":
+            mallard_blocks(child, titles, out, prefix="- ", depth=depth)
+        elif name == "section":
+            mallard_blocks(child, titles, out, depth=depth + 1)
+        else:
+            # list, steps, terms, note, table, tr, td, example, quote, ...
+            mallard_blocks(child, titles, out, prefix=prefix, depth=depth)
+
+
+def mallard(argument):
+    pages = []
+    for folder in argument:
+        for name in sorted(os.listdir(folder)):
+            if name.endswith(".page"):
+                pages.append(os.path.join(folder, name))
+    trees, titles = [], {}
+    for path in pages:
+        root = ET.parse(path).getroot()
+        trees.append(root)
+        title = root.find(MAL + "title")
+        if title is not None:
+            titles[root.get("id")] = squash("".join(title.itertext()))
+    out = []
+    for root in trees:
+        mallard_blocks(root, titles, out)
+    return out
+
+
+# --- plain text (licences) ---
+
+def plain_text(argument):
+    out = []
+    for path in argument:
+        with open(path, encoding="utf-8") as f:
+            out.extend(paragraphs_of_lines(f.read()))
+    return out
+
+
+# --- Dungeon Crawl's description database ---
+
+def crawl_descriptions(argument):
+    out = []
+    for path in argument:
+        with open(path, encoding="utf-8") as f:
+            entries = f.read().split("%%%%")
+        for entry in entries:
+            lines = [l for l in entry.strip("\n").split("\n") if not l.startswith("#")]
+            while lines and not lines[0].strip():
+                lines.pop(0)
+            if not lines:
+                continue
+            key, body = lines[0].strip(), "\n".join(lines[1:])
+            # Keys of internal entries start with "_"; Lua and colour markup
+            # are the game's, not prose.
+            if key.startswith("_") or "{{" in body or not body.strip():
+                continue
+            # The names are the game's lookup keys, not the text's headings.
+            body = re.sub(r"</?[a-z]+>", "", body)
+            out.extend(paragraphs_of_lines(body))
+    return out
+
+
+# --- Reuters articles kept by R's tm package ---
+
+def reuters(argument):
+    out = []
+    for folder in argument:
+        for name in sorted(os.listdir(folder)):
+            with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as f:
+                text = f.read()
+            m = re.search(r"<BODY>(.*?)</BODY>", text, re.S)
+            if not m:
+                continue
+            body = html.unescape(m.group(1))
+            # Company names are marked <Like This>; a writer would not keep the marks.
+            body = re.sub(r"<([^<>\n]*)>", r"\1", body)
+            body = re.sub(r"\s*Reuter\s*\x03?\s*$", "", body.strip())
+            # A paragraph starts on an indented line.
+            paras = re.split(r"\n(?=\s{2,}\S)", body)
+            out.extend(p for p in (squash(p) for p in paras) if p)
+    return out
+
+
+# --- the King James Bible's books, through the bible program ---
+
+def kjv_books(argument):
+    out = []
+    for entry in argument:
+        book, abbrev, chapters = entry.split(":")
+        out.append("# " + book)
+        for chapter in range(1, int(chapters) + 1):
+            text = subprocess.run(["bible", "-f", "-l5000", "%s%d:1-200" % (abbrev, chapter)],
+                                  check=True, stdout=subprocess.PIPE).stdout.decode("utf-8")
+            verses = [re.sub(r"^\S+?\d+:\d+\s+", "", l) for l in text.splitlines() if re.match(r"^\S+?\d+:\d+ ", l)]
+            if verses:
+                out.append(squash(" ".join(verses)))
+    return out
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit("usage: extract.py OUTDIR [KIND...]")
+    outdir, wanted = sys.argv[1], set(sys.argv[2:])
+    os.makedirs(outdir, exist_ok=True)
+    kinds = [k for k in read_manifest() if not wanted or k["kind"] in wanted]
+    install(sorted({p for k in kinds for p in k["packages"]}))
+    for k in kinds:
+        paragraphs = globals()[k["extraction"]](k["argument"])
+        with open(os.path.join(outdir, k["kind"] + ".md"), "w", encoding="utf-8") as f:
+            f.write("\n\n".join(paragraphs) + "\n")
+
+
+if __name__ == "__main__":
+    main()
