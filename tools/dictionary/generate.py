@@ -717,10 +717,12 @@ def build_entries():
         for word in spellings[:-1]:
             del general[word]
 
-    # Phrasal verbs from WordNet: a verb and one particle.
+    # Phrasal verbs from WordNet: a verb and one particle. The verb may be a
+    # word of the core ("turn on", "get up") as well as a general one.
+    core_verbs = {w for w, flags in sections["core"] if "V" in flags}
     for phrase in sorted(phrasal_verbs):
         verb, particle = phrase.split(" ")
-        if verb in general and phrase not in general:
+        if (verb in general or verb in core_verbs) and phrase not in general:
             general[phrase] = {"V", "/"}
     sections["general"] = sorted(general.items())
     present = {word for entries in sections.values() for word, _ in entries}
