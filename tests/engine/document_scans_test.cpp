@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/linting/punctuation_spacing/document_scans.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/small_dictionary.h"
@@ -123,6 +124,26 @@ TEST(DocumentScans, RepeatedWords) {
       {"to to", {"to to"}, {"to"}},
   };
   expect_rule_cases(group, cases, &scans_document);
+}
+
+// On prose as the grammar check reads it: doubles that English makes, a
+// phrasal verb's particle before the same preposition and a label's name
+// before the noun of its kind, stay; slips are still found.
+TEST(DocumentScans, RepeatedWordsEnglishMakes) {
+  LintGroup group = group_of_rows(document_scans_rows());
+  const RuleCase cases[] = {
+      {"Make sure it is turned on on the device.", {}, {}},
+      {"Log in in the top corner.", {}, {}},
+      {"Open the Menu menu and pick Save.", {}, {}},
+      {"Choose Print from the File file list.", {}, {}},
+      {"She had had enough of it.", {}, {}},
+      {"He said that that was fine.", {}, {}},
+      {"I sat on on the chair.", {"on on"}, {"on"}},
+      {"We went to to the shop.", {"to to"}, {"to"}},
+      {"The the cat slept.", {"The the"}, {"The"}},
+      {"Open the menu Menu now.", {"menu Menu"}, {"menu"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 TEST(DocumentScans, MergeWords) {

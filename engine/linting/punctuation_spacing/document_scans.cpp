@@ -8,6 +8,8 @@
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/rule_units.h"
 #include "engine/linting/kit/rule_pieces.h"
+#include "engine/linting/kit/token_searches.h"
+#include "engine/spell/dictionary.h"
 #include "engine/word_id.h"
 
 namespace parsel {
@@ -246,6 +248,35 @@ bool likely_homograph(const Token& token, Chars text) {
 // grammar makes.
 bool valid_doubling(Chars text) { return lower_full_equals(text, "had") || lower_full_equals(text, "that"); }
 
+// "turned on on the device", "log in in the corner": the first is the
+// particle of a phrasal verb the dictionary knows, the second the
+// preposition after it.
+bool particle_then_preposition(Tokens chunk, size_t a, Chars source) {
+  const DictWordMetadata* particle = chunk[a].kind.word_metadata();
+  if (!particle || !particle->preposition || a < 2 || !chunk[a - 1].kind.is_whitespace()) return false;
+  const DictWordMetadata* verb = chunk[a - 2].kind.word_metadata();
+  if (!chunk[a - 2].kind.is_word() || !verb || !verb->verb) return false;
+  static const DictionaryHandle dictionary = curated_dictionary();
+  const auto phrasal = [&](Chars lemma) {
+    const CharVec phrase = joined({lemma, Chars(U" ", 1), token_chars(chunk[a], source)});
+    const DictWordMetadata* m = dictionary->word_metadata(Chars(phrase.data(), phrase.size()));
+    return m && m->verb;
+  };
+  if (phrasal(token_chars(chunk[a - 2], source))) return true;
+  if (!verb->derived_from) return false;
+  const std::optional<Chars> lemma = dictionary->word_from_id(*verb->derived_from);
+  return lemma && phrasal(*lemma);
+}
+
+// "the Menu menu", "the File file": a label's name, then the noun that says
+// what it is. The first word of a unit may be capitalised for the sentence.
+bool label_then_kind(Tokens chunk, size_t a, size_t b, Chars source) {
+  const Chars second = token_chars(chunk[b], source);
+  const DictWordMetadata* kind = chunk[b].kind.word_metadata();
+  if (second.empty() || !is_lowercase(second[0]) || !kind || !kind->noun) return false;
+  return label_word_in_prose(chunk, a, source);
+}
+
 bool is_hyphen_at(Tokens tokens, size_t i) {
   return i < tokens.size() && tokens[i].kind.is_punctuation_kind(PunctuationKind::Hyphen);
 }
@@ -279,7 +310,8 @@ std::vector<Lint> repeated_words_scan(const Document& document) {
         const LowercaseChars lower_first = lowercase_chars(first);
         const LowercaseChars lower_second = lowercase_chars(second);
         if (std::equal(lower_first.chars.begin(), lower_first.chars.end(), lower_second.chars.begin(),
-                       lower_second.chars.end()))
+                       lower_second.chars.end()) &&
+            !particle_then_preposition(t, a, source) && !label_then_kind(t, a, b, source))
           lints.push_back(lint_of({t[a].span.start, t[b].span.end}, LintKind::Repetition, 128,
                                   "Did you mean to repeat this word?", {Suggestion::replace_with(chars_of(first))}));
       }
