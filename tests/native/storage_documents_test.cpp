@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -120,6 +122,45 @@ TEST(StorageDocuments, SaveChecksTheRevision) {
   const SaveResult forced = save_file_with_revision(folder.str(), "Part/New.md", "three", std::nullopt, true);
   EXPECT_TRUE(forced.saved);
   EXPECT_EQ(read_text(folder / "Part/New.md"), "three");
+}
+
+// Overwrite after a conflict: the version another program wrote is kept in
+// the history before the editor's text replaces it, and no save of the same
+// burst amends it away.
+TEST(StorageDocuments, OverwriteKeepsTheDiskVersionInTheHistory) {
+  ScratchFolder folder;
+  const SaveResult mine = save_file_with_revision(folder.str(), "a.md", "mine", std::nullopt, false);
+  ASSERT_TRUE(mine.saved);
+  write_text(folder / "a.md", "theirs");
+  const SaveResult forced = save_file_with_revision(folder.str(), "a.md", "mine again", mine.revision, true);
+  ASSERT_TRUE(forced.saved);
+  EXPECT_FALSE(forced.historyWarning.has_value()) << *forced.historyWarning;
+  EXPECT_EQ(save_file_with_revision(folder.str(), "a.md", "mine, later", forced.revision, false).saved, true);
+  std::vector<std::string> texts;
+  for (const HistoryEntry& entry : list_history(folder.str(), "a.md"))
+    texts.push_back(read_version(folder.str(), "a.md", entry.id));
+  // All in the same second, so in no particular order.
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"mine", "mine, later", "theirs"}));
+
+  // Forcing a save of the version on disk records nothing twice.
+  const std::size_t versions = texts.size();
+  EXPECT_TRUE(save_file_with_revision(folder.str(), "a.md", "mine, later", std::nullopt, true).saved);
+  EXPECT_EQ(list_history(folder.str(), "a.md").size(), versions);
+
+  // When the history can keep the editor's text but not the disk version
+  // (no room for that version's text), the save's warning says so.
+  std::mt19937 random(1);
+  std::string incompressible(4000, '\0');
+  for (char& c : incompressible) c = static_cast<char>(random());
+  write_text(folder / "a.md", incompressible);
+  const std::string got = storage_test::in_child_with_file_limit(1000, [&] {
+    const SaveResult unkept = save_file_with_revision(folder.str(), "a.md", "mine", std::nullopt, true);
+    return std::string(unkept.saved ? "saved: " : "not saved: ") + unkept.historyWarning.value_or("no warning");
+  });
+  EXPECT_EQ(got.rfind("saved: The version on disk before this save could not be kept in the version history: ", 0), 0u)
+      << got;
+  EXPECT_EQ(read_text(folder / "a.md"), "mine");
 }
 
 TEST(StorageDocuments, SaveKeepsPermissionsAndSurvivesABrokenHistory) {

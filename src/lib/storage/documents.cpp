@@ -217,11 +217,30 @@ SaveResult save_file_with_revision(const std::string& dir, const std::string& na
   const std::optional<std::string> current = revision_of(on_disk);
   if (!force && current != expected_revision) return SaveResult{false, true, current, std::nullopt};
 
+  // Overwriting a version written elsewhere since the editor read it: that
+  // version is kept in the history first, as an auto-save of its own that no
+  // save amends, so Version History can bring it back.
+  // The history stays a side record: when it cannot keep that version the
+  // save goes on, and its warning says what was not kept.
+  std::optional<std::string> disk_version_warning;
+  if (force && on_disk && !on_disk->read_only && current != expected_revision) {
+    try {
+      commit_auto_save(resolved.workspace, {HistoryChange::write(resolved.relative, on_disk->bytes)}, unix_now_secs(),
+                       BurstRule::end);
+    } catch (const std::exception& e) {
+      disk_version_warning = std::string(
+                                 "The version on disk before this save could not be kept in the version "
+                                 "history: ") +
+                             e.what();
+    }
+  }
   // A document the editor believes new is created, never written over one
   // that another program put there in the meantime.
   const WriteKind kind = !current && !force ? WriteKind::create_only : WriteKind::replace;
   auto outcome = write_with_revision(resolved, content, kind, on_disk);
   if (!outcome) return SaveResult{false, true, revision_of(read_current_file(resolved.full)), std::nullopt};
+  // A history that failed this save's own commit is named by its warning.
+  if (disk_version_warning && !outcome->historyWarning) outcome->historyWarning = std::move(disk_version_warning);
   return SaveResult{true, false, std::move(outcome->revision), std::move(outcome->historyWarning)};
 }
 
