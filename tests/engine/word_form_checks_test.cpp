@@ -185,6 +185,12 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"Set it to 'italian' with id=2, and post no (un)subscription to comp.os.linux or linux.*.", {}, {}},
       {"mips: the big-endian MIPS port\n\n- powerpc: the PowerPC port", {}, {}},
       {"The port for mips: the big-endian MIPS port", {"mips"}, {"MIPS"}},
+      // A name's letters as a common noun after a determiner or a
+      // possessive, in a text that never capitalises them inside a
+      // sentence; before a noun, or beside the capitalised name, the name.
+      {"We saw the drake on the pond. Yes, my liege. The old drake slept.", {}, {}},
+      {"I like the london office.", {"london"}, {"London"}},
+      {"Sir Francis Drake sailed, and the drake swam.", {"drake"}, {"Drake"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
   const std::vector<Found> found = findings(group, engine_document("on my Iphone"));

@@ -456,6 +456,38 @@ bool mixed_case(Chars word) {
   return inner_capital && small;
 }
 
+// A word the dictionary keeps as a name, written small as the head of a
+// noun phrase after a determiner or a possessive, perhaps with adjectives
+// between ("the drake", "my liege", "the old bishop"), in a text that
+// never capitalises it inside a sentence: the common noun of the same
+// letters. Before another noun ("the london office") it is still the name.
+bool common_noun_use(const Match& m, Chars canonical) {
+  if (calendar_name(m.text(0))) return false;
+  const auto tag_is = [](const Token& t, UPOS tag) {
+    const DictWordMetadata* d = meta(t);
+    return d && d->pos_tag && *d->pos_tag == tag;
+  };
+  const Tokens after = m.after();
+  if (after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word() &&
+      (tag_is(after[1], UPOS::NOUN) || tag_is(after[1], UPOS::PROPN)))
+    return false;
+  const Tokens before = m.before();
+  size_t i = before.size();
+  bool introduced = false;
+  for (int adjectives = 0; adjectives <= 2 && i >= 2; ++adjectives) {
+    if (!before[i - 1].kind.is_whitespace() || !before[i - 2].kind.is_word()) break;
+    const Token& word = before[i - 2];
+    const DictWordMetadata* d = meta(word);
+    if (d && (d->determiner || (d->pronoun && flag_true(d->pronoun->is_possessive)))) {
+      introduced = true;
+      break;
+    }
+    if (!tag_is(word, UPOS::ADJ)) break;
+    i -= 2;
+  }
+  return introduced && whole_word_count(m.source, canonical, 1, true) == 0;
+}
+
 std::optional<Lint> orthographic_finding(const Match& m) {
   const Tokens before = m.before();
   const Tokens after = m.after();
@@ -509,8 +541,9 @@ std::optional<Lint> orthographic_finding(const Match& m) {
                      {Suggestion::replace_with(chars_of(*canonical))});
   }
   if (intersects(written, F::LOWERCASE) && intersects(stored, F::TITLECASE)) {
-    if (const std::optional<Chars> canonical = stored_spelling();
-        canonical && letters_differ(word, *canonical) && !kept_in_small_letters(m.source, word, *canonical))
+    if (const std::optional<Chars> canonical = stored_spelling(); canonical && letters_differ(word, *canonical) &&
+                                                                  !kept_in_small_letters(m.source, word, *canonical) &&
+                                                                  !common_noun_use(m, *canonical))
       return lint_of(m[0].span, LintKind::Capitalization, 127,
                      "The canonical dictionary spelling is title case: `" + chars_to_utf8(*canonical) + "`.",
                      {Suggestion::replace_with(chars_of(*canonical))});
