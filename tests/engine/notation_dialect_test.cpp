@@ -28,12 +28,16 @@ TEST(NotationDialect, Cases) {
       {"a----b", {}, {}},
       {"type it --version first", {}, {}},
       {"export X='--color=auto' now", {}, {}},
-      {"sure?--is it", {"--"}, {"\u2013"}},
-      {"his meaning?\"--and she", {"--"}, {"\u2013"}},
+      // against a word, two hyphens are a typed em dash; spaced or between
+      // numbers, an en dash
+      {"sure?--is it", {"--"}, {"\u2014"}},
+      {"his meaning?\"--and she", {"--"}, {"\u2014"}},
+      {"with Yojo--the name of his god--and", {"--", "--"}, {"\u2014"}},
+      {"I think that--\"", {"--"}, {"\u2014"}},
       {"--version prints it", {}, {}},
       // arrows drawn with hyphens
       {"from stable --> testing <-- unstable, a <---> b", {}, {}},
-      {"it--version", {"--"}, {"\u2013"}},
+      {"it--version", {"--"}, {"\u2014"}},
       {"it -- version", {"--"}, {"\u2013"}},
       {"a-b", {}, {}},
       {"5' 10\"", {"' 10\""}, {"\u2032 10\u2033"}},
@@ -99,6 +103,7 @@ TEST(NotationDialect, LintShapes) {
        "The time period is redundant because it repeats what's already specified by the AM/PM indicator.",
        LintKind::Redundancy, 50},
       {"4--7", "Replace these two hyphens with an en dash (\u2013).", LintKind::Formatting, 63},
+      {"so--then", "Replace these two hyphens with an em dash (\u2014).", LintKind::Formatting, 63},
       {"4---7", "Replace these three hyphens with an em dash (\u2014).", LintKind::Formatting, 63},
       {"5' 10\"",
        "For feet and inches or minutes and seconds, use the correct prime and double prime symbols (\u2032 and "

@@ -79,9 +79,21 @@ std::optional<Lint> dashes_body(const Match& m) {
                        (straight && (is_white_space(ahead) || ahead == U'='));
     if (opens && end < m.source.size() && is_ascii_letter(m.source[end])) return std::nullopt;
   }
-  if (m.size() == 2)
+  if (m.size() == 2) {
+    // "Yojo--the name", "eh?--it": two hyphens against a word, not between
+    // two numbers nor spaced, are a typewriter's em dash, a break in the
+    // sentence; "4--7" and a spaced "a -- b" take the en dash.
+    const size_t start = m[0].span.start, end = m[1].span.end;
+    const char32_t before = start == 0 ? U' ' : m.source[start - 1];
+    const char32_t after = end < m.source.size() ? m.source[end] : U' ';
+    const bool numbers = is_ascii_digit(before) && is_ascii_digit(after);
+    const bool spaced = is_white_space(before) && is_white_space(after);
+    if (!numbers && !spaced)
+      return lint_of(m.whole_span(), LintKind::Formatting, 63, "Replace these two hyphens with an em dash (\u2014).",
+                     {Suggestion::replace_with_str("\u2014")});
     return lint_of(m.whole_span(), LintKind::Formatting, 63, "Replace these two hyphens with an en dash (\u2013).",
                    {Suggestion::replace_with_str("\u2013")});
+  }
   if (m.size() == 3)
     return lint_of(m.whole_span(), LintKind::Formatting, 63, "Replace these three hyphens with an em dash (\u2014).",
                    {Suggestion::replace_with_str("\u2014")});
