@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/linting/confusions/to_two_too.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
@@ -111,6 +112,22 @@ TEST(ToTwoToo, TheExamplesOfTheRule) {
       {"to top.", {}, {}},
   };
   expect_rule_cases(group, cases, &to_too_document);
+}
+
+// On prose as the grammar check reads it: "to" between a span's ends, in a
+// label's name or after a verb that sets a value is the preposition; "to"
+// for "too" is still found.
+TEST(ToTwoToo, SpansLabelsAndValuesInProse) {
+  LintGroup group = group_of_rows(to_two_too_rows());
+  const RuleCase cases[] = {
+      {"In the Page ordering menu, select Right to left.", {}, {}},
+      {"The text runs from right to left.", {}, {}},
+      {"When the gsetting is set to false, links are blocked.", {}, {}},
+      {"Prices went from bad to good.", {}, {}},
+      {"The soup is to hot.", {"to"}, {"too"}},
+      {"That is to much.", {"to"}, {"too"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 TEST(ToTwoToo, LintShapes) {

@@ -12,6 +12,7 @@
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/rule_units.h"
 #include "engine/linting/kit/rule_pieces.h"
+#include "engine/linting/kit/token_searches.h"
 #include "engine/expr/combinators.h"
 
 namespace parsel {
@@ -48,18 +49,6 @@ bool named_in_the_text(Chars source, Chars word) {
   return false;
 }
 
-// "to" before an adverb closing the sentence (sub-rule 3). An adverb that is
-// also a verb in its base form makes "to" the infinitive marker ("anxious to
-// please,", "likely to live;").
-std::optional<Lint> to_adverb_body(const Match& m) {
-  if (m.size() >= 3) {
-    const DictWordMetadata* data = meta(m[2]);
-    if (data && data->verb && verb_form_is_lemma_like(*data)) return std::nullopt;
-    if (named_in_the_text(m.source, m.text(2))) return std::nullopt;
-  }
-  return to_too_body(m);
-}
-
 // Words that take "to" after them ("used to", "prone to"), and verbs whose
 // "to" names the value something takes ("set to important").
 bool takes_to(const Token& token, Chars source) {
@@ -73,6 +62,43 @@ bool takes_to(const Token& token, Chars source) {
       "change", "changes", "changing", "upgrade", "upgrades", "upgrading", "downgrade", "downgrades", "downgrading",
       "switch", "switches", "switching", "sets", "setting", "default", "defaults", "defaulting"};
   return word_set_matches(kWords, token, source);
+}
+
+// The word before the "to" at `to`, inside the match or just before it.
+const Token* word_before_to(const Match& m, size_t to) {
+  for (size_t k = to; k-- > 0;)
+    if (!m[k].kind.is_whitespace()) return m[k].kind.is_word() ? &m[k] : nullptr;
+  const Tokens before = m.before();
+  for (size_t k = before.size(); k-- > 0;)
+    if (!before[k].kind.is_whitespace()) return before[k].kind.is_word() ? &before[k] : nullptr;
+  return nullptr;
+}
+
+// "to" after a word that takes it ("set to false,"), joining the two ends
+// of a span ("from left to right", "from bad to good") or inside a label's
+// name ("select Right to left"): the preposition.
+bool preposition_by_context(const Match& m, size_t to) {
+  const Token* before = word_before_to(m, to);
+  if (!before) return false;
+  if (takes_to(*before, m.source)) return true;
+  const Tokens ahead = m.before();
+  const Tokens unit(ahead.data() ? ahead.data() : m.tokens.data(), ahead.size() + m.size() + m.after().size());
+  const size_t index = size_t(before - unit.data());
+  if (label_word_in_prose(unit, index, m.source)) return true;
+  return index >= 2 && unit[index - 1].kind.is_whitespace() && word_reads(unit[index - 2], m.source, "from");
+}
+
+// "to" before an adverb closing the sentence (sub-rule 3). An adverb that is
+// also a verb in its base form makes "to" the infinitive marker ("anxious to
+// please,", "likely to live;").
+std::optional<Lint> to_adverb_body(const Match& m) {
+  if (m.size() >= 3) {
+    const DictWordMetadata* data = meta(m[2]);
+    if (data && data->verb && verb_form_is_lemma_like(*data)) return std::nullopt;
+    if (named_in_the_text(m.source, m.text(2))) return std::nullopt;
+    if (preposition_by_context(m, 0)) return std::nullopt;
+  }
+  return to_too_body(m);
 }
 
 bool plain_adjective(const Token& token) {
@@ -109,9 +135,7 @@ std::optional<Lint> to_too_adjective(const Match& m, bool sentence_end) {
   if (adjective >= limit || !plain_adjective(m[adjective])) return std::nullopt;
   if (named_in_the_text(m.source, m.text(adjective))) return std::nullopt;
   if (code_follows(m.source, m[adjective].span.end)) return std::nullopt;
-  size_t before = to;
-  while (before > 0 && m[before - 1].kind.is_whitespace()) --before;
-  if (before > 0 && takes_to(m[before - 1], m.source)) return std::nullopt;
+  if (preposition_by_context(m, to)) return std::nullopt;
   if (!sentence_end) {
     size_t after = adjective + 1;
     while (after < m.size() && m[after].kind.is_whitespace()) ++after;
