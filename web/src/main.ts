@@ -20,6 +20,7 @@ import { startRepresentedFile } from './shell/represented-file';
 import { listenForOpenUrls } from './shell/open-urls';
 import { pageActions } from './services/page-actions';
 import { bootPage } from './shell/boot';
+import { loadFirstFrameFonts } from './foundation/fonts';
 import { wirePage } from './wiring';
 
 wirePage();
@@ -51,4 +52,5 @@ try {
 scheduleAutoUpdateCheck();
 listenForOpenUrls().catch(() => console.warn('Could not listen for mossquill links'));
 
-bootPage();
+// The shell's first frame is laid out in the faces it keeps.
+void loadFirstFrameFonts().then(bootPage);

@@ -1,3 +1,4 @@
+import { forceParsing } from '@codemirror/language';
 import { EditorState } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 import { appState, type Pane } from '../state/app-state';
@@ -106,6 +107,9 @@ function fillRenderedView(pane: Pane, view: HTMLElement): void {
   });
 }
 
+// At most this long on the lines shown first, after which the parse goes on in the background.
+const FIRST_PARSE_MS = 1000;
+
 export function renderPane(pane: Pane, rebuild = false): void {
   if (pane.disposed) return;
   if (!pane.preview && pane.file !== null && editableElsewhere(pane)) {
@@ -144,6 +148,10 @@ export function renderPane(pane: Pane, rebuild = false): void {
   if (pane.file === null || pane.closing) return;
   const state = EditorState.create({ doc: pane.content, extensions: buildExtensions(pane) });
   pane.view = new EditorView({ state, parent: pane.el });
+  // The state parses only as far as a short time allows, so a busy page could
+  // draw its first frame with headings as raw text; the lines shown first are
+  // parsed before it is drawn.
+  forceParsing(pane.view, pane.view.viewport.to, FIRST_PARSE_MS);
   if (rendered && !isRestoringSession() && appState.activePaneId === pane.id) hooks.focusPane(pane);
 }
 
