@@ -1,15 +1,33 @@
-import { defineConfig } from 'vitest/config';
+import { defineConfig, type Plugin } from 'vitest/config';
+import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
+import { writeSpellingList } from './tools/spelling-list';
 
 const here = import.meta.dirname;
+
+// The page's spelling list (web/src/checks/spelling-list.ts), expanded from
+// the Hunspell en_US files once here.
+function spellingList(): Plugin {
+  return {
+    name: 'mossquill-spelling-list',
+    apply: 'build',
+    generateBundle() {
+      const dictionary = resolve(here, '../node_modules/dictionary-en');
+      const source = writeSpellingList(readFileSync(resolve(dictionary, 'index.aff'), 'utf8'),
+        readFileSync(resolve(dictionary, 'index.dic'), 'utf8'));
+      this.emitFile({ type: 'asset', fileName: 'dictionaries/en_US.words', source });
+    },
+  };
+}
 
 // The page is built into web/dist; the native build packs that folder into
 // the asset table of the executable.
 export default defineConfig({
   root: here,
   base: '/',
-  // The spelling checker's module worker (web/src/checks/spelling-worker.ts).
+  // The adverb marks' module worker (web/src/checks/adverb-worker.ts).
   worker: { format: 'es' },
+  plugins: [spellingList()],
   build: {
     outDir: resolve(here, 'dist'),
     emptyOutDir: true,

@@ -1,4 +1,4 @@
-// The checks' heavy start (the spelling dictionary and its parts, the adverb
+// The checks' heavy start (the spelling list, the adverb
 // worker) waits while the shell restores its documents, and the marks come
 // once it has shown them; a restore that fails does not keep them away.
 import { afterEach, describe, expect, it, vi } from 'vitest';
@@ -6,13 +6,13 @@ import type { EditorView } from '@codemirror/view';
 import { markdown } from '@codemirror/lang-markdown';
 import { holdUntilShown } from '../../web/src/foundation/first-frame';
 import {
-  loadSpellingDictionary, refreshSpelling, setSpellCheckerForTests, setSpellingPartsForTests, spellingExtensions, spellingMarks,
+  loadSpellingDictionary, refreshSpelling, setSpellCheckerForTests, spellingExtensions, spellingMarks,
   writingCheckHookSlots,
 } from '../../web/src/checks/spelling';
 import { rewireAll } from './rewire';
 import { adverbExtensions, adverbMarks, type AdverbWorkerPort, setAdverbWorkerForTests } from '../../web/src/checks/adverbs';
 import type { AdverbReply, AdverbRequest } from '../../web/src/checks/adverb-worker';
-import { SMALL_AFF, SMALL_DIC, type Threadless, threadless } from './checks-spelling-fixture';
+import { SMALL_LIST } from './checks-spelling-list-fixture';
 import { destroyViews, markedTexts, mountView, tick } from './checks-views';
 
 vi.setConfig({ testTimeout: 60_000 });
@@ -40,15 +40,9 @@ interface Started {
 function spellingCase(): Started {
   rewireAll(writingCheckHookSlots, { isPersonalWord: () => false, addPersonalWord: () => false, notify: () => undefined });
   const fetched: string[] = [];
-  const ports: Threadless[] = [];
   vi.stubGlobal('fetch', async (url: string) => {
     fetched.push(url);
-    return { ok: true, text: async () => (url.endsWith('.aff') ? SMALL_AFF : SMALL_DIC) };
-  });
-  setSpellingPartsForTests(() => {
-    const port = threadless();
-    ports.push(port);
-    return port;
+    return { ok: true, text: async () => SMALL_LIST };
   });
   return {
     begin: () => {
@@ -56,7 +50,7 @@ function spellingCase(): Started {
       void loadSpellingDictionary().then(() => view.dispatch({ effects: refreshSpelling.of(null) }));
       return view;
     },
-    started: () => fetched.length > 0 || ports.length > 0,
+    started: () => fetched.length > 0,
     marked: async (view) => {
       await vi.waitFor(() => expect(markedTexts(view, spellingMarks)).not.toEqual([]), { timeout: 5000 });
       return markedTexts(view, spellingMarks);
@@ -91,7 +85,6 @@ function adverbCase(): Started {
 afterEach(() => {
   destroyViews();
   vi.unstubAllGlobals();
-  setSpellingPartsForTests('workers');
   setSpellCheckerForTests(null);
   setAdverbWorkerForTests(null);
   holdUntilShown(Promise.resolve());

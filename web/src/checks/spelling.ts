@@ -1,5 +1,5 @@
 /*
- * web/src/checks: the writing checks in the editor: spelling and its workers, adverbs,
+ * web/src/checks: the writing checks in the editor: spelling, adverbs,
  * grammar underlines, the personal dictionary.
  *
  * Spelling marks: misspelled words of the visible lines, checked in the page
@@ -9,45 +9,39 @@
  * lookup), so "café" and "isn’t" are checked whole; outer apostrophes are not
  * part of the word. Code, links, URLs and HTML are skipped.
  *
- * The checker is built and asked off the page's main thread (spelling-checker.ts):
- * the marks use the verdicts the page already has and ask for the others, and
- * a reply that arrives after a newer change of the editor is not applied.
+ * The checker reads the spelling list the build expands from the dictionary
+ * (spelling-list.ts) once, after the restored shell is on screen, and then
+ * knows every verdict at once on the page's main thread.
  *
  * Exported API
- *   loadSpellingDictionary()   fetch and build the checker once (throws the load message)
- *   isMisspelled(word)         from the verdicts the page has (a word not looked up yet is not marked)
+ *   loadSpellingDictionary()   fetch and read the list once (throws the load message)
+ *   isMisspelled(word)         false until the list is read
  *   findMisspellings(view)     marks of the visible text, from the verdicts the page has
  *   wordsToLookUp(view)        the visible words findMisspellings has no verdict for yet
  *   spellingExtensions()       state field + plugin (300 ms after changes)
  *   refreshSpelling            the effect that recomputes at once
  *   addWordAtCursor(view)      the Mod-. command
- *   writingCheckHookSlots      the personal words; notify shows that a built checker stopped
+ *   writingCheckHookSlots      the personal words and the status line
  *   wordsIn(text)              the word runs of a text (start, word), for tests
- *   setSpellCheckerForTests(checker), setSpellingPartsForTests(start)
+ *   setSpellCheckerForTests(checker)
  */
-import nspell from 'nspell';
 import { syntaxTree } from '@codemirror/language';
 import { StateEffect, type Extension, type Range } from '@codemirror/state';
 import { Decoration, type EditorView } from '@codemirror/view';
 import { pausedMarks } from './paused-marks';
-import {
-  inPageChecker,
-  type PartPort,
-  type SpellingChecker,
-  startWorkerPart,
-  SPELLING_PARTS,
-  workerChecker,
-  WorkersUnavailable,
-} from './spelling-checker';
+import { inPageChecker, type SpellingChecker } from './spelling-checker';
+import { readSpellingList } from './spelling-list';
 import { groupView, slotGroup } from '../foundation/registry';
 import { afterShellShown } from '../foundation/first-frame';
 
+/** Where the page serves the list the build writes (vite.config.ts). */
+export const SPELLING_LIST = '/dictionaries/en_US.words';
+
 export const SPELLING_LOAD_FAILED = 'Local spelling dictionary could not load.';
-const CHECKER_STOPPED = 'Local spelling dictionary could not load. Toggle local highlighting to retry.';
 
 let checker: SpellingChecker | null = null;
 let loading: Promise<void> | null = null;
-// The personal dictionary's words, and the status line for a built checker that stopped.
+// The personal dictionary's words, and the status line.
 export interface WritingCheckHooks {
   isPersonalWord(word: string): boolean;
   addPersonalWord(word: string): boolean;
@@ -66,17 +60,9 @@ export function setSpellCheckerForTests(value: { correct(word: string): boolean 
   loading = null;
 }
 
-type StartPart = () => PartPort;
-let startPart: StartPart | null = startWorkerPart;
-
-/** For tests: how a part of the checker is started; null builds in the page. */
-export function setSpellingPartsForTests(start: StartPart | null | 'workers'): void {
-  startPart = start === 'workers' ? startWorkerPart : start;
-}
-
 // At start the load waits for the page's own files (its load event) and the
-// restored shell's first frame, so that the dictionary and the workers do not
-// hold up either.
+// restored shell's first frame, so that reading the list does not hold up
+// either.
 async function afterPageLoad(): Promise<void> {
   if (typeof document !== 'undefined' && document.readyState !== 'complete') {
     await new Promise((resolve) => {
@@ -86,57 +72,21 @@ async function afterPageLoad(): Promise<void> {
   await afterShellShown();
 }
 
-// A checker that stops working after its build (a worker died) is dropped, so
-// that turning local highlighting on again builds a new one.
-function dropWhenStopped(stopped: SpellingChecker): void {
-  if (checker !== stopped) return;
-  checker = null;
-  hooks.notify(CHECKER_STOPPED);
-}
-
-// The parts start before the dictionary is fetched, so that loading their
-// code overlaps the fetch; none where the page has no workers.
-function startParts(): PartPort[] {
-  const start = startPart;
-  if (!start || (start === startWorkerPart && typeof Worker !== 'function')) return [];
-  const ports: PartPort[] = [];
-  try {
-    for (let i = SPELLING_PARTS; i > 0; i -= 1) ports.push(start());
-  } catch {
-    for (const port of ports) port.stop();
-    return [];
-  }
-  return ports;
-}
-
-async function buildInWorkers(aff: string, dic: string, ports: PartPort[]): Promise<SpellingChecker | null> {
-  try {
-    return await workerChecker(aff, dic, ports, dropWhenStopped);
-  } catch (error) {
-    if (error instanceof WorkersUnavailable) return null;
-    throw error;
-  }
-}
-
 export function loadSpellingDictionary(): Promise<void> {
   if (checker) return Promise.resolve();
   if (loading) return loading;
   const run = (async () => {
     await afterPageLoad();
-    const ports = startParts();
-    let texts: [string, string];
+    let text: string;
     try {
-      const [aff, dic] = await Promise.all([fetch('/dictionaries/en_US.aff'), fetch('/dictionaries/en_US.dic')]);
-      if (!aff.ok || !dic.ok) throw new Error(SPELLING_LOAD_FAILED);
-      texts = await Promise.all([aff.text(), dic.text()]);
+      const list = await fetch(SPELLING_LIST);
+      if (!list.ok) throw new Error(SPELLING_LOAD_FAILED);
+      text = await list.text();
     } catch {
-      for (const port of ports) port.stop();
       throw new Error(SPELLING_LOAD_FAILED);
     }
     try {
-      const [aff, dic] = texts;
-      // Without workers the page builds it itself, as it always could.
-      const next = (ports.length > 0 ? await buildInWorkers(aff, dic, ports) : null) ?? inPageChecker(nspell(aff, dic));
+      const next = inPageChecker(readSpellingList(text));
       if (!checker) checker = next;
     } catch {
       throw new Error(SPELLING_LOAD_FAILED);
