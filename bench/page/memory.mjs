@@ -14,6 +14,20 @@
 //     no WebDriver and no automation session in it, restoring the document;
 //     read once its workers have started and the processes have come to
 //     rest (under 0.15 of a core for two seconds), after the same wait.
+//   Where the app's memory is, as a writer starts it (the same rounds):
+//   page_memory_app_direct_program_heap: the program's anonymous memory (its
+//     heap: the grammar engine's word data, models and rules; GTK's own);
+//   page_memory_app_direct_program_embedded_data: the pages of the program's
+//     own file mapped in (its code and the embedded data it has read);
+//   page_memory_app_direct_web_heap: the web process's anonymous memory (the
+//     page's script, editor, document and workers, WebKit's own);
+//   page_memory_app_direct_web_at_first_worker: the web process when its
+//     first worker (the adverb marks') started: the shell with the restored
+//     document in its editor, before the checks;
+//   page_memory_app_direct_web_since_first_worker: what the web process
+//     gained from then to rest: the adverb worker, the spelling list and the
+//     checks' marks;
+//   page_memory_app_direct_workers: the workers the web process runs.
 //   page_memory_minibrowser_without_compositing_pss and
 //   page_memory_app_over_minibrowser_without_compositing: MiniBrowser with
 //     composited layers off.
@@ -27,7 +41,7 @@
 // Knobs: PAGE_BENCH_PROSE=FILE, PAGE_BENCH_WORDS=N, PAGE_MEMORY_SETTLE_MS=N
 // (the wait after the checks before reading), MINIBROWSER=PATH.
 import { spawn } from 'node:child_process';
-import { existsSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, readlinkSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { appBinary, freshProfile } from '../../tests/e2e/support/app.js';
@@ -71,6 +85,26 @@ function treePss(root) {
 
 const markCount = (app) => h.js(app, 'return document.querySelectorAll(".cm-grammar, .cm-misspelled, .cm-adverb").length;');
 
+// PSS in MiB of a process's anonymous mappings and of those of one file.
+function smapsParts(pid, file) {
+  const smaps = readFileSync(`/proc/${pid}/smaps`, 'utf8');
+  let anonymous = 0;
+  let ofFile = 0;
+  let path = null;
+  for (const line of smaps.split('\n')) {
+    const mapping = /^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \d+\s*(.*)$/.exec(line);
+    if (mapping) {
+      path = mapping[1];
+      continue;
+    }
+    const pss = /^Pss:\s+(\d+) kB/.exec(line);
+    if (!pss) continue;
+    if (path === '' || path === '[heap]' || path.startsWith('[anon')) anonymous += Number(pss[1]) / 1024;
+    else if (file && path === file) ofFile += Number(pss[1]) / 1024;
+  }
+  return { anonymous, ofFile };
+}
+
 // The workers a web process runs (WebKit names their threads so).
 function workerThreads(pid) {
   let count = 0;
@@ -99,13 +133,27 @@ function treeTicks(root) {
 }
 
 // The program started on `profile` without WebDriver restores the document
-// and checks it: its adverb worker and at least two spelling parts have
-// started, and the processes have then used under 0.15 of a core for two
-// seconds.
+// and checks it: its adverb worker has started, and the processes have then
+// used under 0.15 of a core for two seconds.
 async function directRound(profile) {
   const program = spawn(appBinary, [], { env: { ...process.env, ...profile.env }, stdio: 'ignore' });
   try {
-    await h.waitFor('the restored app\'s checks', () => webProcesses(program.pid).some((pid) => workerThreads(pid) >= 3), 60000);
+    // The web process as it was just before its first worker started.
+    let atFirstWorker = null;
+    let last = null;
+    let workers = 0;
+    await h.waitFor('the restored app\'s checks', () => {
+      for (const pid of webProcesses(program.pid)) {
+        try {
+          workers = workerThreads(pid);
+          if (workers === 0) last = pssKiB(pid) / 1024;
+          else atFirstWorker ??= last;
+        } catch {
+          // ended meanwhile
+        }
+      }
+      return workers >= 1;
+    }, 60000, 20);
     let before = treeTicks(program.pid);
     await h.waitFor('the restored app at rest', async () => {
       await h.sleep(2000);
@@ -116,7 +164,18 @@ async function directRound(profile) {
       return idle;
     }, 60000);
     await h.sleep(SETTLE_MS);
-    return treePss(program.pid);
+    const figures = treePss(program.pid);
+    const web = webProcesses(program.pid)[0];
+    const programParts = smapsParts(program.pid, readlinkSync(`/proc/${program.pid}/exe`));
+    return {
+      ...figures,
+      program_heap: programParts.anonymous,
+      program_embedded_data: programParts.ofFile,
+      web_heap: web ? smapsParts(web).anonymous : 0,
+      web_at_first_worker: atFirstWorker ?? 0,
+      web_since_first_worker: atFirstWorker === null ? 0 : figures.web - atFirstWorker,
+      workers: web ? workerThreads(web) : 0,
+    };
   } finally {
     program.kill('SIGTERM');
     await new Promise((resolve) => {
@@ -205,6 +264,10 @@ try {
   console.log(`page_memory_app_over_minibrowser_without_compositing: ${(app / flatTotal).toFixed(2)} x`);
   const direct = printPss('page_memory_app_direct_pss', ours.map((f) => f.direct));
   console.log(`page_memory_app_direct_over_minibrowser: ${(direct / peer).toFixed(2)} x`);
+  for (const part of ['program_heap', 'program_embedded_data', 'web_heap', 'web_at_first_worker', 'web_since_first_worker']) {
+    console.log(`page_memory_app_direct_${part}: ${median(ours.map((f) => f.direct[part])).toFixed(0)} MiB`);
+  }
+  console.log(`page_memory_app_direct_workers: ${median(ours.map((f) => f.direct.workers))}`);
   const cpuTotal = median(cpu.map((f) => f.total));
   console.log(`page_memory_minibrowser_cpu_painting_pss: ${cpuTotal.toFixed(0)} MiB`);
   console.log(`page_memory_app_over_minibrowser_cpu_painting: ${(app / cpuTotal).toFixed(2)} x`);
