@@ -9,9 +9,11 @@
 // family (the folder of engine/linting its row or table sits in; "wendle" for
 // the rule-language rules).
 // --by-rule FILE runs the check's rule group over a text of any length, in
-// pieces cut at blank lines, and prints one line per finding (rule, kind,
-// line, covered text, suggestions, tab-separated), then `#` lines with each
-// rule's count and findings per 10,000 words: for judging rules on prose.
+// pieces cut at blank lines (or, in a longer paragraph, at line ends), and
+// prints one line per finding (rule, kind, line, covered text, suggestions,
+// tab-separated), then `#` lines with each rule's count and findings per
+// 10,000 words: for judging rules on prose. A line longer than a piece is
+// refused (exit 1) before anything is checked.
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -20,6 +22,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/base/allocator_tuning.h"
 #include "engine/parsel.h"
@@ -40,15 +43,33 @@ int print_rules(const std::string& dialect) {
   return 0;
 }
 
-// Pieces of whole paragraphs, each within the check's length limit.
+// A piece stays within the check's length limit.
+constexpr size_t kPieceBytes = 150000;
+
+// The number (from 1) of the first line longer than a piece, or 0.
+size_t first_overlong_line(std::string_view text) {
+  size_t line = 1;
+  for (size_t start = 0; start < text.size(); ++line) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    if (end - start > kPieceBytes) return line;
+    start = end + 1;
+  }
+  return 0;
+}
+
+// Pieces of whole paragraphs; a paragraph longer than a piece is cut at a
+// line end. No line is longer than a piece (first_overlong_line).
 std::vector<std::string_view> paragraph_pieces(std::string_view text) {
-  constexpr size_t kPieceBytes = 150000;
   std::vector<std::string_view> pieces;
   while (!text.empty()) {
     size_t cut = text.size();
     if (cut > kPieceBytes) {
       cut = text.rfind("\n\n", kPieceBytes);
-      cut = cut == std::string_view::npos || cut == 0 ? kPieceBytes : cut + 2;
+      if (cut == std::string_view::npos || cut == 0)
+        cut = text.rfind('\n', kPieceBytes) + 1;
+      else
+        cut += 2;
     }
     pieces.push_back(text.substr(0, cut));
     text.remove_prefix(cut);
@@ -68,18 +89,29 @@ int by_rule(const std::string& dialect, const std::string& text) {
     std::cerr << "Unknown English dialect\n";
     return 1;
   }
+  if (const size_t line = first_overlong_line(text)) {
+    std::cerr << "parsel-check: line " << line << " is longer than " << kPieceBytes
+              << " bytes, the most --by-rule checks at once; break it into shorter lines\n";
+    return 1;
+  }
   LintGroup group = checking_group_new(*value);
   std::map<std::string, size_t> counts;
   size_t words = 0, line_base = 1;
   for (const std::string_view piece : paragraph_pieces(text)) {
     const Document doc = engine_document(piece);
     const Chars chars = doc.chars();
+    // Where each line feed of the piece lies, so a finding's line is one
+    // search away instead of a count from the piece's start.
+    std::vector<size_t> feeds;
+    for (size_t k = 0; k < chars.size(); ++k)
+      if (chars[k] == U'\n') feeds.push_back(k);
     for (const Token& t : doc.tokens) words += t.kind.is_word() ? 1 : 0;
     for (const auto& [rule, lints] : group.lint_by_rule(doc)) {
       for (const Lint& lint : lints) {
         ++counts[rule];
-        const size_t line =
-            line_base + static_cast<size_t>(std::count(chars.begin(), chars.begin() + lint.span.start, U'\n'));
+        const size_t line = line_base + static_cast<size_t>(std::lower_bound(feeds.begin(), feeds.end(),
+                                                                             static_cast<size_t>(lint.span.start)) -
+                                                            feeds.begin());
         std::cout << rule << '\t' << lint_kind_name(lint.lint_kind) << '\t' << line << '\t'
                   << one_line(chars_to_utf8(span_content(lint.span, chars)));
         for (const Suggestion& s : lint.suggestions) std::cout << '\t' << one_line(chars_to_utf8(s.text));
