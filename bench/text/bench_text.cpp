@@ -3,8 +3,8 @@
 // condense passes) and the annotated build the grammar check makes (the same
 // plus our tagger, chunker and the curated dictionary, nothing
 // remembered from an earlier build); with the growth per doubling, which stays near 2x when
-// the build is linear. Then four adversarial inputs. Prints "name: value unit"
-// lines.
+// the build is linear. Then four adversarial inputs and a table ever wider.
+// Prints "name: value unit" lines.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -209,6 +209,26 @@ int main() {
   report("adversarial_100k_pipes", a[1]);
   report("adversarial_url_at_100k_later", a[2]);
   report("adversarial_50k_tokens_no_sentence_end", a[3]);
+
+  // A table of one header row and one delimiter row, ever wider: its build
+  // grows with the number of columns, not with their square.
+  const std::vector<size_t> columns = {12500, 25000, 50000};
+  std::vector<std::string> tables;
+  for (size_t c : columns) {
+    std::string t = "|";
+    for (size_t k = 0; k < c; ++k) t += "a|";
+    t += "\n|";
+    for (size_t k = 0; k < c; ++k) t += "-|";
+    tables.push_back(t + "\n");
+  }
+  const auto wide = time_in_rounds(plain_build, {&tables[0], &tables[1], &tables[2]}, 1, 5);
+  for (size_t k = 0; k < columns.size(); ++k) {
+    std::printf("markdown_wide_table_%zu_columns_ms: %.2f ms\n", columns[k], wide[k].wall_ms);
+    if (k > 0)
+      std::printf("markdown_wide_table_%zu_over_%zu_columns: %.2f x\n", columns[k], columns[k - 1],
+                  wide[k].wall_ms / wide[k - 1].wall_ms);
+  }
+  std::fflush(stdout);
   if (sink == 0) std::fprintf(stderr, "no tokens\n");
   return 0;
 }

@@ -119,14 +119,15 @@ struct TextMark {
 class Walker {
  public:
   Walker(const MarkdownOptions& options, Chars chars, std::string_view src, const ByteToChar& b2c,
-         const std::vector<TextMark>& math, const std::vector<uint64_t>& definition_markers, std::vector<Token>& out,
-         std::vector<ByteRange>* code_ranges)
+         const std::vector<TextMark>& math, const std::vector<uint64_t>& definition_markers,
+         const std::vector<WideTable>& wide_tables, std::vector<Token>& out, std::vector<ByteRange>* code_ranges)
       : opt_(options),
         chars_(chars),
         src_(src),
         b2c_(b2c),
         math_(math),
         definition_markers_(definition_markers),
+        wide_tables_(wide_tables),
         out_(out),
         code_ranges_(code_ranges) {
     line_starts_.push_back(0);
@@ -169,6 +170,7 @@ class Walker {
     notes_ = std::move(notes);
     next_note_ = 0;
     for (size_t b = 0; b < blocks.size(); ++b) {
+      walk_wide_tables_before(line[b]);
       walk_notes_before(line[b]);
       walk_block(blocks[b]);
     }
@@ -176,7 +178,71 @@ class Walker {
     flush_run();
   }
 
+  // Walks what is left once every piece is walked.
+  void finish() {
+    walk_wide_tables_before(INT32_MAX);
+    flush_run();
+  }
+
  private:
+  // The parser never sees a wide table (its lines are blanked); its rows are
+  // read here band by band, each band of at most kTableBandCells cells
+  // parsed as a table of its own, so every cell reads as it would in the
+  // whole table, and cells come out in source order. A row with fewer cells
+  // than the header gets empty ones, and cells past the header's are not
+  // read, as in any table.
+  static constexpr size_t kTableBandCells = 256;
+
+ public:
+  static size_t table_band_cells() { return kTableBandCells; }
+
+ private:
+  void walk_wide_tables_before(int line) {
+    while (!in_band_ && next_table_ < wide_tables_.size() &&
+           line_index_of(wide_tables_[next_table_].begin) + 1 < line) {
+      const WideTable& table = wide_tables_[next_table_++];
+      walk_notes_before(line_index_of(table.begin) + 1);
+      walk_wide_table(table);
+    }
+  }
+
+  void walk_wide_table(const WideTable& table) {
+    flush_run();
+    std::vector<El> saved = std::move(stack_);
+    stack_.clear();
+    const int base = line_base_;
+    const uint64_t cursor = cursor_, limit = limit_;
+    in_band_ = true;
+    for (const WideTableRow& row : table.rows) {
+      const size_t cells = std::min(row.cells.size(), table.columns);
+      for (size_t b = 0; b < cells; b += kTableBandCells) {
+        const size_t e = std::min(cells, b + kTableBandCells);
+        std::string band = "|";
+        for (size_t k = b; k < e; ++k) {
+          band.append(src_.substr(row.cells[k].start, row.cells[k].end - row.cells[k].start));
+          band += '|';
+        }
+        band += "\n|";
+        for (size_t k = b; k < e; ++k) band += "-|";
+        band += '\n';
+        MarkdownArena arena;  // outlives the tree, which is freed first
+        auto doc = parse_with_extensions(band, arena);
+        line_base_ = line_index_of(row.line_start);
+        // The band's first cell begins at its column 2, after the pipe.
+        col_base_ = static_cast<int64_t>(row.cells[b].start - row.line_start) - 1;
+        walk_block(doc.get());
+        flush_run();
+      }
+      for (size_t k = cells; k < table.columns; ++k) paragraph_break();
+    }
+    col_base_ = 0;
+    in_band_ = false;
+    line_base_ = base;
+    stack_ = std::move(saved);
+    cursor_ = std::max(cursor, consumed_);
+    limit_ = std::max(limit, cursor_);
+  }
+
   // Walks the footnote definitions that start before the line, each in a
   // fresh top-level context (they may come from inside a list item).
   void walk_notes_before(int line) {
@@ -245,7 +311,8 @@ class Walker {
   uint64_t offset_of(int line, int col) const {
     if (line <= 0) return cursor_;
     size_t li = std::min<size_t>(static_cast<size_t>(line - 1), line_starts_.size() - 1);
-    uint64_t off = line_starts_[li] + static_cast<uint64_t>(std::max(col, 1) - 1);
+    const int64_t in_line = std::max<int64_t>(0, std::max(col, 1) - 1 + col_base_);
+    uint64_t off = line_starts_[li] + static_cast<uint64_t>(in_line);
     return std::min<uint64_t>(off, src_.size());
   }
   // The end of the line (its line-ending byte or the text's end).
@@ -356,9 +423,13 @@ class Walker {
   }
 
   void enter(cmark_node* n) {
-    if ((cmark_node_get_type(n) & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_BLOCK && next_note_ < notes_.size()) {
+    if ((cmark_node_get_type(n) & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_BLOCK && !in_band_ &&
+        (next_note_ < notes_.size() || next_table_ < wide_tables_.size())) {
       int line = start_line(n);
-      if (line > 0) walk_notes_before(line);
+      if (line > 0) {
+        walk_wide_tables_before(line);
+        walk_notes_before(line);
+      }
     }
     if (cmark_node_get_type(n) != CMARK_NODE_TEXT) flush_run();
     switch (cmark_node_get_type(n)) {
@@ -631,6 +702,10 @@ class Walker {
   const ByteToChar& b2c_;
   const std::vector<TextMark>& math_;
   const std::vector<uint64_t>& definition_markers_;
+  const std::vector<WideTable>& wide_tables_;
+  size_t next_table_ = 0;
+  bool in_band_ = false;  // walking a band of a wide table
+  int64_t col_base_ = 0;  // the band's column 1 in its source line, less 1
   std::vector<Token>& out_;
   std::vector<ByteRange>* code_ranges_;
   std::vector<uint64_t> line_starts_;
@@ -708,11 +783,24 @@ bool ends_cleanly(cmark_node* doc) {
 void run_walker(const MarkdownOptions& options, Chars chars, std::string_view src, const ByteToChar& b2c,
                 const std::vector<TextMark>& math, const std::vector<uint64_t>& definition_markers,
                 std::vector<Token>& out, std::vector<ByteRange>* code) {
-  Walker w(options, chars, src, b2c, math, definition_markers, out, code);
+  // The parser reads the text with its wide tables blanked (line feeds kept);
+  // the walker aligns against the text itself, which is the same elsewhere.
+  const std::vector<WideTable> tables = find_wide_tables(src, Walker::table_band_cells());
+  const std::string_view text = src;
+  std::string blanked;
+  if (!tables.empty()) {
+    blanked.assign(src);
+    for (const WideTable& t : tables)
+      for (uint64_t k = t.begin; k < t.end; ++k)
+        if (blanked[k] != '\n' && blanked[k] != '\r') blanked[k] = ' ';
+    src = blanked;
+  }
+  Walker w(options, chars, text, b2c, math, definition_markers, tables, out, code);
   if (!parses_in_pieces(src)) {
     MarkdownArena arena;  // outlives the tree, which is freed first
     auto doc = parse_with_extensions(src, arena);
     w.walk(doc.get(), 0);
+    w.finish();
     return;
   }
   size_t start = 0, reach = kPieceBytes;
@@ -728,6 +816,7 @@ void run_walker(const MarkdownOptions& options, Chars chars, std::string_view sr
     start = cut;
     reach = kPieceBytes;
   }
+  w.finish();
 }
 
 }  // namespace

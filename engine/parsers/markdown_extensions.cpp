@@ -1,5 +1,6 @@
 #include "engine/parsers/markdown_extensions.h"
 
+#include <algorithm>
 #include <array>
 
 namespace parsel {
@@ -296,6 +297,100 @@ std::vector<ByteRange> find_script_candidates(std::string_view s, uint64_t from,
     if (!closed) continue;
     out.push_back(ByteRange{i, j + 1});
     i = j;
+  }
+  return out;
+}
+
+namespace {
+
+// The cells of a table row: split at unescaped pipes, a leading and a
+// trailing pipe opening and closing no cell.
+std::vector<ByteRange> row_cells(std::string_view s, Line l) {
+  std::vector<ByteRange> cells;
+  size_t k = l.start;
+  while (k < l.end && is_blank_byte(s[k])) ++k;
+  const size_t e = content_end(s, l, k);
+  if (k < e && s[k] == '|') ++k;
+  size_t cell = k;
+  for (size_t p = k; p < e; ++p) {
+    if (s[p] == '\\') {
+      ++p;
+      continue;
+    }
+    if (s[p] != '|') continue;
+    cells.push_back(ByteRange{cell, p});
+    cell = p + 1;
+  }
+  if (cell < e || cells.empty()) cells.push_back(ByteRange{cell, e});
+  return cells;
+}
+
+bool is_delimiter_row(std::string_view s, const std::vector<ByteRange>& cells) {
+  for (const ByteRange& c : cells) {
+    size_t k = c.start, e = c.end;
+    while (k < e && is_blank_byte(s[k])) ++k;
+    while (e > k && is_blank_byte(s[e - 1])) --e;
+    if (k < e && s[k] == ':') ++k;
+    if (e > k && s[e - 1] == ':') --e;
+    if (k >= e) return false;
+    for (size_t p = k; p < e; ++p)
+      if (s[p] != '-') return false;
+  }
+  return !cells.empty();
+}
+
+}  // namespace
+
+std::vector<WideTable> find_wide_tables(std::string_view s, size_t most_cells) {
+  std::vector<WideTable> out;
+  std::vector<Line> lines;
+  bool any_wide = false;
+  for (size_t i = 0; i < s.size();) {
+    size_t nl = s.find('\n', i);
+    if (nl == std::string_view::npos) nl = s.size();
+    size_t pipes = 0;
+    for (size_t k = i; k < nl; ++k) pipes += s[k] == '|';
+    any_wide = any_wide || pipes > most_cells;
+    lines.push_back(Line{i, nl > i && s[nl - 1] == '\r' ? nl - 1 : nl});
+    i = nl + 1;
+  }
+  if (!any_wide) return out;
+  Fence fence;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Line l = lines[i];
+    if (fence.ch) {
+      const Fence f = fence_at(s, l);
+      const size_t k = first_nonspace(s, l, l.start);
+      if (f.ch == fence.ch && f.length >= fence.length && content_end(s, l, k + f.length) == k + f.length) fence = {};
+      continue;
+    }
+    if (const Fence f = fence_at(s, l); f.ch) {
+      fence = f;
+      continue;
+    }
+    if (i + 1 >= lines.size() || is_blank(s, l) || first_nonspace(s, l, l.start) >= l.end ||
+        s.substr(l.start, l.end - l.start).find('|') == std::string_view::npos)
+      continue;
+    const std::vector<ByteRange> header = row_cells(s, l);
+    const std::vector<ByteRange> delimiter = row_cells(s, lines[i + 1]);
+    if (delimiter.size() != header.size() || !is_delimiter_row(s, delimiter)) continue;
+    WideTable t;
+    t.begin = l.start;
+    t.columns = header.size();
+    size_t widest = std::max(header.size(), delimiter.size());
+    t.rows.push_back(WideTableRow{l.start, header});
+    size_t j = i + 2;
+    const auto ends_table = [&](Line r) {
+      const size_t k = first_nonspace(s, r, r.start);
+      return k >= r.end || s[k] == '>' || s[k] == '#' || fence_at(s, r).ch || is_thematic_break(s, r, k);
+    };
+    for (; j < lines.size() && !is_blank(s, lines[j]) && !ends_table(lines[j]); ++j) {
+      t.rows.push_back(WideTableRow{lines[j].start, row_cells(s, lines[j])});
+      widest = std::max(widest, t.rows.back().cells.size());
+    }
+    t.end = lines[j - 1].end;
+    if (widest > most_cells) out.push_back(std::move(t));
+    i = j - 1;
   }
   return out;
 }

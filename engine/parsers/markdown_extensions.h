@@ -36,6 +36,27 @@ MarkdownBlockExtensions find_block_extensions(std::string_view utf8, uint64_t fr
 // a footnote reference, not a superscript. Code is not excluded here.
 std::vector<ByteRange> find_script_candidates(std::string_view utf8, uint64_t from, const std::vector<ByteRange>& math);
 
+// A table with a row of more cells than the parser should read at once
+// (cmark-gfm's table extension takes time in the square of a row's cells).
+// `begin`..`end` covers its lines, delimiter row included; `rows` holds the
+// other rows, each with the byte ranges of its cells (between the pipes,
+// untrimmed) in order; `columns` is the header's number of cells.
+struct WideTableRow {
+  uint64_t line_start = 0;
+  std::vector<ByteRange> cells;
+};
+struct WideTable {
+  uint64_t begin = 0;
+  uint64_t end = 0;
+  size_t columns = 0;
+  std::vector<WideTableRow> rows;
+};
+
+// The tables (at the top level, outside fenced code) with a row of more than
+// `most_cells` cells. A table runs from its header row to a blank line or a
+// line that opens another block.
+std::vector<WideTable> find_wide_tables(std::string_view utf8, size_t most_cells);
+
 // Applies the rewrites above to the already masked text.
 void mask_extensions(std::string& masked, const MarkdownBlockExtensions& blocks, const std::vector<ByteRange>& scripts);
 
