@@ -9,6 +9,8 @@
 
 #include "lib/base/json_writer.h"
 #include "lib/base/runtime.h"
+#include "lib/storage/history_packs.h"
+#include "lib/storage/paths.h"
 #include "replace/pending.h"
 #include "replace/replace.h"
 
@@ -141,6 +143,16 @@ std::vector<UndoFile> read_undo_files(const Arguments& args, std::string_view ke
   return out;
 }
 
+// Each apply and undo adds up to two packs to the history; once there are
+// many they are combined in the background.
+void combine_packs_later(const std::string& dir) {
+  try {
+    mq::storage::combine_history_packs_when_many(mq::storage::ensure_workspace_dir(dir));
+  } catch (const std::exception&) {
+    // The folder went away after the replace: nothing to combine.
+  }
+}
+
 Reply plan_replace_command(CommandContext& ctx) {
   const std::string dir = read_string(ctx.args, "dir");
   const std::string find = read_string(ctx.args, "find");
@@ -158,7 +170,10 @@ Reply apply_replace_command(CommandContext& ctx) {
   const std::vector<ReplaceSelection> selections = read_selections(ctx.args, "selections");
   arguments_read(ctx.args);
   return Reply::json(to_json(ctx.runtime.run_blocking([&] {
-    return apply_replace_in_workspace(dir, find, replace, options.matchCase, options.wholeWord, selections);
+    ReplaceOutcome outcome =
+        apply_replace_in_workspace(dir, find, replace, options.matchCase, options.wholeWord, selections);
+    combine_packs_later(dir);
+    return outcome;
   })));
 }
 
@@ -167,8 +182,11 @@ Reply undo_replace_command(CommandContext& ctx) {
   const std::string checkpoint = read_string(ctx.args, "checkpointId");
   const std::vector<UndoFile> files = read_undo_files(ctx.args, "files");
   arguments_read(ctx.args);
-  return Reply::json(
-      to_json(ctx.runtime.run_blocking([&] { return undo_replace_in_workspace(dir, checkpoint, files); })));
+  return Reply::json(to_json(ctx.runtime.run_blocking([&] {
+    ReplaceOutcome outcome = undo_replace_in_workspace(dir, checkpoint, files);
+    combine_packs_later(dir);
+    return outcome;
+  })));
 }
 
 // Run when a folder is opened: the sentence for the writer about a replace

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -13,6 +14,8 @@
 #include "replace/replace.h"
 #include "lib/storage/documents.h"
 #include "lib/storage/history.h"
+#include "lib/storage/history_packs.h"
+#include "lib/storage/writer_locks.h"
 #include "lib/storage/revisions.h"
 #include "update_lock/update_lock.h"
 
@@ -306,6 +309,74 @@ TEST_F(ReplaceFlow, ApplyCheckpointsThenUndoRestoresEveryByte) {
 // Another reader (an export, a sync program) sees each document's earlier
 // text or its new one, never a mix; a hard link elsewhere keeps the earlier
 // text, as after any save.
+// Every object the history's store holds, one "id type" line each, sorted.
+std::string all_objects(const ScratchFolder& folder) {
+  return storage_test::git(folder.path(), "cat-file --batch-all-objects --batch-check='%(objectname) %(objecttype)'")
+      .output;
+}
+
+// Each replace adds packs to the history; combining them leaves one pack
+// with every object the old packs held, and the history reads as before.
+TEST_F(ReplaceFlow, CombiningPacksKeepsEveryObject) {
+  write_text(folder / "a.md", "word0\n");
+  write_text(folder / "b.md", "other\n");
+  constexpr int kReplaces = 20;
+  std::vector<std::string> checkpoints;
+  for (int i = 0; i < kReplaces; ++i) {
+    const ReplaceOutcome out = apply_replace_in_workspace(
+        folder.str(), "word" + std::to_string(i), "word" + std::to_string(i + 1), true, true, {select("a.md", {0})});
+    ASSERT_EQ(out.status, "applied") << out.reason.value_or("");
+    checkpoints.push_back(*out.checkpointId);
+  }
+  const std::filesystem::path ws = std::filesystem::canonical(folder.path());
+  ASSERT_GT(mq::storage::history_pack_indexes(ws).size(), mq::storage::kMaxHistoryPacks);
+  const std::string objects = all_objects(folder);
+  const std::string log = git_log();
+  {
+    mq::storage::WriterLocks locks(ws);
+    EXPECT_TRUE(mq::storage::combine_history_packs(ws));
+  }
+  EXPECT_EQ(mq::storage::history_pack_indexes(ws).size(), 1u);
+  EXPECT_EQ(all_objects(folder), objects);
+  EXPECT_EQ(git_log(), log);
+  for (int i = 0; i < kReplaces; ++i)
+    EXPECT_EQ(storage_test::git(folder.path(), "show " + checkpoints[i] + ":a.md").output,
+              "word" + std::to_string(i) + "\n");
+  // One pack: nothing to combine.
+  mq::storage::WriterLocks locks(ws);
+  EXPECT_FALSE(mq::storage::combine_history_packs(ws));
+}
+
+// Through the commands, the packs are combined in the background once they
+// are many, while further replaces go on; none of their commits is lost.
+TEST_F(ReplaceFlow, ManyReplacesAreCombinedInTheBackground) {
+  mq::testing::CommandHarness h;
+  write_text(folder / "a.md", "word0\n");
+  const std::string dir = nlohmann::json(folder.str()).dump();
+  constexpr int kReplaces = 24;
+  for (int i = 0; i < kReplaces; ++i) {
+    const std::string got = h.outcome("apply_replace", "{\"dir\":" + dir + ",\"find\":\"word" + std::to_string(i) +
+                                                           "\",\"replace\":\"word" + std::to_string(i + 1) +
+                                                           "\",\"options\":{},\"selections\":[[\"a.md\",\"" +
+                                                           revision("a.md") + "\",[0]]]}");
+    ASSERT_EQ(got.rfind("OK {\"status\":\"applied\"", 0), 0u) << got;
+  }
+  const std::filesystem::path ws = std::filesystem::canonical(folder.path());
+  // A watchdog, not a speed target: the combination runs on its own thread.
+  for (int wait = 0; wait < 600 && mq::storage::history_pack_indexes(ws).size() > mq::storage::kMaxHistoryPacks / 2;
+       ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_LE(mq::storage::history_pack_indexes(ws).size(), mq::storage::kMaxHistoryPacks / 2);
+  {
+    // Taking the locks waits for a combination still removing old packs.
+    mq::storage::WriterLocks locks(ws);
+  }
+  EXPECT_EQ(storage_test::git(folder.path(), "rev-list --count HEAD").output, std::to_string(2 * kReplaces) + "\n");
+  EXPECT_EQ(storage_test::git(folder.path(), "show HEAD:a.md").output, "word" + std::to_string(kReplaces) + "\n");
+  EXPECT_EQ(storage_test::git(folder.path(), "show HEAD~" + std::to_string(2 * kReplaces - 1) + ":a.md").output,
+            "word0\n");
+}
+
 TEST_F(ReplaceFlow, ReadersSeeEachDocumentWholeAndLinksKeepTheirText) {
   constexpr int kDocs = 6;
   const std::string filler(512 * 1024, 'x');
