@@ -135,6 +135,11 @@ TEST(ModifierForms, TheExamplesOfEachRule) {
       {"Open June 5-10. Pages 3-4 are torn.", {"-", "-"}, {"\u2013"}},
       {"sections 12-14, 15-16", {"-", "-"}, {"\u2013"}},
       {"Figures 3-5 show it", {"-"}, {"\u2013"}},
+      // a whole number and a fraction; numbers typed as a list without
+      // spaces; a range beside a fraction or in a spaced list stays one
+      {"Shares shot up 11-5/8 to 29-3/8, up 4-1/8.", {}, {}},
+      {"if you enter the page numbers \"1,3,5-7,9\", then only", {}, {}},
+      {"pages 5-7, 9 and 11-12, half of 1/2", {"-", "-"}, {"\u2013"}},
       // Addicting
       {"an addicting game", {"addicting"}, {"addictive"}},
       {"it is addicting.", {"addicting"}, {"addictive"}},

@@ -391,6 +391,17 @@ std::optional<Lint> numeric_range_body(const Match& m) {
   const Tokens after = m.after();
   if (after.size() >= 2 && is_dash_like(after[0]) && after[1].kind.is_number()) return std::nullopt;
   if (labelled_number(m)) return std::nullopt;
+  // "11-5/8", "up 4-1/8": a whole number and a fraction, not a range.
+  if (after.size() >= 2 && after[0].kind.is_punctuation_kind(PunctuationKind::ForwardSlash) &&
+      after[0].span.start == m[2].span.end && after[1].kind.is_number())
+    return std::nullopt;
+  // "1,3,5-7,9": numbers listed with commas and no space are typed input (a
+  // list of pages to print, a field's value), written as it must be entered.
+  const auto digit_at = [&](size_t i) { return i < m.source.size() && m.source[i] >= U'0' && m.source[i] <= U'9'; };
+  const size_t start = m[0].span.start, stop = m[2].span.end;
+  if ((start >= 2 && m.source[start - 1] == U',' && digit_at(start - 2)) ||
+      (stop + 1 < m.source.size() && m.source[stop] == U',' && digit_at(stop + 1)))
+    return std::nullopt;
   // "555-0142", "4-07": a number written with a leading zero is a code or a
   // phone number's part, never the end of a range.
   const Chars end = m.text(2);
