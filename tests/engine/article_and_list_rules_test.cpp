@@ -81,6 +81,15 @@ TEST(ArticleAndListRules, AnA) {
       {"a URL and an pear", {"an"}, {"a"}},
       // a doubled article is a repeated word, not the letter
       {"They went to a a concert.", {}, {}},
+      // no article: a list item's letter, a capital naming a thing inside a
+      // sentence, the word after a path's marks, a short word with no vowel
+      // read either way; an article that opens a sentence still is one
+      {"(a) in connection with it, and a) the rest", {}, {}},
+      {"If module A is contained in plan A or a A apple", {}, {}},
+      {"a ~/.emacs file, a .apple file", {}, {}},
+      {"a src folder and an rpm", {}, {}},
+      {"It fell. A apple fell, and \"A apple\" too.", {"A", "A"}, {"An"}},
+      {"an (apple) and a *apple*", {"a"}, {"an"}},
   };
   expect_rule_cases(group, cases);
 }

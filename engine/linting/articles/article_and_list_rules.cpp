@@ -32,6 +32,31 @@ bool reads_a_or_an(const Token& token, Chars source) {
   return token.kind.is_word() && (word_reads(token, source, "a") || word_reads(token, source, "an"));
 }
 
+// Marks that leave the next word the one read after the article:
+// "a \"apple\"", "an (optional) part", "an *apple*".
+bool quote_or_bracket(const Token& token) {
+  using P = PunctuationKind;
+  for (P kind : {P::Quote, P::Apostrophe, P::LeftSingleQuote, P::OpenRound, P::OpenSquare, P::Asterisk, P::Underscore})
+    if (token.kind.is_punctuation_kind(kind)) return true;
+  return false;
+}
+
+// Only spaces back to the text's start, a line's start, a closing mark or
+// an opening quote or bracket.
+bool sentence_opens_before(Chars source, size_t at) {
+  while (at > 0 && source[at - 1] == U' ') --at;
+  if (at == 0) return true;
+  static constexpr std::u32string_view kOpeners = U"\n.!?:\"\u201C\u2018'([*_#>";
+  return kOpeners.find(source[at - 1]) != std::u32string_view::npos;
+}
+
+bool vowelless_short_word(Chars word) {
+  if (word.size() < 2 || word.size() > 3) return false;
+  return std::all_of(word.begin(), word.end(), [](char32_t c) {
+    return c >= U'a' && c <= U'z' && c != U'a' && c != U'e' && c != U'i' && c != U'o' && c != U'u' && c != U'y';
+  });
+}
+
 // The other article in the letter case of the one written; a capital "A"
 // becomes "An" (a sentence start), not "AN".
 Suggestion article_suggestion(bool text_an, Chars article) {
@@ -70,7 +95,14 @@ class AnA final : public Linter {
     for (size_t j = first + 1; j < second; ++j) {
       const TokenKind& k = chunk[j].kind;
       if (k.is_decade() || k.is_number() || k.is_email_address() || k.is_hostname()) return;
+      // "a ~/.emacs file", "a .bashrc": a path or a name with its marks is
+      // read from its first mark, not from the word after it.
+      if (k.is_punctuation() && !quote_or_bracket(chunk[j])) return;
     }
+    // "(a)", "a)": the letter of a list's item, not an article.
+    if (first + 1 < chunk.size() && chunk[first + 1].span.start == chunk[first].span.end &&
+        chunk[first + 1].kind.is_punctuation_kind(PunctuationKind::CloseRound))
+      return;
     const Chars word = token_chars(chunk[second], source);
     // "a a concert": the article doubled is a repeated word, which
     // RepeatedWords reports; it is not the letter's name ("an A grade").
@@ -89,6 +121,11 @@ class AnA final : public Linter {
           word[0] >= U'B' && word[0] <= U'F')
         return;
       if (first >= 2 && chunk[first - 1].kind.is_whitespace() && reads_a_or_an(chunk[first - 2], source)) return;
+      // "module A is", "Plan A was": a capital letter after a word inside a
+      // sentence names a thing; the article would open the sentence.
+      if (first >= 2 && chunk[first - 1].kind.is_whitespace() && chunk[first - 2].kind.is_word() &&
+          !sentence_opens_before(source, chunk[first].span.start))
+        return;
       // "^A n", "Control-A": the letter of a key glued to a mark before it.
       if (first >= 1 && chunk[first - 1].span.end == chunk[first].span.start &&
           (chunk[first - 1].kind.is_punctuation_kind(PunctuationKind::Caret) ||
@@ -98,6 +135,10 @@ class AnA final : public Linter {
     } else {
       return;
     }
+    // "a src folder", "an rpm": a short word in small letters with no vowel
+    // to say it by is read as the writer reads it, spelt out or as the word
+    // it shortens ("source").
+    if (vowelless_short_word(word.first(run))) return;
     const std::optional<InitialSound> sound = indefinite_article_for(word.first(run), dialect_);
     if (!sound || *sound == InitialSound::Either) return;
     const bool wants_an = *sound == InitialSound::Vowel;
