@@ -387,16 +387,35 @@ def kjv_books(argument):
     return out
 
 
+# --- a chapter of the Jargon File, as its plain-text edition holds it ---
+
+def jargon_chapter(argument):
+    path, first = argument[0], " ".join(argument[1:])
+    text = subprocess.run(["zcat", path], check=True, stdout=subprocess.PIPE).stdout.decode("utf-8")
+    lines = text.split("\n")
+    # Headings are spaced with no-break spaces.
+    start = [squash(l.replace("\u00a0", " ")) for l in lines].index(first)
+    end = next(i for i in range(start + 1, len(lines)) if re.match(r"^(Chapter|Appendix)\s", lines[i]))
+    out = ["# " + first]
+    # Braces mark the lexicon's cross references.
+    body = re.sub(r"\{([^{}]*)\}", r"\1", "\n".join(lines[start + 1:end]))
+    out.extend(paragraphs_of_lines(body))
+    return out
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit("usage: extract.py OUTDIR [KIND...]")
     outdir, wanted = sys.argv[1], set(sys.argv[2:])
     os.makedirs(outdir, exist_ok=True)
-    kinds = [k for k in read_manifest() if not wanted or k["kind"] in wanted]
-    install(sorted({p for k in kinds for p in k["packages"]}))
-    for k in kinds:
-        paragraphs = globals()[k["extraction"]](k["argument"])
-        with open(os.path.join(outdir, k["kind"] + ".md"), "w", encoding="utf-8") as f:
+    parts = [k for k in read_manifest() if not wanted or k["kind"] in wanted]
+    install(sorted({p for k in parts for p in k["packages"]}))
+    # A kind may come in several parts, one manifest line each, in order.
+    texts = {}
+    for k in parts:
+        texts.setdefault(k["kind"], []).extend(globals()[k["extraction"]](k["argument"]))
+    for kind, paragraphs in texts.items():
+        with open(os.path.join(outdir, kind + ".md"), "w", encoding="utf-8") as f:
             f.write("\n\n".join(paragraphs) + "\n")
 
 

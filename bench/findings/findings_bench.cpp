@@ -101,7 +101,13 @@ std::vector<Kind> read_manifest(const fs::path& path) {
     const std::vector<std::string> cols = split(line, '\t');
     if (cols.size() != 5) fail("manifest line with " + std::to_string(cols.size()) + " columns: " + line);
     if (cols[1] != "tuning" && cols[1] != "held-out") fail("manifest use must be tuning or held-out: " + line);
-    kinds.push_back({cols[0], cols[1] == "held-out"});
+    // A kind of several parts has a line for each.
+    const auto same = std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.name == cols[0]; });
+    if (same == kinds.end()) {
+      kinds.push_back({cols[0], cols[1] == "held-out"});
+    } else if (same->held_out != (cols[1] == "held-out")) {
+      fail("the parts of " + cols[0] + " disagree on its use");
+    }
   }
   return kinds;
 }
