@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/linting/articles/article_and_list_rules.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 
@@ -160,6 +161,23 @@ Document rubbish_document(const std::string& text) {
                                        return m;
                                      }()},
                                     {"the", determiner_meta()}});
+}
+
+// On prose as the grammar check reads it: a phrase after a comma, a clause
+// or pairs inside a longer list are no list missing its comma; lists of
+// nouns or of verbs alike still are.
+TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
+  LintGroup group = group_of_rows(article_and_list_rules_rows());
+  const RuleCase cases[] = {
+      {"A weirdly shaped demon, pulsing and shifting with energies, moves.", {}, {}},
+      {"A member of scaly society, light and swift like a snake, hunts.", {}, {}},
+      {"It is fueled by its flesh, which bubbles and melts as it grows.", {}, {}},
+      {"They had beds, sauce-pans, knives and forks, shovels and tongs, napkins.", {}, {}},
+      {"We bought apples, pears and plums.", {"pears"}, {}},
+      {"The terms for copying, distributing or modifying the Library apply.", {"distributing"}, {}},
+      {"Its form keeps shifting, growing and pulsing.", {"growing"}, {}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 TEST(ArticleAndListRules, ThrowRubbish) {

@@ -209,6 +209,7 @@ class OxfordComma final : public Linter {
         if (m->is_empty()) continue;
         if (modifies_next_noun(searched, m->end) || capitalised_name(sentence, searched, *m, source)) continue;
         if (second_of_a_pair(searched, m->start, source)) continue;
+        if (!nominal_items(searched, *m, source) || list_goes_on(searched, m->end)) continue;
         if (items_in(searched, *m) - int(announced_by_number(searched, m->start, source)) -
                 int(closes_opening_phrase(searched, *m, source)) <
             3)
@@ -317,6 +318,52 @@ class OxfordComma final : public Linter {
     const Token& before = searched[start - 2];
     return before.kind.is_word() &&
            (word_reads(before, source, "and") || word_reads(before, source, "or") || word_reads(before, source, "nor"));
+  }
+
+  // "a demon, pulsing and shifting", "society, light and swift": the two
+  // words the conjunction joins are participles or adjectives, which no item
+  // before them is, so they are a phrase of their own after the comma, not
+  // the list's last items; "flesh, which bubbles and melts" opens a clause.
+  // Items alike are a list ("unpacking, reading or copying").
+  static bool nominal_items(Tokens searched, TokenSpan m, Chars source) {
+    struct Head {
+      bool participle, adjective;
+    };
+    std::vector<Head> heads;
+    for (size_t i = m.start; i < m.end; ++i) {
+      if (!searched[i].kind.is_word()) continue;
+      const DictWordMetadata* data = searched[i].kind.word_metadata();
+      for (const char* relative : {"which", "who", "whom", "whose"})
+        if (word_reads(searched[i], source, relative)) return false;
+      if (data && (data->conjunction || data->determiner)) continue;
+      const Chars text = token_chars(searched[i], source);
+      const bool participle =
+          data && data->verb && (text_ends_with_folded(text, "ing") || text_ends_with_folded(text, "ed"));
+      heads.push_back({participle, data && data->adjective && !participle});
+    }
+    if (heads.size() < 3) return true;
+    const Head& y = heads[heads.size() - 2];
+    const Head& z = heads.back();
+    const auto earlier = [&](bool Head::*field) {
+      return std::any_of(heads.begin(), heads.end() - 2, [&](const Head& h) { return h.*field; });
+    };
+    if (y.participle && z.participle && !earlier(&Head::participle)) return false;
+    if (y.adjective && z.adjective && !earlier(&Head::adjective)) return false;
+    return true;
+  }
+
+  // "beds, knives and forks, shovels and tongs, napkins": another item and
+  // a comma or conjunction after it follow, so the conjunction joins a pair
+  // inside a longer list.
+  static bool list_goes_on(Tokens searched, size_t end) {
+    if (end + 2 >= searched.size() || !searched[end].kind.is_punctuation_kind(PunctuationKind::Comma) ||
+        !searched[end + 1].kind.is_whitespace() || !searched[end + 2].kind.is_word())
+      return false;
+    if (end + 3 >= searched.size()) return false;
+    if (searched[end + 3].kind.is_punctuation_kind(PunctuationKind::Comma)) return true;
+    if (end + 4 >= searched.size() || !searched[end + 3].kind.is_whitespace()) return false;
+    const DictWordMetadata* next = searched[end + 4].kind.word_metadata();
+    return next && next->conjunction && searched[end + 4].kind.is_word();
   }
 
   // The words either side of the conjunction make a pair of their own: "both
