@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup web configure build run test test-native test-web test-e2e bench data models clean
+.PHONY: all setup web configure build run test test-native test-web test-e2e bench bench-long data models clean
 
 all: build
 
@@ -36,6 +36,10 @@ test-e2e: build
 
 bench: build
 	@bash scripts/run-benchmarks
+
+# The same with the long scaling series.
+bench-long: build
+	@bash scripts/run-benchmarks --long
 
 # Regenerate the committed engine data and models (deterministic; not part of `make test`).
 data: setup

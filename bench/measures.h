@@ -24,6 +24,14 @@ inline double ms_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The long scaling series (sizes past what a writer's document reaches) run
+// only when asked for, so that `make bench` stays short: `make bench-long`,
+// or MOSSQUILL_BENCH_LONG=1 for one benchmark.
+inline bool long_series() {
+  const char* value = std::getenv("MOSSQUILL_BENCH_LONG");
+  return value != nullptr && *value != '\0' && std::string(value) != "0";
+}
+
 inline double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];

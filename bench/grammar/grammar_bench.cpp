@@ -20,9 +20,10 @@
 // - repeated_check_full_cache_hit, check_after_one_word_edit and the visible
 //   lines: what the page's re-checks cost; the findings after each edit are
 //   compared with a cold check of the text.
-// - grammar_check_{25,50,100,200}k_words: the warm full check's work past
-//   the length limit, with the growth per doubling (near 2x when linear);
-//   each size timed right after an untimed check of the same size.
+// - grammar_check_{25,50,100,200}k_words (a long series, run only with
+//   `make bench-long`): the warm full check's work past the length limit,
+//   with the growth per doubling (near 2x when linear); each size timed
+//   right after an untimed check of the same size.
 // - grammar_first_check_cold / grammar_check_warm: the first check_grammar
 //   of the text in a fresh process (a copy of this program, `--first-check`,
 //   start-up excluded), in turns with a warm check from scratch here; their
@@ -563,36 +564,38 @@ void run(bool first_check_only) {
   std::printf("visible_lines_repeated_check: %.2f ms\n", median(visible_warm));
   std::printf("visible_lines_after_one_word_edit: %.2f ms\n", median(visible_edit));
 
-  // Growth past the length limit: the warm full check's work on longer
-  // prefixes of the prose, in rounds over all sizes. Within a round each
-  // prefix is checked once untimed right before its timed check, so every
-  // size is timed in the heap its own size left, as a writer's repeated
-  // checks find it, and none in what a longer or shorter text left behind.
-  const std::vector<uint64_t> sizes = {25000, 50000, 100000, 200000};
-  std::vector<std::string> prefixes;
-  for (const uint64_t size : sizes) {
-    prefixes.push_back(take_words(prose, size));
-    if (prefixes.back().empty()) fail("the prose holds fewer than " + std::to_string(size) + " words");
-  }
-  // Five rounds: on a busy machine the median of three still moved a
-  // doubling's ratio by a tenth or more.
-  std::vector<std::vector<double>> grown(sizes.size());
-  for (int round = 0; round < 5; ++round)
-    for (size_t k = 0; k < sizes.size(); ++k) {
-      check_from_scratch(prefixes[k]);
-      grown[k].push_back(check_from_scratch(prefixes[k]).ms);
+  if (bench::long_series()) {
+    // Growth past the length limit: the warm full check's work on longer
+    // prefixes of the prose, in rounds over all sizes. Within a round each
+    // prefix is checked once untimed right before its timed check, so every
+    // size is timed in the heap its own size left, as a writer's repeated
+    // checks find it, and none in what a longer or shorter text left behind.
+    const std::vector<uint64_t> sizes = {25000, 50000, 100000, 200000};
+    std::vector<std::string> prefixes;
+    for (const uint64_t size : sizes) {
+      prefixes.push_back(take_words(prose, size));
+      if (prefixes.back().empty()) fail("the prose holds fewer than " + std::to_string(size) + " words");
     }
-  double worst = 0;
-  for (size_t k = 0; k < sizes.size(); ++k) {
-    const double ms = median(grown[k]);
-    std::printf("grammar_check_%lluk_words: %.1f ms\n", static_cast<unsigned long long>(sizes[k] / 1000), ms);
-    if (k == 0) continue;
-    const double growth = ms / median(grown[k - 1]);
-    worst = std::max(worst, growth);
-    std::printf("grammar_check_growth_%lluk_over_%lluk: %.2f x\n", static_cast<unsigned long long>(sizes[k] / 1000),
-                static_cast<unsigned long long>(sizes[k - 1] / 1000), growth);
+    // Five rounds: on a busy machine the median of three still moved a
+    // doubling's ratio by a tenth or more.
+    std::vector<std::vector<double>> grown(sizes.size());
+    for (int round = 0; round < 5; ++round)
+      for (size_t k = 0; k < sizes.size(); ++k) {
+        check_from_scratch(prefixes[k]);
+        grown[k].push_back(check_from_scratch(prefixes[k]).ms);
+      }
+    double worst = 0;
+    for (size_t k = 0; k < sizes.size(); ++k) {
+      const double ms = median(grown[k]);
+      std::printf("grammar_check_%lluk_words: %.1f ms\n", static_cast<unsigned long long>(sizes[k] / 1000), ms);
+      if (k == 0) continue;
+      const double growth = ms / median(grown[k - 1]);
+      worst = std::max(worst, growth);
+      std::printf("grammar_check_growth_%lluk_over_%lluk: %.2f x\n", static_cast<unsigned long long>(sizes[k] / 1000),
+                  static_cast<unsigned long long>(sizes[k - 1] / 1000), growth);
+    }
+    std::printf("grammar_check_growth_per_doubling_max: %.2f x\n", worst);
   }
-  std::printf("grammar_check_growth_per_doubling_max: %.2f x\n", worst);
   // Every figure is printed first; a rule set that finds nothing in three
   // novels' worth of prose is broken.
   if (issues == 0) fail("the full rule set found nothing in the sample");

@@ -1,5 +1,5 @@
 // Document construction over a generated Markdown manuscript of 25,000 to
-// 400,000 words, doubling: the plain build (Markdown front end, lexer,
+// 200,000 words (400,000 in the long series, `make bench-long`), doubling: the plain build (Markdown front end, lexer,
 // condense passes) and the annotated build the grammar check makes (the same
 // plus our tagger, chunker and the curated dictionary, nothing
 // remembered from an earlier build); with the growth per doubling, which stays near 2x when
@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "../measures.h"
 #include "engine/base/allocator_tuning.h"
 #include "engine/document/document.h"
 #include "engine/document/engine_services.h"
@@ -186,12 +187,15 @@ void report_sizes(const char* prefix, const std::vector<size_t>& words, const st
 
 int main() {
   tune_allocator_for_large_buffers();
-  const std::vector<size_t> words = {25000, 50000, 100000, 200000, 400000};
+  // 400,000 words is twice the longest document a writer keeps in one file;
+  // that doubling belongs to the long series.
+  std::vector<size_t> words = {25000, 50000, 100000, 200000};
+  if (bench::long_series()) words.push_back(400000);
   std::vector<std::string> texts;
   for (size_t w : words) texts.push_back(manuscript(w));
   std::vector<const std::string*> inputs;
   for (const std::string& t : texts) inputs.push_back(&t);
-  std::printf("document_400k_bytes: %zu bytes\n", texts.back().size());
+  std::printf("document_%zuk_bytes: %zu bytes\n", words.back() / 1000, texts.back().size());
   document_new("warm up the character tables", MarkdownOptions{}, DocumentServices{});
   report_sizes("document", words, time_in_rounds(plain_build, inputs, 2, 9));
   annotated_build("Warm up the tagger, the chunker and the dictionary.");
