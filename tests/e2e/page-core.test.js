@@ -161,6 +161,29 @@ test('a change on disk leads to the conflict dialog; Reload shows the disk text,
   assert.ok(!readFileSync(path, 'utf8').includes('z'));
 });
 
+test('Overwrite after Compare closes the comparison bar and keeps the disk text in the history', async () => {
+  const path = join(folder, 'b.md');
+  appendFileSync(path, 'theirs\n');
+  const theirs = readFileSync(path, 'utf8');
+  await h.focusEditorEnd(app);
+  await h.keys(app, ['v']);
+  await h.waitFor('the conflict dialog', () => js('return !!document.querySelector(".save-conflict-overlay");'), 5000);
+  await js('document.querySelector(\'.save-conflict-overlay [data-resolution="compare"]\').click(); return true;');
+  const bar = () => js('return !!document.querySelector(".editor-pane.active .cm-compare-bar");');
+  await h.waitFor('the comparison bar', bar, 5000);
+  await h.focusEditorEnd(app);
+  await h.keys(app, ['u']);
+  await h.waitFor('the conflict dialog again', () => js('return !!document.querySelector(".save-conflict-overlay");'), 5000);
+  await js('document.querySelector(\'.save-conflict-overlay [data-resolution="overwrite"]\').click(); return true;');
+  await h.waitFor('the editor text on disk', () => readFileSync(path, 'utf8').endsWith('vu'));
+  await h.waitFor('the comparison bar gone', async () => !(await bar()), 5000);
+  const history = join(folder, '.mossquill', 'history.git');
+  const ids = execFileSync('git', ['--git-dir', history, 'rev-list', 'HEAD', '--', 'b.md'], { encoding: 'utf8' })
+    .trim().split('\n');
+  const versions = ids.map((id) => execFileSync('git', ['--git-dir', history, 'show', `${id}:b.md`], { encoding: 'utf8' }));
+  assert.ok(versions.includes(theirs), 'the disk version is in the history');
+});
+
 test('Read mode shows a folder image from a data address and a remote image as a link', async () => {
   await h.openDocument(app, 'c.md');
   await h.menu(app, 'read_mode');
