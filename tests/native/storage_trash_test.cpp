@@ -186,3 +186,43 @@ TEST_F(Trash, ADeleteWhoseCommitIsRefusedIsCancelled) {
   EXPECT_EQ(storage_test::git(ws, "rev-parse HEAD").output, head);
   EXPECT_EQ(storage_test::git(ws, "show HEAD:b.md").output, "beta");
 }
+
+// Each command that is given a document name refuses the names the history
+// could not record and names inside .mossquill before it touches a file: a
+// forced save there would write over a Recently Deleted item.
+TEST_F(Trash, CommandsRefuseNamesTheHistoryCannotRecord) {
+  save_file(folder.str(), "b.md", "beta");
+  delete_file(folder.str(), "b.md");
+  const std::string id = list_deleted_files(folder.str())[0].id;
+  const std::string item = ".mossquill/trash/" + id + "/content.md";
+  write_text(ws / "git~1/outside.md", "made elsewhere");
+  const std::string reserved = "The folder name \"git~1\" is reserved by the version history and cannot be used";
+  const std::string own = "The .mossquill folder holds Mossquill's own data and cannot hold documents";
+  struct Case {
+    const char* command;
+    std::function<void()> run;
+    std::string message;
+  } cases[] = {
+      {"save", [&] { save_file(folder.str(), "git~1/new.md", "x"); }, reserved},
+      {"forced save", [&] { save_file_with_revision(folder.str(), item, "overwritten", std::nullopt, true); }, own},
+      {"rename to", [&] { rename_file(folder.str(), "Part/a.md", ".GIT/a.md"); },
+       "The folder name \".GIT\" is reserved by the version history and cannot be used"},
+      {"delete", [&] { delete_file(folder.str(), "git~1/outside.md"); }, reserved},
+  };
+  for (const Case& c : cases) EXPECT_EQ(error_of(c.run), c.message) << c.command;
+  EXPECT_EQ(read_text(ws / item), "beta");
+  EXPECT_EQ(read_text(ws / "Part/a.md"), "alpha");
+  EXPECT_FALSE(fs::exists(ws / "git~1/new.md"));
+  EXPECT_FALSE(fs::exists(ws / ".GIT"));
+  EXPECT_EQ(read_text(ws / "git~1/outside.md"), "made elsewhere");
+  // The listing leaves out the documents no command could open.
+  EXPECT_EQ(get_files(folder.str()), std::vector<std::string>{"Part/a.md"});
+  // An item deleted under such a name before is still listed; restoring it
+  // says why it cannot be.
+  write_text(ws / ".mossquill/trash/1-0/metadata.json",
+             "{\"id\":\"1-0\",\"originalName\":\".git/x.md\",\"deletedAt\":1}");
+  write_text(ws / ".mossquill/trash/1-0/content.md", "x");
+  EXPECT_EQ(list_deleted_files(folder.str()).size(), 2u);
+  EXPECT_EQ(error_of([&] { restore_deleted_file(folder.str(), "1-0"); }),
+            "The folder name \".git\" is reserved by the version history and cannot be used");
+}
