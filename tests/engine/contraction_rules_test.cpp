@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/linting/pronouns/contraction_rules.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 
@@ -200,6 +201,21 @@ TEST(ContractionRules, PhrasalVerbAsCompoundNoun) {
       {"Backup and restore the files.", {"Backup"}, {"Back up"}},
   };
   expect_rule_cases(group, cases, &compound_document);
+}
+
+// On prose as the grammar check reads it: a compound at the end of a noun
+// phrase, after a determiner and its modifiers or a name's words, is the
+// noun; after "to" it is still the verb.
+TEST(ContractionRules, PhrasalVerbAsCompoundNounInNounPhrases) {
+  LintGroup group = group_of_rows(only("PhrasalVerbAsCompoundNoun"));
+  const RuleCase cases[] = {
+      {"To enable the External Tools plugin, select Preferences.", {}, {}},
+      {"## Configure the external tools plugin", {}, {}},
+      {"## Enable Snippets Plugin", {}, {}},
+      {"To enable the Snippets plugin:", {}, {}},
+      {"I need to backup my files.", {"backup"}, {"back up"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/expr/token_tests.h"
 #include "engine/lexing/char_class.h"
 #include "engine/linting/kit/match_rules.h"
+#include "engine/linting/kit/token_searches.h"
 #include "engine/linting/kit/rule_units.h"
 #include "engine/word_id.h"
 
@@ -329,6 +330,24 @@ const Token* word_beside(Tokens tokens, size_t i, int direction) {
   return &tokens[size_t(word)];
 }
 
+// The compound at `i` ends a noun phrase: a determiner opens the modifiers
+// before it ("the External Tools plugin", "the snippets plugin"), or the
+// word before it is a name's, capitalised inside the sentence ("Enable
+// Snippets Plugin").
+bool heads_noun_phrase(Tokens tokens, size_t i, Chars source) {
+  size_t at = i;
+  for (int step = 0; step < 3; ++step) {
+    const Token* q = word_beside(tokens, at, -1);
+    if (!q) return false;
+    const DictWordMetadata* d = q->kind.word_metadata();
+    if (step == 0 && title_capitalised(token_chars(*q, source)) && word_beside(tokens, at - 2, -1)) return true;
+    if (d && d->determiner && !d->pronoun) return true;
+    if (!d || d->pronoun || d->preposition || d->conjunction || !(d->noun || d->adjective)) return false;
+    at -= 2;
+  }
+  return false;
+}
+
 class PhrasalVerbAsCompoundNoun final : public Linter {
  public:
   explicit PhrasalVerbAsCompoundNoun(DictionaryHandle dictionary) : dictionary_(std::move(dictionary)) {}
@@ -376,6 +395,7 @@ class PhrasalVerbAsCompoundNoun final : public Linter {
     const Token* p = word_beside(tokens, i, -1);
     const Token* n = word_beside(tokens, i, +1);
     if (!p && !n) return std::nullopt;
+    if (p && heads_noun_phrase(tokens, i, source)) return std::nullopt;
     if (p) {
       const DictWordMetadata* d = p->kind.word_metadata();
       if (d && (d->adjective || d->determiner || (d->noun && !flag_true(d->noun->is_plural)))) return std::nullopt;
