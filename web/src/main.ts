@@ -20,7 +20,7 @@ import { startRepresentedFile } from './shell/represented-file';
 import { listenForOpenUrls } from './shell/open-urls';
 import { pageActions } from './services/page-actions';
 import { bootPage } from './shell/boot';
-import { loadFirstFrameFonts } from './foundation/fonts';
+import { loadFirstFrameFonts } from './prefs/first-frame-fonts';
 import { wirePage } from './wiring';
 
 wirePage();

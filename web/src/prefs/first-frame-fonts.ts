@@ -11,7 +11,7 @@
  *   FONTS_READY_MARK          the performance mark made when they are ready
  */
 import { readStored } from '../state/app-state';
-import { isPreferenceOption, preferenceRow } from '../prefs/preference-table';
+import { isPreferenceOption, preferenceRow } from './preference-table';
 
 // A face that cannot be read must not keep the page blank for long.
 const FONT_WAIT_MS = 5000;
