@@ -146,8 +146,10 @@ Judgements read_judgements(const fs::path& path) {
       fail(path.string() + ":" + std::to_string(number) + ": verdict must be right or wrong, not " + c[1]);
     const Finding f{c[0], c[2], c[3], c[4], c[5]};
     j.by_key[f.key()] = {c[1], c.size() > 6 ? c[6] : ""};
-    if (c[1] == "right" && !j.verdict_by_loose_key.count(f.loose_key())) j.right_loose_keys.push_back(f.loose_key());
-    j.verdict_by_loose_key[f.loose_key()] = c[1];
+    // A place judged right with any of its fixes holds a real error.
+    if (c[1] == "right" && j.verdict_by_loose_key[f.loose_key()] != "right")
+      j.right_loose_keys.push_back(f.loose_key());
+    if (j.verdict_by_loose_key[f.loose_key()] != "right") j.verdict_by_loose_key[f.loose_key()] = c[1];
   }
   return j;
 }
