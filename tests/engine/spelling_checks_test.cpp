@@ -141,6 +141,18 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"The namespacing of snowcapped peaks was a stormcaller's work.", {}, {}},
       {"They rode from Stormhaven to Dragonspire.", {}, {}},
       {"He is my bestfriend. Iknew it.", {"bestfriend", "Iknew"}, {"best friend"}},
+      // a noun before a head the dictionary closes many compounds with; a
+      // particle prefixed to a content word, "be" to a participle; a doubled
+      // stem before an old verb ending
+      {"He held them at wandpoint, used the spacebar and his knifework.", {}, {}},
+      {"They fled the overworld, bespelling all; when thou gettest to sea.", {}, {}},
+      {"Please becareful, it is overthere; the classname.", {"becareful", "overthere", "classname"}, {"be careful"}},
+      // a split whose open spelling cannot stand among the words around it
+      {"It is like a naga. A naga that sings; nagas and men.", {}, {}},
+      {"We sold it, the copany said.", {}, {}},
+      {"A fearsome naga warrior.", {"naga"}, {"nag a"}},
+      // a mention: alone in brackets, in emphasis, or as a list item
+      {"- sw (shiftwidth)\n- textwidth\n\nIt is the *frametitle*.", {}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

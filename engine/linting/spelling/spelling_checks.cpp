@@ -308,7 +308,11 @@ bool archaic_verb_form(const Dictionary& dictionary, Chars w) {
     return w.size() > end.size() && std::equal(end.begin(), end.end(), w.end() - end.size(),
                                                [](char32_t a, char32_t b) { return ascii_lower(a) == b; });
   };
-  if (ends_with(U"est") || ends_with(U"eth")) return verb_stem(3) || verb_stem(2);
+  if (ends_with(U"est") || ends_with(U"eth")) {
+    if (verb_stem(3) || verb_stem(2)) return true;
+    // "gettest", "sitteth": the stem's last consonant doubled.
+    return w.size() > 5 && ascii_lower(w[w.size() - 4]) == ascii_lower(w[w.size() - 5]) && verb_stem(4);
+  }
   return false;
 }
 
@@ -345,6 +349,25 @@ bool hyphenated_part(const Match& m) {
   const Tokens before = m.before(), after = m.after();
   return (before.size() >= 2 && hyphen(before.back()) && before[before.size() - 2].kind.is_word()) ||
          (after.size() >= 2 && hyphen(after.front()) && after[1].kind.is_word());
+}
+
+// A word written as a mention, not as a word of a sentence: alone in
+// brackets or in emphasis ("(expandtab)", "*frametitle*"), or as a list
+// item of its own ("- textwidth"), as a setting's or a command's name is.
+bool written_as_mention(const Match& m) {
+  const Chars source = m.source;
+  const size_t start = m[0].span.start, end = m[0].span.end;
+  const char32_t before = start > 0 ? source[start - 1] : U'\n';
+  const char32_t after = end < source.size() ? source[end] : U'\n';
+  if (before == U'(' && after == U')') return true;
+  if ((before == U'*' || before == U'_') && after == before) return true;
+  if (after != U'\n') return false;
+  size_t i = start;
+  while (i > 0 && source[i - 1] == U' ') --i;
+  if (i == 0 || (source[i - 1] != U'-' && source[i - 1] != U'*' && source[i - 1] != U'+') || i == start) return false;
+  --i;
+  while (i > 0 && source[i - 1] == U' ') --i;
+  return i == 0 || source[i - 1] == U'\n';
 }
 
 // A part of a path or of a pair written with a slash ("somedirectory/myfile").
@@ -468,6 +491,70 @@ size_t written_times(Chars source, Chars word, size_t enough) {
   return n;
 }
 
+// Second words of the dictionary's open compounds ("gun point", "leg work"),
+// counted over its spellings once: a head that closes many compounds
+// ("point", "work", "bar": twenty or more) closes the text's own as well;
+// one that closes fewer ("name") leaves "classname" a slip.
+bool productive_head(const Dictionary& dictionary, Chars head) {
+  static const std::unordered_map<std::u32string, uint32_t> heads = [&dictionary] {
+    constexpr uint32_t kMany = 20;
+    std::unordered_map<std::u32string, uint32_t> counts;
+    for (auto words = dictionary.words_iter(); const std::optional<Chars> w = words->next();) {
+      const auto space = std::find(w->begin(), w->end(), U' ');
+      if (space == w->end() || space == w->begin() || std::find(space + 1, w->end(), U' ') != w->end()) continue;
+      std::u32string second(space + 1, w->end());
+      for (char32_t& c : second) c = ascii_lower(c);
+      ++counts[second];
+    }
+    std::erase_if(counts, [](const auto& entry) { return entry.second < kMany; });
+    return counts;
+  }();
+  std::u32string key(head.begin(), head.end());
+  for (char32_t& c : key) c = ascii_lower(c);
+  return heads.count(key) > 0;
+}
+
+// A particle that English prefixes to content words ("overworld",
+// "outmatch"), or "be" before a participle ("bespelling", "bewitched"). A
+// function word after it ("overthere") or "be" before an adjective or a
+// plain verb ("becareful", "bequiet") is a slip.
+bool particle_compound(Chars p, const DictWordMetadata& sd, size_t s_size) {
+  static const WordList particles{"over", "under", "out"};
+  if (particles.has_folded(p)) return !function_word(sd, s_size) && (sd.noun || sd.verb || sd.adjective);
+  return chars_eq_str(p, "be") && verb_participle(sd);
+}
+
+// Whether a split's open spelling fits the words around it: an article or
+// a determiner at its end needs a noun phrase after it ("nag a" before
+// "that" or a verb, "cop any said"); a preposition or a conjunction at its
+// end needs a word after it that is no conjunction ("nag as and"); a
+// subject pronoun at its start does not follow a verb or a preposition
+// ("sell she arson").
+bool split_fits_context(const Match& m, const DictWordMetadata& pd, const DictWordMetadata& sd) {
+  const auto tag = [](const Token& t) -> std::optional<UPOS> {
+    const DictWordMetadata* d = meta(t);
+    return d ? d->pos_tag : std::nullopt;
+  };
+  const Tokens after = m.after(), before = m.before();
+  const Token* next =
+      after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word() ? &after[1] : nullptr;
+  const std::optional<UPOS> next_tag = next ? tag(*next) : std::nullopt;
+  if (sd.determiner && !sd.noun && !sd.adjective) {
+    if (!next) return false;
+    if (next_tag && *next_tag != UPOS::NOUN && *next_tag != UPOS::ADJ && *next_tag != UPOS::ADV &&
+        *next_tag != UPOS::NUM && *next_tag != UPOS::PROPN)
+      return false;
+  }
+  if ((sd.preposition || sd.conjunction) && !sd.noun && !sd.verb && (!next || (next_tag && *next_tag == UPOS::CCONJ)))
+    return false;
+  if (pd.pronoun && flag_true(pd.pronoun->is_subject) && !flag_true(pd.pronoun->is_object) && before.size() >= 2 &&
+      before.back().kind.is_whitespace()) {
+    const std::optional<UPOS> previous = tag(before[before.size() - 2]);
+    if (previous && (*previous == UPOS::VERB || *previous == UPOS::ADP)) return false;
+  }
+  return true;
+}
+
 // Two content words joined into a noun ("run" + "level", "key" + "maps"),
 // whose open spelling is no phrase the dictionary lists: a closed compound of
 // the text's own when the text writes it again and again or gives the joined
@@ -481,6 +568,7 @@ bool closed_compound(const Match& m, const Dictionary& dictionary, Chars p, Char
   // A noun before a participle or an agent noun ("snowcapped", "stormcaller",
   // "names" + "pacing") makes no phrase when open: the join is the writer's
   // compound.
+  if (pd.noun && !pd.adjective && sd.noun && productive_head(dictionary, without_possessive(s))) return true;
   const Chars bare = without_possessive(s);
   const DictWordMetadata* hd = bare.size() == s.size() ? &sd : dictionary.word_metadata(bare);
   if (pd.noun && !pd.adjective && hd && (verb_participle(*hd) || agent_noun(dictionary, bare))) return true;
@@ -493,7 +581,7 @@ bool closed_compound(const Match& m, const Dictionary& dictionary, Chars p, Char
 
 std::optional<Lint> split_words_body(const Match& m) {
   if (m.size() != 1 || meta(m[0])) return std::nullopt;
-  if (hyphenated_part(m) || slashed_part(m) || joined_to_code(m)) return std::nullopt;
+  if (hyphenated_part(m) || slashed_part(m) || joined_to_code(m) || written_as_mention(m)) return std::nullopt;
   const Chars w = m.text(0);
   const size_t n = w.size();
   if (is_laughter(w)) return std::nullopt;
@@ -534,6 +622,7 @@ std::optional<Lint> split_words_body(const Match& m) {
     const DictWordMetadata* sd = common_word(dictionary, s);
     if (!sd) continue;
     if (closed_compound(m, dictionary, p, s, *pd, *sd)) continue;
+    if (particle_compound(p, *sd, s.size()) || !split_fits_context(m, *pd, *sd)) continue;
     suggestions.push_back(Suggestion::replace_with(joined({p, Chars(U" ", 1), s})));
     function_words = function_words || function_word(*pd, p.size()) || function_word(*sd, s.size());
     if (message.empty())
