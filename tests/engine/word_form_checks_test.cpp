@@ -189,6 +189,7 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // possessive, in a text that never capitalises them inside a
       // sentence; before a noun, or beside the capitalised name, the name.
       {"We saw the drake on the pond. Yes, my liege. The old drake slept.", {}, {}},
+      {"A malevolent and dangerous little sprite; some nameless arctic god in the minotaur's lair.", {}, {}},
       {"I like the london office.", {"london"}, {"London"}},
       {"Sir Francis Drake sailed, and the drake swam.", {"drake"}, {"Drake"}},
   };

@@ -456,36 +456,46 @@ bool mixed_case(Chars word) {
   return inner_capital && small;
 }
 
-// A word the dictionary keeps as a name, written small as the head of a
-// noun phrase after a determiner or a possessive, perhaps with adjectives
-// between ("the drake", "my liege", "the old bishop"), in a text that
-// never capitalises it inside a sentence: the common noun of the same
-// letters. Before another noun ("the london office") it is still the name.
+// A word the dictionary keeps as a name, written small after a determiner
+// or a possessive, perhaps with adjectives between ("the drake", "my
+// liege", "a malevolent and dangerous little sprite", "the minotaur's
+// lair"), in a text that never capitalises it inside a sentence: the common
+// noun of the same letters. Right after the determiner and before another
+// noun ("the london office") it is still the name.
 bool common_noun_use(const Match& m, Chars canonical) {
   if (calendar_name(m.text(0))) return false;
   const auto tag_is = [](const Token& t, UPOS tag) {
     const DictWordMetadata* d = meta(t);
     return d && d->pos_tag && *d->pos_tag == tag;
   };
-  const Tokens after = m.after();
-  if (after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word() &&
-      (tag_is(after[1], UPOS::NOUN) || tag_is(after[1], UPOS::PROPN)))
-    return false;
+  const Chars word = m.text(0);
+  const bool possessive =
+      word.size() > 2 && word.back() == U's' && (word[word.size() - 2] == U'\'' || word[word.size() - 2] == U'\u2019');
   const Tokens before = m.before();
   size_t i = before.size();
   bool introduced = false;
-  for (int adjectives = 0; adjectives <= 2 && i >= 2; ++adjectives) {
+  int adjectives = 0;
+  for (int words = 0; words <= 4 && i >= 2; ++words) {
     if (!before[i - 1].kind.is_whitespace() || !before[i - 2].kind.is_word()) break;
-    const Token& word = before[i - 2];
-    const DictWordMetadata* d = meta(word);
+    const Token& previous = before[i - 2];
+    const DictWordMetadata* d = meta(previous);
     if (d && (d->determiner || (d->pronoun && flag_true(d->pronoun->is_possessive)))) {
       introduced = true;
       break;
     }
-    if (!tag_is(word, UPOS::ADJ)) break;
+    // "malevolent and dangerous": a conjunction only between adjectives.
+    const bool joins = adjectives > 0 && tag_is(previous, UPOS::CCONJ);
+    if (!tag_is(previous, UPOS::ADJ) && !joins) break;
+    adjectives += joins ? 0 : 1;
     i -= 2;
   }
-  return introduced && whole_word_count(m.source, canonical, 1, true) == 0;
+  if (!introduced) return false;
+  const Tokens after = m.after();
+  if (!possessive && adjectives == 0 && after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word() &&
+      (tag_is(after[1], UPOS::NOUN) || tag_is(after[1], UPOS::PROPN)))
+    return false;
+  const Chars name = possessive ? canonical.first(canonical.size() - 2) : canonical;
+  return whole_word_count(m.source, name, 1, true) == 0;
 }
 
 std::optional<Lint> orthographic_finding(const Match& m) {
