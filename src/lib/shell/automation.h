@@ -9,17 +9,26 @@
 //                                {"action":"save_dialog","title":…}, "folder_dialog",
 //                                "message_box", "open_url" (the address is logged
 //                                instead of opened), "restart", "exit" (its code)
-// Both are honoured only with --automation (and only in the tests' build of the app, build/tests/mossquill).
+// MOSSQUILL_TEST_PRINT_PDF=<file> printing writes that PDF file without the
+//                                print dialog and logs {"action":"print","file":…}
+//                                once it is written
+// All are honoured only with --automation (and only in the tests' build of the app, build/tests/mossquill).
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <webkit2/webkit2.h>
+
 namespace mq::shell {
 
 void enable_automation_seams();
 bool automation_log_enabled();
 void automation_log(const std::string& action, const std::vector<std::pair<std::string, std::string>>& fields);
+
+// Main thread: prints `operation` to the test's PDF file; false (nothing done)
+// outside the tests, where the print dialog runs.
+bool print_to_test_file(WebKitPrintOperation* operation);
 
 }  // namespace mq::shell

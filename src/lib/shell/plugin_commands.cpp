@@ -11,6 +11,7 @@
 #include "lib/base/runtime.h"
 #include "lib/shell/bridge.h"
 #include "lib/shell/main_thread.h"
+#include "lib/shell/web_view.h"
 #include "lib/update/updater_plugin.h"
 #include "engine/base/utf8.h"
 
@@ -122,6 +123,15 @@ Reply run_plugin(ShellWindow& window, Call& call, const json& payload, bool& rep
   }
   if (key == "plugin:window|start_dragging") {
     start_dragging(window);
+    return Reply::null();
+  }
+  if (key == "plugin:webview|print") {
+    // Answer first: the print dialog holds the main loop until it closes.
+    replied = true;
+    call.resolver(Reply::null());
+    run_on_main([label = window.label] {
+      if (ShellWindow* w = find_window(label)) print_page(*w);
+    });
     return Reply::null();
   }
   if (key == "plugin:dialog|open") {

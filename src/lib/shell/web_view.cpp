@@ -9,6 +9,7 @@
 #include "lib/base/json_writer.h"
 #include "lib/page_assets/asset_request.h"
 #include "lib/page_assets/asset_table.h"
+#include "lib/shell/automation.h"
 #include "lib/shell/bridge.h"
 #include "lib/shell/ipc_scheme.h"
 #include "lib/shell/opener.h"
@@ -137,6 +138,45 @@ WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer) {
   return main ? main->view : nullptr;
 }
 
+// Printing paints the page over the view's own background, which is black
+// behind the dark page, and the print sheet makes the page's backgrounds
+// transparent: the view turns white until the operation has ended, so that
+// the pages come out white in every theme.
+struct PrintJob {
+  WebKitWebView* view;
+  WebKitPrintOperation* operation;
+};
+
+void end_print(PrintJob* job) {
+  GdkRGBA black{0, 0, 0, 1};
+  webkit_web_view_set_background_color(job->view, &black);
+  g_object_unref(job->operation);
+  g_object_unref(job->view);
+  delete job;
+}
+
+void run_print(WebKitWebView* view, WebKitPrintOperation* operation) {
+  auto* job = new PrintJob{WEBKIT_WEB_VIEW(g_object_ref(view)), WEBKIT_PRINT_OPERATION(g_object_ref(operation))};
+  GdkRGBA white{1, 1, 1, 1};
+  webkit_web_view_set_background_color(view, &white);
+  g_signal_connect_swapped(operation, "finished", G_CALLBACK(end_print), job);
+  if (print_to_test_file(operation)) return;
+  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  const WebKitPrintOperationResponse response =
+      webkit_print_operation_run_dialog(operation, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
+  // A cancelled dialog prints nothing and never finishes.
+  if (response == WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL) {
+    g_signal_handlers_disconnect_by_data(operation, job);
+    end_print(job);
+  }
+}
+
+// window.print() from the page takes the same way as the print command.
+gboolean on_print(WebKitWebView* view, WebKitPrintOperation* operation, gpointer) {
+  run_print(view, operation);
+  return TRUE;
+}
+
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer) {
   WebKitApplicationInfo* info = webkit_application_info_new();
   webkit_application_info_set_name(info, "mossquill");
@@ -156,6 +196,12 @@ std::string data_folder(const char* base) {
 }
 
 }  // namespace
+
+void print_page(ShellWindow& window) {
+  WebKitPrintOperation* operation = webkit_print_operation_new(window.view);
+  run_print(window.view, operation);
+  g_object_unref(operation);
+}
 
 bool is_app_origin(std::string_view uri_text) {
   const std::string text(uri_text);
@@ -223,6 +269,7 @@ WebKitWebView* create_page_view(ShellWindow& window, std::string_view page) {
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &window);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &window);
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), &window);
+  g_signal_connect(view, "print", G_CALLBACK(on_print), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(on_create_view), &window);
 
   std::string page_name(page);

@@ -17,6 +17,10 @@ WebKitWebContext* create_web_context(bool automation);
 // Main thread: the web view of `window`, loading `page` from the asset table.
 WebKitWebView* create_page_view(ShellWindow& window, std::string_view page);
 
+// Main thread: prints the window's page (the print dialog; in the tests'
+// build a PDF file when asked for, see automation.h).
+void print_page(ShellWindow& window);
+
 // Whether `uri` is on the page's own origin (scheme and host, parsed).
 bool is_app_origin(std::string_view uri);
 

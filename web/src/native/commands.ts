@@ -335,6 +335,7 @@ export interface NativeCommands {
   'plugin:window|start_dragging': Command<NoArgs, unknown>;
   'plugin:window|is_always_on_top': Command<NoArgs, boolean>;
   'plugin:window|set_always_on_top': Command<{ value: boolean }, unknown>;
+  'plugin:webview|print': Command<NoArgs, unknown>;
   'plugin:dialog|open': Command<{ directory: boolean; multiple: boolean; title: string | null }, string | null>;
   'plugin:dialog|save': Command<{ title: string | null; defaultPath: string | null; filters: FileFilter[] }, string | null>;
   'plugin:dialog|message': Command<
@@ -580,6 +581,7 @@ export const replyGuards: { [K in CommandName]: ReplyGuard<ReplyOf<K>> } = {
   'plugin:window|start_dragging': anything,
   'plugin:window|is_always_on_top': isTrue,
   'plugin:window|set_always_on_top': anything,
+  'plugin:webview|print': anything,
   'plugin:dialog|open': dialogPath,
   'plugin:dialog|save': dialogPath,
   'plugin:dialog|message': (reply) => (typeof reply === 'number' ? reply : null),

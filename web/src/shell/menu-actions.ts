@@ -9,13 +9,14 @@
  *   toggleReadModeOfActivePane(), cycleTypewriter(), printPage()
  */
 import { activePane, appState } from '../state/app-state';
-import { showStatus } from '../foundation/status';
+import { addPersistentMessage, showStatus } from '../foundation/status';
 import { openPreferences } from '../prefs/preferences';
 import { openKeyboardReference } from '../help/keyboard-reference';
 import { openProblemReport } from '../help/problem-report';
 import { checkForUpdates } from '../help/updates';
 import { changeWritingFolder } from '../workspace/folder';
-import { listen } from '../native/api';
+import { call, listen } from '../native/api';
+import { reasonOf } from '../native/failure';
 import { pageActions } from '../services/page-actions';
 import { openReplaceInWorkspace } from '../services/replace';
 import { slot, UnwiredSlotError, use } from '../foundation/registry';
@@ -31,8 +32,10 @@ export function cycleTypewriter(): void {
   pageActions.setTypewriterPosition((appState.typewriterPosition + 1) % 4);
 }
 
+// The native side runs the print dialog: it paints the pages on white, which
+// the page alone cannot do under the web view's black background.
 export function printPage(): void {
-  window.print();
+  call('plugin:webview|print').catch((failure) => addPersistentMessage(`Could not print: ${reasonOf(failure)}`));
 }
 
 function readAloud(): void {
