@@ -85,6 +85,20 @@ TEST(PhraseCorrections, MatchesAndSuggestions) {
   expect_rule_cases(group, cases);
 }
 
+// A programming shorthand is the field's settled term in a text with code in
+// it; elsewhere, and for other shorthands, the full word is still offered.
+TEST(PhraseCorrections, ProgrammingShorthandsInTextsWithCode) {
+  LintGroup group = phrase_corrections_table();
+  const RuleCase cases[] = {
+      {"You deref the pointer to read it.", {"deref"}, {"dereference"}},
+      {"You deref the pointer, as in `*p`.", {}, {}},
+      {"```\nint *p;\n```\n\nYou deref the pointer and read stdin.", {}, {}},
+      {"~~~\nls\n~~~\n\nList the dir and pass the args.", {}, {}},
+      {"The govt said so; see `x`.", {"govt"}, {"government"}},
+  };
+  expect_rule_cases(group, cases);
+}
+
 TEST(PhraseCorrections, LintCarriesTheRowsMessageKindAndPriority) {
   LintGroup group = phrase_corrections_table();
   const struct {
@@ -139,6 +153,7 @@ TEST(PhraseCorrections, MalformedFilesAreFatal) {
       "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\na -> b\n",                    // no group
       "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\ndefault maybe\na -> b\n",
       "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\nhyphenated keep\na -> b\n",
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\nfield cooking\na -> b\n",
       // the optional lines out of their order
       "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\ndefault off\nlabel L\na -> b\n",
   };
@@ -152,14 +167,16 @@ TEST(PhraseCorrections, FilesDeclareTheirSettingsEntry) {
   EXPECT_EQ(plain.label, "");
   EXPECT_TRUE(plain.on);
   EXPECT_FALSE(plain.skip_hyphenated);
+  EXPECT_FALSE(plain.programming_term);
   const PhraseCorrectionRow all = parse_phrase_correction(
       "B",
       "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G H\nlabel B / b\ndefault off\nhyphenated "
-      "skip\na -> b\n");
+      "skip\nfield programming\na -> b\n");
   EXPECT_EQ(all.group, "G H");
   EXPECT_EQ(all.label, "B / b");
   EXPECT_FALSE(all.on);
   EXPECT_TRUE(all.skip_hyphenated);
+  EXPECT_TRUE(all.programming_term);
   ASSERT_EQ(all.pairs.size(), 1u);
 }
 

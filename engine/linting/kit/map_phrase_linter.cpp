@@ -9,6 +9,7 @@
 #include "engine/linting/kit/rule_units.h"
 #include "engine/linting/kit/suggestion_builders.h"
 #include "engine/wendle/compiler.h"
+#include "engine/linting/kit/token_searches.h"
 
 namespace parsel {
 
@@ -83,6 +84,7 @@ std::optional<Lint> MapPhraseLinter::match_to_lint(Tokens matched, Chars source)
 
 std::optional<Lint> MapPhraseLinter::match_to_lint_with_context(Tokens matched, Chars source,
                                                                 std::optional<LintContext> context) const {
+  if (keep_with_code_ && text_has_code(source)) return std::nullopt;
   if (skip_hyphenated_ && context && context->before.size() >= 2) {
     const Token& joint = context->before[context->before.size() - 1];
     if (joint.kind.is_punctuation_kind(PunctuationKind::Hyphen) &&

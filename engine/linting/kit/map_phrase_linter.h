@@ -59,10 +59,15 @@ class MapPhraseLinter final : public ExprLinter {
   size_t pattern_count() const { return pattern_.size(); }
   // From now on a match hyphenated to the word before it ("build-dep") gives no lint.
   void skip_hyphenated() { skip_hyphenated_ = true; }
+  // From now on a text with code gives no lint: the shorthand is a term of
+  // the programming it is about ("deref", "stdin"), not a slip of style.
+  void keep_in_texts_with_code() { keep_with_code_ = true; }
+  bool sees_beyond_unit() const override { return keep_with_code_; }
 
  private:
   std::string description_;
   bool skip_hyphenated_ = false;
+  bool keep_with_code_ = false;
   FirstWordAlternatives pattern_{FirstWordAlternatives::Tie::Last};  // longest wins, the later of equals
   std::string message_;
   std::span<const PhrasePair> pairs_;

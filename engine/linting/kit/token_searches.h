@@ -62,5 +62,8 @@ std::vector<Chars> span_texts_of(std::span<const Span> spans, Chars source);
 // a code span or a fenced code block: then it is a name of the text's own
 // ("mywork" for a branch, "sid" for a release), written as the thing is named.
 bool written_as_code(Chars source, Chars word);
+// Whether the Markdown source holds code: a code span or a fenced code
+// block. A text with code is about programming.
+bool text_has_code(Chars source);
 
 }  // namespace parsel

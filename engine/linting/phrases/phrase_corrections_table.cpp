@@ -72,6 +72,12 @@ PhraseCorrectionRow parse_phrase_correction(std::string_view name, std::string_v
     if (*hyphenated != "skip") malformed(name, "unknown hyphenated handling");
     row.skip_hyphenated = true;
   }
+  // "deref", "stdin": in a text about programming, with code in it, the
+  // shorthand is the field's settled term.
+  if (const auto field = optional_line("field")) {
+    if (*field != "programming") malformed(name, "unknown field");
+    row.programming_term = true;
+  }
   if (at >= lines.size()) malformed(name, "it has no entries");
   for (size_t i = at; i < lines.size(); ++i) {
     const size_t arrow = lines[i].find(" -> ");
@@ -112,6 +118,7 @@ LintGroup phrase_corrections_table() {
                                ? map_phrase_linter_many_to_many(row.entries, row.message, row.description, row.kind)
                                : map_phrase_linter_one_to_one(row.pairs, row.message, row.description, row.kind);
     if (row.skip_hyphenated) rule.skip_hyphenated();
+    if (row.programming_term) rule.keep_in_texts_with_code();
     lint_group_add_phrase_rule(group, row.name, std::make_shared<const MapPhraseLinter>(std::move(rule)));
   }
   lint_group_set_all(group, RuleState::On);

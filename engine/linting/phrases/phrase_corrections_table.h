@@ -9,6 +9,7 @@
 //   label <text>               (optional; else the name split into words)
 //   default off                (optional; else the rule starts on)
 //   hyphenated skip            (optional)
+//   field programming          (optional; a text with code keeps the shorthand)
 //   further adieu -> further ado
 //   hi jacked | hi-jacked -> hijacked
 //
@@ -34,6 +35,8 @@ struct PhraseCorrectionRow {
   bool many_to_many = false;
   // No finding on a match joined by a hyphen to a word before it.
   bool skip_hyphenated = false;
+  // No finding in a text with code: the shorthand is the field's own term.
+  bool programming_term = false;
   std::string_view group;  // the settings group's label
   std::string_view label;  // empty: the name split into words
   bool on = true;          // the default state
