@@ -83,6 +83,9 @@ TEST(CapitalizePersonalPronouns, Cases) {
       // a letter named in quotes or code
       {"between \"m\" and \"n\", \"i\" and \"n\", \u201Ci\u201D, 'i' and `i`", {}, {}},
       {"\"i think so\"", {"i"}, {"I"}},
+      // a list item's numeral; the pronoun in brackets still is one
+      {"means (i) the power, or i) the right", {}, {}},
+      {"(i think so)", {"i"}, {"I"}},
   };
   expect_rule_cases(group, cases);
   const LintShapeCase shapes[] = {

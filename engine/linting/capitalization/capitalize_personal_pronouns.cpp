@@ -31,7 +31,7 @@ class CapitalizePersonalPronouns final : public Linter {
       const std::u32string_view view(text.data(), text.size());
       bool listed = false;
       for (std::u32string_view form : kLowerForms) listed = listed || view == form;
-      if (!listed || quoted_letter(tokens, i)) continue;
+      if (!listed || quoted_letter(tokens, i) || item_numeral(tokens, i)) continue;
       std::vector<char32_t> fixed(text.begin(), text.end());
       fixed[0] = U'I';
       Lint lint;
@@ -58,6 +58,14 @@ class CapitalizePersonalPronouns final : public Linter {
     };
     return mark(tokens[i - 1]) && tokens[i - 1].span.end == tokens[i].span.start && mark(tokens[i + 1]) &&
            tokens[i + 1].span.start == tokens[i].span.end;
+  }
+
+  // "(i) the power", "i) Your": a list item's roman numeral, closed by a
+  // bracket glued to it.
+  static bool item_numeral(Tokens tokens, size_t i) {
+    if (tokens[i].span.len() != 1 || i + 1 >= tokens.size()) return false;
+    const Punctuation* p = tokens[i + 1].kind.punctuation();
+    return p && p->kind == PunctuationKind::CloseRound && tokens[i + 1].span.start == tokens[i].span.end;
   }
 
   // "dpkg -i", "~i": a letter glued to an option dash or a code mark.
