@@ -273,9 +273,16 @@ TEST(ClosedCompounds, MatchesAndSuggestions) {
       {"Look the re is", {"the re"}, {"there"}},
       {"that some one of their friends", {}, {}},
       {"the admirer of some one else", {"some one"}, {"someone"}},
+      // "one" counting the noun after it
+      {"paid for every one dollar", {}, {}},
+      {"every one wants it", {"every one"}, {"everyone"}},
   };
   expect_rule_cases(group, apart, [](const std::string& text) {
-    return document_with_words(text, {{"the", determiner_meta()}, {"module", noun_meta()}});
+    return document_with_words(text,
+                               {{"the", determiner_meta()},
+                                {"module", noun_meta()},
+                                {"dollar", with_tag(noun_meta(), UPOS::NOUN)},
+                                {"wants", with_tag(verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR), UPOS::VERB)}});
   });
   const std::vector<Found> found = findings(group, document_with_words("in stead", {}));
   ASSERT_EQ(found.size(), 1u);

@@ -113,6 +113,15 @@ bool some_one_apart(const LintContext& around, Chars source) {
   return next && word_reads(*next, source, "of");
 }
 
+// "for every one dollar": "one" before a noun is a
+// number counting it, not the pronoun "everyone".
+bool every_one_apart(const LintContext& around, Chars) {
+  const Token* next = next_word(around);
+  if (!next) return false;
+  const DictWordMetadata* m = next->kind.word_metadata();
+  return m && m->pos_tag && (*m->pos_tag == UPOS::NOUN || *m->pos_tag == UPOS::PROPN);
+}
+
 }  // namespace
 
 std::span<const ClosedCompoundRow> closed_compound_rows() { return kRows; }
@@ -129,6 +138,7 @@ LintGroup closed_compound_rules_new() {
     if (row.name == "Overall") rule->set_meant_apart(&over_all_apart);
     if (row.name == "There") rule->set_meant_apart(&the_re_apart);
     if (row.name == "Someone") rule->set_meant_apart(&some_one_apart);
+    if (row.name == "Everyone") rule->set_meant_apart(&every_one_apart);
     lint_group_add_closed_compound_rule(group, row.name, std::move(rule));
   }
   lint_group_set_all(group, RuleState::On);
