@@ -61,6 +61,7 @@ TEST(ClauseVerbForms, TheExamplesOfEachRule) {
       {"Could might", {"Could might"}, {"Could", "might"}},
       {"can't won't", {"can't won't"}, {"can't", "won't"}},
       {"could, might", {}, {}},
+      {"only they would dare go; dare would", {"dare would"}, {"dare", "would"}},
       // DespiteItIs
       {"Despite it is raining", {"it is"}, {"being", "it", "its"}},
       {"despite it is late", {"it is"}, {"being", "it being", "its being"}},

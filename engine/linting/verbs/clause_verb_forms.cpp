@@ -18,6 +18,9 @@ constexpr std::string_view kDoubleModalDescription =
     "Two modal verbs in a row are rarely grammatical; remove one of them.";
 
 std::optional<Lint> double_modal_body(const Match& m) {
+  // "would dare gather": "dare" after a modal is the ordinary verb, as
+  // "would need" is.
+  if (chars_eq_str(m.text(m.size() - 1), "dare")) return std::nullopt;
   return lint_of(
       m.whole_span(), LintKind::Miscellaneous, 31, "Two modal verbs in a row are rarely grammatical; remove one.",
       {Suggestion::replace_with(chars_of(m.text(0))), Suggestion::replace_with(chars_of(m.text(m.size() - 1)))});
