@@ -87,6 +87,10 @@ TEST(ContextWeighed, TheExamplesOfEachRule) {
       {"They paid the damages.", {}, {}},
       {"paid the damages", {"damages"}, {"damage"}},
       {"The damage was done.", {}, {}},
+      // the kinds of damages the law awards, the words of a court
+      {"Some states do not allow the exclusion of incidental or consequential damages.", {}, {}},
+      {"The court awarded damages.", {}, {}},
+      {"The flood caused damages downstream.", {"damages"}, {"damage"}},
       // TheyreConfusions
       {"It's over they're.", {"they're"}, {"there"}},
       {"Over THEY'RE", {"THEY'RE"}, {"THERE"}},

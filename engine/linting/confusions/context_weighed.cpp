@@ -130,9 +130,14 @@ std::unique_ptr<Linter> dissemble_disassemble_new(const RuleInputs&) {
 
 constexpr std::string_view kDamagesDescription = "Checks for plural `damages` not in the context of a court case.";
 
-constexpr std::string_view kLegalWords[] = {"case",     "cases",      "claim",       "claims",
-                                            "judgment", "judgments",  "liabilities", "liability",
-                                            "liable",   "settlement", "settlements", "warranty"};
+// Words of the law around the word, and the kinds of damages the law
+// awards ("consequential damages"): the court's sense.
+constexpr std::string_view kLegalWords[] = {
+    "case",      "cases",        "claim",      "claims",      "judgment",      "judgments",  "liabilities",
+    "liability", "liable",       "settlement", "settlements", "warranty",      "breach",     "contract",
+    "court",     "courts",       "lawsuit",    "plaintiff",   "defendant",     "sue",        "sued",
+    "tort",      "awarded",      "indemnify",  "indemnity",   "consequential", "incidental", "punitive",
+    "exemplary", "compensatory", "liquidated", "statutory",   "treble"};
 
 const SequenceExpr& pay_phrase() {
   static const SequenceExpr phrase = SequenceExpr()
