@@ -83,6 +83,9 @@ TEST(SpellingChecks, OneRuleAtATime) {
       {"WrongNegative", {"unmounting", {}, {}}},
       {"WrongNegative", {"unpatched", {}, {}}},
       {"WrongNegative", {"disinstall", {"disinstall"}, {"uninstall"}}},
+      // a word that only begins with a prefix's letters has no prefix to swap
+      {"WrongNegative", {"constructors, destructors and data members", {}, {}}},
+      {"WrongNegative", {"McLean Industries Inc's subsidiary said", {}, {}}},
   };
   for (const Row& row : rows) {
     LintGroup group = only_rule(row.rule);

@@ -674,6 +674,10 @@ std::optional<Lint> wrong_negative_body(const Match& m) {
   for (std::string_view p : kNegativePrefixes) {
     // A stem of a letter or two is no word the prefix was put before ("build-dep").
     if (w.size() < p.size() + 3 || !text_starts_with_folded(w, p)) continue;
+    // The prefix stands before a word ("unpossible", "disinstall"); a word
+    // that only begins with its letters ("destructors", "Inc's") has none to
+    // swap.
+    if (!m.state.dictionary->contains_word(w.subspan(p.size()))) continue;
     // "un" before a verb or its participle makes words of its own
     // ("unmounting", "unpatched"), not a slip for "dismounting".
     if (p == "un") {
