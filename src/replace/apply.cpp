@@ -6,12 +6,14 @@
 #include <exception>
 #include <fcntl.h>
 #include <git2.h>
+#include <future>
+#include <memory>
 #include <sys/stat.h>
-#include <thread>
 #include <unordered_set>
 
 #include "engine/base/chars.h"
 #include "engine/base/utf8.h"
+#include "lib/base/runtime.h"
 #include "replace/history_pack.h"
 #include "replace/in_parallel.h"
 #include "replace/pending.h"
@@ -161,6 +163,47 @@ std::optional<std::string> auto_save(const st::fs::path& workspace, std::vector<
   }
 }
 
+// Work handed to the runtime's blocking pool while the caller goes on. The
+// caller's wait() runs it itself when no pool thread has taken it yet, so a
+// full pool only makes it run later, never stalls the replace.
+class Background {
+ public:
+  explicit Background(std::function<void()> work) : state_(std::make_shared<State>()) {
+    state_->work = std::move(work);
+    const auto job = [state = state_] { state->run(); };
+    bool posted = false;
+    try {
+      posted = Runtime::shared().post_blocking(job);
+    } catch (const std::exception&) {
+    }
+    if (!posted) state_->run();
+  }
+  Background(const Background&) = delete;
+  Background& operator=(const Background&) = delete;
+  ~Background() { wait(); }
+
+  void wait() {
+    if (!state_) return;
+    state_->run();
+    state_->finished.wait();
+    state_.reset();
+  }
+
+ private:
+  struct State {
+    std::function<void()> work;  // must not throw: it records its own failures
+    std::atomic<bool> claimed{false};
+    std::promise<void> done;
+    std::shared_future<void> finished = done.get_future().share();
+    void run() {
+      if (claimed.exchange(true)) return;
+      work();
+      done.set_value();
+    }
+  };
+  std::shared_ptr<State> state_;
+};
+
 struct Read {
   std::string bytes;
   std::optional<std::string> read_error;
@@ -168,12 +211,6 @@ struct Read {
   bool utf8 = false;
   bool read_only = false;
   std::vector<std::pair<std::size_t, std::size_t>> found;
-};
-
-struct Kept {
-  const ReplaceSelection* selection;
-  const st::ResolvedPath* path;
-  Read* read;
 };
 
 // Whether text with the spans replaced by replace is text itself, without
@@ -194,18 +231,69 @@ bool equals_after_replacing(std::string_view text, const std::vector<std::pair<s
   return same(text.substr(copied));
 }
 
-}  // namespace
+// One apply, filled in by its steps in turn: each step reads what the ones
+// before it left and either adds its own part or ends the apply with the
+// outcome it returns.
+struct ApplyPlan {
+  // The request.
+  const std::string& find;
+  const std::string& replace;
+  bool match_case;
+  bool whole_word;
+  const std::vector<ReplaceSelection>& selections;
 
-ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::string& find, const std::string& replace,
-                                          bool match_case, bool whole_word,
-                                          const std::vector<ReplaceSelection>& selections) {
-  validate_find_text(find);
-  if (replace.size() > kMaxReplaceBytes) st::fail("The replacement text exceeds the 4 KiB limit");
+  // Resolved: one path per selection, the workspace and its locks.
+  std::vector<st::ResolvedPath> paths;
+  st::fs::path workspace;
+  std::string label;
+  std::optional<st::WriterLocks> locks;
+
+  // Read and verified: the documents as they are, one per selection.
+  std::vector<Read> reads;
+
+  // Planned: the documents to write, and the selected ones that keep their text.
+  std::vector<WorkItem> items;
+  std::vector<ReplaceFileOutcome> unchanged;
+
+  // Checkpointed: the earlier texts' commit, the closing auto-save built on
+  // it in the background, and the record of the replace.
+  std::vector<std::string> paths_written;
+  std::vector<std::string_view> texts;  // the earlier texts, then the new ones
+  std::vector<git_oid> ids;             // theirs
+  PreparedCommit before;
+  std::string checkpoint;
+  std::optional<PreparedCommit> prepared;
+  std::optional<Background> saving;
+
+  // Written: what happened to each document, and their new revisions.
+  std::optional<st::DeferredCloses> closes;  // the replaced documents are freed while the history is written
+  std::vector<ReplaceFileOutcome> entries;
+  std::vector<st::FileStamp> stamps;
+  std::vector<std::string> revisions;
+  bool checkpointed = false;
+
+  std::vector<std::string_view> earlier_texts() const {
+    return {texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(items.size())};
+  }
+  std::vector<std::string_view> new_texts() const {
+    return {texts.begin() + static_cast<std::ptrdiff_t>(items.size()), texts.end()};
+  }
+  std::vector<git_oid> earlier_ids() const {
+    return {ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(items.size())};
+  }
+  std::vector<git_oid> new_ids() const { return {ids.begin() + static_cast<std::ptrdiff_t>(items.size()), ids.end()}; }
+};
+
+// The request's own checks, then the paths: refused as the list is read, in
+// order: the first file listed twice or that cannot be resolved. The paths
+// are resolved on a few threads. Throws the refusal.
+void resolve(ApplyPlan& plan, const std::string& dir) {
+  validate_find_text(plan.find);
+  if (plan.replace.size() > kMaxReplaceBytes) st::fail("The replacement text exceeds the 4 KiB limit");
+  const auto& selections = plan.selections;
   for (const ReplaceSelection& s : selections)
     if (s.matchIndexes.empty()) st::fail("Each selected file needs at least one match");
   if (selections.empty()) st::fail("Choose at least one file");
-  // Refused as the list is read, in order: the first file listed twice or
-  // that cannot be resolved. The paths are resolved on a few threads.
   const st::fs::path folder = st::ensure_workspace_dir(dir);
   std::size_t first_repeat = selections.size();
   {
@@ -213,11 +301,11 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
     for (std::size_t i = 0; i < selections.size() && first_repeat == selections.size(); ++i)
       if (!seen.insert(selections[i].file).second) first_repeat = i;
   }
-  std::vector<st::ResolvedPath> paths(first_repeat);
+  plan.paths.resize(first_repeat);
   std::vector<std::exception_ptr> unresolved(first_repeat);
   for_each_in_parallel(first_repeat, [&](std::size_t i) {
     try {
-      paths[i] = st::resolve_in_workspace(folder, selections[i].file, true);
+      plan.paths[i] = st::resolve_in_workspace(folder, selections[i].file, true);
     } catch (...) {
       unresolved[i] = std::current_exception();
     }
@@ -225,35 +313,37 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
   for (std::size_t i = 0; i < first_repeat; ++i)
     if (unresolved[i]) std::rethrow_exception(unresolved[i]);
   if (first_repeat < selections.size()) st::fail(selections[first_repeat].file + " is listed more than once");
-  const std::string label = st::validate_checkpoint_name(checkpoint_label(find, replace));
-  const st::fs::path workspace = paths.front().workspace;
-  st::WriterLocks locks(workspace);
+  plan.label = st::validate_checkpoint_name(checkpoint_label(plan.find, plan.replace));
+  plan.workspace = plan.paths.front().workspace;
+  plan.locks.emplace(plan.workspace);
+}
 
-  // Reading, the revisions and the matches of one document do not depend on
-  // another's: they are worked out side by side, then taken in request order,
-  // so the first problem in that order is the one reported.
-  std::vector<Read> reads(selections.size());
+// Reading, the revisions and the matches of one document do not depend on
+// another's: they are worked out side by side, then taken in request order,
+// so the first problem in that order is the one reported.
+std::optional<ReplaceOutcome> read_and_verify(ApplyPlan& plan) {
+  const auto& selections = plan.selections;
+  plan.reads.resize(selections.size());
   for_each_in_parallel(selections.size(), [&](std::size_t i) {
-    Read& read = reads[i];
+    Read& read = plan.reads[i];
     struct stat info;
     try {
-      read.bytes = read_replace_source(paths[i].full, &info);
+      read.bytes = read_replace_source(plan.paths[i].full, &info);
     } catch (const std::exception& e) {
       read.read_error = e.what();
       return;
     }
     if (st::revision_from_stamp(st::stamp_of(info), read.bytes) != selections[i].revision) return;
     read.same = true;
-    read.read_only = st::is_read_only(paths[i].full, info.st_mode);
+    read.read_only = st::is_read_only(plan.paths[i].full, info.st_mode);
     read.utf8 = parsel::is_valid_utf8(read.bytes);
-    if (read.utf8) read.found = find_replace_matches(read.bytes, find, match_case, whole_word);
+    if (read.utf8) read.found = find_replace_matches(read.bytes, plan.find, plan.match_case, plan.whole_word);
   });
 
   std::vector<ReplaceFileOutcome> changed;
-  std::vector<Kept> kept;
   std::uint64_t total = 0;
   for (std::size_t i = 0; i < selections.size(); ++i) {
-    Read& read = reads[i];
+    const Read& read = plan.reads[i];
     if (read.read_error)
       return aborted(selections[i].file + " could not be read: " + *read.read_error + ". Nothing was changed.");
     if (!read.same) {
@@ -261,7 +351,6 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
       continue;
     }
     total += read.bytes.size();
-    kept.push_back(Kept{&selections[i], &paths[i], &read});
   }
   if (!changed.empty()) {
     std::vector<std::string> names;
@@ -271,19 +360,22 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
   }
   if (total > kMaxTotalBytes)
     return aborted("The selected files exceed the 64 MiB replace limit. Nothing was changed.");
+  return std::nullopt;
+}
 
-  // Every check is made from the sizes and the matches; the new texts are
-  // built afterwards, side by side, for the documents that will be written.
-  std::vector<WorkItem> items;
+// Every check is made from the sizes and the matches; the new texts are
+// built afterwards, side by side, for the documents that will be written.
+std::optional<ReplaceOutcome> plan_writes(ApplyPlan& plan) {
   std::vector<std::vector<std::pair<std::size_t, std::size_t>>> spans;
-  std::vector<ReplaceFileOutcome> unchanged;
   std::uint64_t new_total = 0;
-  for (Kept& doc : kept) {
-    const std::string& file = doc.selection->file;
-    if (!doc.read->utf8) return aborted(file + " is not UTF-8 text. Nothing was changed.");
-    const auto& found = doc.read->found;
-    std::string& bytes = doc.read->bytes;
-    std::vector<std::uint64_t> indexes = doc.selection->matchIndexes;
+  for (std::size_t d = 0; d < plan.selections.size(); ++d) {
+    const ReplaceSelection& selection = plan.selections[d];
+    Read& read = plan.reads[d];
+    const std::string& file = selection.file;
+    if (!read.utf8) return aborted(file + " is not UTF-8 text. Nothing was changed.");
+    const auto& found = read.found;
+    std::string& bytes = read.bytes;
+    std::vector<std::uint64_t> indexes = selection.matchIndexes;
     std::sort(indexes.begin(), indexes.end());
     indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
     if (indexes.back() >= found.size())
@@ -295,8 +387,8 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
     chosen.reserve(indexes.size());
     for (std::uint64_t index : indexes) {
       const auto [s, e] = found[index];
-      size = size - (e - s) + replace.size();
-      same = same && std::string_view(bytes).substr(s, e - s) == replace;
+      size = size - (e - s) + plan.replace.size();
+      same = same && std::string_view(bytes).substr(s, e - s) == plan.replace;
       chosen.emplace_back(s, e);
     }
     if (size > kMaxDocumentBytes)
@@ -305,171 +397,200 @@ ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::str
     if (new_total > kMaxTotalBytes)
       return aborted("The replaced files would exceed the 64 MiB replace limit. Nothing was changed.");
     // Equal sizes can still give the same text when matches differ.
-    if (!same && size == bytes.size()) same = equals_after_replacing(bytes, chosen, replace);
+    if (!same && size == bytes.size()) same = equals_after_replacing(bytes, chosen, plan.replace);
     if (same) {
-      unchanged.push_back(ReplaceFileOutcome{file, "unchanged", 0, std::nullopt, std::nullopt});
+      plan.unchanged.push_back(ReplaceFileOutcome{file, "unchanged", 0, std::nullopt, std::nullopt});
       continue;
     }
     // A document the writer made read-only is refused as a save would be.
-    if (doc.read->read_only) return aborted(st::read_only_refusal(file) + ". Nothing was changed.");
-    items.push_back(WorkItem{*doc.path, std::move(bytes), {}, indexes.size()});
+    if (read.read_only) return aborted(st::read_only_refusal(file) + ". Nothing was changed.");
+    plan.items.push_back(WorkItem{plan.paths[d], std::move(bytes), {}, indexes.size()});
     spans.push_back(std::move(chosen));
   }
-  for_each_in_parallel(items.size(),
-                       [&](std::size_t i) { items[i].bytes = with_replacements(items[i].earlier, spans[i], replace); });
+  plan.reads.clear();
+  for_each_in_parallel(plan.items.size(), [&](std::size_t i) {
+    plan.items[i].bytes = with_replacements(plan.items[i].earlier, spans[i], plan.replace);
+  });
+  return std::nullopt;
+}
 
-  ReplaceOutcome out;
-  out.status = "applied";
-  if (items.empty()) {
-    out.files = std::move(unchanged);
-    return out;
+// The checkpoint's objects are stored (not yet flushed), the closing
+// auto-save is built on it in the background, and the record of the replace
+// is written. Each text is hashed once, for the checkpoint and for the
+// auto-save.
+std::optional<ReplaceOutcome> checkpoint(ApplyPlan& plan) {
+  for (const WorkItem& item : plan.items) {
+    plan.paths_written.push_back(item.path.relative);
+    plan.texts.push_back(item.earlier);
   }
-
-  // Each text is hashed once, for the checkpoint and for the auto-save.
-  std::vector<std::string> paths_written;
-  std::vector<std::string_view> texts;
-  for (const WorkItem& item : items) {
-    paths_written.push_back(item.path.relative);
-    texts.push_back(item.earlier);
-  }
-  for (const WorkItem& item : items) texts.push_back(item.bytes);
-  std::vector<git_oid> ids;
+  for (const WorkItem& item : plan.items) plan.texts.push_back(item.bytes);
   // The checkpoint's objects and the record reach the disk in one flush,
   // then HEAD moves to the checkpoint; opening the folder after a crash in
   // between moves it there too.
-  PreparedCommit before;
   try {
-    ids = blob_ids(texts);
-    before = prepare_history_commit(workspace, paths_written,
-                                    {texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(items.size())},
-                                    {ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(items.size())},
-                                    st::kCheckpointIdentity, st::checkpoint_message(label), st::unix_now_secs());
+    plan.ids = blob_ids(plan.texts);
+    plan.before =
+        prepare_history_commit(plan.workspace, plan.paths_written, plan.earlier_texts(), plan.earlier_ids(),
+                               st::kCheckpointIdentity, st::checkpoint_message(plan.label), st::unix_now_secs());
   } catch (const std::exception& e) {
     return aborted(std::string("Could not create the history checkpoint: ") + e.what() + ". Nothing was changed.");
   }
-  const std::string checkpoint = st::oid_hex(before.commit);
+  plan.checkpoint = st::oid_hex(plan.before.commit);
   // The closing auto-save is built on the checkpoint and stored while the
   // checkpoint is flushed and the documents are written; the one flush of
   // the documents takes its pack along.
-  std::optional<PreparedCommit> prepared;
-  std::thread saving([&] {
+  plan.saving.emplace([&plan] {
     try {
       std::vector<std::string> recorded;
-      for (const std::string& path : paths_written) recorded.push_back(st::normalise_history_path(path));
+      for (const std::string& path : plan.paths_written) recorded.push_back(st::normalise_history_path(path));
       const std::int64_t now = st::unix_now_secs();
-      prepared = prepare_history_commit(
-          workspace, paths_written, {texts.begin() + static_cast<std::ptrdiff_t>(items.size()), texts.end()},
-          {ids.begin() + static_cast<std::ptrdiff_t>(items.size()), ids.end()}, st::kAutoSaveIdentity,
-          st::auto_save_message("Auto-save ", recorded, now, false), now, before.commit);
+      plan.prepared = prepare_history_commit(
+          plan.workspace, plan.paths_written, plan.new_texts(), plan.new_ids(), st::kAutoSaveIdentity,
+          st::auto_save_message("Auto-save ", recorded, now, false), now, plan.before.commit);
     } catch (const std::exception&) {
-      // The ordinary auto-save below says what is wrong.
+      // The ordinary auto-save at the close says what is wrong.
     }
   });
-  const auto join_saving = [&] {
-    if (saving.joinable()) saving.join();
-  };
   // The record, the checkpoint's pack, the new texts' temporaries and the
   // auto-save's pack reach the disk in one flush; HEAD moves to the
   // checkpoint before the first document is replaced.
-  PendingReplace pending{false, checkpoint, label, paths_written};
+  PendingReplace pending{false, plan.checkpoint, plan.label, plan.paths_written};
   try {
-    write_pending_replace(workspace, pending, false);
+    write_pending_replace(plan.workspace, pending, false);
   } catch (const std::exception& e) {
-    join_saving();
-    remove_pending_replace(workspace);
+    plan.saving->wait();
+    remove_pending_replace(plan.workspace);
     return aborted(std::string("Could not record the replace before writing: ") + e.what() + ". Nothing was changed.");
   }
-  out.checkpointId = checkpoint;
+  return std::nullopt;
+}
 
-  std::vector<ReplaceFileOutcome> entries;
-  for (const WorkItem& item : items)
-    entries.push_back(
+// After the one flush, before the first document is replaced: the record
+// and the checkpoint are on disk, then HEAD moves to the checkpoint. The
+// flushes are cheap after the one of their file system, and right when that
+// was another one. Throws the sentence for the writer.
+void record_and_checkpoint(ApplyPlan& plan) {
+  try {
+    const st::fs::path record_path = pending_replace_path(plan.workspace);
+    const st::UniqueFd record(::open(record_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!record || ::fsync(record.get()) != 0) st::throw_os_error(errno);
+    st::sync_directory(record_path.parent_path());
+    flush_prepared_commit(plan.before);
+  } catch (const std::exception& e) {
+    st::fail(std::string("Could not record the replace before writing: ") + e.what());
+  }
+  replace_step_reached("recorded");
+  try {
+    move_history_head(plan.workspace, plan.before.parent, plan.before.commit);
+  } catch (const std::exception& e) {
+    st::fail(std::string("Could not create the history checkpoint: ") + e.what());
+  }
+  plan.checkpointed = true;
+}
+
+ReplaceOutcome rolled_back(ApplyPlan& plan, const WriteFailure& failure) {
+  ReplaceOutcome out;
+  out.checkpointId = plan.checkpoint;
+  // A write that failed before any document was replaced still leaves the
+  // checkpoint in History, as one that failed later does.
+  if (!plan.checkpointed) {
+    try {
+      flush_prepared_commit(plan.before);
+      move_history_head(plan.workspace, plan.before.parent, plan.before.commit);
+    } catch (const std::exception&) {
+      out.checkpointId.reset();
+    }
+  }
+  for (auto& entry : plan.entries) entry.replacements = 0;
+  if (failure.not_put_back.empty())
+    out.reason =
+        "Could not write " + failure.file + ": " + failure.error + ". Nothing was replaced; every file is as it was.";
+  else
+    out.reason = "Could not write " + failure.file + ": " + failure.error +
+                 ". These files could not be put back and still hold the replaced text: " + join(failure.not_put_back) +
+                 ". Their earlier text is in the \xE2\x80\x9C" + plan.label + "\xE2\x80\x9D checkpoint in History.";
+  out.status = "rolled_back";
+  out.files = std::move(plan.entries);
+  return out;
+}
+
+// The documents are written, all or none; the new revisions are worked out
+// while the flush waits for the disk.
+std::optional<ReplaceOutcome> write_or_roll_back(ApplyPlan& plan) {
+  for (const WorkItem& item : plan.items)
+    plan.entries.push_back(
         ReplaceFileOutcome{item.path.relative, "replaced", item.replacements, std::nullopt, std::nullopt});
-  // The replaced documents are freed while the history is written.
-  st::DeferredCloses closes;
-  // The new revisions are worked out while the flush waits for the disk.
-  std::vector<st::FileStamp> stamps;
-  std::vector<std::string> revisions(items.size());
-  std::thread revising;
+  plan.closes.emplace();
+  plan.revisions.resize(plan.items.size());
+  std::optional<Background> revising;
   const auto before_flush = [&] {
-    join_saving();
-    revising = std::thread([&] {
-      for_each_in_parallel(items.size(),
-                           [&](std::size_t i) { revisions[i] = st::revision_from_stamp(stamps[i], items[i].bytes); });
+    plan.saving->wait();
+    revising.emplace([&plan] {
+      for_each_in_parallel(plan.items.size(), [&](std::size_t i) {
+        plan.revisions[i] = st::revision_from_stamp(plan.stamps[i], plan.items[i].bytes);
+      });
     });
-  };
-  bool checkpointed = false;
-  // The flushes are cheap after the one of their file system, and right
-  // when that was another one.
-  const auto before_placing = [&] {
-    try {
-      const st::fs::path record_path = pending_replace_path(workspace);
-      const st::UniqueFd record(::open(record_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-      if (!record || ::fsync(record.get()) != 0) st::throw_os_error(errno);
-      st::sync_directory(record_path.parent_path());
-      flush_prepared_commit(before);
-    } catch (const std::exception& e) {
-      st::fail(std::string("Could not record the replace before writing: ") + e.what());
-    }
-    replace_step_reached("recorded");
-    try {
-      move_history_head(workspace, before.parent, before.commit);
-    } catch (const std::exception& e) {
-      st::fail(std::string("Could not create the history checkpoint: ") + e.what());
-    }
-    checkpointed = true;
   };
   std::optional<WriteFailure> failure;
   std::optional<std::string> unrecorded;  // nothing was replaced
   try {
-    failure = write_replace_results(items, entries, &stamps, before_flush, before_placing);
+    failure = write_replace_results(plan.items, plan.entries, &plan.stamps, before_flush,
+                                    [&] { record_and_checkpoint(plan); });
   } catch (const std::exception& e) {
     unrecorded = e.what();
   }
-  if (revising.joinable()) revising.join();
-  join_saving();
+  if (revising) revising->wait();
+  plan.saving->wait();
   if (unrecorded) {
-    remove_pending_replace(workspace);
+    remove_pending_replace(plan.workspace);
     return aborted(*unrecorded + ". Nothing was changed.");
   }
   if (failure) {
-    remove_pending_replace(workspace);
-    // A write that failed before any document was replaced still leaves the
-    // checkpoint in History, as one that failed later does.
-    if (!checkpointed) {
-      try {
-        flush_prepared_commit(before);
-        move_history_head(workspace, before.parent, before.commit);
-      } catch (const std::exception&) {
-        out.checkpointId.reset();
-      }
-    }
-    for (auto& entry : entries) entry.replacements = 0;
-    if (failure->not_put_back.empty())
-      out.reason = "Could not write " + failure->file + ": " + failure->error +
-                   ". Nothing was replaced; every file is as it was.";
-    else
-      out.reason =
-          "Could not write " + failure->file + ": " + failure->error +
-          ". These files could not be put back and still hold the replaced text: " + join(failure->not_put_back) +
-          ". Their earlier text is in the \xE2\x80\x9C" + label + "\xE2\x80\x9D checkpoint in History.";
-    out.status = "rolled_back";
-    out.files = std::move(entries);
-    return out;
+    remove_pending_replace(plan.workspace);
+    return rolled_back(plan, *failure);
   }
-  for (std::size_t i = 0; i < items.size(); ++i) entries[i].newRevision = std::move(revisions[i]);
+  return std::nullopt;
+}
+
+// The closing auto-save: the one built ahead when it was, the ordinary one
+// otherwise; then the record goes.
+ReplaceOutcome close(ApplyPlan& plan) {
+  ReplaceOutcome out;
+  out.status = "applied";
+  out.checkpointId = plan.checkpoint;
+  for (std::size_t i = 0; i < plan.items.size(); ++i) plan.entries[i].newRevision = std::move(plan.revisions[i]);
   try {
-    if (!prepared) st::fail("not prepared");
-    flush_prepared_commit(*prepared);
-    move_history_head(workspace, prepared->parent, prepared->commit);
+    if (!plan.prepared) st::fail("not prepared");
+    flush_prepared_commit(*plan.prepared);
+    move_history_head(plan.workspace, plan.prepared->parent, plan.prepared->commit);
   } catch (const std::exception&) {
-    out.historyWarning = auto_save(workspace, items);
+    out.historyWarning = auto_save(plan.workspace, plan.items);
   }
   replace_step_reached("saved");
-  remove_pending_replace(workspace);
-  out.files = std::move(entries);
-  for (auto& u : unchanged) out.files.push_back(std::move(u));
+  remove_pending_replace(plan.workspace);
+  out.files = std::move(plan.entries);
+  for (auto& u : plan.unchanged) out.files.push_back(std::move(u));
   return out;
+}
+
+}  // namespace
+
+ReplaceOutcome apply_replace_in_workspace(const std::string& dir, const std::string& find, const std::string& replace,
+                                          bool match_case, bool whole_word,
+                                          const std::vector<ReplaceSelection>& selections) {
+  ApplyPlan plan{find, replace, match_case, whole_word, selections};
+  resolve(plan, dir);
+  if (auto done = read_and_verify(plan)) return std::move(*done);
+  if (auto done = plan_writes(plan)) return std::move(*done);
+  if (plan.items.empty()) {
+    ReplaceOutcome out;
+    out.status = "applied";
+    out.files = std::move(plan.unchanged);
+    return out;
+  }
+  if (auto done = checkpoint(plan)) return std::move(*done);
+  if (auto done = write_or_roll_back(plan)) return std::move(*done);
+  return close(plan);
 }
 
 namespace {
