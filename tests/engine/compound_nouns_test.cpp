@@ -90,6 +90,7 @@ TEST(CompoundNouns, NamesAndPhraseEdgesInProse) {
       {"Open my Note Book and read.", {}, {}},
       {"One day break free from the routine.", {}, {}},
       {"Each day break the old habits.", {}, {}},
+      {"Once page 3 has printed, place the paper back in the printer.", {}, {}},
       {"We cleaned the bath room yesterday.", {"bath room"}, {"bathroom"}},
       {"Bath room is upstairs.", {"Bath room"}, {"Bathroom"}},
       {"She left her note book on the train.", {"note book"}, {"notebook"}},

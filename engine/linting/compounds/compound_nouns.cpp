@@ -89,12 +89,16 @@ bool reads_as_name(const Token& first, const Token& second, bool first_opens_uni
 
 // The second part followed by what a verb takes, a determiner, a pronoun or
 // an adjective, is the verb of the clause after a noun phrase ("One day
-// break free", "each day light the fire"), not the end of a compound.
+// break free", "each day light the fire"), not the end of a compound; an
+// adverb before a preposition is a verb's particle ("place the paper back
+// in the printer").
 bool second_part_is_verb(const Token& second, const Token* next) {
   const DictWordMetadata* part = meta(second);
-  if (!part || !part->verb || !next || !next->kind.is_word()) return false;
+  if (!part || !next || !next->kind.is_word()) return false;
   const DictWordMetadata* n = meta(*next);
   if (!n) return false;
+  if (part->adverb && (n->pos_tag ? *n->pos_tag == UPOS::ADP : n->preposition)) return true;
+  if (!part->verb) return false;
   if (n->pos_tag) return *n->pos_tag == UPOS::DET || *n->pos_tag == UPOS::PRON || *n->pos_tag == UPOS::ADJ;
   return n->determiner || n->pronoun;
 }
