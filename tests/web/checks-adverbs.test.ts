@@ -1,6 +1,6 @@
 // Adverb marks found by a worker: the marks of its answer, an answer that
-// comes after a newer change is dropped, and a worker that fails hands the
-// work to the page.
+// comes after a newer change is dropped, a worker that fails hands the work
+// to the page, and no worker while the writer has the marks turned off.
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { EditorView } from '@codemirror/view';
 import { adverbExtensions, adverbMarks, type AdverbWorkerPort, setAdverbWorkerForTests } from '../../web/src/checks/adverbs';
@@ -43,6 +43,31 @@ const marked = (v: EditorView) => markedTexts(v, adverbMarks);
 afterEach(() => {
   destroyViews();
   setAdverbWorkerForTests(null);
+  document.body.classList.remove('pref-adverb-off', 'pref-adverb-line');
+});
+
+describe('adverb marks turned off', () => {
+  it('start no worker while off, and mark the text once they are turned on', async () => {
+    const worker = heldWorker();
+    let started = 0;
+    setAdverbWorkerForTests(() => {
+      started += 1;
+      return worker.port;
+    });
+    document.body.classList.add('pref-adverb-off');
+    const v = view('She walked quickly.');
+    await tick(400);
+    v.dispatch({ changes: { from: 0, insert: 'Anna: ' } });
+    await tick(400);
+    expect(started).toBe(0);
+    expect(marked(v)).toEqual([]);
+    document.body.classList.replace('pref-adverb-off', 'pref-adverb-line');
+    await tick(50);
+    expect(worker.requests.map((r) => r.texts)).toEqual([['Anna: She walked quickly.']]);
+    worker.release();
+    await tick();
+    expect(marked(v)).toEqual(['quickly']);
+  });
 });
 
 describe('adverb marks from a worker', () => {

@@ -6,13 +6,16 @@
  * in a module worker shared by all panes (in the page where there are no
  * workers); a result that arrives after a newer change is not applied. Its
  * model takes seconds to unpack when its module first runs, so the page loads
- * it only when it must find adverbs itself, never at start-up.
+ * it only when it must find adverbs itself, never at start-up. While the
+ * writer has the marks turned off (Review Adverbs: Off) nothing is found, so
+ * the worker and its model, tens of megabytes, are not started; turning them
+ * on finds them at once.
  *
  * Exported API
  *   adverbExtensions()      state field + plugin
  *   setAdverbWorkerForTests(start)   how the worker starts; null finds them in the page
  */
-import type { Extension } from '@codemirror/state';
+import { StateEffect, type Extension } from '@codemirror/state';
 import { Decoration, type DecorationSet, type EditorView } from '@codemirror/view';
 import { pausedMarks } from './paused-marks';
 import { afterShellShown } from '../foundation/first-frame';
@@ -123,11 +126,39 @@ function adverbDecorations(chunks: { start: number }[], found: Ranges): Decorati
   return Decoration.set(ranges.map(([s, e]) => adverbMark.range(s, e)), true);
 }
 
+// The appearance marks turned-off adverbs on the body (prefs/appearance.ts).
+const marksOff = (): boolean => typeof document !== 'undefined' && document.body.classList.contains('pref-adverb-off');
+
+const refreshAdverbs = StateEffect.define<null>();
+const waitingViews = new Set<EditorView>();
+let offWatcher: MutationObserver | null = null;
+
+// Views whose marks were skipped while they were off are refreshed when the
+// writer turns them on.
+function refreshWhenOn(view: EditorView): void {
+  waitingViews.add(view);
+  if (offWatcher || typeof MutationObserver !== 'function') return;
+  offWatcher = new MutationObserver(() => {
+    if (marksOff()) return;
+    offWatcher?.disconnect();
+    offWatcher = null;
+    const views = [...waitingViews];
+    waitingViews.clear();
+    for (const waiting of views) if (waiting.dom.isConnected) waiting.dispatch({ effects: refreshAdverbs.of(null) });
+  });
+  offWatcher.observe(document.body, { attributes: true, attributeFilter: ['class'] });
+}
+
 const adverbs = pausedMarks({
   pauseMs: 300,
+  refreshNow: (update) => update.transactions.some((tr) => tr.effects.some((e) => e.is(refreshAdverbs))),
   // The worker and its model start only once the restored shell is on screen.
   async compute(view) {
     await afterShellShown();
+    if (marksOff()) {
+      refreshWhenOn(view);
+      return Decoration.none;
+    }
     const chunks = visibleLines(view);
     const ranges = await currentFinder().find(chunks.map((chunk) => chunk.text));
     return ranges ? adverbDecorations(chunks, ranges) : null;
