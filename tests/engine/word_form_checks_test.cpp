@@ -141,6 +141,14 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"# The Story {#intro}", {}, {}},
       {"# the story {#intro}", {"# the story"}, {"# The Story"}},
       {"# the art of war\n\n# a tale of two cities", {"# the art of war", "# a tale of two cities"}, {}},
+      // headings in sentence case are the text's house style, unless most
+      // of its headings are in title case
+      {"## Ambiguity resolution\n\nText.\n\n## Existing types\n\n## Introduction", {}, {}},
+      {"## The art of war\n\nText.\n\n## Data member initializers", {}, {}},
+      {"# 10-page booklet\n\n# Print a booklet\n\n## Zooming in and out", {}, {}},
+      {"## The Art of War\n\n## A Tale of Two Cities\n\n## The art of peace",
+       {"## The art of peace"},
+       {"## The Art of Peace"}},
       {"I use nasa data.", {"nasa"}, {"NASA"}},
       {"I use NASA data.", {}, {}},
       {"on my Iphone", {"Iphone"}, {"iPhone"}},

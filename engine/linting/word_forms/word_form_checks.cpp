@@ -304,11 +304,22 @@ class UseTitleCase final : public Linter {
     const Chars source = document.chars();
     const Tokens tokens = document.token_slice();
     const WordLookup lookup = word_lookup_of(*dictionary_);
+    std::vector<Tokens> headings;
+    size_t in_title_case = 0, in_sentence_case = 0;
     for (size_t i = 0; i < tokens.size(); ++i) {
       if (!tokens[i].kind.is_heading_start()) continue;
       size_t end = i;
       while (end < tokens.size() && !tokens[end].kind.is_paragraph_break()) ++end;
-      const Tokens heading = tokens.subspan(i, std::min(end + 1, tokens.size()) - i);
+      headings.push_back(tokens.subspan(i, std::min(end + 1, tokens.size()) - i));
+      const Style style = style_of(headings.back(), source);
+      in_title_case += style == Style::Title;
+      in_sentence_case += style == Style::Sentence;
+    }
+    // Headings in sentence case ("## Ambiguity resolution") are a house
+    // style unless most of the text's headings are in title case.
+    const bool sentence_case_house = in_sentence_case >= in_title_case;
+    for (const Tokens heading : headings) {
+      if (sentence_case_house && style_of(heading, source) == Style::Sentence) continue;
       const std::optional<std::vector<char32_t>> title = make_title_case(heading, source, lookup);
       if (!title) continue;
       const std::optional<Span> span = token_span_bounds(heading);
@@ -321,6 +332,39 @@ class UseTitleCase final : public Linter {
   std::string_view description() const override { return kUseTitleCaseDescription; }
 
  private:
+  enum class Style : uint8_t { Title, Sentence, Other };
+  // Title: every later word title case raises has its capital, and there is
+  // one. Sentence: the first word has its capital and some later word title
+  // case would raise is in small letters. A heading of one word shows
+  // neither.
+  static Style style_of(Tokens heading, Chars source) {
+    bool first = true, opened = false, lowered = false, capped = false;
+    // Title case raises the last word whatever it is ("Zooming in and out").
+    const Token* last = nullptr;
+    for (const Token& t : heading)
+      if (t.kind.is_word()) last = &t;
+    for (const Token& t : heading) {
+      // "# 10-page booklet": a number opens the heading as a capital would.
+      if (first && t.kind.is_number()) {
+        opened = true;
+        first = false;
+      }
+      if (!t.kind.is_word()) continue;
+      const Chars w = token_chars(t, source);
+      if (w.empty() || !is_alphabetic(w[0])) continue;
+      if (first) {
+        opened = is_uppercase(w[0]);
+        first = false;
+        continue;
+      }
+      if (!title_case_word_rule(t, source) && &t != last) continue;
+      lowered = lowered || is_lowercase(w[0]);
+      capped = capped || is_uppercase(w[0]);
+    }
+    if (lowered) return opened ? Style::Sentence : Style::Other;
+    return capped ? Style::Title : Style::Other;
+  }
+
   DictionaryHandle dictionary_;
 };
 
