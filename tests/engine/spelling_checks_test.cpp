@@ -281,6 +281,10 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"He had a dog.\n\nbuster was the dog of the boy.", {"buster"}, {"Buster"}},
       // After a code block, a preposition goes on with the sentence before it.
       {"Divert the file.\n\n```\ndpkg-divert /bin/login\n```\n\nin order to keep the old one.", {}, {}},
+      // A letter alone is a list's marker or a name for a number; "a" is a word.
+      {"The terms are these.\n\nb) The work must carry prominent notices.\n\nc) You must license it.", {}, {}},
+      {"Pick a size.\n\n*n* is a multiple of 4.", {}, {}},
+      {"He left. a cat came in.", {"a"}, {"A"}},
   };
   expect_rule_cases(group, code_cases, [](const std::string& text) { return engine_document(text); });
   const LintShapeCase shapes[] = {

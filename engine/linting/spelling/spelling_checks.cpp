@@ -943,6 +943,11 @@ class SentenceCapitalization final : public Linter {
     const bool lower_letter =
         (c >= U'a' && c <= U'z') || (c >= 0xAA && !(c >= U'A' && c <= U'Z') && is_alphabetic(c) && !is_uppercase(c));
     if (!lower_letter) return std::nullopt;
+    // "b) The work must ...", "*n* is a multiple of 4": a letter alone is a
+    // list's marker or a name for a number, not a word; "a" and "i" are words.
+    if (w.size() == 1 && c != U'a' && c != U'i') return std::nullopt;
+    if (w.size() == 1 && first + 1 != sentence.end() && first[1].kind.is_punctuation_kind(PunctuationKind::CloseRound))
+      return std::nullopt;
     // A word the dictionary does not know may be a name written in small
     // letters ("systemd", "dpkg"); the spell checker speaks for it.
     if (!meta(*first)) return std::nullopt;
