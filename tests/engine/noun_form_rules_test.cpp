@@ -200,6 +200,15 @@ TEST(NounFormRules, DisjointPrefixes) {
       {"the lamp over head", {"over head"}, {"overhead"}},
   };
   expect_rule_cases(group, cases, &nouns_document);
+  // With the curated words: a preposition before its object, a gerund or a
+  // plural, is no prefix; before a verb or a singular noun it still is.
+  LintGroup curated = group_of_rows(noun_form_rules_rows(), RuleInputs{curated_dictionary(), DialectFlags::AMERICAN});
+  const RuleCase prepositions[] = {
+      {"It is preferred over using the old form, as mastery over clouds is.", {}, {}},
+      {"Do not over estimate the over load.", {"over estimate", "over load"}, {"overestimate"}},
+      {"I went up stairs.", {"up stairs"}, {"upstairs"}},
+  };
+  expect_rule_cases(curated, prepositions, [](const std::string& text) { return engine_document(text); });
   const std::vector<Found> found = findings(group, nouns_document("re elect"));
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].message, "This looks like a prefix that can be joined with the rest of the word.");

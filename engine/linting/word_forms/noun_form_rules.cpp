@@ -306,6 +306,19 @@ std::optional<Lint> disjoint_prefixes_body(const Match& m) {
   // by a space is a slip ("re enter").
   if (m[1].kind.is_punctuation_kind(PunctuationKind::Hyphen)) return std::nullopt;
   const Chars p = m.text(0), w = m.text(2);
+  // "preferred over using", "mastery over clouds": a preposition before its
+  // object, a gerund, or a plural after a noun the phrase belongs to; not
+  // a prefix ("went up stairs" is "upstairs").
+  if (chars_eq_any_str(p, {"over", "under", "out", "up"})) {
+    const DictWordMetadata* d = meta(m[2]);
+    const bool gerund = d && d->verb && d->verb->verb_form &&
+                        (flag_bits(*d->verb->verb_form) & flag_bits(VerbFormFlags::PROGRESSIVE)) != 0;
+    const bool plural = d && d->noun && flag_true(d->noun->is_plural) && !flag_true(d->noun->is_singular);
+    const DictWordMetadata* head =
+        before.size() >= 2 && before.back().kind.is_whitespace() ? meta(before[before.size() - 2]) : nullptr;
+    const bool after_noun = head && head->pos_tag && (*head->pos_tag == UPOS::NOUN || *head->pos_tag == UPOS::PROPN);
+    if (gerund || (plural && after_noun)) return std::nullopt;
+  }
   const CharVec as_written = joined({p, Chars(U" ", 1), w});
   if (dictionary.contains_word(Chars(as_written.data(), as_written.size()))) return std::nullopt;
   const Chars whole = m.whole_text();
