@@ -18,6 +18,10 @@ TEST(SpacingRules, TheExamplesOfEachRule) {
       {"Hello world  .", {"  ", "  "}, {" "}},
       {"One. Two.", {}, {}},
       {"Hello world ,", {" "}, {}},
+      // A decimal point or a name's period joined to what follows closes no sentence.
+      {"at a purchase price of .125 dlrs per share.", {}, {}},
+      {"each holder will receive .3322 shares.", {}, {}},
+      {"the package has a .deb ending", {}, {}},
       // A tab is one character: no run of spaces.
       {"Hello\tworld.", {}, {}},
       // NoFrenchSpaces (the run opens the second sentence, so Spaces leaves it)

@@ -5,6 +5,7 @@
 #include "engine/document/document.h"
 #include "engine/expr/sequence_expr.h"
 #include "engine/expr_linter/expr_linter.h"
+#include "engine/lexing/char_class.h"
 #include "engine/linting/kit/match_rules.h"
 
 namespace parsel {
@@ -21,6 +22,12 @@ constexpr std::string_view kSpacesDescription = "Words should be separated by at
 // tab as two, and a lone tab between words is one character, not two spaces.
 std::vector<Lint> spaces_scan(const Document& document) {
   std::vector<Lint> lints;
+  const Chars source = document.chars();
+  // ".125 dlrs", ".deb": a mark joined to the letters or digits after it is
+  // a decimal point or a name's part, not the sentence's closing mark.
+  const auto joined_to_next = [&](const Token& mark) {
+    return mark.span.end < source.size() && is_alphanumeric(source[mark.span.end]);
+  };
   for (Tokens sentence : sentences_of(document.token_slice())) {
     for (size_t i = 1; i < sentence.size(); ++i) {
       const Token& t = sentence[i];
@@ -31,7 +38,7 @@ std::vector<Lint> spaces_scan(const Document& document) {
     }
     const size_t n = sentence.size();
     if (n >= 3 && sentence[n - 3].kind.is_word() && sentence[n - 2].kind.is_space() &&
-        sentence[n - 1].kind.is_punctuation())
+        sentence[n - 1].kind.is_punctuation() && !joined_to_next(sentence[n - 1]))
       lints.push_back(lint_of(sentence[n - 2].span, LintKind::Formatting, 63,
                               "Unnecessary space at the end of the sentence.", {Suggestion::remove()}));
   }
