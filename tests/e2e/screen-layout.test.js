@@ -4,13 +4,13 @@
 // The text column is as wide as its pane allows up to 75ch, centred, whatever
 // its text holds. A notice or alert above the footer ends the panes above it.
 // The open palette blurs what lies behind it; the web process paints on the
-// CPU where GL is software.
+// CPU where GL is software. Preferences keeps Cancel and Save in view at 800×600.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { accessSync, constants, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startApp } from './support/app.js';
-import { THEMES, keepScreenshot, overlaps, parseColour, pixel, screenshot, setTheme, settle } from './support/screen.js';
+import { THEMES, keepScreenshot, over, overlaps, parseColour, pixel, screenshot, setTheme, settle } from './support/screen.js';
 import * as h from '../../bench/page/app-helpers.mjs';
 import { webProcesses } from '../../bench/page/launch.mjs';
 
@@ -326,4 +326,38 @@ test('where GL is software the web process paints its layers on the CPU, and wit
     const value = environ.find((e) => e.startsWith('WEBKIT_SKIA_ENABLE_CPU_RENDERING='))?.split('=')[1];
     assert.equal(value, preset ?? (software ? '1' : undefined), `web process ${pid}`);
   }
+});
+
+test('at 800×600 Preferences keeps Cancel and Save in view on every tab, in every theme', async () => {
+  await h.menu(app, 'preferences');
+  await h.waitFor('Preferences', () => js('return document.getElementById("settings-overlay").classList.contains("active");'), 5000);
+  for (const theme of THEMES) {
+    await setTheme(app, theme);
+    for (const tab of ['theme', 'editor', 'files', 'ai']) {
+      await js('document.getElementById("settings-tab-" + arguments[0]).click(); return true;', tab);
+      await settle(app);
+      const seen = await js(`const modal = document.querySelector('#settings-overlay .settings-modal').getBoundingClientRect();
+        return ['settings-cancel', 'settings-save'].map((id) => {
+          const b = document.getElementById(id);
+          const r = b.getBoundingClientRect();
+          return { id, top: r.top, bottom: r.bottom, left: r.left, right: r.right, modalBottom: modal.bottom, height: innerHeight,
+            hit: document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) === b,
+            face: getComputedStyle(b).backgroundColor, behind: getComputedStyle(b.closest('.settings-modal')).backgroundColor };
+        });`);
+      const image = await screenshot(app);
+      keepScreenshot(image, `preferences-${tab}-${theme}`);
+      for (const b of seen) {
+        const where = `${theme}, ${tab} tab, ${b.id}`;
+        assert.ok(b.top >= 0 && b.bottom <= b.height && b.bottom <= b.modalBottom, `${where}: in view (${b.top}–${b.bottom} of ${b.height})`);
+        assert.ok(b.hit, `${where}: nothing covers it`);
+        // The button is painted where it is: its face, not the dialog, at its middle.
+        const p = pixel(image, Math.round((b.left + b.right) / 2 * image.scale), Math.round((b.top + 3) * image.scale));
+        const painted = over(parseColour(b.face), parseColour(b.behind));
+        assert.ok(Math.hypot(p[0] - painted[0], p[1] - painted[1], p[2] - painted[2]) < 60, `${where}: painted (${p} against ${painted})`);
+      }
+    }
+  }
+  await js('document.getElementById("settings-cancel").click(); return true;');
+  await h.waitFor('Preferences closed', () => js('return !document.getElementById("settings-overlay").classList.contains("active");'), 5000);
+  await setTheme(app, 'dark');
 });

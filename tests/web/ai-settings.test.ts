@@ -1,7 +1,9 @@
-import { beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installBackend } from '../../web/src/native/transport';
 import { shellMarkup } from '../../web/src/shell/markup';
-import { openPreferences, savePreferences, selectPreferencesTab, wirePreferences, isPreferencesOpen } from '../../web/src/prefs/preferences';
+import {
+  openPreferences, savePreferences, selectPreferencesTab, wirePreferences, isPreferencesOpen, KEYRING_NOTICE_DELAY_MS,
+} from '../../web/src/prefs/preferences';
 import { installAi } from '../../web/src/ai/install';
 import { pageActionSlots } from '../../web/src/services/page-actions';
 import { provide } from '../../web/src/foundation/registry';
@@ -22,6 +24,8 @@ let hasKey = false;
 let confirm = true;
 let servers: unknown = [];
 let reply: () => Promise<unknown> = async () => ({ text: 'OK', finishReason: 'stop' });
+// Holds set_ai_credentials until released, as the keyring's unlock prompt does.
+let keyringPrompt: Promise<void> | null = null;
 
 installBackend({
   async invoke(command, args: any) {
@@ -40,6 +44,7 @@ installBackend({
         return true;
       }
       case 'set_ai_credentials':
+        if (keyringPrompt) await keyringPrompt;
         hasKey = args.apiKey !== '';
         return null;
       case 'detect_local_ai':
@@ -79,6 +84,45 @@ beforeEach(() => {
   confirm = true;
   servers = [];
   reply = async () => ({ text: 'OK', finishReason: 'stop' });
+  keyringPrompt = null;
+});
+
+describe('waiting for the keyring', () => {
+  afterEach(() => vi.useRealTimers());
+  const line = () => el('settings-message');
+
+  it('says why every button is disabled while the keyring holds the key, and no more once it answers', async () => {
+    await open();
+    vi.useFakeTimers();
+    let unlock!: () => void;
+    keyringPrompt = new Promise((done) => { unlock = done; });
+    el<HTMLInputElement>('ai-apikey').value = 'sk-new';
+    const saving = savePreferences();
+    await vi.advanceTimersByTimeAsync(KEYRING_NOTICE_DELAY_MS - 1);
+    expect(line().hidden).toBe(true);
+    await vi.advanceTimersByTimeAsync(1);
+    expect([line().hidden, line().textContent]).toEqual([false, 'Waiting for the keyring…']);
+    expect(getComputedStyle(line()).display).not.toBe('none');
+    expect(['settings-save', 'ai-provider', 'settings-test-ai'].map((id) => el<HTMLButtonElement>(id).disabled)).toEqual([true, true, true]);
+    for (const tab of ['theme', 'editor', 'files', 'ai']) {
+      selectPreferencesTab(tab);
+      expect(line().hidden, tab).toBe(false);
+    }
+    unlock();
+    await saving;
+    expect(isPreferencesOpen()).toBe(false);
+    expect(line().textContent).toBe('');
+  });
+
+  it('shows nothing for a keyring that answers at once', async () => {
+    await open();
+    vi.useFakeTimers();
+    el<HTMLInputElement>('ai-model').value = 'claude-other';
+    el<HTMLInputElement>('ai-apikey').value = 'sk-new';
+    await savePreferences();
+    await vi.advanceTimersByTimeAsync(KEYRING_NOTICE_DELAY_MS * 2);
+    expect(line().textContent).not.toBe('Waiting for the keyring…');
+  });
 });
 
 describe('the AI tab', () => {

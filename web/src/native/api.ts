@@ -24,9 +24,31 @@ type CallArgs<K extends CommandName> = Record<string, never> extends ArgsOf<K>
   ? [args?: ArgsOf<K>, options?: transport.InvokeOptions]
   : [args: ArgsOf<K>, options?: transport.InvokeOptions];
 
+// The commands that reach the system keyring, whose own prompt can keep them
+// waiting for the writer; `watchKeyring` tells whether one is under way.
+const KEYRING_COMMANDS: ReadonlySet<string> = new Set(['has_ai_credentials', 'set_ai_credentials']);
+let keyringCalls = 0;
+const keyringWatchers = new Set<(waiting: boolean) => void>();
+
+function keyringCallsChanged(delta: number): void {
+  keyringCalls += delta;
+  for (const watcher of [...keyringWatchers]) watcher(keyringCalls > 0);
+}
+
+export function watchKeyring(watcher: (waiting: boolean) => void): () => void {
+  keyringWatchers.add(watcher);
+  return () => keyringWatchers.delete(watcher);
+}
+
 export async function call<K extends CommandName>(command: K, ...[args, options]: CallArgs<K>): Promise<ReplyOf<K>> {
-  const reply = await transport.invoke(command, (args ?? {}) as transport.InvokeArgs, options);
-  return replyGuards[command](reply) as ReplyOf<K>;
+  const keyring = KEYRING_COMMANDS.has(command);
+  if (keyring) keyringCallsChanged(1);
+  try {
+    const reply = await transport.invoke(command, (args ?? {}) as transport.InvokeArgs, options);
+    return replyGuards[command](reply) as ReplyOf<K>;
+  } finally {
+    if (keyring) keyringCallsChanged(-1);
+  }
 }
 
 export function listen(event: string, handler: (payload: unknown) => void): Promise<Unlisten> {

@@ -34,7 +34,7 @@ import {
   type SettingsMessenger,
 } from '../services/ai';
 import { personalDictionaryForExport, rescheduleGrammarChecks } from '../services/grammar';
-import { call } from '../native/api';
+import { call, watchKeyring } from '../native/api';
 import { reasonOf } from '../native/failure';
 import { changeWritingFolder } from '../workspace/folder';
 import { pageActions } from '../services/page-actions';
@@ -58,6 +58,30 @@ export interface SettingsSession extends AiSessionView {
 let session: SettingsSession | null = null;
 let returnFocus: Element | null = null;
 let operation: Promise<unknown> | null = null;
+
+// While the system keyring holds a call (its own unlock prompt may be waiting
+// for the writer) the dialog's buttons are disabled; the message line says why.
+// A call that answers at once shows nothing.
+export const KEYRING_WAITING = 'Waiting for the keyring…';
+export const KEYRING_NOTICE_DELAY_MS = 300;
+let keyringNotice: ReturnType<typeof setTimeout> | null = null;
+let stopWatchingKeyring: (() => void) | null = null;
+
+function keyringWaitChanged(waiting: boolean): void {
+  if (waiting) {
+    if (keyringNotice === null) {
+      keyringNotice = setTimeout(() => {
+        keyringNotice = null;
+        if (session) setSettingsMessage(session, KEYRING_WAITING, 'info');
+      }, KEYRING_NOTICE_DELAY_MS);
+    }
+    return;
+  }
+  if (keyringNotice !== null) clearTimeout(keyringNotice);
+  keyringNotice = null;
+  const line = document.getElementById('settings-message');
+  if (session && line?.textContent === KEYRING_WAITING) clearMessage(session);
+}
 let exporting = false;
 
 function sessionIds(): string[] {
@@ -79,12 +103,13 @@ export function isPreferencesOpen(): boolean {
 }
 
 /** A message about one tab (`tab`) shows only while that tab is selected. */
-export function setSettingsMessage(s: SettingsSession, text: string, kind: 'error' | 'success', tab = ''): void {
+export function setSettingsMessage(s: SettingsSession, text: string, kind: 'error' | 'success' | 'info', tab = ''): void {
   if (!isCurrentSettingsSession(s)) return;
   const line = s.elements.get('settings-message')!;
   line.textContent = text;
   line.dataset.tab = tab;
   line.classList.toggle('is-success', kind === 'success');
+  line.classList.toggle('is-info', kind === 'info');
   showMessageFor(line, selectedTab());
 }
 
@@ -375,6 +400,8 @@ export function wirePreferences(): void {
   });
   wireTabs();
   selectPreferencesTab('theme');
+  stopWatchingKeyring?.();
+  stopWatchingKeyring = watchKeyring(keyringWaitChanged);
 }
 
 export function isPreferencesTabSelected(name: string): boolean {
