@@ -124,6 +124,7 @@ TEST(WordFormChecks, ParticipleAfterPrepositionTo) {
       {"You can send it to connected devices.", {}, {}},
       {"Files are sent to connected external drives.", {}, {}},
       {"The change applies to related settings and to connected accounts.", {}, {}},
+      {"It will bring earnings to Consolidated TVX, the company said.", {}, {}},
       {"I want to decided now.", {"to decided"}, {"to decide"}},
       {"We plan to decided it today.", {"to decided"}, {"to decide"}},
       {"They chose to related the story.", {"to related"}, {"to relate"}},

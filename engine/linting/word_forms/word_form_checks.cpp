@@ -124,6 +124,10 @@ class InflectedVerbAfterTo final : public Linter {
       if (!word_reads(tokens[i], source, "to")) continue;
       const Chars verb = token_chars(tokens[i + 2], source);
       if (verb.size() < 4) continue;
+      // "earnings to Consolidated TVX": a capital after a small "to" starts a
+      // name.
+      const Chars to_text = token_chars(tokens[i], source);
+      if (title_capitalised(verb) && !to_text.empty() && is_lowercase(to_text[0])) continue;
       const auto report = [&](Chars stem) {
         const CharVec text = joined({token_chars(tokens[i], source), Chars(U" ", 1), stem});
         lints.push_back(lint_of(Span{tokens[i].span.start, tokens[i + 2].span.end}, LintKind::WordChoice, 127,
