@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/linting/agreement/agreement_rules.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/small_dictionary.h"
@@ -230,6 +231,19 @@ TEST(AgreementRules, PronounInflectionBe) {
       {"so he are glad now", {"are"}, {"is"}},
   };
   expect_rule_cases(group, cases, &agreement_document);
+}
+
+// On prose as the grammar check reads it: a pronoun after a preposition is
+// its object, not the subject of the verb after it.
+TEST(AgreementRules, PronounInflectionBeAfterAPreposition) {
+  LintGroup group = group_of_rows(agreement_rules_rows());
+  const RuleCase cases[] = {
+      {"When it bursts, the gases trapped inside it are released at once.", {}, {}},
+      {"The boxes next to them is empty.", {}, {}},
+      {"He are happy today.", {"are"}, {"is"}},
+      {"We was there at noon.", {"was"}, {"were"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 TEST(AgreementRules, OneOfTheSingular) {

@@ -227,6 +227,13 @@ std::string_view be_replacement(Chars verb) {
 
 std::optional<Lint> pronoun_inflection_be_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
+  // "the gases trapped inside it are released": after a preposition the
+  // pronoun is its object, and the verb agrees with a subject before it.
+  const Tokens before = m.before();
+  if (before.size() >= 2 && before.back().kind.is_whitespace() && before[before.size() - 2].kind.is_word()) {
+    const DictWordMetadata* data = before[before.size() - 2].kind.word_metadata();
+    if (data && data->preposition && !data->conjunction) return std::nullopt;
+  }
   const size_t verb = m.size() - 3;
   const std::string_view replacement = be_replacement(m.text(verb));
   if (replacement.empty()) return std::nullopt;
