@@ -7,6 +7,8 @@
 
 #include "engine/base/chars.h"
 #include "engine/linting/kit/indefinite_article.h"
+#include "engine/spell/dictionary.h"
+#include "engine/support/engine_document.h"
 #include "engine/linting/style/word_style.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
@@ -112,6 +114,20 @@ TEST(WordStyle, TheExamplesOfEachRule) {
       {"have a hard time", {}, {}},
   };
   expect_rule_cases(group, cases, &style_document);
+}
+
+// With the curated words and tagger: a marker that is a preposition before
+// its object, or one followed by a phrase with no finite verb, takes no
+// comma; before a clause it still does.
+TEST(WordStyle, DiscourseMarkersBeforeAPhrase) {
+  LintGroup group = group_of_rows(word_style_rows(), RuleInputs{curated_dictionary(), DialectFlags::AMERICAN});
+  const RuleCase cases[] = {
+      {"Notwithstanding any other provision of this License, you may go.", {}, {}},
+      {"Hence the advice to prefer braces. Thus producing a copy.", {}, {}},
+      {"Hence we stop. Thus the result is clear.", {"Hence", "Thus"}, {","}},
+      {"Therefore a statement like this one.", {"Therefore"}, {","}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 TEST(WordStyle, TheDialectChoosesTheSpellingOfFavourite) {

@@ -1,6 +1,38 @@
 #include "engine/linting/style/discourse_markers.h"
 
+#include "engine/base/char_string.h"
+
 namespace parsel {
+
+namespace {
+
+std::optional<UPOS> tag_of(const Token& token) {
+  const DictWordMetadata* d = token.kind.word_metadata();
+  return d ? d->pos_tag : std::nullopt;
+}
+
+// Whether a clause, a finite verb, follows in the sentence from `from`:
+// "Hence the advice to prefer braces" and "thus producing a copy" go on
+// with a phrase, which takes no comma. A word without data may be a verb.
+bool clause_follows(Tokens sentence, size_t from, Chars source) {
+  using F = VerbFormFlags;
+  for (size_t i = from; i < sentence.size(); ++i) {
+    if (!sentence[i].kind.is_word()) continue;
+    const DictWordMetadata* d = sentence[i].kind.word_metadata();
+    if (!d) return true;
+    const std::optional<UPOS> tag = d->pos_tag;
+    if (tag == UPOS::AUX) return true;
+    if (tag != UPOS::VERB || !d->verb || !d->verb->verb_form) continue;
+    const auto form = flag_bits(*d->verb->verb_form);
+    if ((form & flag_bits(F::PRETERITE | F::THIRD_PERSON_SINGULAR | F::PAST)) != 0) return true;
+    const bool after_to = i >= 2 && sentence[i - 1].kind.is_whitespace() && sentence[i - 2].kind.is_word() &&
+                          chars_eq_str(span_content(sentence[i - 2].span, source), "to");
+    if ((form & flag_bits(F::LEMMA)) != 0 && !after_to) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 std::optional<Lint> discourse_marker_check(const Expr& marker_pattern, Tokens sentence, Chars source) {
   size_t first_word = sentence.size();
@@ -17,6 +49,17 @@ std::optional<Lint> discourse_marker_check(const Expr& marker_pattern, Tokens se
   if (const DictWordMetadata* next = sentence[m->end - 1].kind.word_metadata(); next && next->preposition)
     return std::nullopt;
   const TokenSpan marker{m->start, m->end - 2};
+  // "Notwithstanding any other provision": the preposition before its object.
+  const Token& next = sentence[m->end - 1];
+  const std::optional<UPOS> next_tag = tag_of(next);
+  if (chars_eq_str(span_content(sentence[m->end - 3].span, source), "notwithstanding") && next_tag &&
+      (*next_tag == UPOS::DET || *next_tag == UPOS::NOUN || *next_tag == UPOS::PROPN || *next_tag == UPOS::NUM ||
+       *next_tag == UPOS::PRON))
+    return std::nullopt;
+  // "hence" and "thus" also lead a bare phrase ("hence the name").
+  const Chars last = span_content(sentence[m->end - 3].span, source);
+  if ((chars_eq_str(last, "hence") || chars_eq_str(last, "thus")) && !clause_follows(sentence, m->end - 1, source))
+    return std::nullopt;
   if (marker.start >= marker.end) return std::nullopt;
   const auto bounds = token_span_bounds(span_tokens(marker, sentence));
   if (!bounds) return std::nullopt;
