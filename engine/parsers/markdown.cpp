@@ -791,8 +791,8 @@ void run_walker(const MarkdownOptions& options, Chars chars, std::string_view sr
   if (!tables.empty()) {
     blanked.assign(src);
     for (const WideTable& t : tables)
-      for (uint64_t k = t.begin; k < t.end; ++k)
-        if (blanked[k] != '\n' && blanked[k] != '\r') blanked[k] = ' ';
+      for (const ByteRange& r : t.blanked)
+        for (uint64_t k = r.start; k < r.end; ++k) blanked[k] = ' ';
     src = blanked;
   }
   Walker w(options, chars, text, b2c, math, definition_markers, tables, out, code);

@@ -5,8 +5,11 @@
 // Runs cmark-gfm (tables, strikethrough, task lists, footnotes)
 // with a thin layer of our own: front matter ("---" or "+++" blocks at the
 // top) and math ($...$, $$...$$) are masked before parsing so offsets stay
-// the same (front matter gives no tokens, math becomes Unlintable), and each
-// text literal is aligned to the block's source bytes so every span is exact.
+// the same (front matter gives no tokens, math becomes Unlintable); heading
+// attributes, block-quote kind tags, superscript, subscript and definition
+// lists are rewritten in place the same way (markdown_extensions.h); tables
+// too wide for the parser are read in bands of cells; and each text literal
+// is aligned to the block's source bytes so every span is exact.
 // Only prose text is lexed (from the source characters as typed); code, math
 // and HTML become Unlintable; block ends give zero-width ParagraphBreaks;
 // headings a zero-width HeadingStart; lists a zero-width Newline(2) at their

@@ -355,6 +355,25 @@ std::vector<WideTable> find_wide_tables(std::string_view s, size_t most_cells) {
     i = nl + 1;
   }
   if (!any_wide) return out;
+  // A line's block-quote markers and what follows them.
+  struct Quoted {
+    size_t depth = 0;
+    Line content;
+  };
+  const auto quoted = [&](Line l) {
+    Quoted q{0, l};
+    for (size_t m = first_nonspace(s, l, l.start); m < l.end && s[m] == '>';
+         m = first_nonspace(s, l, q.content.start)) {
+      q.content.start = m + 1;
+      if (q.content.start < l.end && is_blank_byte(s[q.content.start])) ++q.content.start;
+      ++q.depth;
+    }
+    return q;
+  };
+  const auto ends_table = [&](Line r) {
+    const size_t k = first_nonspace(s, r, r.start);
+    return k >= r.end || s[k] == '>' || s[k] == '#' || fence_at(s, r).ch || is_thematic_break(s, r, k);
+  };
   Fence fence;
   for (size_t i = 0; i < lines.size(); ++i) {
     const Line l = lines[i];
@@ -368,27 +387,30 @@ std::vector<WideTable> find_wide_tables(std::string_view s, size_t most_cells) {
       fence = f;
       continue;
     }
-    if (i + 1 >= lines.size() || is_blank(s, l) || first_nonspace(s, l, l.start) >= l.end ||
-        s.substr(l.start, l.end - l.start).find('|') == std::string_view::npos)
+    const Quoted head = quoted(l);
+    const Line c = head.content;
+    if (i + 1 >= lines.size() || is_blank(s, c) || first_nonspace(s, c, c.start) >= c.end ||
+        s.substr(c.start, c.end - c.start).find('|') == std::string_view::npos)
       continue;
-    const std::vector<ByteRange> header = row_cells(s, l);
-    const std::vector<ByteRange> delimiter = row_cells(s, lines[i + 1]);
+    const Quoted next = quoted(lines[i + 1]);
+    if (next.depth != head.depth) continue;
+    const std::vector<ByteRange> header = row_cells(s, c);
+    const std::vector<ByteRange> delimiter = row_cells(s, next.content);
     if (delimiter.size() != header.size() || !is_delimiter_row(s, delimiter)) continue;
     WideTable t;
     t.begin = l.start;
     t.columns = header.size();
-    size_t widest = std::max(header.size(), delimiter.size());
+    t.blanked = {ByteRange{c.start, c.end}, ByteRange{next.content.start, next.content.end}};
+    size_t widest = header.size();
     t.rows.push_back(WideTableRow{l.start, header});
     size_t j = i + 2;
-    const auto ends_table = [&](Line r) {
-      const size_t k = first_nonspace(s, r, r.start);
-      return k >= r.end || s[k] == '>' || s[k] == '#' || fence_at(s, r).ch || is_thematic_break(s, r, k);
-    };
-    for (; j < lines.size() && !is_blank(s, lines[j]) && !ends_table(lines[j]); ++j) {
-      t.rows.push_back(WideTableRow{lines[j].start, row_cells(s, lines[j])});
+    for (; j < lines.size(); ++j) {
+      const Quoted row = quoted(lines[j]);
+      if (row.depth != head.depth || is_blank(s, row.content) || ends_table(row.content)) break;
+      t.rows.push_back(WideTableRow{lines[j].start, row_cells(s, row.content)});
+      t.blanked.push_back(ByteRange{row.content.start, row.content.end});
       widest = std::max(widest, t.rows.back().cells.size());
     }
-    t.end = lines[j - 1].end;
     if (widest > most_cells) out.push_back(std::move(t));
     i = j - 1;
   }

@@ -38,8 +38,9 @@ std::vector<ByteRange> find_script_candidates(std::string_view utf8, uint64_t fr
 
 // A table with a row of more cells than the parser should read at once
 // (cmark-gfm's table extension takes time in the square of a row's cells).
-// `begin`..`end` covers its lines, delimiter row included; `rows` holds the
-// other rows, each with the byte ranges of its cells (between the pipes,
+// `begin` is the start of its first line; `blanked` covers its lines after
+// any block-quote markers, delimiter row included; `rows` holds the other
+// rows, each with the byte ranges of its cells (between the pipes,
 // untrimmed) in order; `columns` is the header's number of cells.
 struct WideTableRow {
   uint64_t line_start = 0;
@@ -47,14 +48,14 @@ struct WideTableRow {
 };
 struct WideTable {
   uint64_t begin = 0;
-  uint64_t end = 0;
+  std::vector<ByteRange> blanked;
   size_t columns = 0;
   std::vector<WideTableRow> rows;
 };
 
-// The tables (at the top level, outside fenced code) with a row of more than
-// `most_cells` cells. A table runs from its header row to a blank line or a
-// line that opens another block.
+// The tables (at the top level or in block quotes, outside fenced code) with
+// a row of more than `most_cells` cells. A table runs from its header row to
+// a blank line or a line that opens another block.
 std::vector<WideTable> find_wide_tables(std::string_view utf8, size_t most_cells);
 
 // Applies the rewrites above to the already masked text.

@@ -188,52 +188,55 @@ TEST(MarkdownFrontEnd, Extensions) {
 // it, empty cells for a short row, no cells past the header's.
 TEST(MarkdownFrontEnd, WideTableReadsLikeANarrowOne) {
   constexpr int kColumns = 700;
-  std::string text = "Before.\n\n";
-  std::vector<std::string> expected = {"Word:Before", "Punctuation.Period:.", "ParagraphBreak@7"};
-  size_t last_end = 7;
-  // Appends a row of `cells` cells; the first `read` of them are the
-  // header's columns and give tokens.
-  const auto row = [&](int r, int cells, bool edges) {
-    if (edges) text += "|";
-    for (int k = 0; k < cells; ++k) {
-      if (k) text += "|";
-      const size_t start = text.size();
-      std::string token;
-      if (k == 300) {
-        text += "*em*";
-        token = "Word:em";
-        last_end = start + 3;
-      } else if (k == 301) {
-        text += "`code`";
-        token = "Unlintable:`code`";
-        last_end = start + 6;
-      } else if (k == 520) {
-        text += " ";  // an empty cell
-      } else {
-        const std::string w = "r" + std::to_string(r) + "c" + std::to_string(k);
-        text += " " + w + " ";
-        token = "Word:" + w;
-        last_end = start + 1 + w.size();
+  for (const std::string quote : {"", "> "}) {
+    std::string text = quote + "Before.\n" + (quote.empty() ? "\n" : ">\n");
+    std::vector<std::string> expected = {"Word:Before", "Punctuation.Period:.",
+                                         "ParagraphBreak@" + std::to_string(quote.size() + 7)};
+    size_t last_end = quote.size() + 7;
+    // Appends a row of `cells` cells; those within the header's columns
+    // give tokens.
+    const auto row = [&](int r, int cells, bool edges) {
+      text += quote + (edges ? "|" : "");
+      for (int k = 0; k < cells; ++k) {
+        if (k) text += "|";
+        const size_t start = text.size();
+        std::string token;
+        if (k == 300) {
+          text += "*em*";
+          token = "Word:em";
+          last_end = start + 3;
+        } else if (k == 301) {
+          text += "`code`";
+          token = "Unlintable:`code`";
+          last_end = start + 6;
+        } else if (k == 520) {
+          text += " ";  // an empty cell
+        } else {
+          const std::string w = "r" + std::to_string(r) + "c" + std::to_string(k);
+          text += " " + w + " ";
+          token = "Word:" + w;
+          last_end = start + 1 + w.size();
+        }
+        if (k >= kColumns) continue;
+        if (!token.empty()) expected.push_back(token);
+        expected.push_back("ParagraphBreak@" + std::to_string(last_end));
       }
-      if (k >= kColumns) continue;
-      if (!token.empty()) expected.push_back(token);
-      expected.push_back("ParagraphBreak@" + std::to_string(last_end));
-    }
-    for (int k = cells; k < kColumns; ++k) expected.push_back("ParagraphBreak@" + std::to_string(last_end));
-    text += edges ? "|\n" : "\n";
-  };
-  row(0, kColumns, true);
-  text += "|";
-  for (int k = 0; k < kColumns; ++k) text += "---|";
-  text += "\n";
-  row(1, kColumns, false);
-  row(2, 10, true);
-  row(3, kColumns + 50, true);
-  const size_t after = text.size() + 1;
-  text += "\nAfter.\n";
-  expected.insert(expected.end(),
-                  {"Word:After", "Punctuation.Period:.", "ParagraphBreak@" + std::to_string(after + 6)});
-  EXPECT_EQ(parse(text), expected);
+      for (int k = cells; k < kColumns; ++k) expected.push_back("ParagraphBreak@" + std::to_string(last_end));
+      text += edges ? "|\n" : "\n";
+    };
+    row(0, kColumns, true);
+    text += quote + "|";
+    for (int k = 0; k < kColumns; ++k) text += "---|";
+    text += "\n";
+    row(1, kColumns, false);
+    row(2, 10, true);
+    row(3, kColumns + 50, true);
+    const size_t after = text.size() + 1;
+    text += "\nAfter.\n";
+    expected.insert(expected.end(),
+                    {"Word:After", "Punctuation.Period:.", "ParagraphBreak@" + std::to_string(after + 6)});
+    EXPECT_EQ(parse(text), expected) << "quote: " << quote;
+  }
 }
 
 TEST(MarkdownFrontEnd, SoftAndHardBreakSpans) {
