@@ -1,6 +1,7 @@
 // The writing checks in the real app: spelling marks once local highlighting
 // is on, a grammar finding of the rule language with its tooltip and panel,
 // F8's tooltip, a hover tooltip that goes when a zoomed pane covers its text,
+// the innermost of nested findings under the pointer,
 // applying a suggestion, adding a word with Mod-. to the folder's
 // personal dictionary, and the alert for a dictionary file that cannot be read.
 import { test, before, after } from 'node:test';
@@ -228,6 +229,32 @@ test('a hover tooltip goes when a zoomed pane covers its text', async () => {
     && document.getElementById('footer-filename').textContent === 'draft.md';`), 3000);
   await js(`${VIEW} view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: arguments[0] } }); view.focus(); return true;`, original);
   await h.waitFor('the draft saved', () => readFileSync(join(folder, 'draft.md'), 'utf8') === original, 5000);
+});
+
+test('hovering a finding inside a long sentence shows that finding, the rest of the sentence the long one', async () => {
+  const before = await docText();
+  const long = 'When the rain finally stopped over the little harbour town that evening, one of the fishermen who had waited all day '
+    + 'on the long stone pier walked slowly home along the narrow street past the closed shops and the dark church toward '
+    + 'the house where he could of rested.\n';
+  await js(`${VIEW} view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: arguments[0] }, selection: { anchor: 0 } });
+    return true;`, long);
+  await h.waitFor('the nested findings', async () => (await marked('cm-grammar')).includes('could of'), 8000);
+  // Hovers the underline reading `text` until its tooltip gives `label`.
+  const hoverShows = async (text, label) => {
+    const mark = await js(`return Array.from(document.querySelectorAll('.editor-pane.active .cm-grammar'))
+      .find((e) => e.textContent === arguments[0]);`, text);
+    assert.ok(mark, `"${text}" is underlined`);
+    await hover(mark);
+    await h.waitFor(`the tooltip over "${text}"`, () => js(`const t = document.querySelector('.cm-tooltip-hover .grammar-tooltip');
+      return !!t && new RegExp(arguments[0]).test(t.getAttribute('aria-label'));`, label.source), 5000);
+  };
+  await hoverShows('could of', /^Writing issue: Use `have` rather than `of` here\.$/);
+  // The sentence's own underline, away from the inner finding.
+  const outer = await js(`return Array.from(document.querySelectorAll('.editor-pane.active .cm-grammar'))
+    .map((e) => e.textContent).find((t) => t.startsWith('When the rain'));`);
+  await hoverShows(outer, /^Writing issue: This sentence is \d+ words long\.$/);
+  await js(`${VIEW} view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: arguments[0] } }); view.focus(); return true;`, before);
+  await h.waitFor('the draft saved', () => readFileSync(join(folder, 'draft.md'), 'utf8') === before, 5000);
 });
 
 test('Mod-. adds the word at the cursor to the folder dictionary, sorted, and its marks go away', async () => {
