@@ -201,6 +201,10 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"A malevolent and dangerous little sprite; some nameless arctic god in the minotaur's lair.", {}, {}},
       {"I like the london office.", {"london"}, {"London"}},
       {"Sir Francis Drake sailed, and the drake swam.", {"drake"}, {"Drake"}},
+      // Everyday words beside an initialism of the same letters are words;
+      // an initialism WordNet writes only in capitals stays one.
+      {"Fore and aft, under a tarp, with hearing aids and a cola.", {}, {}},
+      {"They sent an sos and went awol.", {"sos", "awol"}, {"SOS"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
   const std::vector<Found> found = findings(group, engine_document("on my Iphone"));

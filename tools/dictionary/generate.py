@@ -60,6 +60,8 @@ COMMON_LEVEL = 35
 # SCOWL levels whose every word joins the list when the Hunspell stems do
 # not already make it (70 holds "resynchronize", "subdirectory").
 EXTRA_LEVEL = 70
+# The sizes of SCOWL's lists whose words everyday prose writes.
+EVERYDAY_LEVEL = 50
 # Higher levels hold rare words and writers' slips ("aswell", "thankyou")
 # as well as the closed compounds of technical prose ("filesystem",
 # "bootloader", "reimplementation"); of them only compounds join (see
@@ -478,7 +480,8 @@ def build_entries():
     phrasal_verbs = read_phrasal_verbs()
     adjectives, adverbs = read_wordnet_index("adj"), read_wordnet_index("adv")
     all_nouns = set(nouns)
-    nouns -= {w for w in read_proper_only_nouns() if w in verbs or w in adjectives or w in adverbs}
+    proper_only_nouns = read_proper_only_nouns()
+    nouns -= {w for w in proper_only_nouns if w in verbs or w in adjectives or w in adverbs}
     dominant_senses_only({"n": nouns, "v": verbs, "a": adjectives, "r": adverbs}, read_sense_counts())
     # The possessive ending makes its base a noun; a word that is none
     # (above) takes none ("go's" would bring back the game).
@@ -694,6 +697,19 @@ def build_entries():
     for word in [w for w in general if w.lower() in core_lower]:
         del general[word]
     capitalised = sorted(w for w in general if w != w.lower())
+
+    # An initialism's capitals beside an everyday word that WordNet writes
+    # small ("AFT" and "aft", "TARP" and "tarp"), or beside the plural of
+    # a common word ("AIDS" and "aids"): writers use the word, which
+    # the capitals would turn into a slip. "SOS" and "AWOL", which WordNet
+    # writes in capitals only, stay.
+    def everyday_beside_initialism(word):
+        lower = word.lower()
+        if not word.isupper() or lower not in scowl or scowl[lower][0] > EVERYDAY_LEVEL:
+            return False
+        plural_of_common = lower.endswith("s") and len(lower) > 3 and lower[:-1] in common
+        return plural_of_common or lower not in proper_only_nouns
+
     for word in capitalised:
         lower = word.lower()
         if lower in general:
@@ -701,10 +717,12 @@ def build_entries():
             # a letter ("g", "x", "keyword(s)"), the words above.
             if word in PREFER_CAPITALISED:
                 general[word] = (general[word] | general.pop(lower)) - {"O"}
-            elif lower in common or len(lower) == 1 or lower in PREFER_LOWER:
+            elif lower in common or len(lower) == 1 or lower in PREFER_LOWER or everyday_beside_initialism(word):
                 del general[word]
             else:
                 general.pop(lower)
+        elif everyday_beside_initialism(word):
+            del general[word]
         elif word[1:] == lower[1:] and lower in known and (lower in common or lower in PREFER_LOWER):
             # The lower-case spelling is an inflection of a lower-case word
             # ("downs" of "down"), which the name ("Downs") would capitalise.
