@@ -285,6 +285,13 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"The terms are these.\n\nb) The work must carry prominent notices.\n\nc) You must license it.", {}, {}},
       {"Pick a size.\n\n*n* is a multiple of 4.", {}, {}},
       {"He left. a cat came in.", {"a"}, {"A"}},
+      // An interjection or a wh-word exclaimed alone is part of the sentence
+      // after it; a name or a noun phrase exclaimed is not.
+      {"\"What! the captain of our ship, the Pequod?\"", {}, {}},
+      {"Oh! the sail-needles are in the green locker!", {}, {}},
+      {"\"I say, Queequeg! why don't you speak?\"", {"why"}, {"Why"}},
+      {"Think of Death then? No! no time to think about Death then.", {"no"}, {"No"}},
+      {"The ship left the harbour at dawn! the crew cheered as it went.", {"the"}, {"The"}},
   };
   expect_rule_cases(group, code_cases, [](const std::string& text) { return engine_document(text); });
   const LintShapeCase shapes[] = {

@@ -911,16 +911,42 @@ class SentenceCapitalization final : public Linter {
     return false;
   }
 
+  // "Oh! the sail-needles are ...", "What! the captain of our ship?": an
+  // interjection or a wh-word alone, exclaimed, is part of the sentence that
+  // goes on after it. A name or a noun phrase exclaimed ("Queequeg! why
+  // don't you speak?", "His lance! aye, ...") ends its own.
+  static bool ends_with_interjection(Tokens sentence, Chars source) {
+    size_t end = sentence.size();
+    while (end > 0 && sentence[end - 1].kind.is_whitespace()) --end;
+    if (end < 2 || !sentence[end - 1].kind.is_punctuation_kind(PunctuationKind::Exclamation)) return false;
+    const Token& word = sentence[end - 2];
+    if (!word.kind.is_word()) return false;
+    for (size_t k = end - 2; k-- > 0;) {
+      const Token& t = sentence[k];
+      if (t.kind.is_word()) return false;
+      if (t.kind.is_punctuation_kind(PunctuationKind::Comma)) break;
+    }
+    // "No! no time to think": an answer ends its sentence.
+    static const WordList answers{"no", "yes", "nay", "aye"};
+    static const WordList wh{"what", "how", "why"};
+    const Chars text = token_chars(word, source);
+    if (answers.has_folded(text)) return false;
+    const DictWordMetadata* data = meta(word);
+    return (data && data->pos_tag == UPOS::INTJ) || wh.has_folded(text);
+  }
+
   void check_paragraph(Tokens paragraph, Chars source, bool continues, std::vector<Lint>& lints) const {
     continues = continues || defines_a_term(paragraph, source);
     size_t start = 0;
+    Tokens previous;
     while (start < paragraph.size()) {
       size_t end = start;
       while (end < paragraph.size() && !is_sentence_terminator(paragraph[end])) ++end;
       if (end < paragraph.size()) ++end;
-      if (!(continues && start == 0))
-        if (std::optional<Lint> lint = sentence_lint(paragraph.subspan(start, end - start), source))
-          lints.push_back(std::move(*lint));
+      const Tokens sentence = paragraph.subspan(start, end - start);
+      if (!(continues && start == 0) && !(start > 0 && ends_with_interjection(previous, source)))
+        if (std::optional<Lint> lint = sentence_lint(sentence, source)) lints.push_back(std::move(*lint));
+      previous = sentence;
       start = end;
     }
   }
