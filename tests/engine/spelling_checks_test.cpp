@@ -292,6 +292,10 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"\"I say, Queequeg! why don't you speak?\"", {"why"}, {"Why"}},
       {"Think of Death then? No! no time to think about Death then.", {"no"}, {"No"}},
       {"The ship left the harbour at dawn! the crew cheered as it went.", {"the"}, {"The"}},
+      // An abbreviation's full stop before a small letter ends no sentence.
+      {"It holds plain old data (POD, cf. section 9.10) and nothing more.", {}, {}},
+      {"Director Clifford L. Alexander Jr. has resigned from the board.", {}, {}},
+      {"He resigned from the board. the company gave no reason.", {"the"}, {"The"}},
   };
   expect_rule_cases(group, code_cases, [](const std::string& text) { return engine_document(text); });
   const LintShapeCase shapes[] = {

@@ -935,6 +935,20 @@ class SentenceCapitalization final : public Linter {
     return (data && data->pos_tag == UPOS::INTJ) || wh.has_folded(text);
   }
 
+  // "(cf. section 9.10)", "Clifford L. Alexander Jr. has resigned": the
+  // full stop of an abbreviation the dictionary knows, with a small letter
+  // after it, ends no sentence.
+  bool ends_with_abbreviation(Tokens sentence, Chars source) const {
+    size_t end = sentence.size();
+    while (end > 0 && sentence[end - 1].kind.is_whitespace()) --end;
+    if (end < 2 || !sentence[end - 1].kind.is_punctuation_kind(PunctuationKind::Period)) return false;
+    const Token& word = sentence[end - 2];
+    if (!word.kind.is_word() || word.span.end != sentence[end - 1].span.start) return false;
+    const Chars written = source.subspan(word.span.start, sentence[end - 1].span.end - word.span.start);
+    const DictWordMetadata* data = dictionary_->word_metadata(written);
+    return data && data->abbreviation.value_or(false);
+  }
+
   void check_paragraph(Tokens paragraph, Chars source, bool continues, std::vector<Lint>& lints) const {
     continues = continues || defines_a_term(paragraph, source);
     size_t start = 0;
@@ -944,7 +958,8 @@ class SentenceCapitalization final : public Linter {
       while (end < paragraph.size() && !is_sentence_terminator(paragraph[end])) ++end;
       if (end < paragraph.size()) ++end;
       const Tokens sentence = paragraph.subspan(start, end - start);
-      if (!(continues && start == 0) && !(start > 0 && ends_with_interjection(previous, source)))
+      if (!(continues && start == 0) &&
+          !(start > 0 && (ends_with_interjection(previous, source) || ends_with_abbreviation(previous, source))))
         if (std::optional<Lint> lint = sentence_lint(sentence, source)) lints.push_back(std::move(*lint));
       previous = sentence;
       start = end;
