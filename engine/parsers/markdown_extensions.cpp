@@ -171,8 +171,8 @@ bool find_kind_tag(std::string_view s, Line l, std::vector<ByteRange>& out) {
   ++k;
   if (k < l.end && is_blank_byte(s[k])) ++k;
   if (!starts_with_at(s, k, l.end, "[!")) return false;
-  const size_t close = s.find(']', k);
-  if (close == std::string_view::npos || close >= l.end || content_end(s, l, close + 1) != close + 1) return false;
+  const size_t close = s.substr(0, l.end).find(']', k);
+  if (close == std::string_view::npos || content_end(s, l, close + 1) != close + 1) return false;
   std::string kind(s.substr(k + 2, close - (k + 2)));
   for (char& c : kind)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
