@@ -147,6 +147,12 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"## Ambiguity resolution\n\nText.\n\n## Existing types\n\n## Introduction", {}, {}},
       {"## The art of war\n\nText.\n\n## Data member initializers", {}, {}},
       {"# 10-page booklet\n\n# Print a booklet\n\n## Zooming in and out", {}, {}},
+      {"# n-page booklet\n\n# Print a booklet", {}, {}},
+      // a name in small letters opens the heading; a sentence inside it opens
+      // with a capital
+      {"## gedit plugins\n\n## gedit", {}, {}},
+      {"## Chapter 16. The Ship.", {}, {}},
+      {"## Chapter 16. The Ship Of Fools.", {"## Chapter 16. The Ship Of Fools."}, {}},
       {"## The Art of War\n\n## A Tale of Two Cities\n\n## The art of peace",
        {"## The art of peace"},
        {"## The Art of Peace"}},

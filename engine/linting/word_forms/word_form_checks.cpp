@@ -327,7 +327,9 @@ class UseTitleCase final : public Linter {
       const std::optional<std::vector<char32_t>> title = make_title_case(heading, source, lookup);
       if (!title) continue;
       const std::optional<Span> span = token_span_bounds(heading);
-      if (!span) continue;
+      if (!span || opens_with_small_name(heading, source) ||
+          only_lowers_sentence_openings(source.subspan(span->start, span->end - span->start), *title))
+        continue;
       lints.push_back(lint_of(*span, LintKind::Capitalization, 127, "Try to use title case in headings.",
                               {Suggestion::replace_with(*title)}));
     }
@@ -336,6 +338,33 @@ class UseTitleCase final : public Linter {
   std::string_view description() const override { return kUseTitleCaseDescription; }
 
  private:
+  // "## gedit plugins": a first word the dictionary does not know, in small
+  // letters, is a name written so (a program's).
+  static bool opens_with_small_name(Tokens heading, Chars source) {
+    for (const Token& t : heading) {
+      if (!t.kind.is_word()) continue;
+      const Chars w = token_chars(t, source);
+      return !w.empty() && is_lowercase(w[0]) && !meta(t);
+    }
+    return false;
+  }
+
+  // "## Chapter 16. The Ship.": a word opening a sentence inside the heading
+  // keeps its capital; a heading whose only change would lower one is right.
+  static bool only_lowers_sentence_openings(Chars written, const std::vector<char32_t>& title) {
+    if (written.size() != title.size()) return false;
+    for (size_t i = 0; i < written.size(); ++i) {
+      if (written[i] == title[i]) continue;
+      if (!is_uppercase(written[i])) return false;
+      size_t k = i;
+      while (k > 0 && written[k - 1] == U' ') --k;
+      if (k == i || k == 0) return false;
+      const char32_t mark = written[k - 1];
+      if (mark != U'.' && mark != U'!' && mark != U'?' && mark != U':') return false;
+    }
+    return true;
+  }
+
   enum class Style : uint8_t { Title, Sentence, Other };
   // Title: every later word title case raises has its capital, and there is
   // one. Sentence: the first word has its capital and some later word title
@@ -357,7 +386,9 @@ class UseTitleCase final : public Linter {
       const Chars w = token_chars(t, source);
       if (w.empty() || !is_alphabetic(w[0])) continue;
       if (first) {
-        opened = is_uppercase(w[0]);
+        // "# n-page booklet": a letter standing for a number opens as a
+        // capital would.
+        opened = is_uppercase(w[0]) || (w.size() == 1 && w[0] != U'a');
         first = false;
         continue;
       }
