@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/linting/pronouns/pronoun_forms.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
@@ -161,6 +162,17 @@ TEST(PronounForms, LintShapes) {
        LintKind::Redundancy, 127},
   };
   expect_lint_shapes(group, cases, with_word_data);
+}
+
+// On prose as the grammar check reads it: a name written in small letters
+// is a common noun, and "the" before its possessive is its own article.
+TEST(PronounForms, TheProperNounPossessiveInProse) {
+  LintGroup group = group_of_rows(pronoun_forms_rows());
+  const RuleCase cases[] = {
+      {"These complexes offer only one exit in the minotaur's lair.", {}, {}},
+      {"The Minotaur's lair is dark.", {"The "}, {""}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 }  // namespace

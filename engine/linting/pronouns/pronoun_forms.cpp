@@ -250,6 +250,10 @@ bool is_proper_noun_possessive(const Token& t, Chars source) {
   if (!m || !m->noun || !flag_true(m->noun->is_possessive)) return false;
   const auto orth = static_cast<uint16_t>(m->orth_info);
   if ((orth & 3u) != 2u) return false;
+  // "in the minotaur's lair": written in small letters, the name is used as a
+  // common noun, and the article is its own.
+  const Chars written = token_chars(t, source);
+  if (written.empty() || !is_upper_letter(written[0])) return false;
   static const WordSet kInternet{"internet's", "internet\u2019s"};
   return !kInternet.matches(token_chars(t, source));
 }
