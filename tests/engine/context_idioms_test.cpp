@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/linting/idioms/context_idioms.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
@@ -92,6 +93,18 @@ TEST(ContextIdioms, LintShapes) {
       {"aspire for greatness", "Use `aspire to` instead of `aspire for`.", LintKind::Usage, 127},
   };
   expect_lint_shapes(group, cases, with_words);
+}
+
+// On prose as the grammar check reads it: after a form of "do" the verb keeps
+// its base form.
+TEST(ContextIdioms, NominalWantsAfterDo) {
+  LintGroup group = group_of_rows(parsel::context_idioms_rows());
+  const RuleCase cases[] = {
+      {"\"What lay does he want?\" groaned Bildad.", {}, {}},
+      {"Why did she want it?", {}, {}},
+      {"He want a new car.", {"want"}, {"wants"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 }  // namespace

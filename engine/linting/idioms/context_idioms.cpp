@@ -32,6 +32,13 @@ bool nominal_pronoun_test(const Token& token, Chars source) {
 std::optional<Lint> nominal_wants_body(const Match& m) {
   const DictWordMetadata* data = meta(m[0]);
   if (data == nullptr) return std::nullopt;
+  // "What does he want?": after a form of "do" the verb stays in its base
+  // form.
+  const Tokens before = m.before();
+  if (before.size() >= 2 && before.back().kind.is_whitespace()) {
+    static const WordList kDo{"do", "does", "did", "don't", "doesn't", "didn't"};
+    if (kDo.has_folded(token_chars(before[before.size() - 2], m.source))) return std::nullopt;
+  }
   std::string_view expected = "wants";
   if (data->noun && flag_true(data->noun->is_plural)) {
     expected = "want";
