@@ -246,6 +246,16 @@ TEST(AgreementRules, PronounInflectionBeAfterAPreposition) {
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
+// A capitalised head inside the sentence names one place or thing.
+TEST(AgreementRules, OneOfTheSingularNames) {
+  LintGroup group = group_of_rows(agreement_rules_rows());
+  const RuleCase cases[] = {
+      {"It leads to one of the Snake Pit or the Spider Nest.", {}, {}},
+      {"She is one of the best student in the class.", {"student"}, {"students"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}
+
 TEST(AgreementRules, OneOfTheSingular) {
   LintGroup group = group_of_rows(agreement_rules_rows(), RuleInputs{verbs_and_nouns(), DialectFlags::AMERICAN});
   const RuleCase cases[] = {

@@ -8,6 +8,7 @@
 #include "engine/expr/sequence_expr.h"
 #include "engine/linting/kit/indefinite_article.h"
 #include "engine/linting/kit/match_rules.h"
+#include "engine/linting/kit/token_searches.h"
 #include "engine/lexing/char_class.h"
 #include "engine/linting/kit/quantity_patterns.h"
 #include "engine/spell/curated_word_map.h"
@@ -295,6 +296,9 @@ std::optional<Lint> one_of_the_singular_body(const Match& m) {
   static const WordSet kGroups{"party", "rest",      "family", "company", "group", "crowd",
                                "team",  "household", "staff",  "crew",    "number"};
   if (word_set_matches(kGroups, m[last], m.source)) return std::nullopt;
+  // "one of the Snake Pit or the Spider Nest": a capitalised head inside the
+  // sentence names one place or thing.
+  if (title_capitalised(m.text(last))) return std::nullopt;
   const Tokens after = m.after();
   // A title before a name ("one of the Miss Steeles").
   if (after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word()) {
