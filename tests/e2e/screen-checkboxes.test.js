@@ -2,7 +2,8 @@
 // the writer sees it: an unchecked box shows the dialog through it and a
 // checked one is filled, so the two never look alike. The boxes are those of
 // Replace in Workspace (its options, files and matches) and of Compile (its
-// chapters); the page has no radio buttons.
+// chapters); the page has no radio buttons. Replace keeps its buttons in view
+// at the default 800×600 window.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startApp } from './support/app.js';
@@ -103,6 +104,14 @@ test('Replace in Workspace: its option, file and match boxes, checked and unchec
     const { image, boxes } = await looks('.replace-overlay.active input[type="checkbox"]');
     keepScreenshot(image, `checkboxes-replace-${theme}`);
     assertBoxes(boxes, `${theme} Replace`);
+    // The list scrolls in the default window; the dialog's buttons stay in view below it.
+    for (const id of ['replace-close', 'replace-apply']) {
+      const seen = await js(`const b = document.getElementById(arguments[0]); const r = b.getBoundingClientRect();
+        const box = b.closest('.settings-modal').getBoundingClientRect();
+        return { bottom: r.bottom, edge: Math.min(innerHeight, box.bottom),
+          hit: document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) === b };`, id);
+      assert.ok(seen.hit && seen.bottom <= seen.edge, `${theme}: ${id} is in view (its bottom ${seen.bottom}, the dialog's ${seen.edge})`);
+    }
   }
   await js('document.getElementById("replace-close").click(); return true;');
   await h.waitFor('the Replace dialog closed', () => js('return !document.querySelector(".replace-overlay.active");'));
