@@ -3,6 +3,13 @@ import { classifyImageSource } from '../../web/src/read/image-source';
 import { classifyLink, handleReadModeClick } from '../../web/src/read/link-policy';
 import { assetPathsIn, renderMarkdown, renderMarkdownSlices } from '../../web/src/read/markdown-render';
 import { sanitizeReadMode, sanitizeReadModeFragment } from '../../web/src/read/sanitize';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+
+// The wiki-link cases the editor, the backlinks scan and the engine follow:
+// the rendered view makes links of the same text.
+const SHARED: Array<{ name: string; text: string; links: Array<{ target: string }> }> =
+  JSON.parse(readFileSync(join(__dirname, '..', 'data', 'wiki-link-cases.json'), 'utf8'));
 
 describe('image sources', () => {
   it.each([
@@ -87,6 +94,12 @@ describe('rendering', () => {
     expect(wiki.hasAttribute('href')).toBe(false);
     expect(box.textContent).toContain('[[ ]]');
     expect(box.querySelector('.footnotes')).not.toBeNull();
+  });
+
+  it.each(SHARED.map((c) => [c.name, c] as const))('wiki links: %s', (_name, c) => {
+    const box = document.createElement('div');
+    box.innerHTML = sanitizeReadMode(renderMarkdown(c.text));
+    expect([...box.querySelectorAll('a[data-wiki-target]')].map((a) => a.getAttribute('data-wiki-target'))).toEqual(c.links.map((l) => l.target));
   });
 
   it('the sanitiser keeps no loading attribute, form or navigating element', () => {
