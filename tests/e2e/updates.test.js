@@ -152,6 +152,8 @@ before(async () => {
     },
   });
   // No first-run card and no automatic check in the way of the manual one.
+  // The shell is built once the page's fonts are in, after the load event.
+  await waitFor('the empty state', () => js('return !!document.getElementById("pick-btn");'));
   await js(`localStorage.setItem('mossquill_onboarding_seen_v1', 'true');
     localStorage.setItem('pref-auto-update', 'false');
     document.getElementById('pick-btn').click(); return true;`);
