@@ -437,8 +437,7 @@ std::optional<ReplaceOutcome> checkpoint(ApplyPlan& plan) {
   }
   plan.checkpoint = st::oid_hex(plan.before.commit);
   // The closing auto-save is built on the checkpoint and stored while the
-  // checkpoint is flushed and the documents are written; the one flush of
-  // the documents takes its pack along.
+  // record is written and the new texts are staged.
   plan.saving.emplace([&plan] {
     try {
       std::vector<std::string> recorded;
@@ -451,9 +450,8 @@ std::optional<ReplaceOutcome> checkpoint(ApplyPlan& plan) {
       // The ordinary auto-save at the close says what is wrong.
     }
   });
-  // The record, the checkpoint's pack, the new texts' temporaries and the
-  // auto-save's pack reach the disk in one flush; HEAD moves to the
-  // checkpoint before the first document is replaced.
+  // The record and the new texts' temporaries reach the disk in one flush;
+  // HEAD moves to the checkpoint before the first document is replaced.
   PendingReplace pending{false, plan.checkpoint, plan.label, plan.paths_written};
   try {
     write_pending_replace(plan.workspace, pending, false);

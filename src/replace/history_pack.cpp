@@ -9,7 +9,6 @@
 #include <memory>
 #include <openssl/evp.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include "engine/base/share_out.h"
 #include "lib/storage/atomic_write.h"
@@ -24,7 +23,7 @@ namespace st = mq::storage;
 namespace {
 
 constexpr unsigned kHashThreads = 4;
-constexpr unsigned kCompressThreads = 8;
+constexpr unsigned kPackThreads = 8;  // for the pack builder's search for deltas
 
 using Odb = std::unique_ptr<git_odb, void (*)(git_odb*)>;
 
@@ -41,131 +40,24 @@ struct PackItem {
   git_oid id;
 };
 
-// A pack entry: the type and size header, then the zlib stream of the bytes.
-bool pack_entry(const PackItem& item, std::string& out) {
-  std::size_t size = item.bytes.size();
-  unsigned char byte = static_cast<unsigned char>((item.type << 4) | (size & 0x0F));
-  size >>= 4;
-  while (size != 0) {
-    out.push_back(static_cast<char>(byte | 0x80));
-    byte = static_cast<unsigned char>(size & 0x7F);
-    size >>= 7;
-  }
-  out.push_back(static_cast<char>(byte));
-  uLongf bound = compressBound(static_cast<uLong>(item.bytes.size()));
-  const std::size_t at = out.size();
-  out.resize(at + bound);
-  if (compress2(reinterpret_cast<Bytef*>(out.data() + at), &bound, reinterpret_cast<const Bytef*>(item.bytes.data()),
-                static_cast<uLong>(item.bytes.size()), Z_BEST_SPEED) != Z_OK)
-    return false;
-  out.resize(at + bound);
-  return true;
-}
-
-void put_u32(std::string& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
-}
-
-void put_u64(std::string& out, std::uint64_t v) {
-  put_u32(out, static_cast<std::uint32_t>(v >> 32));
-  put_u32(out, static_cast<std::uint32_t>(v));
-}
-
-std::string sha1(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha1(), nullptr) != 1 || length != GIT_OID_RAWSZ)
-    st::fail("Could not hash the history's objects");
-  return std::string(reinterpret_cast<const char*>(digest), length);
-}
-
-// Writes bytes as a new read-only file in folder and renames it to name.
-void write_pack_file(const std::filesystem::path& folder, const std::string& name, std::string_view bytes, bool flush) {
-  const std::filesystem::path temp = folder / ("tmp_" + name + "." + std::to_string(::getpid()));
-  const auto fail_with = [&](int err) {
-    ::unlink(temp.c_str());
-    st::throw_os_error(err);
-  };
-  st::UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0444));
-  if (!fd) st::throw_os_error(errno);
-  int err = 0;
-  if (!st::write_all(fd.get(), bytes, err)) fail_with(err);
-  if (flush && ::fsync(fd.get()) != 0) fail_with(errno);
-  if (fd.close() != 0) fail_with(errno);
-  if (::rename(temp.c_str(), (folder / name).c_str()) != 0) fail_with(errno);
-}
-
-// The objects as one pack with its index in the history's object store;
-// on disk before it returns when flush is set. Returns the pack's path.
-std::filesystem::path write_pack(const std::filesystem::path& repo_path, const std::vector<PackItem>& items,
-                                 bool flush) {
-  std::vector<std::string> entries(items.size());
-  std::atomic<bool> failed{false};
-  const std::size_t threads = std::min<std::size_t>(items.size(), kCompressThreads);
-  parsel::share_out(items.size(), threads > 0 ? threads - 1 : 0, [&](std::size_t) {
-    return [&](std::size_t i) {
-      if (!pack_entry(items[i], entries[i])) failed = true;
-    };
-  });
-  if (failed) st::fail("Could not compress the history's objects");
-
-  std::string pack = "PACK";
-  put_u32(pack, 2);
-  put_u32(pack, static_cast<std::uint32_t>(items.size()));
-  std::size_t total = pack.size() + GIT_OID_RAWSZ;
-  for (const std::string& e : entries) total += e.size();
-  pack.reserve(total);
-  std::vector<std::uint64_t> offsets(items.size());
-  std::vector<std::uint32_t> crcs(items.size());
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    offsets[i] = pack.size();
-    crcs[i] = static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(entries[i].data()), static_cast<uInt>(entries[i].size())));
-    pack += entries[i];
-    std::string().swap(entries[i]);
-  }
-  const std::string pack_digest = sha1(pack);
-  pack += pack_digest;
-
-  // The index (version 2): objects in id order with their checksums and
-  // offsets, found by the first byte of their id.
-  std::vector<std::size_t> order(items.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(),
-            [&](std::size_t a, std::size_t b) { return git_oid_cmp(&items[a].id, &items[b].id) < 0; });
-  std::string index = "\xFFtOc";
-  put_u32(index, 2);
-  std::size_t at = 0;
-  for (unsigned first = 0; first < 256; ++first) {
-    while (at < order.size() && items[order[at]].id.id[0] <= first) ++at;
-    put_u32(index, static_cast<std::uint32_t>(at));
-  }
-  for (std::size_t i : order) index.append(reinterpret_cast<const char*>(items[i].id.id), GIT_OID_RAWSZ);
-  for (std::size_t i : order) put_u32(index, crcs[i]);
-  std::vector<std::uint64_t> large;
-  for (std::size_t i : order) {
-    if (offsets[i] < 0x80000000u) {
-      put_u32(index, static_cast<std::uint32_t>(offsets[i]));
-    } else {
-      put_u32(index, static_cast<std::uint32_t>(0x80000000u | large.size()));
-      large.push_back(offsets[i]);
-    }
-  }
-  for (std::uint64_t offset : large) put_u64(index, offset);
-  index += pack_digest;
-  index += sha1(index);
-
-  git_oid name_id;
-  git_oid_fromraw(&name_id, reinterpret_cast<const unsigned char*>(pack_digest.data()));
-  const std::string name = "pack-" + st::oid_hex(name_id);
-  const std::filesystem::path folder = repo_path / "objects" / "pack";
+// The objects as one pack with its index in the history's object store,
+// written by libgit2's pack builder from the store (where the new objects
+// are shown until then): each file is flushed before it is named, so a
+// power loss never leaves a named pack without its bytes. Returns the
+// pack's path.
+std::filesystem::path write_pack(git_repository* repo, const std::vector<PackItem>& items) {
+  git_packbuilder* raw_builder = nullptr;
+  st::git_check(git_packbuilder_new(&raw_builder, repo));
+  const std::unique_ptr<git_packbuilder, void (*)(git_packbuilder*)> builder(raw_builder, git_packbuilder_free);
+  git_packbuilder_set_threads(builder.get(), kPackThreads);
+  for (const PackItem& item : items) st::git_check(git_packbuilder_insert(builder.get(), &item.id, nullptr));
+  const std::filesystem::path folder = std::filesystem::path(git_repository_path(repo)) / "objects" / "pack";
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  // The index last: readers find a pack by its index.
-  write_pack_file(folder, name + ".pack", pack, flush);
-  write_pack_file(folder, name + ".idx", index, flush);
-  if (flush) st::sync_directory(folder);
-  return folder / (name + ".pack");
+  st::git_check(git_packbuilder_write(builder.get(), folder.c_str(), 0, nullptr, nullptr));
+  const char* name = git_packbuilder_name(builder.get());
+  if (!name) st::fail("The history's pack has no name");
+  return folder / ("pack-" + std::string(name) + ".pack");
 }
 
 // The tree of on (none: HEAD) with the documents' entries set to the ids; changed: the
@@ -339,7 +231,7 @@ PreparedCommit prepare_history_commit(const std::filesystem::path& workspace, co
     }
   }
   built.insert(built.end(), items.begin(), items.end());
-  prepared.pack = write_pack(git_repository_path(repo.get()), built, false);
+  prepared.pack = write_pack(repo.get(), built);
   return prepared;
 }
 
