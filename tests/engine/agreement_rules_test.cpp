@@ -246,6 +246,18 @@ TEST(AgreementRules, PronounInflectionBeAfterAPreposition) {
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
+// On prose as the grammar check reads it: a third-person form after "he"
+// agrees; a base form is still given its third-person form.
+TEST(AgreementRules, PronounVerbAgreementThirdPersonForms) {
+  LintGroup group = group_of_rows(agreement_rules_rows());
+  const RuleCase cases[] = {
+      {"He hasn't been here since noon.", {}, {}},
+      {"\"And he hasn't been baptized right either,\" said Peleg.", {}, {}},
+      {"She don't know the way.", {"don't"}, {"doesn't"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}
+
 // A capitalised head inside the sentence names one place or thing.
 TEST(AgreementRules, OneOfTheSingularNames) {
   LintGroup group = group_of_rows(agreement_rules_rows());

@@ -141,6 +141,9 @@ std::optional<Lint> pronoun_verb_body(const Match& m) {
         third_singular ? has_verb_form(*d, VerbFormFlags::THIRD_PERSON_SINGULAR) : verb_form_is_lemma_like(*d);
     if (fits) suggestions.push_back(case_copied(c, m.text(last)));
   }
+  // "he hasn't been": after a third-person pronoun a verb with no
+  // third-person form of its own is one already.
+  if (third_singular && suggestions.empty()) return std::nullopt;
   return lint_of(m[last].span, LintKind::Agreement, 127,
                  "The form of the verb must agree in grammatical number with the pronoun.", std::move(suggestions));
 }
