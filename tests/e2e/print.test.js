@@ -5,14 +5,16 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startApp, freshProfile } from './support/app.js';
+import { startApp } from './support/app.js';
 import { decodePng } from './support/png.js';
 import { THEMES, setTheme, keepScreenshot } from './support/screen.js';
 import * as h from '../../bench/page/app-helpers.mjs';
 
 let app;
+let out;
 let pdf;
 const js = (script, ...args) => h.js(app, script, ...args);
 const marked = (cls) => js('return document.querySelectorAll(".editor-pane.active ." + arguments[0]).length;', cls);
@@ -23,7 +25,8 @@ const MARKED = 'We are on route to the airport.\n\nThe wrod is here.\n';
 const OTHER = 'Nothing of this pane prints.\n';
 
 before(async () => {
-  pdf = join(freshProfile().dir, 'printed.pdf');
+  out = mkdtempSync(join(tmpdir(), 'mossquill-print-'));
+  pdf = join(out, 'printed.pdf');
   app = await startApp({ env: { MOSSQUILL_TEST_PRINT_PDF: pdf } });
   const folder = h.makeFolder(app, 'Printing', { 'other.md': OTHER, 'marked.md': MARKED });
   await h.openFolder(app, folder);
@@ -36,6 +39,7 @@ before(async () => {
 
 after(async () => {
   await app?.close();
+  if (out) rmSync(out, { recursive: true, force: true });
 });
 
 function firstPage() {
@@ -49,7 +53,9 @@ test('prints white pages with dark text of the active pane only, without underli
   for (const theme of THEMES) {
     await setTheme(app, theme);
     const printed = app.nativeLog().filter((e) => e.action === 'print').length;
-    await h.menu(app, 'print');
+    // Ctrl+P once, then the menu's Print / Export PDF…, which take the same way.
+    if (theme === THEMES[0]) await h.ctrl(app, 'p');
+    else await h.menu(app, 'print');
     await h.waitFor(`the ${theme} print`, () => app.nativeLog().filter((e) => e.action === 'print').length > printed, 20000);
 
     const text = execFileSync('pdftotext', ['-f', '1', '-l', '1', pdf, '-']).toString();
