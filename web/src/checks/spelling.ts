@@ -72,6 +72,26 @@ async function afterPageLoad(): Promise<void> {
   await afterShellShown();
 }
 
+// Every pass of the marks asks about each visible word twice, and the same
+// words pass after pass: a verdict found once is kept (the bound only caps
+// memory), so that a pass between two keys costs map lookups, not searches.
+const MAX_VERDICTS = 50_000;
+
+function remembered(list: { correct(word: string): boolean }): { correct(word: string): boolean } {
+  const verdicts = new Map<string, boolean>();
+  return {
+    correct(word) {
+      let verdict = verdicts.get(word);
+      if (verdict === undefined) {
+        verdict = list.correct(word);
+        if (verdicts.size >= MAX_VERDICTS) verdicts.delete(verdicts.keys().next().value as string);
+        verdicts.set(word, verdict);
+      }
+      return verdict;
+    },
+  };
+}
+
 export function loadSpellingDictionary(): Promise<void> {
   if (checker) return Promise.resolve();
   if (loading) return loading;
@@ -86,7 +106,7 @@ export function loadSpellingDictionary(): Promise<void> {
       throw new Error(SPELLING_LOAD_FAILED);
     }
     try {
-      const next = inPageChecker(readSpellingList(text));
+      const next = inPageChecker(remembered(readSpellingList(text)));
       if (!checker) checker = next;
     } catch {
       throw new Error(SPELLING_LOAD_FAILED);
