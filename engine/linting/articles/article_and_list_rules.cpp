@@ -323,11 +323,12 @@ class OxfordComma final : public Linter {
   // "a demon, pulsing and shifting", "society, light and swift": the two
   // words the conjunction joins are participles or adjectives, which no item
   // before them is, so they are a phrase of their own after the comma, not
-  // the list's last items; "flesh, which bubbles and melts" opens a clause.
+  // the list's last items; so are two nouns after a modifier ("too close,
+  // friend or foe"); "flesh, which bubbles and melts" opens a clause.
   // Items alike are a list ("unpacking, reading or copying").
   static bool nominal_items(Tokens searched, TokenSpan m, Chars source) {
     struct Head {
-      bool participle, adjective;
+      bool participle, adjective, modifier, noun;
     };
     std::vector<Head> heads;
     for (size_t i = m.start; i < m.end; ++i) {
@@ -339,7 +340,9 @@ class OxfordComma final : public Linter {
       const Chars text = token_chars(searched[i], source);
       const bool participle =
           data && data->verb && (text_ends_with_folded(text, "ing") || text_ends_with_folded(text, "ed"));
-      heads.push_back({participle, data && data->adjective && !participle});
+      const std::optional<UPOS> tag = data ? data->pos_tag : std::nullopt;
+      heads.push_back({participle, data && data->adjective && !participle, tag == UPOS::ADJ || tag == UPOS::ADV,
+                       tag == UPOS::NOUN});
     }
     if (heads.size() < 3) return true;
     const Head& y = heads[heads.size() - 2];
@@ -349,6 +352,10 @@ class OxfordComma final : public Linter {
     };
     if (y.participle && z.participle && !earlier(&Head::participle)) return false;
     if (y.adjective && z.adjective && !earlier(&Head::adjective)) return false;
+    // "ventures too close, friend or foe": a modifier before the comma and two
+    // nouns after it.
+    const bool modifiers_before = std::all_of(heads.begin(), heads.end() - 2, [](const Head& h) { return h.modifier; });
+    if (modifiers_before && y.noun && z.noun) return false;
     return true;
   }
 
