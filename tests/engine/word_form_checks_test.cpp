@@ -150,7 +150,7 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"# n-page booklet\n\n# Print a booklet", {}, {}},
       // a name in small letters opens the heading; a sentence inside it opens
       // with a capital
-      {"## gedit plugins\n\n## gedit", {}, {}},
+      {"## gedit plugins\n\n## gedit\n\n## \\n", {}, {}},
       {"## Chapter 16. The Ship.", {}, {}},
       {"## Chapter 16. The Ship Of Fools.", {"## Chapter 16. The Ship Of Fools."}, {}},
       {"## The Art of War\n\n## A Tale of Two Cities\n\n## The art of peace",

@@ -339,11 +339,12 @@ class UseTitleCase final : public Linter {
 
  private:
   // "## gedit plugins": a first word the dictionary does not know, in small
-  // letters, is a name written so (a program's).
+  // letters, is a name written so (a program's); "## \n" names an escape.
   static bool opens_with_small_name(Tokens heading, Chars source) {
     for (const Token& t : heading) {
       if (!t.kind.is_word()) continue;
       const Chars w = token_chars(t, source);
+      if (t.span.start > 0 && source[t.span.start - 1] == U'\\') return true;
       return !w.empty() && is_lowercase(w[0]) && !meta(t);
     }
     return false;
