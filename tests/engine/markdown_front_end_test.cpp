@@ -150,6 +150,10 @@ TEST(MarkdownFrontEnd, Extensions) {
       {"tight definition list",
        "Term\n: Its definition.\n\nAfter.\n",
        {"Word:After", "Punctuation.Period:.", "ParagraphBreak@30"}},
+      // Text under emphasis or a link is lexed wherever it stands.
+      {"emphasis and links in a term and a definition",
+       "*Big* term\n: A *very* plain [link text](x) here.\n",
+       {"Word:Big", "Word:very", "Word:link", "Word:text"}},
       {"two definitions and two terms", "Cat\n: A pet.\n: A tool.\n\nDog\n: Loyal.\n", {}},
       // Paragraphs inside a definition are paragraphs.
       {"loose definition",
