@@ -269,13 +269,22 @@ describe('the palette question', () => {
     expect([...results().querySelectorAll('.palette-item')].map((e) => e.textContent).slice(0, 2)).toEqual(['q5', 'q11']);
   });
 
-  it('shows a provider failure shortened, without its JSON body', async () => {
+  it.each([
+    ['in the palette', false],
+    ['in the alert of a selection request', true],
+  ])('shows a provider failure %s without its JSON body', async (_where, selecting) => {
     useAi({ provider: 'openai', baseUrl: 'https://api.example.test', model: 'gpt-test' });
     answer = async () => { throw { kind: 'http_status', status: 500, message: '{"error":{"message":"internal boom"}}' }; };
-    await openPane('a.md', 'Text.');
+    const pane = await openPane('a.md', 'Some text.');
+    if (selecting) pane.view!.dispatch({ selection: { anchor: 0, head: 4 } });
     ask('Anything?');
-    await until(() => results().querySelector('.palette-item.error') !== null, 'the error');
-    expect(results().querySelector('.palette-item.error')!.textContent).toBe('Request failed: internal boom');
+    if (selecting) {
+      await until(() => alertTexts().some((t) => t.startsWith('AI request failed')), 'the alert');
+      expect(alertTexts()).toContain('AI request failed: internal boom');
+    } else {
+      await until(() => results().querySelector('.palette-item.error') !== null, 'the error');
+      expect(results().querySelector('.palette-item.error')!.textContent).toBe('Request failed: internal boom');
+    }
   });
 
   it('with AI off says so and sends nothing', async () => {

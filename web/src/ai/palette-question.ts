@@ -21,7 +21,7 @@ import {
 } from '../palette/palette';
 import { appReferenceText } from '../help/reference-data';
 import { type AiConfig, CONSENT_DESCRIPTIONS, chatCompletion, loadAiConfig, requestAiConsent } from './client';
-import { shortenErrorMessage } from './sounding-board-controls';
+import { errorDetail, shortenErrorMessage } from './sounding-board-controls';
 
 const HISTORY_KEY = 'ai_history';
 const HISTORY_SIZE = 10;
@@ -292,7 +292,7 @@ async function ask(question: string): Promise<void> {
     const message = error instanceof Error ? error.message : String(error);
     if (proposalId && target) {
       removeLoadingProposal(target, proposalId);
-      addPersistentMessage(`AI request failed: ${message}`);
+      addPersistentMessage(`AI request failed: ${errorDetail(message)}`);
       return;
     }
     if (!showsRequest(request) || !aiState) return;

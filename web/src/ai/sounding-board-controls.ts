@@ -5,7 +5,7 @@
  * "sb-window" in the window). Every text is set as text.
  *
  * Exported API
- *   destinationSummary(config), shortenErrorMessage(text, limit = 200), autosizePrompt(box, max = 140)
+ *   destinationSummary(config), shortenErrorMessage(text, limit = 200), errorDetail(text), autosizePrompt(box, max = 140)
  *   scopeControls(prefix), statusArea(prefix, withFind), cancelButton(prefix), emptyText(prefix), iconButton(...)
  *   renderSoundingBoardControls(prefix, snapshot), renderConversation(log, snapshot, bubbleClass)
  *   wireDestinationToggle(prefix), wireFindLocal(prefix), FIND_LOCAL_EVENT, EMPTY_TEXT
@@ -41,6 +41,13 @@ export function destinationSummary(config: { provider: string; baseUrl: string }
 }
 
 export function shortenErrorMessage(text: string, limit = 200): string {
+  let shown = `Request failed: ${errorDetail(text)}`;
+  if (shown.length > limit) shown = shown.slice(0, limit - 1).trimEnd() + '…';
+  return shown;
+}
+
+/** A failure's own words: a provider's JSON body read for its message, without "AI Request Failed:". */
+export function errorDetail(text: string): string {
   let message = text;
   const brace = message.indexOf('{');
   if (brace >= 0) {
@@ -52,10 +59,7 @@ export function shortenErrorMessage(text: string, limit = 200): string {
       // not JSON after all
     }
   }
-  message = message.replace(/^\s*AI Request Failed:\s*/i, '');
-  let shown = `Request failed: ${message}`;
-  if (shown.length > limit) shown = shown.slice(0, limit - 1).trimEnd() + '…';
-  return shown;
+  return message.replace(/^\s*AI Request Failed:\s*/i, '');
 }
 
 export function autosizePrompt(box: HTMLTextAreaElement, max = 140): void {
