@@ -22,6 +22,7 @@ TEST(SpacingRules, TheExamplesOfEachRule) {
       {"at a purchase price of .125 dlrs per share.", {}, {}},
       {"each holder will receive .3322 shares.", {}, {}},
       {"the package has a .deb ending", {}, {}},
+      {"Press B or . to show a black screen.", {}, {}},
       // A tab is one character: no run of spaces.
       {"Hello\tworld.", {}, {}},
       // NoFrenchSpaces (the run opens the second sentence, so Spaces leaves it)

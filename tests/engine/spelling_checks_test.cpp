@@ -296,6 +296,8 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"It holds plain old data (POD, cf. section 9.10) and nothing more.", {}, {}},
       {"Director Clifford L. Alexander Jr. has resigned from the board.", {}, {}},
       {"He resigned from the board. the company gave no reason.", {"the"}, {"The"}},
+      // A mark standing between spaces names a key.
+      {"Press B or . to show a black screen.", {}, {}},
   };
   expect_rule_cases(group, code_cases, [](const std::string& text) { return engine_document(text); });
   const LintShapeCase shapes[] = {

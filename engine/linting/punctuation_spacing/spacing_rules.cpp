@@ -28,6 +28,12 @@ std::vector<Lint> spaces_scan(const Document& document) {
   const auto joined_to_next = [&](const Token& mark) {
     return mark.span.end < source.size() && is_alphanumeric(source[mark.span.end]);
   };
+  // "Press B or . to show": a mark between spaces before a small letter is
+  // a character named in the text (a key), not a sentence's end.
+  const auto named_mark = [&](const Token& mark) {
+    const uint64_t e = mark.span.end;
+    return e + 1 < source.size() && source[e] == U' ' && is_lowercase(source[e + 1]);
+  };
   for (Tokens sentence : sentences_of(document.token_slice())) {
     for (size_t i = 1; i < sentence.size(); ++i) {
       const Token& t = sentence[i];
@@ -38,7 +44,7 @@ std::vector<Lint> spaces_scan(const Document& document) {
     }
     const size_t n = sentence.size();
     if (n >= 3 && sentence[n - 3].kind.is_word() && sentence[n - 2].kind.is_space() &&
-        sentence[n - 1].kind.is_punctuation() && !joined_to_next(sentence[n - 1]))
+        sentence[n - 1].kind.is_punctuation() && !joined_to_next(sentence[n - 1]) && !named_mark(sentence[n - 1]))
       lints.push_back(lint_of(sentence[n - 2].span, LintKind::Formatting, 63,
                               "Unnecessary space at the end of the sentence.", {Suggestion::remove()}));
   }

@@ -949,6 +949,14 @@ class SentenceCapitalization final : public Linter {
     return data && data->abbreviation.value_or(false);
   }
 
+  // "Press B or . to show": a mark standing between spaces is a character
+  // named in the text (a key), not the sentence's end.
+  static bool ends_with_lone_mark(Tokens sentence) {
+    size_t end = sentence.size();
+    while (end > 0 && sentence[end - 1].kind.is_whitespace()) --end;
+    return end >= 2 && sentence[end - 1].kind.is_punctuation() && sentence[end - 2].kind.is_whitespace();
+  }
+
   void check_paragraph(Tokens paragraph, Chars source, bool continues, std::vector<Lint>& lints) const {
     continues = continues || defines_a_term(paragraph, source);
     size_t start = 0;
@@ -959,7 +967,8 @@ class SentenceCapitalization final : public Linter {
       if (end < paragraph.size()) ++end;
       const Tokens sentence = paragraph.subspan(start, end - start);
       if (!(continues && start == 0) &&
-          !(start > 0 && (ends_with_interjection(previous, source) || ends_with_abbreviation(previous, source))))
+          !(start > 0 && (ends_with_interjection(previous, source) || ends_with_abbreviation(previous, source) ||
+                          ends_with_lone_mark(previous))))
         if (std::optional<Lint> lint = sentence_lint(sentence, source)) lints.push_back(std::move(*lint));
       previous = sentence;
       start = end;
