@@ -228,7 +228,7 @@ TEST(ReplacePowerLoss, EachDocumentIsOldOrNewAndTheHistorySound) {
     const char* what;
     bool history_before;  // the documents are in the history already
   };
-  for (const Case c : {Case{"with a history", true}}) {
+  for (const Case c : {Case{"with a history", true}, Case{"the first history", false}}) {
     SCOPED_TRACE(c.what);
     ScratchFolder folder;
     for (std::size_t i = 0; i < names.size(); ++i) write_text(folder / names[i], old_text(i));

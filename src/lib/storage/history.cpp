@@ -1,13 +1,18 @@
 #include "lib/storage/history.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <fcntl.h>
 #include <git2.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "lib/base/clock.h"
+#include "lib/storage/atomic_write.h"
 #include "lib/storage/os_error.h"
 #include "lib/storage/paths.h"
+#include "lib/storage/unique_fd.h"
 #include "lib/storage/utf8.h"
 
 namespace mq::storage {
@@ -168,22 +173,60 @@ fs::path history_repo_path(const fs::path& workspace, bool create) {
   return path;
 }
 
+namespace {
+
+// libgit2 does not flush what init writes, and a history named before its
+// HEAD and config hold their text is one nothing can open after a power
+// loss. So a new history is made in a folder of its own beside where it
+// goes, flushed, then named.
+void init_history_repo(const fs::path& path) {
+  git_repository_init_options options;
+  git_repository_init_options_init(&options, GIT_REPOSITORY_INIT_OPTIONS_VERSION);
+  // No external template and an explicit branch: a user's templates or
+  // init.defaultBranch never shape the application's repository.
+  options.flags = GIT_REPOSITORY_INIT_BARE | GIT_REPOSITORY_INIT_MKDIR | GIT_REPOSITORY_INIT_MKPATH;
+  options.initial_head = "main";
+  const auto init_and_flush = [&](const fs::path& where) {
+    git_repository* repo = nullptr;
+    git_check(git_repository_init_ext(&repo, where.c_str(), &options));
+    git_repository_free(repo);
+    const UniqueFd folder(::open(where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder || ::syncfs(folder.get()) != 0) throw_os_error(errno);
+  };
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0) {
+    // A folder without a HEAD is completed where it is.
+    init_and_flush(path);
+    return;
+  }
+  static std::atomic<unsigned> made{0};
+  const fs::path temp =
+      path.parent_path() / (".history.git-new-" + std::to_string(::getpid()) + "-" + std::to_string(made.fetch_add(1)));
+  std::error_code ec;
+  try {
+    fs::remove_all(temp, ec);
+    init_and_flush(temp);
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+      // Another window named its own first; that one is used.
+      if (errno != EEXIST && errno != ENOTEMPTY) throw_os_error(errno);
+      fs::remove_all(temp, ec);
+    }
+    sync_directory(path.parent_path());
+  } catch (...) {
+    fs::remove_all(temp, ec);
+    throw;
+  }
+}
+
+}  // namespace
+
 Repository open_history_repo(const fs::path& workspace) {
   ensure_libgit2();
   const fs::path path = history_repo_path(workspace, true);
-  git_repository* repo = nullptr;
   struct stat st;
-  if (::stat((path / "HEAD").c_str(), &st) != 0) {
-    git_repository_init_options options;
-    git_repository_init_options_init(&options, GIT_REPOSITORY_INIT_OPTIONS_VERSION);
-    // No external template and an explicit branch: a user's templates or
-    // init.defaultBranch never shape the application's repository.
-    options.flags = GIT_REPOSITORY_INIT_BARE | GIT_REPOSITORY_INIT_MKDIR | GIT_REPOSITORY_INIT_MKPATH;
-    options.initial_head = "main";
-    git_check(git_repository_init_ext(&repo, path.c_str(), &options));
-  } else {
-    git_check(git_repository_open_bare(&repo, path.c_str()));
-  }
+  if (::stat((path / "HEAD").c_str(), &st) != 0) init_history_repo(path);
+  git_repository* repo = nullptr;
+  git_check(git_repository_open_bare(&repo, path.c_str()));
   return Repository(repo);
 }
 
