@@ -37,6 +37,15 @@ describe('reading units', () => {
     expect(units.map((u) => doc.slice(u.from, u.to))).toEqual(['One.', 'Two** three.']);
   });
 
+  it.each([
+    ['words without a stop', 'word '.repeat(500).trim(), ['word '.repeat(200).trim(), 'word '.repeat(200).trim(), 'word '.repeat(100).trim()]],
+    ['letters without a space', 'x'.repeat(2500), ['x'.repeat(1000), 'x'.repeat(1000), 'x'.repeat(500)]],
+  ])('reads an endless sentence of %s in pieces cut at spaces', (_what, doc, expected) => {
+    const units = readingUnits(state(doc));
+    expect(units.map((u) => u.text)).toEqual(expected);
+    expect(units.map((u) => doc.slice(u.from, u.to))).toEqual(expected);
+  });
+
   it('reads only the selection, or from the caret paragraph on', () => {
     const doc = 'First para.\n\nSecond para. More.\n\nThird.';
     expect(texts(state(doc, 15))).toEqual(['Second para.', 'More.', 'Third.']);

@@ -19,6 +19,7 @@ import { StateEffect, type Extension } from '@codemirror/state';
 import { Decoration, type DecorationSet, type EditorView } from '@codemirror/view';
 import { pausedMarks } from './paused-marks';
 import { afterShellShown } from '../foundation/first-frame';
+import { widenToLines } from './line-reach';
 import type { AdverbReply, AdverbRequest } from './adverb-worker';
 
 type Ranges = [number, number][][];
@@ -108,12 +109,11 @@ function currentFinder(): AdverbFinder {
 
 const adverbMark = Decoration.mark({ class: 'cm-adverb' });
 
-// The visible ranges widened to whole lines.
+// The visible ranges widened to whole lines, as far as the lines' reach.
 function visibleLines(view: EditorView): { start: number; text: string }[] {
-  return view.visibleRanges.map(({ from, to }) => {
-    const start = view.state.doc.lineAt(from).from;
-    const end = view.state.doc.lineAt(to).to;
-    return { start, text: view.state.doc.sliceString(start, end) };
+  return view.visibleRanges.map((range) => {
+    const { from, to } = widenToLines(view.state.doc, range.from, range.to);
+    return { start: from, text: view.state.doc.sliceString(from, to) };
   });
 }
 

@@ -36,6 +36,7 @@ import { withKeyLabels } from '../foundation/key-labels';
 import { groupView, slotGroup } from '../foundation/registry';
 import { el } from '../foundation/element';
 import { readStored } from '../state/app-state';
+import { widenToLines } from './line-reach';
 import { call } from '../native/api';
 
 export interface PlacedGrammarIssue {
@@ -192,11 +193,14 @@ export function issueFromReply(row: unknown, chunkStart: number, chunkLength: nu
   };
 }
 
+// The visible lines, merged where they touch. A line that reaches further
+// than a check may hold is left out (it would not be checked), so that no
+// pause reads the whole of it.
 export function mergeVisibleLines(view: EditorView): { from: number; to: number }[] {
   const chunks: { from: number; to: number }[] = [];
   for (const range of view.visibleRanges) {
-    const from = view.state.doc.lineAt(range.from).from;
-    const to = view.state.doc.lineAt(range.to).to;
+    const { from, to, whole } = widenToLines(view.state.doc, range.from, range.to, MAX_UNITS);
+    if (!whole) continue;
     const last = chunks[chunks.length - 1];
     if (last && from <= last.to + 1) last.to = Math.max(last.to, to);
     else chunks.push({ from, to });

@@ -150,10 +150,15 @@ function normalise(word: string): string {
   return word.replace(/\u2019/g, "'");
 }
 
+// Longer than any word a dictionary holds: a run of letters this long (a
+// line of "x" typed for a rule) is never marked, and never handed to the
+// checker, whose look-up costs grow with it.
+const LONGEST_WORD = 100;
+
 // The normalised form of a word the checker must decide, or null when the
 // word is never marked whatever the checker says.
 function wordToCheck(word: string): string | null {
-  if (word.length <= 1 || /^[0-9]+$/.test(word)) return null;
+  if (word.length <= 1 || word.length > LONGEST_WORD || /^[0-9]+$/.test(word)) return null;
   const normal = normalise(word);
   return hooks.isPersonalWord(normal) ? null : normal;
 }

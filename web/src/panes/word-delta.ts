@@ -3,49 +3,40 @@ import { frontMatterWords } from '../aids/front-matter';
 
 const isSpace = (ch: string) => /\s/.test(ch);
 
-function countWordsIn(doc: Text, from: number, to: number): number {
-  let count = 0;
-  let inWord = false;
-  const text = doc.sliceString(from, to);
-  for (let i = 0; i < text.length; i++) {
-    const space = isSpace(text[i]);
-    if (!space && !inWord) count++;
-    inWord = !space;
+// Words are counted by where they start: a character that is no white space
+// after one that is (or at the start). Outside an edit's range, before and
+// after the change, the text and what precedes it are the same, except at
+// the range's end, whose character now follows the new text; so the change
+// of the count is that of the starts in [from, to] of each side, and no pass
+// looks further than the edit, however long the run of letters around it.
+function startsIn(doc: Text, from: number, to: number, counted: number): { starts: number; last: number } {
+  const first = Math.max(from, counted + 1);
+  const last = Math.min(to, doc.length - 1);
+  if (first > last) return { starts: 0, last: counted };
+  const text = doc.sliceString(Math.max(0, first - 1), last + 1);
+  const offset = first > 0 ? 1 : 0;
+  let starts = 0;
+  for (let i = offset; i < text.length; i++) {
+    if (!isSpace(text[i]) && (i === 0 || isSpace(text[i - 1]))) starts++;
   }
-  return count;
-}
-
-function growLeft(doc: Text, pos: number): number {
-  while (pos > 0 && !isSpace(doc.sliceString(pos - 1, pos))) pos--;
-  return pos;
-}
-
-function growRight(doc: Text, pos: number): number {
-  while (pos < doc.length && !isSpace(doc.sliceString(pos, pos + 1))) pos++;
-  return pos;
+  return { starts, last };
 }
 
 // The change of the word count (runs of non-white-space) caused by `changes`,
-// counting only the words around the edits: the whole text is never counted.
+// counting only the characters of the edits and one beside each: the whole
+// text, or the whole run an edit falls in, is never read.
 export function wordCountDelta(before: Text, after: Text, changes: ChangeSet): number {
-  const regions: Array<[number, number, number, number]> = [];
-  changes.iterChangedRanges((fromA, toA, fromB, toB) => {
-    const a0 = growLeft(before, fromA);
-    const a1 = growRight(before, toA);
-    const b0 = growLeft(after, fromB);
-    const b1 = growRight(after, toB);
-    // Regions that touch on either side are counted as one, so a word that
-    // spans two edits is counted once.
-    const last = regions[regions.length - 1];
-    if (last && (a0 <= last[1] || b0 <= last[3])) {
-      last[1] = Math.max(last[1], a1);
-      last[3] = Math.max(last[3], b1);
-    } else {
-      regions.push([a0, a1, b0, b1]);
-    }
-  });
   let delta = 0;
-  for (const [a0, a1, b0, b1] of regions) delta += countWordsIn(after, b0, b1) - countWordsIn(before, a0, a1);
+  // The last position counted on each side: ranges that touch share one.
+  let countedA = -1;
+  let countedB = -1;
+  changes.iterChangedRanges((fromA, toA, fromB, toB) => {
+    const a = startsIn(before, fromA, toA, countedA);
+    const b = startsIn(after, fromB, toB, countedB);
+    countedA = a.last;
+    countedB = b.last;
+    delta += b.starts - a.starts;
+  });
   return delta;
 }
 

@@ -129,12 +129,34 @@ function sentencesOf(text: string, offsets: number[], out: ReadingUnit[]): void 
     const end = m.index + m[0].trimEnd().length;
     // Only the sentence's last word can be an abbreviation.
     if (end < textEnd && ABBREVIATION.test(text.slice(Math.max(start, end - 12), end))) continue;
-    const sentence = text.slice(start, end);
     const first = start;
     start = -1;
-    if (!HAS_WORD.test(sentence)) continue;
-    out.push({ text: sentence, from: offsets[first], to: offsets[end - 1] + 1 });
+    pushSpoken(text, offsets, first, end, out);
   }
+}
+
+// The longest unit spoken at once. A longer sentence (a run of letters that
+// never ends, a list without stops) is read in pieces cut at a space, so that
+// no utterance or highlight holds the rest of the document.
+const LONGEST_UNIT = 1000;
+
+function pushSpoken(text: string, offsets: number[], first: number, end: number, out: ReadingUnit[]): void {
+  const push = (a: number, b: number) => {
+    const piece = text.slice(a, b);
+    if (HAS_WORD.test(piece)) out.push({ text: piece, from: offsets[a], to: offsets[b - 1] + 1 });
+  };
+  let a = first;
+  while (end - a > LONGEST_UNIT) {
+    let b = a + LONGEST_UNIT;
+    // The spoken text has one space between words; look back no further than the piece.
+    let space = b;
+    while (space > a && text[space] !== ' ') space--;
+    if (space > a) b = space;
+    push(a, b);
+    a = b;
+    while (a < end && text[a] === ' ') a++;
+  }
+  if (a < end) push(a, end);
 }
 
 export function readingUnits(state: EditorState): ReadingUnit[] {
