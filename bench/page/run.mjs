@@ -16,6 +16,10 @@
 //     Markdown and wrapped lines, bare-editor.mjs) holding the same
 //     manuscript in a fresh page: what the component costs before any of the
 //     app's work; its figures over the fresh page's, and the app's over it.
+//   page_keystroke_to_paint_long_run_median: the same keys typed at the end of
+//     a document of 2,097,142 letters without a space (as much as an import
+//     lets in), and that over the prose figure: a key pays for the edit, not
+//     for the run of letters around it.
 //   page_start_to_painted_restored_shell: from the start of the program's
 //     process (its start time in /proc) to the frame that first shows the
 //     shell with the restored document, on a profile that has it open;
@@ -302,7 +306,7 @@ try {
   const paragraph = paragraphs.find((p, i) => i > 20 && p.length > 600);
   const caret = text.indexOf(paragraph) + 300;
   let { app } = await launch(profile);
-  h.makeFolder(app, 'Long Novel', { 'novel.md': text });
+  h.makeFolder(app, 'Long Novel', { 'novel.md': text, 'run.md': 'x'.repeat(2_097_142) });
   await h.js(app, `localStorage.setItem("mossquill_review", "${CHECKS}"); return true;`);
   await h.openFolder(app, folder);
   const appPage = await h.js(app, 'return location.href;');
@@ -378,6 +382,26 @@ try {
     // The shell showed the document before the first look: the figure is an
     // upper bound.
     console.log(`page_start_shell_shown_before_first_look: ${paint.already ? 1 : 0} count`);
+    await stop(app);
+  }
+  {
+    // The run of letters, last, so that the starts above restore the manuscript.
+    ({ app } = await launch(profile));
+    await h.waitFor('a pane', () => h.js(app, 'return document.querySelectorAll("#editor-container .editor-pane").length > 0;'), 60000);
+    await h.openDocument(app, 'run.md');
+    await h.waitFor('the run', () => h.js(app, `const c = document.querySelector('#editor-container .editor-pane .cm-content');
+      return !!c && c.textContent.startsWith('xxxx');`), 60000);
+    await h.js(app, 'document.querySelector("#editor-container .editor-pane .cm-content").focus(); return true;');
+    await h.keys(app, [{ down: h.KEYS.ctrl }, h.KEYS.end, { up: h.KEYS.ctrl }]);
+    await h.keys(app, warmUp);
+    await h.sleep(3000);
+    await h.js(app, LATENCY_PROBE);
+    await h.keys(app, sequence);
+    await h.sleep(500);
+    const run = await h.js(app, 'return window.__benchLatencies;');
+    const runMedian = percentile(run, 0.5);
+    console.log(`page_keystroke_to_paint_long_run_median: ${runMedian.toFixed(2)} ms`);
+    console.log(`page_keystroke_long_run_over_prose: ${(runMedian / percentile(latencies, 0.5)).toFixed(2)} x`);
     await stop(app);
   }
 } finally {
