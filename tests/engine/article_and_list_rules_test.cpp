@@ -174,6 +174,7 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
       {"It is fueled by its flesh, which bubbles and melts as it grows.", {}, {}},
       {"They had beds, sauce-pans, knives and forks, shovels and tongs, napkins.", {}, {}},
       {"It will burn anything that ventures too close, friend or foe.", {}, {}},
+      {"They are superior to other mortals, pagans and what not, because of it.", {}, {}},
       {"We bought apples, pears and plums.", {"pears"}, {}},
       {"The terms for copying, distributing or modifying the Library apply.", {"distributing"}, {}},
       {"Its form keeps shifting, growing and pulsing.", {"growing"}, {}},

@@ -334,7 +334,8 @@ class OxfordComma final : public Linter {
     for (size_t i = m.start; i < m.end; ++i) {
       if (!searched[i].kind.is_word()) continue;
       const DictWordMetadata* data = searched[i].kind.word_metadata();
-      for (const char* relative : {"which", "who", "whom", "whose"})
+      // "pagans and what not": a wh-word is no noun of a list.
+      for (const char* relative : {"which", "who", "whom", "whose", "what"})
         if (word_reads(searched[i], source, relative)) return false;
       if (data && (data->conjunction || data->determiner)) continue;
       const Chars text = token_chars(searched[i], source);
