@@ -291,6 +291,7 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"Oh! the sail-needles are in the green locker!", {}, {}},
       {"\"I say, Queequeg! why don't you speak?\"", {"why"}, {"Why"}},
       {"Think of Death then? No! no time to think about Death then.", {"no"}, {"No"}},
+      {"Elijah! thought I, and we walked away, both talking.", {}, {}},
       {"The ship left the harbour at dawn! the crew cheered as it went.", {"the"}, {"The"}},
       // An abbreviation's full stop before a small letter ends no sentence.
       {"It holds plain old data (POD, cf. section 9.10) and nothing more.", {}, {}},

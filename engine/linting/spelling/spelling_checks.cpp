@@ -935,6 +935,25 @@ class SentenceCapitalization final : public Linter {
     return (data && data->pos_tag == UPOS::INTJ) || wh.has_folded(text);
   }
 
+  // "Elijah! thought I, and we walked away": a verb and a subject pronoun
+  // after an exclamation or a question tell who spoke it, inside the same
+  // sentence.
+  static bool opens_with_speech_tag(Tokens previous, Tokens sentence, Chars source) {
+    size_t end = previous.size();
+    while (end > 0 && previous[end - 1].kind.is_whitespace()) --end;
+    if (end == 0 || !(previous[end - 1].kind.is_punctuation_kind(PunctuationKind::Exclamation) ||
+                      previous[end - 1].kind.is_punctuation_kind(PunctuationKind::Question)))
+      return false;
+    size_t i = 0;
+    while (i < sentence.size() && sentence[i].kind.is_whitespace()) ++i;
+    if (i + 2 >= sentence.size() || !sentence[i].kind.is_word() || !sentence[i + 1].kind.is_whitespace()) return false;
+    const DictWordMetadata* verb = meta(sentence[i]);
+    const DictWordMetadata* pronoun = meta(sentence[i + 2]);
+    static const WordList subjects{"i", "he", "she", "we", "they"};
+    return verb && verb->verb && pronoun && pronoun->pronoun &&
+           subjects.has_folded(token_chars(sentence[i + 2], source));
+  }
+
   // "(cf. section 9.10)", "Clifford L. Alexander Jr. has resigned": the
   // full stop of an abbreviation the dictionary knows, with a small letter
   // after it, ends no sentence.
@@ -968,7 +987,7 @@ class SentenceCapitalization final : public Linter {
       const Tokens sentence = paragraph.subspan(start, end - start);
       if (!(continues && start == 0) &&
           !(start > 0 && (ends_with_interjection(previous, source) || ends_with_abbreviation(previous, source) ||
-                          ends_with_lone_mark(previous))))
+                          ends_with_lone_mark(previous) || opens_with_speech_tag(previous, sentence, source))))
         if (std::optional<Lint> lint = sentence_lint(sentence, source)) lints.push_back(std::move(*lint));
       previous = sentence;
       start = end;
