@@ -124,6 +124,7 @@ TEST(ToTwoToo, SpansLabelsAndValuesInProse) {
       {"The text runs from right to left.", {}, {}},
       {"When the gsetting is set to false, links are blocked.", {}, {}},
       {"Prices went from bad to good.", {}, {}},
+      {"He joined the meeting, and never came to good.", {}, {}},
       {"The soup is to hot.", {"to"}, {"too"}},
       {"That is to much.", {"to"}, {"too"}},
   };

@@ -60,7 +60,9 @@ bool takes_to(const Token& token, Chars source) {
       // the same verbs in their other forms: "upgrade to unstable" names
       // the release moved to
       "change", "changes", "changing", "upgrade", "upgrades", "upgrading", "downgrade", "downgrades", "downgrading",
-      "switch", "switches", "switching", "sets", "setting", "default", "defaults", "defaulting"};
+      "switch", "switches", "switching", "sets", "setting", "default", "defaults", "defaulting",
+      // the state something comes to: "never came to good", "comes to nothing"
+      "come", "comes", "came", "coming"};
   return word_set_matches(kWords, token, source);
 }
 
