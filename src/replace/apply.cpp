@@ -180,25 +180,36 @@ class Background {
   }
   Background(const Background&) = delete;
   Background& operator=(const Background&) = delete;
-  ~Background() { wait(); }
+  ~Background() {
+    try {
+      wait();
+    } catch (...) {
+      // Only a caller that waits hears of a failure.
+    }
+  }
 
+  // Rethrows what the work threw.
   void wait() {
     if (!state_) return;
-    state_->run();
-    state_->finished.wait();
-    state_.reset();
+    const auto state = std::move(state_);
+    state->run();
+    state->finished.get();
   }
 
  private:
   struct State {
-    std::function<void()> work;  // must not throw: it records its own failures
+    std::function<void()> work;
     std::atomic<bool> claimed{false};
     std::promise<void> done;
     std::shared_future<void> finished = done.get_future().share();
     void run() {
       if (claimed.exchange(true)) return;
-      work();
-      done.set_value();
+      try {
+        work();
+        done.set_value();
+      } catch (...) {
+        done.set_exception(std::current_exception());
+      }
     }
   };
   std::shared_ptr<State> state_;
