@@ -1,17 +1,39 @@
 #!/usr/bin/env node
-// Lists import loops between the folders of web/src and exits 1 when there is
-// one. A folder depends on another when one of its files imports (statically,
-// dynamically, for types only, or as a worker URL) a file of the other; a loop
-// is a set of folders that reach each other. Files import freely within their
-// own folder.
+// Checks the imports between the folders of web/src against the layers that
+// scripts/web-layers declares, lowest first, and exits 1 on a fault. A folder
+// depends on another when one of its files imports (statically, dynamically,
+// for types only, or as a worker URL) a file of the other. Three faults are
+// printed, each with the imports that make it:
 //
-//   node scripts/check-web-imports.mjs [root]     (root defaults to web/src)
+// - a folder that the layers file does not place in exactly one layer;
+// - an import of a layer listed after the importing one (lower imports higher);
+// - a loop: folders that reach each other (within a layer).
+//
+// Files import freely within their own folder.
+//
+//   node scripts/check-web-imports.mjs [root [layers]]
+//                          (defaults: web/src and scripts/web-layers)
 import { readdirSync, readFileSync, statSync, existsSync } from 'node:fs';
 import { dirname, join, relative, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(process.argv[2] ?? join(here, '..', 'web', 'src'));
+const layersFile = resolve(process.argv[3] ?? join(here, 'web-layers'));
+const layersName = process.argv[3] ?? 'scripts/web-layers';
+
+// [{name, folders}], lowest first.
+function readLayers(path) {
+  const layers = [];
+  for (const line of readFileSync(path, 'utf8').split('\n')) {
+    const text = line.replace(/#.*$/, '').trim();
+    if (text === '') continue;
+    const colon = text.indexOf(':');
+    if (colon < 0) throw new Error(`${path}: a layer line is "name: folders": ${text}`);
+    layers.push({ name: text.slice(0, colon).trim(), folders: text.slice(colon + 1).split(/\s+/).filter(Boolean) });
+  }
+  return layers;
+}
 
 function sourceFiles(dir) {
   const found = [];
@@ -58,7 +80,8 @@ function folderOf(file) {
 
 // folder -> folder -> ["file imports file", ...]
 const edges = new Map();
-for (const file of sourceFiles(root)) {
+const files = sourceFiles(root);
+for (const file of files) {
   const from = folderOf(file);
   for (const specifier of specifiers(readFileSync(file, 'utf8'))) {
     const target = resolveImport(file, specifier);
@@ -106,10 +129,30 @@ function visit(folder) {
 }
 for (const folder of folders) if (!index.has(folder)) visit(folder);
 
-if (loops.length === 0) {
-  console.log(`web/src: no import loops between ${folders.length} folders`);
-  process.exit(0);
+// Every folder that holds a source file, placed once; each import keeps the order.
+const layers = readLayers(layersFile);
+const layerOf = new Map();
+const faults = [];
+layers.forEach(({ name, folders: members }, number) => {
+  for (const folder of members) {
+    if (layerOf.has(folder)) faults.push(`${folder} is placed in two layers: ${layers[layerOf.get(folder)].name} and ${name}`);
+    else layerOf.set(folder, number);
+  }
+});
+for (const folder of [...new Set(files.map(folderOf))].sort()) {
+  if (!layerOf.has(folder)) faults.push(`no layer: ${folder} is not placed in ${layersName}`);
 }
+for (const [from, byTarget] of [...edges].sort()) {
+  for (const [to, imports] of [...byTarget].sort()) {
+    const low = layerOf.get(from);
+    const high = layerOf.get(to);
+    if (low === undefined || high === undefined || high <= low) continue;
+    faults.push(`lower imports higher: ${from} (${layers[low].name}) -> ${to} (${layers[high].name}):`);
+    for (const line of imports) faults.push(`  ${line}`);
+  }
+}
+for (const line of faults) console.log(line);
+
 for (const component of loops) {
   console.log(`import loop between ${component.join(', ')}:`);
   const members = new Set(component);
@@ -120,5 +163,7 @@ for (const component of loops) {
     }
   }
 }
-console.log(`${loops.length} import loop(s) between folders of web/src`);
-process.exit(1);
+if (loops.length > 0) console.log(`${loops.length} import loop(s) between folders of web/src`);
+if (faults.length > 0) console.log(`the imports of web/src break the order of ${layersName}`);
+if (loops.length > 0 || faults.length > 0) process.exit(1);
+console.log(`web/src: ${folders.length} folders keep the order of ${layers.length} layers, with no import loop`);
