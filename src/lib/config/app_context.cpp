@@ -87,11 +87,15 @@ AppContext generate_context(const AssetTable* assets) {
   if (const char* fail = std::getenv("MOSSQUILL_TEST_FAIL_CONTEXT"); fail && std::strcmp(fail, "1") == 0)
     throw std::runtime_error("a test asked the context builder to fail");
 #endif
-  const std::string_view text(reinterpret_cast<const char*>(mq_app_config_json),
-                              static_cast<std::size_t>(mq_app_config_json_size));
+  return context_from_config(std::string_view(reinterpret_cast<const char*>(mq_app_config_json),
+                                              static_cast<std::size_t>(mq_app_config_json_size)),
+                             assets);
+}
+
+AppContext context_from_config(std::string_view config_json, const AssetTable* assets) {
   AppContext ctx;
   try {
-    const auto doc = nlohmann::json::parse(text);
+    const auto doc = nlohmann::json::parse(config_json);
     ctx.product_name = doc.at("productName").get<std::string>();
     ctx.version = doc.at("version").get<std::string>();
     ctx.identifier = doc.at("identifier").get<std::string>();

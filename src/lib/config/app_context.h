@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -68,6 +69,10 @@ struct AppContext {
 
 // Fills every field from the built-in configuration. Throws on an internal failure.
 AppContext generate_context(const AssetTable* assets);
+
+// The same from a configuration text of config/app.json's form. Throws
+// std::runtime_error naming what does not parse.
+AppContext context_from_config(std::string_view config_json, const AssetTable* assets);
 
 // Runs `generate_context` on a named thread with an 8 MiB stack and joins it.
 // Gives the context, or the one-line sentence to print before exiting 101.
