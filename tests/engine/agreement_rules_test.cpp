@@ -268,6 +268,19 @@ TEST(AgreementRules, OneOfTheSingularNames) {
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
+// An adverb of place or time closing the phrase goes with the verb, so the
+// noun before it takes the plural.
+TEST(AgreementRules, OneOfTheSingularBeforePlaceOrTime) {
+  LintGroup group = group_of_rows(agreement_rules_rows());
+  const RuleCase cases[] = {
+      {"She is one of the student here.", {"student"}, {"students"}},
+      {"He was one of the boy home today.", {"boy"}, {"boys"}},
+      {"It is one of the students here.", {}, {}},
+      {"That was one of the best days abroad.", {}, {}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}
+
 TEST(AgreementRules, OneOfTheSingular) {
   LintGroup group = group_of_rows(agreement_rules_rows(), RuleInputs{verbs_and_nouns(), DialectFlags::AMERICAN});
   const RuleCase cases[] = {

@@ -288,7 +288,16 @@ bool plural_only(const DictWordMetadata* m) {
 
 std::optional<Lint> one_of_the_singular_body(const Match& m) {
   if (m.size() == 0 || !m.context) return std::nullopt;
-  const size_t last = m.size() - 1;
+  size_t last = m.size() - 1;
+  // "one of the student here", "one of the boy home today": an adverb of
+  // place or time closing the phrase goes with the verb; the noun before it
+  // is the head. Tokens up to index 5 are "one of the ".
+  static const WordSet kPlaceOrTime{"here",      "there",    "home",     "today",  "tonight",
+                                    "now",       "then",     "yesterday", "tomorrow", "abroad",
+                                    "downstairs", "upstairs", "outside",  "inside", "nearby"};
+  while (last >= 8 && word_set_matches(kPlaceOrTime, m[last], m.source) && m[last - 1].kind.is_whitespace() &&
+         m[last - 2].kind.is_word() && meta(m[last - 2]) && meta(m[last - 2])->noun)
+    last -= 2;
   const DictWordMetadata* head = meta(m[last]);
   if (!head || !head->noun || plural_only(head) || has_verb_form(*head, VerbFormFlags::PROGRESSIVE))
     return std::nullopt;
