@@ -206,6 +206,7 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"We saw the drake on the pond. Yes, my liege. The old drake slept.", {}, {}},
       {"A malevolent and dangerous little sprite; some nameless arctic god in the minotaur's lair.", {}, {}},
       {"I like the london office.", {"london"}, {"London"}},
+      {"Of the titans, he envied the titan queen.", {}, {}},
       {"Sir Francis Drake sailed, and the drake swam.", {"drake"}, {"Drake"}},
       // Everyday words beside an initialism of the same letters are words;
       // an initialism WordNet writes only in capitals stays one.

@@ -541,7 +541,8 @@ bool mixed_case(Chars word) {
 // liege", "a malevolent and dangerous little sprite", "the minotaur's
 // lair"), in a text that never capitalises it inside a sentence: the common
 // noun of the same letters. Right after the determiner and before another
-// noun ("the london office") it is still the name.
+// noun ("the london office") it is still the name, unless the text writes
+// its plural small too.
 bool common_noun_use(const Match& m, Chars canonical) {
   if (calendar_name(m.text(0))) return false;
   const auto tag_is = [](const Token& t, UPOS tag) {
@@ -570,9 +571,14 @@ bool common_noun_use(const Match& m, Chars canonical) {
     i -= 2;
   }
   if (!introduced) return false;
+  // "the titans ... the titan queen": a plural in small letters elsewhere
+  // in the text is the common noun's.
+  CharVec plural(word.begin(), word.end());
+  plural.push_back(U's');
+  const bool small_plural = whole_word_count(m.source, Chars(plural.data(), plural.size()), 1, false) > 0;
   const Tokens after = m.after();
-  if (!possessive && adjectives == 0 && after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word() &&
-      (tag_is(after[1], UPOS::NOUN) || tag_is(after[1], UPOS::PROPN)))
+  if (!possessive && !small_plural && adjectives == 0 && after.size() >= 2 && after[0].kind.is_whitespace() &&
+      after[1].kind.is_word() && (tag_is(after[1], UPOS::NOUN) || tag_is(after[1], UPOS::PROPN)))
     return false;
   const Chars name = possessive ? canonical.first(canonical.size() - 2) : canonical;
   return whole_word_count(m.source, name, 1, true) == 0;
