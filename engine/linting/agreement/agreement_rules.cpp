@@ -292,9 +292,9 @@ std::optional<Lint> one_of_the_singular_body(const Match& m) {
   // "one of the student here", "one of the boy home today": an adverb of
   // place or time closing the phrase goes with the verb; the noun before it
   // is the head. Tokens up to index 5 are "one of the ".
-  static const WordSet kPlaceOrTime{"here",      "there",    "home",     "today",  "tonight",
-                                    "now",       "then",     "yesterday", "tomorrow", "abroad",
-                                    "downstairs", "upstairs", "outside",  "inside", "nearby"};
+  static const WordSet kPlaceOrTime{"here",       "there",    "home",      "today",    "tonight",
+                                    "now",        "then",     "yesterday", "tomorrow", "abroad",
+                                    "downstairs", "upstairs", "outside",   "inside",   "nearby"};
   while (last >= 8 && word_set_matches(kPlaceOrTime, m[last], m.source) && m[last - 1].kind.is_whitespace() &&
          m[last - 2].kind.is_word() && meta(m[last - 2]) && meta(m[last - 2])->noun)
     last -= 2;
