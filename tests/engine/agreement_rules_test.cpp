@@ -263,6 +263,8 @@ TEST(AgreementRules, OneOfTheSingularNames) {
   LintGroup group = group_of_rows(agreement_rules_rows());
   const RuleCase cases[] = {
       {"It leads to one of the Snake Pit or the Spider Nest.", {}, {}},
+      // a possessive name determines the plural noun after it
+      {"It is one of the U.S.'s leading makers.", {}, {}},
       {"She is one of the best student in the class.", {"student"}, {"students"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });

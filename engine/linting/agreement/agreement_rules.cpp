@@ -318,6 +318,13 @@ std::optional<Lint> one_of_the_singular_body(const Match& m) {
     if (!next.empty() && is_uppercase(next[0]) && !m.text(last).empty() && is_uppercase(m.text(last)[0]))
       return std::nullopt;
   }
+  // "one of the U.S.'s leading makers": a possessive ending makes the word
+  // the determiner of the noun phrase that follows.
+  if (!after.empty() && after[0].kind.is_punctuation_kind(PunctuationKind::Apostrophe)) return std::nullopt;
+  if (!after.empty() && after[0].kind.is_word()) {
+    const Chars next = token_chars(after[0], m.source);
+    if (!next.empty() && (next[0] == U'\'' || next[0] == U'\u2019')) return std::nullopt;
+  }
   if (!after.empty() && (after[0].kind.is_punctuation_kind(PunctuationKind::Comma) ||
                          after[0].kind.is_punctuation_kind(PunctuationKind::Hyphen)))
     return std::nullopt;
