@@ -28,7 +28,7 @@ namespace {
 bool folded_from_equals(Chars word, size_t from, std::string_view pattern) {
   size_t i = 0, k = from;
   while (i < pattern.size()) {
-    if (k >= word.size() || ascii_lower(word[k]) != next_scalar(pattern, i)) return false;
+    if (k >= word.size() || fold_word_char(word[k]) != fold_apostrophe(next_scalar(pattern, i))) return false;
     ++k;
   }
   return true;
@@ -52,7 +52,7 @@ bool chars_eq_any_str(Chars word, std::span<const std::string_view> patterns) {
 bool chars_eq(Chars word, Chars pattern) {
   if (word.size() != pattern.size()) return false;
   for (size_t i = 0; i < word.size(); ++i)
-    if (ascii_lower(word[i]) != pattern[i]) return false;
+    if (fold_word_char(word[i]) != fold_apostrophe(pattern[i])) return false;
   return true;
 }
 

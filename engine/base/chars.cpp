@@ -47,21 +47,21 @@ std::string ascii_lower(std::string_view text) {
 bool chars_eq_ignore_ascii_case(Chars chars, std::string_view ascii) {
   if (chars.size() != ascii.size()) return false;
   for (size_t i = 0; i < chars.size(); ++i)
-    if (ascii_lower(chars[i]) != ascii_lower(char32_t{static_cast<unsigned char>(ascii[i])})) return false;
+    if (fold_word_char(chars[i]) != fold_word_char(char32_t{static_cast<unsigned char>(ascii[i])})) return false;
   return true;
 }
 
 bool chars_eq_ignore_ascii_case(Chars a, Chars b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    if (fold_word_char(a[i]) != fold_word_char(b[i])) return false;
   return true;
 }
 
 std::optional<Chars> strip_prefix_ignore_ascii_case(Chars chars, Chars prefix) {
   if (chars.size() < prefix.size()) return std::nullopt;
   for (size_t i = 0; i < prefix.size(); ++i)
-    if (ascii_lower(chars[i]) != ascii_lower(prefix[i])) return std::nullopt;
+    if (fold_word_char(chars[i]) != fold_word_char(prefix[i])) return std::nullopt;
   return chars.subspan(prefix.size());
 }
 

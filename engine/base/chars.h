@@ -60,6 +60,13 @@ constexpr bool is_typed_apostrophe(char32_t c) { return c == U'\'' || c == U'\u2
 
 // ASCII-only case helpers (the engine folds only A-Z unless stated).
 inline char32_t ascii_lower(char32_t c) { return (c >= U'A' && c <= U'Z') ? c + 32 : c; }
+// How every comparison of word text reads a character: A-Z folded, and the
+// typographic apostrophe (what smart punctuation types) and its look-alikes
+// read as ', so a rule written with "don't" knows "don’t" and "DON’T".
+inline char32_t fold_word_char(char32_t c) { return is_apostrophe_form(c) ? U'\'' : ascii_lower(c); }
+// The same for a side already given in lower case, whose capitals must stay
+// unequal to the text's: only the apostrophes are read alike.
+constexpr char32_t fold_apostrophe(char32_t c) { return is_apostrophe_form(c) ? U'\'' : c; }
 inline char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 std::string ascii_lower(std::string_view text);
 inline char32_t ascii_upper(char32_t c) { return (c >= U'a' && c <= U'z') ? c - 32 : c; }
@@ -85,7 +92,8 @@ inline int hex_digit_value(char32_t c) {
   return -1;
 }
 inline bool is_ascii_hex_digit(char32_t c) { return hex_digit_value(c) >= 0; }
-// True when the characters equal the ASCII text with A-Z folded on both sides.
+// True when the characters equal the ASCII text with A-Z folded on both sides
+// and apostrophes read alike (`fold_word_char`).
 bool chars_eq_ignore_ascii_case(Chars chars, std::string_view ascii);
 bool chars_eq_ignore_ascii_case(Chars a, Chars b);
 

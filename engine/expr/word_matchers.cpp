@@ -10,20 +10,20 @@ namespace parsel {
 bool chars_eq_folded(Chars a, Chars b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    if (fold_word_char(a[i]) != fold_word_char(b[i])) return false;
   return true;
 }
 
 bool folded_text_is(Chars text, Chars lower) {
   if (text.size() != lower.size()) return false;
   for (size_t i = 0; i < text.size(); ++i)
-    if (ascii_lower(text[i]) != lower[i]) return false;
+    if (fold_word_char(text[i]) != fold_apostrophe(lower[i])) return false;
   return true;
 }
 
 uint64_t folded_text_hash(Chars text) {
   uint64_t h = kFnv1aBasis;
-  for (char32_t c : text) h = fnv1a_mix(h, ascii_lower(c));
+  for (char32_t c : text) h = fnv1a_mix(h, fold_word_char(c));
   return h ^ text.size();
 }
 
@@ -43,7 +43,10 @@ bool has_consistent_case(Chars text) {
 bool WordExpr::matches(Chars text) const {
   if (text.size() != word_.size()) return false;
   switch (mode_) {
-    case WordCaseMode::ExactCase: return word_.equals(text);
+    case WordCaseMode::ExactCase:
+      return std::equal(text.begin(), text.end(), word_.begin(), [](char32_t a, char32_t b) {
+        return a == b || (is_apostrophe_form(a) && is_apostrophe_form(b));
+      });
     case WordCaseMode::ConsistentCase:
       if (!has_consistent_case(text)) return false;
       return chars_eq_folded(text, word_.view());

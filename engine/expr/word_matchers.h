@@ -15,14 +15,14 @@ namespace parsel {
 
 // How a word match compares letter case.
 enum class WordCaseMode : uint8_t {
-  IgnoreAsciiCase = 0,  // A-Z folded on both sides, nothing else
-  ExactCase = 1,
-  ConsistentCase = 2,  // all lower, capitalised or all capitals, then as IgnoreAsciiCase
+  IgnoreAsciiCase = 0,  // A-Z folded on both sides (`fold_word_char`)
+  ExactCase = 1,        // letters as written; apostrophes still read alike
+  ConsistentCase = 2,   // all lower, capitalised or all capitals, then as IgnoreAsciiCase
 };
 
 // True when `text` has one of the three consistent shapes.
 bool has_consistent_case(Chars text);
-// Equal length and equal characters with A-Z folded on both sides.
+// Equal length and equal characters with `fold_word_char` on both sides.
 bool chars_eq_folded(Chars a, Chars b);
 // The token's text folded (A-Z only) equals `lower`.
 bool folded_text_is(Chars text, Chars lower);

@@ -77,6 +77,16 @@ struct Lint {
   friend bool operator==(const Lint&, const Lint&) = default;
 };
 
+// Writes the suggestions' apostrophes the way the writer wrote the text the
+// lint covers: when that text holds typed apostrophes of one kind only (' or
+// the typographic ’), every typed apostrophe of a suggestion becomes that
+// kind, so "don’t" is corrected to "doesn’t" and "don't" to "doesn't",
+// whichever a rule wrote. Text with none follows the nearest apostrophe
+// inside a word around it ("dont" among "it’s"); text with both, or with none
+// near, leaves the suggestions as the rule wrote them.
+void suggestions_follow_apostrophes(Lint& lint, Chars source);
+void suggestions_follow_apostrophes(std::vector<Lint>& lints, Chars source);
+
 // The tokens of the same chunk or sentence before and after a match.
 struct LintContext {
   Tokens before;

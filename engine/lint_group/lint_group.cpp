@@ -436,7 +436,14 @@ PerRuleLints LintGroup::lint_by_rule(const Document& document) {
     std::vector<Lint> lints = rule->lint(document);
     slot.insert(slot.end(), std::make_move_iterator(lints.begin()), std::make_move_iterator(lints.end()));
   }
-  if (chunk_.empty() && sentence_.empty()) return result;
+  // Suggestions write apostrophes as the writer did, whatever a rule wrote.
+  const auto finish = [&] {
+    for (auto& entry : result) suggestions_follow_apostrophes(entry.second, document.chars());
+  };
+  if (chunk_.empty() && sentence_.empty()) {
+    finish();
+    return result;
+  }
   const ExprPassPlan plan = expr_pass_plan();
   std::vector<std::vector<Lint>> found;
   for (const RuleUnit unit : {RuleUnit::Chunk, RuleUnit::Sentence}) {
@@ -453,6 +460,7 @@ PerRuleLints LintGroup::lint_by_rule(const Document& document) {
       slot.insert(slot.end(), std::make_move_iterator(found[r].begin()), std::make_move_iterator(found[r].end()));
     }
   }
+  finish();
   return result;
 }
 

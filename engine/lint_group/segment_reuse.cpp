@@ -546,7 +546,9 @@ std::vector<Lint> lint_segments_reusing(LintGroup& group, LintGroupStats& stats,
       cache.entries_, cache.held_chars_, SegmentLintCache::kCharBudget, generation,
       [](const std::unique_ptr<SegmentFindings>& f) { return f->used; },
       [](const std::unique_ptr<SegmentFindings>& f) { return uint64_t(f->text.size()); });
-  return flatten(by_slot);
+  std::vector<Lint> out = flatten(by_slot);
+  suggestions_follow_apostrophes(out, source);
+  return out;
 }
 
 }  // namespace parsel

@@ -105,7 +105,9 @@ std::optional<Lint> WendleLinter::match_to_lint_with_context(Tokens matched, Cha
 }
 
 std::optional<Lint> WendleLinter::match_to_lint(Tokens matched, Chars source) const {
-  return replacement_lint(matched, source, becomes_, strategy_ == ReplacementStrategy::MatchCase, message_, kind_);
+  auto lint = replacement_lint(matched, source, becomes_, strategy_ == ReplacementStrategy::MatchCase, message_, kind_);
+  if (lint) suggestions_follow_apostrophes(*lint, source);
+  return lint;
 }
 
 WendleResult<std::shared_ptr<const WendleLinter>> wendle_compile_rule(std::string_view source) {

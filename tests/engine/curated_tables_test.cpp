@@ -54,7 +54,7 @@ TEST(PhraseCorrections, MatchesAndSuggestions) {
       {"further  adieu", {}, {}},
       {"further\nadieu", {}, {}},
       {"the client's side", {"client's side"}, {"client-side"}},
-      {"the client\u2019s side", {}, {}},
+      {"the client\u2019s side", {"client\u2019s side"}, {"client-side"}},
       {"Further adieu", {"Further adieu"}, {"Further ado"}},
       {"FURTHER ADIEU", {"FURTHER ADIEU"}, {"FURTHER ADO"}},
       {"I seam tired.", {"I seam"}, {"I seem"}},

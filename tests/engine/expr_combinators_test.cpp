@@ -135,12 +135,15 @@ TEST(WordMatchers, CaseModes) {
   EXPECT_TRUE(has_consistent_case(utf8_to_chars("A1")));
 }
 
+// As a pattern a set reads the typographic apostrophe as ' (DON\u2019T is don't).
 TEST(WordMatchers, WordSetsCompareExactlyButMatchFolded) {
   WordSet set{"can't", "the", "the", "A", "a"};
   EXPECT_EQ(set.size(), 4u);
   EXPECT_FALSE(set.contains("The"));
   EXPECT_TRUE(run_at(set, document_from_plain_text("CAN'T"), 0));
-  EXPECT_FALSE(run_at(set, document_from_plain_text("can\u2019t"), 0));
+  EXPECT_TRUE(run_at(set, document_from_plain_text("can\u2019t"), 0));
+  EXPECT_TRUE(run_at(set, document_from_plain_text("CAN\u2019T"), 0));
+  EXPECT_FALSE(set.contains("can\u2019t"));
   EXPECT_TRUE(run_at(set, document_from_plain_text("The"), 0));
   WordSet big{"one", "two", "three", "four", "five", "six"};
   EXPECT_TRUE(run_at(big, document_from_plain_text("SIX"), 0));

@@ -13,6 +13,7 @@
 #include <memory>
 #include <ostream>
 
+#include "engine/lexing/char_class.h"
 #include "engine/linting/kit/rule_pieces.h"
 #include "engine/linting/rule_families.h"
 #include "engine/spell/dictionary.h"
@@ -186,6 +187,66 @@ TEST_P(RuleExamplesTest, Hold) {
     }
     EXPECT_TRUE(ok) << r.name << ": test \"" << example.input << "\" gave \"" << got << "\", expected \""
                     << example.expected << "\"";
+  }
+}
+
+// The text with its apostrophes typed as \u2019, as the editor's smart
+// punctuation types them: every ' between two letters, and (`plurals`) every
+// ' after an s that ends a word ("wives' tales"); none when nothing changes.
+std::optional<std::string> typographic(const std::string& text, bool plurals) {
+  std::vector<char32_t> chars = utf8_to_chars(text);
+  bool changed = false;
+  for (size_t i = 1; i < chars.size(); ++i) {
+    if (chars[i] != U'\'' || !is_alphabetic(chars[i - 1])) continue;
+    const bool inside = i + 1 < chars.size() && is_alphabetic(chars[i + 1]);
+    if (inside || (plurals && chars[i - 1] == U's' && i + 1 < chars.size() && !is_alphabetic(chars[i + 1]))) {
+      chars[i] = U'\u2019';
+      changed = true;
+    }
+  }
+  if (!changed) return std::nullopt;
+  return chars_to_utf8(Chars(chars.data(), chars.size()));
+}
+
+// The same examples typed with ’ in the words hold too: a finding
+// drawn with ' is drawn with ’, and a suggestion writes the
+// apostrophe the writer typed.
+TEST_P(RuleExamplesTest, HoldWithTypographicApostrophes) {
+  const RuleExamples& r = GetParam();
+  ASSERT_TRUE(r.lint) << r.name << ": " << r.fault;
+  for (const Example& example : r.examples) {
+    const auto input = typographic(example.input, true);
+    if (!input) continue;
+    if (example.kind == RuleExample::Allows) {
+      EXPECT_TRUE(r.lint(engine_document(*input)).empty()) << r.name << ": allows \"" << *input << "\" gets a finding";
+      continue;
+    }
+    const std::string expected = typographic(example.expected, true).value_or(example.expected);
+    if (example.kind == RuleExample::Flags) {
+      const Document doc = engine_document(*input);
+      bool found = false;
+      for (const Lint& l : r.lint(doc))
+        found = found || chars_to_utf8(doc.chars().subspan(l.span.start, l.span.end - l.span.start)) == expected;
+      EXPECT_TRUE(found) << r.name << ": flags \"" << *input << "\" did not flag \"" << expected << "\"";
+      continue;
+    }
+    bool ok = false;
+    std::string got = "no finding";
+    for (size_t choice = 0; choice < 10 && !ok; ++choice) {
+      std::string text = *input;
+      bool changed = false;
+      for (int round = 0; round < 8; ++round) {
+        const Document doc = engine_document(text);
+        auto result = apply(doc, r.lint(doc), choice);
+        if (!result) break;
+        text = *result;
+        changed = true;
+      }
+      if (!changed) break;
+      if (choice == 0) got = text;
+      ok = text == expected;
+    }
+    EXPECT_TRUE(ok) << r.name << ": test \"" << *input << "\" gave \"" << got << "\", expected \"" << expected << "\"";
   }
 }
 

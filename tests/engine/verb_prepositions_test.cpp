@@ -111,7 +111,7 @@ TEST(VerbPrepositions, Cases) {
       {"I'm craving for chocolate", {" for"}, {""}},
       {"being craving for", {}, {}},
       {"a craving for sweets", {}, {}},
-      {"I\u2019m craving for", {}, {}},
+      {"I\u2019m craving for", {" for"}, {""}},
       {"They thrive off of praise", {"off of"}, {"on"}},
       {"Thrive OFF", {"OFF"}, {"ON"}},
       {"interested on", {"on"}, {"in"}},

@@ -20,7 +20,7 @@ bool phrase_equals(std::string_view phrase, Chars text) {
   const std::vector<char32_t> chars = utf8_to_chars(phrase);
   if (chars.size() != text.size()) return false;
   for (size_t i = 0; i < chars.size(); ++i)
-    if (chars[i] != ascii_lower(text[i])) return false;
+    if (fold_apostrophe(chars[i]) != fold_word_char(text[i])) return false;
   return true;
 }
 

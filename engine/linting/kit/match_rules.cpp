@@ -67,7 +67,7 @@ Lint lint_of(Span span, LintKind kind, uint8_t priority, std::string message, st
 namespace {
 bool folded_equal(Chars text, size_t at, std::string_view lower) {
   for (size_t i = 0; i < lower.size(); ++i)
-    if (ascii_lower(text[at + i]) != char32_t(static_cast<unsigned char>(lower[i]))) return false;
+    if (fold_word_char(text[at + i]) != char32_t(static_cast<unsigned char>(lower[i]))) return false;
   return true;
 }
 }  // namespace

@@ -264,7 +264,7 @@ bool is_naming_participle(const Token& token, Chars source) {
     const std::u32string_view word(w);
     if (word.size() != text.size()) continue;
     bool equal = true;
-    for (size_t i = 0; i < word.size() && equal; ++i) equal = ascii_lower(text[i]) == word[i];
+    for (size_t i = 0; i < word.size() && equal; ++i) equal = fold_word_char(text[i]) == fold_apostrophe(word[i]);
     if (equal) return true;
   }
   return false;

@@ -18,7 +18,7 @@ bool identifier_char(char32_t c) { return c == U'_' || is_alphanumeric(c); }
 bool text_equals_word(Chars text, std::string_view lower_word) {
   if (text.size() != lower_word.size()) return false;
   for (size_t i = 0; i < text.size(); ++i)
-    if (ascii_lower(text[i]) != static_cast<unsigned char>(lower_word[i])) return false;
+    if (fold_word_char(text[i]) != static_cast<unsigned char>(lower_word[i])) return false;
   return true;
 }
 
