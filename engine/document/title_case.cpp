@@ -99,7 +99,10 @@ std::optional<std::vector<char32_t>> make_title_case(Tokens tokens, Chars source
     }
     bool keep_form = false;
     const DictWordMetadata* m = t.kind.word_metadata();
-    if (m && m->noun && m->noun->is_proper == true) {
+    // A word stored in lower camel case ("iPhone", "eBay", "pH") is a name
+    // whether or not it is marked as one: its letters' case is its spelling.
+    const bool lower_camel = m && has_flags(m->orth_info, OrthographyFlags::LOWER_CAMEL);
+    if (m && ((m->noun && m->noun->is_proper == true) || lower_camel)) {
       if (auto stored = lookup_correct_capitalization(dictionary, w)) {
         size_t n = std::min(stored->size(), w.size());
         for (size_t k = 0; k < n; ++k) {

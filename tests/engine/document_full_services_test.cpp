@@ -52,6 +52,13 @@ TEST_F(FullServices, TitleCaseWithTheCuratedDictionary) {
   EXPECT_EQ(title("the king of the hills"), "The King of the Hills");
   EXPECT_EQ(title("war: an overview"), "War: An Overview");
   EXPECT_EQ(title("The King of the Hills"), "<none>");
+  // A name the word list stores in lower camel case keeps its spelling,
+  // marked as a proper noun or not, first word included.
+  EXPECT_EQ(title("the iPhone story"), "The iPhone Story");
+  EXPECT_EQ(title("iphone sales"), "iPhone Sales");
+  EXPECT_EQ(title("ebay and the ipad"), "eBay and the iPad");
+  EXPECT_EQ(title("the pH scale"), "The pH Scale");
+  EXPECT_EQ(title("The iPhone Story"), "<none>");
 }
 
 }  // namespace
