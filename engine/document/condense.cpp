@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "engine/document/annotators.h"
 #include "engine/document/document.h"
 #include "engine/lexing/char_class.h"
 
@@ -145,9 +146,24 @@ bool word_is(const Token& t, Chars source, std::string_view ascii_lower) {
   return t.kind.is_word() && chars_eq_ignore_ascii_case(token_chars(t, source), ascii_lower);
 }
 
+// A word that opens sentences and is nobody's name, as its dictionary record
+// tells: no proper noun, and a function word (pronoun, determiner,
+// conjunction, preposition, auxiliary) or an adverb that is no verb ("Then",
+// "Now", "Afterwards"). Surnames made of words are nouns, adjectives and
+// verbs ("Smith", "Brown", "Long"); a word the dictionary does not know is
+// taken for a name.
+bool opens_sentence(const DictWordMetadata& m) {
+  if (m.noun && m.noun->is_proper == true) return false;
+  if (m.pronoun || m.determiner || m.conjunction || m.preposition) return true;
+  if (m.verb && m.verb->is_auxiliary == true) return true;
+  return m.adverb && !m.verb;
+}
+
 // "Mr. Darcy", "Dr. Lee": a capitalised title, its period, white space and a
-// word. The period belongs to the title, so it ends no sentence.
-bool is_title_before_name(const std::vector<Token>& tokens, size_t i, Chars source) {
+// word. The period belongs to the title, so it ends no sentence, unless the
+// word is capitalised and opens sentences ("to the Dr. Then home"); without
+// a dictionary every title joins.
+bool is_title_before_name(const std::vector<Token>& tokens, size_t i, Chars source, const WordLookup* words) {
   static constexpr std::string_view kTitles[] = {"mr", "mrs", "ms", "dr", "prof"};
   const Token& t = tokens[i];
   if (!t.kind.is_word() || i + 3 >= tokens.size() || !is_period(tokens[i + 1]) || !tokens[i + 2].kind.is_whitespace() ||
@@ -155,20 +171,25 @@ bool is_title_before_name(const std::vector<Token>& tokens, size_t i, Chars sour
     return false;
   const Chars w = token_chars(t, source);
   if (w.empty() || w[0] < U'A' || w[0] > U'Z') return false;
-  return std::any_of(std::begin(kTitles), std::end(kTitles),
-                     [&](std::string_view title) { return chars_eq_ignore_ascii_case(w, title); });
+  if (!std::any_of(std::begin(kTitles), std::end(kTitles),
+                   [&](std::string_view title) { return chars_eq_ignore_ascii_case(w, title); }))
+    return false;
+  const Chars next = token_chars(tokens[i + 3], source);
+  if (!words || next.empty() || !is_uppercase(next[0])) return true;
+  const DictWordMetadata* m = lookup_word_metadata(*words, next);
+  return !(m && opens_sentence(*m));
 }
 
 // The match length of the abbreviation pattern at i: "esp"/"etc"/"vs" then a
 // period, or "et", white space, "al", a period. 0 when it does not match.
-size_t abbreviation_at(const std::vector<Token>& tokens, size_t i, Chars source) {
+size_t abbreviation_at(const std::vector<Token>& tokens, size_t i, Chars source, const WordLookup* words) {
   const size_t n = tokens.size();
   const Token& t = tokens[i];
   if (!t.kind.is_word()) return 0;
   if ((word_is(t, source, "esp") || word_is(t, source, "etc") || word_is(t, source, "vs")) && i + 1 < n &&
       is_period(tokens[i + 1]))
     return 2;
-  if (is_title_before_name(tokens, i, source)) return 2;
+  if (is_title_before_name(tokens, i, source, words)) return 2;
   if (word_is(t, source, "et")) {
     size_t j = i + 1;
     while (j < n && tokens[j].kind.is_whitespace()) ++j;
@@ -177,11 +198,11 @@ size_t abbreviation_at(const std::vector<Token>& tokens, size_t i, Chars source)
   return 0;
 }
 
-void abbreviations(std::vector<Token>& tokens, Chars source) {
+void abbreviations(std::vector<Token>& tokens, Chars source, const WordLookup* words) {
   std::vector<size_t> marked;
   size_t i = 0;
   while (i < tokens.size()) {
-    size_t len = abbreviation_at(tokens, i, source);
+    size_t len = abbreviation_at(tokens, i, source, words);
     if (len == 0) {
       ++i;
       continue;
@@ -534,14 +555,14 @@ void quote_twins(std::vector<Token>& tokens, Chars source) {
 
 }  // namespace
 
-void condense_tokens(std::vector<Token>& tokens, Chars source) {
+void condense_tokens(std::vector<Token>& tokens, Chars source, const WordLookup* words) {
   merge_runs(tokens, false);
   merge_runs(tokens, true);
   paragraph_breaks(tokens);
   dotted_initialisms(tokens);
   ordinals(tokens, source);
   ellipses(tokens);
-  abbreviations(tokens, source);
+  abbreviations(tokens, source, words);
   lone_dotted_words(tokens, source, is_top_level_domain, false);
   lone_dotted_words(tokens, source, is_file_extension, true);
   file_paths(tokens);
@@ -568,6 +589,6 @@ void condense_tokens(std::vector<Token>& tokens, Chars source) {
   quote_twins(tokens, source);
 }
 
-void document_condense(Document& doc) { condense_tokens(doc.tokens, doc.chars()); }
+void document_condense(Document& doc, const WordLookup* words) { condense_tokens(doc.tokens, doc.chars(), words); }
 
 }  // namespace parsel

@@ -7,7 +7,9 @@
 // 10 "tl;dr" -> one Word            11 letter pairs with & (R&D)
 // 12 letter pairs with / (n/a)      13 quote twins within paragraphs
 // Tokens are removed only through `remove_marked_tokens`; the source is
-// untouched.
+// untouched. With a dictionary, a title's period ("Dr.") ends the sentence
+// before a capitalised word that opens sentences ("Then"); without one every
+// title joins the word after it.
 #pragma once
 
 #include <vector>
@@ -18,8 +20,9 @@
 namespace parsel {
 
 struct Document;
+struct WordLookup;
 
-void document_condense(Document& doc);
-void condense_tokens(std::vector<Token>& tokens, Chars source);
+void document_condense(Document& doc, const WordLookup* words = nullptr);
+void condense_tokens(std::vector<Token>& tokens, Chars source, const WordLookup* words = nullptr);
 
 }  // namespace parsel

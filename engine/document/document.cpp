@@ -53,7 +53,7 @@ Document document_new(std::string_view text, const MarkdownOptions& options, con
   Document doc;
   doc.source = std::make_shared<const std::vector<char32_t>>(utf8_to_chars(text));
   doc.tokens = markdown_parse(options, doc.chars());
-  document_condense(doc);
+  document_condense(doc, services.dictionary.ops ? &services.dictionary : nullptr);
   annotate_sentences(doc.tokens.data(), doc.tokens.size(), doc.chars(), services);
   return doc;
 }

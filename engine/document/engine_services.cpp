@@ -168,7 +168,8 @@ Document engine_document_memoised(std::string_view text, const DictionaryHandle&
   Document doc;
   doc.source = std::make_shared<const std::vector<char32_t>>(utf8_to_chars(text));
   doc.tokens = markdown_parse(grammar_markdown_options(), doc.chars());
-  document_condense(doc);
+  const WordLookup words = word_lookup_of(*dictionary);
+  document_condense(doc, &words);
   const Chars source = doc.chars();
 
   std::vector<Segment> segments;

@@ -1,8 +1,11 @@
 // The document build with the real dictionary, tagger and chunker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/document/dictionary_lookup.h"
 #include "engine/document/document.h"
+#include "engine/document/engine_services.h"
 #include "engine/document/title_case.h"
 
 using namespace parsel;
@@ -59,6 +62,38 @@ TEST_F(FullServices, TitleCaseWithTheCuratedDictionary) {
   EXPECT_EQ(title("ebay and the ipad"), "eBay and the iPad");
   EXPECT_EQ(title("the pH scale"), "The pH Scale");
   EXPECT_EQ(title("The iPhone Story"), "<none>");
+}
+
+// A title's period joins the name after it, and ends the sentence before a
+// capitalised word that opens sentences, in both builds of a document.
+TEST_F(FullServices, TitlesJoinNamesAndEndSentencesBeforeSentenceOpeners) {
+  const FullDocumentServices services = full_document_services(*dictionary);
+  struct Row {
+    const char* text;
+    size_t sentences;
+  };
+  const Row rows[] = {
+      {"Mr. Darcy smiled.", 1},         // a name the word list marks
+      {"Mrs. Bennet smiled.", 1},       // one it knows only as a noun
+      {"Mrs. Long came in.", 1},        // a name that is also an adverb, and a verb
+      {"Mr. Brown met Dr. Grant.", 1},  // names that are common words
+      {"Dr. Zqxjv spoke.", 1},          // a name it does not know
+      {"I went to the Dr. Then home.", 2},
+      {"Ask the Dr. The nurse knows.", 2},
+      {"We saw Mr. He left.", 2},
+      {"Call the Dr. Afterwards rest.", 2},
+      {"the Dr. then left.", 1},  // lower case goes on with the sentence
+  };
+  const auto count = [](const Document& doc) {
+    size_t n = 0;
+    for (Tokens sentence : doc.sentences())
+      n += std::any_of(sentence.begin(), sentence.end(), [](const Token& t) { return t.kind.is_word(); });
+    return n;
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(count(document_new(row.text, MarkdownOptions{}, services)), row.sentences) << row.text;
+    EXPECT_EQ(count(engine_document_memoised(row.text, *dictionary)), row.sentences) << row.text;
+  }
 }
 
 }  // namespace
