@@ -114,10 +114,12 @@ bool some_one_apart(const LintContext& around, Chars source) {
 }
 
 // "for every one dollar": "one" before a noun is a
-// number counting it, not the pronoun "everyone".
-bool every_one_apart(const LintContext& around, Chars) {
+// number counting it, not the pronoun "everyone"; "every one of them" is
+// each of a group, as with "some one of".
+bool every_one_apart(const LintContext& around, Chars source) {
   const Token* next = next_word(around);
   if (!next) return false;
+  if (word_reads(*next, source, "of")) return true;
   const DictWordMetadata* m = next->kind.word_metadata();
   return m && m->pos_tag && (*m->pos_tag == UPOS::NOUN || *m->pos_tag == UPOS::PROPN);
 }
