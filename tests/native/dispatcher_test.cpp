@@ -45,6 +45,14 @@ const std::set<std::string> kNativeOnly = {
     "compile_workspace",  // the manifest's manuscript compiled and saved in one call
 };
 
+// Shell plug-in commands outside the page's typed list: the event transport
+// calls listen and unlisten itself; the others are kept parts of the shell's
+// contract that the page does not use.
+const std::set<std::string> kOutsidePageList = {
+    "plugin:event|listen",   "plugin:event|unlisten",    "plugin:app|name",
+    "plugin:app|identifier", "plugin:app|shell_version", "plugin:updater|download_and_install",
+};
+
 // The page, the command table and the permissions agree: whatever the page
 // can send is handled and permitted for the main window, every table command
 // is permitted and reachable from the page (or named above as native-only),
@@ -63,17 +71,18 @@ TEST(CommandTable, PageTableAndPermissionsAgree) {
 
   for (const std::string& name : page) {
     EXPECT_TRUE(main.count(name)) << name << ": the page sends it, the main window may not";
-    if (!name.starts_with("plugin:"))
-      EXPECT_TRUE(table.count(name)) << name << ": the page sends it, no command has it";
+    EXPECT_TRUE(table.count(name)) << name << ": the page sends it, no command has it";
   }
   for (const std::string& name : table) {
     EXPECT_TRUE(main.count(name)) << name << ": in the table, the main window may not call it";
-    EXPECT_NE(page.count(name), kNativeOnly.count(name))
+    EXPECT_NE(page.count(name), kNativeOnly.count(name) + kOutsidePageList.count(name))
         << name << ": in the table and "
         << (page.count(name) ? "native-only, yet the page sends it" : "not in the page's list");
   }
   for (const std::string& name : kNativeOnly)
     EXPECT_TRUE(table.count(name)) << name << ": native-only, not in the table";
+  for (const std::string& name : kOutsidePageList)
+    EXPECT_TRUE(table.count(name)) << name << ": outside the page's list, not in the table";
   for (const auto& [window, allowed] : permissions.allowed)
     for (const std::string& name : allowed)
       if (!name.starts_with("plugin:"))
@@ -120,7 +129,7 @@ TEST(Dispatcher, BridgeRefusesUnpermittedAndUnknownNames) {
   EXPECT_EQ(h.outcome("save_file", "{}", "sounding-board"), "ERR \"Command save_file not allowed by ACL\"");
   EXPECT_EQ(h.outcome("diagnostics_info", "{}", "other"), "ERR \"Command diagnostics_info not allowed by ACL\"");
   // A permitted plug-in key that no command handles reaches "not found".
-  EXPECT_EQ(h.outcome("plugin:event|listen"), "ERR \"Command plugin:event|listen not found\"");
+  EXPECT_EQ(h.outcome("plugin:menu|new"), "ERR \"Command plugin:menu|new not found\"");
 }
 
 // Whatever a command throws becomes a rejection carrying its own text;

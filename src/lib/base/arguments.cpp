@@ -229,6 +229,30 @@ std::vector<std::string> read_string_list(const Arguments& args, std::string_vie
   return read_required(args, key, as_string_list);
 }
 
+std::optional<bool> read_optional_bool(const Arguments& args, std::string_view key) {
+  const json* v = lookup(args, key);
+  if (!v || v->is_null()) return std::nullopt;
+  std::string reason;
+  auto b = as_bool(*v, reason);
+  if (!b) fail(args, key, reason);
+  return b;
+}
+
+std::optional<std::vector<std::string>> read_optional_string_list(const Arguments& args, std::string_view key) {
+  const json* v = lookup(args, key);
+  if (!v || v->is_null()) return std::nullopt;
+  std::string reason;
+  auto list = as_string_list(*v, reason);
+  if (!list) fail(args, key, reason);
+  return list;
+}
+
+std::string read_any_json(const Arguments& args, std::string_view key) {
+  const json* v = lookup(args, key);
+  if (!v) return "null";
+  return v->dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 RecordReader::RecordReader(const Arguments& args, std::string_view key, std::string_view record_name,
                            const json& object)
     : args_(args), key_(key), record_name_(record_name), object_(object) {}
@@ -337,6 +361,13 @@ std::vector<RecordReader> read_record_list(const Arguments& args, std::string_vi
     out.emplace_back(args, key, record_name, item);
   }
   return out;
+}
+
+std::optional<std::vector<RecordReader>> read_optional_record_list(const Arguments& args, std::string_view key,
+                                                                   std::string_view record_name) {
+  const json* v = lookup(args, key);
+  if (!v || v->is_null()) return std::nullopt;
+  return read_record_list(args, key, record_name);
 }
 
 namespace {

@@ -47,6 +47,12 @@ std::optional<std::string> read_optional_string(const Arguments& args, std::stri
 bool read_bool(const Arguments& args, std::string_view key);
 std::uint64_t read_u64(const Arguments& args, std::string_view key);
 std::vector<std::string> read_string_list(const Arguments& args, std::string_view key);
+// Optional forms: a missing key and null both give nothing.
+std::optional<bool> read_optional_bool(const Arguments& args, std::string_view key);
+std::optional<std::vector<std::string>> read_optional_string_list(const Arguments& args, std::string_view key);
+// Any JSON value, as compact JSON text ("null" for a missing key), for a
+// payload that is passed on unread.
+std::string read_any_json(const Arguments& args, std::string_view key);
 
 // Reading a record argument. `record_name` is the struct's name in messages.
 class RecordReader {
@@ -87,6 +93,8 @@ std::optional<RecordReader> read_optional_record(const Arguments& args, std::str
                                                  std::string_view record_name);
 // A list of records: one reader per element (each element must be an object).
 std::vector<RecordReader> read_record_list(const Arguments& args, std::string_view key, std::string_view record_name);
+std::optional<std::vector<RecordReader>> read_optional_record_list(const Arguments& args, std::string_view key,
+                                                                   std::string_view record_name);
 
 // The reason text for a value of the wrong type ("invalid type: integer `5`, expected a string").
 std::string invalid_type_reason(const nlohmann::json& found, std::string_view expected);

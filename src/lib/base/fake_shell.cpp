@@ -12,6 +12,7 @@ struct FakeShell::State {
   std::deque<std::optional<std::string>> save_answers, folder_answers;
   std::deque<std::optional<std::size_t>> message_answers;
   std::set<std::string, std::less<>> windows;
+  std::set<std::string, std::less<>> above;  // windows kept above the others
   std::map<std::string, std::function<void()>, std::less<>> on_destroyed;
   std::map<std::string, std::string, std::less<>> failures;
   QuickCaptureStatus quick_capture{true, "Ctrl+Alt+Space", std::nullopt};
@@ -27,8 +28,13 @@ struct FakeShell::State {
   }
 
   ShellError window_step(std::string_view op, std::string_view label) {
+    return step(std::string(op) + "_window " + std::string(label), op, label);
+  }
+
+  // Records `line`; fails as scripted for `op`, or when the window is not open.
+  ShellError step(std::string line, std::string_view op, std::string_view label) {
     std::lock_guard lock(mutex);
-    record(std::string(op) + "_window " + std::string(label));
+    record(std::move(line));
     if (auto failure = take_failure(op)) return failure;
     if (!windows.count(label)) return "The window " + std::string(label) + " does not exist";
     return std::nullopt;
@@ -78,6 +84,35 @@ FakeShell::FakeShell() : state_(std::make_shared<State>()) {
     if (auto failure = s->take_failure("emit")) return failure;
     return std::nullopt;
   };
+  ops_.window_labels = [s] {
+    std::lock_guard lock(s->mutex);
+    return std::vector<std::string>(s->windows.begin(), s->windows.end());
+  };
+  ops_.listen_event = [s](std::string_view label, std::string_view name, bool listen) {
+    const std::string op = listen ? "listen" : "unlisten";
+    return s->step(op + "_event " + std::string(label) + " " + std::string(name), op, label);
+  };
+  ops_.keeps_above = [s](std::string_view label) {
+    std::lock_guard lock(s->mutex);
+    return s->above.count(label) > 0;
+  };
+  ops_.set_keep_above = [s](std::string_view label, bool above) -> ShellError {
+    if (ShellError error =
+            s->step("set_keep_above " + std::string(label) + (above ? " true" : " false"), "keep_above", label))
+      return error;
+    std::lock_guard lock(s->mutex);
+    if (above)
+      s->above.insert(std::string(label));
+    else
+      s->above.erase(std::string(label));
+    return std::nullopt;
+  };
+  ops_.start_dragging = [s](std::string_view label) {
+    return s->step("start_dragging " + std::string(label), "drag", label);
+  };
+  ops_.destroy_window = [s](std::string_view label) { return s->window_step("destroy", label); };
+  ops_.print_window = [s](std::string_view label) { return s->window_step("print", label); };
+  ops_.shell_version = [] { return std::string("2.0.0"); };
   ops_.save_dialog = [s](const SaveDialogOptions& o) -> std::optional<std::string> {
     std::lock_guard lock(s->mutex);
     s->record("save_dialog " + o.title + "|" + o.default_name + "|" + describe_filters(o.filters));

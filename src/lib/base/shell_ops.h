@@ -81,6 +81,21 @@ struct ShellOps {
 
   // Sends event `name` with a JSON payload (text) to the window `label`.
   std::function<ShellError(std::string_view label, std::string_view name, std::string_view payload_json)> emit_event;
+  // The labels of the open windows, for an event sent to all of them.
+  std::function<std::vector<std::string>()> window_labels;
+  // Whether the window's page receives event `name` (listen) or no longer does.
+  std::function<ShellError(std::string_view label, std::string_view name, bool listen)> listen_event;
+
+  // The calling window's own steps (the shell's plug-in commands).
+  std::function<bool(std::string_view label)> keeps_above;
+  std::function<ShellError(std::string_view label, bool above)> set_keep_above;
+  std::function<ShellError(std::string_view label)> start_dragging;
+  // Both run only after the current call has answered: the page goes with its
+  // window, and the print dialog holds the main loop until it closes.
+  std::function<ShellError(std::string_view label)> destroy_window;
+  std::function<ShellError(std::string_view label)> print_window;
+  // The web engine's version, "major.minor.micro".
+  std::function<std::string()> shell_version;
 
   // Blocking dialogs: the chosen path, or nothing when dismissed. The save
   // dialog itself asks before replacing an existing file of the chosen name.

@@ -7,6 +7,7 @@
 #include "grammar/grammar_commands.h"
 #include "lib/base/command_table.h"
 #include "lib/commands/core_commands.h"
+#include "lib/commands/plugin_commands.h"
 #include "local_ai/local_ai_commands.h"
 #include "replace/commands.h"
 #include "lib/settings_export/settings_export.h"
@@ -28,6 +29,7 @@ std::span<const std::span<const CommandEntry>> command_tables() {
       local_ai::local_ai_commands(),
       intelligence::intelligence_commands(),
       replace::replace_commands(),
+      plugin_commands(),
   };
   return tables;
 }

@@ -126,19 +126,7 @@ std::string reply_envelope(const Reply& reply) {
   return parsel::utf8_replace_invalid(envelope);
 }
 
-void route_page_call(ShellWindow& window, Call call) {
-  if (!call.command.starts_with("plugin:")) {
-    handle_page_call(std::move(call));
-    return;
-  }
-  const AppContext* context = shell_state().context;
-  const Permissions none;
-  if (auto refusal = check_permission(context ? context->permissions : none, call.window, call.command)) {
-    call.resolver(Reply::reject(*refusal));
-    return;
-  }
-  handle_plugin_command(window, std::move(call));
-}
+void route_page_call(ShellWindow&, Call call) { handle_page_call(std::move(call)); }
 
 void attach_bridge(ShellWindow& window) {
   webkit_user_content_manager_register_script_message_handler_with_reply(window.content_manager, kHandlerName, nullptr);

@@ -15,12 +15,9 @@ void attach_bridge(ShellWindow& window);
 // {"ok":true,"value":V} or {"ok":false,"error":E}.
 std::string reply_envelope(const Reply& reply);
 
-// Main thread: the permission check and then the shell's plug-in commands
-// or the dispatcher. Replies exactly once through `call.resolver`.
+// Main thread: the permission check and then the dispatcher (the shell's
+// plug-in commands are rows of the command table too). Replies exactly once
+// through `call.resolver`.
 void route_page_call(ShellWindow& window, Call call);
-
-// The commands of the shell's own plug-ins ("plugin:event|emit_to", …),
-// permission already checked. Main thread.
-void handle_plugin_command(ShellWindow& window, Call call);
 
 }  // namespace mq::shell

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "lib/shell/main_thread.h"
 #include "lib/shell/opener.h"
 #include "lib/shell/quick_capture.h"
+#include "lib/shell/web_view.h"
 #include "lib/shell/shell_state.h"
 #include "engine/base/utf8.h"
 
@@ -28,12 +30,39 @@ std::string unavailable(std::string_view label) {
 
 // A window step: done at once on the main thread, queued from elsewhere
 // (queued steps keep their order; nobody waits for them).
-ShellError window_step(std::string_view label, void (*step)(ShellWindow&)) {
+ShellError window_step(std::string_view label, std::function<void(ShellWindow&)> step) {
   if (!window_label_taken(label)) return unavailable(label);
-  run_on_main([label = std::string(label), step] {
+  run_on_main([label = std::string(label), step = std::move(step)] {
     if (ShellWindow* w = find_window(label)) step(*w);
   });
   return std::nullopt;
+}
+
+// A window step for a later turn of the main loop, so that the reply of the
+// call that asked for it reaches its page first.
+ShellError window_step_after_reply(std::string_view label, void (*step)(ShellWindow&)) {
+  if (!window_label_taken(label)) return unavailable(label);
+  struct Later {
+    std::string label;
+    void (*step)(ShellWindow&);
+  };
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      [](gpointer data) -> gboolean {
+        auto* later = static_cast<Later*>(data);
+        if (ShellWindow* w = find_window(later->label)) later->step(*w);
+        return G_SOURCE_REMOVE;
+      },
+      new Later{std::string(label), step}, [](gpointer data) { delete static_cast<Later*>(data); });
+  return std::nullopt;
+}
+
+void start_window_drag(ShellWindow& window) {
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window.window));
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+  gint x = 0, y = 0;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  gtk_window_begin_move_drag(window.window, 1, x, y, gtk_get_current_event_time());
 }
 
 ShellError restart_now() {
@@ -99,6 +128,38 @@ ShellOps make_gtk_shell_ops() {
       if (ShellWindow* w = find_window(label)) deliver_event(*w, name, payload);
     });
     return std::nullopt;
+  };
+  ops.window_labels = [] {
+    std::vector<std::string> labels;
+    for (ShellWindow* w : shell_state().windows) labels.push_back(w->label);
+    return labels;
+  };
+  ops.listen_event = [](std::string_view label, std::string_view name, bool listen) {
+    return window_step(label, [name = std::string(name), listen](ShellWindow& w) {
+      if (listen)
+        w.listening.insert(name);
+      else if (auto it = w.listening.find(name); it != w.listening.end())
+        w.listening.erase(it);
+    });
+  };
+  ops.keeps_above = [](std::string_view label) {
+    const ShellWindow* w = find_window(label);
+    return w && w->keep_above;
+  };
+  ops.set_keep_above = [](std::string_view label, bool above) {
+    return window_step(label, [above](ShellWindow& w) {
+      w.keep_above = above;
+      gtk_window_set_keep_above(w.window, above ? TRUE : FALSE);
+    });
+  };
+  ops.start_dragging = [](std::string_view label) { return window_step(label, start_window_drag); };
+  ops.destroy_window = [](std::string_view label) {
+    return window_step_after_reply(label, [](ShellWindow& w) { gtk_widget_destroy(GTK_WIDGET(w.window)); });
+  };
+  ops.print_window = [](std::string_view label) { return window_step_after_reply(label, print_page); };
+  ops.shell_version = [] {
+    return std::to_string(webkit_get_major_version()) + "." + std::to_string(webkit_get_minor_version()) + "." +
+           std::to_string(webkit_get_micro_version());
   };
   ops.save_dialog = run_save_dialog;
   ops.folder_dialog = run_folder_dialog;
