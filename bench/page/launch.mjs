@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { App, appBinary, freePort } from '../../tests/e2e/support/app.js';
 import { newSession, request } from '../../tests/e2e/support/webdriver.js';
-import * as h from './app-helpers.mjs';
+import * as h from '../../tests/e2e/support/page.js';
 
 const driverBinary = process.env.WEBKIT_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
 

@@ -45,7 +45,7 @@ import { existsSync, readdirSync, readFileSync, readlinkSync, rmSync, writeFileS
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { appBinary, freshProfile } from '../../tests/e2e/support/app.js';
-import * as h from './app-helpers.mjs';
+import * as h from '../../tests/e2e/support/page.js';
 import { childOf, launch, manuscript, processTree as tree, proseParagraphs, proseText, statFields, stop, webProcesses } from './launch.mjs';
 
 const WORDS = Number(process.env.PAGE_BENCH_WORDS ?? 100_000);

@@ -47,7 +47,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'vite';
 import { freshProfile } from '../../tests/e2e/support/app.js';
-import * as h from './app-helpers.mjs';
+import * as h from '../../tests/e2e/support/page.js';
 import { launch, manuscript, proseParagraphs, proseText, stop } from './launch.mjs';
 import { PROFILE_PROBE, profileReport } from './profile-probe.mjs';
 

@@ -8,7 +8,7 @@ import { readFileSync, writeFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { repoRoot, sleep, startApp, waitFor } from './support/app.js';
 import { THEMES, keepScreenshot, screenshot, pixel, setTheme, settle } from './support/screen.js';
-import * as h from '../../bench/page/app-helpers.mjs';
+import * as h from './support/page.js';
 
 const MOCK = join(repoRoot, 'tests', 'native', 'support', 'mock_ai_server.py');
 const WITH_SECRET_SERVICE = join(repoRoot, 'scripts', 'with-secret-service');

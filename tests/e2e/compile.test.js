@@ -12,9 +12,10 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, renameSync, rmSync, w
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startApp, waitFor } from './support/app.js';
+import * as h from './support/page.js';
 import { screenshot, pixel, parseColour, over, settle } from './support/screen.js';
 
-const KEYS = { enter: '\uE007' };
+const { KEYS } = h;
 // A 1 x 1 PNG.
 const DOT = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==', 'base64');
 
@@ -30,24 +31,12 @@ let missing = false;
 
 const js = (script, ...args) => app.session.execute(script, ...args);
 const message = () => js('const m = document.getElementById("compilation-message"); return m ? m.textContent : null;');
-const status = () => js('return document.getElementById("footer-status").textContent;');
+const status = () => h.statusText(app);
 
-async function keys(sequence) {
-  const actions = [];
-  for (const ch of sequence) actions.push({ type: 'keyDown', value: ch }, { type: 'keyUp', value: ch });
-  await app.session.command('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
-  await app.session.command('DELETE', '/actions').catch(() => undefined);
-}
-
-async function menu(id) {
-  await js('window.__mossquillReceive("mossquill:menu", JSON.stringify(arguments[0])); return true;', id);
-}
+const keys = (sequence) => h.keys(app, sequence);
 
 async function runPaletteEntry(query, entry) {
-  await menu('palette');
-  await waitFor('the palette', () => js('return document.getElementById("palette-overlay").classList.contains("active");'));
-  await js(`const input = document.getElementById('palette-input');
-    input.value = arguments[0]; input.dispatchEvent(new Event('input')); return true;`, query);
+  await h.palette(app, query);
   await waitFor(`${entry} in the palette`, () => js(`const first = document.querySelector('#palette-results .palette-item.selected');
     return !!first && first.textContent.startsWith(arguments[0]);`, entry));
   await keys([KEYS.enter]);

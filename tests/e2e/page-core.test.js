@@ -8,7 +8,7 @@ import { appendFileSync, mkdirSync, readFileSync, rmSync, writeFileSync } from '
 import { join } from 'node:path';
 import { deflateSync } from 'node:zlib';
 import { startApp } from './support/app.js';
-import * as h from '../../bench/page/app-helpers.mjs';
+import * as h from './support/page.js';
 
 let app;
 let folder;

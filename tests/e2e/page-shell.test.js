@@ -9,29 +9,10 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startApp, waitFor, sleep } from './support/app.js';
 import { settle } from './support/screen.js';
+import * as h from './support/page.js';
 
 let app;
 let folder;
-
-const CTRL = '\uE009';
-
-async function pressCtrl(session, key) {
-  await session.command('POST', '/actions', {
-    actions: [
-      {
-        type: 'key',
-        id: 'keyboard',
-        actions: [
-          { type: 'keyDown', value: CTRL },
-          { type: 'keyDown', value: key },
-          { type: 'keyUp', value: key },
-          { type: 'keyUp', value: CTRL },
-        ],
-      },
-    ],
-  });
-  await session.command('DELETE', '/actions').catch(() => undefined);
-}
 
 async function pressKey(session, key) {
   await session.command('POST', '/actions', {
@@ -95,7 +76,7 @@ test('after a reload the folder and the shell come back without the card', async
 });
 
 test('the sepia theme chosen in Preferences sets its page background', async () => {
-  await pressCtrl(app.session, ',');
+  await h.ctrl(app, ',');
   await waitFor('Preferences', () => isActive('settings-overlay'));
   await waitFor('the preferences to load', () => js('return !document.getElementById("settings-save").disabled;'));
   await js(`
@@ -110,7 +91,7 @@ test('the sepia theme chosen in Preferences sets its page background', async () 
 });
 
 test('with Preferences open, Ctrl+K does nothing, by key and through the menu', async () => {
-  await pressCtrl(app.session, ',');
+  await h.ctrl(app, ',');
   await waitFor('Preferences', () => isActive('settings-overlay'));
   // Each Ctrl+K is counted as it reaches the page, as a key or as the menu
   // item, so the palette is looked at once the page has had it.
@@ -126,7 +107,7 @@ test('with Preferences open, Ctrl+K does nothing, by key and through the menu', 
     await waitFor(`Ctrl+K number ${count} on the page`, () => js('return window.__e2eCtrlK >= arguments[0];', count));
     await settle(app);
   };
-  await pressCtrl(app.session, 'k');
+  await h.ctrl(app, 'k');
   await reached(1);
   assert.equal(await isActive('palette-overlay'), false);
   // The menu route: the item "palette" (the Ctrl+K accelerator) as the shell forwards it.

@@ -8,57 +8,26 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startApp, waitFor, sleep } from './support/app.js';
+import * as h from './support/page.js';
 import { THEMES, keepScreenshot, screenshot, setTheme } from './support/screen.js';
 
 // Ctrl+End puts the caret after the file's final line break.
 const CHECKPOINT_TEXT = 'Once upon a time.\n The end.';
-const KEYS = { ctrl: '\uE009', enter: '\uE007', end: '\uE010', escape: '\uE00C' };
+const { KEYS } = h;
 
 let app;
 let folder;
 const js = (script, ...args) => app.session.execute(script, ...args);
-const status = () => js('return document.getElementById("footer-status").textContent;');
+const status = () => h.statusText(app);
 const activeText = () => js('const c = document.querySelector(".editor-pane.active .cm-content"); return c ? c.innerText.replace(/\\u00a0/g, " ") : null;');
 const paneFiles = () => js(`return JSON.parse(localStorage.getItem("session_" + arguments[0]) || '{"panes":[]}').panes.map((p) => p.file);`, folder);
 
-async function keys(sequence) {
-  const actions = [];
-  for (const step of sequence) {
-    if (step.down) actions.push({ type: 'keyDown', value: step.down });
-    else if (step.up) actions.push({ type: 'keyUp', value: step.up });
-    else for (const ch of step) actions.push({ type: 'keyDown', value: ch }, { type: 'keyUp', value: ch });
-  }
-  await app.session.command('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
-  await app.session.command('DELETE', '/actions').catch(() => undefined);
-}
-
+const keys = (sequence) => h.keys(app, sequence);
 // The menu route: what a native menu choice delivers to the page.
-async function menu(id) {
-  await js('window.__mossquillReceive("mossquill:menu", JSON.stringify(arguments[0])); return true;', id);
-}
-
-async function reloadPage() {
-  await app.reloadPage();
-  await waitFor('a pane', () => js('return document.querySelectorAll("#editor-container .editor-pane").length > 0;'));
-}
-
-async function palette(query) {
-  await menu('palette');
-  await waitFor('the palette', () => js('return document.getElementById("palette-overlay").classList.contains("active");'));
-  await js(`const input = document.getElementById('palette-input');
-    input.value = arguments[0]; input.dispatchEvent(new Event('input')); return true;`, query);
-}
-
-async function openDocument(name) {
-  await palette(name);
-  await waitFor(`${name} in the palette`, () => js(`
-    const first = document.querySelector('#palette-results .palette-item:not(.empty)');
-    return !!first && first.textContent.startsWith(arguments[0]);`, name));
-  await keys([KEYS.enter]);
-  await waitFor(`${name} in the active pane`, () => js(`
-    const pane = document.querySelector('.editor-pane.active');
-    return !!pane && !!pane.querySelector('.cm-editor') && document.getElementById('footer-filename').textContent === arguments[0];`, name));
-}
+const menu = (id) => h.menu(app, id);
+const reloadPage = () => h.reloadPage(app);
+const palette = (query) => h.palette(app, query);
+const openDocument = (name) => h.openDocument(app, name);
 
 async function typeAtEnd(text) {
   await js('document.querySelector(".editor-pane.active .cm-content").focus(); return true;');

@@ -11,7 +11,7 @@ import { join } from 'node:path';
 import { startApp } from './support/app.js';
 import { decodePng } from './support/png.js';
 import { THEMES, setTheme, keepScreenshot } from './support/screen.js';
-import * as h from '../../bench/page/app-helpers.mjs';
+import * as h from './support/page.js';
 
 let app;
 let out;

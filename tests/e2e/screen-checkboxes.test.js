@@ -8,7 +8,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startApp } from './support/app.js';
 import { THEMES, setTheme, settle, screenshot, pixel, parseColour, keepScreenshot } from './support/screen.js';
-import * as h from '../../bench/page/app-helpers.mjs';
+import * as h from './support/page.js';
 
 let app;
 const js = (script, ...args) => h.js(app, script, ...args);

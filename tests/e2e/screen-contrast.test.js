@@ -6,7 +6,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startApp } from './support/app.js';
 import { THEMES, setTheme, parseColour, over, contrast, screenshot, pixel } from './support/screen.js';
-import * as h from '../../bench/page/app-helpers.mjs';
+import * as h from './support/page.js';
 
 let app;
 const js = (script, ...args) => h.js(app, script, ...args);

@@ -11,7 +11,7 @@ import { accessSync, constants, readdirSync, readFileSync, writeFileSync } from 
 import { join } from 'node:path';
 import { startApp } from './support/app.js';
 import { THEMES, keepScreenshot, over, overlaps, parseColour, pixel, screenshot, setTheme, settle } from './support/screen.js';
-import * as h from '../../bench/page/app-helpers.mjs';
+import * as h from './support/page.js';
 import { webProcesses } from '../../bench/page/launch.mjs';
 
 let app;

@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startApp } from './support/app.js';
 import { THEMES, setTheme, screenshot, pixel, parseColour } from './support/screen.js';
-import * as h from '../../bench/page/app-helpers.mjs';
+import * as h from './support/page.js';
 
 let app;
 const js = (script, ...args) => h.js(app, script, ...args);

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startApp } from './support/app.js';
-import * as h from '../../bench/page/app-helpers.mjs';
+import * as h from './support/page.js';
 
 let app;
 let folder;

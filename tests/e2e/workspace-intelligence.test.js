@@ -11,16 +11,17 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startApp, waitFor } from './support/app.js';
+import * as h from './support/page.js';
 import {
   THEMES, contrast, keepScreenshot, over, parseColour, pixel, screenshot, setTheme, themeColour,
 } from './support/screen.js';
 
-const KEYS = { ctrl: '\uE009', shift: '\uE008', enter: '\uE007', escape: '\uE00C' };
+const { KEYS } = h;
 
 let app;
 let folder;
 const js = (script, ...args) => app.session.execute(script, ...args);
-const status = () => js('return document.getElementById("footer-status").textContent;');
+const status = () => h.statusText(app);
 const VIEW = "const view = document.querySelector('.editor-pane.active .cm-content').cmTile.root.view;";
 const editorText = () => js(`${VIEW} return view.state.doc.toString();`);
 const caret = () => js(`${VIEW} return view.state.selection.main.head;`);
@@ -32,32 +33,10 @@ const DOCUMENTS = {
   'three.md': 'Annabel waved to ANNA.\n',
 };
 
-async function keys(sequence) {
-  const actions = [];
-  for (const step of sequence) {
-    if (step.down) actions.push({ type: 'keyDown', value: step.down });
-    else if (step.up) actions.push({ type: 'keyUp', value: step.up });
-    else for (const ch of step) actions.push({ type: 'keyDown', value: ch }, { type: 'keyUp', value: ch });
-  }
-  await app.session.command('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
-  await app.session.command('DELETE', '/actions').catch(() => undefined);
-}
-
-async function menu(id) {
-  await js('window.__mossquillReceive("mossquill:menu", JSON.stringify(arguments[0])); return true;', id);
-}
-
-async function reloadPage() {
-  await app.reloadPage();
-  await waitFor('a pane', () => js('return document.querySelectorAll("#editor-container .editor-pane").length > 0;'));
-}
-
-async function palette(query) {
-  await menu('palette');
-  await waitFor('the palette', () => js('return document.getElementById("palette-overlay").classList.contains("active");'));
-  await js(`const input = document.getElementById('palette-input');
-    input.value = arguments[0]; input.dispatchEvent(new Event('input')); return true;`, query);
-}
+const keys = (sequence) => h.keys(app, sequence);
+const menu = (id) => h.menu(app, id);
+const reloadPage = () => h.reloadPage(app);
+const palette = (query) => h.palette(app, query);
 
 async function runPaletteCommand(name) {
   await palette('>' + name);
@@ -67,16 +46,7 @@ async function runPaletteCommand(name) {
   await keys([KEYS.enter]);
 }
 
-async function openDocument(name) {
-  await palette(name);
-  await waitFor(`${name} in the palette`, () => js(`
-    const first = document.querySelector('#palette-results .palette-item:not(.empty)');
-    return !!first && first.textContent.startsWith(arguments[0]);`, name));
-  await keys([KEYS.enter]);
-  await waitFor(`${name} in the active pane`, () => js(`
-    const pane = document.querySelector('.editor-pane.active');
-    return !!pane && !!pane.querySelector('.cm-editor') && document.getElementById('footer-filename').textContent === arguments[0];`, name));
-}
+const openDocument = (name) => h.openDocument(app, name);
 
 function gitLog(format = '%an|%s') {
   return execFileSync('git', ['--git-dir', join(folder, '.mossquill', 'history.git'), 'log', `--format=${format}`], {

@@ -1,9 +1,10 @@
 // Helpers shared by the page's end-to-end tests and its benchmark: a writing
-// folder on disk, the shell opened on it, WebDriver key input, and a record
-// of the native calls the page makes.
+// folder on disk, the shell opened on it, WebDriver key input, the menu and
+// the palette, the status line, and a record of the native calls the page
+// makes.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { waitFor, sleep } from '../../tests/e2e/support/app.js';
+import { waitFor, sleep } from './app.js';
 
 export const KEYS = { ctrl: '\uE009', shift: '\uE008', escape: '\uE00C', enter: '\uE007', home: '\uE011', end: '\uE010' };
 
@@ -90,6 +91,17 @@ export async function ctrl(app, key, shift = false) {
 export async function menu(app, id) {
   await js(app, 'window.__mossquillReceive("mossquill:menu", JSON.stringify(arguments[0])); return true;', id);
 }
+
+// Opens the palette through the menu route and types `query` into it.
+export async function palette(app, query) {
+  await menu(app, 'palette');
+  await waitFor('the palette', () => js(app, 'return document.getElementById("palette-overlay").classList.contains("active");'));
+  await js(app, `const input = document.getElementById('palette-input');
+    input.value = arguments[0]; input.dispatchEvent(new Event('input')); return true;`, query);
+}
+
+// The footer's status line as the writer reads it.
+export const statusText = (app) => js(app, 'return document.getElementById("footer-status").textContent;');
 
 export async function openPaletteByKey(app) {
   const open = () => js(app, 'return document.getElementById("palette-overlay").classList.contains("active");');
