@@ -23,7 +23,7 @@ let folder;
 const js = (script, ...args) => h.js(app, script, ...args);
 const VIEW = "const view = document.querySelector('.editor-pane.active .cm-content').cmTile.root.view;";
 const text = () => js(`${VIEW} return view.state.doc.toString();`);
-const status = () => js('return document.getElementById("footer-status").textContent;');
+const status = () => h.statusText(app);
 
 // The stand-in server: routes are read afresh for every request, every request is logged.
 async function startMock(dir) {

@@ -13,7 +13,7 @@ import * as h from './support/page.js';
 let app;
 let folder;
 const js = (script, ...args) => h.js(app, script, ...args);
-const status = () => js('return document.getElementById("footer-status").textContent;');
+const status = () => h.statusText(app);
 // The active editor's text: from the editor's state where the component lets
 // us reach it (Clean mode hides marks on screen), else as shown.
 const activeText = () => js(`

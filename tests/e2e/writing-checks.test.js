@@ -26,7 +26,7 @@ const DRAFT = '\u{1F600} We are on route to the airport.\n\nThe wrod is here and
 const VIEW = `const c = document.querySelector('.editor-pane.active .cm-content');
   const view = c && c.cmTile && c.cmTile.root && c.cmTile.root.view;`;
 const docText = () => js(`${VIEW} return view ? view.state.doc.toString() : null;`);
-const status = () => js('return document.getElementById("footer-status").textContent;');
+const status = () => h.statusText(app);
 const marked = (cls) => js(
   'return Array.from(document.querySelectorAll(".editor-pane.active ." + arguments[0])).map((e) => e.textContent);', cls);
 
