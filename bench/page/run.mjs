@@ -388,10 +388,12 @@ try {
     // The run of letters, last, so that the starts above restore the manuscript.
     ({ app } = await launch(profile));
     await h.waitFor('a pane', () => h.js(app, 'return document.querySelectorAll("#editor-container .editor-pane").length > 0;'), 60000);
-    await h.openDocument(app, 'run.md');
-    await h.waitFor('the run', () => h.js(app, `const c = document.querySelector('#editor-container .editor-pane .cm-content');
-      return !!c && c.textContent.startsWith('xxxx');`), 60000);
-    await h.js(app, 'document.querySelector("#editor-container .editor-pane .cm-content").focus(); return true;');
+    // Two million letters take longer to arrive than the helper waits for.
+    await h.openDocument(app, 'run.md').catch(() => undefined);
+    await h.waitFor('the run', () => h.js(app, `const c = document.querySelector('.editor-pane.active .cm-content');
+      return !!c && c.textContent.startsWith('xxxx')
+        && document.getElementById('footer-filename').textContent === 'run.md';`), 120000);
+    await h.js(app, 'document.querySelector(".editor-pane.active .cm-content").focus(); return true;');
     await h.keys(app, [{ down: h.KEYS.ctrl }, h.KEYS.end, { up: h.KEYS.ctrl }]);
     await h.keys(app, warmUp);
     await h.sleep(3000);
