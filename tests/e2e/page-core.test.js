@@ -92,7 +92,7 @@ test('a document opened in a second pane is a read-only preview; a fifth pane is
   await h.openDocument(app, 'b.md', { split: true });
   await h.openDocument(app, 'c.md', { split: true });
   await h.openPaletteByKey(app);
-  await js(`const i = document.getElementById('palette-input'); i.value = 'search.md'; i.dispatchEvent(new Event('input')); return true;`);
+  await h.typeInPalette(app, 'search.md');
   await h.waitFor('search.md in the palette', () => js(`const first = document.querySelector('#palette-results .palette-item.selected');
     return !!first && first.textContent.startsWith('search.md');`));
   await h.keys(app, [{ down: h.KEYS.shift }, h.KEYS.enter, { up: h.KEYS.shift }]);

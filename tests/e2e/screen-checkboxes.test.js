@@ -26,8 +26,7 @@ after(async () => {
 
 async function runPaletteEntry(query, entry) {
   await h.openPaletteByKey(app);
-  await js(`const input = document.getElementById('palette-input');
-    input.value = arguments[0]; input.dispatchEvent(new Event('input')); return true;`, query);
+  await h.typeInPalette(app, query);
   await h.waitFor(`${entry} in the palette`, () => js(`const first = document.querySelector('#palette-results .palette-item.selected');
     return !!first && first.textContent.startsWith(arguments[0]);`, entry));
   await h.keys(app, [h.KEYS.enter]);

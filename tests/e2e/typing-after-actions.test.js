@@ -51,8 +51,7 @@ async function doubleClick(selector) {
 
 async function runCommand(name) {
   await h.openPaletteByKey(app);
-  await js(`const i = document.getElementById('palette-input'); i.value = '>' + arguments[0];
-    i.dispatchEvent(new Event('input')); return true;`, name);
+  await h.typeInPalette(app, '>' + name);
   await h.waitFor(`${name} in the palette`, () => js(`
     const first = document.querySelector('#palette-results .palette-item.selected, #palette-results .palette-item:not(.empty)');
     return !!first && first.textContent.includes(arguments[0]);`, name));

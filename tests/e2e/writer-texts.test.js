@@ -32,7 +32,7 @@ test('the first-run card, the footer, the palette and the reference name Ctrl an
   await h.keys(app, [h.KEYS.escape]);
 
   await h.openPaletteByKey(app);
-  await js(`const i = document.getElementById('palette-input'); i.value = '>Show Writing Issue'; i.dispatchEvent(new Event('input')); return true;`);
+  await h.typeInPalette(app, '>Show Writing Issue');
   await h.waitFor('the command', () => js(`return Array.from(document.querySelectorAll('#palette-results .palette-item'))
     .some((e) => e.textContent === 'Show Writing Issue (Ctrl+Alt+.)');`));
   await h.keys(app, [h.KEYS.escape]);

@@ -96,6 +96,11 @@ export async function menu(app, id) {
 export async function palette(app, query) {
   await menu(app, 'palette');
   await waitFor('the palette', () => js(app, 'return document.getElementById("palette-overlay").classList.contains("active");'));
+  await typeInPalette(app, query);
+}
+
+// Types `query` into the open palette, as the writer's keys would set it.
+export async function typeInPalette(app, query) {
   await js(app, `const input = document.getElementById('palette-input');
     input.value = arguments[0]; input.dispatchEvent(new Event('input')); return true;`, query);
 }
@@ -121,11 +126,7 @@ export async function openPaletteByKey(app) {
 export async function openDocument(app, name, { split = false } = {}) {
   const before = await js(app, 'return document.querySelectorAll("#editor-container .editor-pane").length;');
   await openPaletteByKey(app);
-  await js(app, `
-    const input = document.getElementById('palette-input');
-    input.value = arguments[0];
-    input.dispatchEvent(new Event('input'));
-    return true;`, name);
+  await typeInPalette(app, name);
   await waitFor(`${name} in the palette`, () => js(app, `
     const first = document.querySelector('#palette-results .palette-item:not(.empty)');
     return !!first && first.textContent.startsWith(arguments[0]);`, name));
