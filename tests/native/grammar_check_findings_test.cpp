@@ -1,4 +1,4 @@
-// The rules of the last group through `grammar_check` with the real
+// Findings of whole rules through `grammar_check` with the real
 // dictionary and models, and the check's promise that unknown words are left
 // to the page while the rules' findings of kind Spelling reach it.
 #include <gtest/gtest.h>
@@ -11,14 +11,14 @@
 
 namespace {
 
-TEST(LastRulesSmoke, AcceptanceSentences) {
+TEST(GrammarCheckFindings, AcceptanceSentences) {
   const GrammarSmokeCase cases[] = {
       {"We bought apples, pears and plums.", "pears", {"pears,"}},
   };
   expect_grammar_findings(cases, "American");
 }
 
-TEST(LastRulesSmoke, HelloWorldCountsTwoSpaces) {
+TEST(GrammarCheckFindings, HelloWorldCountsTwoSpaces) {
   const mq::GrammarCheckOutcome out = mq::check_grammar("Hello  world.", "American");
   ASSERT_FALSE(out.error);
   bool found = false;
@@ -30,7 +30,7 @@ TEST(LastRulesSmoke, HelloWorldCountsTwoSpaces) {
 // Unknown words are the page's to report: the check never runs the
 // dictionary's spelling rule, so a misspelling draws no finding of kind
 // Spelling.
-TEST(LastRulesSmoke, NoUnknownWordFinding) {
+TEST(GrammarCheckFindings, NoUnknownWordFinding) {
   for (const char* text : {"Thsi sentense has mispelled wrods.", "I need to backup my files. There is dogs."}) {
     const mq::GrammarCheckOutcome out = mq::check_grammar(text, "American");
     ASSERT_FALSE(out.error) << text;
@@ -40,7 +40,7 @@ TEST(LastRulesSmoke, NoUnknownWordFinding) {
 
 // Rules whose findings are of kind Spelling but whose words the page's spell
 // checker accepts ("seams", "payed", "all be it") reach the page.
-TEST(LastRulesSmoke, SpellingKindFindingsOfTheRules) {
+TEST(GrammarCheckFindings, SpellingKindFindingsOfTheRules) {
   const GrammarSmokeCase cases[] = {
       // phrase-correction rows
       {"What complete bullocks!", "complete bullocks", {"complete bollocks"}},
@@ -61,7 +61,7 @@ TEST(LastRulesSmoke, SpellingKindFindingsOfTheRules) {
 
 // Findings on sentences writers wrote: each has the finding that belongs to
 // it, with the right suggestions.
-TEST(LastRulesSmoke, WrittenSentencesGetTheirFinding) {
+TEST(GrammarCheckFindings, WrittenSentencesGetTheirFinding) {
   const GrammarSmokeCase cases[] = {
       {"Not that may of us came.", "may of us", {"many of us"}},
   };
@@ -71,7 +71,7 @@ TEST(LastRulesSmoke, WrittenSentencesGetTheirFinding) {
 // ... and no finding that would make the sentence worse. `wrong` is a
 // suggestion that must not be offered over `covered`; "" stands for a
 // finding with no suggestion, nullptr for any finding at all.
-TEST(LastRulesSmoke, WrittenSentencesGetNoWrongFinding) {
+TEST(GrammarCheckFindings, WrittenSentencesGetNoWrongFinding) {
   struct Case {
     const char* text;
     const char* covered;
@@ -104,7 +104,7 @@ TEST(LastRulesSmoke, WrittenSentencesGetNoWrongFinding) {
 // "to" before a verb form is checked only where the base is no noun as well
 // ("to talks"); the word list has "teach" and "go" as verbs only (WordNet's
 // nouns are a pirate's name and a game).
-TEST(LastRulesSmoke, InflectedVerbAfterTo) {
+TEST(GrammarCheckFindings, InflectedVerbAfterTo) {
   const parsel::DictWordMetadata* teach = parsel::curated_dictionary()->word_metadata_str("teach");
   ASSERT_TRUE(teach && !teach->noun) << "the word list has \"teach\" as a noun";
   const GrammarSmokeCase cases[] = {
@@ -116,7 +116,7 @@ TEST(LastRulesSmoke, InflectedVerbAfterTo) {
 
 // Degree adverbs before "less" need the word list's degree data for "too"
 // and "very".
-TEST(LastRulesSmoke, DegreeAdverbBeforeLess) {
+TEST(GrammarCheckFindings, DegreeAdverbBeforeLess) {
   const parsel::DictWordMetadata* too = parsel::curated_dictionary()->word_metadata_str("too");
   ASSERT_TRUE(too && too->adverb && too->adverb->is_degree && *too->adverb->is_degree)
       << "the word list has no degree-adverb data for \"too\"";
