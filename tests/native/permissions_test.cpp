@@ -3,6 +3,9 @@
 #include "lib/config/permissions.h"
 #include "lib/base/command_table.h"
 
+#include <set>
+#include <string>
+
 namespace {
 
 TEST(Permissions, MainMayCallEveryApplicationCommandAndTheGrantedPluginKeys) {
@@ -14,6 +17,30 @@ TEST(Permissions, MainMayCallEveryApplicationCommandAndTheGrantedPluginKeys) {
        {"plugin:dialog|save", "plugin:opener|open_url", "plugin:process|restart", "plugin:updater|download_and_install",
         "plugin:window|start_dragging", "plugin:event|emit_to"})
     EXPECT_EQ(mq::check_permission(perms, "main", key), std::nullopt) << key;
+}
+
+// The windows on each command's row and the permissions of
+// config/capabilities.json say the same: a window may call a command exactly
+// when the row names it. Permitted keys without a row are plug-in keys only
+// (they are answered "not found").
+TEST(Permissions, TheRowsWindowsAreThePermissionsGranted) {
+  const mq::Permissions perms = mq::builtin_permissions();
+  ASSERT_EQ(perms.allowed.size(), 2u);
+  for (const auto& [window, allowed] : perms.allowed) {
+    std::set<std::string, std::less<>> rows;
+    for (const mq::CommandEntry& e : mq::command_table()) {
+      EXPECT_EQ(mq::command_allows_window(e, window), allowed.count(e.name) == 1)
+          << e.name << " from " << window << ": the row and capabilities.json disagree";
+      rows.insert(e.name);
+    }
+    for (const std::string& key : allowed)
+      if (!rows.count(key))
+        EXPECT_TRUE(key.starts_with("plugin:")) << window << " may call " << key << ", no row has it";
+  }
+  mq::CommandEntry entry{"x", mq::CommandMode::Sync, nullptr};
+  EXPECT_TRUE(mq::command_allows_window(entry, "main"));
+  EXPECT_FALSE(mq::command_allows_window(entry, "sounding-board"));
+  EXPECT_FALSE(mq::command_allows_window(entry, "other"));
 }
 
 TEST(Permissions, RefusalsNameTheKey) {

@@ -69,6 +69,12 @@ std::optional<std::string> find_header(const Call& call, std::string_view name) 
   return std::nullopt;
 }
 
+bool command_allows_window(const CommandEntry& entry, std::string_view label) {
+  if (label == "main") return (entry.windows & kMainWindow) != 0;
+  if (label == "sounding-board") return (entry.windows & kSoundingBoardWindow) != 0;
+  return false;
+}
+
 void install_command_services(CommandServices services) {
   std::lock_guard lock(services_mutex);
   installed_services = services;

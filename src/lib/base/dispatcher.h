@@ -33,6 +33,8 @@
 //   std::span<const mq::CommandEntry> storage_commands() { return kStorageCommands; }
 //
 // and the area's table is named once in src/lib/commands/command_list.cpp.
+// A row names the windows that may call it as a fourth field
+// (`kMainWindow | kSoundingBoardWindow`); without one, only "main".
 // A wrapper reads its arguments in the order of its row, marks the end of the
 // reading with `arguments_read` (the fuzz target of the readers stops it
 // there; a wrapper without arguments marks it first), calls the module,
@@ -98,11 +100,22 @@ enum class CommandMode { Sync, Async };
 
 using CommandWrapper = Reply (*)(CommandContext& ctx);
 
+// The windows whose pages may call a command, by label. The permissions in
+// config/capabilities.json grant the same; a test checks that they agree.
+enum CommandWindows : unsigned {
+  kMainWindow = 1u << 0,           // "main"
+  kSoundingBoardWindow = 1u << 1,  // "sounding-board"
+};
+
 struct CommandEntry {
   const char* name;
   CommandMode mode;
   CommandWrapper run;
+  unsigned windows = kMainWindow;  // CommandWindows
 };
+
+// Whether the row lets the window of that label call its command.
+bool command_allows_window(const CommandEntry& entry, std::string_view label);
 
 // Installs the services once, before the first call (the run routine does
 // this with the GTK operations; the driver and tests with a test double).

@@ -221,15 +221,16 @@ Reply resources_close(CommandContext& ctx) {
   return Reply::json(json_bool(update::plugin_close(rid)));
 }
 
+// The Sounding Board's page may send events and drag its window, nothing else.
 const CommandEntry kPluginCommands[] = {
-    {"plugin:event|listen", CommandMode::Sync, event_listen},
-    {"plugin:event|unlisten", CommandMode::Sync, event_unlisten},
-    {"plugin:event|emit_to", CommandMode::Sync, event_emit_to},
+    {"plugin:event|listen", CommandMode::Sync, event_listen, kMainWindow | kSoundingBoardWindow},
+    {"plugin:event|unlisten", CommandMode::Sync, event_unlisten, kMainWindow | kSoundingBoardWindow},
+    {"plugin:event|emit_to", CommandMode::Sync, event_emit_to, kMainWindow | kSoundingBoardWindow},
     {"plugin:event|emit", CommandMode::Sync, event_emit},
     {"plugin:window|destroy", CommandMode::Sync, window_destroy},
     {"plugin:window|is_always_on_top", CommandMode::Sync, window_is_always_on_top},
     {"plugin:window|set_always_on_top", CommandMode::Sync, window_set_always_on_top},
-    {"plugin:window|start_dragging", CommandMode::Sync, window_start_dragging},
+    {"plugin:window|start_dragging", CommandMode::Sync, window_start_dragging, kMainWindow | kSoundingBoardWindow},
     {"plugin:webview|print", CommandMode::Sync, webview_print},
     {"plugin:dialog|open", CommandMode::Async, dialog_open},
     {"plugin:dialog|save", CommandMode::Async, dialog_save},
