@@ -33,6 +33,26 @@ TEST(CommandArgumentsFuzzReplay, EveryCommandReadsItsArgumentsToTheEnd) {
   for (const mq::CommandEntry& entry : mq::command_table()) EXPECT_TRUE(read_through.count(entry.name)) << entry.name;
 }
 
+// Each input's first line names a command of the table (a renamed command
+// would otherwise leave its inputs reaching nothing), and a line naming none
+// is skipped, not run.
+TEST(CommandArgumentsFuzzReplay, EveryInputNamesACommand) {
+  for (const std::string& input : read_corpus(std::string(MQ_SOURCE_DIR) + "/tests/fuzz/corpus/command_arguments"))
+    EXPECT_NE(command_arguments_fuzz::run_input(reinterpret_cast<const uint8_t*>(input.data()), input.size()),
+              command_arguments_fuzz::Outcome::NoCommand)
+        << input.substr(0, input.find('\n'));
+  for (const std::string input : {"no_such_command\n{}", "load_file", "Load_file\n{}", "load_file bytes", "\n{}"})
+    EXPECT_EQ(command_arguments_fuzz::run_input(reinterpret_cast<const uint8_t*>(input.data()), input.size()),
+              command_arguments_fuzz::Outcome::NoCommand)
+        << input;
+  const std::string body = "save_asset bytes\nPNG";
+  const mq::CommandEntry* entry = nullptr;
+  EXPECT_EQ(command_arguments_fuzz::run_input(reinterpret_cast<const uint8_t*>(body.data()), body.size(), &entry),
+            command_arguments_fuzz::Outcome::ArgumentsRead);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_STREQ(entry->name, "save_asset");
+}
+
 // Without a probe the mark does nothing; with one it stops the wrapper.
 TEST(CommandArgumentsFuzzReplay, TheProbeStopsOnlyWhileItLives) {
   const nlohmann::json payload = nlohmann::json::object();
