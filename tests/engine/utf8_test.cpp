@@ -37,6 +37,13 @@ TEST(Utf8, IllFormedPartsBecomeOneReplacementEachAndTheFirstIsReported) {
     EXPECT_EQ(chars_to_utf8(utf8_to_chars(c.bytes)), c.repaired) << c.what;
     const std::optional<Utf8Problem> problem = find_utf8_problem(c.bytes);
     EXPECT_EQ(is_valid_utf8(c.bytes), c.valid_up_to == SIZE_MAX) << c.what;
+    // The check goes sixteen bytes at a time: the same answer wherever the
+    // bytes fall against a block's edge, with ASCII around them.
+    for (std::size_t pad = 1; pad <= 33; ++pad) {
+      EXPECT_EQ(is_valid_utf8(std::string(pad, 'x') + c.bytes), c.valid_up_to == SIZE_MAX) << c.what << " " << pad;
+      EXPECT_EQ(is_valid_utf8(std::string(pad, 'x') + c.bytes + std::string(pad, 'y')), c.valid_up_to == SIZE_MAX)
+          << c.what << " " << pad;
+    }
     if (c.valid_up_to == SIZE_MAX) {
       EXPECT_FALSE(problem) << c.what;
       continue;

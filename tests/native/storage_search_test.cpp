@@ -237,9 +237,9 @@ TEST(StorageTextMatch, FastChecksAgreeWithThePlainOnes) {
       const unsigned pick = next() % (clean ? 15 : pieces.size());
       text += pieces[pick];
     }
-    const bool valid = parsel::is_valid_utf8(text);
+    const bool valid = !parsel::find_utf8_problem(text);
     invalid += !valid;
-    ASSERT_EQ(is_valid_utf8_fast(text), valid) << testing::PrintToString(text);
+    ASSERT_EQ(parsel::is_valid_utf8(text), valid) << testing::PrintToString(text);
     if (!valid) continue;
     const std::string folded = reference_fold(text).folded;
     for (std::size_t q = 0; q < queries.size(); ++q)

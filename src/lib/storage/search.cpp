@@ -153,7 +153,7 @@ struct FolderSearch {
       return;
     }
     if (on_read) on_read(name);
-    if (!is_valid_utf8_fast(text)) return;
+    if (!parsel::is_valid_utf8(text)) return;
     // Most documents hold no hit: look for one before folding the whole
     // text with its offset maps.
     if (!finder->found_in(text)) return;

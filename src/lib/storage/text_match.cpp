@@ -7,10 +7,6 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>
-#define MQ_CHECK_UTF8_SSSE3 1
-#endif
 
 #include "engine/base/case_mapping.h"
 #include "lib/storage/utf8.h"
@@ -250,72 +246,6 @@ std::size_t lower_bytes(char32_t c, const char* source, std::size_t length, char
   return static_cast<std::size_t>(put_lower(out, c, source, length) - out);
 }
 
-#ifdef MQ_CHECK_UTF8_SSSE3
-// UTF-8 checked sixteen bytes at a time: each byte's pair with the byte
-// before it is looked up by nibbles in three tables whose bits name the
-// faults a pair can show (a lead without its continuation, a stray
-// continuation, overlong forms, surrogates, values above U+10FFFF); third
-// and fourth bytes of long sequences are checked apart. After the method of
-// Keiser and Lemire, "Validating UTF-8 in less than one instruction per byte".
-constexpr std::uint8_t kTooShort = 1 << 0, kTooLong = 1 << 1, kOverlong3 = 1 << 2, kTooLarge = 1 << 3,
-                       kSurrogate = 1 << 4, kOverlong2 = 1 << 5, kTooLarge1000 = 1 << 6, kOverlong4 = 1 << 6,
-                       kTwoConts = 1 << 7, kCarry = kTooShort | kTooLong | kTwoConts;
-
-__attribute__((target("ssse3"))) inline __m128i utf8_faults(__m128i input, __m128i previous) {
-  const auto e = [](std::uint8_t v) { return static_cast<char>(v); };
-  const __m128i first_high = _mm_setr_epi8(
-      e(kTooLong), e(kTooLong), e(kTooLong), e(kTooLong), e(kTooLong), e(kTooLong), e(kTooLong), e(kTooLong),
-      e(kTwoConts), e(kTwoConts), e(kTwoConts), e(kTwoConts), e(kTooShort | kOverlong2), e(kTooShort),
-      e(kTooShort | kOverlong3 | kSurrogate), e(kTooShort | kTooLarge | kTooLarge1000 | kOverlong4));
-  const std::uint8_t large = kCarry | kTooLarge | kTooLarge1000;
-  const __m128i first_low =
-      _mm_setr_epi8(e(kCarry | kOverlong3 | kOverlong2 | kOverlong4), e(kCarry | kOverlong2), e(kCarry), e(kCarry),
-                    e(kCarry | kTooLarge), e(large), e(large), e(large), e(large), e(large), e(large), e(large),
-                    e(large), e(large | kSurrogate), e(large), e(large));
-  const std::uint8_t cont = kTooLong | kOverlong2 | kTwoConts;
-  const __m128i second_high =
-      _mm_setr_epi8(e(kTooShort), e(kTooShort), e(kTooShort), e(kTooShort), e(kTooShort), e(kTooShort), e(kTooShort),
-                    e(kTooShort), e(cont | kOverlong3 | kTooLarge1000 | kOverlong4), e(cont | kOverlong3 | kTooLarge),
-                    e(cont | kSurrogate | kTooLarge), e(cont | kSurrogate | kTooLarge), e(kTooShort), e(kTooShort),
-                    e(kTooShort), e(kTooShort));
-  const __m128i nibble = _mm_set1_epi8(0x0F);
-  const __m128i prev1 = _mm_alignr_epi8(input, previous, 15);
-  const __m128i special =
-      _mm_and_si128(_mm_and_si128(_mm_shuffle_epi8(first_high, _mm_and_si128(_mm_srli_epi16(prev1, 4), nibble)),
-                                  _mm_shuffle_epi8(first_low, _mm_and_si128(prev1, nibble))),
-                    _mm_shuffle_epi8(second_high, _mm_and_si128(_mm_srli_epi16(input, 4), nibble)));
-  const __m128i prev2 = _mm_alignr_epi8(input, previous, 14);
-  const __m128i prev3 = _mm_alignr_epi8(input, previous, 13);
-  // A byte two after a lead of three or more, or three after a lead of
-  // four, must be a continuation: bit 7 where one is due.
-  const __m128i due = _mm_and_si128(_mm_or_si128(_mm_subs_epu8(prev2, _mm_set1_epi8(e(0xE0 - 0x80))),
-                                                 _mm_subs_epu8(prev3, _mm_set1_epi8(e(0xF0 - 0x80)))),
-                                    _mm_set1_epi8(e(0x80)));
-  return _mm_xor_si128(due, special);
-}
-
-__attribute__((target("ssse3"))) bool valid_utf8_ssse3(const unsigned char* s, std::size_t n) {
-  __m128i faults = _mm_setzero_si128();
-  __m128i previous = _mm_setzero_si128();
-  std::size_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    const __m128i input = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    // An ASCII block after a sequence cut off still gives TOO_SHORT.
-    faults = _mm_or_si128(faults, utf8_faults(input, previous));
-    previous = input;
-  }
-  // The rest, then zeros (ASCII), which end any sequence still open.
-  alignas(16) unsigned char tail[32] = {};
-  std::memcpy(tail, s + i, n - i);
-  for (int k = 0; k < 2; ++k) {
-    const __m128i input = _mm_load_si128(reinterpret_cast<const __m128i*>(tail + 16 * k));
-    faults = _mm_or_si128(faults, utf8_faults(input, previous));
-    previous = input;
-  }
-  return _mm_movemask_epi8(_mm_cmpeq_epi8(faults, _mm_setzero_si128())) == 0xFFFF;
-}
-#endif
-
 }  // namespace
 
 bool fold_case_checked(std::string_view text, std::string& out) {
@@ -473,14 +403,6 @@ std::string framed_snippet(std::string_view line, std::size_t begin, std::size_t
   out.append(body);
   if (suffix) out += "...";
   return out;
-}
-
-bool is_valid_utf8_fast(std::string_view text) {
-#ifdef MQ_CHECK_UTF8_SSSE3
-  static const bool ssse3 = __builtin_cpu_supports("ssse3");
-  if (ssse3) return valid_utf8_ssse3(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-#endif
-  return parsel::is_valid_utf8(text);
 }
 
 FoldedFinder::FoldedFinder(std::string folded_query) : query_(std::move(folded_query)) {

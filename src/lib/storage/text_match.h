@@ -44,10 +44,6 @@ struct FoldedMatch {
 void for_each_folded_match(std::string_view text, std::string_view folded_query,
                            const std::function<bool(const FoldedMatch&)>& found);
 
-// True when text is valid UTF-8 (as parsel::is_valid_utf8 has it), checked
-// sixteen bytes at a time where the processor allows.
-bool is_valid_utf8_fast(std::string_view text);
-
 // Tells whether the folded form of a text holds a folded query, as
 // fold_case_into(text).find(query) would, without folding the whole text:
 // it looks for the characters whose lower-case form holds the query's first
