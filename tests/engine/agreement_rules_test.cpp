@@ -6,6 +6,7 @@
 #include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
+#include "engine/support/rule_shapes.h"
 #include "engine/support/small_dictionary.h"
 
 using namespace parsel;
@@ -341,13 +342,7 @@ TEST(AgreementRules, ThereIsAgreement) {
 
 TEST(AgreementRules, Messages) {
   LintGroup group = group_of_rows(agreement_rules_rows(), RuleInputs{verbs_and_nouns(), DialectFlags::AMERICAN});
-  struct Row {
-    const char* text;
-    std::string message;
-    LintKind kind;
-    uint8_t priority;
-  };
-  const Row rows[] = {
+  const LintShapeCase rows[] = {
       {"They runs", "The form of the verb must agree in grammatical number with the pronoun.", LintKind::Agreement,
        127},
       {"He are happy today.", "Make the verb agree with its subject.", LintKind::Agreement, 30},
@@ -355,13 +350,7 @@ TEST(AgreementRules, Messages) {
       {"There is dogs.", "There is disagreement in number between the verb and the noun.", LintKind::Agreement, 127},
       {"There's dogs.", "`There's` means `there is`, which requires a singular noun.", LintKind::Agreement, 127},
   };
-  for (const Row& r : rows) {
-    const std::vector<Found> found = findings(group, agreement_document(r.text));
-    ASSERT_EQ(found.size(), 1u) << r.text;
-    EXPECT_EQ(found[0].message, r.message) << r.text;
-    EXPECT_EQ(found[0].kind, r.kind) << r.text;
-    EXPECT_EQ(found[0].priority, r.priority) << r.text;
-  }
+  expect_lint_shapes(group, rows, &agreement_document, OtherLints::None);
 }
 
 }  // namespace

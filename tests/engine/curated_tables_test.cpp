@@ -17,6 +17,7 @@
 #include "engine/linting/capitalization/wordpress_capitalization.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
+#include "engine/support/rule_shapes.h"
 
 using namespace parsel;
 
@@ -101,26 +102,17 @@ TEST(PhraseCorrections, ProgrammingShorthandsInTextsWithCode) {
 
 TEST(PhraseCorrections, LintCarriesTheRowsMessageKindAndPriority) {
   LintGroup group = phrase_corrections_table();
-  const struct {
-    const char* text;
-    const char* message;
-    LintKind kind;
-  } cases[] = {
+  const LintShapeCase cases[] = {
       {"without further adieu",
        "Don't confuse the French/German `adieu`, meaning `farewell`, with the English `ado`, meaning `fuss`.",
-       LintKind::Eggcorn},
+       LintKind::Eggcorn, 31},
       {"we make due with it", "Use `do` instead of `due` when referring to a resource scarcity.",
-       LintKind::Miscellaneous},
+       LintKind::Miscellaneous, 31},
       {"it seams to be", "Did you mean `seem`? `Seam` refers to a line where two pieces of material are sewn together.",
-       LintKind::Spelling},
+       LintKind::Spelling, 31},
   };
-  for (const auto& c : cases) {
-    const std::vector<Found> found = findings(group, document_with_words(c.text, {}));
-    ASSERT_EQ(found.size(), 1u) << c.text;
-    EXPECT_EQ(found[0].message, c.message);
-    EXPECT_EQ(found[0].kind, c.kind);
-    EXPECT_EQ(found[0].priority, 31);
-  }
+  expect_lint_shapes(
+      group, cases, [](const std::string& text) { return document_with_words(text, {}); }, OtherLints::None);
 }
 
 TEST(PhraseCorrections, SuggestionsComeFromTheTablesInOrder) {

@@ -3,6 +3,7 @@
 #include "engine/linting/phrases/hyphen_and_phrase_slips.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
+#include "engine/support/rule_shapes.h"
 
 using namespace parsel;
 
@@ -124,15 +125,8 @@ TEST(HyphenAndPhraseSlips, Cases) {
   expect_rule_cases(group, cases, with_word_data);
 }
 
-struct Reported {
-  const char* text;
-  const char* message;
-  LintKind kind;
-  uint8_t priority;
-};
-
 TEST(HyphenAndPhraseSlips, MessagesKindsAndPriorities) {
-  const Reported cases[] = {
+  const LintShapeCase cases[] = {
       {"there own", "Did you mean the possessive `their`?", LintKind::WordChoice, 31},
       {"hand full of", "Write this quantity as the single word `handful`.", LintKind::BoundaryError, 31},
       {"they will response", "Use the verb `respond` here.", LintKind::WordChoice, 40},
@@ -142,14 +136,8 @@ TEST(HyphenAndPhraseSlips, MessagesKindsAndPriorities) {
       {"many in demand skills", "When used as adjectives, `in-demand` and `in-depth` should be hyphenated.",
        LintKind::Punctuation, 127},
   };
-  for (const Reported& c : cases) {
-    LintGroup group = group_of_rows(parsel::hyphen_and_phrase_slips_rows());
-    const std::vector<Found> found = findings(group, with_word_data(c.text));
-    ASSERT_EQ(found.size(), 1u) << c.text;
-    EXPECT_EQ(found[0].message, c.message) << c.text;
-    EXPECT_EQ(found[0].kind, c.kind) << c.text;
-    EXPECT_EQ(found[0].priority, c.priority) << c.text;
-  }
+  LintGroup group = group_of_rows(parsel::hyphen_and_phrase_slips_rows());
+  expect_lint_shapes(group, cases, &with_word_data, OtherLints::None);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/linting/punctuation_spacing/spacing_rules.h"
 #include "engine/support/rule_cases.h"
+#include "engine/support/rule_shapes.h"
 
 using namespace parsel;
 
@@ -45,25 +46,13 @@ TEST(SpacingRules, TheExamplesOfEachRule) {
 
 TEST(SpacingRules, MessagesKindsAndPriorities) {
   LintGroup group = group_of_rows(spacing_rules_rows());
-  struct Row {
-    const char* text;
-    std::string message;
-    LintKind kind;
-    uint8_t priority;
-  };
-  const Row rows[] = {
+  const LintShapeCase rows[] = {
       {"Hello   world.", "There are 3 spaces where there should be only one.", LintKind::Formatting, 15},
       {"Hello world .", "Unnecessary space at the end of the sentence.", LintKind::Formatting, 63},
       {"One.  Two.", "French spaces are generally not recommended.", LintKind::Formatting, 15},
       {"said\u201CHello", "A quote must be preceded or succeeded by a space.", LintKind::Formatting, 31},
   };
-  for (const Row& r : rows) {
-    const std::vector<Found> found = findings(group, plain_document(r.text));
-    ASSERT_EQ(found.size(), 1u) << r.text;
-    EXPECT_EQ(found[0].message, r.message) << r.text;
-    EXPECT_EQ(found[0].kind, r.kind) << r.text;
-    EXPECT_EQ(found[0].priority, r.priority) << r.text;
-  }
+  expect_lint_shapes(group, rows, &plain_document, OtherLints::None);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/linting/verbs/verb_form_rules.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
+#include "engine/support/rule_shapes.h"
 #include "engine/support/small_dictionary.h"
 
 using namespace parsel;
@@ -176,13 +177,7 @@ TEST(VerbFormRules, TheExamplesOfEachRule) {
 
 TEST(VerbFormRules, Messages) {
   LintGroup group = group_of_rows(verb_form_rules_rows(), RuleInputs{forms_dictionary(), DialectFlags::AMERICAN});
-  struct Row {
-    const char* text;
-    std::string message;
-    LintKind kind;
-    uint8_t priority;
-  };
-  const Row rows[] = {
+  const LintShapeCase rows[] = {
       {"I have went", "Use the past participle `gone` instead of `went` when using compound tenses or passive voice.",
        LintKind::Grammar, 127},
       {"each 5 days", "Use 'every' instead of 'each' before a number.", LintKind::Usage, 127},
@@ -191,13 +186,7 @@ TEST(VerbFormRules, Messages) {
       {"will goes", "`Will` and `shall` should be followed by a verb in its base form.", LintKind::Grammar, 127},
       {"more big", "This is not an error, but an inflected form of this adjective also exists", LintKind::Style, 127},
   };
-  for (const Row& r : rows) {
-    const std::vector<Found> found = findings(group, forms_document(r.text));
-    ASSERT_EQ(found.size(), 1u) << r.text;
-    EXPECT_EQ(found[0].message, r.message) << r.text;
-    EXPECT_EQ(found[0].kind, r.kind) << r.text;
-    EXPECT_EQ(found[0].priority, r.priority) << r.text;
-  }
+  expect_lint_shapes(group, rows, &forms_document, OtherLints::None);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/linting/confusions/word_class_slips.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
+#include "engine/support/rule_shapes.h"
 #include "engine/word_id.h"
 
 using namespace parsel;
@@ -101,15 +102,8 @@ TEST(WordClassSlips, Cases) {
   expect_rule_cases(group, cases, with_word_data);
 }
 
-struct Reported {
-  const char* text;
-  const char* message;
-  LintKind kind;
-  uint8_t priority;
-};
-
 TEST(WordClassSlips, MessagesKindsAndPriorities) {
-  const Reported cases[] = {
+  const LintShapeCase cases[] = {
       {"He out to be here", "Did you mean `ought to be` (expressing expectation or obligation)?", LintKind::Eggcorn,
        31},
       {"I need to car", "`need to` should be followed by a verb, not a noun or pronoun like `car`.", LintKind::Grammar,
@@ -120,14 +114,8 @@ TEST(WordClassSlips, MessagesKindsAndPriorities) {
        LintKind::WordChoice, 63},
       {"from the naked eye", "This idiom usually requires a different preposition.", LintKind::Miscellaneous, 127},
   };
-  for (const Reported& c : cases) {
-    LintGroup group = group_of_rows(parsel::word_class_slips_rows());
-    const std::vector<Found> found = findings(group, with_word_data(c.text));
-    ASSERT_EQ(found.size(), 1u) << c.text;
-    EXPECT_EQ(found[0].message, c.message) << c.text;
-    EXPECT_EQ(found[0].kind, c.kind) << c.text;
-    EXPECT_EQ(found[0].priority, c.priority) << c.text;
-  }
+  LintGroup group = group_of_rows(parsel::word_class_slips_rows());
+  expect_lint_shapes(group, cases, &with_word_data, OtherLints::None);
 }
 
 }  // namespace

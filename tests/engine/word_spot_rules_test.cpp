@@ -5,6 +5,7 @@
 #include "engine/linting/compounds/word_spot_rules.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
+#include "engine/support/rule_shapes.h"
 
 using namespace parsel;
 
@@ -111,13 +112,7 @@ TEST(WordSpotRules, BritishEnglishOffersPushbikeFirst) {
 
 TEST(WordSpotRules, Messages) {
   LintGroup group = group_of_rows(word_spot_rules_rows());
-  struct Row {
-    const char* text;
-    std::string message;
-    LintKind kind;
-    uint8_t priority;
-  };
-  const Row rows[] = {
+  const LintShapeCase rows[] = {
       {"like wise", "Did you mean the closed compound `likewise`?", LintKind::WordChoice, 127},
       {"a 4 day work week", "Use a hyphen in `4-day` when forming an adjectival compound.", LintKind::Miscellaneous,
        31},
@@ -134,13 +129,7 @@ TEST(WordSpotRules, Messages) {
        "The acronym's last letter already stands for the last word. Use just the acronym or the full phrase.",
        LintKind::Redundancy, 127},
   };
-  for (const Row& r : rows) {
-    const std::vector<Found> found = findings(group, spot_document(r.text));
-    ASSERT_EQ(found.size(), 1u) << r.text;
-    EXPECT_EQ(found[0].message, r.message) << r.text;
-    EXPECT_EQ(found[0].kind, r.kind) << r.text;
-    EXPECT_EQ(found[0].priority, r.priority) << r.text;
-  }
+  expect_lint_shapes(group, rows, &spot_document, OtherLints::None);
 }
 
 }  // namespace

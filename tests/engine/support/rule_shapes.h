@@ -15,5 +15,8 @@ struct LintShapeCase {
   uint8_t priority;
 };
 
+// Whether a text may give lints after the first one compared.
+enum class OtherLints { Allowed, None };
+
 void expect_lint_shapes(parsel::LintGroup& group, std::span<const LintShapeCase> cases,
-                        const DocumentBuilder& build = plain_document);
+                        const DocumentBuilder& build = plain_document, OtherLints others = OtherLints::Allowed);
