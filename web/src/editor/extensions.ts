@@ -32,6 +32,7 @@ import { proposalField, proposalKeymap, proposalTooltips } from './proposals';
 import { editorSeams } from './seams';
 import { compareBar, comparedText } from './compare-bar';
 import { slot, use } from '../foundation/registry';
+import { markdownLanguageWhileShort } from './markdown-language';
 
 const none: Extension = [];
 
@@ -104,11 +105,14 @@ export function buildExtensions(pane: Pane): Extension[] {
     imagePasteHandler,
     keymap.of([...editorKeymap, ...closeBracketsKeymap, ...defaultKeymap, ...searchKeymap, ...historyKeymap,
       ...markdownKeymap]),
-    markdown({
-      base: markdownLanguage,
-      codeLanguages,
-      extensions: [frontMatterSyntax, Subscript, Superscript, Emoji, footnoteSyntax],
-    }),
+    markdownLanguageWhileShort(
+      markdown({
+        base: markdownLanguage,
+        codeLanguages,
+        extensions: [frontMatterSyntax, Subscript, Superscript, Emoji, footnoteSyntax],
+      }),
+      pane.content,
+    ),
     placeholder('Moss quill.'),
     highlightActiveLine(),
     EditorView.updateListener.of((update) => use(editorUpdateSlot)(update, pane)),
