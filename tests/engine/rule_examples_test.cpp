@@ -144,50 +144,53 @@ void PrintTo(const RuleExamples& r, std::ostream* os) { *os << r.name; }
 
 class RuleExamplesTest : public ::testing::TestWithParam<RuleExamples> {};
 
+// One example of a rule, given as `input` and `expected` (the example's own
+// texts, or the same typed another way).
+void expect_example_holds(const RuleExamples& r, RuleExample::Kind kind, const std::string& input,
+                          const std::string& expected) {
+  if (kind == RuleExample::Allows) {
+    EXPECT_TRUE(r.lint(engine_document(input)).empty()) << r.name << ": allows \"" << input << "\" gets a finding";
+    return;
+  }
+  if (kind == RuleExample::Flags) {
+    const Document doc = engine_document(input);
+    const std::vector<Lint> lints = r.lint(doc);
+    std::string flagged;
+    bool found = false;
+    for (const Lint& l : lints) {
+      const std::string words = chars_to_utf8(doc.chars().subspan(l.span.start, l.span.end - l.span.start));
+      found = found || words == expected;
+      flagged += " \"" + words + "\"";
+    }
+    EXPECT_TRUE(found) << r.name << ": flags \"" << input << "\" flagged" << (lints.empty() ? " nothing" : flagged)
+                       << ", expected \"" << expected << "\"";
+    return;
+  }
+  // Suggestions are applied and the text checked again until the rule
+  // has nothing more to say, as a writer accepting each finding would.
+  bool ok = false;
+  std::string got = "no finding";
+  for (size_t choice = 0; choice < 10 && !ok; ++choice) {
+    std::string text = input;
+    bool changed = false;
+    for (int round = 0; round < 8; ++round) {
+      const Document doc = engine_document(text);
+      auto result = apply(doc, r.lint(doc), choice);
+      if (!result) break;
+      text = *result;
+      changed = true;
+    }
+    if (!changed) break;
+    if (choice == 0) got = text;
+    ok = text == expected;
+  }
+  EXPECT_TRUE(ok) << r.name << ": test \"" << input << "\" gave \"" << got << "\", expected \"" << expected << "\"";
+}
+
 TEST_P(RuleExamplesTest, Hold) {
   const RuleExamples& r = GetParam();
   ASSERT_TRUE(r.lint) << r.name << ": " << r.fault;
-  for (const Example& example : r.examples) {
-    if (example.kind == RuleExample::Allows) {
-      EXPECT_TRUE(r.lint(engine_document(example.input)).empty())
-          << r.name << ": allows \"" << example.input << "\" gets a finding";
-      continue;
-    }
-    if (example.kind == RuleExample::Flags) {
-      const Document doc = engine_document(example.input);
-      const std::vector<Lint> lints = r.lint(doc);
-      std::string flagged;
-      bool found = false;
-      for (const Lint& l : lints) {
-        const std::string words = chars_to_utf8(doc.chars().subspan(l.span.start, l.span.end - l.span.start));
-        found = found || words == example.expected;
-        flagged += " \"" + words + "\"";
-      }
-      EXPECT_TRUE(found) << r.name << ": flags \"" << example.input << "\" flagged"
-                         << (lints.empty() ? " nothing" : flagged) << ", expected \"" << example.expected << "\"";
-      continue;
-    }
-    // Suggestions are applied and the text checked again until the rule
-    // has nothing more to say, as a writer accepting each finding would.
-    bool ok = false;
-    std::string got = "no finding";
-    for (size_t choice = 0; choice < 10 && !ok; ++choice) {
-      std::string text = example.input;
-      bool changed = false;
-      for (int round = 0; round < 8; ++round) {
-        const Document doc = engine_document(text);
-        auto result = apply(doc, r.lint(doc), choice);
-        if (!result) break;
-        text = *result;
-        changed = true;
-      }
-      if (!changed) break;
-      if (choice == 0) got = text;
-      ok = text == example.expected;
-    }
-    EXPECT_TRUE(ok) << r.name << ": test \"" << example.input << "\" gave \"" << got << "\", expected \""
-                    << example.expected << "\"";
-  }
+  for (const Example& example : r.examples) expect_example_holds(r, example.kind, example.input, example.expected);
 }
 
 // The text with its apostrophes typed as \u2019, as the editor's smart
@@ -217,36 +220,9 @@ TEST_P(RuleExamplesTest, HoldWithTypographicApostrophes) {
   for (const Example& example : r.examples) {
     const auto input = typographic(example.input, true);
     if (!input) continue;
-    if (example.kind == RuleExample::Allows) {
-      EXPECT_TRUE(r.lint(engine_document(*input)).empty()) << r.name << ": allows \"" << *input << "\" gets a finding";
-      continue;
-    }
-    const std::string expected = typographic(example.expected, true).value_or(example.expected);
-    if (example.kind == RuleExample::Flags) {
-      const Document doc = engine_document(*input);
-      bool found = false;
-      for (const Lint& l : r.lint(doc))
-        found = found || chars_to_utf8(doc.chars().subspan(l.span.start, l.span.end - l.span.start)) == expected;
-      EXPECT_TRUE(found) << r.name << ": flags \"" << *input << "\" did not flag \"" << expected << "\"";
-      continue;
-    }
-    bool ok = false;
-    std::string got = "no finding";
-    for (size_t choice = 0; choice < 10 && !ok; ++choice) {
-      std::string text = *input;
-      bool changed = false;
-      for (int round = 0; round < 8; ++round) {
-        const Document doc = engine_document(text);
-        auto result = apply(doc, r.lint(doc), choice);
-        if (!result) break;
-        text = *result;
-        changed = true;
-      }
-      if (!changed) break;
-      if (choice == 0) got = text;
-      ok = text == expected;
-    }
-    EXPECT_TRUE(ok) << r.name << ": test \"" << *input << "\" gave \"" << got << "\", expected \"" << expected << "\"";
+    const std::string expected =
+        example.kind == RuleExample::Allows ? "" : typographic(example.expected, true).value_or(example.expected);
+    expect_example_holds(r, example.kind, *input, expected);
   }
 }
 
