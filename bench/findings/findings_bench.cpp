@@ -133,24 +133,33 @@ struct Judgements {
   std::vector<std::string> right_loose_keys;
 };
 
-Judgements read_judgements(const fs::path& path) {
-  Judgements j;
+// Each row of a tab-separated file with at least `columns` columns, blank
+// lines and # comments passed over; `where` names the row in a failure.
+template <typename Row>
+void for_each_row(const fs::path& path, size_t columns, Row row) {
   std::istringstream in(read_file(path));
   size_t number = 0;
   for (std::string line; std::getline(in, line);) {
     ++number;
     if (line.empty() || line[0] == '#') continue;
     const std::vector<std::string> c = split(line, '\t');
-    if (c.size() < 6) fail(path.string() + ":" + std::to_string(number) + ": fewer than 6 columns");
-    if (c[1] != "right" && c[1] != "wrong")
-      fail(path.string() + ":" + std::to_string(number) + ": verdict must be right or wrong, not " + c[1]);
+    const std::string where = path.string() + ":" + std::to_string(number) + ": ";
+    if (c.size() < columns) fail(where + "fewer than " + std::to_string(columns) + " columns");
+    row(c, where);
+  }
+}
+
+Judgements read_judgements(const fs::path& path) {
+  Judgements j;
+  for_each_row(path, 6, [&](const std::vector<std::string>& c, const std::string& where) {
+    if (c[1] != "right" && c[1] != "wrong") fail(where + "verdict must be right or wrong, not " + c[1]);
     const Finding f{c[0], c[2], c[3], c[4], c[5]};
     j.by_key[f.key()] = {c[1], c.size() > 6 ? c[6] : ""};
     // A place judged right with any of its fixes holds a real error.
     if (c[1] == "right" && j.verdict_by_loose_key[f.loose_key()] != "right")
       j.right_loose_keys.push_back(f.loose_key());
     if (j.verdict_by_loose_key[f.loose_key()] != "right") j.verdict_by_loose_key[f.loose_key()] = c[1];
-  }
+  });
   return j;
 }
 
@@ -230,16 +239,10 @@ struct Planted {
 
 std::vector<Planted> read_planted(const fs::path& path) {
   std::vector<Planted> out;
-  std::istringstream in(read_file(path));
-  size_t number = 0;
-  for (std::string line; std::getline(in, line);) {
-    ++number;
-    if (line.empty() || line[0] == '#') continue;
-    const std::vector<std::string> c = split(line, '\t');
-    if (c.size() < 4) fail(path.string() + ":" + std::to_string(number) + ": fewer than 4 columns");
-    if (c[0] == c[1]) fail(path.string() + ":" + std::to_string(number) + ": the two sentences are the same");
+  for_each_row(path, 4, [&](const std::vector<std::string>& c, const std::string& where) {
+    if (c[0] == c[1]) fail(where + "the two sentences are the same");
     out.push_back({c[0], c[1], c[2], c[3]});
-  }
+  });
   return out;
 }
 
