@@ -17,7 +17,7 @@ describe('the first frame of a document', () => {
     const pane = createPane()!;
     // Every reading of the clock 40 ms later: the parse's own time budget runs
     // out after its first step, as on a loaded machine.
-    let now = Date.now();
+    let now = 1_760_000_000_000;
     vi.spyOn(Date, 'now').mockImplementation(() => (now += 40));
     await openDocumentInPane('novel.md', pane);
     const line = Array.from(pane.el.querySelectorAll('.cm-line')).find((l) => l.textContent!.endsWith('Chapter 1'));
