@@ -40,7 +40,7 @@ std::optional<Lint> replacement_lint(Tokens matched, Chars source, const std::ve
   lint.span = *span;
   lint.lint_kind = kind;
   lint.message = message;
-  lint.priority = 31;
+  lint.priority = kFirstLintPriority;
   for (const std::string& r : replacements) {
     std::vector<char32_t> chars = utf8_to_chars(r);
     if (match_case) chars = copy_letter_case(Chars(chars.data(), chars.size()), text);

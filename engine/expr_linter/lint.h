@@ -66,6 +66,11 @@ struct Suggestion {
   friend bool operator==(const Suggestion&, const Suggestion&) = default;
 };
 
+// Priority tiers: where two findings cover the same words, the lower value
+// wins. A rule that knows the exact slip takes the first tier, so its fix
+// shows over a general rule's at the default.
+inline constexpr uint8_t kFirstLintPriority = 31;
+inline constexpr uint8_t kSecondLintPriority = 63;
 inline constexpr uint8_t kDefaultLintPriority = 127;
 
 struct Lint {

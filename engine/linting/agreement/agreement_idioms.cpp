@@ -37,7 +37,7 @@ std::optional<Lint> day_and_age_body(const Match& m) {
       span = Span{preceding->span.start, span.end};
     }
   }
-  return lint_of(span, LintKind::Usage, 127, "The correct idiom is `in this day and age`.",
+  return lint_of(span, LintKind::Usage, kDefaultLintPriority, "The correct idiom is `in this day and age`.",
                  {case_copied(replacement, span_content(span, m.source))});
 }
 
@@ -109,10 +109,10 @@ std::optional<Lint> this_type_of_thing_body(const Match& m) {
   // the kind word follow it instead ("this kind of cars": "these kinds").
   if (part == last && !text_equals_word(m.text(last), "thing") && !text_equals_word(m.text(last), "things")) {
     const std::string both = std::string(this_family ? "these " : "those ") + std::string(plural_kind);
-    return lint_of(m.span_between(0, 2), LintKind::Agreement, 127, std::string(kMessage),
+    return lint_of(m.span_between(0, 2), LintKind::Agreement, kDefaultLintPriority, std::string(kMessage),
                    {case_copied(both, m.text_between(0, 2))});
   }
-  return lint_of(m[part].span, LintKind::Agreement, 127, std::string(kMessage),
+  return lint_of(m[part].span, LintKind::Agreement, kDefaultLintPriority, std::string(kMessage),
                  {case_copied(replacement, m.text(part))});
 }
 
@@ -217,8 +217,8 @@ std::optional<Lint> sequential_pronouns_body(const Match& m) {
     suggestions.push_back(Suggestion::replace_with(chars_of(m.text(0))));
     suggestions.push_back(Suggestion::replace_with(chars_of(second_text)));
   }
-  return lint_of(m.whole_span(), LintKind::Repetition, 63, "There are too many personal pronouns in sequence here.",
-                 std::move(suggestions));
+  return lint_of(m.whole_span(), LintKind::Repetition, kSecondLintPriority,
+                 "There are too many personal pronouns in sequence here.", std::move(suggestions));
 }
 
 std::shared_ptr<const ExprLinter> sequential_pronouns_new(const RuleInputs&) {

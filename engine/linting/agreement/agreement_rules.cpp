@@ -119,7 +119,7 @@ std::optional<Lint> pronoun_verb_body(const Match& m) {
   for (const auto& [base, third] : kIrregular) {
     if (chars_eq_ignore_ascii_case(m.text(last), third_singular ? base : third)) {
       suggestions.push_back(case_copied(third_singular ? third : base, m.text(last)));
-      return lint_of(m[last].span, LintKind::Agreement, 127,
+      return lint_of(m[last].span, LintKind::Agreement, kDefaultLintPriority,
                      "The form of the verb must agree in grammatical number with the pronoun.", std::move(suggestions));
     }
   }
@@ -144,7 +144,7 @@ std::optional<Lint> pronoun_verb_body(const Match& m) {
   // "he hasn't been": after a third-person pronoun a verb with no
   // third-person form of its own is one already.
   if (third_singular && suggestions.empty()) return std::nullopt;
-  return lint_of(m[last].span, LintKind::Agreement, 127,
+  return lint_of(m[last].span, LintKind::Agreement, kDefaultLintPriority,
                  "The form of the verb must agree in grammatical number with the pronoun.", std::move(suggestions));
 }
 
@@ -358,8 +358,8 @@ std::optional<Lint> one_of_the_singular_body(const Match& m) {
     const DictWordMetadata* d = m.state.dictionary->word_metadata(Chars(c.data(), c.size()));
     if (d && d->noun && flag_true(d->noun->is_plural)) suggestions.push_back(case_copied(Chars(c.data(), c.size()), w));
   }
-  return lint_of(m[last].span, LintKind::Usage, 127, "The construction `one of the ...` should use a plural noun.",
-                 std::move(suggestions));
+  return lint_of(m[last].span, LintKind::Usage, kDefaultLintPriority,
+                 "The construction `one of the ...` should use a plural noun.", std::move(suggestions));
 }
 
 ExprBox noun_phrase_word_step() {
@@ -453,7 +453,7 @@ std::optional<Lint> there_is_agreement_body(const Match& m) {
     std::vector<Suggestion> suggestions{case_copied("there are " + noun, under)};
     for (const std::string& c : other_number_forms(dictionary, noun, false))
       suggestions.push_back(case_copied(chars_to_utf8(t0) + " " + article_for(c) + " " + c, under));
-    return lint_of(m.whole_span(), LintKind::Agreement, 127,
+    return lint_of(m.whole_span(), LintKind::Agreement, kDefaultLintPriority,
                    "`There's` means `there is`, which requires a singular noun.", std::move(suggestions));
   }
   if (m.size() < 5) return std::nullopt;
@@ -490,8 +490,8 @@ std::optional<Lint> there_is_agreement_body(const Match& m) {
   const std::string verb_text = chars_to_utf8(verb);
   for (const std::string& c : other_number_forms(dictionary, noun, plural))
     suggestions.push_back(case_copied(verb_text + there_part + (plural ? "" : " " + article_for(c)) + " " + c, under));
-  return lint_of(span, LintKind::Agreement, 127, "There is disagreement in number between the verb and the noun.",
-                 std::move(suggestions));
+  return lint_of(span, LintKind::Agreement, kDefaultLintPriority,
+                 "There is disagreement in number between the verb and the noun.", std::move(suggestions));
 }
 
 // A preposition with noun data ("the ins and outs") is read as the

@@ -143,8 +143,8 @@ class AnA final : public Linter {
     if (!sound || *sound == InitialSound::Either) return;
     const bool wants_an = *sound == InitialSound::Vowel;
     if (wants_an == text_an) return;
-    lints.push_back(lint_of(chunk[first].span, LintKind::Miscellaneous, 31, "Incorrect indefinite article.",
-                            {article_suggestion(text_an, article)}));
+    lints.push_back(lint_of(chunk[first].span, LintKind::Miscellaneous, kFirstLintPriority,
+                            "Incorrect indefinite article.", {article_suggestion(text_an, article)}));
   }
 
   DialectFlags dialect_;
@@ -218,8 +218,8 @@ class OxfordComma final : public Linter {
           const DictWordMetadata* data = searched[j].kind.word_metadata();
           if (!data || !data->conjunction) continue;
           if (j >= m->start + 2 && !paired_around(searched, m->start, j, source))
-            lints.push_back(lint_of(searched[j - 2].span, LintKind::Style, 31, "An Oxford comma is necessary here.",
-                                    {Suggestion::insert_after_str(",")}));
+            lints.push_back(lint_of(searched[j - 2].span, LintKind::Style, kFirstLintPriority,
+                                    "An Oxford comma is necessary here.", {Suggestion::insert_after_str(",")}));
           break;
         }
       }
@@ -418,8 +418,8 @@ class NoOxfordComma final : public Linter {
       while (const std::optional<TokenSpan> m = matches.next()) {
         for (size_t j = m->end; j-- > m->start;) {
           if (!sentence[j].kind.is_punctuation_kind(PunctuationKind::Comma)) continue;
-          lints.push_back(
-              lint_of(sentence[j].span, LintKind::Style, 31, "Remove the Oxford comma here.", {Suggestion::remove()}));
+          lints.push_back(lint_of(sentence[j].span, LintKind::Style, kFirstLintPriority,
+                                  "Remove the Oxford comma here.", {Suggestion::remove()}));
           break;
         }
       }
@@ -503,8 +503,8 @@ std::vector<Lint> throw_rubbish_scan(const Document& document) {
         suggestions.push_back(Suggestion::replace_with(joined({verb_text, Chars(U" ", 1), pc, rest})));
         suggestions.push_back(Suggestion::replace_with(joined({verb_text, rest, Chars(U" ", 1), pc})));
       }
-      lints.push_back(lint_of(Span{chunk[t].span.start, chunk[r].span.end}, LintKind::Miscellaneous, 63,
-                              "To dispose of rubbish we don't just throw it, we throw it away",
+      lints.push_back(lint_of(Span{chunk[t].span.start, chunk[r].span.end}, LintKind::Miscellaneous,
+                              kSecondLintPriority, "To dispose of rubbish we don't just throw it, we throw it away",
                               std::move(suggestions)));
     }
   }

@@ -39,7 +39,7 @@ class CapitalizePersonalPronouns final : public Linter {
       lint.suggestions.push_back(Suggestion::replace_with(std::move(fixed)));
       lint.message = "The first-person singular subject pronoun must be capitalized.";
       lint.lint_kind = LintKind::Capitalization;
-      lint.priority = 31;
+      lint.priority = kFirstLintPriority;
       lints.push_back(std::move(lint));
     }
     return lints;

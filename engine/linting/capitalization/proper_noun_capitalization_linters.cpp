@@ -55,7 +55,7 @@ std::optional<Lint> ProperNounCapitalizationLinter::match_to_lint(Tokens matched
       Suggestion::replace_with(std::vector<char32_t>(canonical_chars.begin(), canonical_chars.end())));
   lint.message = description_;
   lint.lint_kind = LintKind::Capitalization;
-  lint.priority = 31;
+  lint.priority = kFirstLintPriority;
   return lint;
 }
 

@@ -18,7 +18,7 @@ std::vector<Lint> WordPressCapitalization::lint(const Document& document) {
     lint.suggestions.push_back(Suggestion::replace_with(std::vector<char32_t>(kName.begin(), kName.end())));
     lint.message = "The blogging platform is written `WordPress`.";
     lint.lint_kind = LintKind::Capitalization;
-    lint.priority = 31;
+    lint.priority = kFirstLintPriority;
     lints.push_back(std::move(lint));
   }
   return lints;

@@ -132,17 +132,17 @@ std::optional<Lint> CompoundNounPart::match_to_lint_with_context(Tokens m, Chars
   const std::string closed = joined->to_utf8();
   switch (place_) {
     case Place::AfterDeterminerOrAdjective:
-      return lint_of(span, LintKind::WordChoice, 63,
+      return lint_of(span, LintKind::WordChoice, kSecondLintPriority,
                      "Did you mean the closed compound noun \u201C" + closed + "\u201D?",
                      {case_copied(joined->view(), written)});
     case Place::BeforeAuxiliaryVerb:
-      return lint_of(span, LintKind::WordChoice, 63,
+      return lint_of(span, LintKind::WordChoice, kSecondLintPriority,
                      "The auxiliary verb \u201C" + chars_to_utf8(token_chars(m[4], source)) +
                          "\u201D implies the existence of the closed compound noun \u201C" + closed + "\u201D.",
                      {case_copied(joined->view(), written)});
     case Place::AfterPossessive: break;
   }
-  return lint_of(span, LintKind::WordChoice, 63,
+  return lint_of(span, LintKind::WordChoice, kSecondLintPriority,
                  "The possessive noun implies ownership of the closed compound noun \u201C" + closed + "\u201D.",
                  {Suggestion::replace_with(CharVec(joined->view().begin(), joined->view().end()))});
 }

@@ -24,7 +24,7 @@ std::string_view separator_of(const Token& between) { return between.kind.is_whi
 std::optional<Lint> bare_bones_body(const Match& m) {
   const size_t last = m.size() - 1;
   return lint_of(
-      m.tokens[last].span, LintKind::Usage, 127,
+      m.tokens[last].span, LintKind::Usage, kDefaultLintPriority,
       "If this is the idiom meaning `minimal`, it should be plural `bare" + std::string(separator_of(m[1])) + "bones`",
       {case_copied("bones", m.text(last))});
 }
@@ -49,7 +49,7 @@ std::shared_ptr<const ExprLinter> chock_full_new(const RuleInputs&) {
 
 std::optional<Lint> close_tight_knit_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
-  return lint_of(m[2].span, LintKind::Malapropism, 127,
+  return lint_of(m[2].span, LintKind::Malapropism, kDefaultLintPriority,
                  "A `nit` is a louse egg. The correct idiom is `tight" + std::string(separator_of(m[1])) + "knit`.",
                  {case_copied("knit", m.text(2))});
 }
@@ -76,7 +76,7 @@ std::shared_ptr<const ExprLinter> well_educated_new(const RuleInputs&) {
 }
 
 std::optional<Lint> left_right_hand_body(const Match& m) {
-  return lint_of(m[1].span, LintKind::Miscellaneous, 31,
+  return lint_of(m[1].span, LintKind::Miscellaneous, kFirstLintPriority,
                  "Use a hyphen in `left-hand` or `right-hand` when modifying a noun.",
                  {Suggestion::replace_with_str("-")});
 }
@@ -97,7 +97,7 @@ bool is_proper_noun_token(const Token& t) {
 }
 
 std::optional<Lint> johns_hopkins_body(const Match& m) {
-  return lint_of(m[0].span, LintKind::WordChoice, 31, "Use `Johns Hopkins` for this name.",
+  return lint_of(m[0].span, LintKind::WordChoice, kFirstLintPriority, "Use `Johns Hopkins` for this name.",
                  {case_copied("Johns", m.text(0))});
 }
 

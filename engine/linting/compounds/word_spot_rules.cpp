@@ -21,8 +21,8 @@ constexpr std::string_view kLikewiseDescription = "Looks for incorrect spacing i
 
 std::optional<Lint> likewise_body(const Match& m) {
   if (m.size() == 0) return std::nullopt;
-  return lint_of(m.whole_span(), LintKind::WordChoice, 127, "Did you mean the closed compound `likewise`?",
-                 {case_copied("likewise", m.whole_text())});
+  return lint_of(m.whole_span(), LintKind::WordChoice, kDefaultLintPriority,
+                 "Did you mean the closed compound `likewise`?", {case_copied("likewise", m.whole_text())});
 }
 
 std::shared_ptr<const ExprLinter> likewise_new(const RuleInputs&) {
@@ -42,7 +42,7 @@ std::optional<Lint> hyphenate_number_day_body(const Match& m) {
   if (m.size() < 2) return std::nullopt;
   const Number* n = m[0].kind.number();
   if (!n) return std::nullopt;
-  return lint_of(m[1].span, LintKind::Miscellaneous, 31,
+  return lint_of(m[1].span, LintKind::Miscellaneous, kFirstLintPriority,
                  "Use a hyphen in `" + number_display(*n) + "-day` when forming an adjectival compound.",
                  {Suggestion::replace_with_str("-")});
 }
@@ -94,8 +94,8 @@ std::optional<Lint> open_compounds_body(const Match& m) {
   const std::string& phrase = found->second;
   const size_t k = phrase.find(' ');
   if (k == std::string::npos || k >= word.size() || is_uppercase(word[k])) return std::nullopt;
-  return lint_of(m[pick].span, LintKind::BoundaryError, 31, "`" + phrase + "` should be written as two words.",
-                 {case_copied(phrase, word)});
+  return lint_of(m[pick].span, LintKind::BoundaryError, kFirstLintPriority,
+                 "`" + phrase + "` should be written as two words.", {case_copied(phrase, word)});
 }
 
 std::shared_ptr<const ExprLinter> open_compounds_new(const RuleInputs&) {
@@ -127,8 +127,8 @@ std::optional<Lint> analog_acoustic_bike_body(const Match& m) {
   }
   const CharVec pedal = joined({Chars(U"pedal", 5), w});
   suggestions.push_back(case_copied(Chars(pedal.data(), pedal.size()), under));
-  return lint_of(m.span_between(adjective, noun), LintKind::WordChoice, 127, "Consider a more standard term.",
-                 std::move(suggestions));
+  return lint_of(m.span_between(adjective, noun), LintKind::WordChoice, kDefaultLintPriority,
+                 "Consider a more standard term.", std::move(suggestions));
 }
 
 std::shared_ptr<const ExprLinter> analog_acoustic_bike_new(const RuleInputs& inputs) {
@@ -168,7 +168,7 @@ std::optional<Lint> looking_forward_to_body(const Match& m) {
   const size_t last = m.size() - 1;
   const std::string v = chars_to_utf8(m.text(last));
   if (v.size() >= 3 && v.compare(v.size() - 3, 3, "ing") == 0) return std::nullopt;
-  return lint_of(m[last].span, LintKind::WordChoice, 127,
+  return lint_of(m[last].span, LintKind::WordChoice, kDefaultLintPriority,
                  "The verb `" + v + "` must be in the gerund form (verb + -ing) after 'looking forward to'.",
                  {case_copied(gerund_of(v), m.text(last))});
 }
@@ -242,7 +242,7 @@ std::optional<Lint> redundant_acronyms_body(const Match& m) {
     if (caps) phrase = ascii_upper(phrase);
     suggestions.push_back(Suggestion::replace_with_str(phrase + s));
   }
-  return lint_of(m.whole_span(), LintKind::Redundancy, 127,
+  return lint_of(m.whole_span(), LintKind::Redundancy, kDefaultLintPriority,
                  "The acronym's last letter already stands for the last word. Use just the acronym or the full phrase.",
                  std::move(suggestions));
 }

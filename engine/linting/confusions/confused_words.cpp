@@ -74,7 +74,7 @@ constexpr std::string_view kExpandPeopleDescription =
     "Expands the abbreviation `ppl` to the full word `people` for clarity.";
 
 std::optional<Lint> expand_people_body(const Match& m) {
-  return lint_of(m.whole_span(), LintKind::Style, 127, "Use `people` instead of `ppl`.",
+  return lint_of(m.whole_span(), LintKind::Style, kDefaultLintPriority, "Use `people` instead of `ppl`.",
                  {case_copied("people", m.whole_text())});
 }
 
@@ -100,7 +100,7 @@ std::optional<Lint> summary_summery_body(const Match& m) {
     case U'E': fifth = U'A'; break;
     default: return std::nullopt;
   }
-  return lint_of(m[*at].span, LintKind::Spelling, 127,
+  return lint_of(m[*at].span, LintKind::Spelling, kDefaultLintPriority,
                  "Did you mean `summery` (relating to summer) or `summary` (brief statement)?",
                  {Suggestion::replace_with(std::move(text))});
 }
@@ -157,7 +157,7 @@ std::optional<Lint> web_scraping_body(const Match& m) {
   const char32_t initial = ascii_lower(first[0]);
   if (initial == U's') {
     const CharVec fixed = fixed_scrap_form(first);
-    return lint_of(m[0].span, LintKind::Eggcorn, 127, std::string(kMessage),
+    return lint_of(m[0].span, LintKind::Eggcorn, kDefaultLintPriority, std::string(kMessage),
                    {case_copied(Chars(fixed.data(), fixed.size()), first)});
   }
   if (initial != U'w') return std::nullopt;
@@ -173,7 +173,7 @@ std::optional<Lint> web_scraping_body(const Match& m) {
   } else {
     return std::nullopt;
   }
-  return lint_of(m.whole_span(), LintKind::Eggcorn, 127, std::string(kMessage),
+  return lint_of(m.whole_span(), LintKind::Eggcorn, kDefaultLintPriority, std::string(kMessage),
                  {case_copied(Chars(text.data(), text.size()), m.whole_text())});
 }
 
@@ -217,7 +217,7 @@ constexpr std::string_view kWidelyAcceptedDescription =
     "Flags `wide accepted`, `wide acceptable`, or `wide used` and recommends switching `wide` to the adverb `widely`.";
 
 std::optional<Lint> widely_accepted_body(const Match& m) {
-  return lint_of(m[0].span, LintKind::Miscellaneous, 31,
+  return lint_of(m[0].span, LintKind::Miscellaneous, kFirstLintPriority,
                  "Use the adverb `widely` in this context. For example, `widely accepted` or `widely used` is standard "
                  "usage.",
                  {case_copied("widely", m.text(0))});
@@ -241,7 +241,7 @@ std::optional<Lint> fall_below_body(const Match& m) {
   if (!at) return std::nullopt;
   const Span word = m[*at].span;
   const Span span{word.start > 0 ? word.start - 1 : word.start, word.end};
-  return lint_of(span, LintKind::Usage, 127,
+  return lint_of(span, LintKind::Usage, kDefaultLintPriority,
                  "The word below is unnecessary here. Consider dropping it or specifying what the subject fell below.",
                  {Suggestion::remove()});
 }
@@ -276,7 +276,7 @@ std::optional<Lint> and_the_like_body(const Match& m) {
   const CharVec conj = chars_of(conjunction);
   const CharVec rest = chars_of(std::string_view("the like"));
   const CharVec text = joined({Chars(conj.data(), conj.size()), m.text(1), Chars(rest.data(), rest.size())});
-  return lint_of(m.whole_span(), LintKind::Usage, 127,
+  return lint_of(m.whole_span(), LintKind::Usage, kDefaultLintPriority,
                  "If you intended the idiom meaning `similar things`, the correct form is with `the like`.",
                  {case_copied(Chars(text.data(), text.size()), m.whole_text())});
 }

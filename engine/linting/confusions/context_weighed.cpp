@@ -42,7 +42,7 @@ std::optional<Lint> possessive_your_body(const Match& m) {
       return std::nullopt;
   }
   const Chars you = m.text(0);
-  return lint_of(m[0].span, LintKind::WordChoice, 127,
+  return lint_of(m[0].span, LintKind::WordChoice, kDefaultLintPriority,
                  "The possessive version of this word is more common in this context.",
                  {case_copied("your", you), case_copied("you're a", you), case_copied("you're an", you)});
 }
@@ -62,7 +62,7 @@ std::optional<Lint> not_only_inversion_body(const Match& m) {
   const size_t n = m.size();
   const CharVec space{U' '};
   const CharVec inverted = joined({m.text(n - 1), Chars(space.data(), space.size()), m.text(n - 3)});
-  return lint_of(m.span_between(n - 3, n - 1), LintKind::Grammar, 127,
+  return lint_of(m.span_between(n - 3, n - 1), LintKind::Grammar, kDefaultLintPriority,
                  "After `not only` the subject and verb should be inverted.",
                  {case_copied(Chars(inverted.data(), inverted.size()), m.text_between(n - 3, n - 1))});
 }
@@ -116,8 +116,8 @@ std::optional<Lint> dissemble_disassemble_body(const Match& m) {
   fixed.push_back(word[2]);
   fixed.push_back(word[4] - 4);
   fixed.insert(fixed.end(), word.begin() + 2, word.end());
-  return lint_of(m[0].span, LintKind::WordChoice, 127, "Did you confuse `dissemble` for `disassemble`?",
-                 {Suggestion::replace_with(std::move(fixed))});
+  return lint_of(m[0].span, LintKind::WordChoice, kDefaultLintPriority,
+                 "Did you confuse `dissemble` for `disassemble`?", {Suggestion::replace_with(std::move(fixed))});
 }
 
 std::unique_ptr<Linter> dissemble_disassemble_new(const RuleInputs&) {
@@ -188,7 +188,8 @@ std::optional<Lint> damages_body(const Match& m) {
   }
   if (any_legal(before, m.source) || any_legal(after, m.source)) return std::nullopt;
   const Chars word = m.text(0);
-  return lint_of(m[0].span, LintKind::Usage, 127, "Singular `damage` is correct when not referring to a court case.",
+  return lint_of(m[0].span, LintKind::Usage, kDefaultLintPriority,
+                 "Singular `damage` is correct when not referring to a court case.",
                  {case_copied(word.subspan(0, 6), word)});
 }
 
@@ -232,11 +233,13 @@ bool is_their_noun_word(const Token& token, Chars source) {
 
 std::optional<Lint> over_theyre_body(const Match& m) {
   const size_t last = m.size() - 1;
-  return lint_of(m[last].span, LintKind::Grammar, 31, "Did you mean `there`?", {case_copied("there", m.text(last))});
+  return lint_of(m[last].span, LintKind::Grammar, kFirstLintPriority, "Did you mean `there`?",
+                 {case_copied("there", m.text(last))});
 }
 
 std::optional<Lint> theyre_noun_body(const Match& m) {
-  return lint_of(m[0].span, LintKind::Grammar, 31, "Did you mean `their`?", {case_copied("their", m.text(0))});
+  return lint_of(m[0].span, LintKind::Grammar, kFirstLintPriority, "Did you mean `their`?",
+                 {case_copied("their", m.text(0))});
 }
 
 class TheyreConfusions final : public Linter {

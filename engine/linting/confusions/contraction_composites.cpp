@@ -46,7 +46,8 @@ std::optional<Lint> should_contract_body(const Match& m) {
     if (at > 0 && (m.source[at - 1] == U',' || m.source[at - 1] == U';')) return std::nullopt;
   }
   const Chars text = m.text(0);
-  return lint_of(m[0].span, LintKind::WordChoice, 31, "Use the contraction or separate the words instead.",
+  return lint_of(m[0].span, LintKind::WordChoice, kFirstLintPriority,
+                 "Use the contraction or separate the words instead.",
                  {case_copied(your ? "you're" : "we're", text), case_copied(your ? "you are" : "we are", text)});
 }
 
@@ -65,7 +66,7 @@ SequenceExpr should_contract_pattern() {
 }
 
 std::optional<Lint> avoid_contraction_body(const Match& m) {
-  return lint_of(m[0].span, LintKind::WordChoice, 63,
+  return lint_of(m[0].span, LintKind::WordChoice, kSecondLintPriority,
                  "It appears you intended to use the possessive version of this word",
                  {case_copied("your", m.text(0))});
 }
@@ -97,7 +98,7 @@ std::optional<Lint> to_hop_body(const Match& m) {
     return std::nullopt;
   std::string as_written;
   for (char32_t c : written) append_utf8(as_written, c);
-  return lint_of(m[0].span, LintKind::WordChoice, 127,
+  return lint_of(m[0].span, LintKind::WordChoice, kDefaultLintPriority,
                  "Did you mean to use " + std::string(replacement) + " instead of " + as_written + " in this context?",
                  {case_copied(replacement, written)});
 }
@@ -113,8 +114,8 @@ std::optional<Lint> to_hope_body(const Match& m) {
   const Tokens before = m.before();
   if (before.size() < 2 || !before.back().kind.is_whitespace() || !nominal_token(before[before.size() - 2]))
     return std::nullopt;
-  return lint_of(m[0].span, LintKind::WordChoice, 127, "Did you mean to use 'hope' instead of 'hop' in this context?",
-                 {case_copied("hope", m.text(0))});
+  return lint_of(m[0].span, LintKind::WordChoice, kDefaultLintPriority,
+                 "Did you mean to use 'hope' instead of 'hop' in this context?", {case_copied("hope", m.text(0))});
 }
 
 std::unique_ptr<Linter> hop_hope_new(const RuleInputs&) {

@@ -85,7 +85,7 @@ std::optional<Lint> noun_for_verb(Tokens t, Chars source) {
   const std::string lower = full_lower(noun);
   for (const auto& [n, v] : kPairs)
     if (lower == n)
-      return lint_of(t[2].span, LintKind::WordChoice, 63,
+      return lint_of(t[2].span, LintKind::WordChoice, kSecondLintPriority,
                      "`" + chars_to_utf8(noun) + "` is a noun, the verb should be `" + std::string(v) + "`.",
                      {case_copied(v, noun)});
   return std::nullopt;
@@ -146,7 +146,7 @@ std::optional<Lint> effect_for_affect(Tokens m, Chars source, const Anchored& li
   } else {
     return std::nullopt;
   }
-  return lint_of(m[*e].span, LintKind::WordChoice, 63,
+  return lint_of(m[*e].span, LintKind::WordChoice, kSecondLintPriority,
                  "Use `affect` for the verb meaning to influence; `effect` usually names the result.",
                  {case_copied(replacement, word)});
 }
@@ -175,7 +175,7 @@ std::optional<Lint> affect_for_effect(Tokens m, Chars source, const Anchored& li
     replacement = "effect";
   else
     return std::nullopt;
-  return lint_of(m[*d].span, LintKind::WordChoice, 63,
+  return lint_of(m[*d].span, LintKind::WordChoice, kSecondLintPriority,
                  "`affect` is usually a verb; use `effect` here for the result or outcome.",
                  {case_copied(replacement, word)});
 }
@@ -191,7 +191,7 @@ std::optional<Lint> verb_for_noun(Tokens m, Chars source) {
   for (const auto& [n, v] : kPairs) {
     if (lower != v) continue;
     if (first == "best" || first == "better" || (first == "sound" && as_written == "affect")) return std::nullopt;
-    return lint_of(m[m.size() - 1].span, LintKind::WordChoice, 63,
+    return lint_of(m[m.size() - 1].span, LintKind::WordChoice, kSecondLintPriority,
                    "`" + as_written + "` is a verb, the noun should be `" + std::string(n) + "`.",
                    {case_copied(n, verb)});
   }

@@ -22,7 +22,7 @@ bool determiner_no_or_enough(const Token& token, Chars source) {
 }
 
 std::optional<Lint> theres_body(const Match& m) {
-  return lint_of(m[0].span, LintKind::WordChoice, 31,
+  return lint_of(m[0].span, LintKind::WordChoice, kFirstLintPriority,
                  "Use `there's`\u2014the contraction of \u201Cthere is\u201D\u2014for this construction.",
                  {case_copied("there's", m.text(0))});
 }
@@ -39,8 +39,8 @@ constexpr std::string_view kWhereasDescription =
     "replacing it with the single word `whereas`.";
 
 std::optional<Lint> whereas_body(const Match& m) {
-  return lint_of(m.whole_span(), LintKind::WordChoice, 127, "`Whereas` is commonly mistaken for `where as`.",
-                 {case_copied("whereas", m.whole_text())});
+  return lint_of(m.whole_span(), LintKind::WordChoice, kDefaultLintPriority,
+                 "`Whereas` is commonly mistaken for `where as`.", {case_copied("whereas", m.whole_text())});
 }
 
 std::shared_ptr<const ExprLinter> whereas_new(const RuleInputs&) {
@@ -62,7 +62,7 @@ bool word_but_way(const Token& token, Chars source) {
 
 std::optional<Lint> that_than_body(const Match& m) {
   if (m.size() != 5) return std::nullopt;
-  return lint_of(m[2].span, LintKind::Typo, 31,
+  return lint_of(m[2].span, LintKind::Typo, kFirstLintPriority,
                  "This looks like a comparison that should use `than` rather than `that`.",
                  {case_copied("than", m.text(2))});
 }
@@ -83,7 +83,7 @@ constexpr std::string_view kSomeWithoutArticleDescription =
     "Detects the redundant article in front of `some` and suggests more natural phrasing.";
 
 std::optional<Lint> some_without_article_body(const Match& m) {
-  return lint_of(m.whole_span(), LintKind::WordChoice, 127,
+  return lint_of(m.whole_span(), LintKind::WordChoice, kDefaultLintPriority,
                  "Use `some` on its own here, or switch to `the same` if that was the intention.",
                  {Suggestion::replace_with(chars_of(m.text(m.size() - 1))), case_copied("the same", m.whole_text())});
 }
@@ -113,7 +113,7 @@ std::optional<Lint> nobody_body(const Match& m) {
   // "no body is found": a noun phrase, not the pronoun.
   static constexpr std::string_view kBeForms[] = {"is", "be", "was", "were", "been", "being"};
   if (text_equals_one_of(m.source.subspan(at, end - at), kBeForms)) return std::nullopt;
-  return lint_of(span, LintKind::WordChoice, 127, "Did you mean the closed compound `nobody`?",
+  return lint_of(span, LintKind::WordChoice, kDefaultLintPriority, "Did you mean the closed compound `nobody`?",
                  {case_copied("nobody", m.text_between(0, 2))});
 }
 

@@ -45,7 +45,7 @@ std::optional<Lint> rogue_rouge_body(const Match& m) {
   if (!word) return std::nullopt;
   std::vector<char32_t> swapped(m.text(*word).begin(), m.text(*word).end());
   std::swap(swapped[2], swapped[3]);
-  return lint_of(m[*word].span, LintKind::WordChoice, 127,
+  return lint_of(m[*word].span, LintKind::WordChoice, kDefaultLintPriority,
                  "Are you confusing `rouge` (color/makeup) with `rogue` (untrustworthy person)?",
                  {Suggestion::replace_with(std::move(swapped))});
 }
@@ -66,7 +66,7 @@ std::shared_ptr<const ExprLinter> rogue_rouge_new(const RuleInputs&) {
 }
 
 std::optional<Lint> cautionary_tale_body(const Match& m) {
-  return last_token_lint(m, "tale", LintKind::Miscellaneous, 31, "Did you mean `tale` (story)?");
+  return last_token_lint(m, "tale", LintKind::Miscellaneous, kFirstLintPriority, "Did you mean `tale` (story)?");
 }
 
 std::shared_ptr<const ExprLinter> cautionary_tale_new(const RuleInputs&) {
@@ -76,7 +76,8 @@ std::shared_ptr<const ExprLinter> cautionary_tale_new(const RuleInputs&) {
 }
 
 std::optional<Lint> first_aid_kit_body(const Match& m) {
-  return last_token_lint(m, "kit", LintKind::WordChoice, 31, "Did you mean `kit` (a set of items) instead of “kid”?");
+  return last_token_lint(m, "kit", LintKind::WordChoice, kFirstLintPriority,
+                         "Did you mean `kit` (a set of items) instead of “kid”?");
 }
 
 std::shared_ptr<const ExprLinter> first_aid_kit_new(const RuleInputs&) {
@@ -118,7 +119,7 @@ std::shared_ptr<const ExprLinter> win_prize_new(const RuleInputs&) {
 std::optional<Lint> was_aloud_body(const Match& m) {
   const Chars verb = m.text(0);
   const std::string replacement = chars_to_utf8(verb) + " allowed";
-  return lint_of(m.whole_span(), LintKind::WordChoice, 31, "Did you mean `" + replacement + "`?",
+  return lint_of(m.whole_span(), LintKind::WordChoice, kFirstLintPriority, "Did you mean `" + replacement + "`?",
                  {case_copied(replacement, verb)});
 }
 
@@ -132,7 +133,7 @@ std::shared_ptr<const ExprLinter> was_aloud_new(const RuleInputs&) {
 
 std::optional<Lint> confident_body(const Match& m) {
   const size_t last = m.size() - 1;
-  return lint_of(m[last].span, LintKind::WordChoice, 127, "Use the adjective.",
+  return lint_of(m[last].span, LintKind::WordChoice, kDefaultLintPriority, "Use the adjective.",
                  {Suggestion::replace_with_str("confident")});
 }
 
@@ -145,7 +146,8 @@ std::shared_ptr<const ExprLinter> confident_new(const RuleInputs&) {
 }
 
 std::optional<Lint> get_pass_go_pass_body(const Match& m) {
-  return last_token_lint(m, "past", LintKind::Grammar, 127, "Use the preposition `past` here and not the verb `pass`.");
+  return last_token_lint(m, "past", LintKind::Grammar, kDefaultLintPriority,
+                         "Use the preposition `past` here and not the verb `pass`.");
 }
 
 std::shared_ptr<const ExprLinter> get_pass_go_pass_new(const RuleInputs&) {
@@ -229,7 +231,7 @@ bool claim_is_literal(Tokens before, Tokens after, Chars source) {
 std::optional<Lint> claim_to_fame_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
   if (m.context && claim_is_literal(m.before(), m.after(), m.source)) return std::nullopt;
-  return lint_of(m[2].span, LintKind::Eggcorn, 127, "The correct idiom is `claim to fame`.",
+  return lint_of(m[2].span, LintKind::Eggcorn, kDefaultLintPriority, "The correct idiom is `claim to fame`.",
                  {case_copied("to", m.text(2))});
 }
 

@@ -24,7 +24,8 @@ constexpr std::string_view kTooMessage = "Use `too` here to mean \u2018also\u201
 
 bool reads_to(const Token& token, Chars source) { return chars_eq_str(token_chars(token, source), "to"); }
 
-Lint too_lint(const Token& to, Chars source, std::string message = std::string(kTooMessage), uint8_t priority = 127) {
+Lint too_lint(const Token& to, Chars source, std::string message = std::string(kTooMessage),
+              uint8_t priority = kDefaultLintPriority) {
   return lint_of(to.span, LintKind::WordChoice, priority, std::move(message),
                  {case_copied("too", token_chars(to, source))});
 }
@@ -194,7 +195,7 @@ std::optional<Lint> too_to_body(const Match& m) {
         return std::nullopt;
     }
   }
-  return lint_of(m[0].span, LintKind::WordChoice, 31,
+  return lint_of(m[0].span, LintKind::WordChoice, kFirstLintPriority,
                  "Use the infinitive marker `to` here instead of the adverb `too`, which indicates excess degree.",
                  {case_copied("to", m.text(0))});
 }

@@ -23,7 +23,7 @@ constexpr std::string_view kForTheNthTime =
 std::optional<Lint> ever_every_body(const Match& m) {
   if (m.size() < 5) return std::nullopt;
   const Chars every = m.text(4);
-  return lint_of(m[4].span, LintKind::Typo, 127, "Is this `every` a typo that should be `ever`?",
+  return lint_of(m[4].span, LintKind::Typo, kDefaultLintPriority, "Is this `every` a typo that should be `ever`?",
                  {case_copied(every.first(every.size() - 1), every)});
 }
 
@@ -47,7 +47,8 @@ std::shared_ptr<const ExprLinter> ever_every_new(const RuleInputs&) {
 
 std::optional<Lint> thing_think_body(const Match& m) {
   const size_t last = m.size() - 1;
-  return lint_of(m[last].span, LintKind::Typo, 31, "Did you mean `think`?", {case_copied("think", m.text(last))});
+  return lint_of(m[last].span, LintKind::Typo, kFirstLintPriority, "Did you mean `think`?",
+                 {case_copied("think", m.text(last))});
 }
 
 std::shared_ptr<const ExprLinter> thing_think_new(const RuleInputs&) {
@@ -77,7 +78,7 @@ std::optional<Lint> cease_to_body(const Match& m) {
   if (seize.size() < 4) return std::nullopt;
   const std::vector<char32_t> ceas = utf8_to_chars("ceas");
   const std::vector<char32_t> replacement = joined({Chars(ceas), seize.subspan(4)});
-  return lint_of(m[0].span, LintKind::Usage, 127,
+  return lint_of(m[0].span, LintKind::Usage, kDefaultLintPriority,
                  "Did you mean `cease to` (stop)? If you meant `seize to` (e.g., assets seized to cover a debt), "
                  "you can ignore this.",
                  {case_copied(Chars(replacement), seize)});
@@ -116,9 +117,9 @@ std::optional<Lint> for_same_reason_body(const Match& m) {
   for (const ReasonAdjective& a : kReasonAdjectives) {
     if (!token_reads(m[2], m.source, a.word)) continue;
     if (a.insert_the)
-      return lint_of(m[0].span, LintKind::Grammar, 127, "In this context, insert `the` before `reason`.",
-                     {case_copied("for the", m.text(0))});
-    return lint_of(m[4].span, LintKind::Grammar, 127, "In this context, use the plural `reasons`.",
+      return lint_of(m[0].span, LintKind::Grammar, kDefaultLintPriority,
+                     "In this context, insert `the` before `reason`.", {case_copied("for the", m.text(0))});
+    return lint_of(m[4].span, LintKind::Grammar, kDefaultLintPriority, "In this context, use the plural `reasons`.",
                    {case_copied("reasons", m.text(4))});
   }
   return std::nullopt;
@@ -136,7 +137,7 @@ std::shared_ptr<const ExprLinter> for_same_reason_new(const RuleInputs&) {
 }
 
 std::optional<Lint> for_the_nth_time_body(const Match& m) {
-  return lint_of(m[0].span, LintKind::Usage, 127,
+  return lint_of(m[0].span, LintKind::Usage, kDefaultLintPriority,
                  "The standard form of this construction requires the word 'the' to precede the ordinal.",
                  {Suggestion::insert_after_str(" the")});
 }

@@ -36,7 +36,8 @@ std::optional<Lint> after_later_body(const Match& m) {
   const size_t n = m.size();
   if (n < 5) return std::nullopt;
   const Chars whole = m.whole_text();
-  return lint_of(m.whole_span(), LintKind::Redundancy, 127, "Don't use `later` following `after [a period of time]`",
+  return lint_of(m.whole_span(), LintKind::Redundancy, kDefaultLintPriority,
+                 "Don't use `later` following `after [a period of time]`",
                  {case_copied(m.text_between(2, n - 1), whole), case_copied(m.text_between(0, n - 3), whole)});
 }
 
@@ -79,7 +80,7 @@ bool subject_or_contraction(const Token& token, Chars source) {
 
 std::optional<Lint> bought_body(const Match& m) {
   const size_t last = m.size() - 1;
-  return lint_of(m[last].span, LintKind::WordChoice, 31, "Prefer the past-tense form `bought` here.",
+  return lint_of(m[last].span, LintKind::WordChoice, kFirstLintPriority, "Prefer the past-tense form `bought` here.",
                  {case_copied("bought", m.text(last))});
 }
 
@@ -131,7 +132,7 @@ std::shared_ptr<const RangeAlternatives> call_them_alternatives() {
 std::optional<Lint> call_them_body(const Match& m) {
   const TokenRange* range = call_them_alternatives()->payload_for(m.tokens, m.source);
   if (!range || range->end <= range->start || range->end > m.size()) return std::nullopt;
-  return lint_of(m.span_between(range->start, range->end - 1), LintKind::Redundancy, 127,
+  return lint_of(m.span_between(range->start, range->end - 1), LintKind::Redundancy, kDefaultLintPriority,
                  "`as` is redundant in this context.", {Suggestion::remove()});
 }
 
@@ -158,7 +159,7 @@ std::optional<Lint> cant_body(const Match& m) {
     cant = &token;
   }
   if (!cant) return std::nullopt;
-  return lint_of(cant->span, LintKind::Enhancement, 127,
+  return lint_of(cant->span, LintKind::Enhancement, kDefaultLintPriority,
                  "`Cant` is secret language or jargon. If that's not what you mean you should use `can't` here.",
                  {case_copied("can't", token_chars(*cant, m.source))});
 }
@@ -189,7 +190,7 @@ std::optional<Lint> singular_criteria_phenomena_body(const Match& m) {
     singular = "phenomenon";
   else
     return std::nullopt;
-  return lint_of(m[2].span, LintKind::Repetition, 63, "You used a plural noun as singular.",
+  return lint_of(m[2].span, LintKind::Repetition, kSecondLintPriority, "You used a plural noun as singular.",
                  {Suggestion::replace_with_str(singular)});
 }
 
@@ -252,7 +253,8 @@ std::vector<Lint> plural_criterion_phenomenon_lints(const Document& document) {
         if (chunk[j].kind.is_word() && ++undecided_words == 5) break;
       }
       if (found == Count::Plural)
-        lints.push_back(lint_of(noun.span, LintKind::Repetition, 63, "Use the plural form after a plural modifier.",
+        lints.push_back(lint_of(noun.span, LintKind::Repetition, kSecondLintPriority,
+                                "Use the plural form after a plural modifier.",
                                 {Suggestion::replace_with_str(criterion ? "criteria" : "phenomena")}));
     }
   }
@@ -343,18 +345,19 @@ std::optional<Lint> flesh_out_body(const Match& m) {
   switch (lint) {
     case 'A': {
       static constexpr std::string_view kFlesh[] = {"flesh", "fleshes", "fleshing", "fleshed"};
-      return lint_of(m[verb].span, LintKind::Usage, 127, "This idiom uses the word `flesh`.",
+      return lint_of(m[verb].span, LintKind::Usage, kDefaultLintPriority, "This idiom uses the word `flesh`.",
                      {case_copied(kFlesh[size_t(form)], v)});
     }
     case 'B':
-      return lint_of(m.span_between(verb, n - 1), LintKind::Usage, 127,
+      return lint_of(m.span_between(verb, n - 1), LintKind::Usage, kDefaultLintPriority,
                      "Perhaps you're confusing `fully fledged` and `fleshed out`?",
                      {case_copied("fledged", v), case_copied("fleshed" + std::string(separator) + "out", v)});
     case 'C': {
       const Chars head = m.text_between(0, 1);
       CharVec replacement(head.begin(), head.end());
       for (char c : std::string_view("fledged")) replacement.push_back(char32_t(c));
-      return lint_of(m.span_between(0, n - 1), LintKind::Usage, 127, "This idiom uses the word `fledged`.",
+      return lint_of(m.span_between(0, n - 1), LintKind::Usage, kDefaultLintPriority,
+                     "This idiom uses the word `fledged`.",
                      {case_copied(Chars(replacement.data(), replacement.size()), head)});
     }
     default: return std::nullopt;

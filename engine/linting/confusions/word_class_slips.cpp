@@ -36,7 +36,7 @@ bool word_without_verb_data(const Token& t) {
 }
 
 std::optional<Lint> ought_to_be_body(const Match& m, size_t at) {
-  return lint_of(m[at].span, LintKind::Eggcorn, 31,
+  return lint_of(m[at].span, LintKind::Eggcorn, kFirstLintPriority,
                  "Did you mean `ought to be` (expressing expectation or obligation)?",
                  {case_copied("ought", m.text(at))});
 }
@@ -132,7 +132,7 @@ bool base_form_verb(const Token& t) { return is_base_form_verb(t); }
 bool adjective_token(const Token& t) { return is_adjective(t); }
 
 std::optional<Lint> no_longer_body(const Match& m) {
-  return lint_of(m[0].span, LintKind::Usage, 127, "The correct expression is `no longer`.",
+  return lint_of(m[0].span, LintKind::Usage, kDefaultLintPriority, "The correct expression is `no longer`.",
                  {case_copied("no", m.text(0))});
 }
 
@@ -158,7 +158,7 @@ std::optional<Lint> for_noun_body(const Match& m) {
   if (before.size() >= 2 && before.back().kind.is_whitespace() &&
       word_reads(before[before.size() - 2], m.source, "and"))
     return std::nullopt;
-  return lint_of(m[0].span, LintKind::WordChoice, 31, "`For` is more common in this context.",
+  return lint_of(m[0].span, LintKind::WordChoice, kFirstLintPriority, "`For` is more common in this context.",
                  {case_copied("for", m.text(0))});
 }
 
@@ -175,7 +175,7 @@ std::shared_ptr<const ExprLinter> for_noun_new(const RuleInputs&) {
 std::optional<Lint> on_floor_body(const Match& m) {
   if (m.size() == 0 || !(word_reads(m[0], m.source, "in") || word_reads(m[0], m.source, "at"))) return std::nullopt;
   const Chars word = m.text(0);
-  return lint_of(m[0].span, LintKind::WordChoice, 63,
+  return lint_of(m[0].span, LintKind::WordChoice, kSecondLintPriority,
                  "Corrects `" + chars_to_utf8(word) + "` to `on` when talking about position inside a building",
                  {case_copied("on", word)});
 }
@@ -213,7 +213,8 @@ std::optional<Lint> naked_eye_body(const Match& m) {
   // Only the bare phrase: "hidden from the naked eye" is right.
   if (m.size() != 7 || !word_reads(m[0], m.source, "from")) return std::nullopt;
   const Chars from = m.text(0);
-  return lint_of(m[0].span, LintKind::Miscellaneous, 127, "This idiom usually requires a different preposition.",
+  return lint_of(m[0].span, LintKind::Miscellaneous, kDefaultLintPriority,
+                 "This idiom usually requires a different preposition.",
                  {case_copied("to", from), case_copied("with", from), case_copied("by", from)});
 }
 

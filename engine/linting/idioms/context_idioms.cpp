@@ -71,8 +71,8 @@ std::optional<Lint> no_longer_pronoun_body(const Match& m) {
       kRelatives.has_folded(token_chars(after[1], m.source)))
     return std::nullopt;
   const CharVec moved = joined({m.text_between(4, m.size() - 1), m.text(3), m.text_between(0, 2)});
-  return lint_of(m.whole_span(), LintKind::WordOrder, 127, "Consider moving the pronoun to before `no longer`.",
-                 {Suggestion::replace_with(moved)});
+  return lint_of(m.whole_span(), LintKind::WordOrder, kDefaultLintPriority,
+                 "Consider moving the pronoun to before `no longer`.", {Suggestion::replace_with(moved)});
 }
 
 std::shared_ptr<const ExprLinter> no_longer_pronoun_new(const RuleInputs&) {
@@ -101,7 +101,7 @@ std::optional<Lint> oldest_in_the_book_body(const Match& m) {
   for (size_t i = 2; i <= m.size() - 5; ++i)
     trick = trick || word_reads(m[i], m.source, "trick") || word_reads(m[i], m.source, "tricks");
   const size_t last = m.size() - 1;
-  return lint_of(m[last].span, LintKind::Usage, 127,
+  return lint_of(m[last].span, LintKind::Usage, kDefaultLintPriority,
                  trick ? "This idiom should use singular `book` instead of plural `books`."
                        : "If this is a play on the idiom `oldest trick in the book`, it should use singular `book` "
                          "instead of plural `books`.",
@@ -160,7 +160,7 @@ std::optional<Lint> convenient_store_body(const Match& m) {
   count_topic_words(m.before(), m.source, shopping, software);
   count_topic_words(m.after(), m.source, shopping, software);
   if (software >= shopping) return std::nullopt;
-  return lint_of(m[0].span, LintKind::Eggcorn, 127, "Did you mean `convenience store`?",
+  return lint_of(m[0].span, LintKind::Eggcorn, kDefaultLintPriority, "Did you mean `convenience store`?",
                  {case_copied("convenience", m.text(0))});
 }
 
@@ -191,7 +191,7 @@ std::optional<Lint> aspire_to_body(const Match& m) {
   }
   if (after.size() >= 2 && after[0].kind.is_whitespace() && reads_exactly(after[1], m.source, U"AWS"))
     return std::nullopt;
-  return lint_of(m[2].span, LintKind::Usage, 127, "Use `aspire to` instead of `aspire for`.",
+  return lint_of(m[2].span, LintKind::Usage, kDefaultLintPriority, "Use `aspire to` instead of `aspire for`.",
                  {case_copied("to", m.text(2))});
 }
 

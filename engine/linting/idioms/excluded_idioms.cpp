@@ -47,7 +47,8 @@ std::optional<Lint> go_missing_body(const Match& m) {
   } else if (text_equals_word(verb, "becoming")) {
     suggestions.push_back(case_copied("going", verb));
   }
-  return lint_of(m[0].span, LintKind::Usage, 127, "The idiomatic expression is `go missing`.", std::move(suggestions));
+  return lint_of(m[0].span, LintKind::Usage, kDefaultLintPriority, "The idiomatic expression is `go missing`.",
+                 std::move(suggestions));
 }
 
 std::shared_ptr<const ExprLinter> go_missing_new(const RuleInputs&) {
@@ -66,7 +67,7 @@ constexpr std::string_view kJumpTheGunDescription = "Detects incorrect usage of 
 std::optional<Lint> jump_the_gun_body(const Match& m) {
   if (m.size() < 5) return std::nullopt;
   const size_t last = m.size() - 1;
-  return lint_of(m.span_between(2, last), LintKind::Usage, 127, "The correct idiom is `jump the gun`",
+  return lint_of(m.span_between(2, last), LintKind::Usage, kDefaultLintPriority, "The correct idiom is `jump the gun`",
                  {case_copied("the gun", m.text_between(2, last))});
 }
 
@@ -87,8 +88,8 @@ constexpr std::string_view kTakePrideInDescription = "Corrects `take pride of` t
 
 std::optional<Lint> take_pride_in_body(const Match& m) {
   const size_t last = m.size() - 1;
-  return lint_of(m[last].span, LintKind::Usage, 127, "This idiom uses the preposition `in` rather than `of`.",
-                 {case_copied("in", m.text(last))});
+  return lint_of(m[last].span, LintKind::Usage, kDefaultLintPriority,
+                 "This idiom uses the preposition `in` rather than `of`.", {case_copied("in", m.text(last))});
 }
 
 std::shared_ptr<const ExprLinter> take_pride_in_new(const RuleInputs&) {
@@ -107,7 +108,7 @@ constexpr std::string_view kTheLastDaysDescription =
 
 std::optional<Lint> the_last_days_body(const Match& m) {
   if (m.size() < 7) return std::nullopt;
-  return lint_of(m[4].span, LintKind::Usage, 127,
+  return lint_of(m[4].span, LintKind::Usage, kDefaultLintPriority,
                  "To speak about recent time use `the last few` rather than just `the last`.",
                  {Suggestion::insert_after_str(" few")});
 }
@@ -135,7 +136,8 @@ std::optional<Lint> full_to_the_brim_body(const Match& m) {
   const Token* of =
       find_only_token_matching(m.tokens, m.source, [](Chars text) { return text_equals_word(text, "of"); });
   if (!of) return std::nullopt;
-  return lint_of(of->span, LintKind::Grammar, 127, "The correct preposition with this idiom is 'with', not 'of'",
+  return lint_of(of->span, LintKind::Grammar, kDefaultLintPriority,
+                 "The correct preposition with this idiom is 'with', not 'of'",
                  {case_copied("with", token_chars(*of, m.source))});
 }
 
@@ -172,7 +174,7 @@ std::optional<Lint> no_harm_no_foul_body(const Match& m) {
   const CharVec head = chars_of(std::string_view("no harm"));
   const CharVec tail = chars_of(std::string_view("no foul"));
   const CharVec replacement = joined({Chars(head.data(), head.size()), separator, Chars(tail.data(), tail.size())});
-  return lint_of(m.whole_span(), LintKind::Nonstandard, 127, std::move(message),
+  return lint_of(m.whole_span(), LintKind::Nonstandard, kDefaultLintPriority, std::move(message),
                  {case_copied(Chars(replacement.data(), replacement.size()), m.whole_text())});
 }
 

@@ -34,7 +34,7 @@ ExprBox a_word_pattern(WordSet leads, std::string_view second, WordSet excluded_
 
 std::optional<Lint> joined_a_word(const Match& m, std::string message) {
   if (m.size() < 5) return std::nullopt;
-  return lint_of(m.span_between(2, 4), LintKind::Usage, 127, std::move(message),
+  return lint_of(m.span_between(2, 4), LintKind::Usage, kDefaultLintPriority, std::move(message),
                  {Suggestion::replace_with(joined({m.text(2), m.text(4)}))});
 }
 
@@ -65,7 +65,7 @@ std::optional<size_t> index_of_text(const Match& m, std::string_view lower) {
 std::optional<Lint> by_the_book_body(const Match& m) {
   const std::optional<size_t> books = index_of_text(m, "books");
   if (!books) return std::nullopt;
-  return lint_of(m[*books].span, LintKind::Usage, 127, "Did you mean the idiom `by the book`?",
+  return lint_of(m[*books].span, LintKind::Usage, kDefaultLintPriority, "Did you mean the idiom `by the book`?",
                  {case_copied("book", m.text(*books))});
 }
 
@@ -91,7 +91,8 @@ std::optional<Lint> long_time_ago_body(const Match& m) {
     first = 2;
   else if (m.size() != 5)
     return std::nullopt;
-  return lint_of(m.span_between(first, first + 4), LintKind::Usage, 127, "The correct phrase is `a long time ago`.",
+  return lint_of(m.span_between(first, first + 4), LintKind::Usage, kDefaultLintPriority,
+                 "The correct phrase is `a long time ago`.",
                  {case_copied("a long time ago", m.text_between(first, first + 4))});
 }
 
@@ -119,7 +120,7 @@ std::optional<Lint> on_the_fence_body(const Match& m) {
   const std::optional<size_t> fence = index_of_text(m, "fence");
   if (!fence || *fence < 2) return std::nullopt;
   const size_t a = *fence - 2;
-  return lint_of(m[a].span, LintKind::Usage, 127,
+  return lint_of(m[a].span, LintKind::Usage, kDefaultLintPriority,
                  "If this is the idiom meaning `undecided`, it should be `on the fence`.",
                  {case_copied("the", m.text(a))});
 }

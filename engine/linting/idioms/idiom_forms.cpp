@@ -35,7 +35,8 @@ std::optional<Lint> one_and_the_same_body(const Match& m) {
   if (!as_form && m.size() < 3) return std::nullopt;
   const size_t first = as_form ? 0 : 2;
   const size_t last = as_form ? m.size() - 3 : m.size() - 1;
-  return lint_of(m.span_between(first, last), LintKind::WordChoice, 127, "The actual idiom is with the word `and`.",
+  return lint_of(m.span_between(first, last), LintKind::WordChoice, kDefaultLintPriority,
+                 "The actual idiom is with the word `and`.",
                  {case_copied("one and the same", m.text_between(first, last))});
 }
 
@@ -52,7 +53,7 @@ std::optional<Lint> behind_the_scenes_body(const Match& m) {
   if (!before.empty() && before[before.size() - 1].kind.is_punctuation_kind(PunctuationKind::Hyphen))
     return std::nullopt;
   const size_t last = m.size() - 1;
-  return lint_of(m[last].span, LintKind::Usage, 127, "This idiom uses the plural `scenes`.",
+  return lint_of(m[last].span, LintKind::Usage, kDefaultLintPriority, "This idiom uses the plural `scenes`.",
                  {case_copied("scenes", m.text(last))});
 }
 
@@ -68,7 +69,8 @@ bool is_quote(const Token& token) { return token.kind.is_punctuation_kind(Punctu
 std::optional<Lint> for_free_of_charge_body(const Match& m) {
   if (m.size() < 7) return std::nullopt;
   const Chars text = m.text_between(0, 6);
-  return lint_of(m.span_between(0, 6), LintKind::Redundancy, 127, "Use only either `for free` or `free of charge`",
+  return lint_of(m.span_between(0, 6), LintKind::Redundancy, kDefaultLintPriority,
+                 "Use only either `for free` or `free of charge`",
                  {case_copied("for free", text), case_copied("free of charge", text)});
 }
 
@@ -91,7 +93,7 @@ std::optional<Lint> pale_by_comparison_body(const Match& m) {
     if (chars_eq_ignore_ascii_case(verb, w)) replacement = "paled";
   if (chars_eq_ignore_ascii_case(verb, "being")) replacement = "paling";
   if (replacement.empty()) return std::nullopt;
-  return lint_of(m.span_between(0, 2), LintKind::Eggcorn, 127,
+  return lint_of(m.span_between(0, 2), LintKind::Eggcorn, kDefaultLintPriority,
                  "In this idiom, the word `pale` is correctly a verb, not an adjective.",
                  {case_copied(replacement, m.text_between(0, 2))});
 }
@@ -111,7 +113,7 @@ std::shared_ptr<const ExprLinter> pale_by_comparison_new(const RuleInputs&) {
 std::optional<Lint> another_think_coming_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
   const size_t last = m.size() - 1;
-  return lint_of(m.span_between(2, last), LintKind::WordChoice, 63,
+  return lint_of(m.span_between(2, last), LintKind::WordChoice, kSecondLintPriority,
                  "Corrects `another thing coming` to `another think coming`",
                  {case_copied("another think coming", m.text_between(2, last))});
 }
@@ -177,8 +179,8 @@ bool is_number_22(const Token& token, Chars source) {
 }
 
 std::optional<Lint> catch_22_body(const Match& m) {
-  return lint_of(m[0].span, LintKind::Malapropism, 127, "This idiom uses 'catch' instead of 'cache' or 'cash'.",
-                 {case_copied("catch", m.text(0))});
+  return lint_of(m[0].span, LintKind::Malapropism, kDefaultLintPriority,
+                 "This idiom uses 'catch' instead of 'cache' or 'cash'.", {case_copied("catch", m.text(0))});
 }
 
 std::shared_ptr<const ExprLinter> catch_22_new(const RuleInputs&) {
@@ -190,7 +192,7 @@ std::shared_ptr<const ExprLinter> catch_22_new(const RuleInputs&) {
 }
 
 std::optional<Lint> show_case_body(const Match& m) {
-  return lint_of(m.whole_span(), LintKind::Miscellaneous, 127,
+  return lint_of(m.whole_span(), LintKind::Miscellaneous, kDefaultLintPriority,
                  "Did you mean `showcase` (highlight the best qualities of something)?",
                  {case_copied("showcase", m.whole_text())});
 }

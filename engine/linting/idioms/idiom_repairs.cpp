@@ -50,7 +50,7 @@ std::optional<Lint> by_ones_own_body(const Match& m) {
     const CharVec by_phrase = joined({m.text_between(0, 1), Chars(f.data(), f.size())});
     suggestions.push_back(case_copied(Chars(by_phrase.data(), by_phrase.size()), whole));
   }
-  return lint_of(m.whole_span(), LintKind::Usage, 127,
+  return lint_of(m.whole_span(), LintKind::Usage, kDefaultLintPriority,
                  "`By one's own` is not idiomatic. Consider either `on one's own` or `by oneself`.",
                  std::move(suggestions));
 }
@@ -72,7 +72,7 @@ constexpr std::string_view kCallItQuitsDescription = "Corrects wrong variants of
 std::optional<Lint> call_it_quits_body(const Match& m) {
   const Tokens after = m.after();
   if (!after.empty() && after[0].kind.is_punctuation_kind(PunctuationKind::OpenRound)) return std::nullopt;
-  return lint_of(m[m.size() - 1].span, LintKind::Usage, 127,
+  return lint_of(m[m.size() - 1].span, LintKind::Usage, kDefaultLintPriority,
                  "This idiom uses the plural 'quits' to mean 'gives up' or 'stops'.",
                  {Suggestion::replace_with_str("quits")});
 }
@@ -117,7 +117,7 @@ std::optional<Lint> chicken_and_egg_body(const Match& m) {
     return std::nullopt;
   const std::string replacement =
       "chicken" + std::string(separator) + std::string(joiner) + std::string(separator) + "egg";
-  return lint_of(m.span_between(0, n - 3), LintKind::Usage, 127,
+  return lint_of(m.span_between(0, n - 3), LintKind::Usage, kDefaultLintPriority,
                  "If you're referring to \u201Cwhich came first\u201D, use the standard idiom.",
                  {case_copied(replacement, m.text_between(0, n - 3))});
 }
@@ -170,11 +170,11 @@ constexpr std::string_view kMeansALotToDescription =
 
 std::optional<Lint> means_a_lot_to_body(const Match& m) {
   if (m.size() == 5)
-    return lint_of(m.span_between(2, 4), LintKind::Usage, 127,
+    return lint_of(m.span_between(2, 4), LintKind::Usage, kDefaultLintPriority,
                    "In this phrase the correct spelling is `a lot` and the correct preposition is `to`.",
                    {case_copied("a lot to", m.text_between(2, 4))});
   if (m.size() == 7)
-    return lint_of(m[6].span, LintKind::Usage, 127, "The correct preposition in this phrase is `to`.",
+    return lint_of(m[6].span, LintKind::Usage, kDefaultLintPriority, "The correct preposition in this phrase is `to`.",
                    {case_copied("to", m.text(6))});
   return std::nullopt;
 }
@@ -196,9 +196,11 @@ constexpr std::string_view kPassionateAboutDescription = "Corrects `passionate o
 std::optional<Lint> passionate_about_body(const Match& m) {
   static constexpr std::string_view kMessage = "Use `about` instead of `of` with `passionate`";
   if (m.size() == 3)
-    return lint_of(m[2].span, LintKind::Usage, 127, std::string(kMessage), {case_copied("about", m.text(2))});
+    return lint_of(m[2].span, LintKind::Usage, kDefaultLintPriority, std::string(kMessage),
+                   {case_copied("about", m.text(2))});
   if (m.size() == 9)
-    return lint_of(m[0].span, LintKind::Usage, 127, std::string(kMessage), {case_copied("about", m.text(0))});
+    return lint_of(m[0].span, LintKind::Usage, kDefaultLintPriority, std::string(kMessage),
+                   {case_copied("about", m.text(0))});
   if (m.size() != 11) return std::nullopt;
   if (text_equals_word(m.text(0), "of") && text_equals_word(m.text(10), "about")) {
     const Tokens before = m.before();
@@ -213,7 +215,7 @@ std::optional<Lint> passionate_about_body(const Match& m) {
   const Suggestion about_last = case_copied("about", m.text(10));
   const CharVec first = joined({Chars(about_first.text.data(), about_first.text.size()), m.text_between(1, 8)});
   const CharVec second = joined({m.text_between(2, 9), Chars(about_last.text.data(), about_last.text.size())});
-  return lint_of(m.whole_span(), LintKind::Usage, 127, std::string(kMessage),
+  return lint_of(m.whole_span(), LintKind::Usage, kDefaultLintPriority, std::string(kMessage),
                  {Suggestion::replace_with(first), Suggestion::replace_with(second)});
 }
 
@@ -249,7 +251,7 @@ constexpr std::string_view kPayForPriceDescription =
 
 std::optional<Lint> pay_for_price_body(const Match& m) {
   if (m.size() < 4) return std::nullopt;
-  return lint_of(m.span_between(2, 3), LintKind::Usage, 127,
+  return lint_of(m.span_between(2, 3), LintKind::Usage, kDefaultLintPriority,
                  "You `pay for` things or services, but just `pay prices/fees`, etc with no preposition.",
                  {Suggestion::remove()});
 }
@@ -283,7 +285,7 @@ constexpr std::string_view kRiseTheRanksDescription =
     "ranks`";
 
 std::optional<Lint> rise_the_ranks_body(const Match& m) {
-  return lint_of(m[0].span, LintKind::Usage, 127,
+  return lint_of(m[0].span, LintKind::Usage, kDefaultLintPriority,
                  "Use either the modern standard 'rise through the ranks' or the traditional 'rise from the ranks'. "
                  "'Rise the ranks' is nonstandard.",
                  {Suggestion::insert_after_str(" through"), Suggestion::insert_after_str(" from")});
@@ -305,8 +307,8 @@ constexpr std::string_view kTryOnesLuckDescription = "Corrects `try out one\u201
 
 std::optional<Lint> try_ones_luck_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
-  return lint_of(m.span_between(1, 2), LintKind::Usage, 127, "`Try out` is a different idiom than `try one's luck`",
-                 {Suggestion::remove()});
+  return lint_of(m.span_between(1, 2), LintKind::Usage, kDefaultLintPriority,
+                 "`Try out` is a different idiom than `try one's luck`", {Suggestion::remove()});
 }
 
 std::shared_ptr<const ExprLinter> try_ones_luck_new(const RuleInputs&) {

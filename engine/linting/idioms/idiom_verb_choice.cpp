@@ -33,7 +33,7 @@ std::u32string_view view_of(Chars text) { return std::u32string_view(text.data()
 
 std::optional<Lint> go_to_sleep_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
-  return lint_of(m[2].span, LintKind::Usage, 127, "Use `go to sleep` instead of `go into sleep`.",
+  return lint_of(m[2].span, LintKind::Usage, kDefaultLintPriority, "Use `go to sleep` instead of `go into sleep`.",
                  {case_copied("to", m.text(2))});
 }
 
@@ -73,7 +73,8 @@ std::optional<Lint> lead_rise_to_body(const Match& m) {
     return std::nullopt;
   std::vector<Suggestion> suggestions;
   for (std::string_view form : forms) suggestions.push_back(case_copied(form, m.text(0)));
-  return lint_of(m[0].span, LintKind::Usage, 127, "The correct idiom is `give rise to`.", std::move(suggestions));
+  return lint_of(m[0].span, LintKind::Usage, kDefaultLintPriority, "The correct idiom is `give rise to`.",
+                 std::move(suggestions));
 }
 
 std::shared_ptr<const ExprLinter> lead_rise_to_new(const RuleInputs&) {
@@ -111,7 +112,8 @@ std::optional<Lint> take_medicine_body(const Match& m) {
       swallow = "swallowed";
     }
   }
-  return lint_of(m[0].span, LintKind::Usage, 63, "Use a verb like `take` or `swallow` with medicine instead of `eat`.",
+  return lint_of(m[0].span, LintKind::Usage, kSecondLintPriority,
+                 "Use a verb like `take` or `swallow` with medicine instead of `eat`.",
                  {case_copied(take, m.text(0)), case_copied(swallow, m.text(0))});
 }
 
@@ -164,7 +166,8 @@ std::optional<Lint> open_the_light_body(const Match& m) {
     turn = "turns on";
     flip = "switches on";
   }
-  return lint_of(m[0].span, LintKind::WordChoice, 63, "Are you accessing the device's internals or `turning` it `on`?",
+  return lint_of(m[0].span, LintKind::WordChoice, kSecondLintPriority,
+                 "Are you accessing the device's internals or `turning` it `on`?",
                  {case_copied(turn, m.whole_text()), case_copied(flip, m.whole_text())});
 }
 
@@ -192,7 +195,7 @@ std::optional<Lint> pique_interest_body(const Match& m) {
     replacement = "pique";
   else
     return std::nullopt;
-  return lint_of(m[0].span, LintKind::WordChoice, 31,
+  return lint_of(m[0].span, LintKind::WordChoice, kFirstLintPriority,
                  "Did you mean `" + std::string(replacement) + "` instead of `" + verb + "`?",
                  {case_copied(replacement, m.text(0))});
 }
@@ -230,7 +233,7 @@ std::optional<Lint> out_of_date_body(const Match& m) {
       if (after[1].kind.is_punctuation() || (d && (d->preposition || d->conjunction))) return std::nullopt;
     }
   }
-  return lint_of(m.whole_span(), LintKind::Miscellaneous, 31, "Did you mean the compound adjective?",
+  return lint_of(m.whole_span(), LintKind::Miscellaneous, kFirstLintPriority, "Did you mean the compound adjective?",
                  {case_copied("out-of-date", m.whole_text())});
 }
 
@@ -242,7 +245,7 @@ std::shared_ptr<const ExprLinter> out_of_date_new(const RuleInputs&) {
 std::optional<Lint> i_am_agreement_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
   const size_t first = m.size() - 3;
-  return lint_of(m.span_between(first, m.size() - 1), LintKind::Agreement, 31,
+  return lint_of(m.span_between(first, m.size() - 1), LintKind::Agreement, kFirstLintPriority,
                  "The first-person singular pronoun `I` requires the verb form `am`; `are` belongs to second-person or "
                  "plural contexts.",
                  {case_copied("I am", m.text_between(first, m.size() - 1))});

@@ -46,7 +46,7 @@ std::optional<Lint> such_shame_body(const Match& m) {
   const char32_t article = such.size() > 2 && such[2] == U'C' ? U'A' : U'a';
   CharVec inserted{article};
   for (char32_t c : m.text(3)) inserted.push_back(c);
-  return lint_of(m[3].span, LintKind::Usage, 127, "This expression requires `a shame`.",
+  return lint_of(m[3].span, LintKind::Usage, kDefaultLintPriority, "This expression requires `a shame`.",
                  {Suggestion::insert_after(std::move(inserted))});
 }
 
@@ -60,8 +60,8 @@ std::shared_ptr<const ExprLinter> such_shame_new(const RuleInputs&) {
 
 std::optional<Lint> a_some_time_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
-  return lint_of(m.span_between(0, 2), LintKind::Usage, 127, "Remove the indefinite article `a` before `some`.",
-                 {case_copied("some", m.text_between(0, 2))});
+  return lint_of(m.span_between(0, 2), LintKind::Usage, kDefaultLintPriority,
+                 "Remove the indefinite article `a` before `some`.", {case_copied("some", m.text_between(0, 2))});
 }
 
 std::shared_ptr<const ExprLinter> a_some_time_new(const RuleInputs&) {
@@ -74,8 +74,8 @@ std::shared_ptr<const ExprLinter> a_some_time_new(const RuleInputs&) {
 
 std::optional<Lint> handful_of_more_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
-  return lint_of(m.span_between(1, 2), LintKind::Nonstandard, 127, "Using `of` in this construction is not standard.",
-                 {Suggestion::remove()});
+  return lint_of(m.span_between(1, 2), LintKind::Nonstandard, kDefaultLintPriority,
+                 "Using `of` in this construction is not standard.", {Suggestion::remove()});
 }
 
 std::shared_ptr<const ExprLinter> handful_of_more_new(const RuleInputs&) {
@@ -85,7 +85,8 @@ std::shared_ptr<const ExprLinter> handful_of_more_new(const RuleInputs&) {
 }
 
 std::optional<Lint> ones_own_accord_body(const Match& m) {
-  return lint_of(m[0].span, LintKind::Usage, 127, "The correct preposition is `of`.", {case_copied("of", m.text(0))});
+  return lint_of(m[0].span, LintKind::Usage, kDefaultLintPriority, "The correct preposition is `of`.",
+                 {case_copied("of", m.text(0))});
 }
 
 std::shared_ptr<const ExprLinter> ones_own_accord_new(const RuleInputs&) {
@@ -119,7 +120,8 @@ std::shared_ptr<const ExprLinter> most_of_the_times_new(const RuleInputs&) {
 
 std::optional<Lint> go_to_war_body(const Match& m) {
   if (m.size() < 3 || token_reads(m[2], m.source, "to")) return std::nullopt;
-  return lint_of(m[2].span, LintKind::Usage, 127, "Use `to` instead of `at`.", {case_copied("to", m.text(2))});
+  return lint_of(m[2].span, LintKind::Usage, kDefaultLintPriority, "Use `to` instead of `at`.",
+                 {case_copied("to", m.text(2))});
 }
 
 std::shared_ptr<const ExprLinter> go_to_war_new(const RuleInputs&) {
@@ -146,7 +148,8 @@ std::optional<size_t> last_reading(const Match& m, std::string_view lower) {
 }
 
 std::optional<Lint> wish_could_body(const Match& m) {
-  return one_word_lint(m, m.size() - 1, LintKind::Grammar, 127, "Use 'could' instead of 'can' after 'wish'.", "could");
+  return one_word_lint(m, m.size() - 1, LintKind::Grammar, kDefaultLintPriority,
+                       "Use 'could' instead of 'can' after 'wish'.", "could");
 }
 
 std::shared_ptr<const ExprLinter> wish_could_new(const RuleInputs&) {
@@ -175,7 +178,8 @@ std::optional<Lint> implement_in_body(const Match& m) {
     const Chars into = m.text(m.size() - 1);
     if (std::u32string_view(into.data(), into.size()) == U"Into") return std::nullopt;
   }
-  return one_word_lint(m, m.size() - 1, LintKind::Usage, 127, "Prefer `in` over `into` in this usage.", "in");
+  return one_word_lint(m, m.size() - 1, LintKind::Usage, kDefaultLintPriority, "Prefer `in` over `into` in this usage.",
+                       "in");
 }
 
 std::shared_ptr<const ExprLinter> implement_in_new(const RuleInputs&) {
@@ -190,7 +194,7 @@ std::shared_ptr<const ExprLinter> implement_in_new(const RuleInputs&) {
 }
 
 std::optional<Lint> pronoun_knew_body(const Match& m) {
-  return one_word_lint(m, m.size() - 1, LintKind::WordChoice, 31,
+  return one_word_lint(m, m.size() - 1, LintKind::WordChoice, kFirstLintPriority,
                        "Did you mean \u201cknew\u201d (the past tense of \u201cknow\u201d)?", "knew");
 }
 
@@ -208,7 +212,8 @@ std::shared_ptr<const ExprLinter> pronoun_knew_new(const RuleInputs&) {
 
 std::optional<Lint> sought_after_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
-  return one_word_lint(m, 2, LintKind::Eggcorn, 63, "The correct word in this context is `sought`.", "sought");
+  return one_word_lint(m, 2, LintKind::Eggcorn, kSecondLintPriority, "The correct word in this context is `sought`.",
+                       "sought");
 }
 
 std::shared_ptr<const ExprLinter> sought_after_new(const RuleInputs&) {
@@ -227,7 +232,7 @@ std::shared_ptr<const ExprLinter> sought_after_new(const RuleInputs&) {
 std::optional<Lint> once_or_twice_body(const Match& m) {
   for (size_t i = 0; i < m.size(); ++i)
     if (word_reads(m[i], m.source, "a"))
-      return one_word_lint(m, i, LintKind::WordChoice, 31, "Did you mean \u201cor\u201d?", "or");
+      return one_word_lint(m, i, LintKind::WordChoice, kFirstLintPriority, "Did you mean \u201cor\u201d?", "or");
   return std::nullopt;
 }
 
@@ -238,7 +243,7 @@ std::shared_ptr<const ExprLinter> once_or_twice_new(const RuleInputs&) {
 std::optional<Lint> though_thought_body(const Match& m) {
   const std::optional<size_t> though = last_reading(m, "though");
   if (!though) return std::nullopt;
-  return one_word_lint(m, *though, LintKind::Typo, 127, "Is this a typo for `thought`?", "thought");
+  return one_word_lint(m, *though, LintKind::Typo, kDefaultLintPriority, "Is this a typo for `thought`?", "thought");
 }
 
 std::shared_ptr<const ExprLinter> though_thought_new(const RuleInputs&) {
@@ -257,7 +262,7 @@ std::shared_ptr<const ExprLinter> though_thought_new(const RuleInputs&) {
 std::optional<Lint> waist_waste_body(const Match& m) {
   const std::optional<size_t> waist = last_reading(m, "waist");
   if (!waist) return std::nullopt;
-  return one_word_lint(m, *waist, LintKind::WordChoice, 127,
+  return one_word_lint(m, *waist, LintKind::WordChoice, kDefaultLintPriority,
                        "Did you mean `waste` (careless use) rather than `waist` (body part)?", "waste");
 }
 

@@ -43,17 +43,18 @@ std::optional<Lint> vicious_loop_match(const Match& m, ViciousLoopMode mode) {
   const bool plural = !noun.empty() && (noun.back() == U's' || noun.back() == U'S');
   if (!other_noun && !viscous) return std::nullopt;
   if (!other_noun)
-    return lint_of(m[0].span, LintKind::Usage, 127, std::string(kViscous), {case_copied("vicious", m.text(0))});
+    return lint_of(m[0].span, LintKind::Usage, kDefaultLintPriority, std::string(kViscous),
+                   {case_copied("vicious", m.text(0))});
   if (mode == ViciousLoopMode::CircleOrCycle) fatal("internal error: entered unreachable code");
   const bool circle = mode == ViciousLoopMode::Circle;
   const std::string preferred = circle ? "circle" : "cycle";
   const std::string other = circle ? "cycle" : "circle";
   const std::string noun_form = preferred + (plural ? "s" : "");
   if (viscous)
-    return lint_of(m.whole_span(), LintKind::Usage, 127,
+    return lint_of(m.whole_span(), LintKind::Usage, kDefaultLintPriority,
                    std::string(kViscous) + " And we prefer `" + preferred + "` over `" + other + "`.",
                    {case_copied("vicious " + noun_form, m.whole_text())});
-  return lint_of(m[last].span, LintKind::Usage, 127,
+  return lint_of(m[last].span, LintKind::Usage, kDefaultLintPriority,
                  circle ? "This idiom originally used `circle`, not `cycle`"
                         : "Though this idiom originally used `circle`, `cycle` is preferred.",
                  {case_copied(noun_form, noun)});

@@ -29,8 +29,8 @@ const WordSet& days_followers() {
 
 std::optional<Lint> back_in_the_day_body(const Match& m) {
   if (m.size() >= 9 && days_followers().matches(m.text(8))) return std::nullopt;
-  return lint_of(m.whole_span(), LintKind::WordChoice, 127, "Use the more idiomatic version of this phrase.",
-                 {case_copied("back in the day", m.whole_text())});
+  return lint_of(m.whole_span(), LintKind::WordChoice, kDefaultLintPriority,
+                 "Use the more idiomatic version of this phrase.", {case_copied("back in the day", m.whole_text())});
 }
 
 // The longer reading takes "back in the days of", which the body leaves alone.
@@ -46,8 +46,8 @@ std::optional<Lint> nail_in_coffin_body(const Match& m) {
   const std::optional<size_t> on =
       find_only_token_index_matching(m.tokens, m.source, [](Chars text) { return text_equals_word(text, "on"); });
   if (!on) return std::nullopt;
-  return lint_of(m[*on].span, LintKind::Usage, 127, "This idiom uses the preposition `in` rather than `on`",
-                 {case_copied("in", m.text(*on))});
+  return lint_of(m[*on].span, LintKind::Usage, kDefaultLintPriority,
+                 "This idiom uses the preposition `in` rather than `on`", {case_copied("in", m.text(*on))});
 }
 
 std::shared_ptr<const ExprLinter> nail_in_coffin_new(const RuleInputs&) {
@@ -66,7 +66,7 @@ std::shared_ptr<const ExprLinter> nail_in_coffin_new(const RuleInputs&) {
 
 std::optional<Lint> try_ones_hand_at_body(const Match& m) {
   if (m.size() < 5) return std::nullopt;
-  return lint_of(m[4].span, LintKind::Usage, 127, "This idiom uses the singular `hand`.",
+  return lint_of(m[4].span, LintKind::Usage, kDefaultLintPriority, "This idiom uses the singular `hand`.",
                  {case_copied("hand", m.text(4))});
 }
 
@@ -84,7 +84,7 @@ std::optional<Lint> look_down_ones_nose_body(const Match& m) {
   if (m.size() < 5) return std::nullopt;
   const std::string replacement =
       chars_to_utf8(m.text(0)) + " down " + chars_to_utf8(m.text(2)) + " " + chars_to_utf8(m.text(4));
-  return lint_of(m.whole_span(), LintKind::Usage, 127, "The correct idiom is `look down one's nose`.",
+  return lint_of(m.whole_span(), LintKind::Usage, kDefaultLintPriority, "The correct idiom is `look down one's nose`.",
                  {case_copied(replacement, m.whole_text())});
 }
 
@@ -108,7 +108,7 @@ std::optional<Lint> misspell_body(const Match& m) {
                                                                              {"spellings", "misspellings"}};
   for (const auto& [form, joined_form] : kForms) {
     if (!token_reads(m[m.size() - 1], m.source, form)) continue;
-    return lint_of(m.whole_span(), LintKind::BoundaryError, 63,
+    return lint_of(m.whole_span(), LintKind::BoundaryError, kSecondLintPriority,
                    "Write `misspell` and its inflections as a single word.",
                    {case_copied(joined_form, m.whole_text())});
   }
@@ -136,7 +136,8 @@ std::optional<Lint> over_plus_body(const Match& m) {
   const size_t tail = m[n - 1].kind.is_word() ? 2 : 1;
   if (n < tail + 1 || n < 3) return std::nullopt;
   const Chars whole = m.whole_text();
-  return lint_of(m.whole_span(), LintKind::Redundancy, 127, "It's redundant to use both `over` and `plus`.",
+  return lint_of(m.whole_span(), LintKind::Redundancy, kDefaultLintPriority,
+                 "It's redundant to use both `over` and `plus`.",
                  {case_copied(m.text_between(0, n - 1 - tail), whole), case_copied(m.text_between(2, n - 1), whole)});
 }
 

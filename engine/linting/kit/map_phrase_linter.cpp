@@ -78,7 +78,7 @@ std::optional<Lint> MapPhraseLinter::match_to_lint(Tokens matched, Chars source)
   lint.lint_kind = lint_kind_;
   lint.suggestions = std::move(suggestions);
   lint.message = message_;
-  lint.priority = 31;
+  lint.priority = kFirstLintPriority;
   return lint;
 }
 

@@ -253,7 +253,7 @@ std::optional<Lint> currency_pair_lint(const Token& first, const Token& second, 
   lint.suggestions.push_back(Suggestion::replace_with(expected_chars));
   lint.message = "The position of the currency symbol matters.";
   lint.lint_kind = LintKind::Formatting;
-  lint.priority = 63;
+  lint.priority = kSecondLintPriority;
   return lint;
 }
 

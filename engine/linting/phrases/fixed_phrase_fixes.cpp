@@ -15,7 +15,8 @@ namespace {
 constexpr std::string_view kByAccidentDescription = "Incorrect preposition: `by accident` is the idiomatic expression.";
 
 std::optional<Lint> by_accident_body(const Match& m) {
-  return lint_of(m[0].span, LintKind::Usage, 127, "Did you mean `by accident`?", {case_copied("by", m.text(0))});
+  return lint_of(m[0].span, LintKind::Usage, kDefaultLintPriority, "Did you mean `by accident`?",
+                 {case_copied("by", m.text(0))});
 }
 
 std::shared_ptr<const ExprLinter> by_accident_new(const RuleInputs&) {
@@ -36,8 +37,8 @@ constexpr std::string_view kTakeCareOfDescription = "Corrects `take care about` 
 
 std::optional<Lint> take_care_of_body(const Match& m) {
   const size_t last = m.size() - 1;
-  return lint_of(m[last].span, LintKind::Usage, 127, "Are you confusing `care about` with `take care of`?",
-                 {case_copied("of", m.text(last))});
+  return lint_of(m[last].span, LintKind::Usage, kDefaultLintPriority,
+                 "Are you confusing `care about` with `take care of`?", {case_copied("of", m.text(last))});
 }
 
 std::shared_ptr<const ExprLinter> take_care_of_new(const RuleInputs&) {
@@ -65,7 +66,7 @@ bool look_to_is_meant(const Match& m) {
 std::optional<Lint> take_a_look_to_body(const Match& m) {
   if (look_to_is_meant(m)) return std::nullopt;
   const size_t last = m.size() - 1;
-  return lint_of(m[last].span, LintKind::Usage, 127, "This phrase uses `to` rather than `at`",
+  return lint_of(m[last].span, LintKind::Usage, kDefaultLintPriority, "This phrase uses `to` rather than `at`",
                  {case_copied("at", m.text(last))});
 }
 
@@ -89,8 +90,8 @@ constexpr std::string_view kCodeInDescription =
 
 std::optional<Lint> code_in_write_in_body(const Match& m) {
   if (m.size() != 5) return std::nullopt;
-  return lint_of(m[2].span, LintKind::Usage, 127, "For writing code, the preposition should be `in` rather than `on`.",
-                 {case_copied("in", m.text(2))});
+  return lint_of(m[2].span, LintKind::Usage, kDefaultLintPriority,
+                 "For writing code, the preposition should be `in` rather than `on`.", {case_copied("in", m.text(2))});
 }
 
 std::shared_ptr<const ExprLinter> code_in_write_in_new(const RuleInputs&) {
@@ -118,9 +119,9 @@ constexpr std::string_view kFarBeItDescription =
 std::optional<Lint> far_be_it_body(const Match& m) {
   const size_t last = m.size() - 1;
   if (text_equals_word(m.text(last), "for"))
-    return lint_of(m[last].span, LintKind::Usage, 127, "`Far be it for` is a common error for `far be it from`",
-                   {case_copied("from", m.text(last))});
-  return lint_of(m[last].span, LintKind::Usage, 127,
+    return lint_of(m[last].span, LintKind::Usage, kDefaultLintPriority,
+                   "`Far be it for` is a common error for `far be it from`", {case_copied("from", m.text(last))});
+  return lint_of(m[last].span, LintKind::Usage, kDefaultLintPriority,
                  "The correct usage of the idiom is `far be it from` [someone] to [do something]. Try to rephrase the "
                  "sentence.");
 }
@@ -152,7 +153,7 @@ std::optional<Lint> off_limits_body(const Match& m) {
   const size_t last = m.size() - 1;
   CharVec plural = chars_of(m.text(last));
   plural.push_back(!plural.empty() && plural.back() == U'T' ? U'S' : U's');
-  return lint_of(m[last].span, LintKind::Usage, 127, "This idiom always uses the plural form.",
+  return lint_of(m[last].span, LintKind::Usage, kDefaultLintPriority, "This idiom always uses the plural form.",
                  {Suggestion::replace_with(std::move(plural))});
 }
 
@@ -204,7 +205,7 @@ std::optional<Lint> fish_nor_fowl_body(const Match& m) {
   const size_t last = m.size() - 1;
   const Chars word = m.text(last);
   const bool foul = !word.empty() && ascii_lower(word[0]) == U'f';
-  return lint_of(m[last].span, foul ? LintKind::Spelling : LintKind::Nonstandard, 127,
+  return lint_of(m[last].span, foul ? LintKind::Spelling : LintKind::Nonstandard, kDefaultLintPriority,
                  foul ? "The correct spelling is `fowl`, meaning `bird`. `Foul` is an adjective meaning `dirty` or "
                         "`offensive`."
                       : "The standard idiom is `neither fish nor fowl`.",
@@ -229,7 +230,7 @@ std::optional<Lint> complain_as_noun_body(const Match& m) {
   if (m.size() != 3) return std::nullopt;
   const Chars word = m.text(2);
   const bool plural = !word.empty() && ascii_lower(word.back()) == U's';
-  return lint_of(m[2].span, LintKind::Grammar, 127, "The noun form is `complaint`.",
+  return lint_of(m[2].span, LintKind::Grammar, kDefaultLintPriority, "The noun form is `complaint`.",
                  {case_copied(plural ? "complaints" : "complaint", word)});
 }
 
@@ -278,7 +279,8 @@ std::optional<Lint> dot_initialisms_body(const Match& m) {
       const Chars mark = m.text(1);
       replacement.insert(replacement.end(), mark.begin(), mark.end());
     }
-    return lint_of(m.whole_span(), LintKind::Formatting, 63, "Initialisms should have dot-separated letters.",
+    return lint_of(m.whole_span(), LintKind::Formatting, kSecondLintPriority,
+                   "Initialisms should have dot-separated letters.",
                    {Suggestion::replace_with(std::move(replacement))});
   }
   return std::nullopt;

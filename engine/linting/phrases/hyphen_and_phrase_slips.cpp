@@ -33,7 +33,7 @@ bool noun_before(Tokens before) {
 std::optional<Lint> there_own_body(const Match& m) {
   if (m.size() == 0) return std::nullopt;
   if (word_reads(m[0], m.source, "there") && noun_before(m.before())) return std::nullopt;
-  return lint_of(m[0].span, LintKind::WordChoice, 31, "Did you mean the possessive `their`?",
+  return lint_of(m[0].span, LintKind::WordChoice, kFirstLintPriority, "Did you mean the possessive `their`?",
                  {case_copied("their", m.text(0))});
 }
 
@@ -52,7 +52,7 @@ std::optional<Lint> handful_body(const Match& m) {
   // The last word before "of": the "full" of "hand full", "hand-full", "hand - full".
   for (size_t i = m.size() - 1; i-- > 0;) {
     if (is_joint(m[i])) continue;
-    return lint_of(m.span_between(0, i), LintKind::BoundaryError, 31,
+    return lint_of(m.span_between(0, i), LintKind::BoundaryError, kFirstLintPriority,
                    "Write this quantity as the single word `handful`.", {case_copied("handful", m.text(0))});
   }
   return std::nullopt;
@@ -113,7 +113,8 @@ std::optional<Lint> something_is_body(const Match& m) {
   if (word.empty()) return std::nullopt;
   const Chars stem(word.data(), word.size() - 1);
   return lint_of(
-      m[0].span, LintKind::WordChoice, 31, "Prefer the contraction or full `is` rather than pluralizing this pronoun.",
+      m[0].span, LintKind::WordChoice, kFirstLintPriority,
+      "Prefer the contraction or full `is` rather than pluralizing this pronoun.",
       {case_copied(joined({stem, Chars(U"'s", 2)}), word), case_copied(joined({stem, Chars(U" is", 3)}), word)});
 }
 
@@ -173,7 +174,8 @@ class SoonToBeRule final : public ExprLinter {
       if (t.kind.is_punctuation()) return std::nullopt;
       if (is_nominal(t) && !is_preposition(t)) {
         const Span phrase{matched[range->start].span.start, matched[range->end - 1].span.end};
-        return lint_of(phrase, LintKind::Miscellaneous, 31, "Use hyphens when `soon to be` modifies a noun.",
+        return lint_of(phrase, LintKind::Miscellaneous, kFirstLintPriority,
+                       "Use hyphens when `soon to be` modifies a noun.",
                        {case_copied("soon-to-be", span_content(phrase, source))});
       }
     }
@@ -201,7 +203,7 @@ bool base_form_verb(const Token& t) { return is_base_form_verb(t); }
 
 std::optional<Lint> in_demand_in_depth_body(const Match& m) {
   if (m.size() < 4) return std::nullopt;
-  return lint_of(m[3].span, LintKind::Punctuation, 127,
+  return lint_of(m[3].span, LintKind::Punctuation, kDefaultLintPriority,
                  "When used as adjectives, `in-demand` and `in-depth` should be hyphenated.",
                  {Suggestion::replace_with_str("-")});
 }

@@ -52,7 +52,8 @@ std::optional<Lint> a_while_body(const Match& m) {
   } else {
     return std::nullopt;
   }
-  return lint_of(m.whole_span(), LintKind::Typo, 127, std::string(message), {case_copied(replacement, m.whole_text())});
+  return lint_of(m.whole_span(), LintKind::Typo, kDefaultLintPriority, std::string(message),
+                 {case_copied(replacement, m.whole_text())});
 }
 
 std::shared_ptr<const ExprLinter> a_while_new(const RuleInputs&) {
@@ -71,8 +72,8 @@ std::optional<Lint> cure_for_body(const Match& m) {
   const Tokens before = m.before();
   if (!whitespace_before(m, 1) || before.size() < 2 || !cure.run(before.size() - 2, before, m.source))
     return std::nullopt;
-  return lint_of(m[0].span, LintKind::Usage, 31, "Prefer `cure for` when describing a treatment target.",
-                 {case_copied("for", m.text(0))});
+  return lint_of(m[0].span, LintKind::Usage, kFirstLintPriority,
+                 "Prefer `cure for` when describing a treatment target.", {case_copied("for", m.text(0))});
 }
 
 // "cure" or a word derived from it before "against": the pattern starts at
@@ -88,7 +89,8 @@ constexpr std::string_view kArriveToDescription =
 
 std::optional<Lint> arrive_to_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
-  return lint_of(m[2].span, LintKind::Usage, 127, "If the noun is a destination, use 'at' or 'in' instead of 'to'.",
+  return lint_of(m[2].span, LintKind::Usage, kDefaultLintPriority,
+                 "If the noun is a destination, use 'at' or 'in' instead of 'to'.",
                  {case_copied("at", m.text(2)), case_copied("in", m.text(2))});
 }
 
@@ -116,10 +118,10 @@ std::optional<Lint> except_of_body(const Match& m) {
   if (whitespace_before(m, 1) && word &&
       (token_reads(*word, m.source, "the") || token_reads(*word, m.source, "notable") ||
        token_reads(*word, m.source, "possible")))
-    return lint_of(m[0].span, LintKind::Usage, 127,
+    return lint_of(m[0].span, LintKind::Usage, kDefaultLintPriority,
                    "This usage requires the noun 'exception'. Use 'exception of' instead of 'except of'",
                    {case_copied("exception", m.text(0))});
-  return lint_of(m[2].span, LintKind::Usage, 127, "Use `except for` instead of `except of`",
+  return lint_of(m[2].span, LintKind::Usage, kDefaultLintPriority, "Use `except for` instead of `except of`",
                  {case_copied("for", m.text(2))});
 }
 
@@ -134,7 +136,8 @@ constexpr std::string_view kFindFineDescription =
 
 std::optional<Lint> find_fine_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
-  return lint_of(m[2].span, LintKind::Typo, 63, "Did you mean `fine`?", {case_copied("fine", m.text(2))});
+  return lint_of(m[2].span, LintKind::Typo, kSecondLintPriority, "Did you mean `fine`?",
+                 {case_copied("fine", m.text(2))});
 }
 
 std::unique_ptr<Linter> find_fine_new(const RuleInputs&) {

@@ -34,8 +34,8 @@ std::optional<size_t> first_reading(const Match& m, std::string_view lower, size
 std::optional<Lint> compound_subject_i_body(const Match& m) {
   const std::optional<size_t> me = first_reading(m, "me", m.size());
   if (!me) return std::nullopt;
-  return lint_of(m[*me].span, LintKind::Grammar, 31, "Use `I` when this pronoun is part of a compound subject.",
-                 {Suggestion::replace_with_str("I")});
+  return lint_of(m[*me].span, LintKind::Grammar, kFirstLintPriority,
+                 "Use `I` when this pronoun is part of a compound subject.", {Suggestion::replace_with_str("I")});
 }
 
 std::shared_ptr<const ExprLinter> compound_subject_i_new(const RuleInputs&) {
@@ -68,7 +68,7 @@ std::optional<Lint> the_my_body(const Match& m) {
   if (starts_upper(m.text(2)) || token_reads(m[0], m.source, "her")) return std::nullopt;
   const size_t possessive = token_reads(m[0], m.source, "the") ? 2 : 0;
   const Chars whole = m.whole_text();
-  return lint_of(m.whole_span(), LintKind::Repetition, 127,
+  return lint_of(m.whole_span(), LintKind::Repetition, kDefaultLintPriority,
                  "Use either the definite article 'the' or the possessive. Using both together is ungrammatical in "
                  "English.",
                  {case_copied(m.text(possessive), whole), case_copied("the", whole)});
@@ -103,7 +103,7 @@ std::shared_ptr<const ExprLinter> the_the_to_that_the_new(const RuleInputs&) {
 std::optional<Lint> few_units_body(const Match& m) {
   const std::optional<size_t> few = first_reading(m, "few", 3);
   if (!few) return std::nullopt;
-  return lint_of(m[*few].span, LintKind::Miscellaneous, 127,
+  return lint_of(m[*few].span, LintKind::Miscellaneous, kDefaultLintPriority,
                  "In this construction you need to use `a few` instead of just `few`.",
                  {case_copied("a few", m.text(*few))});
 }
@@ -193,7 +193,7 @@ bool of_course_applies(const Match& m) {
 
 std::optional<Lint> of_course_body(const Match& m) {
   if (!of_course_applies(m)) return std::nullopt;
-  return lint_of(m.whole_span(), LintKind::WordChoice, 31, "Did you mean `of course`?",
+  return lint_of(m.whole_span(), LintKind::WordChoice, kFirstLintPriority, "Did you mean `of course`?",
                  {case_copied("of course", m.whole_text())});
 }
 
@@ -239,7 +239,7 @@ std::optional<Lint> tote_tout_body(const Match& m) {
         replacement = "tote";
     }
     if (replacement.empty()) return std::nullopt;
-    return lint_of(m[i].span, LintKind::WordChoice, 127,
+    return lint_of(m[i].span, LintKind::WordChoice, kDefaultLintPriority,
                    "Are you confusing `tote` (carry, bag) with `tout` (promote, promoter)?",
                    {case_copied(replacement, text)});
   }

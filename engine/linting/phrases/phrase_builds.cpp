@@ -81,7 +81,7 @@ std::optional<Lint> fascinated_by_body(const Match& m) {
   const size_t last = m.size() - 1;
   const Chars prep = m.text(last);
   if (text_equals_word(prep, "by") || text_equals_word(prep, "with")) return std::nullopt;
-  return lint_of(m[last].span, LintKind::Usage, 127,
+  return lint_of(m[last].span, LintKind::Usage, kDefaultLintPriority,
                  "The correct prepositions to use with `fascinated` are `by` or `with`.",
                  {case_copied("by", prep), case_copied("with", prep)});
 }
@@ -111,7 +111,7 @@ std::optional<Lint> redundant_self_body(const Match& m) {
   }
   const Chars whole = m.whole_text();
   return lint_of(
-      m.whole_span(), LintKind::Redundancy, 127, "Avoid redundancy by using `self` only once.",
+      m.whole_span(), LintKind::Redundancy, kDefaultLintPriority, "Avoid redundancy by using `self` only once.",
       {case_copied(m.text_between(0, first_end), whole), case_copied(m.text_between(second_start, second_end), whole)});
 }
 
@@ -187,7 +187,7 @@ std::optional<Lint> plural_wrong_word_of_phrase_body(const Match& m) {
       if (c == ' ' || c == '-') c = separator;
     const std::string replacement =
         plural_of(entry.first) + separator + middle + separator + std::string(*entry.last.begin());
-    return lint_of(m.whole_span(), LintKind::Usage, 127,
+    return lint_of(m.whole_span(), LintKind::Usage, kDefaultLintPriority,
                    "This phrase is pluralized on the main noun, not on the last noun.",
                    {case_copied(replacement, m.whole_text())});
   }
@@ -231,7 +231,7 @@ std::optional<Lint> verb_to_adjective_body(const Match& m) {
   for (size_t i = 0; i < m.size(); ++i)
     if (m[i].kind.is_word()) words.push_back(i);
   if (words.size() != 4) return std::nullopt;
-  return lint_of(m.whole_span(), LintKind::Typo, 31,
+  return lint_of(m.whole_span(), LintKind::Typo, kFirstLintPriority,
                  "`" + chars_to_utf8(m.text(words[1])) + "` is an adverb. Before the noun `" +
                      chars_to_utf8(m.text(words[2])) + "`, this phrase more likely needs an adjective.");
 }
@@ -274,7 +274,7 @@ std::optional<Lint> modal_be_adjective_body(const Match& m) {
       return std::nullopt;
   }
   if (!after.empty() && after[0].kind.is_punctuation_kind(PunctuationKind::Hyphen)) return std::nullopt;
-  return lint_of(m[0].span, LintKind::Miscellaneous, 127,
+  return lint_of(m[0].span, LintKind::Miscellaneous, kDefaultLintPriority,
                  "You may be missing the word `be` between this modal verb and adjective.",
                  {Suggestion::insert_after_str(" be")});
 }
@@ -291,7 +291,7 @@ constexpr std::string_view kAllowToDescription = "Flags erroneous usage of `allo
 
 std::optional<Lint> allow_to_body(const Match& m) {
   const std::string verb = chars_to_utf8(m.text(0));
-  return lint_of(m.whole_span(), LintKind::Grammar, 127,
+  return lint_of(m.whole_span(), LintKind::Grammar, kDefaultLintPriority,
                  "For correct usage, either add a subject between `" + verb + "` and `to` (e.g., `" + verb +
                      " someone to do`) or use the present participle (e.g., `" + verb + " doing`).");
 }
@@ -366,8 +366,8 @@ std::optional<Lint> how_to_body(const Match& m) {
     if (be_or_auxiliary(after[i], m.source)) return std::nullopt;
     if (!noun_proper_or_progressive(after[i], m.source)) break;
   }
-  return lint_of(m[2].span, LintKind::WordChoice, 63, "Insert `to` after `how` (e.g., `how to clone`).",
-                 {Suggestion::insert_after_str(" to")});
+  return lint_of(m[2].span, LintKind::WordChoice, kSecondLintPriority,
+                 "Insert `to` after `how` (e.g., `how to clone`).", {Suggestion::insert_after_str(" to")});
 }
 
 std::shared_ptr<const ExprLinter> how_to_new(const RuleInputs&) {
@@ -413,7 +413,7 @@ bool object_pronoun(const Token& token, Chars) {
 
 std::optional<Lint> let_to_do_body(const Match& m) {
   if (m.size() < 2) return std::nullopt;
-  return lint_of(m.span_between(m.size() - 2, m.size() - 1), LintKind::Usage, 127,
+  return lint_of(m.span_between(m.size() - 2, m.size() - 1), LintKind::Usage, kDefaultLintPriority,
                  "The word `to` should not be used with `let` in this way.", {Suggestion::remove()});
 }
 
@@ -464,7 +464,7 @@ std::optional<Lint> brand_brandish_body(const Match& m) {
     case U's': word = "brands"; break;
     default: return std::nullopt;
   }
-  return lint_of(m[0].span, LintKind::Malapropism, 127,
+  return lint_of(m[0].span, LintKind::Malapropism, kDefaultLintPriority,
                  "`Brandish` means to wield a weapon. You probably mean `brand`.", {case_copied(word, verb)});
 }
 
@@ -503,7 +503,7 @@ std::optional<Lint> deny_offer_body(const Match& m) {
       break;
     default: return std::nullopt;
   }
-  return lint_of(m[0].span, LintKind::WordChoice, 127,
+  return lint_of(m[0].span, LintKind::WordChoice, kDefaultLintPriority,
                  "You would `deny` permission or a request, but `decline` or `reject` an offer.",
                  {case_copied(decline, verb), case_copied(reject, verb)});
 }
@@ -531,8 +531,8 @@ std::optional<Lint> reason_for_doing_body(const Match& m) {
   if (reason.back() == U's' && n >= 2 && before[n - 1].kind.is_whitespace() &&
       token_reads(before[n - 2], m.source, "for"))
     return std::nullopt;
-  return lint_of(m[2].span, LintKind::Usage, 127, "Use 'for' instead of 'of' with 'reason' and progressive verbs.",
-                 {case_copied_from("for", m, 2)});
+  return lint_of(m[2].span, LintKind::Usage, kDefaultLintPriority,
+                 "Use 'for' instead of 'of' with 'reason' and progressive verbs.", {case_copied_from("for", m, 2)});
 }
 
 std::shared_ptr<const ExprLinter> reason_for_doing_new(const RuleInputs&) {
@@ -564,8 +564,8 @@ std::optional<Lint> dig_under_the_hood_body(const Match& m) {
     look = "looked";
   else
     return std::nullopt;
-  return lint_of(m[0].span, LintKind::Usage, 127, "If the context is not automechanics, you may be mixing metaphors.",
-                 {case_copied(look, verb)});
+  return lint_of(m[0].span, LintKind::Usage, kDefaultLintPriority,
+                 "If the context is not automechanics, you may be mixing metaphors.", {case_copied(look, verb)});
 }
 
 std::shared_ptr<const ExprLinter> dig_under_the_hood_new(const RuleInputs&) {
@@ -585,7 +585,7 @@ constexpr std::string_view kAllHellBreakLooseDescription =
 
 std::optional<Lint> all_hell_break_loose_body(const Match& m) {
   const size_t last = m.size() - 1;
-  return lint_of(m[last].span, LintKind::Eggcorn, 127, "The correct idiom is `all hell breaks loose`.",
+  return lint_of(m[last].span, LintKind::Eggcorn, kDefaultLintPriority, "The correct idiom is `all hell breaks loose`.",
                  {case_copied_from("loose", m, last)});
 }
 
@@ -611,7 +611,7 @@ std::optional<Lint> mixed_bag_body(const Match& m) {
   const Token* bad =
       find_only_token_matching(m.tokens, m.source, [](Chars text) { return text_equals_word(text, "bad"); });
   if (!bad) return std::nullopt;
-  return lint_of(bad->span, LintKind::Eggcorn, 127, "Corrects the eggcorn `mixed bad` to `mixed bag`.",
+  return lint_of(bad->span, LintKind::Eggcorn, kDefaultLintPriority, "Corrects the eggcorn `mixed bad` to `mixed bag`.",
                  {case_copied("bag", token_chars(*bad, m.source))});
 }
 
@@ -657,7 +657,7 @@ std::optional<Lint> everyday_body(const Match& m) {
   else if (k == 6 && ws(1) && ws(3) && lower_is(m, 0, "every") && lower_is(m, 2, "day"))
     pick("everyday", "adjective", 0, 2);
   if (!replacement) return std::nullopt;
-  return lint_of(m.span_between(from, to), LintKind::WordChoice, 31,
+  return lint_of(m.span_between(from, to), LintKind::WordChoice, kFirstLintPriority,
                  std::string("You probably mean the ") + pos + " `" + replacement + "` here.",
                  {case_copied(replacement, m.text_between(from, to))});
 }

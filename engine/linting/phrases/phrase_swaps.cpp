@@ -21,8 +21,8 @@ constexpr std::string_view kFedUpWithDescription =
 std::optional<Lint> fed_up_with_body(const Match& m) {
   if (m.state.dialect == DialectFlags::BRITISH) return std::nullopt;
   const size_t last = m.size() - 1;
-  return lint_of(m[last].span, LintKind::Usage, 127, "`Fed up of` is not accepted outside of British English.",
-                 {case_copied("with", m.text(last))});
+  return lint_of(m[last].span, LintKind::Usage, kDefaultLintPriority,
+                 "`Fed up of` is not accepted outside of British English.", {case_copied("with", m.text(last))});
 }
 
 std::shared_ptr<const ExprLinter> fed_up_with_new(const RuleInputs& inputs) {
@@ -48,7 +48,7 @@ std::optional<Lint> till_date_body(const Match& m) {
   if (n >= 3 && before[n - 1].kind.is_punctuation_kind(PunctuationKind::Apostrophe) &&
       before[n - 2].kind.is_whitespace() && reads_good_or_valid(before[n - 3], m.source))
     return std::nullopt;
-  return lint_of(m[0].span, LintKind::Regionalism, 127, "Outside Indian English, prefer `to date`.",
+  return lint_of(m[0].span, LintKind::Regionalism, kDefaultLintPriority, "Outside Indian English, prefer `to date`.",
                  {case_copied("to", m.text(0))});
 }
 
@@ -70,7 +70,8 @@ bool nominal_not_preposition(const Token& token, Chars) {
 
 std::optional<Lint> jealous_of_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
-  return lint_of(m[2].span, LintKind::Usage, 127, "Use `of` after `jealous`.", {case_copied("of", m.text(2))});
+  return lint_of(m[2].span, LintKind::Usage, kDefaultLintPriority, "Use `of` after `jealous`.",
+                 {case_copied("of", m.text(2))});
 }
 
 std::shared_ptr<const ExprLinter> jealous_of_new(const RuleInputs&) {
@@ -104,8 +105,8 @@ constexpr std::string_view kSomewhatSomethingDescription =
     "Flags the phrase `somewhat of a` in favor of `something of a`, which can be considered more traditional.";
 
 std::optional<Lint> somewhat_something_body(const Match& m) {
-  return lint_of(m[0].span, LintKind::Style, 63, "Consider using `something of a` in more formal writing.",
-                 {case_copied("something", m.text(0))});
+  return lint_of(m[0].span, LintKind::Style, kSecondLintPriority,
+                 "Consider using `something of a` in more formal writing.", {case_copied("something", m.text(0))});
 }
 
 std::shared_ptr<const ExprLinter> somewhat_something_new(const RuleInputs&) {
@@ -121,7 +122,7 @@ constexpr std::string_view kAnotherThingComingDescription =
 std::optional<Lint> another_thing_coming_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
   const size_t last = m.size() - 1;
-  return lint_of(m.span_between(2, last), LintKind::WordChoice, 63,
+  return lint_of(m.span_between(2, last), LintKind::WordChoice, kSecondLintPriority,
                  "Corrects `another think coming` to `another thing coming`",
                  {case_copied("another thing coming", m.text_between(2, last))});
 }
@@ -144,8 +145,8 @@ bool verb_not_noun(const Token& token, Chars) {
 
 std::optional<Lint> hereby_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
-  return lint_of(m.span_between(0, 2), LintKind::WordChoice, 127, "Did you mean the closed compound `hereby`?",
-                 {case_copied("hereby", m.text_between(0, 2))});
+  return lint_of(m.span_between(0, 2), LintKind::WordChoice, kDefaultLintPriority,
+                 "Did you mean the closed compound `hereby`?", {case_copied("hereby", m.text_between(0, 2))});
 }
 
 std::shared_ptr<const ExprLinter> hereby_new(const RuleInputs&) {
@@ -163,7 +164,7 @@ bool is_double_quote(const Token& token, Chars) { return token.kind.is_punctuati
 std::optional<Lint> hello_greeting_body(const Match& m) {
   for (size_t i = 0; i < m.size(); ++i)
     if (m[i].kind.is_word())
-      return lint_of(m[i].span, LintKind::WordChoice, 31,
+      return lint_of(m[i].span, LintKind::WordChoice, kFirstLintPriority,
                      "Prefer `hello` as a greeting; `halo` refers to the optical effect.",
                      {case_copied("hello", m.text(i))});
   return std::nullopt;

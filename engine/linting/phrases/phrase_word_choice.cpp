@@ -25,7 +25,7 @@ std::optional<Lint> regimen_regiment_body(const Match& m) {
       fixed.pop_back();
     else
       fixed.erase(fixed.end() - 2);
-    return lint_of(m[i].span, LintKind::WordChoice, 127,
+    return lint_of(m[i].span, LintKind::WordChoice, kDefaultLintPriority,
                    "Did you mean `regimen` (a routine)? A `regiment` is a military unit.",
                    {Suggestion::replace_with(std::move(fixed))});
   }
@@ -70,8 +70,8 @@ constexpr std::string_view kDrovesDescription = "Corrects `leaving in drones` to
 
 std::optional<Lint> leaving_in_droves_body(const Match& m) {
   const size_t last = m.size() - 1;
-  return lint_of(m[last].span, LintKind::Eggcorn, 127, "`Drones` is an eggcorn. The correct word is `droves`.",
-                 {case_copied("droves", m.text(last))});
+  return lint_of(m[last].span, LintKind::Eggcorn, kDefaultLintPriority,
+                 "`Drones` is an eggcorn. The correct word is `droves`.", {case_copied("droves", m.text(last))});
 }
 
 std::shared_ptr<const ExprLinter> leaving_in_droves_new(const RuleInputs&) {
@@ -108,7 +108,7 @@ std::optional<Lint> better_off_served_body(const Match& m) {
     return std::nullopt;
   }
   const Span span = remove_off ? m.span_between(1, 2) : m.span_between(3, 4);
-  return lint_of(span, LintKind::Usage, 127, "Are you confusing `better off` and `better served`?",
+  return lint_of(span, LintKind::Usage, kDefaultLintPriority, "Are you confusing `better off` and `better served`?",
                  {Suggestion::remove()});
 }
 
@@ -126,15 +126,15 @@ constexpr std::string_view kBathwaterDescription =
 std::optional<Lint> throw_baby_body(const Match& m) {
   for (size_t at : {size_t{2}, size_t{6}}) {
     if (at < m.size() && text_equals_word(m.text(at), "away"))
-      return lint_of(m[at].span, LintKind::Nonstandard, 127, "This idiom uses `throw out` rather than `throw away`.",
-                     {case_copied("out", m.text(at))});
+      return lint_of(m[at].span, LintKind::Nonstandard, kDefaultLintPriority,
+                     "This idiom uses `throw out` rather than `throw away`.", {case_copied("out", m.text(at))});
   }
   if (m.size() < 5) return std::nullopt;
   const Chars baby = m.text_between(2, 4);
   if (baby.empty()) return std::nullopt;
   const CharVec out_first = joined({Chars(U"out ", 4), baby});
   const CharVec out_last = joined({baby, Chars(U" out", 4)});
-  return lint_of(m.span_between(2, 4), LintKind::Usage, 127,
+  return lint_of(m.span_between(2, 4), LintKind::Usage, kDefaultLintPriority,
                  "This idiom requires `throw out` rather than just `throw`.",
                  {case_copied(Chars(out_first.data(), out_first.size()), baby),
                   case_copied(Chars(out_last.data(), out_last.size()), baby)});
@@ -168,8 +168,8 @@ constexpr std::string_view kGoodAtDescription =
 std::optional<Lint> good_at_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
   const size_t in = m.size() - 3;
-  return lint_of(m[in].span, LintKind::Usage, 127, "Use 'good at' to describe proficiency with a skill.",
-                 {case_copied("at", m.text(in))});
+  return lint_of(m[in].span, LintKind::Usage, kDefaultLintPriority,
+                 "Use 'good at' to describe proficiency with a skill.", {case_copied("at", m.text(in))});
 }
 
 std::shared_ptr<const ExprLinter> good_at_new(const RuleInputs&) {
@@ -221,7 +221,7 @@ std::optional<Lint> fellow_co_body(const Match& m) {
     return std::nullopt;
   }
   const Chars rest_chars(rest.data(), rest.size());
-  return lint_of(m.whole_span(), LintKind::Redundancy, 127, "Using `fellow` with `co` is redundant.",
+  return lint_of(m.whole_span(), LintKind::Redundancy, kDefaultLintPriority, "Using `fellow` with `co` is redundant.",
                  {Suggestion::replace_with(joined({Chars(co_part.data(), co_part.size()), rest_chars})),
                   Suggestion::replace_with(joined({m.text_between(0, 1), rest_chars}))});
 }
@@ -295,7 +295,8 @@ std::optional<Lint> to_to_body(const Match& m) {
     return std::nullopt;
   const Chars whole = m.whole_text();
   const CharVec to_do = joined({m.text_between(0, 1), Chars(U"do", 2)});
-  return lint_of(m.whole_span(), LintKind::Typo, 127, "Is the second `to` supposed to be `do` or not there at all?",
+  return lint_of(m.whole_span(), LintKind::Typo, kDefaultLintPriority,
+                 "Is the second `to` supposed to be `do` or not there at all?",
                  {case_copied("to", whole), case_copied(Chars(to_do.data(), to_do.size()), whole)});
 }
 

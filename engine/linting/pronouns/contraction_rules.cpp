@@ -156,7 +156,7 @@ std::optional<Lint> its_proper_noun_body(const Match& m) {
     const bool lower = (c >= U'a' && c <= U'z') || (c >= 0xAA && is_lowercase(c));
     if (lower && tagged(meta(m[6]), {UPOS::NOUN, UPOS::ADJ})) return std::nullopt;
   }
-  return lint_of(m[2].span, LintKind::Punctuation, 31,
+  return lint_of(m[2].span, LintKind::Punctuation, kFirstLintPriority,
                  "Use `it's` (short for \"it is\") before a proper noun in this construction.",
                  {case_copied("it's", m.text(2))});
 }
@@ -233,7 +233,7 @@ std::optional<Lint> let_us_redundancy_body(const Match& m) {
   if (m.size() == 0) return std::nullopt;
   const Chars whole = m.whole_text();
   const CharVec lets = joined({Chars(U"lets ", 5), m.text(m.size() - 1)});
-  return lint_of(m.whole_span(), LintKind::Repetition, 31,
+  return lint_of(m.whole_span(), LintKind::Repetition, kFirstLintPriority,
                  "`let's` stands for `let us`, so including another pronoun is redundant.",
                  {case_copied(Chars(lets.data(), lets.size()), whole), case_copied("let's", whole)});
 }
@@ -245,7 +245,7 @@ std::optional<Lint> no_contraction_with_verb_body(const Match& m) {
     return std::u32string_view(text.data(), text.size()) == word;
   };
   if (exactly(let, U"let") && exactly(m.text(2), U"go")) return std::nullopt;
-  return lint_of(m[0].span, LintKind::WordChoice, 31, "To suggest an action, use 'let's' or 'let us'.",
+  return lint_of(m[0].span, LintKind::WordChoice, kFirstLintPriority, "To suggest an action, use 'let's' or 'let us'.",
                  {case_copied("let's", let), case_copied("let us", let)});
 }
 
@@ -452,7 +452,7 @@ class PhrasalVerbAsCompoundNoun final : public Linter {
           return std::nullopt;
       }
     }
-    return lint_of(tokens[i].span, LintKind::WordChoice, 63,
+    return lint_of(tokens[i].span, LintKind::WordChoice, kSecondLintPriority,
                    phrasal ? "This word should be a phrasal verb, not a compound noun."
                            : "This word might be a phrasal verb rather than a compound noun.",
                    {Suggestion::replace_with(phrase)});

@@ -44,7 +44,7 @@ std::optional<Lint> its_possessive_body(const Match& m, size_t at) {
   // thing the "it" owns.
   if (at + 2 < m.size() && (word_reads(m[at + 2], m.source, "half") || word_reads(m[at + 2], m.source, "quarter")))
     return std::nullopt;
-  return lint_of(m[at].span, LintKind::Agreement, 31,
+  return lint_of(m[at].span, LintKind::Agreement, kFirstLintPriority,
                  "Use the possessive pronoun `its` (without an apostrophe) to show ownership. The word `it's` (with an "
                  "apostrophe) is a contraction of 'it is' or 'it has' and should not be used to indicate possession.",
                  {case_copied("its", m.text(at))});
@@ -121,7 +121,7 @@ std::optional<Lint> whom_subject_of_verb_body(const Match& m) {
   const Chars whom = m.text(0);
   if (whom.size() < 4) return std::nullopt;
   const std::vector<char32_t> who = joined({whom.first(3), whom.subspan(4)});
-  return lint_of(m[0].span, LintKind::Grammar, 127,
+  return lint_of(m[0].span, LintKind::Grammar, kDefaultLintPriority,
                  "“Whom” is used for the object of a verb and “who” is used for the subject of a verb.",
                  {case_copied(Chars(who), whom)});
 }
@@ -139,8 +139,8 @@ std::shared_ptr<const ExprLinter> whom_subject_of_verb_new(const RuleInputs&) {
 
 std::optional<Lint> ever_pronoun_rel_pronoun_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
-  return lint_of(m.span_between(1, 2), LintKind::Redundancy, 127, "The relative pronoun is not needed here.",
-                 {Suggestion::remove()});
+  return lint_of(m.span_between(1, 2), LintKind::Redundancy, kDefaultLintPriority,
+                 "The relative pronoun is not needed here.", {Suggestion::remove()});
 }
 
 std::shared_ptr<const ExprLinter> ever_pronoun_rel_pronoun_new(const RuleInputs&) {
@@ -199,7 +199,7 @@ std::optional<Lint> friend_of_me_body(const Match& m) {
   const Chars pronoun = m.text(last);
   for (const auto& [object, possessive] : kPossessives) {
     if (std::u32string_view(pronoun.data(), pronoun.size()) != object) continue;
-    return lint_of(m[last].span, LintKind::Grammar, 31,
+    return lint_of(m[last].span, LintKind::Grammar, kFirstLintPriority,
                    "Use `" + std::string(possessive) + "` instead of `" + chars_to_utf8(pronoun) + "`.",
                    {case_copied(possessive, pronoun)});
   }
@@ -219,8 +219,8 @@ std::shared_ptr<const ExprLinter> friend_of_me_new(const RuleInputs&) {
 std::optional<Lint> have_pronoun_body(const Match& m) {
   for (size_t i = 0; i < m.size(); ++i) {
     if (!m[i].kind.is_word()) continue;
-    return lint_of(m[i].span, LintKind::Agreement, 31, "Use `have` with first-person singular or plural pronouns.",
-                   {case_copied("have", m.text(i))});
+    return lint_of(m[i].span, LintKind::Agreement, kFirstLintPriority,
+                   "Use `have` with first-person singular or plural pronouns.", {case_copied("have", m.text(i))});
   }
   return std::nullopt;
 }
@@ -236,7 +236,7 @@ std::shared_ptr<const ExprLinter> have_pronoun_new(const RuleInputs&) {
 
 std::optional<Lint> didnt_body(const Match& m) {
   const size_t last = m.size() - 1;
-  return lint_of(m[last].span, LintKind::Typo, 63, "Consider using `didn't` here.",
+  return lint_of(m[last].span, LintKind::Typo, kSecondLintPriority, "Consider using `didn't` here.",
                  {case_copied("didn't", m.text(last))});
 }
 
@@ -260,7 +260,7 @@ bool is_proper_noun_possessive(const Token& t, Chars source) {
 
 std::optional<Lint> the_proper_noun_possessive_body(const Match& m) {
   if (m.size() < 2) return std::nullopt;
-  return lint_of(m.span_between(0, 1), LintKind::Redundancy, 127,
+  return lint_of(m.span_between(0, 1), LintKind::Redundancy, kDefaultLintPriority,
                  "The definite article `the` is redundant before a proper noun in the possessive.",
                  {Suggestion::remove()});
 }

@@ -154,8 +154,8 @@ std::vector<Lint> ellipsis_length_scan(const Document& document) {
     const Chars text = token_chars(token, document.chars());
     if (text.size() != 3 && all_full_stops(text) && !parent_directory(token, document.chars()) &&
         !range_dots(token, document.chars()))
-      lints.push_back(lint_of(token.span, LintKind::Formatting, 31, "Horizontal ellipsis must have 3 dots.",
-                              {Suggestion::replace_with_str("...")}));
+      lints.push_back(lint_of(token.span, LintKind::Formatting, kFirstLintPriority,
+                              "Horizontal ellipsis must have 3 dots.", {Suggestion::replace_with_str("...")}));
   }
   return lints;
 }
@@ -169,7 +169,8 @@ std::vector<Lint> use_ellipsis_character_scan(const Document& document) {
     if (!token.kind.is_punctuation_kind(PunctuationKind::Ellipsis)) continue;
     const Chars text = token_chars(token, document.chars());
     if (text.size() == 3 && all_full_stops(text))
-      lints.push_back(lint_of(token.span, LintKind::Formatting, 31, "Use the Unicode ellipsis character (\u2026).",
+      lints.push_back(lint_of(token.span, LintKind::Formatting, kFirstLintPriority,
+                              "Use the Unicode ellipsis character (\u2026).",
                               {Suggestion::replace_with_str("\u2026")}));
   }
   return lints;
@@ -217,7 +218,7 @@ std::vector<Lint> long_sentences_scan(const Document& document) {
         ++words;
       }
     if (words <= 40) continue;
-    lints.push_back(lint_of({first->span.start, sentence->back().span.end}, LintKind::Readability, 127,
+    lints.push_back(lint_of({first->span.start, sentence->back().span.end}, LintKind::Readability, kDefaultLintPriority,
                             "This sentence is " + std::to_string(words) + " words long."));
   }
   return lints;
@@ -361,13 +362,14 @@ class MergeWords final : public Linter {
       work_.assign(a.begin(), a.end());
       work_.insert(work_.end(), b.begin(), b.end());
       if (dictionary_->contains_word(Chars(work_.data(), work_.size())) && a_part_unknown())
-        lints.push_back(lint_of(span, LintKind::WordChoice, 63, "It seems these words would go better together.",
-                                {Suggestion::replace_with(work_)}));
+        lints.push_back(lint_of(span, LintKind::WordChoice, kSecondLintPriority,
+                                "It seems these words would go better together.", {Suggestion::replace_with(work_)}));
       work_.assign(a.begin(), a.end());
       work_.push_back(U'\'');
       work_.insert(work_.end(), b.begin(), b.end());
       if (dictionary_->contains_word(Chars(work_.data(), work_.size())) && a_part_unknown())
-        lints.push_back(lint_of(span, LintKind::WordChoice, 63, "It seems you intended to make this a contraction.",
+        lints.push_back(lint_of(span, LintKind::WordChoice, kSecondLintPriority,
+                                "It seems you intended to make this a contraction.",
                                 {Suggestion::replace_with(work_)}));
     }
     return lints;

@@ -89,14 +89,14 @@ std::optional<Lint> dashes_body(const Match& m) {
     const bool numbers = is_ascii_digit(before) && is_ascii_digit(after);
     const bool spaced = is_white_space(before) && is_white_space(after);
     if (!numbers && !spaced)
-      return lint_of(m.whole_span(), LintKind::Formatting, 63, "Replace these two hyphens with an em dash (\u2014).",
-                     {Suggestion::replace_with_str("\u2014")});
-    return lint_of(m.whole_span(), LintKind::Formatting, 63, "Replace these two hyphens with an en dash (\u2013).",
-                   {Suggestion::replace_with_str("\u2013")});
+      return lint_of(m.whole_span(), LintKind::Formatting, kSecondLintPriority,
+                     "Replace these two hyphens with an em dash (\u2014).", {Suggestion::replace_with_str("\u2014")});
+    return lint_of(m.whole_span(), LintKind::Formatting, kSecondLintPriority,
+                   "Replace these two hyphens with an en dash (\u2013).", {Suggestion::replace_with_str("\u2013")});
   }
   if (m.size() == 3)
-    return lint_of(m.whole_span(), LintKind::Formatting, 63, "Replace these three hyphens with an em dash (\u2014).",
-                   {Suggestion::replace_with_str("\u2014")});
+    return lint_of(m.whole_span(), LintKind::Formatting, kSecondLintPriority,
+                   "Replace these three hyphens with an em dash (\u2014).", {Suggestion::replace_with_str("\u2014")});
   return std::nullopt;
 }
 
@@ -145,7 +145,7 @@ std::optional<Lint> foot_inch_body(const Match& m) {
       minutes ? "For minutes, use the correct prime symbol (\u2032) rather than an apostrophe or single quote."
               : "For feet and inches or minutes and seconds, use the correct prime and double prime symbols (\u2032 "
                 "and \u2033) rather than apostrophes or quotes.";
-  return lint_of(m.span_between(first, m.size() - 1), LintKind::Formatting, 127, std::move(message),
+  return lint_of(m.span_between(first, m.size() - 1), LintKind::Formatting, kDefaultLintPriority, std::move(message),
                  {Suggestion::replace_with(std::move(fixed))});
 }
 
@@ -177,12 +177,12 @@ bool is_dialect(DialectFlags dialect, DialectFlags flag) {
 std::optional<Lint> out_of_the_window_body(const Match& m) {
   const DialectFlags dialect = m.state.dialect;
   if (m.size() == 5 && is_dialect(dialect, DialectFlags::BRITISH))
-    return lint_of(m[0].span, LintKind::Regionalism, 127,
+    return lint_of(m[0].span, LintKind::Regionalism, kDefaultLintPriority,
                    "If this is the idiom about abandoning a plan, consider using `of` in British English",
                    {Suggestion::insert_after_str(" of")});
   if (m.size() == 7 && (is_dialect(dialect, DialectFlags::AMERICAN) || is_dialect(dialect, DialectFlags::CANADIAN) ||
                         is_dialect(dialect, DialectFlags::AUSTRALIAN)))
-    return lint_of(m.span_between(1, 2), LintKind::Regionalism, 127,
+    return lint_of(m.span_between(1, 2), LintKind::Regionalism, kDefaultLintPriority,
                    "If this is the idiom about abandoning a plan, it's more usual to leave out `of` in " +
                        std::string(dialect_display_name(dialect)) + " English",
                    {Suggestion::remove()});
@@ -225,7 +225,7 @@ std::optional<Lint> have_take_a_look_body(const Match& m) {
       if (!preferred.empty()) preferred += " or ";
       preferred += "`" + std::string(form) + " a look`";
     }
-    return lint_of(m[0].span, LintKind::Regionalism, 63,
+    return lint_of(m[0].span, LintKind::Regionalism, kSecondLintPriority,
                    std::string(dialect_display_name(m.state.dialect)) + " English prefers " + preferred + " over `" +
                        written + " a look`.",
                    std::move(suggestions));

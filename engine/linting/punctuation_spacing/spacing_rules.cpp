@@ -45,7 +45,7 @@ std::vector<Lint> spaces_scan(const Document& document) {
     const size_t n = sentence.size();
     if (n >= 3 && sentence[n - 3].kind.is_word() && sentence[n - 2].kind.is_space() &&
         sentence[n - 1].kind.is_punctuation() && !joined_to_next(sentence[n - 1]) && !named_mark(sentence[n - 1]))
-      lints.push_back(lint_of(sentence[n - 2].span, LintKind::Formatting, 63,
+      lints.push_back(lint_of(sentence[n - 2].span, LintKind::Formatting, kSecondLintPriority,
                               "Unnecessary space at the end of the sentence.", {Suggestion::remove()}));
   }
   return lints;
@@ -86,8 +86,8 @@ class QuoteSpacing final : public Linter {
     ExprMatches matches(pattern_, tokens, source);
     while (const std::optional<TokenSpan> m = matches.next()) {
       if (m->is_empty()) continue;
-      lints.push_back(lint_of(Span{tokens[m->start].span.start, tokens[m->end - 1].span.end}, LintKind::Formatting, 31,
-                              "A quote must be preceded or succeeded by a space."));
+      lints.push_back(lint_of(Span{tokens[m->start].span.start, tokens[m->end - 1].span.end}, LintKind::Formatting,
+                              kFirstLintPriority, "A quote must be preceded or succeeded by a space."));
     }
     return lints;
   }

@@ -196,7 +196,8 @@ class SpellCheck final : public Linter {
               : "Did you mean to spell `" + chars_to_utf8(w) + "` this way?";
       std::vector<Suggestion> replacements;
       for (CharVec& s : suggestions) replacements.push_back(Suggestion::replace_with(std::move(s)));
-      lints.push_back(lint_of(token.span, LintKind::Spelling, 63, std::move(message), std::move(replacements)));
+      lints.push_back(
+          lint_of(token.span, LintKind::Spelling, kSecondLintPriority, std::move(message), std::move(replacements)));
     }
     if (!lints.empty()) pattern_match_spans(plural_marker_pattern(), document, lints);
     return lints;
@@ -636,7 +637,7 @@ std::optional<Lint> split_words_body(const Match& m) {
     if (!near.empty() && near[0].edit_distance == 1) return std::nullopt;
   }
   if (suggestions.size() > 1) message = "`" + chars_to_utf8(w) + "` has a missing space between words.";
-  return lint_of(m[0].span, LintKind::Typo, 31, std::move(message), std::move(suggestions));
+  return lint_of(m[0].span, LintKind::Typo, kFirstLintPriority, std::move(message), std::move(suggestions));
 }
 
 bool word_without_data(const Token& token, Chars) { return token.kind.is_word() && !meta(token); }
@@ -1045,8 +1046,8 @@ class SentenceCapitalization final : public Linter {
     }
     CharVec fixed(w.begin(), w.end());
     if (c >= U'a' && c <= U'z') fixed[0] = c - 32;
-    return lint_of(first->span, LintKind::Capitalization, 31, "This sentence does not start with a capital letter",
-                   {Suggestion::replace_with(std::move(fixed))});
+    return lint_of(first->span, LintKind::Capitalization, kFirstLintPriority,
+                   "This sentence does not start with a capital letter", {Suggestion::replace_with(std::move(fixed))});
   }
 
   DictionaryHandle dictionary_;

@@ -66,7 +66,7 @@ std::optional<Lint> discourse_marker_check(const Expr& marker_pattern, Tokens se
   Lint lint;
   lint.span = *bounds;
   lint.lint_kind = LintKind::Punctuation;
-  lint.priority = 31;
+  lint.priority = kFirstLintPriority;
   lint.message = "Discourse markers at the beginning of a sentence should be followed by a comma.";
   lint.suggestions.push_back(Suggestion::insert_after({U','}));
   return lint;

@@ -49,7 +49,7 @@ std::optional<Lint> InitialismLinter::match_to_lint(Tokens matched, Chars source
   lint.suggestions = initialism_suggestions(expansions_, token_chars(matched.front(), source));
   lint.message = "Try expanding this initialism.";
   lint.lint_kind = LintKind::Miscellaneous;
-  lint.priority = 127;
+  lint.priority = kDefaultLintPriority;
   return lint;
 }
 

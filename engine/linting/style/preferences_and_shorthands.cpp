@@ -29,7 +29,7 @@ std::optional<Lint> in_on_the_cards_body(const Match& m) {
     default: return std::nullopt;
   }
   const CharVec replacement{first, word[1]};
-  return lint_of(m[2].span, LintKind::Regionalism, 63,
+  return lint_of(m[2].span, LintKind::Regionalism, kSecondLintPriority,
                  "Use `" + chars_to_utf8(replacement) + " the cards` instead of `" + chars_to_utf8(word) +
                      " the cards` in " + std::string(dialect_display_name(m.state.dialect)) + " English.",
                  {Suggestion::replace_with(replacement)});
@@ -61,7 +61,7 @@ std::optional<Lint> prefer_one_form_body(const Match& m) {
   const std::string_view flagged = want_long ? "pled" : "pleaded";
   const std::string_view wanted = want_long ? "pleaded" : "pled";
   if (!text_equals_word(m.text(0), flagged)) return std::nullopt;
-  return lint_of(m[0].span, LintKind::Usage, 127,
+  return lint_of(m[0].span, LintKind::Usage, kDefaultLintPriority,
                  "Use `" + std::string(wanted) + "` instead of `" + std::string(flagged) + "`.",
                  {case_copied(wanted, m.text(0))});
 }
@@ -114,7 +114,7 @@ std::optional<Lint> expand_time_shorthands_body(const Match& m) {
       case QuantityNumber::Unknown: break;
     }
     const std::string replacement = (m.size() == 2 ? " " : "") + std::string(full);
-    return lint_of(m[last].span, LintKind::WordChoice, 31, "Did you mean `" + std::string(full) + "`?",
+    return lint_of(m[last].span, LintKind::WordChoice, kFirstLintPriority, "Did you mean `" + std::string(full) + "`?",
                    {Suggestion::replace_with_str(replacement)});
   }
   return std::nullopt;
@@ -140,8 +140,8 @@ std::optional<Lint> then_than_body(const Match& m) {
   if (!at) return std::nullopt;
   const Chars word = m.text(*at);
   const std::string_view replacement = text_equals_word(word, "then") ? "than" : "then";
-  return lint_of(m[*at].span, LintKind::Miscellaneous, 31, "Did you mean `" + std::string(replacement) + "`?",
-                 {case_copied(replacement, word)});
+  return lint_of(m[*at].span, LintKind::Miscellaneous, kFirstLintPriority,
+                 "Did you mean `" + std::string(replacement) + "`?", {case_copied(replacement, word)});
 }
 
 std::shared_ptr<const ExprLinter> then_than_new(const RuleInputs&) {
@@ -196,7 +196,7 @@ std::optional<Lint> very_less_body(const Match& m) {
   } else {
     for (std::string_view w : {"few", "little"}) after_adverb(w);
   }
-  return lint_of(m.whole_span(), LintKind::Usage, 127,
+  return lint_of(m.whole_span(), LintKind::Usage, kDefaultLintPriority,
                  "English does not use words like \u2018too\u2019 or \u2018very\u2019 to modify \u2018less\u2019. "
                  "\u2022 For comparisons, use \u2018far less\u2019 or \u2018much less\u2019, etc. \u2022 If describing "
                  "a small amount or quantity, use \u2018very little\u2019 (furniture, information, traffic, etc.) or "

@@ -36,7 +36,7 @@ constexpr std::array<std::string_view, 18> kOxymoronPhrases = {
     "totally obsolescent",    "usually always"};
 
 std::optional<Lint> oxymorons_body(const Match& m) {
-  return lint_of(m.whole_span(), LintKind::Miscellaneous, 31,
+  return lint_of(m.whole_span(), LintKind::Miscellaneous, kFirstLintPriority,
                  "'" + chars_to_utf8(m.whole_text()) + "' is an oxymoron.");
 }
 
@@ -57,7 +57,7 @@ bool preceded_by_comma(const Match& m) {
 
 std::optional<Lint> hedging_body(const Match& m) {
   if (token_reads(m[0], m.source, "so") && !preceded_by_comma(m)) return std::nullopt;
-  return lint_of(m.whole_span(), LintKind::Miscellaneous, 31, "You're hedging.");
+  return lint_of(m.whole_span(), LintKind::Miscellaneous, kFirstLintPriority, "You're hedging.");
 }
 
 std::shared_ptr<const ExprLinter> hedging_new(const RuleInputs&) {
@@ -77,7 +77,7 @@ bool is_boring_word(const Token& t, Chars source) {
 }
 
 std::optional<Lint> boring_words_body(const Match& m) {
-  return lint_of(m.whole_span(), LintKind::Enhancement, 127,
+  return lint_of(m.whole_span(), LintKind::Enhancement, kDefaultLintPriority,
                  "“" + chars_to_utf8(m.whole_text()) + "” is a boring word. Try something a little more exotic.");
 }
 
@@ -153,7 +153,7 @@ std::optional<Lint> update_place_names_body(const Match& m) {
       std::string message =
           row.year > 0 ? "This place has been officially known as '" + current + "' since " + std::to_string(row.year)
                        : "This place is now officially known as '" + current + "'";
-      return lint_of(m.whole_span(), LintKind::WordChoice, 31, std::move(message),
+      return lint_of(m.whole_span(), LintKind::WordChoice, kFirstLintPriority, std::move(message),
                      {Suggestion::replace_with_str(current)});
     }
   }

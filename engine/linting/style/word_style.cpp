@@ -125,7 +125,8 @@ std::optional<Lint> avoid_curses_body(const Match& m) {
     if (e.key == w)
       for (std::string_view word : e.words) suggestions.push_back(case_copied(word, written));
   if (suggestions.empty()) return std::nullopt;
-  return lint_of(m[0].span, LintKind::WordChoice, 127, "Try to avoid offensive language.", std::move(suggestions));
+  return lint_of(m[0].span, LintKind::WordChoice, kDefaultLintPriority, "Try to avoid offensive language.",
+                 std::move(suggestions));
 }
 
 std::shared_ptr<const ExprLinter> avoid_curses_new(const RuleInputs&) {
@@ -208,11 +209,14 @@ std::optional<Lint> quite_quiet_body(const Match& m) {
       "\u2018Quiet\u2019 might be a typo here. It means \u2018not noisy\u2019 but you might be trying to say "
       "\u2018quite\u2019 (rather).";
   if (text_ends_with_folded(whole, "quite"))
-    return lint_of(m[last].span, LintKind::Typo, 63, std::string(kQuiteTypo), {case_copied("quiet", m.text(last))});
+    return lint_of(m[last].span, LintKind::Typo, kSecondLintPriority, std::string(kQuiteTypo),
+                   {case_copied("quiet", m.text(last))});
   if (text_starts_with_folded(whole, "quiet"))
-    return lint_of(m[0].span, LintKind::Typo, 63, std::string(kQuietTypo), {case_copied("quite", m.text(0))});
+    return lint_of(m[0].span, LintKind::Typo, kSecondLintPriority, std::string(kQuietTypo),
+                   {case_copied("quite", m.text(0))});
   if (text_ends_with_folded(whole, "quiet"))
-    return lint_of(m[last].span, LintKind::Typo, 63, std::string(kQuietTypo), {case_copied("quite", m.text(last))});
+    return lint_of(m[last].span, LintKind::Typo, kSecondLintPriority, std::string(kQuietTypo),
+                   {case_copied("quite", m.text(last))});
   return std::nullopt;
 }
 
@@ -384,7 +388,7 @@ std::optional<Lint> avoid_contractions_body(const Match& m) {
   const std::string lower = lower_utf8(Chars(straight.data(), straight.size()));
   for (const Expansion& e : kExpansions)
     if (e.contraction == lower)
-      return lint_of(m[0].span, LintKind::Style, 63, "Consider expanding this contraction.",
+      return lint_of(m[0].span, LintKind::Style, kSecondLintPriority, "Consider expanding this contraction.",
                      {case_copied(e.expansion, written)});
   return std::nullopt;
 }
@@ -404,8 +408,8 @@ std::optional<Lint> expand_favourite_body(const Match& m) {
   const std::string lower = lower_utf8(written);
   std::string replacement = m.state.dialect == DialectFlags::AMERICAN ? "favorite" : "favourite";
   if (!lower.empty() && lower.back() == 's') replacement += 's';
-  return lint_of(m[0].span, LintKind::Style, 127, "Use `" + replacement + "` instead of `" + lower + "`.",
-                 {case_copied(replacement, written)});
+  return lint_of(m[0].span, LintKind::Style, kDefaultLintPriority,
+                 "Use `" + replacement + "` instead of `" + lower + "`.", {case_copied(replacement, written)});
 }
 
 std::shared_ptr<const ExprLinter> expand_favourite_new(const RuleInputs& inputs) {
@@ -429,7 +433,7 @@ std::optional<Lint> have_a_hard_time_body(const Match& m) {
     suggestions.push_back(Suggestion::insert_after_str("a "));
   if (*sound == InitialSound::Vowel || *sound == InitialSound::Either)
     suggestions.push_back(Suggestion::insert_after_str("an "));
-  return lint_of(m[1].span, LintKind::Usage, 127, "This idiom requires the indefinite article `a`.",
+  return lint_of(m[1].span, LintKind::Usage, kDefaultLintPriority, "This idiom requires the indefinite article `a`.",
                  std::move(suggestions));
 }
 

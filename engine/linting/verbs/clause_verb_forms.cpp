@@ -22,7 +22,8 @@ std::optional<Lint> double_modal_body(const Match& m) {
   // "would need" is.
   if (chars_eq_str(m.text(m.size() - 1), "dare")) return std::nullopt;
   return lint_of(
-      m.whole_span(), LintKind::Miscellaneous, 31, "Two modal verbs in a row are rarely grammatical; remove one.",
+      m.whole_span(), LintKind::Miscellaneous, kFirstLintPriority,
+      "Two modal verbs in a row are rarely grammatical; remove one.",
       {Suggestion::replace_with(chars_of(m.text(0))), Suggestion::replace_with(chars_of(m.text(m.size() - 1)))});
 }
 
@@ -83,8 +84,8 @@ std::optional<Lint> despite_it_is_body(const Match& m) {
     suggestions.push_back(case_copied("being", verb));
   suggestions.push_back(case_copied(std::string(forms->object) + tail, verb));
   suggestions.push_back(case_copied(std::string(forms->possessive) + tail, verb));
-  return lint_of(m.span_between(2, 4), LintKind::Grammar, 127, "Use the gerund form of the verb after `despite`.",
-                 std::move(suggestions));
+  return lint_of(m.span_between(2, 4), LintKind::Grammar, kDefaultLintPriority,
+                 "Use the gerund form of the verb after `despite`.", std::move(suggestions));
 }
 
 std::shared_ptr<const ExprLinter> despite_it_is_new(const RuleInputs&) {
@@ -125,7 +126,7 @@ constexpr std::string_view kSubjectPronounDescription =
 
 std::optional<Lint> subject_pronoun_body(const Match& m) {
   const CharVec and_i = chars_of(std::string_view(" and I"));
-  return lint_of(m.whole_span(), LintKind::Grammar, 31,
+  return lint_of(m.whole_span(), LintKind::Grammar, kFirstLintPriority,
                  "Put the other person first and use `I` in this compound subject.",
                  {Suggestion::replace_with(joined({m.text(m.size() - 1), Chars(and_i.data(), and_i.size())}))});
 }
@@ -164,14 +165,14 @@ std::optional<Lint> were_where_body(const Match& m) {
     if (!verb_follows) return std::nullopt;
   }
   if (were && !where)
-    return lint_of(m[*were].span, LintKind::Typo, 127, "It looks like this is a typo, did you mean `where`?",
-                   {case_copied("where", m.text(*were))});
+    return lint_of(m[*were].span, LintKind::Typo, kDefaultLintPriority,
+                   "It looks like this is a typo, did you mean `where`?", {case_copied("where", m.text(*were))});
   if (!where || !m.context) return std::nullopt;
   const Tokens before = m.before();
   const bool opens_sentence = before.empty() || (before.size() == 1 && before[0].kind.is_whitespace());
   if (!opens_sentence) return std::nullopt;
-  return lint_of(m[*where].span, LintKind::Typo, 127, "It looks like this is a typo, did you mean `were`?",
-                 {case_copied("were", m.text(*where))});
+  return lint_of(m[*where].span, LintKind::Typo, kDefaultLintPriority,
+                 "It looks like this is a typo, did you mean `were`?", {case_copied("were", m.text(*where))});
 }
 
 std::unique_ptr<Linter> were_where_new(const RuleInputs&) {
@@ -245,8 +246,8 @@ std::optional<Lint> four_digit_decade(const Match& m, const CharVec& fixed) {
   else if (after_preposition_and_the(before, m.source))
     report = true;
   if (!report) return std::nullopt;
-  return lint_of(m.whole_span(), LintKind::Usage, 127, "Plural decades do not use an apostrophe before the `s`",
-                 {Suggestion::replace_with(fixed)});
+  return lint_of(m.whole_span(), LintKind::Usage, kDefaultLintPriority,
+                 "Plural decades do not use an apostrophe before the `s`", {Suggestion::replace_with(fixed)});
 }
 
 enum class TwoDigitReading : uint8_t { Decade, Age, None, Undecided };
@@ -296,7 +297,7 @@ std::optional<Lint> plural_decades_body(const Match& m) {
     case TwoDigitReading::Age: suggestions.push_back(Suggestion::replace_with(fixed)); break;
     case TwoDigitReading::Undecided: break;
   }
-  return lint_of(m.whole_span(), LintKind::Usage, 127,
+  return lint_of(m.whole_span(), LintKind::Usage, kDefaultLintPriority,
                  "To refer to a decade the apostrophe must be before the decade. To refer to an age range, use no "
                  "apostrophe.",
                  std::move(suggestions));
@@ -319,7 +320,7 @@ std::optional<Lint> in_time_from_now_body(const Match& m) {
   if (m.size() < 4) return std::nullopt;
   const Chars whole = m.whole_text();
   return lint_of(
-      m.whole_span(), LintKind::Redundancy, 127,
+      m.whole_span(), LintKind::Redundancy, kDefaultLintPriority,
       "Avoid redundancy by using either `in [period of time]` or `[period of time] from now`, but not both "
       "together.",
       {case_copied(m.text_between(2, m.size() - 1), whole), case_copied(m.text_between(0, m.size() - 5), whole)});
@@ -355,7 +356,7 @@ std::optional<Lint> a_ways_to_go_body(const Match& m) {
     ways = i;
   }
   if (!ways || *ways < 2) return std::nullopt;
-  return lint_of(m[*ways - 2].span, LintKind::Usage, 127, "This idiom requires the word `a`.",
+  return lint_of(m[*ways - 2].span, LintKind::Usage, kDefaultLintPriority, "This idiom requires the word `a`.",
                  {Suggestion::insert_after_str(" a")});
 }
 
@@ -387,10 +388,10 @@ std::optional<Lint> little_known_body(const Match& m) {
   if (last.empty()) return std::nullopt;
   const char32_t initial = ascii_lower(last[0]);
   if (m.size() == 7 && initial == U'f')
-    return lint_of(m[0].span, LintKind::Usage, 127, "Insert the indefinite article `a`.",
+    return lint_of(m[0].span, LintKind::Usage, kDefaultLintPriority, "Insert the indefinite article `a`.",
                    {Suggestion::insert_after_str(" a")});
   if (m.size() == 9 && initial == U't')
-    return lint_of(m.span_between(1, 2), LintKind::Usage, 127, "Remove the indefinite article `a`.",
+    return lint_of(m.span_between(1, 2), LintKind::Usage, kDefaultLintPriority, "Remove the indefinite article `a`.",
                    {Suggestion::remove()});
   return std::nullopt;
 }

@@ -14,7 +14,7 @@ constexpr std::string_view kIfWouldve = "Corrects `if I would've done` etc. to `
 constexpr std::string_view kNorModalPronoun = "Corrects the order of the pronoun and modal verb after `nor`.";
 
 std::optional<Lint> be_allowed_body(const Match& m, size_t at) {
-  return lint_of(m[at].span, LintKind::Grammar, 31, "Add `be` so this reads `be allowed`.",
+  return lint_of(m[at].span, LintKind::Grammar, kFirstLintPriority, "Add `be` so this reads `be allowed`.",
                  {case_copied("be allowed", m.text(at))});
 }
 
@@ -51,7 +51,7 @@ std::optional<Lint> if_wouldve_body(const Match& m) {
     first = y - 2;
   }
   if (!first) return std::nullopt;
-  return lint_of(m.span_between(*first, y), LintKind::Nonstandard, 127,
+  return lint_of(m.span_between(*first, y), LintKind::Nonstandard, kDefaultLintPriority,
                  "If this is counterfactual or hypothetical, use `had` after `if` rather than `would have` or `had "
                  "have`.",
                  {case_copied("had", m.text_between(*first, y))});
@@ -98,7 +98,7 @@ std::optional<Lint> nor_modal_pronoun_body(const Match& m) {
   const Chars p = m.text(pronoun);
   Suggestion suggestion = (p.size() == 1 && p[0] == U'I') ? Suggestion::replace_with(swapped)
                                                           : case_copied(Chars(swapped), m.text_between(pronoun, modal));
-  return lint_of(m.span_between(pronoun, modal), LintKind::Grammar, 127,
+  return lint_of(m.span_between(pronoun, modal), LintKind::Grammar, kDefaultLintPriority,
                  "After `nor`, the modal verb should come before the pronoun.", {std::move(suggestion)});
 }
 

@@ -82,7 +82,7 @@ std::optional<Lint> expand_memory_shorthands_body(const Match& m) {
   for (const MemoryUnit& row : kMemoryUnits) {
     if (row.unit != typed) continue;
     const std::string name = std::string(row.singular) + (plural ? "s" : "");
-    return lint_of(m[last].span, LintKind::WordChoice, 31, "Did you mean `" + name + "`?",
+    return lint_of(m[last].span, LintKind::WordChoice, kFirstLintPriority, "Did you mean `" + name + "`?",
                    {Suggestion::replace_with_str(m.size() == 2 ? " " + name : name)});
   }
   return std::nullopt;

@@ -88,7 +88,7 @@ std::optional<Lint> single_be_body(const Match& m) {
   if (participle_or_progressive(first) || participle_or_progressive(last)) return std::nullopt;
   if (is_name_contraction(first, m.text(0))) return std::nullopt;
   if (past_or_preterite(first) && past_or_preterite(last)) return std::nullopt;
-  return lint_of(m.span_between(1, m.size() - 1), LintKind::Grammar, 31,
+  return lint_of(m.span_between(1, m.size() - 1), LintKind::Grammar, kFirstLintPriority,
                  "Drop the repeated verb form so only one instance of `be` remains.", {Suggestion::remove()});
 }
 
@@ -112,7 +112,7 @@ std::optional<Lint> would_never_have_body(const Match& m) {
     return std::nullopt;
   const std::string replacement = "never " + modal + (first.ends_with("ve") ? "'ve" : " have");
   const size_t phrase_end = m.size() - 3;
-  return lint_of(m.span_between(0, phrase_end), LintKind::Style, 127,
+  return lint_of(m.span_between(0, phrase_end), LintKind::Style, kDefaultLintPriority,
                  "For a more standard style, consider using `" + replacement + "`.",
                  {case_copied(replacement, m.text(0))});
 }
@@ -141,7 +141,7 @@ std::optional<Lint> redundant_progressive_comparative_body(const Match& m) {
   } else {
     return std::nullopt;
   }
-  return lint_of(m.span_between(0, 2), LintKind::Redundancy, 31, std::move(message),
+  return lint_of(m.span_between(0, 2), LintKind::Redundancy, kFirstLintPriority, std::move(message),
                  {case_copied(replacement, m.text_between(0, 2))});
 }
 
@@ -168,8 +168,8 @@ bool is_clause_start(const Token& t, Chars) {
 
 std::optional<Lint> it_looks_like_that_body(const Match& m) {
   if (m.size() < 9) return std::nullopt;
-  return lint_of(m.span_between(6, 7), LintKind::Redundancy, 31, "`that` is redundant and ungrammatical here",
-                 {Suggestion::remove()});
+  return lint_of(m.span_between(6, 7), LintKind::Redundancy, kFirstLintPriority,
+                 "`that` is redundant and ungrammatical here", {Suggestion::remove()});
 }
 
 std::shared_ptr<const ExprLinter> it_looks_like_that_new(const RuleInputs&) {

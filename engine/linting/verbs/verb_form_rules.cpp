@@ -34,7 +34,7 @@ std::optional<Lint> simple_past_body(const Match& m) {
   for (const IrregularVerb& entry : *irregular_verbs()) {
     if (!ascii_case_insensitive_equal(entry.preterite, w)) continue;
     if (ascii_case_insensitive_equal(entry.past_participle, w)) return std::nullopt;
-    return lint_of(m[2].span, LintKind::Grammar, 127,
+    return lint_of(m[2].span, LintKind::Grammar, kDefaultLintPriority,
                    "Use the past participle `" + entry.past_participle + "` instead of `" + w +
                        "` when using compound tenses or passive voice.",
                    {case_copied(entry.past_participle, m.text(2))});
@@ -110,7 +110,7 @@ std::optional<Lint> quantifier_numeral_body(const Match& m) {
   if (chars_eq_str(q, "some")) return std::nullopt;
   if (unit_modifier_follows(after, m.source)) return std::nullopt;
   if (chars_eq_str(q, "each"))
-    return lint_of(m[0].span, LintKind::Usage, 127, "Use 'every' instead of 'each' before a number.",
+    return lint_of(m[0].span, LintKind::Usage, kDefaultLintPriority, "Use 'every' instead of 'each' before a number.",
                    {case_copied("every", q)});
   if ((chars_eq_str(q, "most") || chars_eq_str(q, "least")) && m.context) {
     if (before.size() >= 2 && before.back().kind.is_whitespace() && before[before.size() - 2].kind.is_word() &&
@@ -119,7 +119,7 @@ std::optional<Lint> quantifier_numeral_body(const Match& m) {
   } else if (chars_eq_str(q, "both") && m.context) {
     if (both_and_follows(after, m.source)) return std::nullopt;
   }
-  return lint_of(m.whole_span(), LintKind::Grammar, 127,
+  return lint_of(m.whole_span(), LintKind::Grammar, kDefaultLintPriority,
                  "The word '" + chars_to_utf8(q) + "' should not be used before a number.");
 }
 
@@ -154,7 +154,7 @@ std::optional<Lint> worth_to_do_body(const Match& m) {
   offer(joined({verb, ing}));
   if (!verb.empty() && ascii_lower(verb.back()) == U'e') offer(joined({verb.first(verb.size() - 1), ing}));
   if (!verb.empty() && !is_ascii_vowel(verb.back())) offer(joined({verb, verb.last(1), ing}));
-  return lint_of(m.span_between(first, last), LintKind::Grammar, 127,
+  return lint_of(m.span_between(first, last), LintKind::Grammar, kDefaultLintPriority,
                  "Use the `gerund` of the verb, the form that ends in `-ing`", std::move(suggestions));
 }
 
@@ -217,7 +217,7 @@ std::optional<Lint> will_non_lemma_body(const Match& m) {
     offer(v);
     offer("will be " + v);
   }
-  return lint_of(m.whole_span(), LintKind::Grammar, 127,
+  return lint_of(m.whole_span(), LintKind::Grammar, kDefaultLintPriority,
                  "`Will` and `shall` should be followed by a verb in its base form.", std::move(suggestions));
 }
 
@@ -283,7 +283,7 @@ std::optional<Lint> more_adjective_body(const Match& m) {
   if (candidates.empty()) return std::nullopt;
   std::vector<Suggestion> suggestions;
   for (const std::string& c : candidates) suggestions.push_back(case_copied(c, m.whole_text()));
-  return lint_of(m.whole_span(), LintKind::Style, 127,
+  return lint_of(m.whole_span(), LintKind::Style, kDefaultLintPriority,
                  "This is not an error, but an inflected form of this adjective also exists", std::move(suggestions));
 }
 

@@ -53,7 +53,7 @@ std::optional<Lint> amounts_for_body(const Match& m) {
     return std::nullopt;
   }
   const Chars span_text = m.text_between(2, 4);
-  return lint_of(m.span_between(2, 4), LintKind::WordChoice, 63,
+  return lint_of(m.span_between(2, 4), LintKind::WordChoice, kSecondLintPriority,
                  "`amounts for` is not idiomatic English. You probably meant `amounts to` or `accounts for`.",
                  {case_copied(to_form, span_text), case_copied(account_form, span_text)});
 }
@@ -92,7 +92,7 @@ std::optional<Lint> go_so_far_as_to_body(const Match& m) {
     return std::nullopt;
   }
   const CharVec fixed = joined({m.text_between(0, 4), Chars(kAs.data(), kAs.size()), m.text(6)});
-  return lint_of(m.span_between(0, 6), LintKind::Nonstandard, 127,
+  return lint_of(m.span_between(0, 6), LintKind::Nonstandard, kDefaultLintPriority,
                  "If this is intended to express going beyond what's expected, the standard idiom is `go so far as to`",
                  {case_copied(Chars(fixed.data(), fixed.size()), m.text_between(0, 6))});
 }
@@ -147,7 +147,7 @@ std::shared_ptr<const ExprLinter> that_which_new(const RuleInputs&) {
 std::optional<Lint> the_how_why_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
   const std::string word = chars_to_utf8(m.text(2));
-  return lint_of(m.span_between(0, 1), LintKind::Miscellaneous, 31,
+  return lint_of(m.span_between(0, 1), LintKind::Miscellaneous, kFirstLintPriority,
                  "Remove `the` before `" + word + "`. In most contexts, `" + word + "` alone is clearer.",
                  {Suggestion::remove()});
 }
@@ -163,7 +163,7 @@ std::shared_ptr<const ExprLinter> the_how_why_new(const RuleInputs&) {
 }
 
 std::optional<Lint> filler_words_body(const Match& m) {
-  return lint_of(m.whole_span(), LintKind::Miscellaneous, 31, "Remove this unnecessary filler word.",
+  return lint_of(m.whole_span(), LintKind::Miscellaneous, kFirstLintPriority, "Remove this unnecessary filler word.",
                  {Suggestion::remove()});
 }
 
@@ -197,7 +197,7 @@ std::optional<Lint> redundant_firsts_body(const Match& m) {
     if (chars_eq_ignore_ascii_case(text, repeatable))
       message = "Did this occur multiple times? If not, this wording may be redundant.";
   if (message.empty()) return std::nullopt;
-  return lint_of(span, LintKind::Redundancy, 127, std::string(message), {Suggestion::remove()});
+  return lint_of(span, LintKind::Redundancy, kDefaultLintPriority, std::string(message), {Suggestion::remove()});
 }
 
 bool is_noun_or_unknown_word(const Token& token, Chars) {
@@ -240,7 +240,7 @@ std::optional<Lint> progressive_needs_be_body(const Match& m) {
     contraction = "You're";
   else if (text_starts_with_folded(first, "they"))
     contraction = "They're";
-  return lint_of(m.span_between(words[0], last), LintKind::WordChoice, 31,
+  return lint_of(m.span_between(words[0], last), LintKind::WordChoice, kFirstLintPriority,
                  "Use present progressive (`\u2026're/\u2026'm \u2026`) or present perfect progressive (`\u2026 have "
                  "been \u2026`/`\u2026've been \u2026`) instead of `\u2026 have \u2026ing` or `\u2026've \u2026ing`.",
                  {case_copied(contraction, m.text_between(words[0], last)), Suggestion::insert_after_str(" been")});
@@ -321,7 +321,7 @@ std::optional<Lint> best_of_all_time_body(const Match& m) {
   const Token& last = m[m.size() - 1];
   if (last.span.end <= last.span.start) return std::nullopt;
   const Chars text = m.text(m.size() - 1);
-  return lint_of(last.span, LintKind::WordChoice, 127, "This expression uses singular `time`",
+  return lint_of(last.span, LintKind::WordChoice, kDefaultLintPriority, "This expression uses singular `time`",
                  {Suggestion::replace_with(CharVec(text.begin(), text.end() - 1))});
 }
 
@@ -342,8 +342,8 @@ std::unique_ptr<Linter> best_of_all_time_new(const RuleInputs&) {
 std::optional<Lint> feel_fell_body(const Match& m) {
   for (size_t i = 0; i < m.size(); ++i)
     if (word_reads(m[i], m.source, "fell"))
-      return lint_of(m[i].span, LintKind::Typo, 127, "It looks like this is a typo, did you mean `feel`?",
-                     {case_copied("feel", m.text(i))});
+      return lint_of(m[i].span, LintKind::Typo, kDefaultLintPriority,
+                     "It looks like this is a typo, did you mean `feel`?", {case_copied("feel", m.text(i))});
   return std::nullopt;
 }
 

@@ -45,7 +45,7 @@ std::optional<Lint> do_mistake_body(const Match& m) {
       {"do", "make"}, {"did", "made"}, {"done", "made"}, {"does", "makes"}, {"doing", "making"}};
   for (const auto& [form, make] : kMake) {
     if (!token_reads(m[0], m.source, form)) continue;
-    return lint_of(m[0].span, LintKind::Usage, 127, "In English we `make` mistakes, not `do` them",
+    return lint_of(m[0].span, LintKind::Usage, kDefaultLintPriority, "In English we `make` mistakes, not `do` them",
                    {case_copied(make, m.text(0))});
   }
   return std::nullopt;
@@ -94,7 +94,7 @@ std::optional<Lint> run_into_problems_body(const Match& m) {
   const Chars template_chars(m.source.data() + span.start, span.end - span.start);
   std::vector<Suggestion> suggestions;
   for (std::string_view r : replacements) suggestions.push_back(case_copied(r, template_chars));
-  return lint_of(span, LintKind::Usage, 127, std::move(message), std::move(suggestions));
+  return lint_of(span, LintKind::Usage, kDefaultLintPriority, std::move(message), std::move(suggestions));
 }
 
 std::shared_ptr<const ExprLinter> run_into_problems_new(const RuleInputs&) {
@@ -144,7 +144,7 @@ std::optional<Lint> with_open_arms_body(const Match& m) {
       (!arm.empty() && ascii_lower(arm.back()) == U's') ? CharVec(arm.begin(), arm.end()) : with_suffix(arm, "s");
   const Chars between_verb_and_open = m.text_between(3, n - 4);
   const CharVec replacement = joined({Chars(new_verb), between_verb_and_open, new_open, m.text(n - 2), Chars(new_arm)});
-  return lint_of(m.span_between(2, n - 1), LintKind::Usage, 127,
+  return lint_of(m.span_between(2, n - 1), LintKind::Usage, kDefaultLintPriority,
                  past ? "The correct form of the idiom is `with open arms`."
                       : "The idiom `with open arms` requires the passive mood, so the verb must be in the past tense.",
                  {Suggestion::replace_with(replacement)});
@@ -169,7 +169,7 @@ std::shared_ptr<const ExprLinter> with_open_arms_new(const RuleInputs&) {
 
 std::optional<Lint> how_does_compared_body(const Match& m) {
   const size_t last = m.size() - 1;
-  return lint_of(m[last].span, LintKind::Grammar, 127, "Use the base form of the verb `compare`.",
+  return lint_of(m[last].span, LintKind::Grammar, kDefaultLintPriority, "Use the base form of the verb `compare`.",
                  {case_copied("compare", m.text(last))});
 }
 
@@ -198,7 +198,7 @@ bool as_closes_comparison(Tokens before, Chars source) {
 
 std::optional<Lint> as_how_body(const Match& m) {
   if (m.context && as_closes_comparison(m.before(), m.source)) return std::nullopt;
-  return lint_of(m.whole_span(), LintKind::Usage, 127, "Consider rephrasing to 'as to how'",
+  return lint_of(m.whole_span(), LintKind::Usage, kDefaultLintPriority, "Consider rephrasing to 'as to how'",
                  {case_copied("as to how", m.whole_text())});
 }
 
@@ -208,8 +208,8 @@ std::shared_ptr<const ExprLinter> as_how_new(const RuleInputs&) {
 
 std::optional<Lint> as_to_interrogative_body(const Match& m) {
   if (m.size() <= 4) return std::nullopt;
-  return lint_of(m[2].span, LintKind::Usage, 127, "This construction requires `as to` instead of just `to`.",
-                 {case_copied("as to", m.text(2))});
+  return lint_of(m[2].span, LintKind::Usage, kDefaultLintPriority,
+                 "This construction requires `as to` instead of just `to`.", {case_copied("as to", m.text(2))});
 }
 
 // "unsure to what extent" is left alone; the extent is looked for from the
@@ -232,7 +232,7 @@ std::shared_ptr<const ExprLinter> as_to_interrogative_new(const RuleInputs&) {
 std::optional<Lint> ask_no_preposition_body(const Match& m) {
   if (m.size() <= 4) return std::nullopt;
   const std::string verb = chars_to_utf8(unicode_lowercase_chars(m.text(0)));
-  return lint_of(m.span_between(2, 3), LintKind::WordChoice, 63,
+  return lint_of(m.span_between(2, 3), LintKind::WordChoice, kSecondLintPriority,
                  "The verb `to " + verb + " someone` should not be preceded by the preposition `to`.",
                  {Suggestion::replace_with({})});
 }
@@ -255,14 +255,14 @@ std::optional<Lint> obsess_preposition_body(const Match& m) {
   const bool with = text_equals_word(preposition, "with");
   if (verb.size() > 1 && text_ends_with_folded(verb, "ed")) {
     if (over || with) return std::nullopt;
-    return lint_of(m[last].span, LintKind::Usage, 127,
+    return lint_of(m[last].span, LintKind::Usage, kDefaultLintPriority,
                    "For `excessively preoccupied with` use `obsessed with`. For `paid close attention to details` "
                    "use `obsessed over`",
                    {case_copied("over", preposition), case_copied("with", preposition)});
   }
   if (over) return std::nullopt;
-  return lint_of(m[last].span, LintKind::Usage, 127, "Use 'over' instead of '" + chars_to_utf8(preposition) + "'.",
-                 {case_copied("over", preposition)});
+  return lint_of(m[last].span, LintKind::Usage, kDefaultLintPriority,
+                 "Use 'over' instead of '" + chars_to_utf8(preposition) + "'.", {case_copied("over", preposition)});
 }
 
 std::shared_ptr<const ExprLinter> obsess_preposition_new(const RuleInputs&) {

@@ -45,7 +45,7 @@ bool followed_by_nth_time(Tokens after, Chars source) {
 std::optional<Lint> accuse_of_body(const Match& m) {
   if (followed_by_nth_time(m.after(), m.source)) return std::nullopt;
   const size_t last = m.size() - 1;
-  return lint_of(m[last].span, LintKind::Usage, 127, "The correct preposition is `of`, not `for`.",
+  return lint_of(m[last].span, LintKind::Usage, kDefaultLintPriority, "The correct preposition is `of`, not `for`.",
                  {case_copied("of", m.text(last))});
 }
 
@@ -62,7 +62,7 @@ std::shared_ptr<const ExprLinter> accuse_of_new(const RuleInputs&) {
 
 std::optional<Lint> crave_for_body(const Match& m) {
   if (m.size() < 2) return std::nullopt;
-  return lint_of(m.span_between(m.size() - 2, m.size() - 1), LintKind::Usage, 127,
+  return lint_of(m.span_between(m.size() - 2, m.size() - 1), LintKind::Usage, kDefaultLintPriority,
                  "The verb `crave` should not be followed by `for`.", {Suggestion::remove()});
 }
 
@@ -83,7 +83,7 @@ std::shared_ptr<const ExprLinter> crave_for_new(const RuleInputs&) {
 
 std::optional<Lint> thrive_on_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
-  return lint_of(m.span_between(2, m.size() - 1), LintKind::Style, 127,
+  return lint_of(m.span_between(2, m.size() - 1), LintKind::Style, kDefaultLintPriority,
                  "Consider using `thrive on` instead of `thrive off` or `thrive off of`.",
                  {case_copied("on", m.text_between(2, m.size() - 1))});
 }
@@ -100,8 +100,8 @@ std::shared_ptr<const ExprLinter> thrive_on_new(const RuleInputs&) {
 std::optional<Lint> interested_in_body(const Match& m) {
   const size_t last = m.size() - 1;
   if (token_reads(m[last], m.source, "in")) return std::nullopt;
-  return lint_of(m[last].span, LintKind::Usage, 127, "The correct preposition to use with `interested` is `in`.",
-                 {case_copied("in", m.text(last))});
+  return lint_of(m[last].span, LintKind::Usage, kDefaultLintPriority,
+                 "The correct preposition to use with `interested` is `in`.", {case_copied("in", m.text(last))});
 }
 
 std::shared_ptr<const ExprLinter> interested_in_new(const RuleInputs&) {
@@ -116,7 +116,8 @@ std::optional<Lint> the_point_for_body(const Match& m) {
   if (after.size() >= 2 && after[0].kind.is_whitespace() && token_reads(after[1], m.source, "which"))
     return std::nullopt;
   const size_t last = m.size() - 1;
-  return lint_of(m[last].span, LintKind::Usage, 127, "Did you mean `the point of`?", {case_copied("of", m.text(last))});
+  return lint_of(m[last].span, LintKind::Usage, kDefaultLintPriority, "Did you mean `the point of`?",
+                 {case_copied("of", m.text(last))});
 }
 
 std::shared_ptr<const ExprLinter> the_point_for_new(const RuleInputs&) {
@@ -131,7 +132,7 @@ std::optional<Lint> in_stock_body(const Match& m) {
   const std::optional<size_t> on =
       find_only_token_index_matching(m.tokens, m.source, [](Chars text) { return text_equals_word(text, "on"); });
   if (!on) return std::nullopt;
-  return lint_of(m[*on].span, LintKind::Usage, 127, "The correct usage is `in stock` not `on stock`.",
+  return lint_of(m[*on].span, LintKind::Usage, kDefaultLintPriority, "The correct usage is `in stock` not `on stock`.",
                  {case_copied("in", m.text(*on))});
 }
 
@@ -156,7 +157,8 @@ std::shared_ptr<const ExprLinter> in_stock_new(const RuleInputs&) {
 
 std::optional<Lint> in_favour_of_doing_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
-  return lint_of(m[2].span, LintKind::Usage, 127, "The word `of` is missing.", {Suggestion::insert_after_str(" of")});
+  return lint_of(m[2].span, LintKind::Usage, kDefaultLintPriority, "The word `of` is missing.",
+                 {Suggestion::insert_after_str(" of")});
 }
 
 std::shared_ptr<const ExprLinter> in_favour_of_doing_new(const RuleInputs&) {
@@ -238,7 +240,8 @@ std::optional<Lint> missing_preposition_body(const Match& m) {
       (!second->noun->is_plural.value_or(false) || flag_true(second->noun->is_mass)) &&
       !wants_preposition.matches(m.text(aux + 2)))
     return std::nullopt;
-  return lint_of(m.span_between(2, 3), LintKind::Miscellaneous, 31, "You may be missing a preposition here.");
+  return lint_of(m.span_between(2, 3), LintKind::Miscellaneous, kFirstLintPriority,
+                 "You may be missing a preposition here.");
 }
 
 std::shared_ptr<const ExprLinter> missing_preposition_new(const RuleInputs&) {

@@ -79,7 +79,7 @@ std::optional<Lint> BeAdjectiveRule::match_to_lint_with_context(Tokens matched, 
   lint.suggestions.push_back(Suggestion::replace_with(copy_letter_case(adjective, token_chars(noun, source))));
   lint.message = std::string(row_.message);
   lint.lint_kind = LintKind::Usage;
-  lint.priority = 127;
+  lint.priority = kDefaultLintPriority;
   return lint;
 }
 

@@ -92,7 +92,7 @@ std::optional<Lint> more_better_body(const Match& m) {
   const char* degree = token_reads(m[0], m.source, "more") ? "comparative" : "superlative";
   std::string message = chars_to_utf8(adjective) + " is already in the " + degree + " form, the " +
                         chars_to_utf8(first) + " is redundant";
-  return lint_of(m.whole_span(), LintKind::Redundancy, 127, std::move(message),
+  return lint_of(m.whole_span(), LintKind::Redundancy, kDefaultLintPriority, std::move(message),
                  {case_copied(adjective, m.whole_text())});
 }
 
@@ -115,7 +115,7 @@ std::optional<Lint> most_number_body(const Match& m) {
   std::vector<Suggestion> suggestions;
   for (std::string_view adjective : adjectives)
     suggestions.push_back(case_copied(std::string(adjective) + " " + noun_text, span_text));
-  return lint_of(m.span_between(0, 2), LintKind::Miscellaneous, 31,
+  return lint_of(m.span_between(0, 2), LintKind::Miscellaneous, kFirstLintPriority,
                  "`Most` is not standard before `" + noun_text + "`.", std::move(suggestions));
 }
 
@@ -160,7 +160,7 @@ std::vector<Lint> adjective_of_a_lint(const Document& document) {
     const CharVec second = joined({adjective, token_chars(tokens[j + 3], source), article});
     std::vector<Suggestion> suggestions{Suggestion::replace_with(first)};
     if (second != first) suggestions.push_back(Suggestion::replace_with(second));
-    lints.push_back(lint_of({tokens[j].span.start, tokens[j + 4].span.end}, LintKind::Style, 63,
+    lints.push_back(lint_of({tokens[j].span.start, tokens[j + 4].span.end}, LintKind::Style, kSecondLintPriority,
                             "The word `of` is not needed here.", std::move(suggestions)));
   }
   return lints;
@@ -183,7 +183,8 @@ std::vector<Lint> spelled_numbers_lint(const Document& document) {
     // The lexer reads no sign into a number; the lower bound only keeps the
     // table index in range.
     if (!(n->value < 10.0) || n->value < 0 || !is_whole(n->value)) continue;
-    lints.push_back(lint_of(token.span, LintKind::Readability, 63, "Try to spell out numbers less than ten.",
+    lints.push_back(lint_of(token.span, LintKind::Readability, kSecondLintPriority,
+                            "Try to spell out numbers less than ten.",
                             {Suggestion::replace_with_str(kDigitWords[static_cast<size_t>(n->value)])}));
   }
   return lints;
@@ -216,7 +217,7 @@ std::vector<Lint> correct_number_suffix_lint(const Document& document) {
     const uint64_t whole = v >= 18446744073709551615.0 ? UINT64_MAX : static_cast<uint64_t>(v);
     const OrdinalSuffix expected = expected_suffix(whole);
     if (expected == *n->suffix) continue;
-    lints.push_back(lint_of(suffix_span(token), LintKind::Miscellaneous, 127,
+    lints.push_back(lint_of(suffix_span(token), LintKind::Miscellaneous, kDefaultLintPriority,
                             "This number needs a different suffix to sound right.",
                             {Suggestion::replace_with_str(ordinal_suffix_text(expected))}));
   }
@@ -237,7 +238,7 @@ std::vector<Lint> number_suffix_capitalization_lint(const Document& document) {
     const Chars suffix = span_content(span, source);
     if (is_lowercase(suffix[0]) && is_lowercase(suffix[1])) continue;
     CharVec lowered{ascii_lower(suffix[0]), ascii_lower(suffix[1])};
-    lints.push_back(lint_of(span, LintKind::Capitalization, 127, "This suffix should be lowercase",
+    lints.push_back(lint_of(span, LintKind::Capitalization, kDefaultLintPriority, "This suffix should be lowercase",
                             {Suggestion::replace_with(std::move(lowered))}));
   }
   return lints;
@@ -254,7 +255,7 @@ std::optional<Lint> prefer_one_form_body(const Match& m) {
   const std::string_view unwanted = snuck_unwanted ? "snuck" : "sneaked";
   const std::string_view wanted = snuck_unwanted ? "sneaked" : "snuck";
   if (!token_reads(m[0], m.source, unwanted)) return std::nullopt;
-  return lint_of(m[0].span, LintKind::Usage, 127,
+  return lint_of(m[0].span, LintKind::Usage, kDefaultLintPriority,
                  "Use `" + std::string(wanted) + "` instead of `" + std::string(unwanted) + "`.",
                  {case_copied(wanted, m.text(0))});
 }

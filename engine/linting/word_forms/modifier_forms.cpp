@@ -89,7 +89,7 @@ std::optional<Lint> multiple_frequency_adverbs_body(const Match& m) {
   if (first.size() == second.size() && std::equal(first.begin(), first.end(), second.begin(),
                                                   [](char32_t a, char32_t b) { return ascii_lower(a) == b; }))
     return std::nullopt;
-  return lint_of(m.whole_span(), LintKind::Usage, 127,
+  return lint_of(m.whole_span(), LintKind::Usage, kDefaultLintPriority,
                  "The adverbs of frequency \u2018" + chars_to_utf8(first) + "\u2019 and \u2018" +
                      chars_to_utf8(second) + "\u2019 are either redundant or contradictory");
 }
@@ -129,8 +129,8 @@ std::optional<Lint> redundant_additive_adverbs_body(const Match& m) {
     list += entry;
     suggestions.push_back(case_copied(entry, run));
   }
-  return lint_of(m.span_between(0, run_end - 1), LintKind::Redundancy, 31, "Use just one of `" + list + "`.",
-                 std::move(suggestions));
+  return lint_of(m.span_between(0, run_end - 1), LintKind::Redundancy, kFirstLintPriority,
+                 "Use just one of `" + list + "`.", std::move(suggestions));
 }
 
 std::shared_ptr<const ExprLinter> redundant_additive_adverbs_new(const RuleInputs&) {
@@ -424,7 +424,7 @@ std::optional<Lint> numeric_range_body(const Match& m) {
       if (word_reads(b2, m.source, "standard") || word_reads(b2, m.source, "std")) return std::nullopt;
     }
   }
-  return lint_of(m[1].span, LintKind::Formatting, 63,
+  return lint_of(m[1].span, LintKind::Formatting, kSecondLintPriority,
                  "Use an en dash (\u2013) in ranges of numbers. Ignore this if it is math.",
                  {Suggestion::replace_with({U'\u2013'})});
 }
@@ -442,7 +442,7 @@ std::shared_ptr<const ExprLinter> numeric_range_new(const RuleInputs&) {
 constexpr std::string_view kAddictingDescription = "Replaces `addicting` with `addictive` when used as an adjective.";
 
 std::optional<Lint> addicting_body(const Match& m) {
-  return lint_of(m[0].span, LintKind::Style, 127,
+  return lint_of(m[0].span, LintKind::Style, kDefaultLintPriority,
                  "When used as an adjective, `addictive` is the traditional and more formal form.",
                  {case_copied("addictive", m.text(0))});
 }
@@ -511,8 +511,8 @@ std::optional<Lint> touristic_body(const Match& m) {
     suggestions.push_back(case_copied("tourism", touristic));
   }
   if (touristy) suggestions.push_back(case_copied("touristy", touristic));
-  return lint_of(m[word].span, LintKind::WordChoice, 31, "The word `touristic` is rarely used by native speakers.",
-                 std::move(suggestions));
+  return lint_of(m[word].span, LintKind::WordChoice, kFirstLintPriority,
+                 "The word `touristic` is rarely used by native speakers.", std::move(suggestions));
 }
 
 std::shared_ptr<const ExprLinter> touristic_new(const RuleInputs&) {

@@ -205,7 +205,8 @@ std::optional<Lint> mass_noun_after_quantifier_body(const Match& m) {
   const std::string n = to_full_lowercase(chars_to_utf8(noun));
   std::vector<Suggestion> suggestions;
   for (const std::string& s : mass_noun_suggestions(q, n)) suggestions.push_back(case_copied(s, m.whole_text()));
-  return lint_of(m.whole_span(), LintKind::Agreement, 31, "`" + n + "` is a mass noun.", std::move(suggestions));
+  return lint_of(m.whole_span(), LintKind::Agreement, kFirstLintPriority, "`" + n + "` is a mass noun.",
+                 std::move(suggestions));
 }
 
 class MassNouns final : public Linter {
@@ -330,7 +331,7 @@ std::optional<Lint> disjoint_prefixes_body(const Match& m) {
   if (dictionary.contains_word(Chars(j.data(), j.size())))
     suggestions.push_back(case_copied(Chars(j.data(), j.size()), whole));
   if (suggestions.empty()) return std::nullopt;
-  return lint_of(m.span_between(0, 2), LintKind::Spelling, 127,
+  return lint_of(m.span_between(0, 2), LintKind::Spelling, kDefaultLintPriority,
                  "This looks like a prefix that can be joined with the rest of the word.", std::move(suggestions));
 }
 

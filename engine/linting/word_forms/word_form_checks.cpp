@@ -63,7 +63,7 @@ std::optional<Lint> base_form_lint(const Match& m, std::string_view message) {
   if (candidates.empty()) return std::nullopt;
   std::vector<Suggestion> suggestions;
   for (const CharVec& c : candidates) suggestions.push_back(case_copied(Chars(c.data(), c.size()), verb));
-  return lint_of(m[last].span, LintKind::Grammar, 127, std::string(message), std::move(suggestions));
+  return lint_of(m[last].span, LintKind::Grammar, kDefaultLintPriority, std::string(message), std::move(suggestions));
 }
 
 // DidPast
@@ -130,8 +130,9 @@ class InflectedVerbAfterTo final : public Linter {
       if (title_capitalised(verb) && !to_text.empty() && is_lowercase(to_text[0])) continue;
       const auto report = [&](Chars stem) {
         const CharVec text = joined({token_chars(tokens[i], source), Chars(U" ", 1), stem});
-        lints.push_back(lint_of(Span{tokens[i].span.start, tokens[i + 2].span.end}, LintKind::WordChoice, 127,
-                                "The base form of the verb is needed here.", {Suggestion::replace_with(text)}));
+        lints.push_back(lint_of(Span{tokens[i].span.start, tokens[i + 2].span.end}, LintKind::WordChoice,
+                                kDefaultLintPriority, "The base form of the verb is needed here.",
+                                {Suggestion::replace_with(text)}));
       };
       if (text_ends_with_exact(verb, U"ed") && !modifies_following_noun(tokens, i + 2)) {
         const Chars stem = verb.first(verb.size() - 2);
@@ -237,7 +238,7 @@ std::optional<Lint> barely_un_body(const Match& m) {
   const Chars adjective = m.text(last);
   if (!text_starts_with_folded(adjective, "un")) return std::nullopt;
   const Chars rest = adjective.subspan(2);
-  return lint_of(m[last].span, LintKind::Miscellaneous, 127,
+  return lint_of(m[last].span, LintKind::Miscellaneous, kDefaultLintPriority,
                  "Using `barely` with a negative adjective is a kind of double negative",
                  {case_copied(rest, adjective)});
 }
@@ -283,7 +284,7 @@ std::optional<Lint> transposed_space_body(const Match& m) {
   std::vector<Suggestion> suggestions;
   for (const CharVec& c : candidates) suggestions.push_back(case_copied(Chars(c.data(), c.size()), whole));
   return lint_of(
-      m.whole_span(), LintKind::Typo, 127,
+      m.whole_span(), LintKind::Typo, kDefaultLintPriority,
       "Is the space between `" + chars_to_utf8(a) + "` and `" + chars_to_utf8(b) + "` one character out of place?",
       std::move(suggestions));
 }
@@ -330,8 +331,8 @@ class UseTitleCase final : public Linter {
       if (!span || opens_with_small_name(heading, source) ||
           only_lowers_sentence_openings(source.subspan(span->start, span->end - span->start), *title))
         continue;
-      lints.push_back(lint_of(*span, LintKind::Capitalization, 127, "Try to use title case in headings.",
-                              {Suggestion::replace_with(*title)}));
+      lints.push_back(lint_of(*span, LintKind::Capitalization, kDefaultLintPriority,
+                              "Try to use title case in headings.", {Suggestion::replace_with(*title)}));
     }
     return lints;
   }
@@ -614,8 +615,8 @@ std::optional<Lint> orthographic_finding(const Match& m) {
     CharVec upper = chars_of(word);
     for (char32_t& c : upper)
       if (c >= U'a' && c <= U'z') c -= 32;
-    return lint_of(m[0].span, LintKind::Capitalization, 127, "This word's canonical spelling is all-caps.",
-                   {Suggestion::replace_with(std::move(upper))});
+    return lint_of(m[0].span, LintKind::Capitalization, kDefaultLintPriority,
+                   "This word's canonical spelling is all-caps.", {Suggestion::replace_with(std::move(upper))});
   }
   const auto stored_spelling = [&]() { return m.state.dictionary->word_from_id(word_id_of_chars(word)); };
   const F differing = F(flag_bits(written) ^ flag_bits(stored));
@@ -632,7 +633,7 @@ std::optional<Lint> orthographic_finding(const Match& m) {
     return std::nullopt;
   if (count == 1 && !inner_capitals) {
     if (const std::optional<Chars> canonical = stored_spelling(); canonical && letters_differ(word, *canonical))
-      return lint_of(m[0].span, LintKind::Capitalization, 31,
+      return lint_of(m[0].span, LintKind::Capitalization, kFirstLintPriority,
                      "The canonical dictionary spelling is `" + chars_to_utf8(*canonical) + "`.",
                      {Suggestion::replace_with(chars_of(*canonical))});
   }
@@ -640,7 +641,7 @@ std::optional<Lint> orthographic_finding(const Match& m) {
     if (const std::optional<Chars> canonical = stored_spelling(); canonical && letters_differ(word, *canonical) &&
                                                                   !kept_in_small_letters(m.source, word, *canonical) &&
                                                                   !common_noun_use(m, *canonical))
-      return lint_of(m[0].span, LintKind::Capitalization, 127,
+      return lint_of(m[0].span, LintKind::Capitalization, kDefaultLintPriority,
                      "The canonical dictionary spelling is title case: `" + chars_to_utf8(*canonical) + "`.",
                      {Suggestion::replace_with(chars_of(*canonical))});
   }
