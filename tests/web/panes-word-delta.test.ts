@@ -33,9 +33,9 @@ describe('word count difference of an edit', () => {
     ['typing in the middle', { from: 1_048_571, insert: 'y' }, 0],
     ['typing a space in the middle', { from: 1_048_571, insert: ' ' }, 1],
     ['deleting a letter at the end', { from: 2_097_141, to: 2_097_142 }, 0],
-  ])('%s of a run of 2,097,142 letters reads only around the edit', (_what, spec, delta) => {
+  ])('%s of a run of 2,097,142 letters reads only around the edit', (_what, edit, delta) => {
     const before = doc('x'.repeat(2_097_142));
-    const changes = ChangeSet.of([spec], before.length);
+    const changes = ChangeSet.of([edit], before.length);
     const after = changes.apply(before);
     let read = 0;
     for (const text of [before, after]) {
