@@ -28,6 +28,9 @@ Document its_document(const std::string& text) {
   DictWordMetadata costs = with_tag(noun_meta(true), UPOS::NOUN);
   DictWordMetadata stated = with_tag(verb_meta(VerbFormFlags::PAST_PARTICIPLE), UPOS::VERB);
   DictWordMetadata goal = with_tag(noun_meta(), UPOS::NOUN);
+  // A noun the tagger took for a modal, and a verb the dictionary knows.
+  DictWordMetadata kin = with_tag(noun_meta(), UPOS::AUX);
+  DictWordMetadata rained = with_tag(verb_meta(VerbFormFlags::PAST), UPOS::VERB);
   return document_with_words(text, {{"a", det},
                                     {"been", aux},
                                     {"best", best},
@@ -53,6 +56,8 @@ Document its_document(const std::string& text) {
                                     {"costs", costs},
                                     {"stated", stated},
                                     {"goal", goal},
+                                    {"kin", kin},
+                                    {"rained", rained},
                                     {"staff", tail},
                                     {"use", tail},
                                     {"This", det},
@@ -87,6 +92,9 @@ TEST(ContractionRules, ItsContraction) {
       // the object of a verb that takes no clause
       {"I doubt its being a wet night", {}, {}},
       {"I think its being a wet night", {"its"}, {}},
+      // a noun the tagger read as a verb is still a noun
+      {"It rules among its kin.", {}, {}},
+      {"I think its rained.", {"its"}, {"it's", "it has"}},
   };
   expect_rule_cases(group, cases, &its_document);
   const std::vector<Found> general = findings(group, its_document("I think its a good idea."));

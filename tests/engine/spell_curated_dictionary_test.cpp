@@ -119,6 +119,9 @@ TEST(CuratedDictionary, PartsOfSpeechOfCommonWords) {
       {"activities", PluralNoun},
       {"clergymen", PluralNoun},
       {"breakpoints", PluralNoun},
+      // plural agent nouns made from a verb
+      {"prayers", PluralNoun},
+      {"singers", PluralNoun},
       {"abuse's", PossessiveNoun},
       {"number", NoComparative},
       {"after", NoComparative},

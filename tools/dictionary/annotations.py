@@ -63,6 +63,7 @@ AFFIXES = OrderedDict([
     ("r", _affix("'re-' prefix", "prefix", True, [("", "re", ".")])),
     ("Z", _affix("'-(i)(e)rs' suffix", "suffix", True,
                  [("", "rs", "e"), ("y", "iers", "[^aeiou]y"), ("", "ers", "[aeiou]y"), ("", "ers", "[^ey]")],
+                 target=[(VERB, {"noun": {"is_plural": True}})],
                  note="plural agent nouns", rename_ok=True)),
     ("p", _affix("'-(i)ness' suffix", "suffix", True,
                  [("y", "iness", "[^aeiou]y"), ("", "ness", "[aeiou]y"), ("", "ness", "[^y]")], rename_ok=True)),

@@ -100,6 +100,9 @@ std::optional<Lint> its_general_body(Tokens t, Chars source, const Token* prev_t
   if (!listed) {
     if (!m2) return std::nullopt;
     if (tagged(m2, {UPOS::VERB, UPOS::AUX})) {
+      // "among its kin": a word the dictionary knows only as a noun is
+      // no verb however the tagger guessed, so "its" is its possessive.
+      if (m2->noun && !m2->verb) return std::nullopt;
       if (!chars_eq_any_str(w, {"had", "been", "got", "called", "named", "known", "termed", "titled"})) {
         const std::optional<std::string> next = next_word_after(source, t[2].span.end);
         static const std::initializer_list<std::string_view> kBe = {"is", "be", "to", "was", "were", "been", "being"};
