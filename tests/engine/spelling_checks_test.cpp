@@ -293,6 +293,12 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"Think of Death then? No! no time to think about Death then.", {"no"}, {"No"}},
       {"Elijah! thought I, and we walked away, both talking.", {}, {}},
       {"The ship left the harbour at dawn! the crew cheered as it went.", {"the"}, {"The"}},
+      // An exclamation inside a clause that opened with a conjunction and
+      // has not reached its verb is an aside; with its verb, it ends.
+      {"He looked up; and there, good heavens! there sat the captain.", {}, {}},
+      {"Those ships are old. But flukes! man, what makes you want to go?", {}, {}},
+      {"And then the ship left the harbour! the crew cheered as it went.", {"the"}, {"The"}},
+      {"Fiery pit! fiery pit! you insult me, man.", {"fiery", "you"}, {"Fiery"}},
       // An abbreviation's full stop before a small letter ends no sentence.
       {"It holds plain old data (POD, cf. section 9.10) and nothing more.", {}, {}},
       {"Director Clifford L. Alexander Jr. has resigned from the board.", {}, {}},

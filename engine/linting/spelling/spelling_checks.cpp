@@ -936,6 +936,29 @@ class SentenceCapitalization final : public Linter {
     return (data && data->pos_tag == UPOS::INTJ) || wh.has_folded(text);
   }
 
+  // "But flukes! man, what makes thee ...", "and there, good heavens! there
+  // sat ...": an exclamation inside a clause that opened with a conjunction
+  // and has not reached its verb is an aside; the clause goes on after it.
+  static bool exclaims_inside_a_clause(Tokens sentence, Chars source) {
+    size_t end = sentence.size();
+    while (end > 0 && sentence[end - 1].kind.is_whitespace()) --end;
+    if (end < 2 || !sentence[end - 1].kind.is_punctuation_kind(PunctuationKind::Exclamation)) return false;
+    size_t begin = end - 1;
+    while (begin > 0 && !sentence[begin - 1].kind.is_punctuation_kind(PunctuationKind::Semicolon) &&
+           !sentence[begin - 1].kind.is_punctuation_kind(PunctuationKind::Colon))
+      --begin;
+    while (begin < end && sentence[begin].kind.is_whitespace()) ++begin;
+    static const WordList conjunctions{"and", "but", "or", "nor"};
+    if (begin >= end || !sentence[begin].kind.is_word() ||
+        !conjunctions.has_folded(token_chars(sentence[begin], source)))
+      return false;
+    for (size_t k = begin + 1; k + 1 < end; ++k) {
+      const DictWordMetadata* data = meta(sentence[k]);
+      if (data && (data->pos_tag == UPOS::VERB || data->pos_tag == UPOS::AUX)) return false;
+    }
+    return true;
+  }
+
   // "Elijah! thought I, and we walked away": a verb and a subject pronoun
   // after an exclamation or a question tell who spoke it, inside the same
   // sentence.
@@ -987,8 +1010,9 @@ class SentenceCapitalization final : public Linter {
       if (end < paragraph.size()) ++end;
       const Tokens sentence = paragraph.subspan(start, end - start);
       if (!(continues && start == 0) &&
-          !(start > 0 && (ends_with_interjection(previous, source) || ends_with_abbreviation(previous, source) ||
-                          ends_with_lone_mark(previous) || opens_with_speech_tag(previous, sentence, source))))
+          !(start > 0 && (ends_with_interjection(previous, source) || exclaims_inside_a_clause(previous, source) ||
+                          ends_with_abbreviation(previous, source) || ends_with_lone_mark(previous) ||
+                          opens_with_speech_tag(previous, sentence, source))))
         if (std::optional<Lint> lint = sentence_lint(sentence, source)) lints.push_back(std::move(*lint));
       previous = sentence;
       start = end;
