@@ -403,6 +403,145 @@ def jargon_chapter(argument):
     return out
 
 
+# --- articles of a KDE handbook, DocBook XML with the handbook's entities ---
+
+# The entities these articles use, as KDE's DocBook setup spells them out.
+KDE_ENTITIES = {"kstars": "KStars", "Ctrl": "Ctrl", "Up": "Up", "ie": "i.e.", "etc": "etc.",
+                "pi": "\u03c0", "ndash": "\u2013", "lt": "&lt;", "gt": "&gt;", "amp": "&amp;"}
+SUPERSCRIPT = str.maketrans("0123456789-+", "\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079\u207b\u207a")
+SKIP_DOCBOOK = {"sect1info", "indexterm", "mediaobject", "footnote", "remark"}
+CODE_DOCBOOK = {"userinput", "command", "filename", "literal", "option", "varname"}
+
+
+def docbook_inline(el, notes):
+    """The text of an inline element and its children, without its tail;
+    footnotes are gathered in notes, to follow the paragraph."""
+    name = el.tag
+    if name == "footnote":
+        notes.append(el)
+        return ""
+    if name in SKIP_DOCBOOK:
+        return ""
+    if name == "keycombo":
+        return "+".join(squash(docbook_inline(k, notes)) for k in el)
+    if name == "menuchoice":
+        return " \u25b8 ".join(squash(docbook_inline(k, notes)) for k in el)
+    inner = [el.text or ""]
+    for child in el:
+        inner.append(docbook_inline(child, notes))
+        inner.append(child.tail or "")
+    text = "".join(inner)
+    core = squash(text)
+    if not core:
+        return text
+    if name in CODE_DOCBOOK:
+        return "`" + core + "`"
+    if name in ("emphasis", "firstterm"):
+        return "*" + core + "*"
+    if name == "quote":
+        return "\u201c" + core + "\u201d"
+    if name == "superscript":
+        # Pasted from the rendered page, a power of ten keeps its raised digits.
+        return core.translate(SUPERSCRIPT) if re.fullmatch(r"[-+0-9]+", core) else "^" + core
+    return text
+
+
+def docbook_blocks(el, out, prefix="", depth=1):
+    for child in el:
+        name = child.tag
+        if name in SKIP_DOCBOOK:
+            continue
+        if name == "title":
+            text = squash(docbook_inline(child, []))
+            if text:
+                out.append("#" * min(depth, 6) + " " + text)
+        elif name in ("para", "simpara"):
+            notes = []
+            text = squash(docbook_inline(child, notes))
+            if text:
+                out.append(prefix + text)
+                prefix = "  " if prefix else ""
+            for note in notes:
+                docbook_blocks(note, out)
+        elif name in ("programlisting", "screen", "literallayout"):
+            code = "".join(child.itertext()).strip("\n")
+            if code.strip():
+                out.append("```\n" + code + "\n```")
+        elif name == "varlistentry":
+            # The term is the item; its text continues the item.
+            for part in child:
+                if part.tag == "term":
+                    out.append("- " + squash(docbook_inline(part, [])))
+                else:
+                    docbook_blocks(part, out, prefix="  ", depth=depth)
+        elif name in ("listitem", "question", "answer"):
+            docbook_blocks(child, out, prefix="- " if name == "listitem" else "", depth=depth)
+        elif name in ("sect1", "sect2", "sect3", "section"):
+            docbook_blocks(child, out, depth=depth + 1)
+        else:
+            # itemizedlist, variablelist, varlistentry, tip, note, qandaset, ...
+            docbook_blocks(child, out, prefix=prefix, depth=depth)
+
+
+def kde_docbook(argument):
+    out = []
+    for path in argument:
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+
+        def entity(m):
+            if m.group(1) not in KDE_ENTITIES:
+                sys.exit("%s: unknown entity &%s;" % (path, m.group(1)))
+            return KDE_ENTITIES[m.group(1)]
+
+        text = re.sub(r"&([A-Za-z][A-Za-z0-9.-]*);", entity, text)
+        # Each file is one article, a sect1 of the handbook's chapter.
+        docbook_blocks(ET.fromstring("<article>" + text + "</article>"), out, depth=0)
+    return out
+
+
+# --- a dictionary in dictd's format ---
+
+DICTD_DIGITS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
+
+
+def dictd_number(text):
+    n = 0
+    for c in text:
+        n = n * 64 + DICTD_DIGITS.index(c)
+    return n
+
+
+def dictd_entries(argument):
+    """Entries whose headword starts with one of the letters FIRST-LAST, in
+    the dictionary's order. Verse set off by indenting (quotations, with
+    their attributions) is left out: it is not prose."""
+    dict_path, index_path, letters = argument
+    first, last = letters.split("-")
+    data = subprocess.run(["zcat", dict_path], check=True, stdout=subprocess.PIPE).stdout
+    spans = set()
+    with open(index_path, encoding="utf-8") as f:
+        for line in f:
+            word, start, length = line.rstrip("\n").split("\t")
+            # Entries "00..." are the database's own header.
+            if not word.startswith("00") and first <= word[:1].upper() <= last:
+                spans.add((dictd_number(start), dictd_number(length)))
+    out = []
+    for start, length in sorted(spans):
+        entry = data[start:start + length].decode("utf-8")
+        for block in re.split(r"\n\s*\n", entry.strip("\n")):
+            lines = block.split("\n")
+            if all(l.startswith(" ") or not l.strip() for l in lines):
+                continue
+            # Braces mark cross references; a compound broken at its hyphen
+            # across lines is one word.
+            block = re.sub(r"\{([^{}]*)\}", r"\1", block)
+            text = squash(re.sub(r"(?<=[A-Za-z])-\n\s*(?=[a-z])", "-", block))
+            if text:
+                out.append(text)
+    return out
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit("usage: extract.py OUTDIR [KIND...]")
