@@ -514,8 +514,9 @@ def dictd_number(text):
 
 def dictd_entries(argument):
     """Entries whose headword starts with one of the letters FIRST-LAST, in
-    the dictionary's order. Verse set off by indenting (quotations, with
-    their attributions) is left out: it is not prose."""
+    the dictionary's order. A block of indented lines alone is verse (a
+    quotation, with its attribution) and is left out: it is not prose.
+    Among prose lines an indented one starts a paragraph."""
     dict_path, index_path, letters = argument
     first, last = letters.split("-")
     data = subprocess.run(["zcat", dict_path], check=True, stdout=subprocess.PIPE).stdout
@@ -530,15 +531,22 @@ def dictd_entries(argument):
     for start, length in sorted(spans):
         entry = data[start:start + length].decode("utf-8")
         for block in re.split(r"\n\s*\n", entry.strip("\n")):
-            lines = block.split("\n")
-            if all(l.startswith(" ") or not l.strip() for l in lines):
+            lines = [l for l in block.split("\n") if l.strip()]
+            if all(l.startswith(" ") for l in lines):
                 continue
-            # Braces mark cross references; a compound broken at its hyphen
-            # across lines is one word.
-            block = re.sub(r"\{([^{}]*)\}", r"\1", block)
-            text = squash(re.sub(r"(?<=[A-Za-z])-\n\s*(?=[a-z])", "-", block))
-            if text:
-                out.append(text)
+            # Among prose, an indented line starts a paragraph.
+            paragraphs = []
+            for line in lines:
+                if line.startswith(" ") or not paragraphs:
+                    paragraphs.append([])
+                paragraphs[-1].append(line)
+            for para in paragraphs:
+                # Braces mark cross references; a compound broken at its
+                # hyphen across lines is one word.
+                text = re.sub(r"\{([^{}]*)\}", r"\1", "\n".join(para))
+                text = squash(re.sub(r"(?<=[A-Za-z])-\n\s*(?=[A-Za-z])", "-", text))
+                if text:
+                    out.append(text)
     return out
 
 
