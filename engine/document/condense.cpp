@@ -543,6 +543,17 @@ void quote_twins(std::vector<Token>& tokens, Chars source) {
                                            !reads(tokens[quotes[partner]], source, U'\u201D')))
           ++partner;
         if (partner == quotes.size()) continue;
+      } else if (const std::optional<uint64_t> inner = tokens[quotes[partner]].kind.punctuation()->quote.twin;
+                 inner && *inner > quotes[partner]) {
+        // `"Tell him to paint a sign with--"no smoking";--so it goes!"`: a
+        // quotation inside one written with the same marks; the outer one
+        // closes at the next mark that closes rather than opens.
+        while (partner < quotes.size()) {
+          const std::optional<uint64_t> twin = tokens[quotes[partner]].kind.punctuation()->quote.twin;
+          if (!twin || *twin < quotes[partner]) break;
+          while (partner < quotes.size() && quotes[partner] <= *twin) ++partner;
+        }
+        if (partner == quotes.size() || candidate[partner]) continue;
       }
       Punctuation* closing = tokens[quotes[partner]].kind.punctuation();
       if (closing->quote.twin) continue;

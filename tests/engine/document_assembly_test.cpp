@@ -114,8 +114,12 @@ TEST(DocumentCondense, QuoteTwins) {
   using V = std::vector<std::optional<uint64_t>>;
   // "a" "b": tokens Q0 a1 Q2 _3 Q4 b5 Q6
   EXPECT_EQ(twins("\"a\" \"b\""), (V{2, 0, 6, 4}));
-  // Nested: the inner pair is twinned, the outer two stay unmatched.
-  EXPECT_EQ(twins("\"x \"y\" z\""), (V{std::nullopt, 5, 3, std::nullopt}));
+  // Nested in the same marks: the inner pair is twinned, and the outer one
+  // closes at the next closing mark after it (Q0 x1 _2 Q3 y4 Q5 _6 z7 Q8).
+  EXPECT_EQ(twins("\"x \"y\" z\""), (V{8, 5, 3, 0}));
+  // An opening mark after the inner pair closes no outer quotation.
+  EXPECT_EQ(twins("\"x \"y\" z \"w"), (V{std::nullopt, 5, 3, std::nullopt}));
+  EXPECT_EQ(twins("\"x \"y\""), (V{std::nullopt, 5, 3}));
   // Quotes never pair across a paragraph break.
   EXPECT_EQ(twins("\"a\n\nb\""), (V{std::nullopt, std::nullopt}));
   EXPECT_EQ(twins("\u201cHi,\u201d she said"), (V{3, 0}));

@@ -73,6 +73,9 @@ TEST(WordStyle, TheExamplesOfEachRule) {
       {"\"One,\n\n\"two,\n\n\"three.\"", {}, {}},
       {"He said \"go\n\nAnd then", {"\""}, {}},
       {"It ended.\"\n\n\"Next", {"\"", "\""}, {}},
+      // A quotation inside one written with the same marks closes first.
+      {"\"Paint a sign with--\"no smoking;\"--so it goes!\"", {}, {}},
+      {"\"Paint a sign with--\"no smoking;\" so it goes. He left \"now", {"\"", "\""}, {}},
       // QuiteQuiet
       {"It is quite loud", {}, {}},
       {"It is really quite loud", {}, {}},
