@@ -268,6 +268,13 @@ TEST(SpellingChecks, SentenceCapitalization) {
        {},
        {}},
       {"Edit the script as follows.\n\n- disable the offending line with a hash.", {"disable"}, {"Disable"}},
+      // Items of one list that each open in small letters follow its style.
+      {"It works so.\n\n- at 2 a long array is defined to hold the paths.\n\n- at 3 a new path is stored in "
+       "the member. Only that member is used.",
+       {},
+       {}},
+      {"It works so.\n\n- Disable the line with a hash.\n- remove the line from the script.", {"remove"}, {"Remove"}},
+      {"It works so.\n\n- at 2 a long array is defined to hold the paths. the member is used.", {"at", "the"}, {"At"}},
       {"Edit the script as follows.\n\n  the offending line is disabled with a hash", {"the"}, {"The"}},
       // A term defined after it, before a colon and a capital or a spaced dash.
       {"dynamic: With many volunteers, the code changes daily.\n\ninstall - the user wants the package installed.",

@@ -729,24 +729,35 @@ class SentenceCapitalization final : public Linter {
     std::vector<Lint> lints;
     const Tokens tokens = document.token_slice();
     const Chars source = document.chars();
-    size_t start = 0;
-    Tokens previous;
-    bool after_code = false;
-    while (start < tokens.size()) {
+    std::vector<Tokens> paragraphs;
+    for (size_t start = 0; start < tokens.size();) {
       size_t end = start;
       while (end < tokens.size() && !tokens[end].kind.is_paragraph_break()) ++end;
       if (end < tokens.size()) ++end;
-      const Tokens paragraph = tokens.subspan(start, end - start);
+      paragraphs.push_back(tokens.subspan(start, end - start));
+      start = end;
+    }
+    const auto neighbour_small_item = [&](size_t i, int step) {
+      for (size_t k = i + step; k < paragraphs.size(); k += step)
+        if (!blank(paragraphs[k])) return small_item(paragraphs[k], source);
+      return false;
+    };
+    Tokens previous;
+    bool after_code = false;
+    for (size_t i = 0; i < paragraphs.size(); ++i) {
+      const Tokens paragraph = paragraphs[i];
+      const bool list_style =
+          small_item(paragraph, source) && (neighbour_small_item(i, -1) || neighbour_small_item(i, 1));
       if (checked(paragraph) && !fragment_item(paragraph, source))
         check_paragraph(paragraph, source,
-                        goes_on(previous) || (after_code && opens_with_finite_verb(paragraph, source)), lints);
+                        list_style || goes_on(previous) || (after_code && opens_with_finite_verb(paragraph, source)),
+                        lints);
       // A list opens with an empty paragraph of its own, and a code block
       // stands inside the sentence that introduces it: the paragraph before
       // either counts.
       const bool code = code_only(paragraph);
       if (!blank(paragraph) && !code) previous = paragraph;
       if (!blank(paragraph)) after_code = code;
-      start = end;
     }
     return lints;
   }
@@ -771,6 +782,24 @@ class SentenceCapitalization final : public Linter {
   static bool fragment_item(Tokens paragraph, Chars source) {
     for (const Token& token : paragraph)
       if (is_sentence_terminator(token) && !token.kind.is_paragraph_break()) return false;
+    return list_item(paragraph, source);
+  }
+
+  // "- at 2 a long array is defined ...", "- at 3 a new path is stored ...":
+  // an item that opens in small letters beside another item of its list
+  // that does too follows the list's style.
+  static bool small_item(Tokens paragraph, Chars source) {
+    if (!list_item(paragraph, source)) return false;
+    const auto first = std::find_if(paragraph.begin(), paragraph.end(), [](const Token& token) {
+      return !token.kind.is_whitespace() && !token.kind.is_paragraph_break();
+    });
+    if (!first->kind.is_word()) return false;
+    const char32_t c = source[first->span.start];
+    return c >= U'a' && c <= U'z';
+  }
+
+  // Whether the paragraph's text follows a list item's marker on its line.
+  static bool list_item(Tokens paragraph, Chars source) {
     const auto first = std::find_if(paragraph.begin(), paragraph.end(), [](const Token& token) {
       return !token.kind.is_whitespace() && !token.kind.is_paragraph_break();
     });
