@@ -18,8 +18,7 @@ import { appState, rememberRevision, setDocumentList, type Pane } from '../state
 import { call, listen } from '../native/api';
 import type { LoadedFile, QuickCaptureAppend } from '../native/commands';
 import { runMutation } from '../foundation/gate';
-import { setInert, updateInertState } from '../foundation/overlays';
-import { canTakeFocusBack, focusActiveEditor } from '../foundation/focus';
+import { closeOverlay, isOverlayOpen, openOverlay, setInert } from '../foundation/overlays';
 import { recordDiagnostic } from '../foundation/diagnostics';
 import { refreshFooter } from '../foundation/footer';
 import { showNotice, showStatus } from '../foundation/status';
@@ -46,7 +45,6 @@ interface CaptureBox {
 }
 
 let box: CaptureBox | null = null;
-let returnFocus: Element | null = null;
 let saving = false;
 let listenerPromise: Promise<void> | null = null;
 let listenerFailure: string | null = null;
@@ -56,7 +54,7 @@ export function captureTimestamp(date: Date = new Date()): string {
 }
 
 function isOpen(): boolean {
-  return box?.overlay.classList.contains('active') === true;
+  return isOverlayOpen(box?.overlay ?? null);
 }
 
 function showError(text: string): void {
@@ -163,27 +161,15 @@ export function openQuickCapture(): void {
     current.note.focus();
     return;
   }
-  returnFocus = document.activeElement;
   showError('');
   setSaving(false);
-  current.overlay.classList.add('active');
-  current.overlay.setAttribute('aria-hidden', 'false');
-  setInert(current.overlay, false);
-  updateInertState();
-  current.note.focus();
+  openOverlay(current.overlay, current.note);
   if (appState.workspaceDir === '') showError(NO_FOLDER);
 }
 
 export function closeQuickCapture(): void {
   if (saving || !box || !isOpen()) return;
-  box.overlay.classList.remove('active');
-  box.overlay.setAttribute('aria-hidden', 'true');
-  setInert(box.overlay, true);
-  updateInertState();
-  const back = returnFocus;
-  returnFocus = null;
-  if (canTakeFocusBack(back)) back.focus();
-  else focusActiveEditor();
+  closeOverlay(box.overlay);
 }
 
 function capturePanes(): Pane[] {

@@ -17,8 +17,7 @@ import { call } from '../native/api';
 import type { CompilationManifest, WorkspaceData } from '../native/commands';
 import { reasonOf } from '../native/failure';
 import { runMutation } from '../foundation/gate';
-import { updateInertState } from '../foundation/overlays';
-import { canTakeFocusBack, focusActiveEditor } from '../foundation/focus';
+import { closeOverlay, openOverlay } from '../foundation/overlays';
 import { errorClassOf, recordDiagnostic } from '../foundation/diagnostics';
 import { localNumber } from '../foundation/word-count-text';
 import { flushPane, isSaveConflictPending } from '../panes/saving';
@@ -61,7 +60,6 @@ interface Dialog {
   stored: StoredState;
   busy: boolean;
   closed: boolean;
-  returnFocus: Element | null;
   onKey: (event: KeyboardEvent) => void;
 }
 
@@ -348,9 +346,7 @@ function closeDialog(d: Dialog): void {
   if (current === d) current = null;
   window.removeEventListener('keydown', d.onKey, true);
   d.ui.overlay.remove();
-  updateInertState();
-  if (canTakeFocusBack(d.returnFocus)) d.returnFocus.focus();
-  else focusActiveEditor();
+  closeOverlay(d.ui.overlay);
 }
 
 export function closeCompilation(): void {
@@ -379,12 +375,11 @@ export function openCompilation(folder: string, generation: number): void {
     stored: 'absent',
     busy: false,
     closed: false,
-    returnFocus: document.activeElement,
     onKey: (event) => handleKey(d, event),
   };
   current = d;
   root.append(ui.overlay);
-  updateInertState();
+  openOverlay(ui.overlay, false);
   window.addEventListener('keydown', d.onKey, true);
   wireControls(d);
   ui.close.focus();

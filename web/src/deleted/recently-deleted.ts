@@ -18,8 +18,7 @@ import { activePane, appState, setDocumentList, type Pane } from '../state/app-s
 import { call, messageDialog } from '../native/api';
 import type { DeletedFile } from '../native/commands';
 import { runMutation } from '../foundation/gate';
-import { setInert, updateInertState } from '../foundation/overlays';
-import { canTakeFocusBack, focusActiveEditor } from '../foundation/focus';
+import { closeOverlay, isOverlayOpen, openOverlay } from '../foundation/overlays';
 import { showStatus } from '../foundation/status';
 import { refreshDocumentList } from '../panes/documents';
 import { closePanesOfDocument, disposePanes, reopenPanes } from '../panes/panes';
@@ -28,7 +27,6 @@ import { paneContentIs } from '../panes/pane-record';
 import { reasonOf } from '../native/failure';
 import { el, historyEntry } from '../foundation/element';
 
-let returnFocus: Element | null = null;
 let loadToken = 0;
 let deletionRunning = false;
 
@@ -39,7 +37,7 @@ function overlay(): HTMLElement | null {
 }
 
 function isOpen(): boolean {
-  return overlay()?.classList.contains('active') === true;
+  return isOverlayOpen(overlay());
 }
 
 function showError(text: string): void {
@@ -99,27 +97,17 @@ export function openRecentlyDeleted(): void {
     showStatus('Select a workspace to view Recently Deleted.');
     return;
   }
-  returnFocus = document.activeElement;
   showError('');
-  box.classList.add('active');
-  box.setAttribute('aria-hidden', 'false');
-  setInert(box, false);
-  updateInertState();
+  // The list takes the focus once it has loaded.
+  openOverlay(box, false);
   void reload();
 }
 
 export function closeRecentlyDeleted(): void {
   loadToken += 1;
   const box = overlay();
-  if (!box || !box.classList.contains('active')) return;
-  box.classList.remove('active');
-  box.setAttribute('aria-hidden', 'true');
-  setInert(box, true);
-  updateInertState();
-  const back = returnFocus;
-  returnFocus = null;
-  if (canTakeFocusBack(back)) back.focus();
-  else focusActiveEditor();
+  if (!box || !isOverlayOpen(box)) return;
+  closeOverlay(box);
 }
 
 export async function restoreDeletedItem(id: string): Promise<void> {

@@ -12,10 +12,14 @@
  *   updateInertState()               call after every overlay opens or closes
  *   openOverlay(overlay, focusTarget?) -> OverlayHandle
  *       the contract: remember the focus, add .active, aria-hidden "false", clear inert,
- *       updateInertState, focus focusTarget (default: first control of the dialog box)
+ *       updateInertState, focus focusTarget (default: first control of the dialog box;
+ *       false leaves the focus where it is). Opening an overlay that is already open keeps
+ *       the focus it remembered the first time.
  *   closeOverlay(overlay, handle?, fallback = focusActiveEditor)
  *       remove .active, aria-hidden "true", inert, updateInertState, then focus back to the
- *       remembered element if still usable, else run fallback (pass null for no fallback)
+ *       remembered element if still usable, else run fallback (pass null for no fallback).
+ *       Without a handle the one openOverlay gave is used; pass null to return no focus.
+ *   openOverlays()                   the overlays opened here and not closed yet
  *   setInert(el, on)                 sets or clears the inert attribute
  *   isOverlayOpen(overlay)           has class .active
  *   focusableIn(box)                 displayed focusable controls of a dialog box
@@ -100,12 +104,26 @@ export function isOverlayOpen(overlay: Element | null): boolean {
   return overlay !== null && overlay.classList.contains('active');
 }
 
-export function openOverlay(overlay: HTMLElement, focusTarget?: HTMLElement | null): OverlayHandle {
-  const handle: OverlayHandle = { returnFocus: document.activeElement };
+// Every dialog opens and closes through here, so this is the one list of what is open.
+const opened = new Map<HTMLElement, OverlayHandle>();
+
+export function openOverlays(): HTMLElement[] {
+  // One the shell took out with #app (Quick Capture goes back in) shows nothing meanwhile.
+  return Array.from(opened.keys()).filter((overlay) => overlay.isConnected);
+}
+
+export function openOverlay(overlay: HTMLElement, focusTarget?: HTMLElement | null | false): OverlayHandle {
+  // Ones the shell took out with #app are forgotten; their focus went with them.
+  for (const other of opened.keys()) if (!other.isConnected && other !== overlay) opened.delete(other);
+  const earlier = opened.get(overlay);
+  const handle: OverlayHandle =
+    earlier && isOverlayOpen(overlay) ? earlier : { returnFocus: document.activeElement };
+  opened.set(overlay, handle);
   overlay.classList.add('active');
   overlay.setAttribute('aria-hidden', 'false');
   setInert(overlay, false);
   updateInertState();
+  if (focusTarget === false) return handle;
   const target = focusTarget ?? focusableIn(dialogBox(overlay))[0];
   target?.focus();
   return handle;
@@ -116,6 +134,9 @@ export function closeOverlay(
   handle?: OverlayHandle | null,
   fallback: (() => void) | null = focusActiveEditor,
 ): void {
+  const remembered = opened.get(overlay);
+  opened.delete(overlay);
+  if (handle === undefined) handle = remembered;
   overlay.classList.remove('active');
   overlay.setAttribute('aria-hidden', 'true');
   setInert(overlay, true);

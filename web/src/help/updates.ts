@@ -16,7 +16,6 @@
 import { appState, type Pane } from '../state/app-state';
 import { errorClassOf, recordDiagnostic } from '../foundation/diagnostics';
 import { showStatus } from '../foundation/status';
-import { canTakeFocusBack } from '../foundation/focus';
 import { closeOverlay, isOverlayOpen, openOverlay } from '../foundation/overlays';
 import { acquireMutationGate, releaseMutationGate, waitForMutations, type UpdaterToken } from '../foundation/gate';
 import { readStored } from '../state/app-state';
@@ -31,7 +30,6 @@ const DRAIN_MS = 10_000;
 let checking = false;
 let installing = false;
 let offered: PlatformUpdate | null = null;
-let returnFocus: Element | null = null;
 let autoScheduled = false;
 
 export function updateStateForTests(): { checking: boolean; installing: boolean; offered: PlatformUpdate | null } {
@@ -107,17 +105,14 @@ export function showUpdateDialog(update: PlatformUpdate): void {
     const body = typeof update.body === 'string' ? update.body.trim() : '';
     notes.textContent = body === '' ? 'No release notes were provided.' : body;
   }
-  if (!isOverlayOpen(overlay)) returnFocus = document.activeElement;
+  // Shown again while open, it keeps the focus it is to give back.
   openOverlay(overlay, document.getElementById('update-install'));
 }
 
 export function closeUpdateDialog(): void {
   const overlay = document.getElementById('update-overlay');
   if (!overlay || !isOverlayOpen(overlay)) return;
-  const back = returnFocus;
-  returnFocus = null;
-  closeOverlay(overlay, null, null);
-  if (canTakeFocusBack(back)) back.focus();
+  closeOverlay(overlay, undefined, null);
 }
 
 function livePanesWithDocuments(): Pane[] {

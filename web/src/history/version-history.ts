@@ -26,8 +26,7 @@ import {
 import { call } from '../native/api';
 import type { HistoryEntry } from '../native/commands';
 import { runMutation } from '../foundation/gate';
-import { updateInertState, setInert } from '../foundation/overlays';
-import { canTakeFocusBack } from '../foundation/focus';
+import { closeOverlay, isOverlayOpen, openOverlay } from '../foundation/overlays';
 import { recordDiagnostic } from '../foundation/diagnostics';
 import { refreshFooter } from '../foundation/footer';
 import { showStatus } from '../foundation/status';
@@ -54,7 +53,6 @@ const CHANGED = 'The document or workspace changed. Close History and reopen it 
 const RESTORE_CHANGED = 'The document or workspace changed. Close History and reopen it.';
 
 let historyContext: HistoryContext | null = null;
-let historyReturnFocus: Element | null = null;
 let historyLoadToken = 0;
 let restoreForm: HTMLFormElement | null = null;
 let checkpointBusy = false;
@@ -155,15 +153,10 @@ export function openVersionHistory(): void {
     name: pane.file,
     generation: appState.workspaceGeneration,
   };
-  historyReturnFocus = document.activeElement;
   const subtitle = byId('history-subtitle');
   if (subtitle) subtitle.textContent = pane.file;
   showError('');
-  box.classList.add('active');
-  box.setAttribute('aria-hidden', 'false');
-  setInert(box, false);
-  updateInertState();
-  byId('history-checkpoint-name')?.focus();
+  openOverlay(box, byId('history-checkpoint-name'));
   reloadList(historyContext);
 }
 
@@ -172,19 +165,11 @@ export function closeVersionHistory(): void {
   historyContext = null;
   removeRestoreForm();
   const box = overlay();
-  if (!box || !box.classList.contains('active')) return;
-  box.classList.remove('active');
-  box.setAttribute('aria-hidden', 'true');
-  setInert(box, true);
-  updateInertState();
-  const back = historyReturnFocus;
-  historyReturnFocus = null;
-  if (canTakeFocusBack(back)) {
-    back.focus();
-    return;
-  }
-  const pane = activePane();
-  if (pane && !pane.preview && !pane.disposed) pane.view?.focus();
+  if (!box || !isOverlayOpen(box)) return;
+  closeOverlay(box, undefined, () => {
+    const pane = activePane();
+    if (pane && !pane.preview && !pane.disposed) pane.view?.focus();
+  });
 }
 
 export async function createCheckpoint(): Promise<void> {

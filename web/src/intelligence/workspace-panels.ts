@@ -19,13 +19,11 @@
 import { activePane, appState } from '../state/app-state';
 import { call } from '../native/api';
 import type { IntelligenceReport } from '../native/commands';
-import { updateInertState, setInert } from '../foundation/overlays';
-import { canTakeFocusBack, focusActiveEditor } from '../foundation/focus';
+import { closeOverlay, isOverlayOpen, openOverlay, setInert } from '../foundation/overlays';
 import { showStatus } from '../foundation/status';
 import { reasonOf } from '../native/failure';
 
 let requestCounter = 0;
-let returnFocus: Element | null = null;
 let installed = false;
 
 export async function scanWorkspaceIntelligence(dir: string): Promise<IntelligenceReport> {
@@ -74,7 +72,7 @@ function panel(): HTMLElement {
 }
 
 function isPanelOpen(): boolean {
-  return document.getElementById('workspace-panel-overlay')?.classList.contains('active') === true;
+  return isOverlayOpen(document.getElementById('workspace-panel-overlay'));
 }
 
 function line(text: string, kind: 'empty' | 'error'): HTMLElement {
@@ -86,31 +84,20 @@ function line(text: string, kind: 'empty' | 'error'): HTMLElement {
 export function openWorkspacePanel(title: string, subtitle: string): { overlay: HTMLElement; content: HTMLElement; requestId: number } {
   const requestId = ++requestCounter;
   const overlay = panel();
-  if (!isPanelOpen()) returnFocus = document.activeElement;
   (overlay.querySelector('#workspace-panel-title') as HTMLElement).textContent = title;
   (overlay.querySelector('#workspace-panel-subtitle') as HTMLElement).textContent = subtitle;
   const content = overlay.querySelector('#workspace-panel-content') as HTMLElement;
   content.replaceChildren(line('Scanning workspace...', 'empty'));
-  overlay.classList.add('active');
-  overlay.setAttribute('aria-hidden', 'false');
-  setInert(overlay, false);
-  updateInertState();
-  (overlay.querySelector('#workspace-panel-close') as HTMLElement).focus();
+  // Opened again while open, it keeps the focus it is to give back.
+  openOverlay(overlay, overlay.querySelector<HTMLElement>('#workspace-panel-close'));
   return { overlay, content, requestId };
 }
 
 export function closeWorkspacePanel(): void {
   requestCounter++;
   const overlay = document.getElementById('workspace-panel-overlay');
-  if (!overlay || !overlay.classList.contains('active')) return;
-  overlay.classList.remove('active');
-  overlay.setAttribute('aria-hidden', 'true');
-  setInert(overlay, true);
-  updateInertState();
-  const back = returnFocus;
-  returnFocus = null;
-  if (canTakeFocusBack(back) && !back.closest('[aria-hidden="true"]')) back.focus();
-  else focusActiveEditor();
+  if (!overlay || !isOverlayOpen(overlay)) return;
+  closeOverlay(overlay);
 }
 
 export function navigateToFile(file: string, line?: number): void {

@@ -4,7 +4,7 @@ import { EditorSelection } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 import { activePane, appState, type Pane } from '../state/app-state';
 import { call } from '../native/api';
-import { updateInertState } from '../foundation/overlays';
+import { closeOverlay, openOverlay } from '../foundation/overlays';
 import { canTakeFocusBack } from '../foundation/focus';
 import { showStatus } from '../foundation/status';
 import { renderPane } from '../editor/render-pane';
@@ -154,12 +154,8 @@ export function openPalette(prefix = '', alongside = false): void {
   state.returnFocus = document.activeElement;
   state.open = true;
   const overlay = el.overlay();
-  if (overlay) {
-    overlay.classList.add('active');
-    overlay.setAttribute('aria-hidden', 'false');
-    overlay.inert = false;
-  }
-  updateInertState();
+  // The input takes the focus below, once the mode is set.
+  if (overlay) openOverlay(overlay, false);
   const folder = appState.workspaceDir;
   const workspace = el.workspace();
   if (folder && workspace) {
@@ -204,12 +200,8 @@ export function closePalette(): void {
   const wasOpen = state.open;
   state.open = false;
   const overlay = el.overlay();
-  if (overlay) {
-    overlay.classList.remove('active');
-    overlay.setAttribute('aria-hidden', 'true');
-    overlay.inert = true;
-  }
-  updateInertState();
+  // Where the focus goes back depends on the panes, below.
+  if (overlay) closeOverlay(overlay, null, null);
   const input = el.input();
   if (input) {
     input.setAttribute('aria-expanded', 'false');

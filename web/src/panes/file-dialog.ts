@@ -1,6 +1,5 @@
 import { activePane, appState } from '../state/app-state';
-import { updateInertState } from '../foundation/overlays';
-import { canTakeFocusBack, focusActiveEditor } from '../foundation/focus';
+import { closeOverlay, isOverlayOpen, openOverlay } from '../foundation/overlays';
 import { showStatus } from '../foundation/status';
 import { checkDocumentName } from './names';
 import { createDocumentInPane, renameDocument } from './documents';
@@ -11,7 +10,6 @@ import { reasonOf } from '../native/failure';
 interface DialogState {
   mode: 'create' | 'rename';
   alongside: boolean;
-  returnFocus: Element | null;
 }
 let state: DialogState | null = null;
 
@@ -28,7 +26,7 @@ function open(mode: 'create' | 'rename', alongside: boolean): void {
   const overlay = byId<HTMLElement>('file-dialog-overlay');
   const input = byId<HTMLInputElement>('file-dialog-name');
   if (!overlay || !input) return;
-  state = { mode, alongside, returnFocus: document.activeElement };
+  state = { mode, alongside };
   const title = byId<HTMLElement>('file-dialog-title');
   const label = overlay.querySelector<HTMLLabelElement>('label[for="file-dialog-name"]');
   const submit = byId<HTMLButtonElement>('file-dialog-submit');
@@ -37,11 +35,7 @@ function open(mode: 'create' | 'rename', alongside: boolean): void {
   if (submit) submit.textContent = mode === 'create' ? 'Create' : 'Rename';
   input.value = mode === 'rename' ? activePane()?.file ?? '' : '';
   setError('');
-  overlay.classList.add('active');
-  overlay.setAttribute('aria-hidden', 'false');
-  overlay.inert = false;
-  updateInertState();
-  input.focus();
+  openOverlay(overlay, input);
   input.select();
 }
 
@@ -58,20 +52,14 @@ export function openRenameDialog(): void {
 }
 
 export function isFileDialogOpen(): boolean {
-  return byId<HTMLElement>('file-dialog-overlay')?.classList.contains('active') === true;
+  return isOverlayOpen(byId<HTMLElement>('file-dialog-overlay'));
 }
 
 export function closeFileDialog(): void {
   const overlay = byId<HTMLElement>('file-dialog-overlay');
-  if (!overlay || !overlay.classList.contains('active')) return;
-  overlay.classList.remove('active');
-  overlay.setAttribute('aria-hidden', 'true');
-  overlay.inert = true;
-  updateInertState();
-  const back = state?.returnFocus;
+  if (!overlay || !isOverlayOpen(overlay)) return;
   state = null;
-  if (canTakeFocusBack(back)) back.focus();
-  else focusActiveEditor();
+  closeOverlay(overlay);
 }
 
 async function submit(): Promise<void> {

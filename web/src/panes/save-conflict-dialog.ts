@@ -1,5 +1,5 @@
-import { updateInertState } from '../foundation/overlays';
-import { canTakeFocusBack, focusActiveEditor } from '../foundation/focus';
+import { closeOverlay, openOverlay } from '../foundation/overlays';
+import { focusActiveEditor } from '../foundation/focus';
 import { el } from '../foundation/element';
 
 export type ConflictChoice = 'reload' | 'compare' | 'overwrite';
@@ -20,7 +20,6 @@ export function isSaveConflictDialogOpen(): boolean {
 function showDialog(name: string): Promise<ConflictChoice> {
   return new Promise((resolve) => {
     const app = document.getElementById('app') ?? document.body;
-    const returnFocus = document.activeElement;
     const overlay = el('div', { class: 'save-conflict-overlay' });
     const buttons = CHOICES.map((choice) => el('button', {
       class: choice.danger ? 'danger' : undefined,
@@ -29,9 +28,9 @@ function showDialog(name: string): Promise<ConflictChoice> {
       on: {
         click: () => {
           overlay.remove();
-          updateInertState();
-          if (canTakeFocusBack(returnFocus)) returnFocus.focus();
-          else if (!isSaveConflictDialogOpen()) focusActiveEditor();
+          closeOverlay(overlay, undefined, () => {
+            if (!isSaveConflictDialogOpen()) focusActiveEditor();
+          });
           resolve(choice.resolution);
         },
       },
@@ -67,8 +66,7 @@ function showDialog(name: string): Promise<ConflictChoice> {
       el('div', { class: 'save-conflict-actions' }, ...buttons),
     ));
     app.appendChild(overlay);
-    updateInertState();
-    buttons[1].focus();
+    openOverlay(overlay, buttons[1]);
   });
 }
 

@@ -18,8 +18,8 @@
  *   wirePreferences()                  called by the shell build
  */
 import { activePane, appState, readStored } from '../state/app-state';
-import { canTakeFocusBack, focusActiveEditor } from '../foundation/focus';
-import { isOverlayOpen, openOverlay, setInert, updateInertState } from '../foundation/overlays';
+import { focusActiveEditor } from '../foundation/focus';
+import { closeOverlay, isOverlayOpen, openOverlay } from '../foundation/overlays';
 import { runMutation } from '../foundation/gate';
 import {
   applyProviderPreset,
@@ -56,7 +56,6 @@ export interface SettingsSession extends AiSessionView {
 }
 
 let session: SettingsSession | null = null;
-let returnFocus: Element | null = null;
 let operation: Promise<unknown> | null = null;
 
 // While the system keyring holds a call (its own unlock prompt may be waiting
@@ -217,7 +216,6 @@ export async function openPreferences(): Promise<void> {
   if (isOverlayOpen(overlay) && session) return;
   const s: SettingsSession = { overlay, elements, snapshot: null, busy: null, localReady: false };
   session = s;
-  returnFocus = document.activeElement;
   openOverlay(overlay, overlay.querySelector<HTMLElement>('select, input, button'));
   clearMessage(s);
 
@@ -264,13 +262,9 @@ export function closePreferences(): void {
   session = null;
   const overlay = document.getElementById('settings-overlay');
   if (!overlay || !isOverlayOpen(overlay)) return;
-  overlay.classList.remove('active');
-  overlay.setAttribute('aria-hidden', 'true');
-  setInert(overlay, true);
-  updateInertState();
-  if (canTakeFocusBack(returnFocus)) returnFocus.focus();
-  else if (!activePane()?.preview) focusActiveEditor();
-  returnFocus = null;
+  closeOverlay(overlay, undefined, () => {
+    if (!activePane()?.preview) focusActiveEditor();
+  });
 }
 
 function selectValue(s: SettingsSession, row: PreferenceRow): string {

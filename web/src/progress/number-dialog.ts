@@ -1,5 +1,4 @@
-import { updateInertState } from '../foundation/overlays';
-import { canTakeFocusBack, focusActiveEditor } from '../foundation/focus';
+import { closeOverlay, openOverlay } from '../foundation/overlays';
 import { localNumber } from '../foundation/word-count-text';
 import { el } from '../foundation/element';
 
@@ -28,7 +27,6 @@ export function askWholeNumber(question: NumberQuestion): Promise<number | null>
   current?.close(null);
   const app = document.getElementById('app');
   if (!app) return Promise.resolve(null);
-  const returnFocus = document.activeElement;
   return new Promise((resolve) => {
     const input = el('input', {
       attrs: {
@@ -60,16 +58,14 @@ export function askWholeNumber(question: NumberQuestion): Promise<number | null>
       ),
       el('div', { class: 'settings-actions' }, cancel, submit),
     );
-    const overlay = el('div', { class: 'settings-overlay number-dialog-overlay active', attrs: { 'aria-hidden': 'false' } }, modal);
+    const overlay = el('div', { class: 'settings-overlay number-dialog-overlay' }, modal);
 
     const me: OpenDialog = {
       close: (value) => {
         if (current !== me) return;
         current = null;
         overlay.remove();
-        updateInertState();
-        if (canTakeFocusBack(returnFocus)) returnFocus.focus();
-        else focusActiveEditor();
+        closeOverlay(overlay);
         resolve(value);
       },
     };
@@ -102,8 +98,7 @@ export function askWholeNumber(question: NumberQuestion): Promise<number | null>
     });
     current = me;
     app.appendChild(overlay);
-    updateInertState();
-    input.focus();
+    openOverlay(overlay, input);
     input.select();
   });
 }

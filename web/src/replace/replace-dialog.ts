@@ -23,8 +23,7 @@ import { appState } from '../state/app-state';
 import { call } from '../native/api';
 import type { ReplaceOptions, ReplaceOutcome, ReplacePlan, UndoFile } from '../native/commands';
 import { runMutation } from '../foundation/gate';
-import { focusableIn, updateInertState } from '../foundation/overlays';
-import { canTakeFocusBack } from '../foundation/focus';
+import { closeOverlay, focusableIn, openOverlay } from '../foundation/overlays';
 import { el } from '../foundation/element';
 import { isSaveConflictPending } from '../panes/saving';
 import { flushAllPanes, reloadChangedDocuments } from '../services/replace';
@@ -42,7 +41,6 @@ interface Dialog {
   overlay: HTMLElement;
   dir: string;
   generation: number;
-  returnFocus: Element | null;
   phase: Phase;
   plan: ReplacePlan | null;
   plannedQuery: { find: string; options: ReplaceOptions } | null;
@@ -387,8 +385,7 @@ export function closeReplaceDialog(): void {
   window.removeEventListener('keydown', d.keyHandler, true);
   d.overlay.remove();
   dialog = null;
-  updateInertState();
-  if (canTakeFocusBack(d.returnFocus)) d.returnFocus.focus();
+  closeOverlay(d.overlay, undefined, null);
 }
 
 export function openReplaceDialog(dir: string, generation: number): void {
@@ -399,7 +396,6 @@ export function openReplaceDialog(dir: string, generation: number): void {
     overlay,
     dir,
     generation,
-    returnFocus: document.activeElement,
     phase: 'idle',
     plan: null,
     plannedQuery: null,
@@ -410,7 +406,7 @@ export function openReplaceDialog(dir: string, generation: number): void {
   };
   dialog = d;
   (document.getElementById('app') ?? document.body).append(overlay);
-  updateInertState();
+  openOverlay(overlay, false);
   window.addEventListener('keydown', d.keyHandler, true);
   q(d, 'replace-form').addEventListener('submit', (event) => {
     event.preventDefault();
