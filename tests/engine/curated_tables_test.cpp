@@ -148,6 +148,13 @@ TEST(PhraseCorrections, MalformedFilesAreFatal) {
       "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\nfield cooking\na -> b\n",
       // the optional lines out of their order
       "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\ndefault off\nlabel L\na -> b\n",
+      // examples not written as the rule language writes them
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\ntest a b\na -> b\n",
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\ntest \"a\"\na -> b\n",
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\ntest \"a\" \"b\" \"c\"\na -> b\n",
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\ntest \"a\" \"b\na -> b\n",
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\nallows \"a\" \"b\"\na -> b\n",
+      "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\ntest \"a\" \"b\"\n",  // no entries
   };
   for (const char* text : bad) EXPECT_THROW(parse_phrase_correction("Bad", text), FatalError) << text;
 }
@@ -170,6 +177,24 @@ TEST(PhraseCorrections, FilesDeclareTheirSettingsEntry) {
   EXPECT_TRUE(all.skip_hyphenated);
   EXPECT_TRUE(all.programming_term);
   ASSERT_EQ(all.pairs.size(), 1u);
+}
+
+TEST(PhraseCorrections, FilesCarryTheirExamples) {
+  const PhraseCorrectionRow row =
+      parse_phrase_correction("A",
+                              "form one-to-one\nkind Eggcorn\nmessage m\ndescription d\ngroup G\ndefault off\n"
+                              "test \"an a here\" \"a b here\"\nallows \"a b\"\ntest \"a\" \"b\"\na -> b\n");
+  ASSERT_EQ(row.examples.size(), 3u);
+  EXPECT_EQ(row.examples[0].kind, RuleExample::Corrects);
+  EXPECT_EQ(row.examples[0].text, "an a here");
+  EXPECT_EQ(row.examples[0].expected, "a b here");
+  EXPECT_EQ(row.examples[1].kind, RuleExample::Allows);
+  EXPECT_EQ(row.examples[1].text, "a b");
+  EXPECT_EQ(row.examples[2].kind, RuleExample::Corrects);
+  EXPECT_FALSE(row.on);
+  // The examples are not entries.
+  ASSERT_EQ(row.pairs.size(), 1u);
+  EXPECT_EQ(row.pairs[0].wrong, "a");
 }
 
 // One rule per group of the data file, under the group's name.

@@ -2,9 +2,9 @@
 // rule named after it: after applying one of the rule's suggestions a
 // `Corrects` input (a rule-language `test`) reads as its expected text, a
 // `Flags` input draws a finding over its flagged words, and an `Allows` text
-// gets no finding. The examples come from the rule-language sources and from
-// the coded rules' rows; every source compiles, every coded row shows what
-// its rule finds.
+// gets no finding. The examples come from the rule-language sources, from
+// the phrase files and from the coded rules' rows; every source compiles,
+// every phrase file and every coded row shows what its rule finds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 
 #include "engine/lexing/char_class.h"
 #include "engine/linting/kit/rule_pieces.h"
+#include "engine/linting/phrases/phrase_corrections_table.h"
 #include "engine/linting/rule_families.h"
 #include "engine/spell/dictionary.h"
 #include "engine/support/engine_document.h"
@@ -130,11 +131,28 @@ std::vector<RuleExamples> coded_row_examples() {
   return out;
 }
 
+// Each phrase file's rule alone in a group, as the phrase table adds it.
+std::vector<RuleExamples> phrase_file_examples() {
+  std::vector<RuleExamples> out;
+  for (const PhraseCorrectionRow& row : phrase_correction_rows()) {
+    RuleExamples r;
+    r.name = row.name;
+    for (const RuleExample& e : row.examples)
+      r.examples.push_back({e.kind, std::string(e.text), std::string(e.expected)});
+    auto group = std::make_shared<LintGroup>(lint_group_new());
+    lint_group_add_phrase_rule(*group, row.name, phrase_correction_rule(row));
+    lint_group_set_all(*group, RuleState::On);
+    r.lint = [group](const Document& doc) { return group->lint(doc); };
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
 // Every rule with examples, from each provider in turn; a rule table adds
 // its provider (one RuleExamples per rule, its example rows) here.
 std::vector<RuleExamples> all_rule_examples() {
   std::vector<RuleExamples> all;
-  for (auto provider : {&rule_source_examples, &coded_row_examples})
+  for (auto provider : {&rule_source_examples, &phrase_file_examples, &coded_row_examples})
     for (RuleExamples& r : provider()) all.push_back(std::move(r));
   return all;
 }
@@ -243,6 +261,14 @@ TEST(RuleExamples, EveryCodedRowShowsAFinding) {
       EXPECT_TRUE(std::any_of(row.examples.begin(), row.examples.end(),
                               [](const RuleExample& e) { return e.kind != RuleExample::Allows; }))
           << row.name << ": the row has no Corrects or Flags example";
+}
+
+// A phrase file without a `test` would let its entries change unseen.
+TEST(RuleExamples, EveryPhraseFileCorrectsAText) {
+  for (const PhraseCorrectionRow& row : phrase_correction_rows())
+    EXPECT_TRUE(std::any_of(row.examples.begin(), row.examples.end(),
+                            [](const RuleExample& e) { return e.kind == RuleExample::Corrects; }))
+        << row.name << ": the file has no test";
 }
 
 }  // namespace

@@ -78,6 +78,36 @@ PhraseCorrectionRow parse_phrase_correction(std::string_view name, std::string_v
     if (*field != "programming") malformed(name, "unknown field");
     row.programming_term = true;
   }
+  // The examples the examples test runs, as the rule language writes them:
+  //   test "an escape goat" "a scapegoat"   (the text, then the text corrected)
+  //   allows "a scapegoat"
+  auto quoted = [&](std::string_view& rest) -> std::string_view {
+    if (rest.size() < 2 || rest[0] != '"') malformed(name, "an example is not in double quotes");
+    const size_t close = rest.find('"', 1);
+    if (close == std::string_view::npos) malformed(name, "an example is not in double quotes");
+    const std::string_view text = rest.substr(1, close - 1);
+    rest.remove_prefix(close + 1);
+    return text;
+  };
+  for (; at < lines.size(); ++at) {
+    std::string_view rest = lines[at];
+    if (rest.starts_with("test ")) {
+      rest.remove_prefix(5);
+      const std::string_view text = quoted(rest);
+      if (!rest.starts_with(" ")) malformed(name, "a test has no corrected text");
+      rest.remove_prefix(1);
+      const std::string_view expected = quoted(rest);
+      if (!rest.empty()) malformed(name, "a test has more than two texts");
+      row.examples.push_back({RuleExample::Corrects, text, expected});
+    } else if (rest.starts_with("allows ")) {
+      rest.remove_prefix(7);
+      const std::string_view text = quoted(rest);
+      if (!rest.empty()) malformed(name, "an allows has more than one text");
+      row.examples.push_back({RuleExample::Allows, text});
+    } else {
+      break;
+    }
+  }
   if (at >= lines.size()) malformed(name, "it has no entries");
   for (size_t i = at; i < lines.size(); ++i) {
     const size_t arrow = lines[i].find(" -> ");
@@ -111,16 +141,19 @@ std::span<const PhraseCorrectionRow> phrase_correction_rows() {
   return rows;
 }
 
+std::shared_ptr<const MapPhraseLinter> phrase_correction_rule(const PhraseCorrectionRow& row) {
+  MapPhraseLinter rule = row.many_to_many
+                             ? map_phrase_linter_many_to_many(row.entries, row.message, row.description, row.kind)
+                             : map_phrase_linter_one_to_one(row.pairs, row.message, row.description, row.kind);
+  if (row.skip_hyphenated) rule.skip_hyphenated();
+  if (row.programming_term) rule.keep_in_texts_with_code();
+  return std::make_shared<const MapPhraseLinter>(std::move(rule));
+}
+
 LintGroup phrase_corrections_table() {
   LintGroup group = lint_group_new();
-  for (const PhraseCorrectionRow& row : phrase_correction_rows()) {
-    MapPhraseLinter rule = row.many_to_many
-                               ? map_phrase_linter_many_to_many(row.entries, row.message, row.description, row.kind)
-                               : map_phrase_linter_one_to_one(row.pairs, row.message, row.description, row.kind);
-    if (row.skip_hyphenated) rule.skip_hyphenated();
-    if (row.programming_term) rule.keep_in_texts_with_code();
-    lint_group_add_phrase_rule(group, row.name, std::make_shared<const MapPhraseLinter>(std::move(rule)));
-  }
+  for (const PhraseCorrectionRow& row : phrase_correction_rows())
+    lint_group_add_phrase_rule(group, row.name, phrase_correction_rule(row));
   lint_group_set_all(group, RuleState::On);
   return group;
 }

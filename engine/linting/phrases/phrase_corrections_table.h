@@ -10,20 +10,25 @@
 //   default off                (optional; else the rule starts on)
 //   hyphenated skip            (optional)
 //   field programming          (optional; a text with code keeps the shorthand)
+//   test "further adieu" "further ado"   (examples, any number: a text and
+//   allows "without further ado"          the text corrected; a text left alone)
 //   further adieu -> further ado
 //   hi jacked | hi-jacked -> hijacked
 //
 // one entry a line: wrong phrases, " -> ", right phrases, several on a side
 // joined by " | " (one on each side in the one-to-one form). The files are
-// packed into the engine at build time; a malformed file is fatal.
+// packed into the engine at build time; a malformed file is fatal. The
+// examples test (tests/engine/rule_examples_test.cpp) runs each file's examples.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "engine/lint_group/lint_group.h"
 #include "engine/linting/kit/map_phrase_linter.h"
+#include "engine/linting/kit/rule_rows.h"
 
 namespace parsel {
 
@@ -42,6 +47,7 @@ struct PhraseCorrectionRow {
   bool on = true;          // the default state
   std::vector<PhrasePair> pairs;
   std::vector<PhraseSetEntry> entries;
+  std::vector<RuleExample> examples;  // texts point into the file's text
 };
 
 // Parsed once per process, in name order.
@@ -49,6 +55,9 @@ std::span<const PhraseCorrectionRow> phrase_correction_rows();
 // Parses one file's text (kept alive by the caller); fatal naming the rule
 // when malformed.
 PhraseCorrectionRow parse_phrase_correction(std::string_view name, std::string_view text);
+
+// One row's rule.
+std::shared_ptr<const MapPhraseLinter> phrase_correction_rule(const PhraseCorrectionRow& row);
 
 // Every row as a rule, all switched on.
 LintGroup phrase_corrections_table();
