@@ -31,6 +31,8 @@ Document its_document(const std::string& text) {
   // A noun the tagger took for a modal, and a verb the dictionary knows.
   DictWordMetadata kin = with_tag(noun_meta(), UPOS::AUX);
   DictWordMetadata rained = with_tag(verb_meta(VerbFormFlags::PAST), UPOS::VERB);
+  DictWordMetadata composed = stated;
+  DictWordMetadata members = with_tag(noun_meta(true), UPOS::NOUN);
   return document_with_words(text, {{"a", det},
                                     {"been", aux},
                                     {"best", best},
@@ -58,6 +60,9 @@ Document its_document(const std::string& text) {
                                     {"goal", goal},
                                     {"kin", kin},
                                     {"rained", rained},
+                                    {"composed", composed},
+                                    {"data", goal},
+                                    {"members", members},
                                     {"staff", tail},
                                     {"use", tail},
                                     {"This", det},
@@ -95,6 +100,9 @@ TEST(ContractionRules, ItsContraction) {
       // a noun the tagger read as a verb is still a noun
       {"It rules among its kin.", {}, {}},
       {"I think its rained.", {"its"}, {"it's", "it has"}},
+      // an aside in brackets between the participle and its noun
+      {"Its composed (class type) data members", {}, {}},
+      {"I think its rained (sadly) today.", {"its"}, {"it's", "it has"}},
   };
   expect_rule_cases(group, cases, &its_document);
   const std::vector<Found> general = findings(group, its_document("I think its a good idea."));

@@ -66,6 +66,23 @@ std::optional<CharVec> previous_word(Chars source, size_t at) {
   return CharVec(source.begin() + start, source.begin() + end);
 }
 
+// "Its composed (class type) data members": the words after "its" with a
+// bracketed aside right after the word that follows it left out, so that
+// the word is read with the noun it modifies.
+std::vector<Token> without_aside(Tokens t) {
+  std::vector<Token> out(t.begin(), t.end());
+  if (t.size() < 5 || !t[3].kind.is_whitespace() || !t[4].kind.is_punctuation_kind(PunctuationKind::OpenRound))
+    return out;
+  size_t close = 5;
+  while (close < t.size() && !t[close].kind.is_punctuation_kind(PunctuationKind::CloseRound)) {
+    if (t[close].kind.is_punctuation_kind(PunctuationKind::OpenRound)) return out;
+    ++close;
+  }
+  if (close + 1 >= t.size() || !t[close + 1].kind.is_whitespace()) return out;
+  out.erase(out.begin() + 4, out.begin() + static_cast<std::ptrdiff_t>(close) + 2);
+  return out;
+}
+
 std::optional<Lint> its_general_body(Tokens t, Chars source, const Token* prev_token) {
   if (t.size() < 3) return std::nullopt;
   const Chars w = token_chars(t[2], source);
@@ -104,7 +121,8 @@ std::optional<Lint> its_general_body(Tokens t, Chars source, const Token* prev_t
       // no verb however the tagger guessed, so "its" is its possessive.
       if (m2->noun && !m2->verb) return std::nullopt;
       if (!chars_eq_any_str(w, {"had", "been", "got", "called", "named", "known", "termed", "titled"})) {
-        const std::optional<std::string> next = next_word_after(source, t[2].span.end);
+        const std::optional<std::string> next =
+            next_word_after(source, t.size() >= 5 && t[3].kind.is_whitespace() ? t[4].span.start : t[2].span.end);
         static const std::initializer_list<std::string_view> kBe = {"is", "be", "to", "was", "were", "been", "being"};
         bool next_be = false;
         if (next)
@@ -206,8 +224,9 @@ class ItsContraction final : public Linter {
       if (!has_word(chunk, source, "its")) continue;
       ExprMatches matches(general_, chunk, source);
       while (const std::optional<TokenSpan> m = matches.next())
-        if (std::optional<Lint> lint = its_general_body(
-                chunk.subspan(m->start), source,
+        if (const std::vector<Token> words = without_aside(chunk.subspan(m->start));
+            std::optional<Lint> lint = its_general_body(
+                words, source,
                 m->start >= 2 && chunk[m->start - 1].kind.is_whitespace() ? &chunk[m->start - 2] : nullptr))
           lints.push_back(std::move(*lint));
       ExprMatches named(proper_noun_->expr(), chunk, source);
