@@ -156,6 +156,16 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"## The Art of War\n\n## A Tale of Two Cities\n\n## The art of peace",
        {"## The art of peace"},
        {"## The Art of Peace"}},
+      // Siblings set the style: sections in sentence case under chapters
+      // in title case, and title case among siblings whatever the rest.
+      {"# Chapter One\n\n## The First Part\n\n### Joel Klecker died\n\n### Fire burnt the server\n\n"
+       "### Implementation of Pools\n\n## The Second Part\n\n## The Third Part",
+       {},
+       {}},
+      {"# Book\n\n## The First Part\n\n## The Second Part\n\n## The third part\n\n### Some notes here\n\n"
+       "### More notes here\n\n### Even more notes\n\n### Last notes here",
+       {"## The third part"},
+       {"## The Third Part"}},
       {"I use nasa data.", {"nasa"}, {"NASA"}},
       {"I use NASA data.", {}, {}},
       {"on my Iphone", {"Iphone"}, {"iPhone"}},

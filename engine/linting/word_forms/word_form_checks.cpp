@@ -310,6 +310,12 @@ class UseTitleCase final : public Linter {
     const Tokens tokens = document.token_slice();
     const WordLookup lookup = word_lookup_of(*dictionary_);
     std::vector<Tokens> headings;
+    std::vector<Style> styles;
+    // Each heading's group of siblings: the headings of its level under the
+    // same heading of a higher level.
+    std::vector<size_t> group_of;
+    std::vector<std::pair<size_t, size_t>> group_counts;  // title, sentence
+    std::vector<std::pair<int, size_t>> open_levels;      // level, group
     size_t in_title_case = 0, in_sentence_case = 0;
     for (size_t i = 0; i < tokens.size(); ++i) {
       if (!tokens[i].kind.is_heading_start()) continue;
@@ -317,14 +323,30 @@ class UseTitleCase final : public Linter {
       while (end < tokens.size() && !tokens[end].kind.is_paragraph_break()) ++end;
       headings.push_back(tokens.subspan(i, std::min(end + 1, tokens.size()) - i));
       const Style style = style_of(headings.back(), source);
+      styles.push_back(style);
       in_title_case += style == Style::Title;
       in_sentence_case += style == Style::Sentence;
+      const int level = heading_level(source, tokens[i].span.start);
+      while (!open_levels.empty() && open_levels.back().first > level) open_levels.pop_back();
+      if (open_levels.empty() || open_levels.back().first < level) {
+        open_levels.emplace_back(level, group_counts.size());
+        group_counts.emplace_back(0, 0);
+      }
+      const size_t group = open_levels.back().second;
+      group_of.push_back(group);
+      group_counts[group].first += style == Style::Title;
+      group_counts[group].second += style == Style::Sentence;
     }
     // Headings in sentence case ("## Ambiguity resolution") are a house
-    // style unless most of the text's headings are in title case.
-    const bool sentence_case_house = in_sentence_case >= in_title_case;
-    for (const Tokens heading : headings) {
-      if (sentence_case_house && style_of(heading, source) == Style::Sentence) continue;
+    // style unless most of their siblings are in title case; a heading
+    // with too few siblings to show a style follows the whole text's.
+    // Chapters in title case may well have sections in sentence case.
+    for (size_t h = 0; h < headings.size(); ++h) {
+      const Tokens heading = headings[h];
+      const auto [title_siblings, sentence_siblings] = group_counts[group_of[h]];
+      const bool sentence_case_house = title_siblings + sentence_siblings >= 2 ? sentence_siblings >= title_siblings
+                                                                               : in_sentence_case >= in_title_case;
+      if (sentence_case_house && styles[h] == Style::Sentence) continue;
       const std::optional<std::vector<char32_t>> title = make_title_case(heading, source, lookup);
       if (!title) continue;
       const std::optional<Span> span = token_span_bounds(heading);
@@ -339,6 +361,18 @@ class UseTitleCase final : public Linter {
   std::string_view description() const override { return kUseTitleCaseDescription; }
 
  private:
+  // The level of the heading that starts at `at`: its count of "#", or
+  // that of its underline ("=" one, "-" two).
+  static int heading_level(Chars source, size_t at) {
+    int hashes = 0;
+    while (at + hashes < source.size() && source[at + hashes] == U'#') ++hashes;
+    if (hashes > 0) return hashes;
+    size_t line_end = at;
+    while (line_end < source.size() && source[line_end] != U'\n') ++line_end;
+    if (line_end + 1 < source.size()) return source[line_end + 1] == U'=' ? 1 : 2;
+    return 1;
+  }
+
   // "## gedit plugins": a first word the dictionary does not know, in small
   // letters, is a name written so (a program's); "## \n" names an escape.
   static bool opens_with_small_name(Tokens heading, Chars source) {
