@@ -174,6 +174,10 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
       {"It is fueled by its flesh, which bubbles and melts as it grows.", {}, {}},
       {"They had beds, sauce-pans, knives and forks, shovels and tongs, napkins.", {}, {}},
       {"It will burn anything that ventures too close, friend or foe.", {}, {}},
+      // a quantifier heads both words the conjunction joins
+      {"A strange mechanical contraption, all hisses and pops.", {}, {}},
+      {"This is given without limitation, any warranties or conditions of title.", {}, {}},
+      {"A strange contraption, the hisses and pops.", {"hisses"}, {}},
       {"They are superior to other mortals, pagans and what not, because of it.", {}, {}},
       {"We bought apples, pears and plums.", {"pears"}, {}},
       {"The terms for copying, distributing or modifying the Library apply.", {"distributing"}, {}},

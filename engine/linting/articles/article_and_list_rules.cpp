@@ -376,7 +376,8 @@ class OxfordComma final : public Linter {
 
   // The words either side of the conjunction make a pair of their own: "both
   // Kitty and Lydia", "either Jane or Kitty", "more and more", "a mile or
-  // two", "two or three days".
+  // two", "two or three days"; a quantifier before the first governs both
+  // ("a contraption, all hisses and pops", "any warranties or conditions").
   static bool paired_around(Tokens searched, size_t start, size_t conjunction, Chars source) {
     if (conjunction + 2 >= searched.size()) return false;
     const Token& before = searched[conjunction - 2];
@@ -384,7 +385,7 @@ class OxfordComma final : public Linter {
     size_t item = conjunction - 2;
     while (item > start && !searched[item - 1].kind.is_punctuation_kind(PunctuationKind::Comma)) --item;
     while (item < conjunction && !searched[item].kind.is_word()) ++item;
-    for (const char* pairing : {"both", "either", "neither", "whether"})
+    for (const char* pairing : {"both", "either", "neither", "whether", "all", "any", "each", "every"})
       if (word_reads(searched[item], source, pairing)) return true;
     const Chars a = token_chars(before, source), b = token_chars(after, source);
     if (std::equal(a.begin(), a.end(), b.begin(), b.end())) return true;
