@@ -106,7 +106,10 @@ std::optional<Lint> WendleLinter::match_to_lint_with_context(Tokens matched, Cha
 
 std::optional<Lint> WendleLinter::match_to_lint(Tokens matched, Chars source) const {
   auto lint = replacement_lint(matched, source, becomes_, strategy_ == ReplacementStrategy::MatchCase, message_, kind_);
-  if (lint) suggestions_follow_apostrophes(*lint, source);
+  if (lint) {
+    lint->priority = priority_;
+    suggestions_follow_apostrophes(*lint, source);
+  }
   return lint;
 }
 
@@ -170,9 +173,21 @@ WendleResult<std::shared_ptr<const WendleLinter>> wendle_compile_rule(std::strin
       else if (h->first != "Match")
         fail(WendleErrorKind::InvalidHyphenation, h->second);
     }
+    uint8_t priority = kFirstLintPriority;
+    if (auto p = optional_text(*statements, "priority")) {
+      if (p->first == "First")
+        priority = kFirstLintPriority;
+      else if (p->first == "Second")
+        priority = kSecondLintPriority;
+      else if (p->first == "Default")
+        priority = kDefaultLintPriority;
+      else
+        fail(WendleErrorKind::InvalidPriority, p->second);
+    }
     auto rule = std::make_shared<WendleLinter>(std::move(description), std::move(message), std::move(becomes),
                                                main->second, strategy, scope, kind, statements);
     if (skip_hyphenated) rule->skip_hyphenated();
+    rule->set_priority(priority);
     return std::shared_ptr<const WendleLinter>(std::move(rule));
   } catch (WendleError& e) {
     // A reference that does not resolve is placed at the statement that holds it.

@@ -37,6 +37,10 @@ class WendleLinter final : public ExprLinter {
   // word before it ("im-config"), which a pattern cannot look back to see.
   bool skips_hyphenated() const { return skip_hyphenated_; }
   void skip_hyphenated() { skip_hyphenated_ = true; }
+  // `let priority "Default"`: the tier its findings take among overlapping
+  // ones (kFirstLintPriority unless set).
+  uint8_t priority() const { return priority_; }
+  void set_priority(uint8_t priority) { priority_ = priority; }
 
   const std::string& message() const { return message_; }
   const std::vector<std::string>& becomes() const { return becomes_; }
@@ -55,6 +59,7 @@ class WendleLinter final : public ExprLinter {
   LintKind kind_;
   SharedStatements statements_;
   bool skip_hyphenated_ = false;
+  uint8_t priority_ = kFirstLintPriority;
 };
 
 WendleResult<std::shared_ptr<const WendleLinter>> wendle_compile_rule(std::string_view source);

@@ -114,7 +114,7 @@ std::string wendle_error_debug(const WendleError& error) {
                                        "InvalidLintKind",     "InvalidReplacementStrategy",
                                        "InvalidScope",        "ExpectedDifferentVariableType",
                                        "UnableToResolveExpr", "NestingTooDeep",
-                                       "InvalidHyphenation"};
+                                       "InvalidHyphenation",  "InvalidPriority"};
   std::string out = kNames[static_cast<size_t>(error.kind)];
   if (error.kind == WendleErrorKind::UnsupportedToken || error.kind == WendleErrorKind::UnexpectedToken ||
       error.kind == WendleErrorKind::UnableToResolveExpr) {

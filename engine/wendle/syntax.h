@@ -6,6 +6,7 @@
 // A source is lines of statements:
 //   expr NAME EXPRESSION      a named pattern; `main` is the rule's pattern
 //   let NAME "TEXT" | ["A", "B"]
+//                             (`priority`: the tier, "First" unless set)
 //   test "INPUT" "EXPECTED"   examples kept with the rule (not evaluated here)
 //   allows "TEXT"
 //   # comment
@@ -41,6 +42,7 @@ enum class WendleErrorKind : uint8_t {
   UnableToResolveExpr,
   NestingTooDeep,
   InvalidHyphenation,  // `hyphenated` is neither "Skip" nor "Match"
+  InvalidPriority,     // `priority` names no tier: "First", "Second", "Default"
 };
 
 // Brackets and `!` nest at most this deep in one expression.

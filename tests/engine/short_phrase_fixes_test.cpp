@@ -1,5 +1,5 @@
-// Short slips with one fix each: their's no, where as, bigger that, the some,
-// no body.
+// Short slips with one fix each: their's no, bigger that, the some, no body
+// (where as is a rule-language source, data/wendle/Whereas.wendle).
 #include <gtest/gtest.h>
 
 #include "engine/linting/confusions/short_phrase_fixes.h"
@@ -38,9 +38,6 @@ TEST(ShortPhraseFixes, TheExamplesOfEachRule) {
       {"their's a cat", {"their's"}, {"there's"}},
       {"Their's no way", {"Their's"}, {"There's"}},
       {"their's cat", {}, {}},
-      // Whereas
-      {"Where as he left", {"Where as"}, {"Whereas"}},
-      {"WHERE AS", {"WHERE AS"}, {"WHEREAS"}},
       // ThatThan
       {"bigger that me", {"that"}, {"than"}},
       {"better that way", {}, {}},

@@ -160,6 +160,9 @@ TEST(WendleCompiler, ReferencesResolveOnlyEarlierNames) {
   EXPECT_EQ(compile_error("expr main a" + vars + "\nlet scope \"Paragraph\""), "InvalidScope");
   EXPECT_EQ(compile_error("expr main a" + vars + "\nlet hyphenated \"skip\""), "InvalidHyphenation");
   EXPECT_EQ(compile_error("expr main a" + vars + "\nlet hyphenated \"Match\""), "ok");
+  EXPECT_EQ(compile_error("expr main a" + vars + "\nlet priority \"default\""), "InvalidPriority");
+  EXPECT_EQ(compile_error("expr main a" + vars + "\nlet priority \"127\""), "InvalidPriority");
+  EXPECT_EQ(compile_error("expr main a" + vars + "\nlet priority \"Second\""), "ok");
   EXPECT_EQ(compile_error("expr main a" + vars + "\nlet message [\"a\"]"), "ExpectedDifferentVariableType");
   EXPECT_EQ(compile_error("expr main a\nlet message \"m\"\nlet description \"d\"\nlet becomes []"), "ok");
 
@@ -186,6 +189,33 @@ std::string apply_first(const WendleLinter& rule, const std::string& text, size_
   chars.erase(chars.begin() + l.span.start, chars.begin() + l.span.end);
   chars.insert(chars.begin() + l.span.start, s.begin(), s.end());
   return chars_to_utf8(Chars(chars.data(), chars.size()));
+}
+
+// A finding takes the tier its source names, the first tier when it names none.
+TEST(WendleRule, FindingsTakeTheTierTheSourceNames) {
+  const struct {
+    const char* let;
+    uint8_t priority;
+  } cases[] = {
+      {"", kFirstLintPriority},
+      {"\nlet priority \"First\"", kFirstLintPriority},
+      {"\nlet priority \"Second\"", kSecondLintPriority},
+      {"\nlet priority \"Default\"", kDefaultLintPriority},
+  };
+  for (const auto& c : cases) {
+    auto compiled = wendle_compile_rule(std::string("expr main (where as)\nlet message \"m\"\nlet description "
+                                                    "\"d\"\nlet becomes \"whereas\"") +
+                                        c.let);
+    ASSERT_FALSE(wendle_error_of(compiled)) << c.let;
+    const auto& rule = *std::get<std::shared_ptr<const WendleLinter>>(compiled);
+    const Document doc = document_from_plain_text("where as");
+    std::optional<Lint> found;
+    for_each_match(rule.expr(), doc.token_slice(), doc.chars(), [&](const TokenSpan& m) {
+      if (!found) found = rule.match_to_lint(span_tokens(m, doc.token_slice()), doc.chars());
+    });
+    ASSERT_TRUE(found) << c.let;
+    EXPECT_EQ(found->priority, c.priority) << c.let;
+  }
 }
 
 TEST(WendleRule, LetterCaseStrategiesAndNarrowing) {
@@ -242,6 +272,7 @@ TEST(WendleErrors, SayWhereTheSourceIsWrong) {
       {"expr main a\n" + vars + "let kind \"usage\"", "line 5, column 1: InvalidLintKind"},
       {"expr main a\n" + vars + "let strategy \"exact\"", "line 5, column 1: InvalidReplacementStrategy"},
       {"expr main a\n" + vars + "let hyphenated \"Keep\"", "line 5, column 1: InvalidHyphenation"},
+      {"expr main a\n" + vars + "let priority \"Last\"", "line 5, column 1: InvalidPriority"},
       {"expr main a\n" + vars + "let scope [\"Chunk\"]", "line 5, column 1: ExpectedDifferentVariableType"},
       {vars + "expr x a\n expr main @y", "line 5, column 2: UnableToResolveExpr(\"y\")"},
       {"expr main a\nlet message \"m\"", "ExpectedVariableUndefined"},

@@ -32,21 +32,6 @@ std::shared_ptr<const ExprLinter> theres_new(const RuleInputs&) {
                    &theres_body, kTheresDescription);
 }
 
-// Whereas
-
-constexpr std::string_view kWhereasDescription =
-    "The Whereas rule is designed to identify instances where the phrase `where as` is used in text and suggests "
-    "replacing it with the single word `whereas`.";
-
-std::optional<Lint> whereas_body(const Match& m) {
-  return lint_of(m.whole_span(), LintKind::WordChoice, kDefaultLintPriority,
-                 "`Whereas` is commonly mistaken for `where as`.", {case_copied("whereas", m.whole_text())});
-}
-
-std::shared_ptr<const ExprLinter> whereas_new(const RuleInputs&) {
-  return body_rule(box(seq_of_spaced_words({"where", "as"})), &whereas_body, kWhereasDescription);
-}
-
 // ThatThan
 
 constexpr std::string_view kThatThanDescription = "Corrects the typo `that` to `than` in comparisons.";
@@ -134,10 +119,6 @@ constexpr RuleExample kThatThanExamples[] = {
 constexpr RuleExample kTheresExamples[] = {
     {RuleExample::Corrects, "their's a cat", "there's a cat"},
 };
-constexpr RuleExample kWhereasExamples[] = {
-    {RuleExample::Corrects, "Where as he left", "Whereas he left"},
-};
-
 constexpr RuleRow kRows[] = {
     {"Nobody", RuleMap::Chunk, nullptr, &nobody_new, kNobodyDescription, SettingGroup::WordChoice, kNobodyExamples},
     {"SomeWithoutArticle", RuleMap::Chunk, nullptr, &some_without_article_new, kSomeWithoutArticleDescription,
@@ -146,7 +127,6 @@ constexpr RuleRow kRows[] = {
      kThatThanExamples},
     {"Theres", RuleMap::Chunk, nullptr, &theres_new, kTheresDescription, SettingGroup::Pronouns, kTheresExamples,
      RuleState::On, "There's"},
-    {"Whereas", RuleMap::Chunk, nullptr, &whereas_new, kWhereasDescription, SettingGroup::Misc, kWhereasExamples},
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Two- and three-word slips with one fix each: "their's no", "where as",
+// Two- and three-word slips with one fix each: "their's no",
 // "better that" in a comparison, "the some" and "no body".
 #pragma once
 
