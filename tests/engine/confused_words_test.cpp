@@ -1,6 +1,5 @@
 // One word written for another in a short phrase: apart form, change tact,
-// ppl, summary/summery, scrapping the web, wide accepted, fall ... below,
-// and the like.
+// ppl, summary/summery, scrapping the web, fall ... below, and the like.
 #include <gtest/gtest.h>
 
 #include "engine/linting/confusions/confused_words.h"
@@ -41,9 +40,6 @@ TEST(ConfusedWords, TheExamplesOfEachRule) {
       {"Scrapped the site", {"Scrapped"}, {"Scraped"}},
       {"scrapping old data from the site", {"scrapping"}, {"scraping"}},
       {"scrap, then site", {}, {}},
-      // WidelyAccepted
-      {"wide used", {"wide"}, {"widely"}},
-      {"Wide Accepted", {"Wide"}, {"Widely"}},
       // FallBelow
       {"The rock fell 10 feet below.", {" below"}, {""}},
       {"fell ten metres below and", {" below"}, {""}},

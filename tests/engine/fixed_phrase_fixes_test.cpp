@@ -1,6 +1,6 @@
-// Fixed phrases with the wrong small word or in the wrong form: on accident,
-// take care about, take a look to, wrote on Python, far be it for, off-limit,
-// vice-versa, fish nor foul, a complain, ie.
+// Fixed phrases with the wrong small word or in the wrong form: take a look
+// to, wrote on Python, far be it for, off-limit, vice-versa, fish nor foul, a
+// complain, ie.
 #include <gtest/gtest.h>
 
 #include "engine/linting/phrases/fixed_phrase_fixes.h"
@@ -21,12 +21,6 @@ Document phrase_document(const std::string& text) {
 TEST(FixedPhraseFixes, TheExamplesOfEachRule) {
   LintGroup group = group_of_rows(fixed_phrase_fixes_rows());
   const RuleCase cases[] = {
-      // ByAccident
-      {"On accident", {"On"}, {"By"}},
-      {"on sheer accident", {"on"}, {"by"}},
-      {"on an accident", {}, {}},
-      // TakeCareOf
-      {"Took care about", {"about"}, {"of"}},
       // TakeALookTo
       {"take a look to see", {}, {}},
       {"have a look to it", {}, {}},

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <set>
 
+#include "engine/support/rule_shapes.h"
 #include "engine/wendle/compiler.h"
+#include "engine/wendle/rule_list.h"
 #include "engine/wendle/source_table.h"
 
 using namespace parsel;
@@ -60,6 +62,49 @@ TEST(WendleSources, TableOrderAndFamilies) {
   EXPECT_EQ(rule.kind(), LintKind::Miscellaneous);
   EXPECT_EQ(rule.strategy(), ReplacementStrategy::MatchCase);
   EXPECT_EQ(rule.scope(), RuleScope::Chunk);
+}
+
+// The sources named, each a rule of a group of their own, every rule on.
+LintGroup sources_named(std::initializer_list<std::string_view> names) {
+  LintGroup group = lint_group_new();
+  for (const WendleSource& s : wendle_sources())
+    if (s.family.empty() && std::find(names.begin(), names.end(), s.name) != names.end())
+      add_wendle_rule(group, s.name, s.text);
+  lint_group_set_all(group, RuleState::On);
+  return group;
+}
+
+// Rules that flag one word of their phrase: each flags that word alone, with
+// its message, kind and priority tier.
+TEST(WendleSources, NarrowedRulesFlagTheirWord) {
+  LintGroup group =
+      sources_named({"ByAccident", "OnesOwnAccord", "SomewhatSomething", "TakeCareOf", "Whereas", "WidelyAccepted"});
+  const RuleCase cases[] = {
+      {"On accident", {"On"}, {"By"}},
+      {"on sheer accident", {"on"}, {"by"}},
+      {"on an accident", {}, {}},
+      {"Took care about", {"about"}, {"of"}},
+      {"Somewhat of a hero", {"Somewhat"}, {"Something"}},
+      {"ON one's own accord", {"ON"}, {"OF"}},
+      {"on their own accords", {"on"}, {"of"}},
+      {"wide used", {"wide"}, {"widely"}},
+      {"Wide Accepted", {"Wide"}, {"Widely"}},
+      {"Where as he left", {"Where as"}, {"Whereas"}},
+      {"WHERE AS", {"WHERE AS"}, {"WHEREAS"}},
+  };
+  expect_rule_cases(group, cases);
+  const LintShapeCase shapes[] = {
+      {"on accident", "Did you mean `by accident`?", LintKind::Usage, kDefaultLintPriority},
+      {"took care about", "Are you confusing `care about` with `take care of`?", LintKind::Usage, kDefaultLintPriority},
+      {"somewhat of a", "Consider using `something of a` in more formal writing.", LintKind::Style,
+       kSecondLintPriority},
+      {"on my own accord", "The correct preposition is `of`.", LintKind::Usage, kDefaultLintPriority},
+      {"wide used",
+       "Use the adverb `widely` in this context. For example, `widely accepted` or `widely used` is standard usage.",
+       LintKind::Miscellaneous, kFirstLintPriority},
+      {"where as", "`Whereas` is commonly mistaken for `where as`.", LintKind::WordChoice, kDefaultLintPriority},
+  };
+  expect_lint_shapes(group, shapes, plain_document, OtherLints::None);
 }
 
 }  // namespace

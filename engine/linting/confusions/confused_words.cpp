@@ -211,26 +211,6 @@ std::unique_ptr<Linter> web_scraping_new(const RuleInputs&) {
                         RuleUnit::Sentence);
 }
 
-// WidelyAccepted
-
-constexpr std::string_view kWidelyAcceptedDescription =
-    "Flags `wide accepted`, `wide acceptable`, or `wide used` and recommends switching `wide` to the adverb `widely`.";
-
-std::optional<Lint> widely_accepted_body(const Match& m) {
-  return lint_of(m[0].span, LintKind::Miscellaneous, kFirstLintPriority,
-                 "Use the adverb `widely` in this context. For example, `widely accepted` or `widely used` is standard "
-                 "usage.",
-                 {case_copied("widely", m.text(0))});
-}
-
-std::shared_ptr<const ExprLinter> widely_accepted_new(const RuleInputs&) {
-  return body_rule(box(SequenceExpr()
-                           .then_word_expr(WordExpr("wide"))
-                           .then_whitespace()
-                           .then_word_set_of({"accepted", "acceptable", "used"})),
-                   &widely_accepted_body, kWidelyAcceptedDescription);
-}
-
 // FallBelow
 
 constexpr std::string_view kFallBelowDescription = "Flags redundant usage of `below` after fall distances.";
@@ -314,9 +294,6 @@ constexpr RuleExample kSummarySummeryExamples[] = {
 constexpr RuleExample kWebScrapingExamples[] = {
     {RuleExample::Corrects, "scrapping the web", "scraping the web"},
 };
-constexpr RuleExample kWidelyAcceptedExamples[] = {
-    {RuleExample::Corrects, "wide used", "widely used"},
-};
 
 constexpr RuleExample kExpandPeopleExamples[] = {
     {RuleExample::Corrects, "Some ppl left early.", "Some people left early."},
@@ -337,8 +314,6 @@ constexpr RuleRow kRows[] = {
      kSummarySummeryExamples, RuleState::On, "Summary / Summery"},
     {"WebScraping", RuleMap::Plain, &web_scraping_new, nullptr, kWebScrapingDescription, SettingGroup::WordChoice,
      kWebScrapingExamples},
-    {"WidelyAccepted", RuleMap::Chunk, nullptr, &widely_accepted_new, kWidelyAcceptedDescription, SettingGroup::Style,
-     kWidelyAcceptedExamples},
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 // One word written for another inside a short, recognisable phrase: "apart
 // form", "change tact", "ppl", "summary"/"summery", "scrapping" the web,
-// "wide accepted", a redundant "below" after a fall distance, and the broken
+// a redundant "below" after a fall distance, and the broken
 // forms of "and the like".
 #pragma once
 

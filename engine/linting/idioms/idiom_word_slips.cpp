@@ -17,8 +17,6 @@ constexpr std::string_view kSuchShame = "Corrects `such shame` to `such a shame`
 constexpr std::string_view kASomeTime =
     "Removes the redundant/conflicting indefinite article `a` before `some` when followed by time expressions.";
 constexpr std::string_view kHandfulOfMore = "Corrects `a handful of more` to `a handful more` before a noun.";
-constexpr std::string_view kOnesOwnAccord =
-    "Detects incorrect usage of `on one's own accord` and suggests `of one's own accord`.";
 constexpr std::string_view kMostOfTheTimes =
     "Corrects `a lot of the times` and `most of the times` to use singular `time`.";
 constexpr std::string_view kGoToWar = "Replaces `go at war` with `go to war`.";
@@ -82,23 +80,6 @@ std::shared_ptr<const ExprLinter> handful_of_more_new(const RuleInputs&) {
   return body_rule(
       box(seq_of_spaced_words({"handful", "of", "more"}).then_whitespace().then(noun_not_adjective_step())),
       &handful_of_more_body, kHandfulOfMore);
-}
-
-std::optional<Lint> ones_own_accord_body(const Match& m) {
-  return lint_of(m[0].span, LintKind::Usage, kDefaultLintPriority, "The correct preposition is `of`.",
-                 {case_copied("of", m.text(0))});
-}
-
-std::shared_ptr<const ExprLinter> ones_own_accord_new(const RuleInputs&) {
-  return body_rule(box(seq_of_word("on")
-                           .then_whitespace()
-                           .then_word_set_of({"my", "our", "your", "his", "her", "its", "their", "one's", "it's",
-                                              "ones", "there", "they're", "theyre"})
-                           .then_whitespace()
-                           .then_word("own")
-                           .then_whitespace()
-                           .then_word_set_of({"accord", "accords"})),
-                   &ones_own_accord_body, kOnesOwnAccord);
 }
 
 std::optional<Lint> most_of_the_times_body(const Match& m) {
@@ -308,9 +289,6 @@ constexpr RuleExample kMostOfTheTimesExamples[] = {
 constexpr RuleExample kOnceOrTwiceExamples[] = {
     {RuleExample::Corrects, "once a twice", "once or twice"},
 };
-constexpr RuleExample kOnesOwnAccordExamples[] = {
-    {RuleExample::Corrects, "ON one's own accord", "OF one's own accord"},
-};
 constexpr RuleExample kPronounKnewExamples[] = {
     {RuleExample::Corrects, "I new it", "I knew it"},
 };
@@ -341,8 +319,6 @@ constexpr RuleRow kRows[] = {
      kMostOfTheTimesExamples},
     {"OnceOrTwice", RuleMap::Chunk, nullptr, &once_or_twice_new, kOnceOrTwice, SettingGroup::WordChoice,
      kOnceOrTwiceExamples},
-    {"OnesOwnAccord", RuleMap::Chunk, nullptr, &ones_own_accord_new, kOnesOwnAccord, SettingGroup::Grammar,
-     kOnesOwnAccordExamples, RuleState::On, "One's Own Accord"},
     {"PronounKnew", RuleMap::Chunk, nullptr, &pronoun_knew_new, kPronounKnew, SettingGroup::Pronouns,
      kPronounKnewExamples},
     {"SoughtAfter", RuleMap::Chunk, nullptr, &sought_after_new, kSoughtAfter, SettingGroup::WordChoice,

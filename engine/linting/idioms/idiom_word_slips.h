@@ -1,5 +1,5 @@
 // Fixed idioms with one word wrong or too many (such a shame, some time, a
-// handful more, of one's own accord, most of the time, go to war), and one
+// handful more, most of the time, go to war), and one
 // confused word in a short fixed context (wish could, implement in, knew,
 // sought after, once or twice, thought, waste).
 #pragma once

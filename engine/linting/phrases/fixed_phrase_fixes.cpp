@@ -10,45 +10,6 @@ namespace parsel {
 
 namespace {
 
-// ByAccident
-
-constexpr std::string_view kByAccidentDescription = "Incorrect preposition: `by accident` is the idiomatic expression.";
-
-std::optional<Lint> by_accident_body(const Match& m) {
-  return lint_of(m[0].span, LintKind::Usage, kDefaultLintPriority, "Did you mean `by accident`?",
-                 {case_copied("by", m.text(0))});
-}
-
-std::shared_ptr<const ExprLinter> by_accident_new(const RuleInputs&) {
-  return body_rule(
-      box(SequenceExpr()
-              .then_word("on")
-              .then_whitespace()
-              .then_optional(SequenceExpr()
-                                 .then_word_set_of({"complete", "happy", "literal", "mere", "pure", "sheer", "total"})
-                                 .then_whitespace())
-              .then_word("accident")),
-      &by_accident_body, kByAccidentDescription);
-}
-
-// TakeCareOf
-
-constexpr std::string_view kTakeCareOfDescription = "Corrects `take care about` to `take care of`.";
-
-std::optional<Lint> take_care_of_body(const Match& m) {
-  const size_t last = m.size() - 1;
-  return lint_of(m[last].span, LintKind::Usage, kDefaultLintPriority,
-                 "Are you confusing `care about` with `take care of`?", {case_copied("of", m.text(last))});
-}
-
-std::shared_ptr<const ExprLinter> take_care_of_new(const RuleInputs&) {
-  return body_rule(box(SequenceExpr()
-                           .then_word_set_of({"take", "taken", "takes", "taking", "took"})
-                           .then_whitespace()
-                           .then_spaced_words({"care", "about"})),
-                   &take_care_of_body, kTakeCareOfDescription);
-}
-
 // TakeALookTo
 
 constexpr std::string_view kTakeALookToDescription =
@@ -290,9 +251,6 @@ std::shared_ptr<const ExprLinter> dot_initialisms_new(const RuleInputs&) {
   return body_rule(box(InitialismExpr()), &dot_initialisms_body, kDotInitialismsDescription);
 }
 
-constexpr RuleExample kByAccidentExamples[] = {
-    {RuleExample::Corrects, "On accident", "By accident"},
-};
 constexpr RuleExample kCodeInWriteInExamples[] = {
     {RuleExample::Corrects, "wrote on Python", "wrote in Python"},
 };
@@ -314,16 +272,11 @@ constexpr RuleExample kOffLimitsExamples[] = {
 constexpr RuleExample kTakeALookToExamples[] = {
     {RuleExample::Corrects, "take a look to it", "take a look at it"},
 };
-constexpr RuleExample kTakeCareOfExamples[] = {
-    {RuleExample::Corrects, "Took care about", "Took care of"},
-};
 constexpr RuleExample kViceVersaExamples[] = {
     {RuleExample::Corrects, "Vice-versa, it works.", "Vice versa, it works."},
 };
 
 constexpr RuleRow kRows[] = {
-    {"ByAccident", RuleMap::Chunk, nullptr, &by_accident_new, kByAccidentDescription, SettingGroup::WordChoice,
-     kByAccidentExamples},
     {"CodeInWriteIn", RuleMap::Chunk, nullptr, &code_in_write_in_new, kCodeInDescription, SettingGroup::Grammar,
      kCodeInWriteInExamples},
     {"ComplainAsNoun", RuleMap::Chunk, nullptr, &complain_as_noun_new, kComplainDescription, SettingGroup::Grammar,
@@ -338,8 +291,6 @@ constexpr RuleRow kRows[] = {
      kOffLimitsExamples},
     {"TakeALookTo", RuleMap::Chunk, nullptr, &take_a_look_to_new, kTakeALookToDescription, SettingGroup::Grammar,
      kTakeALookToExamples, RuleState::On, "Take a Look to"},
-    {"TakeCareOf", RuleMap::Chunk, nullptr, &take_care_of_new, kTakeCareOfDescription, SettingGroup::Grammar,
-     kTakeCareOfExamples, RuleState::On, "Take Care of"},
     {"ViceVersa", RuleMap::Chunk, nullptr, &vice_versa_new, kViceVersaDescription, SettingGroup::WordChoice,
      kViceVersaExamples},
 };

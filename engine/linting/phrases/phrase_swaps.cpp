@@ -99,21 +99,6 @@ std::shared_ptr<const ExprLinter> theses_these_new(const RuleInputs&) {
       &theses_these_body, kThesesTheseDescription);
 }
 
-// SomewhatSomething
-
-constexpr std::string_view kSomewhatSomethingDescription =
-    "Flags the phrase `somewhat of a` in favor of `something of a`, which can be considered more traditional.";
-
-std::optional<Lint> somewhat_something_body(const Match& m) {
-  return lint_of(m[0].span, LintKind::Style, kSecondLintPriority,
-                 "Consider using `something of a` in more formal writing.", {case_copied("something", m.text(0))});
-}
-
-std::shared_ptr<const ExprLinter> somewhat_something_new(const RuleInputs&) {
-  return body_rule(box(seq_of_spaced_words({"somewhat", "of", "a"})), &somewhat_something_body,
-                   kSomewhatSomethingDescription);
-}
-
 // AnotherThingComing
 
 constexpr std::string_view kAnotherThingComingDescription =
@@ -267,9 +252,6 @@ constexpr RuleExample kHerebyExamples[] = {
 constexpr RuleExample kJealousOfExamples[] = {
     {RuleExample::Corrects, "jealous from her", "jealous of her"},
 };
-constexpr RuleExample kSomewhatSomethingExamples[] = {
-    {RuleExample::Corrects, "Somewhat of a hero", "Something of a hero"},
-};
 constexpr RuleExample kThesesTheseExamples[] = {
     {RuleExample::Corrects, "Read theses books first.", "Read these books first."},
 };
@@ -289,8 +271,6 @@ constexpr RuleRow kRows[] = {
     {"Hereby", RuleMap::Chunk, nullptr, &hereby_new, kHerebyDescription, SettingGroup::WordChoice, kHerebyExamples},
     {"JealousOf", RuleMap::Chunk, nullptr, &jealous_of_new, kJealousOfDescription, SettingGroup::WordChoice,
      kJealousOfExamples},
-    {"SomewhatSomething", RuleMap::Chunk, nullptr, &somewhat_something_new, kSomewhatSomethingDescription,
-     SettingGroup::WordChoice, kSomewhatSomethingExamples},
     {"ThesesThese", RuleMap::Chunk, nullptr, &theses_these_new, kThesesTheseDescription, SettingGroup::Misc,
      kThesesTheseExamples},
     {"TillDate", RuleMap::Chunk, nullptr, &till_date_new, kTillDateDescription, SettingGroup::WordChoice,
