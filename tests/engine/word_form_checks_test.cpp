@@ -201,6 +201,13 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"Packages reach sid first, since `sid` is always unstable. Sid is its name.", {}, {}},
       {"It was lenny, then `lenny` and `bo`; bo was named after Bo Peep.", {}, {}},
       {"Ask on IRC, not on irc.", {"irc"}, {"IRC"}},
+      // A handle or a short name in brackets after what it names, an
+      // abbreviation's point, letters joined to a version's digits, a name
+      // the text writes beside another capitalised word.
+      {"The new-maintainer (nm) and quality assurance (qa) databases; Jens Schmalzing (jensen) died.", {}, {}},
+      {"The Dictionary, by Eric Raymond (ed.), MIT Press; Iceweasel 31.6.0esr is unbranded.", {}, {}},
+      {"Debian 1.3 *Bo* was named for Bo Peep.", {}, {}},
+      {"We watch Tv at night.", {"Tv"}, {"TV"}},
       {"Ask Britney, then ask britney.", {"britney"}, {"Britney"}},
       {"It happened in november, not in `november`.", {"november"}, {"November"}},
       // Capitals inside a word the dictionary writes small: a chosen name.

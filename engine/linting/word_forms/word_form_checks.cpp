@@ -520,6 +520,12 @@ bool opens_its_line(Chars source, size_t at) {
   return i == 0 || source[i - 1] == U'\n';
 }
 
+bool all_small_letters(Chars source, Span span) {
+  for (size_t i = span.start; i < span.end; ++i)
+    if (source[i] < U'a' || source[i] > U'z') return false;
+  return span.end > span.start;
+}
+
 // Where the word stands in the text as a mention or as a part of a name
 // written as the thing is named, not as a word of the sentence: a value in
 // quotes ('italian'), a setting's key (id=2), an optional part of a word
@@ -538,6 +544,14 @@ bool written_as_named(Chars source, Span span) {
   if (before == U'(' && after == U')' && is_alphabetic(after2)) return true;
   if ((after == U'.' && (is_alphanumeric(after2) || after2 == U'*')) || (before == U'.' && is_alphanumeric(before2)))
     return true;
+  // A short name given in brackets after what it names ("new-maintainer
+  // (nm)", "Jens Schmalzing (jensen)"): a handle or a database's name.
+  if (before == U'(' && after == U')' && all_small_letters(source, span)) return true;
+  // An abbreviation's point before a closing mark ("(ed.)", "vol.,").
+  if (after == U'.' && (after2 == U')' || after2 == U',' || after2 == U';')) return true;
+  // Letters joined to a number's digits ("31.6.0esr", "2.0rc1"): a part of
+  // a version.
+  if (before >= U'0' && before <= U'9') return true;
   return after == U':' && opens_its_line(source, span.start);
 }
 
@@ -552,6 +566,29 @@ bool part_of_capitalised_name(const Match& m) {
   const Tokens before = m.before(), after = m.after();
   return (after.size() >= 2 && after[0].kind.is_whitespace() && title_word(after[1])) ||
          (before.size() >= 2 && before.back().kind.is_whitespace() && title_word(before[before.size() - 2]));
+}
+
+// Whether the text writes `word`, as it is written here, beside another
+// capitalised word somewhere ("Named for Bo Peep"): then it is that name
+// wherever it stands alone ("*Bo* was released").
+bool named_elsewhere(Chars source, Chars word) {
+  const auto title_at = [&](size_t i) {
+    return i + 1 < source.size() && source[i] >= U'A' && source[i] <= U'Z' && source[i + 1] >= U'a' &&
+           source[i + 1] <= U'z';
+  };
+  for (size_t i = 0; i + word.size() <= source.size(); ++i) {
+    if (i > 0 && is_alphanumeric(source[i - 1])) continue;
+    if (!std::equal(word.begin(), word.end(), source.begin() + static_cast<std::ptrdiff_t>(i))) continue;
+    const size_t end = i + word.size();
+    if (end < source.size() && is_alphanumeric(source[end])) continue;
+    if (end + 1 < source.size() && source[end] == U' ' && title_at(end + 1)) return true;
+    if (i >= 3 && source[i - 1] == U' ' && is_alphabetic(source[i - 2])) {
+      size_t k = i - 2;
+      while (k > 0 && is_alphabetic(source[k - 1])) --k;
+      if (i - 1 - k >= 2 && title_at(k)) return true;
+    }
+  }
+  return false;
 }
 
 // "PEs", "CDs": the plural of an initialism keeps its capitals, whatever a
@@ -643,7 +680,8 @@ std::optional<Lint> orthographic_finding(const Match& m) {
   using F = OrthographyFlags;
   // An initialism read as a word is often written with one capital
   // ("Telnet", "Nasa"); only small letters throughout are a slip.
-  const bool title_word = intersects(written, F::TITLECASE) && (word.size() >= 4 || part_of_capitalised_name(m));
+  const bool title_word = intersects(written, F::TITLECASE) &&
+                          (word.size() >= 4 || part_of_capitalised_name(m) || named_elsewhere(m.source, word));
   if (intersects(stored, F::ALLCAPS) && !intersects(stored, F::LOWERCASE) && !intersects(stored, F::UPPER_CAMEL) &&
       !intersects(written, F::ALLCAPS) && !title_word) {
     CharVec upper = chars_of(word);
