@@ -95,6 +95,8 @@ TEST(IdiomWordSlips, Cases) {
       {"I new it", {"new"}, {"knew"}},
       {"She never new", {"new"}, {"knew"}},
       {"something new", {}, {}},
+      {"See What's new in Debian, what new ones came, and they’re new here.", {}, {}},
+      {"Then I new it would work.", {"new"}, {"knew"}},
       {"my new", {}, {}},
       {"quite sort after", {"sort"}, {"sought"}},
       {"quiet sort-after", {"sort"}, {"sought"}},

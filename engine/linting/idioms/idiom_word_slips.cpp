@@ -175,6 +175,15 @@ std::shared_ptr<const ExprLinter> implement_in_new(const RuleInputs&) {
 }
 
 std::optional<Lint> pronoun_knew_body(const Match& m) {
+  // "What's new", "it's new", "they're new": a pronoun joined to its verb
+  // is followed by the verb's complement, never by a past verb.
+  const Chars pronoun = m.text(0);
+  if (std::find_if(pronoun.begin(), pronoun.end(), [](char32_t c) { return c == U'\'' || c == U'\u2019'; }) !=
+      pronoun.end())
+    return std::nullopt;
+  // "What new features", "which new ones": the question's determiner.
+  static const WordList determiners{"what", "which", "whatever", "whichever"};
+  if (determiners.has_folded(pronoun)) return std::nullopt;
   return one_word_lint(m, m.size() - 1, LintKind::WordChoice, kFirstLintPriority,
                        "Did you mean \u201cknew\u201d (the past tense of \u201cknow\u201d)?", "knew");
 }
