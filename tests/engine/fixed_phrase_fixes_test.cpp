@@ -1,6 +1,5 @@
 // Fixed phrases with the wrong small word or in the wrong form: take a look
-// to, wrote on Python, far be it for, off-limit, vice-versa, fish nor foul, a
-// complain, ie.
+// to, far be it for, off-limit, vice-versa, fish nor foul, a complain, ie.
 #include <gtest/gtest.h>
 
 #include "engine/linting/phrases/fixed_phrase_fixes.h"
@@ -27,10 +26,6 @@ TEST(FixedPhraseFixes, TheExamplesOfEachRule) {
       {"take a look to it", {"to"}, {"at"}},
       {"take a look to the roof", {"to"}, {"at"}},
       {"take a look to", {"to"}, {"at"}},
-      // CodeInWriteIn
-      {"wrote on Python", {"on"}, {"in"}},
-      {"code on python", {}, {}},
-      {"wrote \non Python", {}, {}},
       // FarBeIt
       {"far be it for me", {"for"}, {"from"}},
       {"far be it from me", {}, {}},

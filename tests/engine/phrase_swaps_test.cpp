@@ -1,5 +1,5 @@
-// Short phrase swaps: fed up of, till date, jealous from, theses, another
-// think coming, here by, halo as a greeting, is fee.
+// Short phrase swaps: fed up of, till date, jealous from, theses, here by,
+// halo as a greeting, is fee.
 #include <gtest/gtest.h>
 
 #include "engine/linting/phrases/phrase_swaps.h"
@@ -44,10 +44,6 @@ TEST(PhraseSwaps, TheExamplesOfEachRule) {
       // ThesesThese
       {"theses books", {"theses"}, {"these"}},
       {"theses are", {}, {}},
-      // AnotherThingComing
-      {"You have another think coming", {"another think coming"}, {"another thing coming"}},
-      {"Had another think coming", {"another think coming"}, {"another thing coming"}},
-      {"had ANOTHER THINK COMING", {"ANOTHER THINK COMING"}, {"ANOTHER THING COMING"}},
       // Hereby
       {"I here by declare", {"here by"}, {"hereby"}},
       {"here by the river", {}, {}},

@@ -112,8 +112,6 @@ TEST(VerbPrepositions, Cases) {
       {"being craving for", {}, {}},
       {"a craving for sweets", {}, {}},
       {"I\u2019m craving for", {" for"}, {""}},
-      {"They thrive off of praise", {"off of"}, {"on"}},
-      {"Thrive OFF", {"OFF"}, {"ON"}},
       {"interested on", {"on"}, {"in"}},
       {"Interested On", {"On"}, {"In"}},
       {"interested in", {}, {}},
@@ -160,7 +158,6 @@ TEST(VerbPrepositions, LintShapes) {
   const LintShapeCase cases[] = {
       {"He accused him for lying.", "The correct preposition is `of`, not `for`.", LintKind::Usage, 127},
       {"I crave for chocolate", "The verb `crave` should not be followed by `for`.", LintKind::Usage, 127},
-      {"thrive off", "Consider using `thrive on` instead of `thrive off` or `thrive off of`.", LintKind::Style, 127},
       {"interested on", "The correct preposition to use with `interested` is `in`.", LintKind::Usage, 127},
       {"What's the point for trying?", "Did you mean `the point of`?", LintKind::Usage, 127},
       {"are on stock.", "The correct usage is `in stock` not `on stock`.", LintKind::Usage, 127},

@@ -77,8 +77,8 @@ LintGroup sources_named(std::initializer_list<std::string_view> names) {
 // Rules that flag one word of their phrase: each flags that word alone, with
 // its message, kind and priority tier.
 TEST(WendleSources, NarrowedRulesFlagTheirWord) {
-  LintGroup group =
-      sources_named({"ByAccident", "OnesOwnAccord", "SomewhatSomething", "TakeCareOf", "Whereas", "WidelyAccepted"});
+  LintGroup group = sources_named({"AnotherThingComing", "ByAccident", "CodeInWriteIn", "OnesOwnAccord",
+                                   "SomewhatSomething", "TakeCareOf", "ThriveOn", "Whereas", "WidelyAccepted"});
   const RuleCase cases[] = {
       {"On accident", {"On"}, {"By"}},
       {"on sheer accident", {"on"}, {"by"}},
@@ -91,6 +91,13 @@ TEST(WendleSources, NarrowedRulesFlagTheirWord) {
       {"Wide Accepted", {"Wide"}, {"Widely"}},
       {"Where as he left", {"Where as"}, {"Whereas"}},
       {"WHERE AS", {"WHERE AS"}, {"WHEREAS"}},
+      {"They thrive off of praise", {"off of"}, {"on"}},
+      {"Thrive OFF", {"OFF"}, {"ON"}},
+      {"wrote on Python", {"on"}, {"in"}},
+      {"code on python", {}, {}},
+      {"You have another think coming", {"another think coming"}, {"another thing coming"}},
+      {"Had another think coming", {"another think coming"}, {"another thing coming"}},
+      {"had ANOTHER THINK COMING", {"ANOTHER THINK COMING"}, {"ANOTHER THING COMING"}},
   };
   expect_rule_cases(group, cases);
   const LintShapeCase shapes[] = {
@@ -103,6 +110,12 @@ TEST(WendleSources, NarrowedRulesFlagTheirWord) {
        "Use the adverb `widely` in this context. For example, `widely accepted` or `widely used` is standard usage.",
        LintKind::Miscellaneous, kFirstLintPriority},
       {"where as", "`Whereas` is commonly mistaken for `where as`.", LintKind::WordChoice, kDefaultLintPriority},
+      {"thrive off", "Consider using `thrive on` instead of `thrive off` or `thrive off of`.", LintKind::Style,
+       kDefaultLintPriority},
+      {"wrote on Python", "For writing code, the preposition should be `in` rather than `on`.", LintKind::Usage,
+       kDefaultLintPriority},
+      {"had another think coming", "Corrects `another think coming` to `another thing coming`", LintKind::WordChoice,
+       kSecondLintPriority},
   };
   expect_lint_shapes(group, shapes, plain_document, OtherLints::None);
 }

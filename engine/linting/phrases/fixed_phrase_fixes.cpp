@@ -44,34 +44,6 @@ std::shared_ptr<const ExprLinter> take_a_look_to_new(const RuleInputs&) {
                    &take_a_look_to_body, kTakeALookToDescription);
 }
 
-// CodeInWriteIn
-
-constexpr std::string_view kCodeInDescription =
-    "Corrects the wrong preposition `on` to `in` when referring to writing code.";
-
-std::optional<Lint> code_in_write_in_body(const Match& m) {
-  if (m.size() != 5) return std::nullopt;
-  return lint_of(m[2].span, LintKind::Usage, kDefaultLintPriority,
-                 "For writing code, the preposition should be `in` rather than `on`.", {case_copied("in", m.text(2))});
-}
-
-std::shared_ptr<const ExprLinter> code_in_write_in_new(const RuleInputs&) {
-  return body_rule(
-      box(SequenceExpr()
-              .then_word_set_of({"coded", "codes", "coding", "write", "writes", "written", "wrote", "program",
-                                 "programmed", "programming"})
-              .then_whitespace()
-              .then_word("on")
-              .then_whitespace()
-              .then_word_set_of({"ada",     "asm",     "assembler",  "assembly", "bash",   "basic", "c",
-                                 "clisp",   "cobol",   "cpp",        "csharp",   "css",    "dart",  "ecmascript",
-                                 "fortran", "haskell", "html",       "go",       "golang", "java",  "javascript",
-                                 "js",      "julia",   "kotlin",     "lisp",     "oberon", "objc",  "odin",
-                                 "pascal",  "perl",    "php",        "python",   "ruby",   "rust",  "sh",
-                                 "shell",   "swift",   "typescript", "zig",      "zsh"})),
-      &code_in_write_in_body, kCodeInDescription);
-}
-
 // FarBeIt
 
 constexpr std::string_view kFarBeItDescription =
@@ -251,9 +223,6 @@ std::shared_ptr<const ExprLinter> dot_initialisms_new(const RuleInputs&) {
   return body_rule(box(InitialismExpr()), &dot_initialisms_body, kDotInitialismsDescription);
 }
 
-constexpr RuleExample kCodeInWriteInExamples[] = {
-    {RuleExample::Corrects, "wrote on Python", "wrote in Python"},
-};
 constexpr RuleExample kComplainAsNounExamples[] = {
     {RuleExample::Corrects, "a complain about noise", "a complaint about noise"},
 };
@@ -277,8 +246,6 @@ constexpr RuleExample kViceVersaExamples[] = {
 };
 
 constexpr RuleRow kRows[] = {
-    {"CodeInWriteIn", RuleMap::Chunk, nullptr, &code_in_write_in_new, kCodeInDescription, SettingGroup::Grammar,
-     kCodeInWriteInExamples},
     {"ComplainAsNoun", RuleMap::Chunk, nullptr, &complain_as_noun_new, kComplainDescription, SettingGroup::Grammar,
      kComplainAsNounExamples},
     {"DotInitialisms", RuleMap::Chunk, nullptr, &dot_initialisms_new, kDotInitialismsDescription,

@@ -1,5 +1,5 @@
-// Fixed phrases with the wrong small word ("take a look to", "wrote on
-// Python", "far be it for") or in the wrong form
+// Fixed phrases with the wrong small word ("take a look to", "far be it
+// for") or in the wrong form
 // ("off-limit", "vice-versa", "neither fish nor foul", "a complain", "ie,").
 #pragma once
 

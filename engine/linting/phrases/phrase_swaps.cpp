@@ -99,26 +99,6 @@ std::shared_ptr<const ExprLinter> theses_these_new(const RuleInputs&) {
       &theses_these_body, kThesesTheseDescription);
 }
 
-// AnotherThingComing
-
-constexpr std::string_view kAnotherThingComingDescription =
-    "Though `another think coming` is the original phrase, `another thing coming` is now more common.";
-
-std::optional<Lint> another_thing_coming_body(const Match& m) {
-  if (m.size() < 3) return std::nullopt;
-  const size_t last = m.size() - 1;
-  return lint_of(m.span_between(2, last), LintKind::WordChoice, kSecondLintPriority,
-                 "Corrects `another think coming` to `another thing coming`",
-                 {case_copied("another thing coming", m.text_between(2, last))});
-}
-
-std::shared_ptr<const ExprLinter> another_thing_coming_new(const RuleInputs&) {
-  return body_rule(box(SequenceExpr()
-                           .then_word_set_of({"had", "has", "have", "got"})
-                           .then_fixed_phrase_expr(fixed_phrase_from_str(" another think coming"))),
-                   &another_thing_coming_body, kAnotherThingComingDescription);
-}
-
 // Hereby
 
 constexpr std::string_view kHerebyDescription = "`Here by` in some contexts should be `hereby`";
@@ -234,9 +214,6 @@ std::shared_ptr<const ExprLinter> free_predicate_new(const RuleInputs&) {
   return body_rule(box(BorrowedExpr(free_predicate_forms())), &free_predicate_body, kFreePredicateDescription);
 }
 
-constexpr RuleExample kAnotherThingComingExamples[] = {
-    {RuleExample::Corrects, "You have another think coming", "You have another thing coming"},
-};
 constexpr RuleExample kFedUpWithExamples[] = {
     {RuleExample::Corrects, "I am fed up of it.", "I am fed up with it."},
 };
@@ -260,8 +237,6 @@ constexpr RuleExample kTillDateExamples[] = {
 };
 
 constexpr RuleRow kRows[] = {
-    {"AnotherThingComing", RuleMap::Chunk, nullptr, &another_thing_coming_new, kAnotherThingComingDescription,
-     SettingGroup::Misc, kAnotherThingComingExamples},
     {"FedUpWith", RuleMap::Chunk, nullptr, &fed_up_with_new, kFedUpWithDescription, SettingGroup::Misc,
      kFedUpWithExamples},
     {"FreePredicate", RuleMap::Chunk, nullptr, &free_predicate_new, kFreePredicateDescription, SettingGroup::WordChoice,

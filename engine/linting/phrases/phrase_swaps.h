@@ -1,6 +1,6 @@
 // Short phrases with one word, or the whole wording, to swap: "fed up of",
 // "till date", "jealous from", "theses" for "these",
-// "another think coming", "here by", "halo" as a greeting and "is fee".
+// "here by", "halo" as a greeting and "is fee".
 #pragma once
 
 #include <span>

@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::string_view kAccuseOf = "Corrects `accuse for` to `accuse of`.";
 constexpr std::string_view kCraveFor = "There should be no `for` after the verb `crave`.";
-constexpr std::string_view kThriveOn = "Corrects `thrive off` and `thrive off of` to `thrive on`.";
 constexpr std::string_view kInterestedIn =
     "Ensures the correct preposition is used with the word `interested` (e.g. `interested in`).";
 constexpr std::string_view kThePointFor = "Corrects `the point for` to `the point of`";
@@ -79,22 +78,6 @@ std::shared_ptr<const ExprLinter> crave_for_new(const RuleInputs&) {
       box(SequenceExpr().then_word_set_of({"crave", "craved", "craves"}).then_whitespace().then_word("for")));
   forms.push_back(box(AllOfExpr(expr_list(std::move(craving), NotExpr(box(WordExpr("being")))))));
   return body_rule(box(FirstOfExpr(std::move(forms))), &crave_for_body, kCraveFor);
-}
-
-std::optional<Lint> thrive_on_body(const Match& m) {
-  if (m.size() < 3) return std::nullopt;
-  return lint_of(m.span_between(2, m.size() - 1), LintKind::Style, kDefaultLintPriority,
-                 "Consider using `thrive on` instead of `thrive off` or `thrive off of`.",
-                 {case_copied("on", m.text_between(2, m.size() - 1))});
-}
-
-std::shared_ptr<const ExprLinter> thrive_on_new(const RuleInputs&) {
-  return body_rule(box(SequenceExpr()
-                           .then_word_set_of({"thrive", "thrived", "thrives", "thriving"})
-                           .then_whitespace()
-                           .then_word("off")
-                           .then_optional(SequenceExpr().then_whitespace().then_word("of"))),
-                   &thrive_on_body, kThriveOn);
 }
 
 std::optional<Lint> interested_in_body(const Match& m) {
@@ -269,9 +252,6 @@ constexpr RuleExample kAccuseOfExamples[] = {
 constexpr RuleExample kCraveForExamples[] = {
     {RuleExample::Corrects, "I crave for chocolate", "I crave chocolate"},
 };
-constexpr RuleExample kThriveOnExamples[] = {
-    {RuleExample::Corrects, "They thrive off of praise", "They thrive on praise"},
-};
 constexpr RuleExample kInterestedInExamples[] = {
     {RuleExample::Corrects, "interested on", "interested in"},
 };
@@ -294,7 +274,6 @@ constexpr RuleRow kRows[] = {
     {"AccuseOf", RuleMap::Chunk, nullptr, &accuse_of_new, kAccuseOf, SettingGroup::WordChoice, kAccuseOfExamples,
      RuleState::On, "Accuse of"},
     {"CraveFor", RuleMap::Chunk, nullptr, &crave_for_new, kCraveFor, SettingGroup::WordChoice, kCraveForExamples},
-    {"ThriveOn", RuleMap::Chunk, nullptr, &thrive_on_new, kThriveOn, SettingGroup::Grammar, kThriveOnExamples},
     {"InterestedIn", RuleMap::Chunk, nullptr, &interested_in_new, kInterestedIn, SettingGroup::WordChoice,
      kInterestedInExamples},
     {"ThePointFor", RuleMap::Chunk, nullptr, &the_point_for_new, kThePointFor, SettingGroup::Misc,

@@ -1,5 +1,5 @@
 // A wrong, superfluous or missing preposition after a particular word:
-// accuse of, crave (no for), thrive on, interested in, the point of, in
+// accuse of, crave (no for), interested in, the point of, in
 // stock, in favour of doing, and a missing one between two noun phrases.
 #pragma once
 
