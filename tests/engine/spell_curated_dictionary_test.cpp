@@ -77,9 +77,10 @@ TEST(CuratedDictionary, WordsOfModernAndOlderProse) {
     EXPECT_NE(d->word_metadata_str(word), nullptr) << word;
   // Stored in the case they are written in.
   // Inflections of lower-case words stay lower case beside a name ("Downs"),
-  // and so do the listed words ("spencer").
-  for (const char* word :
-       {"g", "s", "x", "de", "ladyship", "spam", "morrow", "downs", "spencer", "twain", "crick", "leviathan"}) {
+  // and so do the listed words ("spencer") and everyday words beside an
+  // abbreviation or a symbol ("Er", "Prof").
+  for (const char* word : {"g", "s", "x", "de", "ladyship", "spam", "morrow", "downs", "spencer", "twain", "crick",
+                           "leviathan", "er", "prof", "mac"}) {
     const std::u32string chars(std::string_view(word).begin(), std::string_view(word).end());
     const std::optional<Chars> stored = d->correct_capitalization_of(Chars(chars.data(), chars.size()));
     ASSERT_TRUE(stored.has_value()) << word;

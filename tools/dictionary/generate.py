@@ -67,6 +67,9 @@ EVERYDAY_LEVEL = 50
 # "bootloader", "reimplementation"); of them only compounds join (see
 # rare_compound).
 RARE_LEVEL = 95
+# The sizes of SCOWL's lists whose small-letter words stay beside an
+# abbreviation of the same letters in capitals.
+ABBREVIATION_WORD_LEVEL = 60
 COMPOUND_PART_LEVEL = 20
 # Words written in lower case in running prose although a name, a brand or
 # an abbreviation shares their spelling ("Miss de Bourgh", "her ladyship",
@@ -710,6 +713,14 @@ def build_entries():
         plural_of_common = lower.endswith("s") and len(lower) > 3 and lower[:-1] in common
         return plural_of_common or lower not in proper_only_nouns
 
+    # An abbreviation or a symbol with one capital is no name: the word of
+    # the same letters that SCOWL lists in small letters stays ("er" beside
+    # "Er", "prof" beside "Prof").
+    def everyday_beside_abbreviation(word):
+        lower = word.lower()
+        title = lower[:1].upper() + lower[1:]
+        return ("4" in general.get(title, ()) and lower in scowl and scowl[lower][0] <= ABBREVIATION_WORD_LEVEL)
+
     for word in capitalised:
         lower = word.lower()
         if lower in general:
@@ -717,7 +728,8 @@ def build_entries():
             # a letter ("g", "x", "keyword(s)"), the words above.
             if word in PREFER_CAPITALISED:
                 general[word] = (general[word] | general.pop(lower)) - {"O"}
-            elif lower in common or len(lower) == 1 or lower in PREFER_LOWER or everyday_beside_initialism(word):
+            elif (lower in common or len(lower) == 1 or lower in PREFER_LOWER or everyday_beside_abbreviation(word)
+                  or everyday_beside_initialism(word)):
                 del general[word]
             else:
                 general.pop(lower)
