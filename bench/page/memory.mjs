@@ -35,7 +35,10 @@
 //   page_memory_app_over_minibrowser_cpu_painting: MiniBrowser painting its
 //     layers on the CPU, as the app does where GL is software, so that what
 //     the app saves by painting that way is not counted as its own.
-// Each figure is the median of the rounds (PAGE_MEMORY_ROUNDS, 3 by default).
+// Each figure is the median of the rounds (PAGE_MEMORY_ROUNDS, 3 by default),
+// but MiniBrowser's two variants, read in the first round only: on a quiet
+// machine their medians read the same MiB in every run, and each reading
+// costs a start and the wait.
 // Run: make the app (build/tests/mossquill, or MOSSQUILL_BINARY=...), then
 //   xvfb-run -a node bench/page/memory.mjs    (or build/bench/bench-page-memory)
 // Knobs: PAGE_BENCH_PROSE=FILE, PAGE_BENCH_WORDS=N, PAGE_MEMORY_SETTLE_MS=N
@@ -217,8 +220,12 @@ async function miniBrowserRound(page, extraEnv = {}) {
     await h.sleep(SETTLE_MS);
     return treePss(browser.pid);
   } finally {
+    // Its processes gone before the next reading, so that none shares pages
+    // with it.
+    const processes = tree(browser.pid);
     browser.kill('SIGTERM');
-    await h.sleep(1000);
+    await h.waitFor('MiniBrowser\'s processes to end', () => processes.every((pid) => !existsSync(`/proc/${pid}`)), 10000, 20)
+      .catch(() => undefined);
   }
 }
 
@@ -253,6 +260,7 @@ try {
   for (let round = 0; round < ROUNDS; round++) {
     ours.push(await appRound(text));
     theirs.push(await miniBrowserRound(page));
+    if (round > 0) continue;
     flat.push(await miniBrowserRound(page, { WEBKIT_DISABLE_COMPOSITING_MODE: '1' }));
     cpu.push(await miniBrowserRound(page, { WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1' }));
   }

@@ -148,33 +148,41 @@ function percentile(values, p) {
 // so that a slower or quieter stretch of the machine falls on both sides.
 // Each turn starts in a page of its own (the app's page reloaded with the
 // folder, document and mirror it had), so no side types into a page the
-// keys of an earlier block have grown.
-const BLOCKS = Math.max(1, Number(process.env.PAGE_BENCH_BLOCKS ?? 4));
+// keys of an earlier block have grown. Two blocks: the turns' reloads and
+// warm-ups took most of the benchmark's time with four.
+const BLOCKS = Math.max(1, Number(process.env.PAGE_BENCH_BLOCKS ?? 2));
 const KEYS_PER_BLOCK = Math.ceil(KEYSTROKES / BLOCKS);
 const warmUp = [];
 for (let i = 0; i < 30; i++) warmUp.push(...keystroke('a'));
 // A writer's keys on a block: words of prose letter by letter, a slip put
 // right with Backspace now and then, a misspelling left for the checker to
-// mark, a new paragraph with Enter, and one paste of a sentence (Ctrl+V of
-// PASTED, put on the clipboard at the start).
+// mark, a new paragraph with Enter, and a paste of a sentence every 100 keys
+// (Ctrl+V of PASTED, put on the clipboard at the start).
 const BACKSPACE = '\uE003';
 const TYPED = ('she could not help thinking that the letter was written with more warmth than '
   + 'the occasion recieved and that her sister would soon be persuaded of it ').split('');
 const PASTED = 'It was a fine morning, and the whole party walked out together to the village.';
-const sequence = [];
-for (let i = 0, t = 0; i < KEYS_PER_BLOCK; i++) {
-  if (i === Math.floor(KEYS_PER_BLOCK / 2)) {
-    sequence.push({ down: h.KEYS.ctrl }, 'v', { up: h.KEYS.ctrl }, KEY_GAP_MS);
-  } else if (i % 40 === 39) {
-    sequence.push(...keystroke(h.KEYS.enter));
-  } else if (i % 13 === 7) {
-    // A slip: a wrong letter, then Backspace (two keys).
-    sequence.push(...keystroke('x'), ...keystroke(BACKSPACE));
-    i++;
-  } else {
-    sequence.push(...keystroke(TYPED[t++ % TYPED.length]));
+function writersKeys(count) {
+  const keys = [];
+  for (let i = 0, t = 0; i < count; i++) {
+    if (i % 100 === Math.min(50, Math.floor(count / 2))) {
+      keys.push({ down: h.KEYS.ctrl }, 'v', { up: h.KEYS.ctrl }, KEY_GAP_MS);
+    } else if (i % 40 === 39) {
+      keys.push(...keystroke(h.KEYS.enter));
+    } else if (i % 13 === 7) {
+      // A slip: a wrong letter, then Backspace (two keys).
+      keys.push(...keystroke('x'), ...keystroke(BACKSPACE));
+      i++;
+    } else {
+      keys.push(...keystroke(TYPED[t++ % TYPED.length]));
+    }
   }
+  return keys;
 }
+const sequence = writersKeys(KEYS_PER_BLOCK);
+// The run of letters takes a quarter of the keys, as many as a block took
+// when there were four.
+const runSequence = writersKeys(Math.ceil(KEYSTROKES / 4));
 
 // Puts PASTED on the clipboard: a text field of the page's own with it
 // selected, copied with Ctrl+C, and gone again.
@@ -382,11 +390,11 @@ try {
     // The shell showed the document before the first look: the figure is an
     // upper bound.
     console.log(`page_start_shell_shown_before_first_look: ${paint.already ? 1 : 0} count`);
-    await stop(app);
   }
   {
-    // The run of letters, last, so that the starts above restore the manuscript.
-    ({ app } = await launch(profile));
+    // The run of letters, last, so that the starts above restore the
+    // manuscript; in the second start's app, which has restored it.
+    if (!FIRST_PAINT) ({ app } = await launch(profile));
     await h.waitFor('a pane', () => h.js(app, 'return document.querySelectorAll("#editor-container .editor-pane").length > 0;'), 60000);
     // Two million letters take longer to arrive than the helper waits for.
     await h.openDocument(app, 'run.md').catch(() => undefined);
@@ -398,7 +406,7 @@ try {
     await h.keys(app, warmUp);
     await h.sleep(3000);
     await h.js(app, LATENCY_PROBE);
-    await h.keys(app, sequence);
+    await h.keys(app, runSequence);
     await h.sleep(500);
     const run = await h.js(app, 'return window.__benchLatencies;');
     const runMedian = percentile(run, 0.5);
