@@ -208,6 +208,9 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"The Dictionary, by Eric Raymond (ed.), MIT Press; Iceweasel 31.6.0esr is unbranded.", {}, {}},
       {"Debian 1.3 *Bo* was named for Bo Peep.", {}, {}},
       {"We watch Tv at night.", {"Tv"}, {"TV"}},
+      // A short form spelled out in brackets after it is the text's own.
+      {"Set these:\n\n- et (expandtab)\n- sw (shiftwidth)", {}, {}},
+      {"I use nasa (the space agency) data.", {"nasa"}, {"NASA"}},
       {"Ask Britney, then ask britney.", {"britney"}, {"Britney"}},
       {"It happened in november, not in `november`.", {"november"}, {"November"}},
       // Capitals inside a word the dictionary writes small: a chosen name.

@@ -526,6 +526,26 @@ bool all_small_letters(Chars source, Span span) {
   return span.end > span.start;
 }
 
+// "et (expandtab)", "sw (shiftwidth)": a short form the text spells out in
+// brackets right after it, its letters in order in the long form's and
+// its first letter the long form's, is the text's own abbreviation.
+bool spelled_out_after(Chars source, Span span) {
+  size_t i = span.end;
+  if (i + 1 >= source.size() || source[i] != U' ' || source[i + 1] != U'(') return false;
+  i += 2;
+  constexpr size_t kLongest = 48;
+  size_t k = span.start;
+  bool first = true;
+  for (; i < source.size() && source[i] != U')' && i < span.end + kLongest; ++i) {
+    const char32_t c = ascii_lower(source[i]);
+    if (!is_alphabetic(c)) continue;
+    if (first && c != ascii_lower(source[k])) return false;
+    first = false;
+    if (k < span.end && c == ascii_lower(source[k])) ++k;
+  }
+  return i < source.size() && source[i] == U')' && k == span.end;
+}
+
 // Where the word stands in the text as a mention or as a part of a name
 // written as the thing is named, not as a word of the sentence: a value in
 // quotes ('italian'), a setting's key (id=2), an optional part of a word
@@ -547,6 +567,7 @@ bool written_as_named(Chars source, Span span) {
   // A short name given in brackets after what it names ("new-maintainer
   // (nm)", "Jens Schmalzing (jensen)"): a handle or a database's name.
   if (before == U'(' && after == U')' && all_small_letters(source, span)) return true;
+  if (spelled_out_after(source, span)) return true;
   // An abbreviation's point before a closing mark ("(ed.)", "vol.,").
   if (after == U'.' && (after2 == U')' || after2 == U',' || after2 == U';')) return true;
   // Letters joined to a number's digits ("31.6.0esr", "2.0rc1"): a part of
