@@ -154,6 +154,17 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"It is like a naga. A naga that sings; nagas and men.", {}, {}},
       {"We sold it, the copany said.", {}, {}},
       {"A fearsome naga warrior.", {"naga"}, {"nag a"}},
+      // an adjective, an adverb or a number joined to a participle: one
+      // modifier, hyphenated when open; a function word before it still
+      // wants its space
+      {"Be not highminded, but likeminded, with fourfooted beasts.",
+       {"highminded", "likeminded", "fourfooted"},
+       {"high-minded"}},
+      {"A sacrifice wellpleasing to God, a sweetsmelling savour.",
+       {"wellpleasing", "sweetsmelling"},
+       {"well-pleasing"}},
+      {"They were likeminded.", {"likeminded"}, {"like-minded"}},
+      {"It was sotired.", {"sotired"}, {"so tired"}},
       // a mention: alone in brackets, in emphasis, or as a list item
       {"- sw (shiftwidth)\n- textwidth\n\nIt is the *frametitle*.", {}, {}},
   };

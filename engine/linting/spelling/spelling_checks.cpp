@@ -580,6 +580,26 @@ bool closed_compound(const Match& m, const Dictionary& dictionary, Chars p, Char
   return written_times(m.source, m.text(0), 2) >= 2;
 }
 
+// An adjective, an adverb or a number before a participle, or before an
+// adjective made of one ("likeminded", "fourfooted", "wellpleasing",
+// "sweetsmelling"): one modifier, whose open form is hyphenated, not two
+// words. An adverb of degree before it ("sotired") stays a word of its own;
+// an "-ing" word that is a noun too ("building") is one after an adjective.
+bool compound_modifier(Chars p, Chars s, const DictWordMetadata& pd, const DictWordMetadata& sd) {
+  static const WordList degree{"as",  "how",   "least",  "less", "more", "most",
+                               "not", "quite", "rather", "so",   "too",  "very"};
+  if (degree.has_folded(p) || pd.determiner || (pd.preposition && !pd.adjective) || pd.pronoun || pd.conjunction)
+    return false;
+  const auto ends_with = [&](std::u32string_view end) {
+    return s.size() > end.size() + 2 && std::equal(end.begin(), end.end(), s.end() - end.size(),
+                                                   [](char32_t a, char32_t b) { return ascii_lower(a) == b; });
+  };
+  const bool past = ends_with(U"ed"), present = ends_with(U"ing");
+  if (!verb_participle(sd) && !(sd.adjective && (past || present))) return false;
+  if (pd.adverb) return true;
+  return (pd.adjective || (pd.pos_tag && *pd.pos_tag == UPOS::NUM)) && (past || !sd.noun);
+}
+
 std::optional<Lint> split_words_body(const Match& m) {
   if (m.size() != 1 || meta(m[0])) return std::nullopt;
   if (hyphenated_part(m) || slashed_part(m) || joined_to_code(m) || written_as_mention(m)) return std::nullopt;
@@ -624,11 +644,13 @@ std::optional<Lint> split_words_body(const Match& m) {
     if (!sd) continue;
     if (closed_compound(m, dictionary, p, s, *pd, *sd)) continue;
     if (particle_compound(p, *sd, s.size()) || !split_fits_context(m, *pd, *sd)) continue;
-    suggestions.push_back(Suggestion::replace_with(joined({p, Chars(U" ", 1), s})));
+    const std::u32string_view gap = compound_modifier(p, s, *pd, *sd) ? U"-" : U" ";
+    const Chars between(gap.data(), gap.size());
+    suggestions.push_back(Suggestion::replace_with(joined({p, between, s})));
     function_words = function_words || function_word(*pd, p.size()) || function_word(*sd, s.size());
     if (message.empty())
       message = "`" + chars_to_utf8(w) + "` should " + (p.size() == 1 || s.size() == 1 ? "possibly" : "probably") +
-                " be written as `" + chars_to_utf8(p) + " " + chars_to_utf8(s) + "`.";
+                " be written as `" + chars_to_utf8(p) + chars_to_utf8(between) + chars_to_utf8(s) + "`.";
   }
   if (suggestions.empty()) return std::nullopt;
   if (written_as_code(m.source, w) || affix_derived_word(dictionary, w)) return std::nullopt;
