@@ -84,14 +84,20 @@ TextCheck check_text(std::string_view text, DialectFlags dialect) {
   return out;
 }
 
-void prepare_check(DialectFlags dialect) {
-  (void)curated_dictionary();
-  (void)engine_tagging_services();
-  // Read once, into the word map and the tagger (the texts only for the
-  // digests the packed forms are checked against): some 16 MiB no check reads.
+void release_loaded_data() {
+  // The texts are read only for the digests the packed forms are checked
+  // against, the packed tagger model once into the tagger; the packed word
+  // map's spellings, identity index and automaton are read in place, so
+  // their pages come back, from the program's file, as checks read them.
   for (std::string_view loaded : {curated_packed_dictionary(), curated_word_list_text(), curated_annotations_text(),
                                   embedded_packed_tagger_model(), embedded_tagger_model()})
     release_embedded_pages(loaded);
+}
+
+void prepare_check(DialectFlags dialect) {
+  (void)curated_dictionary();
+  (void)engine_tagging_services();
+  release_loaded_data();
   KeptGroups& kept = kept_groups();
   std::lock_guard guard(kept.lock);
   (void)kept_group(kept, dialect);

@@ -50,6 +50,12 @@ TextCheck check_text(std::string_view text, DialectFlags dialect);
 // them ready; a check that came first leaves nothing to do.
 void prepare_check(DialectFlags dialect);
 
+// Drops the pages of the engine's embedded data that the process has read
+// (the word data, the models): they are the program file's own, read again
+// from it unchanged when a check next needs them, while the process holds
+// none of them meanwhile. Safe while checks run; for a program gone quiet.
+void release_loaded_data();
+
 // A top-level rule of a dialect's curated rule set.
 struct RuleListing {
   std::string name;

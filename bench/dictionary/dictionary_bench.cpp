@@ -1,6 +1,7 @@
 // Dictionary benchmark: the first build from the texts (parse, expand, index
 // in a process that has built nothing yet) and the first load of the packed
-// form the engine uses, each timed on its own in five fresh processes; repeated builds; exact metadata lookups, and fuzzy
+// form the engine uses, each timed on its own in five fresh processes; repeated builds; exact metadata lookups (in the
+// dictionary built from the texts, then in the packed one read in place), and fuzzy
 // lookups at distances 1 to 4 over 1,000 real misspellings. The misspelling list (npm @cspell/dict-en-common-misspellings)
 // is installed into a temporary folder when the benchmark runs, unless
 // MQ_MISSPELLINGS names its dict-en.json already.
@@ -150,6 +151,21 @@ int main(int argc, char** argv) {
   double ns = ms_since(start) * 1e6 / static_cast<double>(rounds * lookups.size());
   std::printf("word_metadata_lookup: %.0f ns\n", ns);
   if (found == 0) std::printf("word_metadata_found: 0 words\n");
+  {
+    // The same lookups in the curated dictionary as a process loads it, its
+    // spellings and index read in place from the embedded bytes.
+    const DictionaryHandle curated = curated_dictionary();
+    std::size_t curated_found = 0;
+    auto curated_start = Clock::now();
+    for (int r = 0; r < rounds; ++r)
+      for (const auto& w : lookups) curated_found += curated->word_metadata(w) != nullptr;
+    if (const auto* packed = dynamic_cast<const FstDictionary*>(curated.get()))
+      std::printf("dictionary_packed_memory: %.1f MiB\n",
+                  static_cast<double>(packed->memory_bytes()) / (1024.0 * 1024.0));
+    std::printf("word_metadata_lookup_packed: %.0f ns\n",
+                ms_since(curated_start) * 1e6 / static_cast<double>(rounds * lookups.size()));
+    if (curated_found != found) std::printf("word_metadata_packed_found_differs: 1 words\n");
+  }
 
   if (misspellings.empty()) {
     std::printf("fuzzy_match_skipped: 0 queries (misspelling list unavailable)\n");

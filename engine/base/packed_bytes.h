@@ -1,13 +1,17 @@
 // Writing and reading the engine's packed data: the expanded word map and the
 // tagger model, prepared at build time so that a process loads them without
 // parsing, expanding or sorting. Integers are little-endian and of fixed
-// width; a reader that runs past the end stays failed and reads zeros.
+// width; a reader that runs past the end stays failed and reads zeros. Large
+// arrays are laid out as the host lays them out, so that a process reads them
+// in place from the embedded bytes instead of copying them into its heap.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace parsel {
 
@@ -45,6 +49,11 @@ class PackWriter {
     u32(static_cast<std::uint32_t>(s.size()));
     bytes(s);
   }
+  // Zeros up to the next multiple of `n` bytes from the start, where an
+  // array read in place begins.
+  void align(std::size_t n) {
+    while (out_.size() % n) out_.push_back('\0');
+  }
   const std::string& data() const { return out_; }
 
  private:
@@ -74,6 +83,26 @@ class PackReader {
   // The next `n` bytes in place, without advancing (empty when too few).
   const char* here(std::size_t n) const { return ok_ && n <= in_.size() - at_ ? in_.data() + at_ : nullptr; }
   void skip(std::size_t n) { bytes(n); }
+  // `count` values of T laid out as this host lays them out, read in place
+  // after padding to T's alignment from the start (PackWriter::align); null
+  // (and failed) when too few bytes are left, or when the bytes themselves
+  // are not aligned for T, or the host is not little-endian as the writer.
+  template <class T>
+  const T* array(std::size_t count) {
+    if constexpr (std::endian::native != std::endian::little) {
+      ok_ = false;
+      return nullptr;
+    }
+    while (ok_ && at_ % alignof(T)) skip(1);
+    if (!ok_ || count > (in_.size() - at_) / sizeof(T) ||
+        reinterpret_cast<std::uintptr_t>(in_.data() + at_) % alignof(T)) {
+      ok_ = false;
+      return nullptr;
+    }
+    const T* at = reinterpret_cast<const T*>(in_.data() + at_);
+    at_ += count * sizeof(T);
+    return at;
+  }
   bool ok() const { return ok_; }
   bool at_end() const { return ok_ && at_ == in_.size(); }
   void fail() { ok_ = false; }
@@ -93,6 +122,64 @@ class PackReader {
   std::string_view in_;
   std::size_t at_ = 0;
   bool ok_ = true;
+};
+
+// A fixed array that is either owned or read in place from bytes that
+// outlive it (the engine's embedded data): loaded data then costs no heap,
+// and its pages are the program file's, which the process may drop and read
+// again unchanged.
+template <class T>
+class HeldArray {
+ public:
+  HeldArray() = default;
+  explicit HeldArray(std::vector<T> owned) : own_(std::move(owned)), data_(own_.data()), size_(own_.size()) {}
+  static HeldArray in_place(const T* data, std::size_t size) {
+    HeldArray a;
+    a.data_ = data;
+    a.size_ = size;
+    a.borrowed_ = true;
+    return a;
+  }
+  HeldArray(const HeldArray& o) : own_(o.own_), borrowed_(o.borrowed_) { point(o); }
+  HeldArray& operator=(const HeldArray& o) {
+    if (this != &o) {
+      own_ = o.own_;
+      borrowed_ = o.borrowed_;
+      point(o);
+    }
+    return *this;
+  }
+  // A moved vector keeps its buffer, so the view stays good.
+  HeldArray(HeldArray&& o) noexcept : own_(std::move(o.own_)), data_(o.data_), size_(o.size_), borrowed_(o.borrowed_) {
+    o.data_ = nullptr, o.size_ = 0, o.borrowed_ = false;
+  }
+  HeldArray& operator=(HeldArray&& o) noexcept {
+    own_ = std::move(o.own_);
+    data_ = o.data_, size_ = o.size_, borrowed_ = o.borrowed_;
+    o.data_ = nullptr, o.size_ = 0, o.borrowed_ = false;
+    return *this;
+  }
+
+  const T* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const T& operator[](std::size_t i) const { return data_[i]; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
+  // Whether the elements are read in place rather than owned.
+  bool in_place() const { return borrowed_; }
+  // Heap bytes held (none when read in place).
+  std::size_t heap_bytes() const { return own_.capacity() * sizeof(T); }
+
+ private:
+  void point(const HeldArray& o) {
+    data_ = borrowed_ ? o.data_ : own_.data();
+    size_ = o.size_;
+  }
+  std::vector<T> own_;
+  const T* data_ = nullptr;
+  std::size_t size_ = 0;
+  bool borrowed_ = false;
 };
 
 }  // namespace parsel

@@ -93,8 +93,7 @@ std::size_t FstDictionary::memory_bytes() const {
   std::size_t bytes = index_.memory_bytes();
   bytes += words_->size() * sizeof(WordMapEntry) + words_->spelling_bytes();
   bytes += words_->record_count() * sizeof(DictWordMetadata);
-  // The identity index: two slots of 8 bytes per entry.
-  bytes += words_->size() * 2 * 8;
+  bytes += words_->index_heap_bytes();
   return bytes;
 }
 

@@ -19,12 +19,19 @@ std::optional<std::uint64_t> FstMap::get(std::string_view key) const {
     ordinal += hit->skip;
     s = hit->target;
   }
-  if (!states_[s].final) return std::nullopt;
+  // A damaged automaton read in place may count past its values.
+  if (!states_[s].final || ordinal >= values_.size()) return std::nullopt;
   return values_[ordinal];
 }
 
 bool FstMap::from_parts(std::vector<State> states, std::vector<Transition> transitions,
                         std::vector<std::uint64_t> values, std::size_t max_key_bytes, FstMap& out) {
+  return from_parts_in_place(HeldArray<State>(std::move(states)), HeldArray<Transition>(std::move(transitions)),
+                             HeldArray<std::uint64_t>(std::move(values)), max_key_bytes, out);
+}
+
+bool FstMap::from_parts_in_place(HeldArray<State> states, HeldArray<Transition> transitions,
+                                 HeldArray<std::uint64_t> values, std::size_t max_key_bytes, FstMap& out) {
   std::uint64_t next = 0;
   for (const State& s : states) {
     if (s.first != next) return false;
@@ -41,8 +48,7 @@ bool FstMap::from_parts(std::vector<State> states, std::vector<Transition> trans
 }
 
 std::size_t FstMap::memory_bytes() const {
-  return states_.capacity() * sizeof(State) + transitions_.capacity() * sizeof(Transition) +
-         values_.capacity() * sizeof(std::uint64_t);
+  return states_.heap_bytes() + transitions_.heap_bytes() + values_.heap_bytes();
 }
 
 std::size_t FstMap::Builder::SignatureHash::operator()(std::uint32_t id) const {
@@ -133,19 +139,23 @@ FstMap FstMap::Builder::finish() {
     for (auto [label, target] : nodes_[n].edges) c += count(target);
     return below[n] = c;
   };
-  fst.states_.reserve(order.size());
+  std::vector<State> states;
+  std::vector<Transition> transitions;
+  states.reserve(order.size());
   for (std::uint32_t n : order) {
     const Node& node = nodes_[n];
-    State s{static_cast<std::uint32_t>(fst.transitions_.size()), static_cast<std::uint16_t>(node.edges.size()),
-            node.final};
+    State s{static_cast<std::uint32_t>(transitions.size()), static_cast<std::uint16_t>(node.edges.size()), node.final};
     std::uint32_t skip = node.final ? 1 : 0;
     for (auto [label, target] : node.edges) {
-      fst.transitions_.push_back({label, id[target], skip});
+      transitions.push_back({label, id[target], skip});
       skip += count(target);
     }
-    fst.states_.push_back(s);
+    states.push_back(s);
   }
-  fst.values_ = std::move(values_);
+  fst.states_ = HeldArray<State>(std::move(states));
+  fst.transitions_ = HeldArray<Transition>(std::move(transitions));
+  fst.values_ = HeldArray<std::uint64_t>(std::move(values_));
+  values_.clear();
   fst.max_key_bytes_ = max_key_bytes_;
   register_.clear();
   nodes_.clear();

@@ -12,6 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/base/packed_bytes.h"
+
 namespace parsel {
 
 class FstMap {
@@ -47,14 +49,19 @@ class FstMap {
   // False when the parts do not fit together (a transition out of range).
   static bool from_parts(std::vector<State> states, std::vector<Transition> transitions,
                          std::vector<std::uint64_t> values, std::size_t max_key_bytes, FstMap& out);
+  // The same parts read in place from bytes that outlive the automaton.
+  static bool from_parts_in_place(HeldArray<State> states, HeldArray<Transition> transitions,
+                                  HeldArray<std::uint64_t> values, std::size_t max_key_bytes, FstMap& out);
+  // Whether the parts are read in place (no heap copy).
+  bool in_place() const { return states_.in_place(); }
 
   class Builder;
 
  private:
   friend class Builder;
-  std::vector<State> states_;
-  std::vector<Transition> transitions_;
-  std::vector<std::uint64_t> values_;
+  HeldArray<State> states_;
+  HeldArray<Transition> transitions_;
+  HeldArray<std::uint64_t> values_;
   std::size_t max_key_bytes_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace parsel {
 
@@ -24,8 +25,34 @@ struct MutableDictionary::DerivedRecords {
 };
 
 MutableDictionary::MutableDictionary() = default;
-MutableDictionary::MutableDictionary(MutableDictionary&&) noexcept = default;
-MutableDictionary& MutableDictionary::operator=(MutableDictionary&&) noexcept = default;
+// Moved by hand: the source must not keep a view of the index it gave away.
+MutableDictionary::MutableDictionary(MutableDictionary&& o) noexcept
+    : entries_(std::move(o.entries_)),
+      slots_(std::move(o.slots_)),
+      slot_view_(std::exchange(o.slot_view_, nullptr)),
+      slot_count_(std::exchange(o.slot_count_, 0)),
+      records_(std::move(o.records_)),
+      spelling_blocks_(std::move(o.spelling_blocks_)),
+      block_left_(std::exchange(o.block_left_, 0)),
+      spelling_bytes_(std::exchange(o.spelling_bytes_, 0)),
+      records_shared_(std::exchange(o.records_shared_, false)),
+      derived_(std::move(o.derived_)) {}
+
+MutableDictionary& MutableDictionary::operator=(MutableDictionary&& o) noexcept {
+  if (this != &o) {
+    entries_ = std::move(o.entries_);
+    slots_ = std::move(o.slots_);
+    slot_view_ = std::exchange(o.slot_view_, nullptr);
+    slot_count_ = std::exchange(o.slot_count_, 0);
+    records_ = std::move(o.records_);
+    spelling_blocks_ = std::move(o.spelling_blocks_);
+    block_left_ = std::exchange(o.block_left_, 0);
+    spelling_bytes_ = std::exchange(o.spelling_bytes_, 0);
+    records_shared_ = std::exchange(o.records_shared_, false);
+    derived_ = std::move(o.derived_);
+  }
+  return *this;
+}
 MutableDictionary::~MutableDictionary() = default;
 
 namespace {
@@ -42,24 +69,35 @@ inline std::uint32_t tag_of(WordId id) { return static_cast<std::uint32_t>(id.ha
 }  // namespace
 
 std::size_t MutableDictionary::probe(WordId id) const {
-  std::size_t mask = slots_.size() - 1;
+  const Slot* slots = slot_view_;
+  std::size_t mask = slot_count_ - 1;
   std::size_t i = static_cast<std::size_t>(mix(id.hash)) & mask;
   const std::uint32_t tag = tag_of(id);
-  while (slots_[i].entry != 0 && (slots_[i].tag != tag || entries_[slots_[i].entry - 1].id != id)) i = (i + 1) & mask;
+  while (slots[i].entry != 0 && (slots[i].tag != tag || entries_[slots[i].entry - 1].id != id)) i = (i + 1) & mask;
   return i;
+}
+
+std::vector<MutableDictionary::Slot>& MutableDictionary::own_slots() {
+  if (slots_.empty() && slot_count_ != 0) {
+    slots_.assign(slot_view_, slot_view_ + slot_count_);
+    point_at_own_slots();
+  }
+  return slots_;
 }
 
 void MutableDictionary::grow_index(std::size_t entries) {
   std::size_t want = 16;
   while (want < entries * 2) want *= 2;
-  if (want <= slots_.size()) return;
+  if (want <= slot_count_) return;
   slots_.assign(want, Slot{});
+  point_at_own_slots();
   for (std::uint32_t i = 0; i < entries_.size(); ++i) slots_[probe(entries_[i].id)] = {tag_of(entries_[i].id), i + 1};
 }
 
 void MutableDictionary::rebuild_index() {
-  std::fill(slots_.begin(), slots_.end(), Slot{});
-  for (std::uint32_t i = 0; i < entries_.size(); ++i) slots_[probe(entries_[i].id)] = {tag_of(entries_[i].id), i + 1};
+  std::vector<Slot>& slots = own_slots();
+  std::fill(slots.begin(), slots.end(), Slot{});
+  for (std::uint32_t i = 0; i < entries_.size(); ++i) slots[probe(entries_[i].id)] = {tag_of(entries_[i].id), i + 1};
 }
 
 void MutableDictionary::reserve(std::size_t n) {
@@ -109,14 +147,14 @@ std::size_t MutableDictionary::record_count() const {
 }
 
 const WordMapEntry* MutableDictionary::find(WordId id) const {
-  if (slots_.empty()) return nullptr;
-  const Slot& s = slots_[probe(id)];
+  if (slot_count_ == 0) return nullptr;
+  const Slot& s = slot_view_[probe(id)];
   return s.entry ? &entries_[s.entry - 1] : nullptr;
 }
 
 WordMapEntry* MutableDictionary::find(WordId id) {
-  if (slots_.empty()) return nullptr;
-  const Slot& s = slots_[probe(id)];
+  if (slot_count_ == 0) return nullptr;
+  const Slot& s = slot_view_[probe(id)];
   return s.entry ? &entries_[s.entry - 1] : nullptr;
 }
 
@@ -162,9 +200,9 @@ DictWordMetadata& MutableDictionary::metadata_for_update(WordMapEntry& entry) {
 }
 
 void MutableDictionary::insert(DictWordMetadata metadata, CharString spelling, WordId id) {
-  if (slots_.size() < (entries_.size() + 1) * 2)
+  if (slot_count_ < (entries_.size() + 1) * 2)
     grow_index(std::max<std::size_t>(entries_.size() + 1, entries_.size() * 2));
-  Slot& s = slots_[probe(id)];
+  Slot& s = own_slots()[probe(id)];
   if (s.entry) {
     WordMapEntry& e = entries_[s.entry - 1];
     metadata_for_update(e) = std::move(metadata);
@@ -178,6 +216,8 @@ void MutableDictionary::insert(DictWordMetadata metadata, CharString spelling, W
 void MutableDictionary::clear() {
   entries_.clear();
   slots_.clear();
+  slot_view_ = nullptr;
+  slot_count_ = 0;
   records_.clear();
   derived_.reset();
   spelling_blocks_.clear();
@@ -185,9 +225,54 @@ void MutableDictionary::clear() {
   spelling_bytes_ = 0;
 }
 
+std::vector<MutableDictionary::Slot> MutableDictionary::index_slots(const std::vector<WordMapEntry>& entries) {
+  MutableDictionary sized;
+  sized.grow_index(entries.size());
+  std::vector<Slot> slots = std::move(sized.slots_);
+  const std::size_t mask = slots.size() - 1;
+  for (std::uint32_t i = 0; i < entries.size(); ++i) {
+    std::size_t at = static_cast<std::size_t>(mix(entries[i].id.hash)) & mask;
+    while (slots[at].entry != 0) at = (at + 1) & mask;
+    slots[at] = {tag_of(entries[i].id), i + 1};
+  }
+  return slots;
+}
+
+bool MutableDictionary::assign_entries_in_place(std::vector<WordMapEntry> entries, const Slot* slots,
+                                                std::size_t slot_count) {
+  // Lookups stay inside the table only if it is a power of two long with
+  // an empty slot, and find each entry only if it names each once.
+  const auto fits = [&] {
+    if (slot_count == 0 || (slot_count & (slot_count - 1)) != 0 || entries.size() >= slot_count) return false;
+    std::vector<bool> named(entries.size());
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < slot_count; ++i) {
+      const Slot& s = slots[i];
+      if (s.entry == 0) continue;
+      if (s.entry > entries.size() || named[s.entry - 1] || s.tag != tag_of(entries[s.entry - 1].id)) return false;
+      named[s.entry - 1] = true;
+      ++used;
+    }
+    return used == entries.size();
+  };
+  if (!fits()) {
+    clear();
+    return false;
+  }
+  entries_ = std::move(entries);
+  slots_.clear();
+  slot_view_ = slots;
+  slot_count_ = slot_count;
+  records_shared_ = true;
+  derived_ = std::make_unique<DerivedRecords>();
+  return true;
+}
+
 bool MutableDictionary::assign_entries(std::vector<WordMapEntry> entries) {
   entries_.clear();
   slots_.clear();
+  slot_view_ = nullptr;
+  slot_count_ = 0;
   grow_index(entries.size());  // with no entries yet, this only sizes the table
   entries_ = std::move(entries);
   records_shared_ = true;

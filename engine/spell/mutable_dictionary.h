@@ -1,7 +1,9 @@
 #pragma once
 // The word map: one entry per word identity, holding the word's metadata and
 // its canonical spelling in the letter case in which it was stored. Entries
-// point at metadata records and spellings the map owns; a map read from
+// point at metadata records and spellings the map owns, or at spellings in
+// packed bytes that outlive it, with its identity index read there too (the
+// engine's embedded word map, which then costs no heap); a map read from
 // packed form shares one record among all the words whose metadata is the
 // same (a few hundred records for some two hundred thousand words). Those
 // records leave out the word a word derives from, which nearly every derived
@@ -100,6 +102,25 @@ class MutableDictionary {
   // map left empty) when two share an identity.
   bool assign_entries(std::vector<WordMapEntry> entries);
 
+  // The identity index: open addressing with linear probing over the
+  // identities' own hash bits; a slot holds an entry index plus one, 0 when
+  // empty, and the top bits of its identity (8 bytes a slot, two slots an
+  // entry).
+  struct Slot {
+    std::uint32_t tag = 0;
+    std::uint32_t entry = 0;
+  };
+  // The index assign_entries makes for `entries`, slot for slot.
+  static std::vector<Slot> index_slots(const std::vector<WordMapEntry>& entries);
+  // The same as assign_entries, with that index read in place from bytes
+  // that outlive the map; false (the map left empty) when the slots do not
+  // name each entry once under its identity's tag.
+  bool assign_entries_in_place(std::vector<WordMapEntry> entries, const Slot* slots, std::size_t slot_count);
+  // Whether the identity index is read in place.
+  bool index_in_place() const { return slot_count_ != 0 && slots_.empty(); }
+  // Heap bytes of the identity index (none when read in place).
+  std::size_t index_heap_bytes() const { return slots_.capacity() * sizeof(Slot); }
+
   // Orders the entries by spelling (scalar value order), so that iteration
   // never depends on hashing.
   void sort_by_spelling();
@@ -114,21 +135,20 @@ class MutableDictionary {
   std::vector<Chars> words_that_are_prefixes_of(Chars word) const;
 
  private:
-  // Open addressing with linear probing over the identities' own hash
-  // bits; a slot holds an entry index plus one, 0 when empty, and the top
-  // bits of its identity (8 bytes a slot, two slots an entry).
-  struct Slot {
-    std::uint32_t tag = 0;
-    std::uint32_t entry = 0;
-  };
   std::size_t probe(WordId id) const;
+  // The slots to change, copied first when they are read in place.
+  std::vector<Slot>& own_slots();
+  void point_at_own_slots() { slot_view_ = slots_.data(), slot_count_ = slots_.size(); }
   void grow_index(std::size_t entries);
   void rebuild_index();
 
   void clear();
 
   std::vector<WordMapEntry> entries_;
-  std::vector<Slot> slots_;
+  std::vector<Slot> slots_;  // the index when owned
+  // The index as lookups read it: slots_, or slots read in place.
+  const Slot* slot_view_ = nullptr;
+  std::size_t slot_count_ = 0;
   // A deque, so that records keep their addresses as it grows.
   std::deque<DictWordMetadata> records_;
   // Spellings end to end in blocks that never move; a longer one has its own.

@@ -1,5 +1,6 @@
 #include "engine/spell/packed_dictionary.h"
 
+#include <cstddef>
 #include <map>
 #include <vector>
 
@@ -13,7 +14,14 @@ namespace parsel {
 
 namespace {
 
-constexpr std::string_view kMagic = "parsel-dictionary-1\n";
+constexpr std::string_view kMagic = "parsel-dictionary-2\n";
+
+// The arrays read in place are written field by field in the host's own
+// layout of these structs (padding as zeros), which these pin down.
+static_assert(sizeof(MutableDictionary::Slot) == 8 && offsetof(MutableDictionary::Slot, entry) == 4);
+static_assert(sizeof(FstMap::State) == 8 && offsetof(FstMap::State, count) == 4 && offsetof(FstMap::State, final) == 6);
+static_assert(sizeof(FstMap::Transition) == 12 && offsetof(FstMap::Transition, target) == 4 &&
+              offsetof(FstMap::Transition, skip) == 8);
 
 // Optional values as one byte: 0 for none, else the value plus one.
 void put(PackWriter& w, const std::optional<bool>& v) { w.u8(v ? 1 + *v : 0); }
@@ -128,18 +136,18 @@ bool read_header(PackReader& r, std::uint64_t source_digest, std::uint32_t& reco
   return r.ok();
 }
 
-CharString spelling_of(std::string_view utf8) {
-  char32_t wide[64];
-  if (utf8.size() <= std::size(wide)) {
-    bool ascii = true;
-    for (std::size_t i = 0; i < utf8.size() && ascii; ++i) {
-      const auto c = static_cast<unsigned char>(utf8[i]);
-      ascii = c < 0x80;
-      wide[i] = c;
-    }
-    if (ascii) return CharString(Chars(wide, utf8.size()));
-  }
-  return CharString(utf8);
+// After the records: every spelling end to end in scalar values, read in
+// place; false when the bytes hold too few.
+bool read_spellings(PackReader& r, const char32_t*& chars, std::uint64_t& count) {
+  count = r.u64();
+  chars = r.ok() ? r.array<char32_t>(count) : nullptr;
+  return chars != nullptr || (r.ok() && count == 0);
+}
+
+// After the entries: the identity index, read in place.
+const MutableDictionary::Slot* read_slots(PackReader& r, std::uint32_t& count) {
+  count = r.u32();
+  return r.ok() ? r.array<MutableDictionary::Slot>(count) : nullptr;
 }
 
 }  // namespace
@@ -170,6 +178,14 @@ std::string pack_dictionary(const FstDictionary& dictionary, std::uint64_t sourc
   w.u32(static_cast<std::uint32_t>(records.size()));
   w.u32(static_cast<std::uint32_t>(entries.size()));
   for (const std::string* r : records) w.bytes(*r);
+  // The spellings, the identity index and the automaton are arrays a
+  // process reads in place, so that loading copies none of them.
+  std::uint64_t chars = 0;
+  for (const WordMapEntry& e : entries) chars += e.spelling.size();
+  w.u64(chars);
+  w.align(alignof(char32_t));
+  for (const WordMapEntry& e : entries)
+    for (char32_t c : e.spelling) w.u32(static_cast<std::uint32_t>(c));
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const WordMapEntry& e = entries[i];
     w.u32(entry_record[i]);
@@ -177,22 +193,30 @@ std::string pack_dictionary(const FstDictionary& dictionary, std::uint64_t sourc
     const std::optional<WordId>& from = words.metadata_of(e)->derived_from;
     w.u8(from.has_value());
     if (from) w.u64(from->hash);
-    w.text(e.spelling.to_utf8());
+    w.u32(static_cast<std::uint32_t>(e.spelling.size()));
   }
+  const std::vector<MutableDictionary::Slot> slots = MutableDictionary::index_slots(entries);
+  w.u32(static_cast<std::uint32_t>(slots.size()));
+  w.align(alignof(MutableDictionary::Slot));
+  for (const MutableDictionary::Slot& s : slots) w.u32(s.tag), w.u32(s.entry);
+
   const FstMap& index = dictionary.index();
   w.u32(static_cast<std::uint32_t>(index.state_count()));
   w.u32(static_cast<std::uint32_t>(index.transition_count()));
+  w.u32(static_cast<std::uint32_t>(index.size()));
   w.u32(static_cast<std::uint32_t>(index.max_key_bytes()));
+  w.align(alignof(FstMap::State));
   for (std::uint32_t s = 0; s < index.state_count(); ++s) {
-    w.u16(index.state(s).count);
-    w.u8(index.state(s).final);
+    const FstMap::State& x = index.state(s);
+    w.u32(x.first), w.u16(x.count), w.u8(x.final), w.u8(0);
   }
+  w.align(alignof(FstMap::Transition));
   for (std::size_t t = 0; t < index.transition_count(); ++t) {
     const FstMap::Transition& x = index.transition(t);
-    w.u8(x.label);
-    w.u32(x.target);
-    w.u32(x.skip);
+    w.u8(x.label), w.u8(0), w.u16(0), w.u32(x.target), w.u32(x.skip);
   }
+  w.align(alignof(std::uint64_t));
+  for (std::uint32_t k = 0; k < index.size(); ++k) w.u64(index.value_at(k));
   return w.data();
 }
 
@@ -211,6 +235,10 @@ std::shared_ptr<const MutableDictionary> unpack_word_map(std::string_view packed
     if (!get_metadata(r, m)) return nullptr;
     kept = words->keep_record(std::move(m));
   }
+  const char32_t* chars = nullptr;
+  std::uint64_t char_count = 0;
+  if (!read_spellings(r, chars, char_count)) return nullptr;
+  std::uint64_t next_char = 0;
   std::vector<WordMapEntry> entries;
   entries.reserve(entry_count);
   for (std::uint32_t i = 0; i < entry_count; ++i) {
@@ -218,8 +246,10 @@ std::shared_ptr<const MutableDictionary> unpack_word_map(std::string_view packed
     const WordId id{r.u64()};
     const bool derived = r.u8();
     const std::uint64_t from = derived ? r.u64() : 0;
-    const std::string_view spelling = r.text();
-    if (!r.ok() || record >= record_count) return nullptr;
+    const std::uint32_t length = r.u32();
+    if (!r.ok() || record >= record_count || length > char_count - next_char) return nullptr;
+    const StoredSpelling spelling{Chars(chars + next_char, length)};
+    next_char += length;
     const DictWordMetadata* metadata = records[record];
     if (derived && from == 0) {
       // 0 means "none pending" in an entry, so this one gets its record now.
@@ -227,9 +257,12 @@ std::shared_ptr<const MutableDictionary> unpack_word_map(std::string_view packed
       m.derived_from = WordId{from};
       metadata = words->keep_record(std::move(m));
     }
-    entries.push_back(WordMapEntry{metadata, words->keep_spelling(spelling_of(spelling).view()), id, from});
+    entries.push_back(WordMapEntry{metadata, spelling, id, from});
   }
-  if (!words->assign_entries(std::move(entries))) return nullptr;
+  std::uint32_t slot_count = 0;
+  const MutableDictionary::Slot* slots = read_slots(r, slot_count);
+  if (next_char != char_count || !slots) return nullptr;
+  if (!words->assign_entries_in_place(std::move(entries), slots, slot_count)) return nullptr;
   return words;
 }
 
@@ -242,33 +275,25 @@ bool unpack_dictionary_index(std::string_view packed, std::uint64_t source_diges
     DictWordMetadata skipped;
     if (!get_metadata(r, skipped)) return false;
   }
+  const char32_t* chars = nullptr;
+  std::uint64_t char_count = 0;
+  if (!read_spellings(r, chars, char_count)) return false;
   for (std::uint32_t i = 0; i < entry_count; ++i) {
     r.skip(4 + 8);
     if (r.u8()) r.skip(8);
-    r.text();
+    r.skip(4);
   }
-  const std::uint32_t state_count = r.u32(), transition_count = r.u32(), max_key_bytes = r.u32();
-  if (!r.ok() || state_count > packed.size() / 3 || transition_count > packed.size() / 9) return false;
-  std::vector<FstMap::State> states(state_count);
-  std::uint32_t first = 0;
-  for (FstMap::State& s : states) {
-    s.first = first;
-    s.count = r.u16();
-    s.final = r.u8();
-    first += s.count;
-  }
-  std::vector<FstMap::Transition> transitions(transition_count);
-  for (FstMap::Transition& t : transitions) {
-    t.label = r.u8();
-    t.target = r.u32();
-    t.skip = r.u32();
-  }
+  std::uint32_t slot_count = 0;
+  if (!read_slots(r, slot_count)) return false;
+  const std::uint32_t state_count = r.u32(), transition_count = r.u32(), value_count = r.u32(), max_key_bytes = r.u32();
+  if (!r.ok() || value_count != words.size()) return false;
+  const FstMap::State* states = r.array<FstMap::State>(state_count);
+  const FstMap::Transition* transitions = r.array<FstMap::Transition>(transition_count);
+  const std::uint64_t* values = r.array<std::uint64_t>(value_count);
   if (!r.at_end()) return false;
-  // The values are the entries' identities in key order.
-  std::vector<std::uint64_t> values;
-  values.reserve(words.size());
-  for (const WordMapEntry& e : words.entries()) values.push_back(e.id.hash);
-  return FstMap::from_parts(std::move(states), std::move(transitions), std::move(values), max_key_bytes, index);
+  return FstMap::from_parts_in_place(HeldArray<FstMap::State>::in_place(states, state_count),
+                                     HeldArray<FstMap::Transition>::in_place(transitions, transition_count),
+                                     HeldArray<std::uint64_t>::in_place(values, value_count), max_key_bytes, index);
 }
 
 std::string_view curated_packed_dictionary() {

@@ -20,10 +20,12 @@ std::uint64_t packed_dictionary_source_digest(std::string_view word_list, std::s
 std::string pack_dictionary(const FstDictionary& dictionary, std::uint64_t source_digest);
 
 // The word map, or none when the bytes are empty, malformed, or made from
-// other sources than `source_digest`.
+// other sources than `source_digest`. Its spellings and identity index are
+// read in place, so the bytes must outlive the map (the embedded ones do).
 std::shared_ptr<const MutableDictionary> unpack_word_map(std::string_view packed, std::uint64_t source_digest);
 
-// The index over that word map; false when the bytes hold none that fits it.
+// The index over that word map, read in place as the map is; false when the
+// bytes hold none that fits it.
 bool unpack_dictionary_index(std::string_view packed, std::uint64_t source_digest, const MutableDictionary& words,
                              FstMap& index);
 

@@ -15,9 +15,10 @@ namespace mq {
 namespace {
 
 // A check leaves the heap holding what it freed (up to 256 MiB, kept for the
-// next check's buffers). Once no check has run for a quiet spell, that memory
-// goes back to the system: a writer who stopped typing pays for none of it,
-// and the next check only touches fresh pages again.
+// next check's buffers), and the pages of the engine's embedded word data it
+// read in place. Once no check has run for a quiet spell, both go back to the
+// system: a writer who stopped typing pays for none of it, and the next check
+// only touches fresh pages again (the data's from the program's file).
 class QuietTrim {
  public:
   static QuietTrim& shared() {
@@ -60,6 +61,7 @@ class QuietTrim {
       pending_ = false;
       lock.unlock();
       parsel::give_back_freed_memory();
+      parsel::release_loaded_data();
       lock.lock();
     }
   }

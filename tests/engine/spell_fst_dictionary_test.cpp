@@ -186,6 +186,76 @@ TEST(WordMap, SpellingsKeepTheirCharactersAcrossBlocks) {
   }
 }
 
+// A map may read its identity index in place from packed bytes: the index
+// made for its entries finds every word as the one the map builds for
+// itself, an insert copies it first (the bytes are never written), and a
+// table that would send a lookup astray is refused.
+TEST(WordMap, IdentityIndexReadInPlace) {
+  std::vector<std::string> words;
+  for (int i = 0; i < 300; ++i) words.push_back("w" + std::to_string(i * 7919));
+  const auto entries_of = [&](MutableDictionary& map) {
+    std::vector<WordMapEntry> entries;
+    const DictWordMetadata* shared = map.keep_record(DictWordMetadata{});
+    for (const std::string& w : words)
+      entries.push_back({shared, map.keep_spelling(CharString(w).view()), word_id_of_str(w)});
+    return entries;
+  };
+  MutableDictionary built;
+  ASSERT_TRUE(built.assign_entries(entries_of(built)));
+  MutableDictionary probe_map;
+  const std::vector<MutableDictionary::Slot> good = MutableDictionary::index_slots(entries_of(probe_map));
+
+  MutableDictionary in_place;
+  ASSERT_TRUE(in_place.assign_entries_in_place(entries_of(in_place), good.data(), good.size()));
+  EXPECT_TRUE(in_place.index_in_place());
+  EXPECT_EQ(in_place.index_heap_bytes(), 0u);
+  for (const std::string& w : words) {
+    const WordMapEntry* want = built.find(word_id_of_str(w));
+    const WordMapEntry* got = in_place.find(word_id_of_str(w));
+    ASSERT_NE(got, nullptr) << w;
+    EXPECT_EQ(got - in_place.entries().data(), want - built.entries().data()) << w;
+    EXPECT_EQ(got->spelling.to_utf8(), w);
+  }
+  EXPECT_EQ(in_place.find(word_id_of_str("absent")), nullptr);
+
+  const std::vector<MutableDictionary::Slot> before = good;
+  in_place.insert(DictWordMetadata{}, CharString("added"));
+  EXPECT_FALSE(in_place.index_in_place());
+  EXPECT_NE(in_place.find(word_id_of_str("added")), nullptr);
+  EXPECT_NE(in_place.find(word_id_of_str(words[5])), nullptr);
+  EXPECT_TRUE(std::equal(good.begin(), good.end(), before.begin(),
+                         [](const auto& a, const auto& b) { return a.tag == b.tag && a.entry == b.entry; }));
+
+  const auto first_used = [&] {
+    return static_cast<std::size_t>(std::find_if(good.begin(), good.end(), [](const auto& s) { return s.entry; }) -
+                                    good.begin());
+  }();
+  const auto second_used = [&] {
+    return static_cast<std::size_t>(
+        std::find_if(good.begin() + first_used + 1, good.end(), [](const auto& s) { return s.entry; }) - good.begin());
+  }();
+  using Damage = void (*)(std::vector<MutableDictionary::Slot>&, std::size_t, std::size_t);
+  const struct {
+    const char* what;
+    Damage damage;
+  } refused[] = {
+      {"an entry past the end", [](auto& t, std::size_t a, std::size_t) { t[a].entry = 301; }},
+      {"an entry named twice", [](auto& t, std::size_t a, std::size_t b) { t[b] = t[a]; }},
+      {"an entry left out", [](auto& t, std::size_t a, std::size_t) { t[a] = {}; }},
+      {"another identity's tag", [](auto& t, std::size_t a, std::size_t) { t[a].tag ^= 1; }},
+      {"not a power of two long", [](auto& t, std::size_t, std::size_t) { t.push_back({}); }},
+      {"fewer slots than entries", [](auto& t, std::size_t, std::size_t) { t.resize(256); }},
+  };
+  for (const auto& c : refused) {
+    std::vector<MutableDictionary::Slot> table = good;
+    c.damage(table, first_used, second_used);
+    MutableDictionary map;
+    EXPECT_FALSE(map.assign_entries_in_place(entries_of(map), table.data(), table.size())) << c.what;
+    EXPECT_EQ(map.size(), 0u) << c.what;
+    EXPECT_EQ(map.find(word_id_of_str(words[0])), nullptr) << c.what;
+  }
+}
+
 TEST(FstDictionary, PrefixQueries) {
   auto d = build({"apple", "applesauce", "apply", "Apex", "banana"});
   EXPECT_EQ(d->words_with_prefix({}).size(), 5u);

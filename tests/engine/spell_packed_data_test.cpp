@@ -43,6 +43,11 @@ TEST(PackedDictionary, EqualsTheTextBuildOnEveryWord) {
   ASSERT_NE(packed, nullptr);
   FstMap packed_index;
   ASSERT_TRUE(unpack_dictionary_index(curated_packed_dictionary(), digest, *packed, packed_index));
+  // Its spellings, identity index and automaton are read in place from the
+  // embedded bytes, not copied into the heap.
+  EXPECT_EQ(packed->spelling_bytes(), 0u);
+  EXPECT_TRUE(packed->index_in_place());
+  EXPECT_TRUE(packed_index.in_place());
 
   const std::shared_ptr<const FstDictionary> built = fst_dictionary_over(dictionary_text_load());
   const std::vector<WordMapEntry>& want = built->word_map().entries();

@@ -243,6 +243,32 @@ TEST(GrammarCheck, ACheckAfterAnEditFindsExactlyWhatAColdCheckFinds) {
   forget_everything();
 }
 
+// Once the app goes quiet it drops the pages of the word data and models it
+// reads in place; checks afterwards read them again from the program's file
+// and answer as before, in both dialects, while one runs beside the release.
+TEST(GrammarCheck, ChecksAfterTheLoadedDataIsReleasedAnswerAsBefore) {
+  const struct {
+    const char* dialect;
+    const char* text;
+  } cases[] = {
+      {"American", "Their was a colour in the the garden. She have wrote to the councillors."},
+      {"British", "The colours of the house had faded. We take advantage an opportunity, and it is a todo item."},
+      {"American", "# A heading\n\nHe take advantage a bug. Me and him goes to the store every days.\n"},
+  };
+  for (const auto& c : cases) {
+    forget_everything();
+    const std::string before = mq::to_json(mq::check_grammar(c.text, c.dialect).issues);
+    ASSERT_NE(before, "[]") << c.text;
+    forget_everything();
+    release_loaded_data();
+    std::thread beside([] { release_loaded_data(); });
+    const std::string after = mq::to_json(mq::check_grammar(c.text, c.dialect).issues);
+    beside.join();
+    EXPECT_EQ(after, before) << c.text;
+  }
+  forget_everything();
+}
+
 TEST(GrammarCheck, MissingOrMistypedArgumentsAreRefusedByTheCommandLayer) {
   mq::testing::CommandHarness harness;
   EXPECT_EQ(harness.outcome("grammar_check", R"({"dialect":"American"})").rfind("ERR \"invalid args `text`", 0), 0u);
