@@ -12,7 +12,7 @@ namespace parsel {
 
 namespace {
 
-constexpr std::string_view kMagic = "parsel-tagger-1\n";
+constexpr std::string_view kMagic = "parsel-tagger-2\n";
 
 void put_criteria(PackWriter& w, const PatchCriteria& c) {
   w.u8(static_cast<std::uint8_t>(c.kind));
@@ -61,11 +61,11 @@ std::string pack_tagger_model(const BrillTagger& tagger, std::uint64_t source_di
   words.reserve(tagger.base.mapping.size());
   tagger.base.mapping.for_each([&](std::string_view word, UPOS tag) { words.emplace_back(word, tag); });
   std::sort(words.begin(), words.end());
-  w.u32(static_cast<std::uint32_t>(words.size()));
-  for (const auto& [word, tag] : words) {
-    w.text(word);
-    w.u8(static_cast<std::uint8_t>(tag));
-  }
+  // The lexicon is read in place, so it is written as a map holds it.
+  WordTagMap lexicon;
+  lexicon.reserve(words.size());
+  for (const auto& [word, tag] : words) lexicon.insert_or_assign(word, tag);
+  lexicon.pack(w);
   w.u32(static_cast<std::uint32_t>(tagger.patches.size()));
   for (const Patch& p : tagger.patches) {
     w.u8(static_cast<std::uint8_t>(p.from));
@@ -79,21 +79,13 @@ std::optional<BrillTagger> unpack_tagger_model(std::string_view packed, std::uin
   PackReader r(packed);
   if (r.bytes(kMagic.size()) != kMagic || r.u64() != source_digest) return std::nullopt;
   BrillTagger tagger;
-  const std::uint32_t words = r.u32();
-  if (!r.ok() || words > packed.size() / 5) return std::nullopt;
-  tagger.base.mapping.reserve(words);
-  for (std::uint32_t i = 0; i < words; ++i) {
-    const std::string_view word = r.text();
-    UPOS tag;
-    if (!get_tag(r, tag) || !r.ok()) return std::nullopt;
-    tagger.base.mapping.insert_or_assign(word, tag);
-  }
+  if (!tagger.base.mapping.read_in_place(r)) return std::nullopt;
   const std::uint32_t patches = r.u32();
   if (!r.ok() || patches > packed.size() / 16) return std::nullopt;
   tagger.patches.resize(patches);
   for (Patch& p : tagger.patches)
     if (!get_tag(r, p.from) || !get_tag(r, p.to) || !get_criteria(r, p.criteria, 0)) return std::nullopt;
-  if (!r.at_end() || tagger.base.mapping.size() != words) return std::nullopt;
+  if (!r.at_end()) return std::nullopt;
   return tagger;
 }
 

@@ -16,6 +16,8 @@ namespace parsel {
 std::string pack_tagger_model(const BrillTagger& tagger, std::uint64_t source_digest);
 
 // None when the bytes are empty, malformed, or made from another document.
+// The lexicon is read in place, so the bytes must outlive the tagger (the
+// embedded ones do).
 std::optional<BrillTagger> unpack_tagger_model(std::string_view packed, std::uint64_t source_digest);
 
 // The packed model built into the engine (empty in the tool that makes it).

@@ -166,6 +166,18 @@ class HeldArray {
   const T& operator[](std::size_t i) const { return data_[i]; }
   const T* begin() const { return data_; }
   const T* end() const { return data_ + size_; }
+  // The elements to change: copied first when they are read in place. The
+  // view follows whatever `change` does to the vector.
+  template <class Change>
+  void change(Change&& change) {
+    if (borrowed_) {
+      own_.assign(data_, data_ + size_);
+      borrowed_ = false;
+    }
+    change(own_);
+    data_ = own_.data();
+    size_ = own_.size();
+  }
   // Whether the elements are read in place rather than owned.
   bool in_place() const { return borrowed_; }
   // Heap bytes held (none when read in place).

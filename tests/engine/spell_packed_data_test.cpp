@@ -145,6 +145,9 @@ TEST(PackedTaggerModel, EqualsTheModelDocument) {
   const std::optional<BrillTagger> packed =
       unpack_tagger_model(embedded_packed_tagger_model(), packed_source_digest(document));
   ASSERT_TRUE(packed.has_value());
+  // Its lexicon is read in place from the embedded bytes.
+  EXPECT_TRUE(packed->base.mapping.in_place());
+  EXPECT_EQ(packed->base.mapping.heap_bytes(), 0u);
   const BrillTagger read = read_tagger_model(document);
   EXPECT_TRUE(packed->base.mapping == read.base.mapping);
   ASSERT_EQ(packed->patches.size(), read.patches.size());

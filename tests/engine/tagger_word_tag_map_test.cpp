@@ -2,6 +2,8 @@
 // added, replaced or never seen, through the index's growth and collisions.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -71,6 +73,75 @@ TEST(WordTagMap, VisitsEveryWordOnceInTheOrderFirstAdded) {
   map.for_each([&](std::string_view word, UPOS tag) { seen.emplace_back(word, tag); });
   const std::vector<std::pair<std::string, UPOS>> expected = {{"b", UPOS::VERB}, {"a", UPOS::DET}};
   EXPECT_EQ(seen, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Read in place from its packed bytes, a lexicon answers as the one packed;
+// a change afterwards copies the arrays and leaves the bytes as they were;
+// bytes that would send a lookup outside them are refused.
+TEST(WordTagMap, ReadInPlaceAnswersAsThePackedOne) {
+  std::vector<std::string> words = {"", "a", "the", "thé", "όσος", "co-op"};
+  for (std::size_t i = 0; i < 300; ++i) words.push_back("w" + std::to_string(i * 7919));
+  WordTagMap packed_map;
+  std::map<std::string, UPOS> reference;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    packed_map.insert_or_assign(words[i], tag_for(i));
+    reference[words[i]] = tag_for(i);
+  }
+  PackWriter w;
+  packed_map.pack(w);
+  const std::string bytes = w.data();
+
+  WordTagMap map;
+  PackReader r(bytes);
+  ASSERT_TRUE(map.read_in_place(r));
+  EXPECT_TRUE(r.at_end());
+  EXPECT_TRUE(map.in_place());
+  EXPECT_EQ(map.heap_bytes(), 0u);
+  expect_same(map, reference, {"abcd", "w1", " "});
+
+  map.insert_or_assign("the", UPOS::NOUN);
+  map.insert_or_assign("added", UPOS::VERB);
+  reference["the"] = UPOS::NOUN;
+  reference["added"] = UPOS::VERB;
+  EXPECT_FALSE(map.in_place());
+  expect_same(map, reference, {"abcd"});
+  EXPECT_EQ(bytes, w.data());
+
+  // The layout: three counts, the spellings, then entries of 12 bytes and
+  // slots of 4, each array at a multiple of 4 from the start.
+  std::uint32_t spelling_bytes, entry_count, slot_count;
+  std::memcpy(&spelling_bytes, bytes.data(), 4);
+  std::memcpy(&entry_count, bytes.data() + 4, 4);
+  std::memcpy(&slot_count, bytes.data() + 8, 4);
+  const std::size_t entries_at = (12 + spelling_bytes + 3) / 4 * 4, slots_at = entries_at + 12 * entry_count;
+  ASSERT_EQ(slots_at + 4 * slot_count, bytes.size());
+  std::size_t used_slot = slots_at, other_used_slot = 0;
+  while (bytes[used_slot] == 0) used_slot += 4;
+  for (other_used_slot = used_slot + 4; bytes[other_used_slot] == 0;) other_used_slot += 4;
+  const auto put = [](std::string& b, std::size_t at, std::uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+  const struct {
+    const char* what;
+    std::function<void(std::string&)> damage;
+  } refused[] = {
+      {"cut short", [](std::string& b) { b.pop_back(); }},
+      {"a slot past the entries", [&](std::string& b) { put(b, used_slot, entry_count + 1); }},
+      {"an entry named twice", [&](std::string& b) { b.replace(other_used_slot, 4, b, used_slot, 4); }},
+      {"an entry left out", [&](std::string& b) { put(b, used_slot, 0); }},
+      {"a spelling past the end", [&](std::string& b) { put(b, entries_at + 4, spelling_bytes + 1); }},
+      {"a tag that is none", [&](std::string& b) { b[entries_at + 8] = static_cast<char>(kUposCount); }},
+      {"no empty slot", [&](std::string& b) { put(b, 4, slot_count); }},
+  };
+  for (const auto& c : refused) {
+    std::string damaged = bytes;
+    c.damage(damaged);
+    WordTagMap refused_map;
+    PackReader damaged_reader(damaged);
+    EXPECT_FALSE(refused_map.read_in_place(damaged_reader) && damaged_reader.at_end()) << c.what;
+  }
 }
 
 }  // namespace
