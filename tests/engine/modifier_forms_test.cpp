@@ -112,6 +112,9 @@ TEST(ModifierForms, TheExamplesOfEachRule) {
       {"may of us came", {}, {}},  // "many of us"
       {"so may of them", {}, {}},
       {"you may of told", {"may of"}, {"may have"}},
+      {"he shall of the flesh reap corruption", {}, {}},
+      {"and perfect, will of the Lord", {}, {}},
+      {"they should of went home", {"should of"}, {"should have"}},
       // NumericRangeEnDash
       {"pages 12-14", {"-"}, {"\u2013"}},
       {"12\u201414", {"\u2014"}, {"\u2013"}},

@@ -156,6 +156,8 @@ TEST(VerbFormRules, TheExamplesOfEachRule) {
       {"will took", {"will took"}, {}},
       {"will was", {}, {}},
       {"will is", {"will is"}, {}},
+      // the noun after an adjective, the verb after "to"
+      {"for to will is present, with good will doing service", {}, {}},
       {"will runs", {}, {}},
       {"they will makes", {"will makes"}, {"will make", "makes", "make"}},
       {"Will makes tea", {}, {}},  // the name

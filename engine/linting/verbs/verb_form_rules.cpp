@@ -178,8 +178,12 @@ std::optional<Lint> will_non_lemma_body(const Match& m) {
       !(m.text(0)[0] >= U'a' && m.text(0)[0] <= U'z'))
     return std::nullopt;
   if (word_reads(m[0], m.source, "will") && before.size() >= 2 && before.back().kind.is_whitespace()) {
-    const DictWordMetadata* d = meta(before[before.size() - 2]);
-    if (d && d->determiner) return std::nullopt;
+    // "the will", "good will doing service", "to will is present": the
+    // noun, or the verb "will" itself.
+    const Token& previous = before[before.size() - 2];
+    const DictWordMetadata* d = meta(previous);
+    if (d && (d->determiner || (d->adjective && !d->adverb && !d->pronoun))) return std::nullopt;
+    if (word_reads(previous, m.source, "to")) return std::nullopt;
   }
   const Token* p = before.size() >= 2 && before.back().kind.is_whitespace() && before[before.size() - 2].kind.is_word()
                        ? &before[before.size() - 2]

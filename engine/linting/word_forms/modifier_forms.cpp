@@ -159,6 +159,13 @@ std::optional<Lint> modal_of_body(const Match& m) {
         (word_reads(after[1], m.source, "us") || word_reads(after[1], m.source, "them") ||
          word_reads(after[1], m.source, "you")))
       return std::nullopt;
+    // "shall of the flesh reap", "the perfect, will of God": "of" before a
+    // word that is no verb opens a phrase; "have" stands before a
+    // participle ("would of gone").
+    if (after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word()) {
+      const DictWordMetadata* next = meta(after[1]);
+      if (next && !next->verb) return std::nullopt;
+    }
     // "the good will of Lucy", "their good-will of": "will" is a noun after
     // an adjective or a hyphen.
     const Tokens before = m.before();
