@@ -294,6 +294,8 @@ TEST(ClosedCompounds, MatchesAndSuggestions) {
       {"the admirer of some one else", {"some one"}, {"someone"}},
       // "one" counting the noun after it
       {"paid for every one dollar", {}, {}},
+      {"252p for every one stg nominal", {}, {}},
+      {"every one gets 2 kg", {"every one"}, {"everyone"}},
       {"every one wants it", {"every one"}, {"everyone"}},
   };
   expect_rule_cases(group, apart, [](const std::string& text) {

@@ -113,15 +113,18 @@ bool some_one_apart(const LintContext& around, Chars source) {
   return next && word_reads(*next, source, "of");
 }
 
-// "for every one dollar": "one" before a noun is a
-// number counting it, not the pronoun "everyone"; "every one of them" is
-// each of a group, as with "some one of".
+// "for every one dollar", "252p for every one stg": "one" before a noun, or
+// before a short word the dictionary lacks (a unit's or a currency's short
+// form), is a number counting it, not the pronoun "everyone"; "every one of
+// them" is each of a group, as with "some one of".
 bool every_one_apart(const LintContext& around, Chars source) {
   const Token* next = next_word(around);
   if (!next) return false;
   if (word_reads(*next, source, "of")) return true;
   const DictWordMetadata* m = next->kind.word_metadata();
-  return m && m->pos_tag && (*m->pos_tag == UPOS::NOUN || *m->pos_tag == UPOS::PROPN);
+  constexpr size_t kShortForm = 3;
+  if (!m) return next->span.len() <= kShortForm;
+  return m->pos_tag && (*m->pos_tag == UPOS::NOUN || *m->pos_tag == UPOS::PROPN);
 }
 
 }  // namespace
