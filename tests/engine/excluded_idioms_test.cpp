@@ -1,6 +1,6 @@
 // Idioms with a wrong word, where the correct or legitimate wording is left
-// alone: become missing, jump a gun, take pride of, in the last days, full to
-// the brim of, no harm nor fowl.
+// alone: become missing, take pride of, in the last days, full to the brim
+// of, no harm nor fowl.
 #include <gtest/gtest.h>
 
 #include "engine/linting/idioms/excluded_idioms.h"
@@ -29,10 +29,6 @@ TEST(ExcludedIdioms, TheExamplesOfEachRule) {
       {"becoming missing in action", {"becoming"}, {"going"}},
       {"became missing persons", {}, {}},
       {"become missing children", {}, {}},
-      // JumpTheGun
-      {"jumped a gun", {"a gun"}, {"the gun"}},
-      {"jumps the guns", {"the guns"}, {"the gun"}},
-      {"jumped the gun", {}, {}},
       // TakePrideIn
       {"took pride of", {"of"}, {"in"}},
       {"took pride of place", {}, {}},

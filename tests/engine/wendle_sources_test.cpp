@@ -77,7 +77,7 @@ LintGroup sources_named(std::initializer_list<std::string_view> names) {
 // Rules that flag one word of their phrase: each flags that word alone, with
 // its message, kind and priority tier.
 TEST(WendleSources, NarrowedRulesFlagTheirWord) {
-  LintGroup group = sources_named({"AnotherThingComing", "ByAccident", "CodeInWriteIn", "OnesOwnAccord",
+  LintGroup group = sources_named({"AnotherThingComing", "ByAccident", "CodeInWriteIn", "JumpTheGun", "OnesOwnAccord",
                                    "SomewhatSomething", "TakeCareOf", "ThriveOn", "Whereas", "WidelyAccepted"});
   const RuleCase cases[] = {
       {"On accident", {"On"}, {"By"}},
@@ -97,6 +97,9 @@ TEST(WendleSources, NarrowedRulesFlagTheirWord) {
       {"code on python", {}, {}},
       {"You have another think coming", {"another think coming"}, {"another thing coming"}},
       {"Had another think coming", {"another think coming"}, {"another thing coming"}},
+      {"jumped a gun", {"a gun"}, {"the gun"}},
+      {"jumps the guns", {"the guns"}, {"the gun"}},
+      {"jumped the gun", {}, {}},
       {"had ANOTHER THINK COMING", {"ANOTHER THINK COMING"}, {"ANOTHER THING COMING"}},
   };
   expect_rule_cases(group, cases);
@@ -114,6 +117,7 @@ TEST(WendleSources, NarrowedRulesFlagTheirWord) {
        kDefaultLintPriority},
       {"wrote on Python", "For writing code, the preposition should be `in` rather than `on`.", LintKind::Usage,
        kDefaultLintPriority},
+      {"jumped a gun", "The correct idiom is `jump the gun`", LintKind::Usage, kDefaultLintPriority},
       {"had another think coming", "Corrects `another think coming` to `another thing coming`", LintKind::WordChoice,
        kSecondLintPriority},
   };

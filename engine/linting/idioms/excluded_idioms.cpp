@@ -60,28 +60,6 @@ std::shared_ptr<const ExprLinter> go_missing_new(const RuleInputs&) {
                    &go_missing_body, kGoMissingDescription);
 }
 
-// JumpTheGun
-
-constexpr std::string_view kJumpTheGunDescription = "Detects incorrect usage of the `jump the gun` idiom.";
-
-std::optional<Lint> jump_the_gun_body(const Match& m) {
-  if (m.size() < 5) return std::nullopt;
-  const size_t last = m.size() - 1;
-  return lint_of(m.span_between(2, last), LintKind::Usage, kDefaultLintPriority, "The correct idiom is `jump the gun`",
-                 {case_copied("the gun", m.text_between(2, last))});
-}
-
-std::shared_ptr<const ExprLinter> jump_the_gun_new(const RuleInputs&) {
-  return body_rule(phrase_unless(SequenceExpr()
-                                     .then_word_set_of({"jump", "jumped", "jumping", "jumps"})
-                                     .then_whitespace()
-                                     .then_word_set_of({"a", "an", "the"})
-                                     .then_whitespace()
-                                     .then_word_set_of({"gun", "guns"}),
-                                 any_tokens(2).then_word("the").then_whitespace().then_word("gun")),
-                   &jump_the_gun_body, kJumpTheGunDescription);
-}
-
 // TakePrideIn
 
 constexpr std::string_view kTakePrideInDescription = "Corrects `take pride of` to `take pride in`.";
@@ -201,9 +179,6 @@ constexpr RuleExample kFullToTheBrimExamples[] = {
 constexpr RuleExample kGoMissingExamples[] = {
     {RuleExample::Corrects, "The cat became missing", "The cat went missing"},
 };
-constexpr RuleExample kJumpTheGunExamples[] = {
-    {RuleExample::Corrects, "jumped a gun", "jumped the gun"},
-};
 constexpr RuleExample kTakePrideInExamples[] = {
     {RuleExample::Corrects, "took pride of", "took pride in"},
 };
@@ -219,8 +194,6 @@ constexpr RuleRow kRows[] = {
      kFullToTheBrimExamples, RuleState::On, "Full to the Brim"},
     {"GoMissing", RuleMap::Chunk, nullptr, &go_missing_new, kGoMissingDescription, SettingGroup::WordChoice,
      kGoMissingExamples},
-    {"JumpTheGun", RuleMap::Chunk, nullptr, &jump_the_gun_new, kJumpTheGunDescription, SettingGroup::WordChoice,
-     kJumpTheGunExamples},
     {"TakePrideIn", RuleMap::Chunk, nullptr, &take_pride_in_new, kTakePrideInDescription, SettingGroup::WordChoice,
      kTakePrideInExamples, RuleState::On, "Take Pride in"},
     {"TheLastDays", RuleMap::Chunk, nullptr, &the_last_days_new, kTheLastDaysDescription, SettingGroup::WordChoice,

@@ -1,7 +1,7 @@
 // Set idioms written with a wrong word, found only where the correct or a
 // legitimate wording does not start at the same word: "become missing",
-// "jump a gun", "take pride of", "in the last days", "full to the brim of"
-// and "no harm nor fowl".
+// "take pride of", "in the last days", "full to the brim of" and "no harm
+// nor fowl".
 #pragma once
 
 #include <span>
