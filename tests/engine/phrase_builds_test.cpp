@@ -1,8 +1,7 @@
 // Phrases built wrongly or with one wrong word: apostrophe characters, else's,
 // fascinated by, self- twice, plurals on the wrong noun, adverb for
 // adjective, missing be and to, allow to, let to, through away, brandish,
-// deny an offer, reason of, dig under the hood, all hell breaks out, mixed
-// bad, everyday.
+// deny an offer, reason of, dig under the hood, mixed bad, everyday.
 #include <gtest/gtest.h>
 
 #include "engine/linting/phrases/phrase_builds.h"
@@ -179,9 +178,6 @@ TEST(PhraseBuilds, TheExamplesOfEachRule) {
       {"digging under the hood", {"digging"}, {"looking"}},
       {"We dug under the bonnet", {"dug"}, {"looked"}},
       {"Digs under the hood", {"Digs"}, {"Looks"}},
-      // AllHellBreakLoose
-      {"all hell broke out", {"out"}, {"loose"}},
-      {"all hell broke loose", {}, {}},
       // MixedBag
       {"a mixed bad", {"bad"}, {"bag"}},
       {"very mixed BAD", {"BAD"}, {"BAG"}},

@@ -77,8 +77,9 @@ LintGroup sources_named(std::initializer_list<std::string_view> names) {
 // Rules that flag one word of their phrase: each flags that word alone, with
 // its message, kind and priority tier.
 TEST(WendleSources, NarrowedRulesFlagTheirWord) {
-  LintGroup group = sources_named({"AnotherThingComing", "ByAccident", "CodeInWriteIn", "JumpTheGun", "OnesOwnAccord",
-                                   "SomewhatSomething", "TakeCareOf", "ThriveOn", "Whereas", "WidelyAccepted"});
+  LintGroup group =
+      sources_named({"AllHellBreakLoose", "AnotherThingComing", "ByAccident", "CodeInWriteIn", "JumpTheGun",
+                     "OnesOwnAccord", "SomewhatSomething", "TakeCareOf", "ThriveOn", "Whereas", "WidelyAccepted"});
   const RuleCase cases[] = {
       {"On accident", {"On"}, {"By"}},
       {"on sheer accident", {"on"}, {"by"}},
@@ -98,6 +99,8 @@ TEST(WendleSources, NarrowedRulesFlagTheirWord) {
       {"You have another think coming", {"another think coming"}, {"another thing coming"}},
       {"Had another think coming", {"another think coming"}, {"another thing coming"}},
       {"jumped a gun", {"a gun"}, {"the gun"}},
+      {"all hell broke out", {"out"}, {"loose"}},
+      {"all hell broke loose", {}, {}},
       {"jumps the guns", {"the guns"}, {"the gun"}},
       {"jumped the gun", {}, {}},
       {"had ANOTHER THINK COMING", {"ANOTHER THINK COMING"}, {"ANOTHER THING COMING"}},
@@ -118,6 +121,7 @@ TEST(WendleSources, NarrowedRulesFlagTheirWord) {
       {"wrote on Python", "For writing code, the preposition should be `in` rather than `on`.", LintKind::Usage,
        kDefaultLintPriority},
       {"jumped a gun", "The correct idiom is `jump the gun`", LintKind::Usage, kDefaultLintPriority},
+      {"all hell broke out", "The correct idiom is `all hell breaks loose`.", LintKind::Eggcorn, kDefaultLintPriority},
       {"had another think coming", "Corrects `another think coming` to `another thing coming`", LintKind::WordChoice,
        kSecondLintPriority},
   };

@@ -578,26 +578,6 @@ std::shared_ptr<const ExprLinter> dig_under_the_hood_new(const RuleInputs&) {
                    &dig_under_the_hood_body, kDigUnderTheHoodDescription);
 }
 
-// AllHellBreakLoose
-
-constexpr std::string_view kAllHellBreakLooseDescription =
-    "Corrects forms of `all hell breaks out` to `all hell breaks loose`.";
-
-std::optional<Lint> all_hell_break_loose_body(const Match& m) {
-  const size_t last = m.size() - 1;
-  return lint_of(m[last].span, LintKind::Eggcorn, kDefaultLintPriority, "The correct idiom is `all hell breaks loose`.",
-                 {case_copied_from("loose", m, last)});
-}
-
-std::shared_ptr<const ExprLinter> all_hell_break_loose_new(const RuleInputs&) {
-  return body_rule(box(seq_of_spaced_words({"all", "hell"})
-                           .then_whitespace()
-                           .then_word_set_of({"break", "breaking", "breaks", "broke", "broken"})
-                           .then_whitespace()
-                           .then_word("out")),
-                   &all_hell_break_loose_body, kAllHellBreakLooseDescription);
-}
-
 // MixedBag
 
 constexpr std::string_view kMixedBagDescription = "Corrects the eggcorn `mixed bad` to `mixed bag`.";
@@ -717,9 +697,6 @@ std::shared_ptr<const ExprLinter> everyday_new(const RuleInputs&) {
   return body_rule(box(LongestOfExpr(std::move(alternatives))), &everyday_body, kEverydayDescription);
 }
 
-constexpr RuleExample kAllHellBreakLooseExamples[] = {
-    {RuleExample::Corrects, "all hell broke out", "all hell broke loose"},
-};
 constexpr RuleExample kBrandBrandishExamples[] = {
     {RuleExample::Corrects, "brandished him", "branded him"},
 };
@@ -776,8 +753,6 @@ constexpr RuleExample kVerbToAdjectiveExamples[] = {
 };
 
 constexpr RuleRow kRows[] = {
-    {"AllHellBreakLoose", RuleMap::Chunk, nullptr, &all_hell_break_loose_new, kAllHellBreakLooseDescription,
-     SettingGroup::Misc, kAllHellBreakLooseExamples},
     {"AllowTo", RuleMap::Chunk, nullptr, &allow_to_new, kAllowToDescription, SettingGroup::WordChoice,
      kAllowToExamples},
     {"BrandBrandish", RuleMap::Chunk, nullptr, &brand_brandish_new, kBrandBrandishDescription, SettingGroup::WordChoice,

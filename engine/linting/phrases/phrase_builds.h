@@ -2,8 +2,8 @@
 // apostrophe characters, "someone elses", "fascinated at", doubled "self",
 // plurals on the wrong noun, adverb for adjective, a missing "be" or "to",
 // "allow to", a stray "to" after "let", "through away", "brandish" for
-// "brand", "deny an offer", "reason of doing", "dig under the hood", "all
-// hell breaks out", "mixed bad" and "everyday" against "every day".
+// "brand", "deny an offer", "reason of doing", "dig under the hood", "mixed
+// bad" and "everyday" against "every day".
 #pragma once
 
 #include <span>
