@@ -80,6 +80,8 @@ TEST(CapitalizePersonalPronouns, Cases) {
       {"run dpkg -i now", {}, {}},
       {"limit it to ~i for now", {}, {}},
       {"so - i think", {"i"}, {"I"}},
+      // a letter hyphened to the word after it opens a name
+      {"founders of i-Connect.Net and i-mode; i - think", {"i"}, {"I"}},
       // a letter named in quotes or code
       {"between \"m\" and \"n\", \"i\" and \"n\", \u201Ci\u201D, 'i' and `i`", {}, {}},
       {"\"i think so\"", {"i"}, {"I"}},

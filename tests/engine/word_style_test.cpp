@@ -73,6 +73,8 @@ TEST(WordStyle, TheExamplesOfEachRule) {
       {"\"One,\n\n\"two,\n\n\"three.\"", {}, {}},
       {"He said \"go\n\nAnd then", {"\""}, {}},
       {"It ended.\"\n\n\"Next", {"\"", "\""}, {}},
+      // Only the first paragraphs open it, or only the last closes it.
+      {"\"... being there.\n\n\" ... I recall it.\n\nAs I recall, we were off.\n\nAnd core utilities.\"", {}, {}},
       // A quotation inside one written with the same marks closes first.
       {"\"Paint a sign with--\"no smoking;\"--so it goes!\"", {}, {}},
       {"\"Paint a sign with--\"no smoking;\" so it goes. He left \"now", {"\"", "\""}, {}},

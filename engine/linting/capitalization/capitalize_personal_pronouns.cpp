@@ -31,7 +31,7 @@ class CapitalizePersonalPronouns final : public Linter {
       const std::u32string_view view(text.data(), text.size());
       bool listed = false;
       for (std::u32string_view form : kLowerForms) listed = listed || view == form;
-      if (!listed || quoted_letter(tokens, i) || item_numeral(tokens, i)) continue;
+      if (!listed || quoted_letter(tokens, i) || item_numeral(tokens, i) || name_prefix(tokens, i)) continue;
       std::vector<char32_t> fixed(text.begin(), text.end());
       fixed[0] = U'I';
       Lint lint;
@@ -66,6 +66,15 @@ class CapitalizePersonalPronouns final : public Linter {
     if (tokens[i].span.len() != 1 || i + 1 >= tokens.size()) return false;
     const Punctuation* p = tokens[i + 1].kind.punctuation();
     return p && p->kind == PunctuationKind::CloseRound && tokens[i + 1].span.start == tokens[i].span.end;
+  }
+
+  // "i-Connect.Net", "i-mode": a letter hyphened to the word after it opens
+  // a name, as no pronoun is.
+  static bool name_prefix(Tokens tokens, size_t i) {
+    if (tokens[i].span.len() != 1 || i + 2 >= tokens.size()) return false;
+    const Punctuation* p = tokens[i + 1].kind.punctuation();
+    return p && p->kind == PunctuationKind::Hyphen && tokens[i + 1].span.start == tokens[i].span.end &&
+           tokens[i + 2].kind.is_word() && tokens[i + 2].span.start == tokens[i + 1].span.end;
   }
 
   // "dpkg -i", "~i": a letter glued to an option dash or a code mark.

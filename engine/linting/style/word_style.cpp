@@ -158,19 +158,59 @@ class UnclosedQuotes final : public Linter {
   }
 
   // A quotation that runs over several paragraphs leaves each paragraph but
-  // the last open and opens the next one with a quotation mark again. The
-  // quote at i is such an opening when it leads into text, no other quote
-  // follows it in its paragraph, and the next paragraph begins with a quote.
+  // the last open and opens the next one with a quotation mark again; some
+  // writers mark only its first paragraphs, or only its last one's close.
+  // The quote at i opens such a quotation when it opens its paragraph and
+  // leads into text ("\"... being"), no other quote follows it in its
+  // paragraph, and a later paragraph of its section opens or closes with
+  // an unpaired quote. It closes one when it ends its paragraph and an
+  // earlier paragraph of the section opened with an unpaired quote.
   static bool continued_quotation(Tokens tokens, size_t i) {
-    if (i + 1 >= tokens.size() || !tokens[i + 1].kind.is_word_like()) return false;
-    size_t j = i + 1;
-    while (j < tokens.size() && !tokens[j].kind.is_paragraph_break()) {
-      if (is_quote(tokens[j])) return false;
-      ++j;
+    if (leads_into_text(tokens, i)) {
+      size_t j = i + 1;
+      while (j < tokens.size() && !tokens[j].kind.is_paragraph_break()) {
+        if (is_quote(tokens[j])) return false;
+        ++j;
+      }
+      const size_t next_paragraph = j + 1;
+      for (; j < tokens.size() && !tokens[j].kind.is_heading_start(); ++j) {
+        if (!is_quote(tokens[j])) continue;
+        // The next paragraph opens with a quote; a later one only after
+        // a quote that opens its own paragraph.
+        if (opens_paragraph(tokens, j) && (opens_paragraph(tokens, i) || paragraph_start(tokens, j) == next_paragraph))
+          return true;
+        if (is_unmatched_quote(tokens[j]) && closes_paragraph(tokens, j) && opens_paragraph(tokens, i)) return true;
+      }
+      return false;
     }
-    ++j;
+    if (i == 0 || tokens[i - 1].kind.is_whitespace() || !closes_paragraph(tokens, i)) return false;
+    size_t j = i;
+    while (j > 0 && !tokens[j - 1].kind.is_paragraph_break()) --j;
+    for (; j > 0 && !tokens[j - 1].kind.is_heading_start(); --j)
+      if (is_unmatched_quote(tokens[j - 1]) && opens_paragraph(tokens, j - 1) && leads_into_text(tokens, j - 1))
+        return true;
+    return false;
+  }
+
+  static bool leads_into_text(Tokens tokens, size_t i) {
+    size_t j = i + 1;
+    while (j < tokens.size() &&
+           (tokens[j].kind.is_whitespace() || tokens[j].kind.is_punctuation_kind(PunctuationKind::Ellipsis)))
+      ++j;
+    return j < tokens.size() && tokens[j].kind.is_word_like();
+  }
+  static size_t paragraph_start(Tokens tokens, size_t i) {
+    while (i > 0 && !tokens[i - 1].kind.is_paragraph_break()) --i;
+    return i;
+  }
+  static bool opens_paragraph(Tokens tokens, size_t i) {
+    while (i > 0 && tokens[i - 1].kind.is_whitespace()) --i;
+    return i == 0 || tokens[i - 1].kind.is_paragraph_break() || tokens[i - 1].kind.is_heading_start();
+  }
+  static bool closes_paragraph(Tokens tokens, size_t i) {
+    size_t j = i + 1;
     while (j < tokens.size() && tokens[j].kind.is_whitespace()) ++j;
-    return j < tokens.size() && is_quote(tokens[j]);
+    return j == tokens.size() || tokens[j].kind.is_paragraph_break();
   }
 };
 
