@@ -255,6 +255,11 @@ TEST(AgreementRules, PronounVerbAgreementThirdPersonForms) {
       {"He hasn't been here since noon.", {}, {}},
       {"\"And he hasn't been baptized right either,\" said Peleg.", {}, {}},
       {"She don't know the way.", {"don't"}, {"doesn't"}},
+      // a condition's subjunctive, the conjunction right before the pronoun
+      // or before a phrase set off by a comma
+      {"If thine enemy hunger, feed him; if he thirst, give him drink.", {}, {}},
+      {"It is no fault if either by birth or other circumstances, he have a morbid nature.", {}, {}},
+      {"Ask him, he have the key.", {"have"}, {"has"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

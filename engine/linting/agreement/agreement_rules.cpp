@@ -62,6 +62,42 @@ ExprBox pronoun_among(const WordSet& words, ExprBox step) {
 
 constexpr std::string_view kPronounVerbDescription = "Ensures pronouns agree with their verbs.";
 
+// "if he thirst", "lest he fall", "if either by birth or other
+// circumstances, he have": a base form after a third-person pronoun that
+// opens a condition is the subjunctive, whether the conjunction stands
+// right before the pronoun or before a phrase set off by a comma. A phrase
+// with a subject pronoun or an auxiliary of its own is a clause ("if he is tired,
+// he have"), after which the pronoun opens the main one.
+bool opens_a_condition(Chars source, size_t pronoun_start, const Dictionary& dictionary) {
+  static const WordList conditions{"if", "lest", "unless", "though"};
+  constexpr int kPhraseWords = 8;
+  size_t i = pronoun_start;
+  bool comma = false;
+  for (int words = 0; words <= kPhraseWords;) {
+    while (i > 0 && source[i - 1] == U' ') --i;
+    if (i == 0) return false;
+    const char32_t c = source[i - 1];
+    if (c == U',' && !comma && words == 0) {
+      comma = true;
+      --i;
+      continue;
+    }
+    if (!is_alphabetic(c)) return false;
+    size_t start = i;
+    while (start > 0 && is_alphabetic(source[start - 1])) --start;
+    const Chars word = source.subspan(start, i - start);
+    if (conditions.has_folded(word)) return words == 0 || comma;
+    if (!comma) return false;
+    const DictWordMetadata* data = dictionary.word_metadata(word);
+    if (data && ((data->pronoun && flag_true(data->pronoun->is_subject)) ||
+                 (data->verb && flag_true(data->verb->is_auxiliary))))
+      return false;
+    ++words;
+    i = start;
+  }
+  return false;
+}
+
 std::optional<Lint> pronoun_verb_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
   const DictWordMetadata* pronoun = meta(m[0]);
@@ -75,6 +111,7 @@ std::optional<Lint> pronoun_verb_body(const Match& m) {
   for (const char32_t c : m.text(0))
     if (c == U'\'' || normalize_typographic_char(c) == U'\'') return std::nullopt;
   const size_t last = m.size() - 1;
+  if (third_singular && opens_a_condition(m.source, m[0].span.start, *m.state.dictionary)) return std::nullopt;
   const Tokens before = m.before();
   const auto auxiliary = [](const DictWordMetadata* pm) { return pm && pm->verb && flag_true(pm->verb->is_auxiliary); };
   if (m.context && before.size() >= 2 && before.back().kind.is_whitespace()) {
