@@ -123,6 +123,9 @@ TEST(AgreementIdioms, TheExamplesOfEachRule) {
       {"him, her", {}, {}},
       {"It is I who may", {}, {}},
       {"whoever she be", {}, {}},
+      // a relative among three; a subject after its verb before the object
+      {"before him whom he believed", {}, {}},
+      {"doeth he it by the law", {}, {}},
       {"It's your call", {}, {}},
       {"you’re your own boss", {}, {}},
   };

@@ -34,6 +34,7 @@ Document context_document(const std::string& text) {
                                     {"login", noun_meta()},
                                     {"to", preposition_meta()},
                                     {"guys", noun_meta(true)},
+                                    {"Gentiles", noun_meta(true)},
                                     {"give", verb_meta(VerbFormFlags::LEMMA)},
                                     {"money", noun_meta()},
                                     {"ride", noun_and_verb()},
@@ -65,6 +66,8 @@ TEST(ContextWeighed, TheExamplesOfEachRule) {
       {"You surprize me", {}, {}},
       {"which you profess to feel", {}, {}},
       {"You login to the car", {}, {}},
+      // a people named in the plural beside "you"; a plural thing it owns
+      {"I speak to you Gentiles, not of you roads", {"you"}, {"your", "you're a", "you're an"}},
       // NotOnlyInversion
       {"not only it is", {"it is"}, {"is it"}},
       {"Not only they were", {"they were"}, {"were they"}},

@@ -194,13 +194,38 @@ bool carries_verb(Chars text) {
          std::find(text.begin(), text.end(), U'\u2019') != text.end();
 }
 
+// The old verb forms that the word data lacks: "doeth", "worketh", "hath",
+// "dost", "wilt".
+bool old_verb_form(Chars w) {
+  static const WordList forms{"art", "didst", "doth", "dost", "hadst", "hast", "hath", "shalt", "wast", "wilt"};
+  if (forms.has_folded(w)) return true;
+  return w.size() >= 5 && ascii_lower(w[w.size() - 3]) == U'e' && ascii_lower(w[w.size() - 2]) == U't' &&
+         ascii_lower(w[w.size() - 1]) == U'h';
+}
+
 std::optional<Lint> sequential_pronouns_body(const Match& m) {
   for (std::size_t i = 0; i + 1 < m.size(); i += 2)
     if (carries_verb(m.text(i))) return std::nullopt;
+  // A relative pronoun opens a clause of its own: "I who have", "he whom
+  // she chose", "before him whom he believed", "whoever she be".
+  static const WordSet kRelatives{"who", "whom", "whose", "which", "whoever", "whomever", "whatever", "whichever"};
+  for (std::size_t i = 0; i < m.size(); i += 2)
+    if (word_set_matches(kRelatives, m[i], m.source)) return std::nullopt;
   std::vector<Suggestion> suggestions;
   if (m.size() == 3) {
     const Token& first = m[0];
     const Token& second = m[2];
+    // "doeth he it", "gave she them": a subject put after its verb, then
+    // the verb's object, as older and inverted sentences have them.
+    const Tokens before = m.before();
+    if (before.size() >= 2 && before.back().kind.is_whitespace() && pronoun_flag(first, &PronounData::is_subject) &&
+        !pronoun_flag(first, &PronounData::is_object) && pronoun_flag(second, &PronounData::is_object)) {
+      const Token& previous = before[before.size() - 2];
+      const DictWordMetadata* verb = meta(previous);
+      if ((verb && verb->pos_tag && (*verb->pos_tag == UPOS::VERB || *verb->pos_tag == UPOS::AUX)) ||
+          old_verb_form(span_content(previous.span, m.source)))
+        return std::nullopt;
+    }
     const Chars second_text = m.text(2);
     // "gave him his book", "told him he", "our US office", "the US we know".
     if (pronoun_flag(first, &PronounData::is_object) &&
@@ -209,11 +234,6 @@ std::optional<Lint> sequential_pronouns_body(const Match& m) {
     if (is_possessive_determiner_token(first) && (exactly(second_text, U"US") || exactly(second_text, U"IT")))
       return std::nullopt;
     if (exactly(m.text(0), U"US") && pronoun_flag(second, &PronounData::is_subject)) return std::nullopt;
-    // A relative pronoun opens a clause of its own: "I who have", "he whom
-    // she chose", "whoever she be".
-    static const WordSet kRelatives{"who", "whom", "whose", "which", "whoever", "whomever", "whatever", "whichever"};
-    if (word_set_matches(kRelatives, first, m.source) || word_set_matches(kRelatives, second, m.source))
-      return std::nullopt;
     suggestions.push_back(Suggestion::replace_with(chars_of(m.text(0))));
     suggestions.push_back(Suggestion::replace_with(chars_of(second_text)));
   }

@@ -3,6 +3,7 @@
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"
 #include "engine/expr/token_tests.h"
+#include "engine/lexing/char_class.h"
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/rule_units.h"
 #include "engine/linting/kit/token_searches.h"
@@ -27,6 +28,12 @@ std::optional<Lint> possessive_your_body(const Match& m) {
   // noun that "your" could own.
   const DictWordMetadata* next = meta(m[2]);
   if (next && next->pronoun) return std::nullopt;
+  // "to you Gentiles", "for you Romans": a people named in the plural after
+  // "you" stands beside it, as "you guys" does; "your" owns no such name.
+  const Chars noun = m.text(2);
+  if (next && next->noun && flag_true(next->noun->is_plural) && !noun.empty() && is_upper_letter(noun[0]) &&
+      noun.size() > 1 && !is_upper_letter(noun[1]))
+    return std::nullopt;
   // "You surprize me", "which you profess to": the tagger reads the word
   // as the verb of "you", or an object pronoun follows it.
   if (next && next->pos_tag && (*next->pos_tag == UPOS::VERB || *next->pos_tag == UPOS::AUX)) return std::nullopt;

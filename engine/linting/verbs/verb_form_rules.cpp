@@ -182,7 +182,9 @@ std::optional<Lint> will_non_lemma_body(const Match& m) {
     // noun, or the verb "will" itself.
     const Token& previous = before[before.size() - 2];
     const DictWordMetadata* d = meta(previous);
-    if (d && (d->determiner || (d->adjective && !d->adverb && !d->pronoun))) return std::nullopt;
+    if (d &&
+        (d->determiner || (d->adjective && !d->pronoun && (!d->adverb || (d->pos_tag && *d->pos_tag == UPOS::ADJ)))))
+      return std::nullopt;
     if (word_reads(previous, m.source, "to")) return std::nullopt;
   }
   const Token* p = before.size() >= 2 && before.back().kind.is_whitespace() && before[before.size() - 2].kind.is_word()
