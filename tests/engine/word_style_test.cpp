@@ -131,6 +131,9 @@ TEST(WordStyle, DiscourseMarkersBeforeAPhrase) {
       {"Hence the advice to prefer braces. Thus producing a copy.", {}, {}},
       {"Hence we stop. Thus the result is clear.", {"Hence", "Thus"}, {","}},
       {"Therefore a statement like this one.", {"Therefore"}, {","}},
+      // a word the dictionary lacks is no verb when it ends as nouns do
+      {"Thus producing the redeclaration of the variable.", {}, {}},
+      {"Thus frobnicates the compiler.", {"Thus"}, {","}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -1,6 +1,7 @@
 #include "engine/linting/style/discourse_markers.h"
 
 #include "engine/base/char_string.h"
+#include "engine/linting/kit/match_rules.h"
 
 namespace parsel {
 
@@ -11,14 +12,24 @@ std::optional<UPOS> tag_of(const Token& token) {
   return d ? d->pos_tag : std::nullopt;
 }
 
+// A word ending as nouns do ("redeclaration", "reassignment"): no verb,
+// though the dictionary lacks it.
+bool noun_ending(Chars word) {
+  for (const char* ending : {"tion", "sion", "ment", "ness", "ity", "ism"})
+    if (text_ends_with_folded(word, ending)) return true;
+  return false;
+}
+
 // Whether a clause, a finite verb, follows in the sentence from `from`:
 // "Hence the advice to prefer braces" and "thus producing a copy" go on
-// with a phrase, which takes no comma. A word without data may be a verb.
+// with a phrase, which takes no comma. A word without data may be a verb,
+// unless it ends as a noun does.
 bool clause_follows(Tokens sentence, size_t from, Chars source) {
   using F = VerbFormFlags;
   for (size_t i = from; i < sentence.size(); ++i) {
     if (!sentence[i].kind.is_word()) continue;
     const DictWordMetadata* d = sentence[i].kind.word_metadata();
+    if (!d && noun_ending(span_content(sentence[i].span, source))) continue;
     if (!d) return true;
     const std::optional<UPOS> tag = d->pos_tag;
     if (tag == UPOS::AUX) return true;
