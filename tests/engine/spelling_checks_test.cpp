@@ -248,6 +248,13 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"paris is big.", {}, {}},
       {"he runs. she runs.", {"he", "she"}, {"He"}},
       {"He runs.", {}, {}},
+      // a mark that closes a name in capitals or a title inside the
+      // sentence; lines of a list without sentence ends
+      {"See the Debian What Does Free Mean? page. Thanks for bringing FOO! comics to us.", {}, {}},
+      {"Packages included:\n\nGIMP 2.8.14\n\nan updated version of the GNOME desktop environment 3.14\n\nGNU tools",
+       {},
+       {}},
+      {"Intro.\n\nthe cat sat on the mat today\n\nthe dog sat on the mat today", {"the"}, {"The"}},
       // A file name's period ends no sentence.
       {"it needs setup.exe, he runs.", {"it"}, {"It"}},
       // A paragraph left open (a list and the text after it) goes on with the next.

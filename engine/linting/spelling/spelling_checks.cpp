@@ -770,7 +770,19 @@ class SentenceCapitalization final : public Linter {
       const Tokens paragraph = paragraphs[i];
       const bool list_style =
           small_item(paragraph, source) && (neighbour_small_item(i, -1) || neighbour_small_item(i, 1));
-      if (checked(paragraph) && !fragment_item(paragraph, source))
+      // "GIMP 2.8.14", "an updated version of the GNOME desktop 3.14": three
+      // lines or more in a row without a sentence end are a list's items.
+      const auto unmarked_run = [&](int step) {
+        size_t run = 0;
+        for (size_t k = i + step; k < paragraphs.size() && run < 2; k += step) {
+          if (blank(paragraphs[k])) continue;
+          if (code_only(paragraphs[k]) || !unmarked(paragraphs[k])) break;
+          ++run;
+        }
+        return run;
+      };
+      const bool list_line = unmarked(paragraph) && unmarked_run(-1) + unmarked_run(1) >= 2;
+      if (checked(paragraph) && !fragment_item(paragraph, source) && !list_line)
         check_paragraph(paragraph, source,
                         list_style || goes_on(previous) || (after_code && opens_with_finite_verb(paragraph, source)),
                         lints);
@@ -786,6 +798,12 @@ class SentenceCapitalization final : public Linter {
   std::string_view description() const override { return kSentenceCapitalizationDescription; }
 
  private:
+  static bool unmarked(Tokens paragraph) {
+    for (const Token& token : paragraph)
+      if (is_sentence_terminator(token) && !token.kind.is_paragraph_break()) return false;
+    return true;
+  }
+
   // A paragraph without a sentence end (its closing break aside) is a label
   // unless one of its chunks holds six words or more.
   static bool checked(Tokens paragraph) {
@@ -1043,6 +1061,37 @@ class SentenceCapitalization final : public Linter {
     return data && data->abbreviation.value_or(false);
   }
 
+  // "the What Does Free Mean? page", "bringing FOO! comics": a mark that
+  // closes a name in capitals, or a title of three capitalised words or more
+  // inside the sentence, belongs to the name.
+  static bool ends_with_named_mark(Tokens sentence, Chars source) {
+    size_t end = sentence.size();
+    while (end > 0 && sentence[end - 1].kind.is_whitespace()) --end;
+    if (end < 2) return false;
+    const Token& mark = sentence[end - 1];
+    if (!mark.kind.is_punctuation_kind(PunctuationKind::Question) &&
+        !mark.kind.is_punctuation_kind(PunctuationKind::Exclamation))
+      return false;
+    if (!sentence[end - 2].kind.is_word() || sentence[end - 2].span.end != mark.span.start) return false;
+    const Chars last = token_chars(sentence[end - 2], source);
+    if (last.size() >= 2 && std::all_of(last.begin(), last.end(), [](char32_t c) { return c >= U'A' && c <= U'Z'; }))
+      return true;
+    size_t run = 0, k = end - 1;
+    while (k > 0) {
+      const Token& t = sentence[k - 1];
+      if (t.kind.is_whitespace()) {
+        --k;
+        continue;
+      }
+      if (!t.kind.is_word()) return false;
+      const Chars w = token_chars(t, source);
+      if (w.empty() || !is_upper_letter(w[0])) return run >= 3 && is_lowercase(w[0]);
+      ++run;
+      --k;
+    }
+    return false;
+  }
+
   // "Press B or . to show": a mark standing between spaces is a character
   // named in the text (a key), not the sentence's end.
   static bool ends_with_lone_mark(Tokens sentence) {
@@ -1063,7 +1112,7 @@ class SentenceCapitalization final : public Linter {
       if (!(continues && start == 0) &&
           !(start > 0 && (ends_with_interjection(previous, source) || exclaims_inside_a_clause(previous, source) ||
                           ends_with_abbreviation(previous, source) || ends_with_lone_mark(previous) ||
-                          opens_with_speech_tag(previous, sentence, source))))
+                          ends_with_named_mark(previous, source) || opens_with_speech_tag(previous, sentence, source))))
         if (std::optional<Lint> lint = sentence_lint(sentence, source)) lints.push_back(std::move(*lint));
       previous = sentence;
       start = end;
