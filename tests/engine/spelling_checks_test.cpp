@@ -317,6 +317,9 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"\"I say, Queequeg! why don't you speak?\"", {"why"}, {"Why"}},
       {"Think of Death then? No! no time to think about Death then.", {"no"}, {"No"}},
       {"Elijah! thought I, and we walked away, both talking.", {}, {}},
+      {"What then? shall we sin, because we are free? Is he the God of the Jews only? is he not also ours?",
+       {"shall", "is"},
+       {"Shall"}},
       {"The ship left the harbour at dawn! the crew cheered as it went.", {"the"}, {"The"}},
       // An exclamation inside a clause that opened with a conjunction and
       // has not reached its verb is an aside; with its verb, it ends.

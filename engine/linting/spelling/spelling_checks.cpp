@@ -1030,7 +1030,8 @@ class SentenceCapitalization final : public Linter {
 
   // "Elijah! thought I, and we walked away": a verb and a subject pronoun
   // after an exclamation or a question tell who spoke it, inside the same
-  // sentence.
+  // sentence. An auxiliary before the pronoun asks a question of its own
+  // ("What then? shall we sin", "is he not also ...").
   static bool opens_with_speech_tag(Tokens previous, Tokens sentence, Chars source) {
     size_t end = previous.size();
     while (end > 0 && previous[end - 1].kind.is_whitespace()) --end;
@@ -1043,7 +1044,7 @@ class SentenceCapitalization final : public Linter {
     const DictWordMetadata* verb = meta(sentence[i]);
     const DictWordMetadata* pronoun = meta(sentence[i + 2]);
     static const WordList subjects{"i", "he", "she", "we", "they"};
-    return verb && verb->verb && pronoun && pronoun->pronoun &&
+    return verb && verb->verb && !flag_true(verb->verb->is_auxiliary) && pronoun && pronoun->pronoun &&
            subjects.has_folded(token_chars(sentence[i + 2], source));
   }
 
