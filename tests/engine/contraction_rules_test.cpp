@@ -229,6 +229,7 @@ TEST(ContractionRules, PhrasalVerbAsCompoundNounInNounPhrases) {
       {"## Configure the external tools plugin", {}, {}},
       {"## Enable Snippets Plugin", {}, {}},
       {"To enable the Snippets plugin:", {}, {}},
+      {"There is also a scanned printout of that announcement.", {}, {}},
       {"I need to backup my files.", {"backup"}, {"back up"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });

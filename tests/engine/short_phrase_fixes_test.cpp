@@ -45,6 +45,7 @@ TEST(ShortPhraseFixes, TheExamplesOfEachRule) {
       {"faster that way", {}, {}},
       // SomeWithoutArticle
       {"the some people", {"the some"}, {"some", "the same"}},
+      {"such as the Some AI Koans in the appendix", {}, {}},
       {"The SOME", {"The SOME"}, {"SOME", "The SAME"}},
       // Nobody
       {"no body knows", {"no body"}, {"nobody"}},

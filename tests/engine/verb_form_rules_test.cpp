@@ -140,6 +140,9 @@ TEST(VerbFormRules, TheExamplesOfEachRule) {
       {"most 8 bit characters, each 5 GB disks", {}, {}},
       {"most 8 bits", {"most 8"}, {}},
       {"some twenty thousand men, Some 40 people", {}, {}},
+      // the first of two numbers; the number "both" became
+      {"installing both 64 and 32-bit software; he made both one, and broke it", {}, {}},
+      {"both 3 apples", {"both 3"}, {}},
       // WorthToDo
       {"worth to do", {"to do"}, {"doing"}},
       {"worth to make", {"to make"}, {"making"}},

@@ -68,6 +68,10 @@ constexpr std::string_view kSomeWithoutArticleDescription =
     "Detects the redundant article in front of `some` and suggests more natural phrasing.";
 
 std::optional<Lint> some_without_article_body(const Match& m) {
+  // "the Some AI Koans": a capital on "Some" after a small "the" opens a
+  // title the article introduces.
+  const Chars the = m.text(0), some = m.text(m.size() - 1);
+  if (!the.empty() && !some.empty() && the[0] >= U'a' && the[0] <= U'z' && some[0] == U'S') return std::nullopt;
   return lint_of(m.whole_span(), LintKind::WordChoice, kDefaultLintPriority,
                  "Use `some` on its own here, or switch to `the same` if that was the intention.",
                  {Suggestion::replace_with(chars_of(m.text(m.size() - 1))), case_copied("the same", m.whole_text())});

@@ -353,7 +353,8 @@ const Token* word_beside(Tokens tokens, size_t i, int direction) {
 }
 
 // The compound at `i` ends a noun phrase: a determiner opens the modifiers
-// before it ("the External Tools plugin", "the snippets plugin"), or the
+// before it ("the External Tools plugin", "the snippets plugin", "a scanned
+// printout"), or the
 // word before it is a name's, capitalised inside the sentence ("Enable
 // Snippets Plugin").
 bool heads_noun_phrase(Tokens tokens, size_t i, Chars source) {
@@ -364,7 +365,12 @@ bool heads_noun_phrase(Tokens tokens, size_t i, Chars source) {
     const DictWordMetadata* d = q->kind.word_metadata();
     if (step == 0 && title_capitalised(token_chars(*q, source)) && word_beside(tokens, at - 2, -1)) return true;
     if (d && d->determiner && !d->pronoun) return true;
-    if (!d || d->pronoun || d->preposition || d->conjunction || !(d->noun || d->adjective)) return false;
+    // "a scanned printout": a participle modifies the noun as an adjective
+    // would.
+    const bool participle =
+        d && (has_verb_form(*d, VerbFormFlags::PAST_PARTICIPLE) || has_verb_form(*d, VerbFormFlags::PAST) ||
+              has_verb_form(*d, VerbFormFlags::PRETERITE));
+    if (!d || d->pronoun || d->preposition || d->conjunction || !(d->noun || d->adjective || participle)) return false;
     at -= 2;
   }
   return false;

@@ -118,6 +118,12 @@ std::optional<Lint> quantifier_numeral_body(const Match& m) {
       return std::nullopt;
   } else if (chars_eq_str(q, "both") && m.context) {
     if (both_and_follows(after, m.source)) return std::nullopt;
+    // "both 64 and 32-bit software": the number is the first of the two;
+    // "made both one, and": "both" is the object, the number what it became.
+    if (after.empty() || after[0].kind.is_punctuation()) return std::nullopt;
+    if (after.size() >= 2 && after[0].kind.is_whitespace() &&
+        (word_reads(after[1], m.source, "and") || word_reads(after[1], m.source, "or")))
+      return std::nullopt;
   }
   return lint_of(m.whole_span(), LintKind::Grammar, kDefaultLintPriority,
                  "The word '" + chars_to_utf8(q) + "' should not be used before a number.");
