@@ -67,6 +67,8 @@ TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {
       {"Go to ../ or /.. and the \"..\" directory; cd ..", {}, {}},
       {"Wait.. \"No..\"", {"..", ".."}, {"..."}},
       {"Wait...", {"..."}, {"\u2026"}},
+      // before the next sentence's capital: a full stop doubled
+      {"It is run by SPI, Inc.. Originally it was small.", {".."}, {".", "..."}},
       {"Wait\u2026", {}, {}},
       // CurrencyPlacement
       {"It costs 5$.", {"5$"}, {"$5"}},

@@ -147,15 +147,31 @@ bool range_dots(const Token& token, Chars source) {
          is_alphanumeric(source[s.end]);
 }
 
+// "Software in the Public Interest, Inc.. Originally": two dots after a
+// word, before a capital that opens the next sentence, are an abbreviation's
+// point and a full stop, or a full stop typed twice.
+bool doubled_full_stop(const Token& token, Chars source) {
+  const Span s = token.span;
+  if (s.end - s.start != 2 || s.start == 0 || !is_alphabetic(source[s.start - 1])) return false;
+  return s.end + 1 < source.size() && source[s.end] == U' ' && is_uppercase(source[s.end + 1]);
+}
+
 std::vector<Lint> ellipsis_length_scan(const Document& document) {
   std::vector<Lint> lints;
   for (const Token& token : document.token_slice()) {
     if (!token.kind.is_punctuation_kind(PunctuationKind::Ellipsis)) continue;
     const Chars text = token_chars(token, document.chars());
     if (text.size() != 3 && all_full_stops(text) && !parent_directory(token, document.chars()) &&
-        !range_dots(token, document.chars()))
+        !range_dots(token, document.chars())) {
+      if (doubled_full_stop(token, document.chars())) {
+        lints.push_back(lint_of(token.span, LintKind::Formatting, kFirstLintPriority,
+                                "Two dots end this sentence: one full stop, or an ellipsis of three.",
+                                {Suggestion::replace_with_str("."), Suggestion::replace_with_str("...")}));
+        continue;
+      }
       lints.push_back(lint_of(token.span, LintKind::Formatting, kFirstLintPriority,
                               "Horizontal ellipsis must have 3 dots.", {Suggestion::replace_with_str("...")}));
+    }
   }
   return lints;
 }
