@@ -128,6 +128,7 @@ TEST(WordStyle, DiscourseMarkersBeforeAPhrase) {
   LintGroup group = group_of_rows(word_style_rows(), RuleInputs{curated_dictionary(), DialectFlags::AMERICAN});
   const RuleCase cases[] = {
       {"Notwithstanding any other provision of this License, you may go.", {}, {}},
+      {"Notwithstanding it, you may go. Notwithstanding we have done well, we stop.", {"Notwithstanding"}, {","}},
       {"Hence the advice to prefer braces. Thus producing a copy.", {}, {}},
       {"Hence we stop. Thus the result is clear.", {"Hence", "Thus"}, {","}},
       {"Therefore a statement like this one.", {"Therefore"}, {","}},

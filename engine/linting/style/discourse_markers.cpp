@@ -1,6 +1,7 @@
 #include "engine/linting/style/discourse_markers.h"
 
 #include "engine/base/char_string.h"
+#include "engine/expr/token_tests.h"
 #include "engine/linting/kit/match_rules.h"
 
 namespace parsel {
@@ -60,10 +61,15 @@ std::optional<Lint> discourse_marker_check(const Expr& marker_pattern, Tokens se
   if (const DictWordMetadata* next = sentence[m->end - 1].kind.word_metadata(); next && next->preposition)
     return std::nullopt;
   const TokenSpan marker{m->start, m->end - 2};
-  // "Notwithstanding any other provision": the preposition before its object.
+  // "Notwithstanding any other provision": the preposition before its object;
+  // before a subject pronoun ("Notwithstanding ye have well done") a clause
+  // follows, and the word is the marker.
   const Token& next = sentence[m->end - 1];
   const std::optional<UPOS> next_tag = tag_of(next);
-  if (chars_eq_str(span_content(sentence[m->end - 3].span, source), "notwithstanding") && next_tag &&
+  const DictWordMetadata* next_data = next.kind.word_metadata();
+  const bool subject = next_data && next_data->pronoun && flag_true(next_data->pronoun->is_subject) &&
+                       !flag_true(next_data->pronoun->is_object);
+  if (chars_eq_str(span_content(sentence[m->end - 3].span, source), "notwithstanding") && next_tag && !subject &&
       (*next_tag == UPOS::DET || *next_tag == UPOS::NOUN || *next_tag == UPOS::PROPN || *next_tag == UPOS::NUM ||
        *next_tag == UPOS::PRON))
     return std::nullopt;
