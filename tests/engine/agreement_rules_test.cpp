@@ -271,6 +271,7 @@ TEST(AgreementRules, OneOfTheSingularNames) {
       {"It leads to one of the Snake Pit or the Spider Nest.", {}, {}},
       // a possessive name determines the plural noun after it
       {"It is one of the U.S.'s leading makers.", {}, {}},
+      {"He smuggled one of the IBM hacker underground's own jargon files out.", {}, {}},
       {"She is one of the best student in the class.", {"student"}, {"students"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });

@@ -60,6 +60,7 @@ TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {
       {"\uFF0C", {"\uFF0C"}, {","}},
       {", word", {}, {}},
       {"use the same *.orig.tar.{gz,bz2,xz} files", {}, {}},
+      {"the File was named AIWORD.RF[UP,DOC] there, not [up,down]", {","}, {}},
       // EllipsisLength and UseEllipsisCharacter
       {"Wait..", {".."}, {"..."}},
       {"The range HEAD..FETCH_HEAD and 1..10", {}, {}},

@@ -365,6 +365,14 @@ std::optional<Lint> one_of_the_singular_body(const Match& m) {
   if (!after.empty() && (after[0].kind.is_punctuation_kind(PunctuationKind::Comma) ||
                          after[0].kind.is_punctuation_kind(PunctuationKind::Hyphen)))
     return std::nullopt;
+  // "one of the IBM hacker underground's own files": a noun before a
+  // possessive modifies the possessor; the head comes later.
+  if (after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word()) {
+    const Chars next = token_chars(after[1], m.source);
+    if (next.size() > 2 && (next[next.size() - 1] == U's' || next[next.size() - 1] == U'S') &&
+        (next[next.size() - 2] == U'\'' || next[next.size() - 2] == U'\u2019'))
+      return std::nullopt;
+  }
   // "one of the test and release branches": the noun is one of two
   // modifiers of a plural noun that comes after the conjunction.
   if (after.size() >= 2 && after[0].kind.is_whitespace() &&

@@ -68,13 +68,18 @@ std::vector<Lint> comma_fixes_scan(const Document& document) {
   const auto word = [](const Token* t) { return t && t->kind.is_word(); };
   const auto space = [](const Token* t) { return t && t->kind.is_space(); };
   // "*.tar.{gz,bz2,xz}": a comma inside braces with no space about it lists
-  // the choices of a shell pattern.
+  // the choices of a shell pattern; "AIWORD.RF[UP,DOC]", inside square
+  // brackets joined to a name, the parts of an old file system's path.
   const auto in_braces = [&tokens](size_t i) {
     size_t j = i;
     while (j > 0 && !tokens[j - 1].kind.is_whitespace() &&
-           !tokens[j - 1].kind.is_punctuation_kind(PunctuationKind::CloseCurly)) {
+           !tokens[j - 1].kind.is_punctuation_kind(PunctuationKind::CloseCurly) &&
+           !tokens[j - 1].kind.is_punctuation_kind(PunctuationKind::CloseSquare)) {
       --j;
       if (tokens[j].kind.is_punctuation_kind(PunctuationKind::OpenCurly)) return true;
+      if (tokens[j].kind.is_punctuation_kind(PunctuationKind::OpenSquare) && j > 0 &&
+          !tokens[j - 1].kind.is_whitespace() && tokens[j - 1].span.end == tokens[j].span.start)
+        return true;
     }
     return false;
   };
