@@ -36,6 +36,17 @@ class CopyOnWriteChars {
   bool copied_ = false;
 };
 
+// Capitals after the first letter beside small ones ("TeX", "SyncTeX",
+// "PostScript").
+bool inner_capitals(Chars w) {
+  bool inner = false, small = false;
+  for (size_t i = 0; i < w.size(); ++i) {
+    if (is_lowercase(w[i])) small = true;
+    if (i > 0 && is_uppercase(w[i])) inner = true;
+  }
+  return inner && small;
+}
+
 bool has_letter(Chars w) {
   for (char32_t c : w)
     if (is_ascii_letter(c) || is_alphabetic(c)) return true;
@@ -97,12 +108,14 @@ std::optional<std::vector<char32_t>> make_title_case(Tokens tokens, Chars source
       seen_alpha = seen_alpha || alpha;
       continue;
     }
-    bool keep_form = false;
+    // A name written with capitals inside it ("TeX", "SyncTeX") is spelt
+    // as its owner spells it, whatever a name of the same letters is.
+    bool keep_form = inner_capitals(w);
     const DictWordMetadata* m = t.kind.word_metadata();
     // A word stored in lower camel case ("iPhone", "eBay", "pH") is a name
     // whether or not it is marked as one: its letters' case is its spelling.
     const bool lower_camel = m && has_flags(m->orth_info, OrthographyFlags::LOWER_CAMEL);
-    if (m && ((m->noun && m->noun->is_proper == true) || lower_camel)) {
+    if (!keep_form && m && ((m->noun && m->noun->is_proper == true) || lower_camel)) {
       if (auto stored = lookup_correct_capitalization(dictionary, w)) {
         size_t n = std::min(stored->size(), w.size());
         for (size_t k = 0; k < n; ++k) {

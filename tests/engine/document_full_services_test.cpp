@@ -62,6 +62,10 @@ TEST_F(FullServices, TitleCaseWithTheCuratedDictionary) {
   EXPECT_EQ(title("ebay and the ipad"), "eBay and the iPad");
   EXPECT_EQ(title("the pH scale"), "The pH Scale");
   EXPECT_EQ(title("The iPhone Story"), "<none>");
+  // Capitals inside a name are its spelling, beside a name of the same
+  // letters ("Tex"); a name written small still takes its stored form.
+  EXPECT_EQ(title("Compile TeX with SyncTeX"), "<none>");
+  EXPECT_EQ(title("compile TeX with tex"), "Compile TeX with Tex");
 }
 
 // A title's period joins the name after it, and ends the sentence before a
