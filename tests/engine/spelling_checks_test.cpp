@@ -164,6 +164,8 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
        {"wellpleasing", "sweetsmelling"},
        {"well-pleasing"}},
       {"They were likeminded.", {"likeminded"}, {"like-minded"}},
+      // after a project's name in capitals, its program
+      {"He wrote GNU gettext and the thecat tool.", {"thecat"}, {"the cat"}},
       {"It was sotired.", {"sotired"}, {"so tired"}},
       // a mention: alone in brackets, in emphasis, or as a list item
       {"- sw (shiftwidth)\n- textwidth\n\nIt is the *frametitle*.", {}, {}},

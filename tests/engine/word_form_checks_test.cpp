@@ -208,6 +208,9 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"The Dictionary, by Eric Raymond (ed.), MIT Press; Iceweasel 31.6.0esr is unbranded.", {}, {}},
       {"Debian 1.3 *Bo* was named for Bo Peep.", {}, {}},
       {"We watch Tv at night.", {"Tv"}, {"TV"}},
+      // between names the dictionary does not know, in a list
+      {"Programs such as Firefox, ripgrep, fd, exa, and more.", {}, {}},
+      {"Send an sos, please, now.", {"sos"}, {"SOS"}},
       // A short form spelled out in brackets after it is the text's own.
       {"Set these:\n\n- et (expandtab)\n- sw (shiftwidth)", {}, {}},
       {"I use nasa (the space agency) data.", {"nasa"}, {"NASA"}},

@@ -600,6 +600,14 @@ bool compound_modifier(Chars p, Chars s, const DictWordMetadata& pd, const DictW
   return (pd.adjective || (pd.pos_tag && *pd.pos_tag == UPOS::NUM)) && (past || !sd.noun);
 }
 
+bool after_capitals_name(const Match& m) {
+  const Tokens before = m.before();
+  if (before.size() < 2 || !before.back().kind.is_whitespace() || !before[before.size() - 2].kind.is_word())
+    return false;
+  const Chars name = span_content(before[before.size() - 2].span, m.source);
+  return name.size() >= 2 && all_capitals(name);
+}
+
 std::optional<Lint> split_words_body(const Match& m) {
   if (m.size() != 1 || meta(m[0])) return std::nullopt;
   if (hyphenated_part(m) || slashed_part(m) || joined_to_code(m) || written_as_mention(m)) return std::nullopt;
@@ -654,6 +662,9 @@ std::optional<Lint> split_words_body(const Match& m) {
   }
   if (suggestions.empty()) return std::nullopt;
   if (written_as_code(m.source, w) || affix_derived_word(dictionary, w)) return std::nullopt;
+  // "GNU gettext", "KDE konsole": after a project's name in capitals, two
+  // content words run together name its program.
+  if (!function_words && after_capitals_name(m)) return std::nullopt;
   if (m.context && !function_words && gate_applies(m)) {
     const std::vector<FuzzyMatchResult> near = dictionary.fuzzy_match(w, 1, 1);
     if (!near.empty() && near[0].edit_distance == 1) return std::nullopt;

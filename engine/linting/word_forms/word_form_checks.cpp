@@ -612,6 +612,24 @@ bool named_elsewhere(Chars source, Chars word) {
   return false;
 }
 
+// "Firefox, ripgrep, fd, exa": an item of a list whose items beside it are
+// names the dictionary does not know is a name too, written as it is named.
+bool among_listed_names(const Match& m) {
+  const Chars source = m.source;
+  const size_t start = m[0].span.start, end = m[0].span.end;
+  const auto unknown = [&](size_t from, size_t to) {
+    return to > from && !m.state.dictionary->word_metadata(source.subspan(from, to - from));
+  };
+  if (start < 3 || source[start - 1] != U' ' || source[start - 2] != U',') return false;
+  size_t left = start - 2;
+  while (left > 0 && is_alphanumeric(source[left - 1])) --left;
+  if (!unknown(left, start - 2)) return false;
+  if (end + 2 >= source.size() || source[end] != U',' || source[end + 1] != U' ') return false;
+  size_t right = end + 2;
+  while (right < source.size() && is_alphanumeric(source[right])) ++right;
+  return unknown(end + 2, right);
+}
+
 // "PEs", "CDs": the plural of an initialism keeps its capitals, whatever a
 // lower-case word of the same letters is ("pes").
 bool initialism_plural(Chars word) {
@@ -693,6 +711,7 @@ std::optional<Lint> orthographic_finding(const Match& m) {
   if (!data) return std::nullopt;
   const Chars word = m.text(0);
   if (initialism_plural(word)) return std::nullopt;
+  if (among_listed_names(m)) return std::nullopt;
   if (written_as_named(m.source, m[0].span)) return std::nullopt;
   // The pronoun "i" is CapitalizePersonalPronouns' to report, once.
   if (word.size() == 1 && word[0] == U'i') return std::nullopt;
