@@ -10,6 +10,8 @@
 //   engine_heap_rules: the American rule group the checks keep
 //   engine_heap_first_check: what a first check of a paragraph left in use
 //   engine_heap_total: all of the above
+//   engine_heap_long_check: what a check of the text in ENGINE_HEAP_TEXT
+//     left in use, when that names a file
 //   engine_heap_embedded_resident_after_check: the pages of the program's own
 //     file resident after the check (its code and the embedded data read)
 //   engine_heap_anonymous_at_rest: the process's anonymous resident memory
@@ -21,6 +23,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -102,6 +105,13 @@ int main() {
   if (check.lints.empty()) std::fprintf(stderr, "bench-engine_heap: the check found nothing\n");
   step("engine_heap_first_check");
   report_mib("engine_heap_total", static_cast<double>(at) - static_cast<double>(start));
+  if (const char* path = std::getenv("ENGINE_HEAP_TEXT")) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    (void)check_text(text.str(), DialectFlags::AMERICAN);
+    step("engine_heap_long_check");
+  }
   report_mib("engine_heap_embedded_resident_after_check", own_file_resident_kib() * 1024.0);
   give_back_freed_memory();
   release_loaded_data();
