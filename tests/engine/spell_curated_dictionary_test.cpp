@@ -73,7 +73,7 @@ TEST(CuratedDictionary, WordsOfModernAndOlderProse) {
         "namespace", "localhost", "hostnames", "lifecycle", "init", "backports", "gentlemanlike", "useable", "nobody's",
         // mail, networking and system administration
         "greylisting", "greylisted", "smarthosts", "netfilter", "keysize", "nameservers", "logfiles", "mountpoint",
-        "webserver", "keyserver", "blocklist", "failover"})
+        "webserver", "keyserver", "blocklist", "failover", "homebrew", "homebrews"})
     EXPECT_NE(d->word_metadata_str(word), nullptr) << word;
   // Stored in the case they are written in.
   // Inflections of lower-case words stay lower case beside a name ("Downs"),

@@ -13,7 +13,7 @@ MODERN_WORDS = [
     ("filename", "NSg"), ("filepath", "NS"), ("fileserver", "NS"), ("filesize", "NS"), ("filesystem", "NSg"),
     ("firmware", "N"), ("frontend", "NJSg"), ("Gb", "N4"), ("greylist", "NVSdG"), ("groupname", "NS"),
     ("hardlink", "NVSdG"), ("hashtag", "NS"), ("hostkey", "NS"), ("hostmaster", "NS"), ("hostname", "NSg"),
-    ("hotfix", "NS"), ("hotplug", "NJ"), ("hotplugging", "N"), ("init", "NJ"), ("inline", "JR"), ("inode", "NSg"),
+    ("hotfix", "NS"), ("homebrew", "NJS"), ("hotplug", "NJ"), ("hotplugging", "N"), ("init", "NJ"), ("inline", "JR"), ("inode", "NSg"),
     ("keychain", "NS"), ("keyfile", "NS"), ("keylength", "NS"), ("keypair", "NS"), ("keyring", "NSg"),
     ("keyserver", "NS"), ("keysize", "NS"), ("keystore", "NS"), ("lifecycle", "NSg"), ("localhost", "N"),
     ("lockfile", "NS"), ("logfile", "NS"), ("login", "NS"), ("logout", "N"), ("mailhost", "NS"), ("mailserver", "NS"),
