@@ -97,6 +97,9 @@ TEST(ClauseVerbForms, TheExamplesOfEachRule) {
       {"in the 90's", {"90's"}, {"'90s"}},
       {"my 20's", {"20's"}, {"20s"}},
       {"her early 20's", {"20's"}, {"20s"}},
+      // a sentence about money speaks of a range of numbers
+      {"The share price rose into the mid-30's last year.", {"30's"}, {"30s"}},
+      {"The band was big in the mid-30's and toured.", {"30's"}, {"'30s"}},
       {"Windows 10's", {}, {}},
       {"C++20's", {}, {}},
       {"90's music", {"90's"}, {}},

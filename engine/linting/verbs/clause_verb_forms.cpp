@@ -252,6 +252,19 @@ std::optional<Lint> four_digit_decade(const Match& m, const CharVec& fixed) {
 
 enum class TwoDigitReading : uint8_t { Decade, Age, None, Undecided };
 
+// "the share price rose into the mid-30's": a sentence about money speaks
+// of a range of numbers, written without the apostrophe as an age range is.
+bool speaks_of_money(const Match& m) {
+  static const WordList money{"price",  "prices",  "priced", "share",   "shares", "stock", "stocks",
+                              "dollar", "dollars", "cents",  "percent", "pence",  "cost",  "costs"};
+  for (Tokens side : {m.before(), m.after()})
+    for (const Token& t : side)
+      if ((t.kind.is_word() && money.has_folded(token_chars(t, m.source))) ||
+          t.kind.is_punctuation_kind(PunctuationKind::Currency))
+        return true;
+  return false;
+}
+
 TwoDigitReading read_two_digits(const Match& m, Chars number) {
   const Tokens before = m.before();
   const Token* b1 = back(before, 1);
@@ -261,6 +274,7 @@ TwoDigitReading read_two_digits(const Match& m, Chars number) {
   const auto early_mid_late = [&]() -> std::optional<TwoDigitReading> {
     if (!reads_early_mid_late(*b2, m.source)) return std::nullopt;
     if (b3 && b3->kind.is_whitespace() && b4 && is_possessive_determiner_token(*b4)) return TwoDigitReading::Age;
+    if (speaks_of_money(m)) return TwoDigitReading::Age;
     return TwoDigitReading::Decade;
   };
   if (b1 && b2 && b2->kind.is_word() && b1->kind.is_whitespace()) {
