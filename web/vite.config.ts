@@ -2,8 +2,10 @@ import { defineConfig, type Plugin } from 'vitest/config';
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { writeSpellingList } from './tools/spelling-list';
+import { adverbModelPlugin } from './tools/adverb-model';
 
 const here = import.meta.dirname;
+const compromise = resolve(here, '../node_modules/compromise');
 
 // The page's spelling list (web/src/checks/spelling-list.ts), expanded from
 // the Hunspell en_US files once here.
@@ -25,9 +27,10 @@ function spellingList(): Plugin {
 export default defineConfig({
   root: here,
   base: '/',
-  // The adverb marks' module worker (web/src/checks/adverb-worker.ts).
-  worker: { format: 'es' },
-  plugins: [spellingList()],
+  // The adverb marks' module worker (web/src/checks/adverb-worker.ts), and
+  // the page's own adverb finder, with the part-of-speech model built here.
+  worker: { format: 'es', plugins: () => [adverbModelPlugin(compromise)] },
+  plugins: [spellingList(), adverbModelPlugin(compromise)],
   build: {
     outDir: resolve(here, 'dist'),
     emptyOutDir: true,
