@@ -87,6 +87,9 @@ TEST(VerbGroupPhrases, Cases) {
       {"um okay", {"um "}, {""}},
       {"uh, yes", {}, {}},
       {"first invented", {"first "}, {""}},
+      // after a determiner, before a noun: the rank of the thing
+      {"the first released song; my first invented radio", {}, {}},
+      {"the band first invented radio", {"first "}, {""}},
       {"released for the first time", {" for the first time"}, {""}},
       {"invented radio for the first time", {" for the first time"}, {""}},
       {"I have working", {"I have"}, {"I'm", " been"}},

@@ -181,6 +181,13 @@ std::optional<Lint> redundant_firsts_body(const Match& m) {
   if (m.size() == 3) {
     verb = 2;
     span = m.span_between(0, 1);
+    // "the first released version": after a determiner and before a noun,
+    // "first" ranks the thing the participle describes; it is no adverb.
+    const Tokens before = m.before(), after = m.after();
+    const DictWordMetadata* opener =
+        before.size() >= 2 && before.back().kind.is_whitespace() ? meta(before[before.size() - 2]) : nullptr;
+    const DictWordMetadata* head = after.size() >= 2 && after[0].kind.is_whitespace() ? meta(after[1]) : nullptr;
+    if (opener && opener->determiner && head && head->noun) return std::nullopt;
   } else if (m.size() == 9) {
     span = m.span_between(1, 8);
   } else if (m.size() == 11) {
