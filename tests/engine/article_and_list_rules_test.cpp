@@ -182,6 +182,15 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
       {"We bought apples, pears and plums.", {"pears"}, {}},
       {"The terms for copying, distributing or modifying the Library apply.", {"distributing"}, {}},
       {"Its form keeps shifting, growing and pulsing.", {"growing"}, {}},
+      // a comma that joins two clauses: a preposition's object, then the
+      // subject of a verb of its own
+      {"Ray was one of the founding members of the team, his friendliness and willingness to help fostered a spirit.",
+       {},
+       {}},
+      {"The gifts of gold, silver and bronze shone.", {"silver"}, {}},
+      {"Its terms apply for copying, distributing or modifying the Library or works based on it.",
+       {"distributing"},
+       {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

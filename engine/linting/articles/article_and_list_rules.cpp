@@ -210,6 +210,7 @@ class OxfordComma final : public Linter {
         if (modifies_next_noun(searched, m->end) || capitalised_name(sentence, searched, *m, source)) continue;
         if (second_of_a_pair(searched, m->start, source)) continue;
         if (!nominal_items(searched, *m, source) || list_goes_on(searched, m->end)) continue;
+        if (spliced_clauses(searched, *m)) continue;
         if (items_in(searched, *m) - int(announced_by_number(searched, m->start, source)) -
                 int(closes_opening_phrase(searched, *m, source)) <
             3)
@@ -363,6 +364,51 @@ class OxfordComma final : public Linter {
   // "beds, knives and forks, shovels and tongs, napkins": another item and
   // a comma or conjunction after it follow, so the conjunction joins a pair
   // inside a longer list.
+  // "Ray was one of the members of the team, his friendliness and
+  // willingness to help fostered a spirit": the first "item" closes a clause
+  // as a preposition's object, and the words after the comma are the subject
+  // of a verb of their own. A comma joins two clauses there, not a list.
+  static bool spliced_clauses(Tokens searched, TokenSpan m) {
+    const auto finite = [](const Token& t) {
+      const DictWordMetadata* d = t.kind.word_metadata();
+      return t.kind.is_word() && d && d->verb &&
+             (!d->pos_tag || *d->pos_tag == UPOS::VERB || *d->pos_tag == UPOS::AUX) &&
+             (has_verb_form(*d, VerbFormFlags::PRETERITE) || has_verb_form(*d, VerbFormFlags::PAST) ||
+              has_verb_form(*d, VerbFormFlags::THIRD_PERSON_SINGULAR));
+    };
+    size_t k = m.start;
+    bool preposition = false;
+    while (k > 0) {
+      const Token& t = searched[k - 1];
+      --k;
+      if (t.kind.is_whitespace()) continue;
+      const DictWordMetadata* d = t.kind.word_metadata();
+      if (!t.kind.is_word() || !d) return false;
+      if (d->preposition) {
+        preposition = true;
+        break;
+      }
+      if (!(d->determiner || d->adjective || d->noun)) return false;
+    }
+    if (!preposition) return false;
+    bool verb_before = false;
+    for (size_t i = 0; i < k && !verb_before; ++i) verb_before = finite(searched[i]);
+    if (!verb_before) return false;
+    // The verb comes next, or after the items' own infinitive ("to help").
+    for (size_t i = m.end, words = 0; i < searched.size() && words < 3; ++i) {
+      const Token& t = searched[i];
+      if (t.kind.is_whitespace()) continue;
+      if (!t.kind.is_word()) return false;
+      if (finite(t)) return true;
+      const DictWordMetadata* d = t.kind.word_metadata();
+      const bool infinitive = d && ((words == 0 && d->pos_tag && *d->pos_tag == UPOS::PART) ||
+                                    (words == 1 && d->verb && has_verb_form(*d, VerbFormFlags::LEMMA)));
+      if (!infinitive) return false;
+      ++words;
+    }
+    return false;
+  }
+
   static bool list_goes_on(Tokens searched, size_t end) {
     if (end + 2 >= searched.size() || !searched[end].kind.is_punctuation_kind(PunctuationKind::Comma) ||
         !searched[end + 1].kind.is_whitespace() || !searched[end + 2].kind.is_word())
