@@ -255,10 +255,28 @@ TEST(AgreementRules, PronounVerbAgreementThirdPersonForms) {
       {"He hasn't been here since noon.", {}, {}},
       {"\"And he hasn't been baptized right either,\" said Peleg.", {}, {}},
       {"She don't know the way.", {"don't"}, {"doesn't"}},
-      // a condition's subjunctive, the conjunction right before the pronoun
-      // or before a phrase set off by a comma
+      // a condition's subjunctive in old prose, the conjunction right before
+      // the pronoun or before a phrase set off by a comma
       {"If thine enemy hunger, feed him; if he thirst, give him drink.", {}, {}},
-      {"It is no fault if either by birth or other circumstances, he have a morbid nature.", {}, {}},
+      {"He that loveth is blessed; though he fall, he riseth.", {}, {}},
+      {"Thou knowest it well: if by birth or fortune, he have the key, it is his.", {}, {}},
+      // after "lest" the subjunctive is modern English too
+      {"Hold the rope lest he fall.", {}, {}},
+      {"Lest it rain, we took coats.", {}, {}},
+      // a writer of today means the third-person form
+      {"If he want to come, he can call me.", {"want"}, {"wants"}},
+      {"Unless she know the answer, she should ask.", {"know"}, {"knows"}},
+      {"If it rain tomorrow, we stay in.", {"rain"}, {"rains"}},
+      {"Though he try hard, he loses.", {"try"}, {"tries"}},
+      {"Call me when it start.", {"start"}, {"starts"}},
+      // "it" after a verb is its object
+      {"We made it work.", {}, {}},
+      {"If thou wilt, if it please thee, stay.", {}, {}},
+      {"It is no fault if either by birth or other circumstances, he have a morbid nature.", {"have"}, {"has"}},
+      // the old words count only in the paragraph they stand in, and a modern
+      // word with an old-looking ending is no old form
+      {"Thou art here.\n\nIf he want to come, he can call me.", {"want"}, {"wants"}},
+      {"Her teeth ached, her interest waned; if she like it, she asks.", {"like"}, {"likes"}},
       {"Ask him, he have the key.", {"have"}, {"has"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });

@@ -1,6 +1,7 @@
 #include "engine/base/char_string.h"
 #include "engine/linting/agreement/agreement_rules.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/document/document.h"
@@ -62,12 +63,80 @@ ExprBox pronoun_among(const WordSet& words, ExprBox step) {
 
 constexpr std::string_view kPronounVerbDescription = "Ensures pronouns agree with their verbs.";
 
+// An old verb ending on a word the dictionary knows only as a verb, if at
+// all: "giveth", "thirsteth", "knowest" (not "teeth", "interest").
+bool old_verb_ending(Chars w, const Dictionary& dictionary) {
+  if (w.size() < 5) return false;
+  const auto ends_with = [&](std::u32string_view end) {
+    return std::equal(end.begin(), end.end(), w.end() - end.size(),
+                      [](char32_t a, char32_t b) { return ascii_lower(a) == b; });
+  };
+  if (!ends_with(U"eth") && !ends_with(U"est")) return false;
+  const DictWordMetadata* self = dictionary.word_metadata(w);
+  if (self && (!self->verb || self->noun || self->adjective || self->adverb)) return false;
+  const auto verb_stem = [&](size_t cut) {
+    if (w.size() < cut + 2) return false;
+    const DictWordMetadata* data = dictionary.word_metadata(w.subspan(0, w.size() - cut));
+    return data && data->verb;
+  };
+  // "sitteth": the stem's last consonant doubled.
+  return verb_stem(3) || verb_stem(2) || (ascii_lower(w[w.size() - 4]) == ascii_lower(w[w.size() - 5]) && verb_stem(4));
+}
+
+// Whether the paragraph around `at` is written in the old register: the old
+// second-person pronouns, or the old verb forms ("hath", "giveth"). Scripture
+// and old verse keep the subjunctive after "if"; a writer of today who puts
+// "if he want" means "wants". The last paragraph's answer is kept, as one
+// document's matches come in order.
+bool old_register_paragraph(Chars source, size_t at, const Dictionary& dictionary) {
+  static const WordList markers{"thee",  "thou", "thy",  "thine",   "ye",      "thyself",  "hath",
+                                "doth",  "hast", "dost", "saith",   "shalt",   "didst",    "canst",
+                                "hadst", "wast", "wert", "couldst", "wouldst", "shouldst", "mayst"};
+  const auto paragraph_break = [&](size_t i) {
+    // a line feed, spaces, and another line feed
+    if (source[i] != U'\n') return false;
+    for (size_t j = i + 1; j < source.size(); ++j) {
+      if (source[j] == U'\n') return true;
+      if (source[j] != U' ' && source[j] != U'\t' && source[j] != U'\r') return false;
+    }
+    return false;
+  };
+  size_t start = std::min(at, source.size());
+  while (start > 0 && !paragraph_break(start - 1)) --start;
+  size_t end = at;
+  while (end < source.size() && !paragraph_break(end)) ++end;
+  struct Seen {
+    const char32_t* data = nullptr;
+    size_t size = 0, start = 0, end = 0;
+    bool old = false;
+  };
+  thread_local Seen seen;
+  if (seen.data == source.data() && seen.size == source.size() && seen.start == start && seen.end == end)
+    return seen.old;
+  bool old = false;
+  for (size_t i = start; i < end && !old;) {
+    if (!is_alphabetic(source[i])) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < end && is_alphabetic(source[j])) ++j;
+    const Chars word = source.subspan(i, j - i);
+    old = markers.has_folded(word) || old_verb_ending(word, dictionary);
+    i = j;
+  }
+  seen = {source.data(), source.size(), start, end, old};
+  return old;
+}
+
 // "if he thirst", "lest he fall", "if either by birth or other
 // circumstances, he have": a base form after a third-person pronoun that
 // opens a condition is the subjunctive, whether the conjunction stands
 // right before the pronoun or before a phrase set off by a comma. A phrase
 // with a subject pronoun or an auxiliary of its own is a clause ("if he is tired,
-// he have"), after which the pronoun opens the main one.
+// he have"), after which the pronoun opens the main one. Modern English keeps
+// that subjunctive after "lest" alone; after "if", "unless" or "though" it
+// stands only in old prose.
 bool opens_a_condition(Chars source, size_t pronoun_start, const Dictionary& dictionary) {
   static const WordList conditions{"if", "lest", "unless", "though"};
   constexpr int kPhraseWords = 8;
@@ -86,7 +155,11 @@ bool opens_a_condition(Chars source, size_t pronoun_start, const Dictionary& dic
     size_t start = i;
     while (start > 0 && is_alphabetic(source[start - 1])) --start;
     const Chars word = source.subspan(start, i - start);
-    if (conditions.has_folded(word)) return words == 0 || comma;
+    if (conditions.has_folded(word)) {
+      if (words != 0 && !comma) return false;
+      return chars_eq_ignore_ascii_case(word, std::string_view("lest")) ||
+             old_register_paragraph(source, pronoun_start, dictionary);
+    }
     if (!comma) return false;
     const DictWordMetadata* data = dictionary.word_metadata(word);
     if (data && ((data->pronoun && flag_true(data->pronoun->is_subject)) ||
@@ -100,21 +173,24 @@ bool opens_a_condition(Chars source, size_t pronoun_start, const Dictionary& dic
 
 std::optional<Lint> pronoun_verb_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
-  const DictWordMetadata* pronoun = meta(m[0]);
+  // The pronoun is the last word but one; a conjunction before it ("if it
+  // rain") is part of the match when the pronoun is also an object's.
+  const size_t p = m.size() - 3;
+  const DictWordMetadata* pronoun = meta(m[p]);
   const bool third_singular = pronoun && pronoun->pronoun && pronoun->pronoun->person &&
                               *pronoun->pronoun->person == Person::Third && flag_true(pronoun->pronoun->is_singular);
-  const uint64_t after_pronoun = m[0].span.end;
+  const uint64_t after_pronoun = m[p].span.end;
   if (after_pronoun < m.source.size() && m.source[after_pronoun] == U'-') return std::nullopt;
   // A contraction holds its own verb ("it's tail" is a misspelt "its tail",
   // which another rule reports), so the word after it is no verb of the
   // pronoun's.
-  for (const char32_t c : m.text(0))
+  for (const char32_t c : m.text(p))
     if (c == U'\'' || normalize_typographic_char(c) == U'\'') return std::nullopt;
   const size_t last = m.size() - 1;
-  if (third_singular && opens_a_condition(m.source, m[0].span.start, *m.state.dictionary)) return std::nullopt;
+  if (third_singular && opens_a_condition(m.source, m[p].span.start, *m.state.dictionary)) return std::nullopt;
   const Tokens before = m.before();
   const auto auxiliary = [](const DictWordMetadata* pm) { return pm && pm->verb && flag_true(pm->verb->is_auxiliary); };
-  if (m.context && before.size() >= 2 && before.back().kind.is_whitespace()) {
+  if (p == 0 && m.context && before.size() >= 2 && before.back().kind.is_whitespace()) {
     const Token& prev = before[before.size() - 2];
     const DictWordMetadata* pm = meta(prev);
     const Chars prev_text = token_chars(prev, m.source);
@@ -211,6 +287,14 @@ std::shared_ptr<const ExprLinter> pronoun_verb_new(const RuleInputs& inputs) {
                                  .then_whitespace()
                                  .then(base_form_verb_step())));
   alternatives.push_back(box(SequenceExpr().then_word("it").then_whitespace().then_word("don't")));
+  // "it" is an object's pronoun as well ("make it work"), but not after a
+  // conjunction that opens a clause: "if it rain" means "rains".
+  alternatives.push_back(box(SequenceExpr()
+                                 .then_word_set_of({"if", "unless", "though", "although", "when", "because", "once"})
+                                 .then_whitespace()
+                                 .then_word("it")
+                                 .then_whitespace()
+                                 .then(base_form_verb_step())));
   return body_rule(box(FirstOfExpr(std::move(alternatives))), &pronoun_verb_body, kPronounVerbDescription,
                    with_dictionary(inputs));
 }
