@@ -288,6 +288,7 @@ TEST(ClosedCompounds, MatchesAndSuggestions) {
       {"spread over all of the disks", {}, {}},
       {"the over all cost", {"over all"}, {"overall"}},
       {"It went well over all.", {"over all"}, {"overall"}},
+      {"Christ, who is over all, God blessed; he reigns over all.", {}, {}},
       {"Import the re module.", {}, {}},
       {"Look the re is", {"the re"}, {"there"}},
       {"that some one of their friends", {}, {}},
@@ -303,7 +304,9 @@ TEST(ClosedCompounds, MatchesAndSuggestions) {
                                {{"the", determiner_meta()},
                                 {"module", noun_meta()},
                                 {"dollar", with_tag(noun_meta(), UPOS::NOUN)},
-                                {"wants", with_tag(verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR), UPOS::VERB)}});
+                                {"wants", with_tag(verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR), UPOS::VERB)},
+                                {"is", with_tag(verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR), UPOS::AUX)},
+                                {"reigns", with_tag(verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR), UPOS::VERB)}});
   });
   const std::vector<Found> found = findings(group, document_with_words("in stead", {}));
   ASSERT_EQ(found.size(), 1u);

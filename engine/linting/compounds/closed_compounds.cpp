@@ -90,9 +90,15 @@ const Token* next_word(const LintContext& around) {
 
 // "over all" before a word is the preposition and its object ("loop over all
 // given files", "spread over all of the disks") unless a determiner makes it
-// the adjective ("the over all cost").
+// the adjective ("the over all cost"); so it is right after a verb.
 bool over_all_apart(const LintContext& around, Chars) {
-  if (!next_word(around)) return false;
+  // "Christ, who is over all, God blessed", "he reigns over all.": right
+  // after a verb, "all" is the preposition's object, whatever follows.
+  if (!next_word(around)) {
+    if (around.before.size() < 2 || !around.before.back().kind.is_whitespace()) return false;
+    const DictWordMetadata* verb = around.before[around.before.size() - 2].kind.word_metadata();
+    return verb && verb->verb && verb->pos_tag && (*verb->pos_tag == UPOS::VERB || *verb->pos_tag == UPOS::AUX);
+  }
   if (around.before.size() >= 2 && around.before.back().kind.is_whitespace()) {
     const DictWordMetadata* m = around.before[around.before.size() - 2].kind.word_metadata();
     if (m && m->determiner) return false;
