@@ -269,8 +269,17 @@ TEST(AgreementRules, PronounVerbAgreementThirdPersonForms) {
       {"If it rain tomorrow, we stay in.", {"rain"}, {"rains"}},
       {"Though he try hard, he loses.", {"try"}, {"tries"}},
       {"Call me when it start.", {"start"}, {"starts"}},
-      // "it" after a verb is its object
+      // "it" after a verb is its object; opening a sentence it is the subject
       {"We made it work.", {}, {}},
+      {"Let it go. It take about ten minutes to build.", {"take"}, {"takes"}},
+      {"\"It seem odd,\" she said.", {"seem"}, {"seems"}},
+      {"It don't matter.", {"don't"}, {"doesn't"}},
+      // an adverb of frequency between the pronoun and its verb
+      {"He always say the same thing at meetings.", {"say"}, {"says"}},
+      {"She never eat meat.", {"eat"}, {"eats"}},
+      {"They always say the same thing.", {}, {}},
+      {"Can he always say that?", {}, {}},
+      {"They insisted that he always wear a tie.", {}, {}},
       {"If thou wilt, if it please thee, stay.", {}, {}},
       {"It is no fault if either by birth or other circumstances, he have a morbid nature.", {"have"}, {"has"}},
       // the old words count only in the paragraph they stand in, and a modern

@@ -129,6 +129,15 @@ bool old_register_paragraph(Chars source, size_t at, const Dictionary& dictionar
   return old;
 }
 
+// Whether a sentence begins at `at`: only spaces back to the text's start,
+// a line's start, a closing mark or an opening quote or bracket.
+bool opens_sentence(Chars source, size_t at) {
+  while (at > 0 && source[at - 1] == U' ') --at;
+  if (at == 0) return true;
+  static constexpr std::u32string_view kOpeners = U"\n.!?\"\u201C\u2018(";
+  return kOpeners.find(source[at - 1]) != std::u32string_view::npos;
+}
+
 // "if he thirst", "lest he fall", "if either by birth or other
 // circumstances, he have": a base form after a third-person pronoun that
 // opens a condition is the subjunctive, whether the conjunction stands
@@ -173,10 +182,18 @@ bool opens_a_condition(Chars source, size_t pronoun_start, const Dictionary& dic
 
 std::optional<Lint> pronoun_verb_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
-  // The pronoun is the last word but one; a conjunction before it ("if it
-  // rain") is part of the match when the pronoun is also an object's.
-  const size_t p = m.size() - 3;
+  // The pronoun comes first, or after a conjunction ("if it rain") when it
+  // is also an object's; an adverb may stand between it and the verb ("he
+  // always say").
+  const size_t p = m.size() == 5 && !(meta(m[0]) && meta(m[0])->pronoun) ? 2 : 0;
   const DictWordMetadata* pronoun = meta(m[p]);
+  // "It" alone, with no conjunction before it, is a subject at the start of
+  // a sentence ("It take ten minutes"); elsewhere it may be an object ("make
+  // it work").
+  if (p == 0 && pronoun && pronoun->pronoun && flag_true(pronoun->pronoun->is_object) &&
+      !chars_eq_ignore_ascii_case(m.text(m.size() - 1), std::string_view("don't")) &&
+      !(m.text(0)[0] == U'I' && opens_sentence(m.source, m[0].span.start)))
+    return std::nullopt;
   const bool third_singular = pronoun && pronoun->pronoun && pronoun->pronoun->person &&
                               *pronoun->pronoun->person == Person::Third && flag_true(pronoun->pronoun->is_singular);
   const uint64_t after_pronoun = m[p].span.end;
@@ -287,6 +304,14 @@ std::shared_ptr<const ExprLinter> pronoun_verb_new(const RuleInputs& inputs) {
                                  .then_whitespace()
                                  .then(base_form_verb_step())));
   alternatives.push_back(box(SequenceExpr().then_word("it").then_whitespace().then_word("don't")));
+  alternatives.push_back(box(SequenceExpr().then_word("it").then_whitespace().then(base_form_verb_step())));
+  alternatives.push_back(box(SequenceExpr()
+                                 .then(pronoun_among(subject_pronoun_words(), third_singular_subject_pronoun_step()))
+                                 .then_whitespace()
+                                 .then_word_set_of({"always", "never", "often", "usually", "sometimes", "rarely",
+                                                    "seldom", "generally", "normally", "also"})
+                                 .then_whitespace()
+                                 .then(base_form_verb_step())));
   // "it" is an object's pronoun as well ("make it work"), but not after a
   // conjunction that opens a clause: "if it rain" means "rains".
   alternatives.push_back(box(SequenceExpr()
