@@ -1,9 +1,10 @@
-#include "engine/parsel.h"
+#include "engine/parsel_testing.h"
 
 #include <memory>
 #include <mutex>
 
 #include "engine/base/embedded_pages.h"
+#include "engine/document/engine_services.h"
 #include "engine/document/tagging_services.h"
 #include "engine/lint_group/segment_reuse.h"
 #include "engine/linting/curated_rule_set.h"
@@ -78,6 +79,19 @@ TextCheck check_text(std::string_view text, DialectFlags dialect) {
     out.lints = found.group->lint_reusing(out.document, *found.segments);
   } catch (...) {
     // A group whose run failed may hold half-updated caches.
+    drop_entry(kept, dialect);
+    throw;
+  }
+  return out;
+}
+
+RuleByRuleCheck check_text_by_rule(std::string_view text, DialectFlags dialect) {
+  RuleByRuleCheck out{engine_document(text), {}};
+  KeptGroups& kept = kept_groups();
+  std::lock_guard guard(kept.lock);
+  try {
+    out.by_rule = kept_group(kept, dialect).group->lint_by_rule(out.document);
+  } catch (...) {
     drop_entry(kept, dialect);
     throw;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // parsel as the app sees it: a text checked for a dialect, the rules of a
-// dialect listed, and the documents and rule groups behind both. The app
-// includes this header and nothing else of the engine but its base.
+// dialect listed. The app includes this header and nothing else of the
+// engine (the rule groups behind it, for tests and benchmarks, are in
+// engine/parsel_testing.h).
 //
 //   const std::optional<DialectFlags> dialect = dialect_named("British");
 //   TextCheck check = check_text(text, *dialect);  // text: well-formed UTF-8
@@ -14,17 +15,15 @@
 // (FatalError) propagates; it drops that dialect's group, which the next
 // check builds afresh with no remembered segments.
 
-#include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/document/document.h"
-#include "engine/document/engine_services.h"
-#include "engine/base/fatal_error.h"
-#include "engine/lint_group/lint_group.h"
+#include "engine/expr_linter/lint.h"
 #include "engine/word_metadata.h"
 
 namespace parsel {
@@ -33,10 +32,6 @@ namespace parsel {
 // anything else.
 std::optional<DialectFlags> dialect_named(std::string_view name);
 
-// The rule group a dialect's checks use: its curated rule set, with
-// "SpellCheck" switched off (unknown words are the app's to report).
-LintGroup checking_group_new(DialectFlags dialect);
-
 struct TextCheck {
   Document document;        // the text as the rules read it (annotation memoised)
   std::vector<Lint> lints;  // spans in the document's characters
@@ -44,6 +39,14 @@ struct TextCheck {
 
 // Checks well-formed UTF-8 text with the dialect's kept rule group.
 TextCheck check_text(std::string_view text, DialectFlags dialect);
+
+// The dialect's kept rule group over the text, each top-level rule's
+// findings apart, by rule name: for judging rules on prose.
+struct RuleByRuleCheck {
+  Document document;
+  std::map<std::string, std::vector<Lint>, std::less<>> by_rule;
+};
+RuleByRuleCheck check_text_by_rule(std::string_view text, DialectFlags dialect);
 
 // Loads what every check needs (the word data, the tagger and chunker
 // models) and builds the dialect's kept group, so that a first check finds
@@ -65,13 +68,5 @@ struct RuleListing {
 };
 // Plain rules, then chunk rules, then sentence rules, each in name order.
 std::vector<RuleListing> list_rules(DialectFlags dialect);
-
-// For tests and benchmarks: how often a kept group was built, and a kept
-// group's counters.
-std::uint64_t checking_group_builds();
-std::optional<LintGroupStats> checking_group_stats(DialectFlags dialect);
-// Replaces the group builder (tests inject failing rules); an empty function
-// restores `checking_group_new`. Kept groups are dropped.
-void set_checking_group_builder(std::function<LintGroup(DialectFlags)> builder);
 
 }  // namespace parsel

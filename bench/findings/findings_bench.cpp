@@ -35,7 +35,8 @@
 #include "../measures.h"
 #include "engine/base/allocator_tuning.h"
 #include "engine/base/utf8.h"
-#include "engine/parsel.h"
+#include "engine/document/engine_services.h"
+#include "engine/parsel_testing.h"
 
 using namespace parsel;
 namespace fs = std::filesystem;

@@ -66,6 +66,7 @@
 #include "engine/base/string_hash.h"
 #include "engine/document/engine_services.h"
 #include "engine/lint_group/segment_reuse.h"
+#include "engine/parsel_testing.h"
 #include "grammar/grammar_check.h"
 #include "engine/spell/dictionary.h"
 #include "tagger/brill_tagger.h"

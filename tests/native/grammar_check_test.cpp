@@ -10,6 +10,7 @@
 #include "engine/document/engine_services.h"
 #include "engine/expr/combinators.h"
 #include "engine/base/fatal_error.h"
+#include "engine/parsel_testing.h"
 #include "grammar/grammar_check.h"
 #include "native/support/command_harness.h"
 

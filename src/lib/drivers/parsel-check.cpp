@@ -94,11 +94,11 @@ int by_rule(const std::string& dialect, const std::string& text) {
               << " bytes, the most --by-rule checks at once; break it into shorter lines\n";
     return 1;
   }
-  LintGroup group = checking_group_new(*value);
   std::map<std::string, size_t> counts;
   size_t words = 0, line_base = 1;
   for (const std::string_view piece : paragraph_pieces(text)) {
-    const Document doc = engine_document(piece);
+    const RuleByRuleCheck check = check_text_by_rule(piece, *value);
+    const Document& doc = check.document;
     const Chars chars = doc.chars();
     // Where each line feed of the piece lies, so a finding's line is one
     // search away instead of a count from the piece's start.
@@ -106,7 +106,7 @@ int by_rule(const std::string& dialect, const std::string& text) {
     for (size_t k = 0; k < chars.size(); ++k)
       if (chars[k] == U'\n') feeds.push_back(k);
     for (const Token& t : doc.tokens) words += t.kind.is_word() ? 1 : 0;
-    for (const auto& [rule, lints] : group.lint_by_rule(doc)) {
+    for (const auto& [rule, lints] : check.by_rule) {
       for (const Lint& lint : lints) {
         ++counts[rule];
         const size_t line = line_base + static_cast<size_t>(std::lower_bound(feeds.begin(), feeds.end(),
