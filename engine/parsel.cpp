@@ -3,7 +3,7 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/base/embedded_pages.h"
+#include "common/embedded_pages.h"
 #include "engine/document/engine_services.h"
 #include "engine/document/tagging_services.h"
 #include "engine/lint_group/segment_reuse.h"

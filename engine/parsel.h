@@ -24,7 +24,7 @@
 
 #include "engine/document/document.h"
 #include "engine/expr_linter/lint.h"
-#include "engine/word_metadata.h"
+#include "engine/text/word_metadata.h"
 
 namespace parsel {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "engine/base/allocator_tuning.h"
+#include "common/allocator_tuning.h"
 #include "lib/shell/run_app.h"
 
 int main(int argc, char** argv) {

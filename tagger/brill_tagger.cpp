@@ -1,7 +1,7 @@
 #include "tagger/brill_tagger.h"
 
 #include "engine/base/once_value.h"
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 #include "engine/base/packed_bytes.h"
 #include "tagger/embedded_models.h"
 #include "tagger/packed_model.h"

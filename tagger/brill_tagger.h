@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/base/case_mapping.h"  // lowercase_word: how lexicon keys are made
+#include "common/case_mapping.h"  // lowercase_word: how lexicon keys are made
 #include "engine/base/upos.h"
 #include "tagger/word_tag_map.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tagger/brill_tagger.h"
-#include "engine/base/json_reader.h"
+#include "common/json_reader.h"
 
 namespace parsel {
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "engine/base/string_hash.h"
+#include "common/string_hash.h"
 
 namespace parsel {
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "lib/page_assets/asset_hash.h"
-#include "engine/base/chars.h"
+#include "common/chars.h"
 #include "lib/base/sha256.h"
 
 namespace fs = std::filesystem;

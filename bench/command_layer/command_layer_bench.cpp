@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/allocator_tuning.h"
+#include "common/allocator_tuning.h"
 #include "lib/base/command_table.h"
 #include "lib/base/json_writer.h"
 #include "lib/base/reply_records.h"

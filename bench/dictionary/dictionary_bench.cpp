@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/allocator_tuning.h"
+#include "common/allocator_tuning.h"
 #include "engine/spell/curated_word_map.h"
 #include "engine/spell/fst_dictionary.h"
 

@@ -28,7 +28,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/base/allocator_tuning.h"
+#include "common/allocator_tuning.h"
 #include "engine/parsel.h"
 #include "engine/spell/dictionary.h"
 #include "tagger/brill_tagger.h"

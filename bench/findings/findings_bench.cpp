@@ -33,8 +33,8 @@
 #include <vector>
 
 #include "../measures.h"
-#include "engine/base/allocator_tuning.h"
-#include "engine/base/utf8.h"
+#include "common/allocator_tuning.h"
+#include "common/utf8.h"
 #include "engine/document/engine_services.h"
 #include "engine/parsel_testing.h"
 

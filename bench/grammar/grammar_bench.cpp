@@ -62,8 +62,8 @@
 #include <unistd.h>
 
 #include "../measures.h"
-#include "engine/base/allocator_tuning.h"
-#include "engine/base/string_hash.h"
+#include "common/allocator_tuning.h"
+#include "common/string_hash.h"
 #include "engine/document/engine_services.h"
 #include "engine/lint_group/segment_reuse.h"
 #include "engine/parsel_testing.h"

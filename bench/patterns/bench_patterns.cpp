@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/allocator_tuning.h"
+#include "common/allocator_tuning.h"
 #include "engine/document/document.h"
 #include "engine/expr/fixed_phrase.h"
 #include "engine/expr/sequence_expr.h"

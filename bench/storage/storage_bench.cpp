@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "../measures.h"
-#include "engine/base/allocator_tuning.h"
+#include "common/allocator_tuning.h"
 #include "lib/storage/documents.h"
 #include "lib/storage/history.h"
 #include "lib/storage/history_versions.h"

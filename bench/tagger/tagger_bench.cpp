@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/allocator_tuning.h"
+#include "common/allocator_tuning.h"
 #include "tagger/brill_tagger.h"
 #include "tagger/chunker/cached_chunker.h"
 #include "tagger/conllu.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "../measures.h"
-#include "engine/base/allocator_tuning.h"
+#include "common/allocator_tuning.h"
 #include "engine/document/document.h"
 #include "engine/document/engine_services.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/base/chars.h"
+#include "common/chars.h"
 
 namespace parsel {
 

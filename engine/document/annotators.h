@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/chars.h"
-#include "engine/word_metadata.h"
+#include "common/chars.h"
+#include "engine/text/word_metadata.h"
 #include "engine/base/upos.h"
 
 namespace parsel {

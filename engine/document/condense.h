@@ -14,8 +14,8 @@
 
 #include <vector>
 
-#include "engine/base/chars.h"
-#include "engine/token.h"
+#include "common/chars.h"
+#include "engine/text/token.h"
 
 namespace parsel {
 

@@ -18,11 +18,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/base/chars.h"
+#include "common/chars.h"
 #include "engine/document/annotators.h"
 #include "engine/parsers/markdown.h"
-#include "engine/span.h"
-#include "engine/token.h"
+#include "engine/text/span.h"
+#include "engine/text/token.h"
 
 namespace parsel {
 

@@ -12,7 +12,7 @@
 #include "engine/document/dictionary_lookup.h"
 #include "engine/document/paragraph_segments.h"
 #include "engine/parsers/markdown.h"
-#include "engine/base/share_out.h"
+#include "common/share_out.h"
 #include "engine/document/tagging_services.h"
 
 namespace parsel {

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "engine/word_metadata.h"
+#include "engine/text/word_metadata.h"
 #include "engine/base/upos.h"
 
 namespace parsel {

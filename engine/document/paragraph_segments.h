@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/token.h"
+#include "engine/text/token.h"
 
 namespace parsel {
 

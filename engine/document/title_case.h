@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "engine/base/chars.h"
+#include "common/chars.h"
 #include "engine/document/annotators.h"
-#include "engine/token.h"
+#include "engine/text/token.h"
 
 namespace parsel {
 

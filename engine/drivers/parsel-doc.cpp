@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/base/allocator_tuning.h"
+#include "common/allocator_tuning.h"
 #include "engine/document/dictionary_lookup.h"
 #include "engine/document/document.h"
 #include "engine/base/fatal_error.h"

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/allocator_tuning.h"
-#include "engine/base/chars.h"
+#include "common/allocator_tuning.h"
+#include "common/chars.h"
 #include "engine/base/fatal_error.h"
 #include "engine/spell/dictionary.h"
 #include "tagger/brill_tagger.h"

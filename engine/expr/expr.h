@@ -21,9 +21,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/chars.h"
-#include "engine/span.h"
-#include "engine/token.h"
+#include "common/chars.h"
+#include "engine/text/span.h"
+#include "engine/text/token.h"
 
 namespace parsel {
 

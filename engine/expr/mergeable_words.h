@@ -9,7 +9,7 @@
 
 #include "engine/base/char_string.h"
 #include "engine/expr/sequence_expr.h"
-#include "engine/word_metadata.h"
+#include "engine/text/word_metadata.h"
 
 namespace parsel {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/base/case_mapping.h"
+#include "common/case_mapping.h"
 #include "engine/expr/steps.h"
 #include "engine/expr/token_tests.h"
 

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "engine/expr/expr.h"
-#include "engine/punctuation.h"
+#include "engine/text/punctuation.h"
 
 namespace parsel {
 

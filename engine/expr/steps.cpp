@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/base/case_mapping.h"
+#include "common/case_mapping.h"
 #include "engine/expr/word_matchers.h"
 #include "engine/lexing/char_class.h"
 #include "engine/spell/dictionary.h"

@@ -3,8 +3,8 @@
 // without dictionary data fails every metadata test.
 #pragma once
 
-#include "engine/word_metadata.h"
-#include "engine/token.h"
+#include "engine/text/word_metadata.h"
+#include "engine/text/token.h"
 
 namespace parsel {
 

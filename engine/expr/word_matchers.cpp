@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/lexing/char_class.h"
-#include "engine/base/string_hash.h"
+#include "common/string_hash.h"
 
 namespace parsel {
 

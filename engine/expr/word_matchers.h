@@ -7,8 +7,8 @@
 
 #include "engine/base/char_string.h"
 #include "engine/expr/expr.h"
-#include "engine/punctuation.h"
-#include "engine/word_id.h"
+#include "engine/text/punctuation.h"
+#include "engine/text/word_id.h"
 #include "engine/base/upos.h"
 
 namespace parsel {

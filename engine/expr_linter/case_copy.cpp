@@ -1,6 +1,6 @@
 #include "engine/expr_linter/case_copy.h"
 
-#include "engine/base/case_mapping.h"
+#include "common/case_mapping.h"
 #include "engine/lexing/char_class.h"
 
 namespace parsel {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/base/chars.h"
+#include "common/chars.h"
 
 namespace parsel {
 

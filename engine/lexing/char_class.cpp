@@ -6,8 +6,8 @@
 #include <bitset>
 #include <memory>
 
-#include "engine/base/chars.h"
-#include "engine/punctuation.h"
+#include "common/chars.h"
+#include "engine/text/punctuation.h"
 
 namespace parsel {
 

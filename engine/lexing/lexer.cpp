@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "engine/base/chars.h"
+#include "common/chars.h"
 #include "engine/lexing/char_class.h"
-#include "engine/number.h"
-#include "engine/punctuation.h"
+#include "engine/text/number.h"
+#include "engine/text/punctuation.h"
 
 namespace parsel {
 

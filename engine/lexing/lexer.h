@@ -18,8 +18,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/base/chars.h"
-#include "engine/token.h"
+#include "common/chars.h"
+#include "engine/text/token.h"
 
 namespace parsel {
 

@@ -34,7 +34,7 @@
 #include "engine/expr_linter/lint.h"
 #include "engine/lint_group/lint_group_cache.h"
 #include "engine/lint_group/start_word_index.h"
-#include "engine/base/string_hash.h"
+#include "common/string_hash.h"
 
 namespace parsel {
 

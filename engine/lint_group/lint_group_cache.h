@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/chars.h"
+#include "common/chars.h"
 #include "engine/expr_linter/lint.h"
-#include "engine/span.h"
+#include "engine/text/span.h"
 
 namespace parsel {
 

@@ -11,7 +11,7 @@
 #include "engine/base/fatal_error.h"
 #include "engine/lint_group/lint_group.h"
 #include "engine/lint_group/lint_group_cache.h"
-#include "engine/base/share_out.h"
+#include "common/share_out.h"
 
 namespace parsel {
 

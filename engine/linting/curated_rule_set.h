@@ -26,7 +26,7 @@
 #include "engine/linting/rule_families.h"
 #include "engine/spell/dictionary.h"
 #include "engine/wendle/source_table.h"
-#include "engine/word_metadata.h"
+#include "engine/text/word_metadata.h"
 
 namespace parsel {
 

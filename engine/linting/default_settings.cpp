@@ -5,7 +5,7 @@
 #include <set>
 
 #include "engine/base/fatal_error.h"
-#include "engine/base/json_reader.h"
+#include "common/json_reader.h"
 #include "engine/linting/curated_rule_set.h"
 #include "engine/linting/kit/suggestion_builders.h"
 

@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/base/chars.h"
-#include "engine/token.h"
+#include "common/chars.h"
+#include "engine/text/token.h"
 
 namespace parsel {
 

@@ -1,6 +1,6 @@
 #include "engine/parsers/markdown_align.h"
 
-#include "engine/base/chars.h"
+#include "common/chars.h"
 
 namespace parsel {
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "engine/token.h"
+#include "engine/text/token.h"
 
 namespace parsel {
 

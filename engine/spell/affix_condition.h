@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/base/chars.h"
+#include "common/chars.h"
 
 namespace parsel {
 

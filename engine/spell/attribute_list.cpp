@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/base/json_reader.h"
+#include "common/json_reader.h"
 #include "engine/spell/metadata_json.h"
 
 namespace parsel {

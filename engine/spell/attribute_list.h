@@ -12,7 +12,7 @@
 #include "engine/base/char_string.h"
 #include "engine/spell/affix_condition.h"
 #include "engine/spell/dictionary_parse_error.h"
-#include "engine/word_metadata.h"
+#include "engine/text/word_metadata.h"
 
 namespace parsel {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/base/chars.h"
-#include "engine/word_id.h"
-#include "engine/word_metadata.h"
+#include "common/chars.h"
+#include "engine/text/word_id.h"
+#include "engine/text/word_metadata.h"
 
 namespace parsel {
 

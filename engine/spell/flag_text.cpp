@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/base/chars.h"
+#include "common/chars.h"
 
 namespace parsel {
 

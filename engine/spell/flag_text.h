@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "engine/word_metadata.h"
+#include "engine/text/word_metadata.h"
 
 namespace parsel {
 

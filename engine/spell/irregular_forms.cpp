@@ -1,9 +1,9 @@
 #include "engine/spell/irregular_forms.h"
 
-#include "engine/base/chars.h"
+#include "common/chars.h"
 #include "engine/base/fatal_error.h"
 #include "engine/base/once_value.h"
-#include "engine/base/json_reader.h"
+#include "common/json_reader.h"
 
 extern "C" const unsigned char mq_irregular_nouns[];
 extern "C" const unsigned long long mq_irregular_nouns_size;

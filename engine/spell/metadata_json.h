@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/base/json_reader.h"
-#include "engine/word_metadata.h"
+#include "common/json_reader.h"
+#include "engine/text/word_metadata.h"
 
 namespace parsel {
 

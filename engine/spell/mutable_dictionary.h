@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "engine/base/char_string.h"
-#include "engine/base/chars.h"
-#include "engine/word_id.h"
-#include "engine/word_metadata.h"
+#include "common/chars.h"
+#include "engine/text/word_id.h"
+#include "engine/text/word_metadata.h"
 
 namespace parsel {
 

@@ -2,8 +2,8 @@
 // The shape in which a word is spelled (letter case, spaces, hyphens,
 // apostrophes, Roman numerals) and the dialect test of a word's flags.
 
-#include "engine/base/chars.h"
-#include "engine/word_metadata.h"
+#include "common/chars.h"
+#include "engine/text/word_metadata.h"
 
 namespace parsel {
 

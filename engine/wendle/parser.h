@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/token.h"
+#include "engine/text/token.h"
 #include "engine/wendle/syntax.h"
 
 namespace parsel {

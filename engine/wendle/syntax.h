@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "engine/base/char_string.h"
-#include "engine/punctuation.h"
+#include "engine/text/punctuation.h"
 #include "engine/base/upos.h"
 
 namespace parsel {

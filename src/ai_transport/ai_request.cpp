@@ -5,7 +5,7 @@
 #include <set>
 
 #include "lib/base/json_writer.h"
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 
 namespace mq::ai {
 namespace {

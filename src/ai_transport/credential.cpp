@@ -4,7 +4,7 @@
 
 #include "ai_transport/text.h"
 #include "lib/storage/utf8.h"
-#include "engine/base/json_reader.h"
+#include "common/json_reader.h"
 #include "lib/base/json_writer.h"
 
 namespace mq::ai {

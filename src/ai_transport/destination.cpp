@@ -9,10 +9,10 @@
 #include <stdexcept>
 
 #include "ai_transport/text.h"
-#include "engine/base/chars.h"
+#include "common/chars.h"
 #include "lib/storage/utf8.h"
 #include "ai_transport/url.h"
-#include "engine/base/json_reader.h"
+#include "common/json_reader.h"
 #include "lib/base/json_writer.h"
 #include "lib/storage/atomic_write.h"
 #include "lib/storage/os_error.h"

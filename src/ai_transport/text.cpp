@@ -1,6 +1,6 @@
 #include "ai_transport/text.h"
 
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 
 namespace mq::ai {
 

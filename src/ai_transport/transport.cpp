@@ -8,7 +8,7 @@
 #include "ai_transport/providers.h"
 #include "ai_transport/transport_test_seam.h"
 #include "ai_transport/url.h"
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 
 namespace mq::ai {
 namespace {

@@ -1,6 +1,6 @@
 #include "ai_transport/url.h"
 
-#include "engine/base/chars.h"
+#include "common/chars.h"
 #include "lib/base/percent_decode.h"
 
 #include <unicode/uidna.h>

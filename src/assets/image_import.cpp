@@ -10,7 +10,7 @@
 #include "lib/base/sha256.h"
 #include "update_lock/update_lock.h"
 #include "lib/storage/atomic_write.h"
-#include "engine/base/case_mapping.h"
+#include "common/case_mapping.h"
 #include "lib/storage/os_error.h"
 #include "lib/storage/revisions.h"
 #include "lib/storage/utf8.h"

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 #include "lib/storage/paths.h"
 
 namespace mq::compilation {

@@ -7,9 +7,9 @@
 #include <unistd.h>
 #include <unordered_set>
 
-#include "engine/base/case_mapping.h"
-#include "engine/base/json_reader.h"
-#include "engine/base/utf8.h"
+#include "common/case_mapping.h"
+#include "common/json_reader.h"
+#include "common/utf8.h"
 #include "lib/storage/file_read.h"
 #include "lib/storage/os_error.h"
 #include "lib/storage/paths.h"

@@ -9,8 +9,8 @@
 #include <unicode/uchar.h>
 
 #include "compilation/manifest.h"
-#include "engine/base/utf8.h"
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
+#include "common/utf8.h"
 #include "update_lock/update_lock.h"
 #include "lib/storage/atomic_write.h"
 #include "lib/storage/file_read.h"

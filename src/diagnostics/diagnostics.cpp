@@ -3,8 +3,8 @@
 #include <sys/utsname.h>
 
 #include "lib/base/json_writer.h"
-#include "engine/base/chars.h"
-#include "engine/base/utf8.h"
+#include "common/chars.h"
+#include "common/utf8.h"
 
 namespace mq {
 namespace {

@@ -9,7 +9,7 @@
 #include <cmark-gfm.h>
 
 #include "docx_export/xml_text.h"
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 #include "lib/storage/utf8.h"
 
 namespace mq::docx {

@@ -6,8 +6,8 @@
 #include "docx_export/converter.h"
 #include "docx_export/xml_text.h"
 #include "docx_export/zip_package.h"
-#include "engine/base/case_mapping.h"
-#include "engine/base/utf8.h"
+#include "common/case_mapping.h"
+#include "common/utf8.h"
 #include "lib/storage/utf8.h"
 
 namespace mq::docx {

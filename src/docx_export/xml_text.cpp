@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "engine/base/utf8.h"
-#include "engine/base/chars.h"
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
+#include "common/chars.h"
+#include "common/utf8.h"
 #include "lib/storage/utf8.h"
 
 namespace mq::docx {

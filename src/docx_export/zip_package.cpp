@@ -10,7 +10,7 @@
 #include <zip.h>
 #include <zlib.h>
 
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 
 namespace mq::docx {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 #include "lib/base/json_writer.h"
 
 using namespace parsel;

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <thread>
 
-#include "engine/base/allocator_tuning.h"
+#include "common/allocator_tuning.h"
 #include "grammar/grammar_check.h"
 #include "lib/base/runtime.h"
 

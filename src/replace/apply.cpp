@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 #include <unordered_set>
 
-#include "engine/base/chars.h"
-#include "engine/base/utf8.h"
+#include "common/chars.h"
+#include "common/utf8.h"
 #include "lib/base/runtime.h"
 #include "replace/history_pack.h"
 #include "replace/in_parallel.h"

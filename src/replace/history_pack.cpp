@@ -10,7 +10,7 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
-#include "engine/base/share_out.h"
+#include "common/share_out.h"
 #include "lib/storage/atomic_write.h"
 #include "lib/storage/checkpoints.h"
 #include "lib/storage/history.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "engine/base/share_out.h"
+#include "common/share_out.h"
 
 namespace mq::replace {
 

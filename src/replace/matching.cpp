@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <sys/stat.h>
 
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 #include "replace/replace.h"
 #include "replace/word_chars.h"
 #include "lib/storage/file_read.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 #include "replace/in_parallel.h"
 #include "replace/replace.h"
 #include "lib/storage/documents.h"

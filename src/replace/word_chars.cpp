@@ -2,7 +2,7 @@
 
 #include <unicode/uchar.h>
 
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 
 namespace mq::replace {
 

@@ -9,7 +9,7 @@
 #include <unordered_set>
 
 #include "lib/storage/utf8.h"
-#include "engine/base/chars.h"
+#include "common/chars.h"
 #include "workspace_intelligence/intelligence.h"
 
 namespace mq::intelligence {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <sys/stat.h>
 
-#include "engine/base/case_mapping.h"
-#include "engine/base/utf8.h"
+#include "common/case_mapping.h"
+#include "common/utf8.h"
 #include "lib/storage/documents.h"
 #include "lib/storage/file_read.h"
 #include "lib/storage/os_error.h"

@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "lib/storage/text_match.h"
-#include "engine/base/chars.h"
+#include "common/chars.h"
 #include "lib/storage/utf8.h"
 #include "workspace_intelligence/intelligence.h"
 

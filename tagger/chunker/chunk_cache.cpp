@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/base/string_hash.h"
+#include "common/string_hash.h"
 
 namespace parsel {
 

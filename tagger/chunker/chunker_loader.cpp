@@ -16,7 +16,7 @@
 #include <string>
 
 #include "engine/base/fatal_error.h"
-#include "engine/base/json_reader.h"
+#include "common/json_reader.h"
 #include "tagger/chunker/chunker_files.h"
 #include "tagger/chunker/np_model.h"
 

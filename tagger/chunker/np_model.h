@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/base/string_hash.h"
+#include "common/string_hash.h"
 #include "engine/base/upos.h"
 #include "tagger/brill_tagger.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/json_reader.h"
+#include "common/json_reader.h"
 
 namespace wiki_link_cases {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/base/case_mapping.h"
+#include "common/case_mapping.h"
 
 using namespace parsel;
 

@@ -1,9 +1,9 @@
 // The small shared helpers: written laughter and the relative pronouns.
 #include <gtest/gtest.h>
 
-#include "engine/base/chars.h"
+#include "common/chars.h"
 #include "engine/linting/kit/rule_pieces.h"
-#include "engine/base/chars.h"
+#include "common/chars.h"
 #include "engine/linting/kit/rule_pieces.h"
 #include "engine/linting/kit/word_lists.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/base/chars.h"
+#include "common/chars.h"
 #include "engine/spell/attribute_list.h"
 #include "engine/spell/curated_word_map.h"
 #include "engine/spell/word_list.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/embedded_pages.h"
+#include "common/embedded_pages.h"
 #include "engine/base/packed_bytes.h"
 #include "engine/spell/curated_word_map.h"
 #include "engine/spell/fst_dictionary.h"

@@ -5,7 +5,7 @@
 #include "engine/base/char_string.h"
 #include "engine/spell/flag_text.h"
 #include "engine/spell/orthography.h"
-#include "engine/word_id.h"
+#include "engine/text/word_id.h"
 
 using namespace parsel;
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/spell/metadata_json.h"
-#include "engine/word_metadata.h"
+#include "engine/text/word_metadata.h"
 
 using namespace parsel;
 

@@ -7,7 +7,7 @@
 #include "engine/base/char_string.h"
 #include "engine/base/fatal_error.h"
 #include "engine/base/once_value.h"
-#include "engine/token.h"
+#include "engine/text/token.h"
 #include "engine/base/upos.h"
 #include "engine/support/token_dump.h"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/base/chars.h"
-#include "engine/base/utf8.h"
+#include "common/chars.h"
+#include "common/utf8.h"
 
 using namespace parsel;
 

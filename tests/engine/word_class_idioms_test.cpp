@@ -5,7 +5,7 @@
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
-#include "engine/word_id.h"
+#include "engine/text/word_id.h"
 
 using namespace parsel;
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "engine/base/chars.h"
+#include "common/chars.h"
 #include "engine/linting/kit/indefinite_article.h"
 #include "engine/spell/dictionary.h"
 #include "engine/support/engine_document.h"

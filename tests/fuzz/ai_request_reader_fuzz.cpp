@@ -12,7 +12,7 @@
 
 #include "ai_transport/ai_request.h"
 #include "ai_transport/providers.h"
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 
 using namespace parsel;
 

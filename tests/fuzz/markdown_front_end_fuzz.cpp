@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/base/chars.h"
+#include "common/chars.h"
 #include "engine/parsers/markdown.h"
 
 using namespace parsel;

@@ -11,7 +11,7 @@
 #include <zip.h>
 
 #include "docx_export/word_document.h"
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 
 using namespace parsel;
 

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "lib/base/command_table.h"
-#include "engine/base/json_reader.h"
+#include "common/json_reader.h"
 #include "lib/base/command_table.h"
 #include "lib/config/permissions.h"
 #include "lib/commands/core_commands.h"

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <memory>
 
-#include "engine/base/case_mapping.h"
+#include "common/case_mapping.h"
 #include "lib/storage/search.h"
 #include "lib/storage/text_match.h"
 #include "lib/storage/utf8.h"

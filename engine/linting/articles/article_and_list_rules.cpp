@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/base/case_mapping.h"
+#include "common/case_mapping.h"
 #include "engine/base/char_string.h"
 #include "engine/document/document.h"
 #include "engine/expr/metadata_steps.h"

@@ -1,7 +1,7 @@
 #include "engine/linting/capitalization/proper_noun_capitalization_linters.h"
 
 #include "engine/base/fatal_error.h"
-#include "engine/base/json_reader.h"
+#include "common/json_reader.h"
 
 extern "C" const unsigned char mq_proper_nouns[];
 extern "C" const unsigned long long mq_proper_nouns_size;

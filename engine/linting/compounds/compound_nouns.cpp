@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/base/case_mapping.h"
+#include "common/case_mapping.h"
 #include "engine/expr/combinators.h"
 #include "engine/expr/mergeable_words.h"
 #include "engine/expr/metadata_steps.h"
@@ -11,7 +11,7 @@
 #include "engine/linting/kit/composite_rules.h"
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/token_searches.h"
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 
 namespace parsel {
 

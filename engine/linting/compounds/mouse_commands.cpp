@@ -3,7 +3,7 @@
 #include "engine/expr/token_tests.h"
 #include "engine/linting/kit/composite_rules.h"
 #include "engine/linting/kit/rule_pieces.h"
-#include "engine/word_id.h"
+#include "engine/text/word_id.h"
 
 namespace parsel {
 

@@ -3,13 +3,13 @@
 #include <map>
 #include <string>
 
-#include "engine/base/case_mapping.h"
+#include "common/case_mapping.h"
 #include "engine/document/document.h"
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"
 #include "engine/lexing/char_class.h"
 #include "engine/linting/kit/match_rules.h"
-#include "engine/number.h"
+#include "engine/text/number.h"
 
 namespace parsel {
 

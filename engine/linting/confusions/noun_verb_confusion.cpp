@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/base/case_mapping.h"
+#include "common/case_mapping.h"
 #include "engine/document/document.h"
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/base/case_mapping.h"
+#include "common/case_mapping.h"
 #include "engine/base/char_string.h"
 #include "engine/document/document.h"
 #include "engine/expr/alternatives.h"
@@ -20,9 +20,9 @@
 #include "engine/linting/kit/quantity_patterns.h"
 #include "engine/linting/kit/rule_pieces.h"
 #include "engine/linting/kit/rule_units.h"
-#include "engine/base/utf8.h"
-#include "engine/base/utf8.h"
-#include "engine/word_id.h"
+#include "common/utf8.h"
+#include "common/utf8.h"
+#include "engine/text/word_id.h"
 
 namespace parsel {
 

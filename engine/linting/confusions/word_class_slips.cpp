@@ -8,7 +8,7 @@
 #include "engine/linting/kit/composite_rules.h"
 #include "engine/linting/kit/rule_pieces.h"
 #include "engine/spell/dictionary.h"
-#include "engine/word_id.h"
+#include "engine/text/word_id.h"
 
 namespace parsel {
 

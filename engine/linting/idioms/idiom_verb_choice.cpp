@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/base/case_mapping.h"
+#include "common/case_mapping.h"
 #include "engine/expr/fixed_phrase.h"
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"
 #include "engine/expr/steps.h"
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/rule_pieces.h"
-#include "engine/word_id.h"
+#include "engine/text/word_id.h"
 
 namespace parsel {
 

@@ -5,7 +5,7 @@
 #include "engine/document/document.h"
 #include "engine/expr/token_tests.h"
 #include "engine/linting/kit/rule_units.h"
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 
 namespace parsel {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "engine/base/case_mapping.h"
+#include "common/case_mapping.h"
 #include "engine/lexing/char_class.h"
 
 namespace parsel {

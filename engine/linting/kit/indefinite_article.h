@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/base/chars.h"
-#include "engine/word_metadata.h"
+#include "common/chars.h"
+#include "engine/text/word_metadata.h"
 
 namespace parsel {
 

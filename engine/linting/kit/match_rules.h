@@ -18,7 +18,7 @@
 #include "engine/expr_linter/expr_linter.h"
 #include "engine/expr_linter/lint.h"
 #include "engine/spell/dictionary.h"
-#include "engine/word_metadata.h"
+#include "engine/text/word_metadata.h"
 
 namespace parsel {
 

@@ -1,6 +1,6 @@
 #include "engine/linting/kit/rule_pieces.h"
 
-#include "engine/base/case_mapping.h"
+#include "common/case_mapping.h"
 #include "engine/document/document.h"
 #include "engine/expr/fixed_phrase.h"
 #include "engine/expr/sequence_expr.h"

@@ -21,9 +21,9 @@
 #include "engine/expr_linter/expr_linter.h"
 #include "engine/expr_linter/lint.h"
 #include "engine/lint_group/lint_group.h"
-#include "engine/number.h"
-#include "engine/punctuation.h"
-#include "engine/word_id.h"
+#include "engine/text/number.h"
+#include "engine/text/punctuation.h"
+#include "engine/text/word_id.h"
 
 namespace parsel {
 

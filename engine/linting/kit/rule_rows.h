@@ -27,7 +27,7 @@
 #include "engine/expr_linter/lint.h"
 #include "engine/lint_group/lint_group.h"
 #include "engine/spell/dictionary.h"
-#include "engine/word_metadata.h"
+#include "engine/text/word_metadata.h"
 
 namespace parsel {
 

@@ -21,7 +21,7 @@
 #include "engine/expr_linter/expr_linter.h"
 #include "engine/expr_linter/lint.h"
 #include "engine/lint_group/lint_group.h"
-#include "engine/punctuation.h"
+#include "engine/text/punctuation.h"
 
 namespace parsel {
 

@@ -21,10 +21,10 @@
 
 #include "engine/base/char_string.h"
 #include "engine/base/char_string.h"
-#include "engine/base/chars.h"
+#include "common/chars.h"
 #include "engine/expr_linter/lint.h"
 #include "engine/spell/dictionary.h"
-#include "engine/token.h"
+#include "engine/text/token.h"
 
 namespace parsel {
 

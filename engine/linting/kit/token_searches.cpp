@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/base/case_mapping.h"
-#include "engine/base/case_mapping.h"
+#include "common/case_mapping.h"
+#include "common/case_mapping.h"
 #include "engine/document/document.h"
 #include "engine/document/title_case.h"
 #include "engine/lexing/char_class.h"

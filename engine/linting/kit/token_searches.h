@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/expr_linter/lint.h"
-#include "engine/token.h"
+#include "engine/text/token.h"
 
 namespace parsel {
 

@@ -1,6 +1,6 @@
 #include "engine/linting/phrases/one_phrase_fixes.h"
 
-#include "engine/base/case_mapping.h"
+#include "common/case_mapping.h"
 #include "engine/expr/combinators.h"
 #include "engine/expr/sequence_expr.h"
 #include "engine/expr/steps.h"
@@ -8,7 +8,7 @@
 #include "engine/expr/word_matchers.h"
 #include "engine/linting/kit/composite_rules.h"
 #include "engine/linting/kit/match_rules.h"
-#include "engine/word_id.h"
+#include "engine/text/word_id.h"
 
 namespace parsel {
 

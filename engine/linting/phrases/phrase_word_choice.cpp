@@ -1,6 +1,6 @@
 #include "engine/linting/phrases/phrase_word_choice.h"
 
-#include "engine/base/case_mapping.h"
+#include "common/case_mapping.h"
 #include "engine/expr/metadata_steps.h"
 #include "engine/lexing/char_class.h"
 #include "engine/expr/sequence_expr.h"

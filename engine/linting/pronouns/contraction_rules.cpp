@@ -11,7 +11,7 @@
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/token_searches.h"
 #include "engine/linting/kit/rule_units.h"
-#include "engine/word_id.h"
+#include "engine/text/word_id.h"
 
 namespace parsel {
 

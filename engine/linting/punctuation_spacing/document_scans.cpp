@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/base/case_mapping.h"
+#include "common/case_mapping.h"
 #include "engine/document/document.h"
 #include "engine/lexing/char_class.h"
 #include "engine/linting/kit/match_rules.h"
@@ -10,7 +10,7 @@
 #include "engine/linting/kit/rule_pieces.h"
 #include "engine/linting/kit/token_searches.h"
 #include "engine/spell/dictionary.h"
-#include "engine/word_id.h"
+#include "engine/text/word_id.h"
 
 namespace parsel {
 

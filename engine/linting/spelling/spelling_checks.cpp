@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/base/case_mapping.h"
+#include "common/case_mapping.h"
 #include "engine/base/char_string.h"
 #include "engine/document/document.h"
 #include "engine/expr/sequence_expr.h"
@@ -20,8 +20,8 @@
 #include "engine/spell/attribute_list.h"
 #include "engine/spell/curated_word_map.h"
 #include "engine/spell/orthography.h"
-#include "engine/base/utf8.h"
-#include "engine/word_id.h"
+#include "common/utf8.h"
+#include "engine/text/word_id.h"
 
 namespace parsel {
 

@@ -7,7 +7,7 @@
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/suggestion_builders.h"
 #include "engine/linting/kit/token_searches.h"
-#include "engine/word_id.h"
+#include "engine/text/word_id.h"
 
 namespace parsel {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/base/case_mapping.h"
+#include "common/case_mapping.h"
 #include "engine/document/document.h"
 #include "engine/expr/metadata_steps.h"
 #include "engine/lexing/char_class.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "engine/base/chars.h"
+#include "common/chars.h"
 #include "engine/spell/dictionary.h"
 
 namespace parsel {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/base/case_mapping.h"
+#include "common/case_mapping.h"
 #include "engine/document/document.h"
 #include "engine/expr/fixed_phrase.h"
 #include "engine/expr/metadata_steps.h"

@@ -17,7 +17,7 @@
 #include "engine/linting/kit/token_searches.h"
 #include "engine/spell/irregular_forms.h"
 #include "engine/spell/orthography.h"
-#include "engine/word_id.h"
+#include "engine/text/word_id.h"
 
 namespace parsel {
 

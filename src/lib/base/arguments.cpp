@@ -5,10 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/base/json_writer.h"
-#include "engine/base/utf8.h"
-#include "engine/base/chars.h"
+#include "common/utf8.h"
+#include "common/chars.h"
 #include "lib/base/json_writer.h"
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 
 namespace mq {
 namespace {

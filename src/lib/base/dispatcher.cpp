@@ -4,13 +4,13 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
-#include "engine/base/chars.h"
+#include "common/chars.h"
 #include "lib/config/app_context.h"
 #include "lib/base/command_table.h"
 #include "lib/base/json_writer.h"
 #include "lib/base/runtime.h"
 #include "lib/base/shell_ops.h"
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 
 namespace mq {
 namespace {

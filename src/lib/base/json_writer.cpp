@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 
 namespace mq {
 namespace {

@@ -1,7 +1,7 @@
 #include "lib/base/percent_decode.h"
 
-#include "engine/base/chars.h"
-#include "engine/base/utf8.h"
+#include "common/chars.h"
+#include "common/utf8.h"
 
 namespace mq {
 namespace {

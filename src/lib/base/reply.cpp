@@ -1,7 +1,7 @@
 #include "lib/base/reply.h"
 
 #include "lib/base/json_writer.h"
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 
 namespace mq {
 

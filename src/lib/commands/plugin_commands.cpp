@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 #include "lib/base/json_writer.h"
 #include "lib/base/runtime.h"
 #include "lib/base/shell_ops.h"

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "engine/base/chars.h"
+#include "common/chars.h"
 
 extern "C" const unsigned char mq_capabilities_json[];
 extern "C" const unsigned long long mq_capabilities_json_size;

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "lib/config/app_context.h"
-#include "engine/base/allocator_tuning.h"
+#include "common/allocator_tuning.h"
 #include "lib/base/dispatcher.h"
 #include "lib/base/json_writer.h"
 #include "lib/base/runtime.h"

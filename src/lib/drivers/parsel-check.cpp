@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/allocator_tuning.h"
+#include "common/allocator_tuning.h"
 #include "engine/parsel.h"
 #include "grammar/grammar_check.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/base/string_hash.h"
+#include "common/string_hash.h"
 
 namespace mq::page_assets {
 

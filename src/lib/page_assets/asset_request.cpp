@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/base/chars.h"
+#include "common/chars.h"
 #include "lib/base/percent_decode.h"
 
 namespace mq::page_assets {

@@ -11,7 +11,7 @@
 #include "lib/storage/atomic_write.h"
 #include "lib/storage/os_error.h"
 #include "update_lock/update_lock.h"
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 
 namespace mq {
 namespace {

@@ -10,7 +10,7 @@
 #include "lib/shell/ipc_scheme.h"
 #include "lib/shell/main_thread.h"
 #include "lib/shell/web_view.h"
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 
 namespace mq::shell {
 namespace {

@@ -8,7 +8,7 @@
 #include "lib/base/json_writer.h"
 #include "lib/shell/main_thread.h"
 #include "lib/shell/shell_state.h"
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 
 namespace mq::shell {
 namespace {

@@ -18,7 +18,7 @@
 #include "lib/shell/quick_capture.h"
 #include "lib/shell/web_view.h"
 #include "lib/shell/shell_state.h"
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 
 namespace mq::shell {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "lib/base/json_writer.h"
 #include "lib/shell/automation.h"
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 
 namespace mq::shell {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/base/embedded_pages.h"
+#include "common/embedded_pages.h"
 #include "lib/base/json_writer.h"
 #include "lib/page_assets/asset_request.h"
 #include "lib/page_assets/asset_table.h"

@@ -9,7 +9,7 @@
 #include "lib/shell/main_thread.h"
 #include "lib/shell/shell_state.h"
 #include "lib/shell/web_view.h"
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 
 namespace mq::shell {
 namespace {

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "lib/base/clock.h"
-#include "engine/base/share_out.h"
+#include "common/share_out.h"
 #include "lib/base/clock.h"
 #include "lib/storage/os_error.h"
 #include "lib/storage/revisions.h"

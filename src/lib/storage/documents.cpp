@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "lib/storage/atomic_write.h"
-#include "engine/base/case_mapping.h"
+#include "common/case_mapping.h"
 #include "lib/storage/file_read.h"
 #include "lib/storage/history.h"
 #include "lib/storage/os_error.h"

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <thread>
 
-#include "engine/base/case_mapping.h"
+#include "common/case_mapping.h"
 #include "lib/base/runtime.h"
 #include "lib/storage/documents.h"
 #include "lib/storage/file_read.h"

@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/base/case_mapping.h"
+#include "common/case_mapping.h"
 #include "lib/storage/utf8.h"
 
 namespace mq::storage {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 
 namespace mq::storage {
 

@@ -1,6 +1,6 @@
 #include "engine/support/fake_annotators.h"
 
-#include "engine/base/chars.h"
+#include "common/chars.h"
 
 using namespace parsel;
 

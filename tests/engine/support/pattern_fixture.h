@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "engine/document/document.h"
-#include "engine/word_metadata.h"
+#include "engine/text/word_metadata.h"
 
 struct WordOverride {
   std::string text;  // exact token text

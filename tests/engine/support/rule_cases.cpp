@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/chars.h"
+#include "common/chars.h"
 #include "engine/support/pattern_fixture.h"
 
 using namespace parsel;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/base/chars.h"
+#include "common/chars.h"
 
 namespace parsel {
 

@@ -1,4 +1,4 @@
-#include "engine/span.h"
+#include "engine/text/span.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 
 #include <cstring>
 #if defined(__x86_64__) || defined(__i386__)

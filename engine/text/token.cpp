@@ -1,4 +1,4 @@
-#include "engine/token.h"
+#include "engine/text/token.h"
 
 #include <string>
 

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/chars.h"
-#include "engine/span.h"
-#include "engine/token_kind.h"
+#include "common/chars.h"
+#include "engine/text/span.h"
+#include "engine/text/token_kind.h"
 
 namespace parsel {
 

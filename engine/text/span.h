@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/base/chars.h"
+#include "common/chars.h"
 
 namespace parsel {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <type_traits>
 
-#include "engine/word_id.h"
+#include "engine/text/word_id.h"
 #include "engine/base/upos.h"
 
 namespace parsel {

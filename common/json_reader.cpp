@@ -1,8 +1,8 @@
-#include "engine/base/json_reader.h"
+#include "common/json_reader.h"
 
 #include <charconv>
 
-#include "engine/base/chars.h"
+#include "common/chars.h"
 
 namespace parsel {
 

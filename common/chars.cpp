@@ -1,4 +1,4 @@
-#include "engine/base/chars.h"
+#include "common/chars.h"
 
 namespace parsel {
 

@@ -1,4 +1,4 @@
-#include "engine/token_kind.h"
+#include "engine/text/token_kind.h"
 
 namespace parsel {
 

@@ -1,4 +1,4 @@
-#include "engine/base/embedded_pages.h"
+#include "common/embedded_pages.h"
 
 #include <cstdint>
 

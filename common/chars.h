@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/base/utf8.h"
+#include "common/utf8.h"
 
 namespace parsel {
 

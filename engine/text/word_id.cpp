@@ -1,4 +1,4 @@
-#include "engine/word_id.h"
+#include "engine/text/word_id.h"
 
 #include <unicode/uchar.h>
 

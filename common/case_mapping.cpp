@@ -1,4 +1,4 @@
-#include "engine/base/case_mapping.h"
+#include "common/case_mapping.h"
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>

@@ -1,4 +1,4 @@
-#include "engine/punctuation.h"
+#include "engine/text/punctuation.h"
 
 namespace parsel {
 

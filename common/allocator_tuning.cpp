@@ -1,4 +1,4 @@
-#include "engine/base/allocator_tuning.h"
+#include "common/allocator_tuning.h"
 
 #include <cstdint>
 #include <cstdlib>

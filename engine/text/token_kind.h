@@ -27,9 +27,9 @@
 #include <string_view>
 #include <type_traits>
 
-#include "engine/number.h"
-#include "engine/punctuation.h"
-#include "engine/word_metadata.h"
+#include "engine/text/number.h"
+#include "engine/text/punctuation.h"
+#include "engine/text/word_metadata.h"
 
 namespace parsel {
 

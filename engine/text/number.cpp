@@ -1,4 +1,4 @@
-#include "engine/number.h"
+#include "engine/text/number.h"
 
 #include <charconv>
 #include <cmath>

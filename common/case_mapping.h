@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/base/chars.h"
+#include "common/chars.h"
 
 namespace parsel {
 
