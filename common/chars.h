@@ -1,6 +1,6 @@
-// engine/: the base of the engine (characters, UPOS tags, once-values,
-// the fatal error; shared with the tagger) and the text model's records
-// (spans, tokens, numbers, punctuation, word identity and metadata).
+// common/: what the engine, the tagger and the app share (UTF-8 and
+// characters, case mapping, JSON reading, the fork-join, hashing); the rest
+// of the engine's base is engine/base, the text model's records engine/text.
 //
 // Characters: Unicode scalar values in 32 bits, and conversions to and from
 // UTF-8. Every position in the engine is an index into such an array, never a
