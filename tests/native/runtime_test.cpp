@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -59,6 +61,28 @@ TEST(Runtime, WaitingTasksDoNotStarveOthers) {
   }
   ASSERT_EQ(all.get_future().wait_for(kHangLimit), std::future_status::ready);
   EXPECT_EQ(arrived, kTasks);
+}
+
+// A fork copies the pools as they are, their threads gone; work given to
+// them in the child runs on threads of its own.
+TEST(Runtime, WorkGivenInAForkedChildRuns) {
+  mq::Runtime runtime;
+  // Both pools have threads, idle or just going idle, when the process forks.
+  std::promise<void> spawned;
+  runtime.spawn([&] { spawned.set_value(); });
+  spawned.get_future().get();
+  EXPECT_EQ(runtime.run_blocking([] { return 1; }), 1);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(std::chrono::seconds(kHangLimit).count());  // a child that hangs is ended, and fails
+    std::promise<int> task;
+    runtime.spawn([&] { task.set_value(runtime.run_blocking([] { return 2; })); });
+    _exit(task.get_future().get() == 2 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
 }
 
 TEST(Runtime, AfterShutdownWorkIsRefused) {

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -13,14 +14,40 @@
 
 namespace mq {
 
+class ThreadPool;
+
+namespace {
+
+// Every pool of the process, for the fork handlers below.
+struct Pools {
+  std::mutex mutex;
+  std::vector<ThreadPool*> all;
+};
+
+Pools& pools() {
+  // Never destroyed: a pool may still go away while the process exits.
+  static Pools* const pools = new Pools;
+  return *pools;
+}
+
+void add_pool(ThreadPool* pool);
+void remove_pool(ThreadPool* pool);
+
+}  // namespace
+
 // A pool that keeps `core` threads and grows up to `cap` when every thread is
 // busy, so a job that waits (a task waiting for blocking work, a dialog)
 // never keeps queued jobs from starting. Extra threads retire when idle.
 class ThreadPool {
  public:
-  ThreadPool(std::string name, std::size_t core, std::size_t cap) : name_(std::move(name)), core_(core), cap_(cap) {}
+  ThreadPool(std::string name, std::size_t core, std::size_t cap) : name_(std::move(name)), core_(core), cap_(cap) {
+    add_pool(this);
+  }
 
-  ~ThreadPool() { shutdown(); }
+  ~ThreadPool() {
+    remove_pool(this);
+    shutdown();
+  }
 
   bool submit(std::function<void()> job) {
     std::unique_lock lock(mutex_);
@@ -44,6 +71,25 @@ class ThreadPool {
     return true;
   }
 
+  // A fork copies the pool as it is at that moment: its lock perhaps held by
+  // one of its threads, and a count of threads, idle or busy, that the child
+  // does not have. So the lock is held across the fork, and the child's copy
+  // starts with no threads: work given to it there starts threads of the
+  // child's own. Jobs the parent had queued stay the parent's; the child
+  // neither runs them nor destroys them.
+  void before_fork() { mutex_.lock(); }
+  void after_fork_in_parent() { mutex_.unlock(); }
+  void after_fork_in_child() {
+    new std::deque<std::function<void()>>(std::move(queue_));
+    queue_.clear();
+    live_ = current_pool_ == this ? 1 : 0;  // the forking thread, when it is one of ours
+    idle_ = 0;
+    // Waits of threads that are gone must not hold up a notification.
+    new (&wake_) std::condition_variable;
+    new (&ended_) std::condition_variable;
+    mutex_.unlock();
+  }
+
   // Stops taking jobs, lets the queued ones run, and waits for every
   // thread to end (unless called from one of them).
   void shutdown() {
@@ -58,6 +104,7 @@ class ThreadPool {
   void run() {
     pthread_setname_np(pthread_self(), name_.substr(0, 15).c_str());
     on_pool_thread_ = true;
+    current_pool_ = this;
     std::unique_lock lock(mutex_);
     for (;;) {
       if (queue_.empty()) {
@@ -94,13 +141,48 @@ class ThreadPool {
   std::condition_variable wake_, ended_;
   std::deque<std::function<void()>> queue_;
   static thread_local bool on_pool_thread_;
+  static thread_local const ThreadPool* current_pool_;
   std::size_t live_ = 0, idle_ = 0;
   bool stopping_ = false;
 };
 
 thread_local bool ThreadPool::on_pool_thread_ = false;
+thread_local const ThreadPool* ThreadPool::current_pool_ = nullptr;
 
 namespace {
+
+void before_fork() {
+  Pools& p = pools();
+  p.mutex.lock();
+  for (ThreadPool* pool : p.all) pool->before_fork();
+}
+
+void after_fork_in_parent() {
+  Pools& p = pools();
+  for (ThreadPool* pool : p.all) pool->after_fork_in_parent();
+  p.mutex.unlock();
+}
+
+void after_fork_in_child() {
+  Pools& p = pools();
+  for (ThreadPool* pool : p.all) pool->after_fork_in_child();
+  p.mutex.unlock();
+}
+
+void add_pool(ThreadPool* pool) {
+  static std::once_flag handlers;
+  std::call_once(handlers, [] { pthread_atfork(before_fork, after_fork_in_parent, after_fork_in_child); });
+  Pools& p = pools();
+  std::lock_guard lock(p.mutex);
+  p.all.push_back(pool);
+}
+
+void remove_pool(ThreadPool* pool) {
+  Pools& p = pools();
+  std::lock_guard lock(p.mutex);
+  std::erase(p.all, pool);
+}
+
 std::size_t worker_count() {
   const unsigned n = std::thread::hardware_concurrency();
   return n < 2 ? 2 : n;
