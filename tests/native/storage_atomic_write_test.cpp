@@ -1,7 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include "lib/base/runtime.h"
 #include "lib/storage/atomic_write.h"
 #include "lib/storage/os_error.h"
 #include "lib/storage/revisions.h"
@@ -157,4 +160,33 @@ TEST(StorageAtomicWrite, TakenTemporaryNamesAreSkippedTenAtMost) {
   }
   EXPECT_EQ(message, "Could not allocate a temporary save file");
   EXPECT_EQ(read_text(file), "saved");
+}
+
+// Every descriptor handed to a DeferredCloses is closed by the time it has
+// gone, also in a forked child: there the blocking pool counts the parent's
+// idle threads, which did not survive the fork, so its jobs never start.
+TEST(StorageDeferredCloses, ClosesEveryDescriptorAlsoInAForkedChild) {
+  const auto descriptors_left_open = [] {
+    std::vector<int> fds;
+    for (int i = 0; i < 16; ++i) fds.push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    {
+      DeferredCloses closes;
+      for (const int fd : fds) closes.add(fd);
+    }
+    int open = 0;
+    for (const int fd : fds) open += ::fcntl(fd, F_GETFD) != -1;
+    return open;
+  };
+  // The pool has a thread, idle now, when the process forks.
+  mq::Runtime::shared().run_blocking([] {});
+  EXPECT_EQ(descriptors_left_open(), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(30);  // a child that hangs is ended, and fails
+    _exit(descriptors_left_open() == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
 }

@@ -5,17 +5,19 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <csignal>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
-#include "lib/base/clock.h"
 #include "common/share_out.h"
 #include "lib/base/clock.h"
+#include "lib/base/runtime.h"
 #include "lib/storage/os_error.h"
 #include "lib/storage/revisions.h"
 #include "lib/storage/unique_fd.h"
@@ -176,39 +178,67 @@ constexpr unsigned kClosingThreads = 4;
 
 }  // namespace
 
-DeferredCloses::DeferredCloses() : outer_(active_closes) {
+struct DeferredCloses::Queue {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<int> fds;
+  bool done = false;
+  unsigned closing = 0;  // pool jobs between taking their first descriptor and their last close
+
+  // Closes descriptors until the queue is done and empty; under `hold`.
+  void close_all(std::unique_lock<std::mutex>& hold) {
+    while (!fds.empty()) {
+      const int fd = fds.front();
+      fds.pop_front();
+      hold.unlock();
+      ::close(fd);
+      hold.lock();
+    }
+  }
+
+  // A pool job: waits for descriptors while the DeferredCloses lives. One
+  // that starts after it has gone finds the queue done and leaves.
+  void serve() {
+    std::unique_lock hold(mutex);
+    if (done) return;
+    ++closing;
+    for (;;) {
+      changed.wait(hold, [this] { return done || !fds.empty(); });
+      if (fds.empty()) break;
+      close_all(hold);
+    }
+    --closing;
+    changed.notify_all();
+  }
+};
+
+DeferredCloses::DeferredCloses() : outer_(active_closes), queue_(std::make_shared<Queue>()) {
   active_closes = this;
-  for (unsigned t = 0; t < kClosingThreads; ++t)
-    threads_.emplace_back([this] {
-      std::unique_lock hold(mutex_);
-      while (true) {
-        ready_.wait(hold, [this] { return done_ || !fds_.empty(); });
-        if (fds_.empty()) return;
-        const int fd = fds_.front();
-        fds_.pop_front();
-        hold.unlock();
-        ::close(fd);
-        hold.lock();
-      }
-    });
+  for (unsigned t = 0; t < kClosingThreads; ++t) {
+    try {
+      if (!Runtime::shared().post_blocking([queue = queue_] { queue->serve(); })) break;
+    } catch (const std::exception&) {
+      break;  // no job posted: this thread closes them when it goes away
+    }
+  }
 }
 
 DeferredCloses::~DeferredCloses() {
-  {
-    std::lock_guard hold(mutex_);
-    done_ = true;
-  }
-  ready_.notify_all();
-  for (std::thread& thread : threads_) thread.join();
+  std::unique_lock hold(queue_->mutex);
+  queue_->done = true;
+  queue_->changed.notify_all();
+  queue_->close_all(hold);
+  queue_->changed.wait(hold, [this] { return queue_->closing == 0; });
+  hold.unlock();
   active_closes = outer_;
 }
 
 void DeferredCloses::add(int fd) {
   {
-    std::lock_guard hold(mutex_);
-    fds_.push_back(fd);
+    std::lock_guard hold(queue_->mutex);
+    queue_->fds.push_back(fd);
   }
-  ready_.notify_one();
+  queue_->changed.notify_one();
 }
 
 DeferredCloses* DeferredCloses::active() { return active_closes; }

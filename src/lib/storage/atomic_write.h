@@ -1,15 +1,12 @@
 #pragma once
 // Whole-file writes through a temporary file in the target's folder, so a
 // crash or a failed write never leaves a half-written document.
-#include <condition_variable>
-#include <deque>
 #include <filesystem>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -62,8 +59,11 @@ struct StagedFile {
 };
 
 // While one is alive on a thread, the documents that StagedWrites replaces
-// there are freed by the file system on helper threads, meanwhile; it waits
-// for them when it goes away.
+// there are freed by the file system on the runtime's blocking pool,
+// meanwhile. When it goes away it closes itself what no pool thread has
+// taken and waits for the closes under way: a pool that never gets to its
+// jobs (full, or in a forked child, where no pool thread lives on) makes the
+// closes run here, never hang.
 class DeferredCloses {
  public:
   DeferredCloses();
@@ -75,12 +75,9 @@ class DeferredCloses {
   static DeferredCloses* active();  // this thread's, or none
 
  private:
+  struct Queue;
   DeferredCloses* outer_;
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<int> fds_;
-  bool done_ = false;
-  std::vector<std::thread> threads_;
+  std::shared_ptr<Queue> queue_;  // shared with the pool's jobs, which may start after this is gone
 };
 
 // Many whole-file writes with the atomic-write promise but one flush to disk
