@@ -93,7 +93,7 @@ std::string json_null() { return "null"; }
 
 std::string json_string_list(const std::vector<std::string>& items) {
   std::string out;
-  JsonValue(out).string_list(items);
+  JsonSlot(out).string_list(items);
   return out;
 }
 
@@ -117,21 +117,21 @@ std::string json_for_script(std::string_view json_text) {
   return out;
 }
 
-void JsonValue::optional_string(const std::optional<std::string>& text) {
+void JsonSlot::optional_string(const std::optional<std::string>& text) {
   if (text)
     write_json_string(out_, *text);
   else
     write_json_null(out_);
 }
 
-void JsonValue::optional_u64(std::optional<std::uint64_t> v) {
+void JsonSlot::optional_u64(std::optional<std::uint64_t> v) {
   if (v)
     write_json_u64(out_, *v);
   else
     write_json_null(out_);
 }
 
-void JsonValue::string_list(const std::vector<std::string>& items) {
+void JsonSlot::string_list(const std::vector<std::string>& items) {
   out_.push_back('[');
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (i) out_.push_back(',');
@@ -143,12 +143,12 @@ void JsonValue::string_list(const std::vector<std::string>& items) {
 JsonObject::JsonObject(std::string& out) : out_(out) { out_.push_back('{'); }
 JsonObject::~JsonObject() { close(); }
 
-JsonValue JsonObject::key(std::string_view name) {
+JsonSlot JsonObject::key(std::string_view name) {
   if (!first_) out_.push_back(',');
   first_ = false;
   write_json_string(out_, name);
   out_.push_back(':');
-  return JsonValue(out_);
+  return JsonSlot(out_);
 }
 
 void JsonObject::close() {
@@ -160,10 +160,10 @@ void JsonObject::close() {
 JsonArray::JsonArray(std::string& out) : out_(out) { out_.push_back('['); }
 JsonArray::~JsonArray() { close(); }
 
-JsonValue JsonArray::item() {
+JsonSlot JsonArray::item() {
   if (!first_) out_.push_back(',');
   first_ = false;
-  return JsonValue(out_);
+  return JsonSlot(out_);
 }
 
 void JsonArray::close() {

@@ -47,10 +47,11 @@ std::string json_for_script(std::string_view json_text);
 
 class JsonArray;
 
-// Writes one value into `out`; used by JsonObject::key and JsonArray::item.
-class JsonValue {
+// Writes one value in its place in `out`; given by JsonObject::key and
+// JsonArray::item.
+class JsonSlot {
  public:
-  explicit JsonValue(std::string& out) : out_(out) {}
+  explicit JsonSlot(std::string& out) : out_(out) {}
   void string(std::string_view text) { write_json_string(out_, text); }
   void optional_string(const std::optional<std::string>& text);
   void u64(std::uint64_t v) { write_json_u64(out_, v); }
@@ -74,7 +75,7 @@ class JsonObject {
   JsonObject(const JsonObject&) = delete;
   JsonObject& operator=(const JsonObject&) = delete;
 
-  JsonValue key(std::string_view name);
+  JsonSlot key(std::string_view name);
   void close();
 
  private:
@@ -90,7 +91,7 @@ class JsonArray {
   JsonArray(const JsonArray&) = delete;
   JsonArray& operator=(const JsonArray&) = delete;
 
-  JsonValue item();
+  JsonSlot item();
   void close();
 
  private:
