@@ -4,9 +4,10 @@
  *
  * The library takes tens of milliseconds for a screenful of prose, so it runs
  * in a module worker shared by all panes (in the page where there are no
- * workers); a result that arrives after a newer change is not applied. Its
- * model takes seconds to unpack when its module first runs, so the page loads
- * it only when it must find adverbs itself, never at start-up. While the
+ * workers); a result that arrives after a newer change is not applied. The
+ * library and its model (built with the page, web/tools/adverb-model.ts) take
+ * a while to load when their module first runs, so the page loads them only
+ * when it must find adverbs itself, never at start-up. While the
  * writer has the marks turned off (Review Adverbs: Off) nothing is found, so
  * the worker and its model, tens of megabytes, are not started; turning them
  * on finds them at once.
