@@ -157,11 +157,14 @@ std::optional<Lint> were_where_body(const Match& m) {
   // in the sentence, "were" is the sentence's own verb, not a "where" that
   // opens a clause ("I know were the keys are").
   if (were && !where && m.context) {
-    const Tokens after = m.after();
-    const bool verb_follows = std::any_of(after.begin(), after.end(), [](const Token& t) {
+    const auto verb = [](const Token& t) {
       const DictWordMetadata* d = meta(t);
       return d && d->pos_tag && (*d->pos_tag == UPOS::VERB || *d->pos_tag == UPOS::AUX);
-    });
+    };
+    const Tokens after = m.after();
+    // The clause's verb may be the match's own, the last of seven tokens
+    // ("house were I grew").
+    const bool verb_follows = m.size() == 7 || std::any_of(after.begin(), after.end(), verb);
     if (!verb_follows) return std::nullopt;
   }
   if (were && !where)
@@ -192,6 +195,16 @@ std::unique_ptr<Linter> were_where_new(const RuleInputs&) {
                       .then_word("were")
                       .then_whitespace()
                       .then_upos_set(UposSet{UPOS::PRON, UPOS::DET, UPOS::PROPN}));
+  // "the house were I grew up": a clause of place after a noun, with a
+  // subject and a verb of its own after "were".
+  forms.push_back(SequenceExpr()
+                      .then(noun_step())
+                      .then_whitespace()
+                      .then_word("were")
+                      .then_whitespace()
+                      .then_word_set_of({"I", "we", "he", "she", "they"})
+                      .then_whitespace()
+                      .then(verb_step()));
   return body_unit_rule(box(SequenceExpr().then_first_of_seqs(std::move(forms))), &were_where_body,
                         kWereWhereDescription, RuleUnit::Sentence);
 }
@@ -450,6 +463,7 @@ constexpr RuleExample kPluralDecadesExamples[] = {
 };
 constexpr RuleExample kWereWhereExamples[] = {
     {RuleExample::Corrects, "They where late.", "They were late."},
+    {RuleExample::Corrects, "That is the house were I grew up.", "That is the house where I grew up."},
 };
 
 constexpr RuleRow kRows[] = {
