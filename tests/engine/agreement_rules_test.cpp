@@ -369,6 +369,12 @@ TEST(AgreementRules, ThereIsAgreement) {
       {"There is children.", {"is children"}, {"are children", "is a child"}},
       {"There are cat. Food is here.", {"are cat"}, {}},
       {"how many trees there were in the clump", {}, {}},
+      // a count of more than one before the plural noun
+      {"There is three dogs.", {"There is"}, {"There are"}},
+      {"There's many cats here.", {"There's"}, {"There are"}},
+      {"there was several children", {"there was"}, {"there were"}},
+      {"There are three dogs. There is one dog.", {}, {}},
+      {"There is many a dog.", {}, {}},
   };
   expect_rule_cases(group, cases, &agreement_document);
 }

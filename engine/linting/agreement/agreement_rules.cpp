@@ -648,6 +648,27 @@ std::optional<Lint> there_is_agreement_body(const Match& m) {
                  "There is disagreement in number between the verb and the noun.", std::move(suggestions));
 }
 
+// "There is three reasons", "There's many ways": a count of more than one
+// before the plural noun. The verb alone is at fault; the count stays.
+std::optional<Lint> there_is_count_body(const Match& m) {
+  if (m.size() < 5) return std::nullopt;
+  const bool contracted = m.size() == 5;
+  const size_t verb_end = contracted ? 0 : 2;
+  const Chars under = m.text_between(0, verb_end);
+  const bool past = !contracted && ascii_lower(m.text(2)[0]) == U'w';
+  std::vector<Suggestion> suggestions{case_copied(past ? "there were" : "there are", under)};
+  return lint_of(m.span_between(0, verb_end), LintKind::Agreement, kDefaultLintPriority,
+                 "There is disagreement in number between the verb and the noun.", std::move(suggestions));
+}
+
+ExprBox count_above_one_step() {
+  static const WordList counts{"two",   "three",   "four",     "five",    "six",       "seven",
+                               "eight", "nine",    "ten",      "eleven",  "twelve",    "twenty",
+                               "many",  "several", "numerous", "various", "countless", "multiple"};
+  return predicate_step(
+      [](const Token& t, Chars source) { return t.kind.is_word() && counts.has_folded(token_chars(t, source)); });
+}
+
 // A preposition with noun data ("the ins and outs") is read as the
 // preposition: "how many trees there were in the clump".
 ExprBox singular_noun_step() {
@@ -661,7 +682,8 @@ ExprBox singular_noun_step() {
 // is passed over before the pattern runs.
 class ThereIsAgreement final : public Linter {
  public:
-  explicit ThereIsAgreement(std::shared_ptr<const ExprLinter> rule) : rule_(std::move(rule)) {}
+  ThereIsAgreement(std::shared_ptr<const ExprLinter> rule, std::shared_ptr<const ExprLinter> counted)
+      : rule_(std::move(rule)), counted_(std::move(counted)) {}
 
   std::vector<Lint> lint(const Document& document) override {
     std::vector<Lint> lints;
@@ -680,6 +702,8 @@ class ThereIsAgreement final : public Linter {
       if (!there) continue;
       ExprMatches matches(rule_->expr(), sentence, source);
       expr_rule_collect_lints(lints, matches, *rule_, sentence, source);
+      ExprMatches counted(counted_->expr(), sentence, source);
+      expr_rule_collect_lints(lints, counted, *counted_, sentence, source);
     }
     return lints;
   }
@@ -687,6 +711,7 @@ class ThereIsAgreement final : public Linter {
 
  private:
   std::shared_ptr<const ExprLinter> rule_;
+  std::shared_ptr<const ExprLinter> counted_;
 };
 
 std::unique_ptr<Linter> there_is_agreement_new(const RuleInputs& inputs) {
@@ -714,9 +739,26 @@ std::unique_ptr<Linter> there_is_agreement_new(const RuleInputs& inputs) {
   }
   alternatives.push_back(
       box(SequenceExpr().then_word("there's").then_whitespace().then_shared(SharedExpr<SequenceExpr>(plural))));
-  return std::make_unique<ThereIsAgreement>(body_rule(box(FirstOfExpr(std::move(alternatives))),
-                                                      &there_is_agreement_body, kThereIsAgreementDescription,
-                                                      with_dictionary(inputs)));
+  ExprList counted;
+  counted.push_back(box(SequenceExpr()
+                            .then_word("there")
+                            .then_whitespace()
+                            .then_word_set_of({"is", "was"})
+                            .then_whitespace()
+                            .then(count_above_one_step())
+                            .then_whitespace()
+                            .then_shared(SharedExpr<SequenceExpr>(plural))));
+  counted.push_back(box(SequenceExpr()
+                            .then_word("there's")
+                            .then_whitespace()
+                            .then(count_above_one_step())
+                            .then_whitespace()
+                            .then_shared(SharedExpr<SequenceExpr>(plural))));
+  return std::make_unique<ThereIsAgreement>(
+      body_rule(box(FirstOfExpr(std::move(alternatives))), &there_is_agreement_body, kThereIsAgreementDescription,
+                with_dictionary(inputs)),
+      body_rule(box(FirstOfExpr(std::move(counted))), &there_is_count_body, kThereIsAgreementDescription,
+                with_dictionary(inputs)));
 }
 
 constexpr RuleExample kOneOfTheSingularExamples[] = {
