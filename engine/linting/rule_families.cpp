@@ -8,11 +8,11 @@
 #include "engine/linting/word_forms/comparison_wording.h"
 #include "engine/linting/confusions/confused_words.h"
 #include "engine/linting/idioms/context_idioms.h"
-#include "engine/linting/phrases/fixed_phrase_fixes.h"
+#include "engine/linting/phrases/fixed_phrase_forms.h"
 #include "engine/linting/idioms/idiom_repairs.h"
 #include "engine/linting/idioms/idiom_forms.h"
 #include "engine/linting/idioms/idiom_verb_choice.h"
-#include "engine/linting/idioms/idiom_word_slips.h"
+#include "engine/linting/phrases/idiom_wrong_words.h"
 #include "engine/linting/capitalization/capitalize_personal_pronouns.h"
 #include "engine/linting/compounds/compound_words.h"
 #include "engine/linting/idioms/fixed_idioms.h"
@@ -37,15 +37,15 @@
 #include "engine/linting/verbs/modal_seem_units.h"
 #include "engine/linting/word_forms/word_form_checks.h"
 #include "engine/linting/capitalization/wordpress_capitalization.h"
-#include "engine/linting/phrases/phrase_swaps.h"
+#include "engine/linting/phrases/swapped_words.h"
 #include "engine/linting/phrases/hyphen_and_phrase_slips.h"
 #include "engine/linting/confusions/word_class_slips.h"
 #include "engine/linting/idioms/excluded_idioms.h"
 #include "engine/linting/punctuation_spacing/document_scans.h"
 #include "engine/linting/confusions/context_weighed.h"
 #include "engine/linting/style/word_style.h"
-#include "engine/linting/phrases/phrase_builds.h"
-#include "engine/linting/confusions/short_phrase_fixes.h"
+#include "engine/linting/phrases/phrase_structure.h"
+#include "engine/linting/phrases/look_alike_words.h"
 #include "engine/linting/punctuation_spacing/spacing_rules.h"
 #include "engine/linting/articles/article_and_list_rules.h"
 #include "engine/linting/verbs/verb_form_rules.h"
@@ -57,7 +57,7 @@
 #include "engine/linting/confusions/contraction_composites.h"
 #include "engine/linting/spelling/spelling_checks.h"
 #include "engine/linting/compounds/compound_nouns.h"
-#include "engine/linting/phrases/one_phrase_fixes.h"
+#include "engine/linting/phrases/wrong_small_word.h"
 #include "engine/linting/confusions/word_class_idioms.h"
 #include "engine/linting/confusions/to_two_too.h"
 
@@ -78,7 +78,7 @@ constexpr RuleFamily kRuleFamilies[] = {
     {"word_forms", "comparison_wording", &parsel::comparison_wording_rows},
     {"idioms", "idiom_verb_choice", &parsel::idiom_verb_choice_rows},
     {"phrases", "phrase_article_patterns", &parsel::phrase_article_patterns_rows},
-    {"idioms", "idiom_word_slips", &parsel::idiom_word_slips_rows},
+    {"phrases", "idiom_wrong_words", &parsel::idiom_wrong_words_rows},
     {"verbs", "verb_group_phrases", &parsel::verb_group_phrases_rows},
     {"idioms", "idiom_forms", &parsel::idiom_forms_rows},
     {"punctuation_spacing", "notation_dialect", &parsel::notation_dialect_rows},
@@ -86,7 +86,7 @@ constexpr RuleFamily kRuleFamilies[] = {
     {"confusions", "typo_words", &parsel::typo_words_rows},
     {"phrases", "phrase_word_choice", &parsel::phrase_word_choice_rows},
     {"word_forms", "modifier_forms", &parsel::modifier_forms_rows},
-    {"phrases", "fixed_phrase_fixes", &parsel::fixed_phrase_fixes_rows},
+    {"phrases", "fixed_phrase_forms", &parsel::fixed_phrase_forms_rows},
     {"verbs", "verb_prepositions", &parsel::verb_prepositions_rows},
     {"compounds", "mouse_commands", &parsel::mouse_commands_rows},
     {"verbs", "modal_forms", &parsel::modal_forms_rows},
@@ -94,7 +94,7 @@ constexpr RuleFamily kRuleFamilies[] = {
     {"verbs", "redundant_verbs", &parsel::redundant_verbs_rows},
     {"confusions", "sound_alikes", &parsel::sound_alikes_rows},
     {"verbs", "verb_phrases", &parsel::verb_phrases_rows},
-    {"phrases", "phrase_swaps", &parsel::phrase_swaps_rows},
+    {"phrases", "swapped_words", &parsel::swapped_words_rows},
     {"idioms", "excluded_idioms", &parsel::excluded_idioms_rows},
     {"punctuation_spacing", "document_scans", &parsel::document_scans_rows},
     {"style", "preferences_and_shorthands", &parsel::preferences_and_shorthands_rows},
@@ -107,8 +107,8 @@ constexpr RuleFamily kRuleFamilies[] = {
     {"confusions", "context_weighed", &parsel::context_weighed_rows},
     {"style", "word_style", &parsel::word_style_rows},
     {"word_forms", "word_form_checks", &parsel::word_form_checks_rows},
-    {"phrases", "phrase_builds", &parsel::phrase_builds_rows},
-    {"confusions", "short_phrase_fixes", &parsel::short_phrase_fixes_rows},
+    {"phrases", "phrase_structure", &parsel::phrase_structure_rows},
+    {"phrases", "look_alike_words", &parsel::look_alike_words_rows},
     {"punctuation_spacing", "spacing_rules", &parsel::spacing_rules_rows},
     {"compounds", "word_spot_rules", &parsel::word_spot_rules_rows},
     {"articles", "article_and_list_rules", &parsel::article_and_list_rules_rows},
@@ -122,7 +122,7 @@ constexpr RuleFamily kRuleFamilies[] = {
     {"confusions", "contraction_composites", &parsel::contraction_composites_rows},
     {"spelling", "spelling_checks", &parsel::spelling_checks_rows},
     {"compounds", "compound_nouns", &parsel::compound_nouns_rows},
-    {"phrases", "one_phrase_fixes", &parsel::one_phrase_fixes_rows},
+    {"phrases", "wrong_small_word", &parsel::wrong_small_word_rows},
     {"confusions", "word_class_idioms", &parsel::word_class_idioms_rows},
     {"confusions", "to_two_too", &parsel::to_two_too_rows},
 };

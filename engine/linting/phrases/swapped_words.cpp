@@ -1,4 +1,4 @@
-#include "engine/linting/phrases/phrase_swaps.h"
+#include "engine/linting/phrases/swapped_words.h"
 
 #include "engine/expr/alternatives.h"
 #include "engine/expr/fixed_phrase.h"
@@ -254,6 +254,6 @@ constexpr RuleRow kRows[] = {
 
 }  // namespace
 
-std::span<const RuleRow> phrase_swaps_rows() { return kRows; }
+std::span<const RuleRow> swapped_words_rows() { return kRows; }
 
 }  // namespace parsel

@@ -12,6 +12,6 @@
 
 namespace parsel {
 
-std::span<const RuleRow> phrase_builds_rows();
+std::span<const RuleRow> phrase_structure_rows();
 
 }  // namespace parsel

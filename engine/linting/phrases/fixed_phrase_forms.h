@@ -9,6 +9,6 @@
 
 namespace parsel {
 
-std::span<const RuleRow> fixed_phrase_fixes_rows();
+std::span<const RuleRow> fixed_phrase_forms_rows();
 
 }  // namespace parsel

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/linting/idioms/idiom_word_slips.h"
+#include "engine/linting/phrases/idiom_wrong_words.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
@@ -61,8 +61,8 @@ Document with_words(const std::string& text) {
                                     {"run", verb_meta(VerbFormFlags::LEMMA)}});
 }
 
-TEST(IdiomWordSlips, Cases) {
-  LintGroup group = group_of_rows(parsel::idiom_word_slips_rows());
+TEST(IdiomWrongWords, Cases) {
+  LintGroup group = group_of_rows(parsel::idiom_wrong_words_rows());
   const RuleCase cases[] = {
       {"It's such shame", {" "}, {"a "}},
       {"SUCH shame? It is SUCH shame", {" "}, {"A "}},
@@ -118,8 +118,8 @@ TEST(IdiomWordSlips, Cases) {
   expect_rule_cases(group, cases, with_words);
 }
 
-TEST(IdiomWordSlips, LintShapes) {
-  LintGroup group = group_of_rows(parsel::idiom_word_slips_rows());
+TEST(IdiomWrongWords, LintShapes) {
+  LintGroup group = group_of_rows(parsel::idiom_wrong_words_rows());
   const LintShapeCase cases[] = {
       {"It's such shame", "This expression requires `a shame`.", LintKind::Usage, 127},
       {"a some time", "Remove the indefinite article `a` before `some`.", LintKind::Usage, 127},

@@ -1,4 +1,4 @@
-#include "engine/linting/phrases/one_phrase_fixes.h"
+#include "engine/linting/phrases/wrong_small_word.h"
 
 #include "common/case_mapping.h"
 #include "engine/expr/combinators.h"
@@ -181,6 +181,6 @@ constexpr RuleRow kRows[] = {
 
 }  // namespace
 
-std::span<const RuleRow> one_phrase_fixes_rows() { return kRows; }
+std::span<const RuleRow> wrong_small_word_rows() { return kRows; }
 
 }  // namespace parsel

@@ -9,6 +9,6 @@
 
 namespace parsel {
 
-std::span<const RuleRow> phrase_swaps_rows();
+std::span<const RuleRow> swapped_words_rows();
 
 }  // namespace parsel

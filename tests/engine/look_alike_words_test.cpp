@@ -1,8 +1,9 @@
-// Short slips with one fix each: their's no, bigger that, the some, no body
-// (where as is a rule-language source, data/wendle/Whereas.wendle).
+// A word written for its look-alike in a short phrase: their's no, bigger
+// that, the some, no body (where as is a rule-language source,
+// data/wendle/Whereas.wendle).
 #include <gtest/gtest.h>
 
-#include "engine/linting/confusions/short_phrase_fixes.h"
+#include "engine/linting/phrases/look_alike_words.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 
@@ -31,8 +32,8 @@ Document short_document(const std::string& text) {
                                     {"was", verb}});
 }
 
-TEST(ShortPhraseFixes, TheExamplesOfEachRule) {
-  LintGroup group = group_of_rows(short_phrase_fixes_rows());
+TEST(LookAlikeWords, TheExamplesOfEachRule) {
+  LintGroup group = group_of_rows(look_alike_words_rows());
   const RuleCase cases[] = {
       // Theres
       {"their's a cat", {"their's"}, {"there's"}},

@@ -4,7 +4,7 @@
 // deny an offer, reason of, dig under the hood, mixed bad, everyday.
 #include <gtest/gtest.h>
 
-#include "engine/linting/phrases/phrase_builds.h"
+#include "engine/linting/phrases/phrase_structure.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/engine_document.h"
 #include "engine/support/rule_cases.h"
@@ -96,8 +96,8 @@ Document builds_document(const std::string& text) {
                                     {"see", verb_meta(VerbFormFlags::LEMMA)}});
 }
 
-TEST(PhraseBuilds, TheExamplesOfEachRule) {
-  LintGroup group = group_of_rows(phrase_builds_rows());
+TEST(PhraseStructure, TheExamplesOfEachRule) {
+  LintGroup group = group_of_rows(phrase_structure_rows());
   const RuleCase cases[] = {
       // WrongApostrophe
       {"don;t", {"don;t"}, {"don't"}},
@@ -192,8 +192,8 @@ TEST(PhraseBuilds, TheExamplesOfEachRule) {
 
 // With the curated word data, where "very" is a degree adverb: after an
 // article it is the adjective.
-TEST(PhraseBuilds, VerbToAdjectiveOnTheCuratedWords) {
-  LintGroup group = group_of_rows(phrase_builds_rows());
+TEST(PhraseStructure, VerbToAdjectiveOnTheCuratedWords) {
+  LintGroup group = group_of_rows(phrase_structure_rows());
   const RuleCase cases[] = {
       {"At the very beginning of the book.", {}, {}},
   };

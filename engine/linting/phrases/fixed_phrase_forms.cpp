@@ -1,4 +1,4 @@
-#include "engine/linting/phrases/fixed_phrase_fixes.h"
+#include "engine/linting/phrases/fixed_phrase_forms.h"
 
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"
@@ -264,6 +264,6 @@ constexpr RuleRow kRows[] = {
 
 }  // namespace
 
-std::span<const RuleRow> fixed_phrase_fixes_rows() { return kRows; }
+std::span<const RuleRow> fixed_phrase_forms_rows() { return kRows; }
 
 }  // namespace parsel

@@ -1,4 +1,4 @@
-#include "engine/linting/idioms/idiom_word_slips.h"
+#include "engine/linting/phrases/idiom_wrong_words.h"
 
 #include <string>
 
@@ -342,6 +342,6 @@ constexpr RuleRow kRows[] = {
 
 }  // namespace
 
-std::span<const RuleRow> idiom_word_slips_rows() { return kRows; }
+std::span<const RuleRow> idiom_wrong_words_rows() { return kRows; }
 
 }  // namespace parsel

@@ -1,7 +1,8 @@
-// Small rules that each correct one fixed phrase.
+// A small word wrong beside the word that decides it: a while / awhile,
+// arrive to, cure against, except of, is find.
 #include <gtest/gtest.h>
 
-#include "engine/linting/phrases/one_phrase_fixes.h"
+#include "engine/linting/phrases/wrong_small_word.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
@@ -34,8 +35,8 @@ Document phrase_document(const std::string& text) {
                                     {"he", pronoun_meta()}});
 }
 
-TEST(OnePhraseFixes, TheExamplesOfEachRule) {
-  LintGroup group = group_of_rows(one_phrase_fixes_rows());
+TEST(WrongSmallWord, TheExamplesOfEachRule) {
+  LintGroup group = group_of_rows(wrong_small_word_rows());
   const RuleCase cases[] = {
       // AWhile
       {"I waited a while", {"a while"}, {"awhile"}},
@@ -64,8 +65,8 @@ TEST(OnePhraseFixes, TheExamplesOfEachRule) {
   expect_rule_cases(group, cases, &phrase_document);
 }
 
-TEST(OnePhraseFixes, LintShapes) {
-  LintGroup group = group_of_rows(one_phrase_fixes_rows());
+TEST(WrongSmallWord, LintShapes) {
+  LintGroup group = group_of_rows(wrong_small_word_rows());
   const LintShapeCase cases[] = {
       {"I waited a while", "Use the single word `awhile` when it follows a verb.", LintKind::Typo, 127},
       {"for awhile", "When not used after a verb, spell this duration as `a while`.", LintKind::Typo, 127},

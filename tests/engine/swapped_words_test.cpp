@@ -2,7 +2,7 @@
 // halo as a greeting, is fee.
 #include <gtest/gtest.h>
 
-#include "engine/linting/phrases/phrase_swaps.h"
+#include "engine/linting/phrases/swapped_words.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 
@@ -24,8 +24,8 @@ Document swaps_document(const std::string& text) {
                                     {"really", adverb_meta()}});
 }
 
-TEST(PhraseSwaps, TheExamplesOfEachRule) {
-  LintGroup group = group_of_rows(phrase_swaps_rows());
+TEST(SwappedWords, TheExamplesOfEachRule) {
+  LintGroup group = group_of_rows(swapped_words_rows());
   const RuleCase cases[] = {
       // FedUpWith (American)
       {"I am fed up of it", {"of"}, {"with"}},
@@ -61,7 +61,7 @@ TEST(PhraseSwaps, TheExamplesOfEachRule) {
   expect_rule_cases(group, cases, &swaps_document);
 }
 
-TEST(PhraseSwaps, TheDialectSilencesItsOwnPhrase) {
+TEST(SwappedWords, TheDialectSilencesItsOwnPhrase) {
   struct DialectCase {
     DialectFlags dialect;
     RuleCase row;
@@ -74,7 +74,7 @@ TEST(PhraseSwaps, TheDialectSilencesItsOwnPhrase) {
       {DialectFlags::BRITISH, {"Till date, nothing changed", {"Till"}, {"To"}}},
   };
   for (const DialectCase& c : cases) {
-    LintGroup group = group_of_rows(phrase_swaps_rows(), RuleInputs{{}, c.dialect});
+    LintGroup group = group_of_rows(swapped_words_rows(), RuleInputs{{}, c.dialect});
     expect_rule_cases(group, std::span(&c.row, 1), &swaps_document);
   }
 }

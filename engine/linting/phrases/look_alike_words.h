@@ -1,4 +1,4 @@
-// Two- and three-word slips with one fix each: "their's no",
+// A word written for its look-alike in a short phrase: "their's no",
 // "better that" in a comparison, "the some" and "no body".
 #pragma once
 
@@ -8,6 +8,6 @@
 
 namespace parsel {
 
-std::span<const RuleRow> short_phrase_fixes_rows();
+std::span<const RuleRow> look_alike_words_rows();
 
 }  // namespace parsel

@@ -1,4 +1,4 @@
-#include "engine/linting/phrases/phrase_builds.h"
+#include "engine/linting/phrases/phrase_structure.h"
 
 #include <string>
 
@@ -789,6 +789,6 @@ constexpr RuleRow kRows[] = {
 
 }  // namespace
 
-std::span<const RuleRow> phrase_builds_rows() { return kRows; }
+std::span<const RuleRow> phrase_structure_rows() { return kRows; }
 
 }  // namespace parsel

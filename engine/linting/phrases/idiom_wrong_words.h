@@ -10,6 +10,6 @@
 
 namespace parsel {
 
-std::span<const RuleRow> idiom_word_slips_rows();
+std::span<const RuleRow> idiom_wrong_words_rows();
 
 }  // namespace parsel

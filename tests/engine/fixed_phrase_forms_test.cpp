@@ -2,7 +2,7 @@
 // to, far be it for, off-limit, vice-versa, fish nor foul, a complain, ie.
 #include <gtest/gtest.h>
 
-#include "engine/linting/phrases/fixed_phrase_fixes.h"
+#include "engine/linting/phrases/fixed_phrase_forms.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 
@@ -17,8 +17,8 @@ Document phrase_document(const std::string& text) {
                                     {"department", noun_meta()}});
 }
 
-TEST(FixedPhraseFixes, TheExamplesOfEachRule) {
-  LintGroup group = group_of_rows(fixed_phrase_fixes_rows());
+TEST(FixedPhraseForms, TheExamplesOfEachRule) {
+  LintGroup group = group_of_rows(fixed_phrase_forms_rows());
   const RuleCase cases[] = {
       // TakeALookTo
       {"take a look to see", {}, {}},

@@ -1,4 +1,4 @@
-#include "engine/linting/confusions/short_phrase_fixes.h"
+#include "engine/linting/phrases/look_alike_words.h"
 
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"
@@ -135,6 +135,6 @@ constexpr RuleRow kRows[] = {
 
 }  // namespace
 
-std::span<const RuleRow> short_phrase_fixes_rows() { return kRows; }
+std::span<const RuleRow> look_alike_words_rows() { return kRows; }
 
 }  // namespace parsel
