@@ -181,6 +181,10 @@ std::shared_ptr<const ExprLinter> safe_to_save_new(const RuleInputs&) {
                                        .then_upos_set(UposSet{UPOS::ADV})
                                        .then_whitespace()));
   forms.push_back(safe_then_not_to(SequenceExpr().then_static_word_set(modal_verb_set()).then_whitespace()));
+  // After the infinitive's "to", an adjective takes no possessive after it:
+  // "to safe your work" ("from risky to safe it went" keeps the adjective).
+  forms.push_back(SequenceExpr().then_word("to").then_whitespace().then_word("safe").then_whitespace().then_word_set_of(
+      {"your", "my", "his", "her", "our", "their"}));
   return body_rule(box(SequenceExpr().then_longest_of_seqs(std::move(forms))), &safe_to_save_body, kSafeToSave);
 }
 
@@ -264,6 +268,9 @@ constexpr RuleExample kGetPassGoPassExamples[] = {
 };
 constexpr RuleExample kSafeToSaveExamples[] = {
     {RuleExample::Corrects, "You could safe money.", "You could save money."},
+    {RuleExample::Corrects, "Remember to safe your work.", "Remember to save your work."},
+    {RuleExample::Allows, "The bridge is close to safe; they keep it so."},
+    {RuleExample::Allows, "From risky to safe it went."},
 };
 constexpr RuleExample kSaveToSafeExamples[] = {
     {RuleExample::Corrects, "it is save to eat", "it is safe to eat"},
