@@ -245,9 +245,12 @@ std::shared_ptr<const ExprLinter> out_of_date_new(const RuleInputs&) {
 std::optional<Lint> i_am_agreement_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
   const size_t first = m.size() - 3;
+  const bool third = chars_eq_ignore_ascii_case(m.text(m.size() - 1), std::string_view("is"));
   return lint_of(m.span_between(first, m.size() - 1), LintKind::Agreement, kFirstLintPriority,
-                 "The first-person singular pronoun `I` requires the verb form `am`; `are` belongs to second-person or "
-                 "plural contexts.",
+                 third ? "The first-person singular pronoun `I` requires the verb form `am`; `is` belongs to the "
+                         "third person."
+                       : "The first-person singular pronoun `I` requires the verb form `am`; `are` belongs to "
+                         "second-person or plural contexts.",
                  {case_copied("I am", m.text_between(first, m.size() - 1))});
 }
 
@@ -256,6 +259,10 @@ std::shared_ptr<const ExprLinter> i_am_agreement_new(const RuleInputs&) {
   ExprList forms;
   forms.push_back(box(SequenceExpr().then(first_word_like_step()).then_shared(i_are)));
   forms.push_back(box(SequenceExpr().then(any_but_words_step(WordList{"and"})).then_whitespace().then_shared(i_are)));
+  // "I is" only opening a sentence: inside one, "I" may be a name or a
+  // numeral ("Part I is short", "the letter I is a vowel").
+  forms.push_back(box(
+      SequenceExpr().then(first_word_like_step()).then_shared(SharedExpr<FixedPhrase>(fixed_phrase_from_str("I is")))));
   return body_rule(box(FirstOfExpr(std::move(forms))), &i_am_agreement_body, kIAmAgreement);
 }
 
@@ -264,6 +271,9 @@ constexpr RuleExample kGoToSleepExamples[] = {
 };
 constexpr RuleExample kIAmAgreementExamples[] = {
     {RuleExample::Corrects, "I are late", "I am late"},
+    {RuleExample::Corrects, "I is the only one who read it.", "I am the only one who read it."},
+    {RuleExample::Allows, "Part I is short."},
+    {RuleExample::Allows, "World War I is over."},
 };
 constexpr RuleExample kLeadRiseToExamples[] = {
     {RuleExample::Corrects, "This led rise to protests", "This gave rise to protests"},
