@@ -246,6 +246,15 @@ std::optional<Lint> i_am_agreement_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
   const size_t first = m.size() - 3;
   const bool third = chars_eq_ignore_ascii_case(m.text(m.size() - 1), std::string_view("is"));
+  // "I is going", "I is not", "I is sure": the rule-language IAm corrects
+  // "I is" before a participle, a negation or an adjective of feeling.
+  if (third) {
+    static const WordList feelings{"not", "so", "very", "really", "happy", "sorry", "sure", "tired", "glad", "ready"};
+    const Tokens after = m.after();
+    if (after.size() >= 2 && after[0].kind.is_whitespace() &&
+        (is_progressive_verb(after[1]) || feelings.has_folded(token_chars(after[1], m.source))))
+      return std::nullopt;
+  }
   return lint_of(m.span_between(first, m.size() - 1), LintKind::Agreement, kFirstLintPriority,
                  third ? "The first-person singular pronoun `I` requires the verb form `am`; `is` belongs to the "
                          "third person."
@@ -274,6 +283,7 @@ constexpr RuleExample kIAmAgreementExamples[] = {
     {RuleExample::Corrects, "I is the only one who read it.", "I am the only one who read it."},
     {RuleExample::Allows, "Part I is short."},
     {RuleExample::Allows, "World War I is over."},
+    {RuleExample::Allows, "I is going home."},  // the rule-language IAm's
 };
 constexpr RuleExample kLeadRiseToExamples[] = {
     {RuleExample::Corrects, "This led rise to protests", "This gave rise to protests"},
