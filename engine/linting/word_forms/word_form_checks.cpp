@@ -719,11 +719,15 @@ std::optional<Lint> orthographic_finding(const Match& m) {
   const OrthographyFlags stored = data->orth_info;
   using F = OrthographyFlags;
   // An initialism read as a word is often written with one capital
-  // ("Telnet", "Nasa"); only small letters throughout are a slip.
-  const bool title_word = intersects(written, F::TITLECASE) &&
-                          (word.size() >= 4 || part_of_capitalised_name(m) || named_elsewhere(m.source, word));
+  // ("Telnet", "Nasa"); only small letters throughout are a slip. Asked
+  // only of a word the dictionary writes in capitals, as named_elsewhere
+  // reads the whole text.
+  const auto title_word = [&]() {
+    return intersects(written, F::TITLECASE) &&
+           (word.size() >= 4 || part_of_capitalised_name(m) || named_elsewhere(m.source, word));
+  };
   if (intersects(stored, F::ALLCAPS) && !intersects(stored, F::LOWERCASE) && !intersects(stored, F::UPPER_CAMEL) &&
-      !intersects(written, F::ALLCAPS) && !title_word) {
+      !intersects(written, F::ALLCAPS) && !title_word()) {
     CharVec upper = chars_of(word);
     for (char32_t& c : upper)
       if (c >= U'a' && c <= U'z') c -= 32;
