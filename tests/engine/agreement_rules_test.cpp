@@ -285,6 +285,9 @@ TEST(AgreementRules, PronounVerbAgreementThirdPersonForms) {
       // the old words count only in the paragraph they stand in, and a modern
       // word with an old-looking ending is no old form
       {"Thou art here.\n\nIf he want to come, he can call me.", {"want"}, {"wants"}},
+      // one text after another of the same length: the second has no old words
+      {"They are here; if he want it, ask.", {"want"}, {"wants"}},
+      {"Thou art here; if he want it, ask.", {}, {}},
       {"Her teeth ached, her interest waned; if she like it, she asks.", {"like"}, {"likes"}},
       {"Ask him, he have the key.", {"have"}, {"has"}},
   };

@@ -105,13 +105,19 @@ bool old_register_paragraph(Chars source, size_t at, const Dictionary& dictionar
   while (start > 0 && !paragraph_break(start - 1)) --start;
   size_t end = at;
   while (end < source.size() && !paragraph_break(end)) ++end;
+  // The paragraph's characters are hashed too: an edited text may come back
+  // in the same buffer at the same length.
+  uint64_t hash = 1469598103934665603ull;
+  for (size_t i = start; i < end; ++i) hash = (hash ^ source[i]) * 1099511628211ull;
   struct Seen {
     const char32_t* data = nullptr;
     size_t size = 0, start = 0, end = 0;
+    uint64_t hash = 0;
     bool old = false;
   };
   thread_local Seen seen;
-  if (seen.data == source.data() && seen.size == source.size() && seen.start == start && seen.end == end)
+  if (seen.data == source.data() && seen.size == source.size() && seen.start == start && seen.end == end &&
+      seen.hash == hash)
     return seen.old;
   bool old = false;
   for (size_t i = start; i < end && !old;) {
@@ -125,7 +131,7 @@ bool old_register_paragraph(Chars source, size_t at, const Dictionary& dictionar
     old = markers.has_folded(word) || old_verb_ending(word, dictionary);
     i = j;
   }
-  seen = {source.data(), source.size(), start, end, old};
+  seen = {source.data(), source.size(), start, end, hash, old};
   return old;
 }
 
@@ -320,8 +326,11 @@ std::shared_ptr<const ExprLinter> pronoun_verb_new(const RuleInputs& inputs) {
                                  .then_word("it")
                                  .then_whitespace()
                                  .then(base_form_verb_step())));
-  return body_rule(box(FirstOfExpr(std::move(alternatives))), &pronoun_verb_body, kPronounVerbDescription,
-                   with_dictionary(inputs));
+  // A condition's conjunction may stand in the chunk before, across a comma,
+  // and the paragraph's register decides: the findings depend on text
+  // outside the chunk, so they are never served from a chunk's cache.
+  return reading_beyond_unit(body_rule(box(FirstOfExpr(std::move(alternatives))), &pronoun_verb_body,
+                                       kPronounVerbDescription, with_dictionary(inputs)));
 }
 
 // PronounInflectionBe
