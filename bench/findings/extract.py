@@ -3,8 +3,8 @@
 
     extract.py OUTDIR [KIND...]
 
-The text comes from Debian packages, installed here when missing; nothing of
-it is kept in the repository. Each extraction is deterministic: the same
+The text comes from Debian packages, installed here when missing (or, for a
+few, only unpacked: UNPACKED_ONLY); nothing of it is kept in the repository. Each extraction is deterministic: the same
 package version gives the same bytes. Markup is turned into Markdown the way
 a writer pasting the text into a document would have it: headings, plain
 paragraphs, list items, inline code in backticks and code blocks fenced.
@@ -33,10 +33,44 @@ def read_manifest():
     return kinds
 
 
-def install(packages):
-    missing = [p for p in packages
-               if subprocess.run(["dpkg", "-s", p], stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL).returncode != 0]
+# Packages read without installing them: their data is wanted, not what
+# installing would pull in (dict-devil depends on a dictionary server, which
+# would start as a service on install).
+UNPACKED_ONLY = {"dict-devil"}
+UNPACKED_ROOT = None
+
+
+def installed(package):
+    return subprocess.run(["dpkg", "-s", package], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0
+
+
+def unpack(packages, root):
+    """Downloads each package's archive and unpacks its files below root,
+    without its dependencies and without running its scripts."""
+    global UNPACKED_ROOT
+    UNPACKED_ROOT = root
+    debs = os.path.join(root, "debs")
+    os.makedirs(debs, exist_ok=True)
+    for p in packages:
+        if not any(name.startswith(p + "_") for name in os.listdir(debs)):
+            subprocess.run(["apt-get", "download", p], check=True, cwd=debs, stdout=sys.stderr)
+        deb = sorted(name for name in os.listdir(debs) if name.startswith(p + "_"))[-1]
+        subprocess.run(["dpkg-deb", "-x", os.path.join(debs, deb), root], check=True)
+
+
+def package_file(path):
+    """The file at path, or its unpacked copy when its package was unpacked."""
+    if UNPACKED_ROOT and not os.path.exists(path):
+        copy = os.path.join(UNPACKED_ROOT, path.lstrip("/"))
+        if os.path.exists(copy):
+            return copy
+    return path
+
+
+def install(packages, unpack_root):
+    unpack([p for p in packages if p in UNPACKED_ONLY and not installed(p)], unpack_root)
+    missing = [p for p in packages if p not in UNPACKED_ONLY and not installed(p)]
     if not missing:
         return
     cmd = ["apt-get", "install", "-y", "--no-install-recommends"] + missing
@@ -518,6 +552,7 @@ def dictd_entries(argument):
     quotation, with its attribution) and is left out: it is not prose.
     Among prose lines an indented one starts a paragraph."""
     dict_path, index_path, letters = argument
+    dict_path, index_path = package_file(dict_path), package_file(index_path)
     first, last = letters.split("-")
     data = subprocess.run(["zcat", dict_path], check=True, stdout=subprocess.PIPE).stdout
     spans = set()
@@ -556,7 +591,8 @@ def main():
     outdir, wanted = sys.argv[1], set(sys.argv[2:])
     os.makedirs(outdir, exist_ok=True)
     parts = [k for k in read_manifest() if not wanted or k["kind"] in wanted]
-    install(sorted({p for k in parts for p in k["packages"]}))
+    install(sorted({p for k in parts for p in k["packages"]}),
+            os.path.join(os.path.dirname(os.path.abspath(outdir)), "packages"))
     # A kind may come in several parts, one manifest line each, in order.
     texts = {}
     for k in parts:
