@@ -235,6 +235,15 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // an initialism WordNet writes only in capitals stays one.
       {"Fore and aft, under a tarp, with hearing aids and a cola.", {}, {}},
       {"They sent an sos and went awol.", {"sos", "awol"}, {"SOS"}},
+      // A unit's symbol after a number, a lettered series of classes, an
+      // abbreviation the text keeps small with its point: not initialisms.
+      {"A 500 mm objective and a 25 mm eyepiece; red light at 700 nm, violet at 400 nm.", {}, {}},
+      {"An Sa galaxy, then Sb, Sc and Sd; types SBa and SBb; mB and mV.", {}, {}},
+      {"We watch Tv at night, and the tv is on.", {"Tv", "tv"}, {"TV"}},
+      {"We sent 3 nasa probes.", {"nasa"}, {"NASA"}},
+      {"It closes at 1630 EST/2130 gmt, on March 30.", {"gmt"}, {"GMT"}},
+      {"AFFIANCED, pp. Fitted. ARRAYED, pp. Drawn up.", {}, {}},
+      {"I called nasa. Then NASA called, pp. 3 and pp. 4.", {"nasa"}, {"NASA"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
   const std::vector<Found> found = findings(group, engine_document("on my Iphone"));

@@ -695,6 +695,65 @@ bool common_noun_use(const Match& m, Chars canonical) {
   return whole_word_count(m.source, name, 1, true) == 0;
 }
 
+// A short word the text writes in small letters right after a number
+// again and again ("a 500 mm objective and a 25 mm eyepiece", "700 nm"):
+// a unit's symbol, whatever initialism its letters also spell. Once, as
+// "2130 gmt" beside "1630 EST", it is still a slip.
+bool unit_after_number(const Match& m) {
+  const Tokens before = m.before();
+  if (m[0].span.len() > 3 || !all_small_letters(m.source, m[0].span) || before.size() < 2 ||
+      !before.back().kind.is_whitespace() || !before[before.size() - 2].kind.is_number())
+    return false;
+  const Chars source = m.source, word = m.text(0);
+  size_t n = 0;
+  for (size_t i = 2; i + word.size() <= source.size() && n < 2; ++i) {
+    if (source[i - 1] != U' ' || source[i - 2] < U'0' || source[i - 2] > U'9') continue;
+    if (!std::equal(word.begin(), word.end(), source.begin() + static_cast<std::ptrdiff_t>(i))) continue;
+    if (i + word.size() < source.size() && is_alphanumeric(source[i + word.size()])) continue;
+    ++n;
+  }
+  return n >= 2;
+}
+
+// "Sa, Sb, Sc and Sd", "mB ... mV": a short code of capitals and small
+// letters that the text also writes with only its last letter changed is
+// one of a lettered series of classes, written as the series is.
+bool lettered_series(Chars source, Chars word) {
+  if (word.size() < 2 || word.size() > 4) return false;
+  const auto capital = [](char32_t c) { return c >= U'A' && c <= U'Z'; };
+  const auto small = [](char32_t c) { return c >= U'a' && c <= U'z'; };
+  if (std::none_of(word.begin(), word.end(), capital) || std::none_of(word.begin(), word.end(), small)) return false;
+  const char32_t last = word.back();
+  if (!capital(last) && !small(last)) return false;
+  CharVec sibling(word.begin(), word.end());
+  const char32_t first = capital(last) ? U'A' : U'a';
+  for (char32_t c = first; c < first + 26; ++c) {
+    if (c == last) continue;
+    sibling.back() = c;
+    if (whole_word_count(source, Chars(sibling.data(), sibling.size()), 1, false) > 0) return true;
+  }
+  return false;
+}
+
+// An abbreviation the text writes in small letters with its point again
+// and again ("AFFIANCED, pp.", "ARRAYED, pp."), and never in capitals, is
+// written so on purpose.
+bool abbreviation_kept_small(Chars source, Span span) {
+  if (!all_small_letters(source, span) || span.end >= source.size() || source[span.end] != U'.') return false;
+  const Chars word = span_content(span, source);
+  CharVec pointed(word.begin(), word.end());
+  pointed.push_back(U'.');
+  size_t n = 0;
+  for (size_t i = 0; i + pointed.size() <= source.size() && n < 2; ++i) {
+    if (i > 0 && is_alphanumeric(source[i - 1])) continue;
+    if (std::equal(pointed.begin(), pointed.end(), source.begin() + static_cast<std::ptrdiff_t>(i))) ++n;
+  }
+  if (n < 2) return false;
+  CharVec upper(word.begin(), word.end());
+  for (char32_t& c : upper) c -= 32;
+  return whole_word_count(source, Chars(upper.data(), upper.size()), 1, false) == 0;
+}
+
 std::optional<Lint> orthographic_finding(const Match& m) {
   const Tokens before = m.before();
   const Tokens after = m.after();
@@ -713,6 +772,7 @@ std::optional<Lint> orthographic_finding(const Match& m) {
   if (initialism_plural(word)) return std::nullopt;
   if (among_listed_names(m)) return std::nullopt;
   if (written_as_named(m.source, m[0].span)) return std::nullopt;
+  if (lettered_series(m.source, word)) return std::nullopt;
   // The pronoun "i" is CapitalizePersonalPronouns' to report, once.
   if (word.size() == 1 && word[0] == U'i') return std::nullopt;
   const OrthographyFlags written = orth_flags_from_chars(word);
@@ -727,7 +787,8 @@ std::optional<Lint> orthographic_finding(const Match& m) {
            (word.size() >= 4 || part_of_capitalised_name(m) || named_elsewhere(m.source, word));
   };
   if (intersects(stored, F::ALLCAPS) && !intersects(stored, F::LOWERCASE) && !intersects(stored, F::UPPER_CAMEL) &&
-      !intersects(written, F::ALLCAPS) && !title_word()) {
+      !intersects(written, F::ALLCAPS) && !title_word() && !unit_after_number(m) &&
+      !abbreviation_kept_small(m.source, m[0].span)) {
     CharVec upper = chars_of(word);
     for (char32_t& c : upper)
       if (c >= U'a' && c <= U'z') c -= 32;
