@@ -91,6 +91,11 @@ TEST(ArticleAndListRules, AnA) {
       {"a src folder and an rpm", {}, {}},
       {"It fell. A apple fell, and \"A apple\" too.", {"A", "A"}, {"An"}},
       {"an (apple) and a *apple*", {"a"}, {"an"}},
+      // a class of a lettered series is said by its first letter's name;
+      // a word standing alone is read as a word
+      {"An Sa galaxy has a large bulge; an Sb has a smaller one.", {}, {}},
+      {"A Sa galaxy has a large bulge; a Sb has a smaller one.", {"A", "a"}, {"An"}},
+      {"an Sa galaxy", {"an"}, {"a"}},
   };
   expect_rule_cases(group, cases);
 }

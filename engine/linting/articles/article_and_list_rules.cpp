@@ -12,6 +12,7 @@
 #include "engine/lexing/char_class.h"
 #include "engine/linting/kit/indefinite_article.h"
 #include "engine/linting/kit/match_rules.h"
+#include "engine/linting/kit/token_searches.h"
 
 namespace parsel {
 
@@ -139,7 +140,10 @@ class AnA final : public Linter {
     // to say it by is read as the writer reads it, spelt out or as the word
     // it shortens ("source").
     if (vowelless_short_word(word.first(run))) return;
-    const std::optional<InitialSound> sound = indefinite_article_for(word.first(run), dialect_);
+    // "an Sa galaxy ... an Sb": a class of a lettered series is said by
+    // its first letter's name.
+    const Chars said = in_lettered_series(source, word.first(run)) ? word.first(1) : word.first(run);
+    const std::optional<InitialSound> sound = indefinite_article_for(said, dialect_);
     if (!sound || *sound == InitialSound::Either) return;
     const bool wants_an = *sound == InitialSound::Vowel;
     if (wants_an == text_an) return;

@@ -1,6 +1,8 @@
 #include "engine/linting/kit/token_searches.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/case_mapping.h"
 #include "common/case_mapping.h"
@@ -162,6 +164,31 @@ bool written_as_code(Chars source, Chars word) {
     const size_t e = i + word.size();
     if (e + 2 < source.size() && source[e] == U':' && source[e + 1] == U'/' && source[e + 2] == U'/') continue;
     return true;
+  }
+  return false;
+}
+
+// "Sa, Sb, Sc and Sd", "mB ... mV": a short code of capitals and small
+// letters that the text also writes with only its last letter changed is
+// one of a lettered series of classes, written as the series is.
+bool in_lettered_series(Chars source, Chars word) {
+  if (word.size() < 2 || word.size() > 4) return false;
+  const auto capital = [](char32_t c) { return c >= U'A' && c <= U'Z'; };
+  const auto small = [](char32_t c) { return c >= U'a' && c <= U'z'; };
+  if (std::none_of(word.begin(), word.end(), capital) || std::none_of(word.begin(), word.end(), small)) return false;
+  const char32_t last = word.back();
+  if (!capital(last) && !small(last)) return false;
+  std::vector<char32_t> sibling(word.begin(), word.end());
+  const char32_t first = capital(last) ? U'A' : U'a';
+  for (char32_t c = first; c < first + 26; ++c) {
+    if (c == last) continue;
+    sibling.back() = c;
+    for (size_t i = 0; i + sibling.size() <= source.size(); ++i) {
+      if (i > 0 && identifier_char(source[i - 1])) continue;
+      if (!std::equal(sibling.begin(), sibling.end(), source.begin() + static_cast<std::ptrdiff_t>(i))) continue;
+      if (i + sibling.size() < source.size() && identifier_char(source[i + sibling.size()])) continue;
+      return true;
+    }
   }
   return false;
 }

@@ -66,4 +66,9 @@ bool written_as_code(Chars source, Chars word);
 // block. A text with code is about programming.
 bool text_has_code(Chars source);
 
+// "Sa, Sb, Sc and Sd", "mB ... mV": a short code of capitals and small
+// letters that `source` also writes with only its last letter changed, one
+// of a lettered series of classes.
+bool in_lettered_series(Chars source, Chars word);
+
 }  // namespace parsel

@@ -715,26 +715,6 @@ bool unit_after_number(const Match& m) {
   return n >= 2;
 }
 
-// "Sa, Sb, Sc and Sd", "mB ... mV": a short code of capitals and small
-// letters that the text also writes with only its last letter changed is
-// one of a lettered series of classes, written as the series is.
-bool lettered_series(Chars source, Chars word) {
-  if (word.size() < 2 || word.size() > 4) return false;
-  const auto capital = [](char32_t c) { return c >= U'A' && c <= U'Z'; };
-  const auto small = [](char32_t c) { return c >= U'a' && c <= U'z'; };
-  if (std::none_of(word.begin(), word.end(), capital) || std::none_of(word.begin(), word.end(), small)) return false;
-  const char32_t last = word.back();
-  if (!capital(last) && !small(last)) return false;
-  CharVec sibling(word.begin(), word.end());
-  const char32_t first = capital(last) ? U'A' : U'a';
-  for (char32_t c = first; c < first + 26; ++c) {
-    if (c == last) continue;
-    sibling.back() = c;
-    if (whole_word_count(source, Chars(sibling.data(), sibling.size()), 1, false) > 0) return true;
-  }
-  return false;
-}
-
 // An abbreviation the text writes in small letters with its point again
 // and again ("AFFIANCED, pp.", "ARRAYED, pp."), and never in capitals, is
 // written so on purpose.
@@ -772,7 +752,7 @@ std::optional<Lint> orthographic_finding(const Match& m) {
   if (initialism_plural(word)) return std::nullopt;
   if (among_listed_names(m)) return std::nullopt;
   if (written_as_named(m.source, m[0].span)) return std::nullopt;
-  if (lettered_series(m.source, word)) return std::nullopt;
+  if (in_lettered_series(m.source, word)) return std::nullopt;
   // The pronoun "i" is CapitalizePersonalPronouns' to report, once.
   if (word.size() == 1 && word[0] == U'i') return std::nullopt;
   const OrthographyFlags written = orth_flags_from_chars(word);
