@@ -93,9 +93,10 @@ TEST(ArticleAndListRules, AnA) {
       {"an (apple) and a *apple*", {"a"}, {"an"}},
       // a class of a lettered series is said by its first letter's name;
       // a word standing alone is read as a word
-      {"An Sa galaxy has a large bulge; an Sb has a smaller one.", {}, {}},
-      {"A Sa galaxy has a large bulge; a Sb has a smaller one.", {"A", "a"}, {"An"}},
+      {"An Sa galaxy has a large bulge; an Sb has a smaller one, and Sc less.", {}, {}},
+      {"A Sa galaxy has a large bulge; a Sb has a smaller one, and Sc less.", {"A", "a"}, {"An"}},
       {"an Sa galaxy", {"an"}, {"a"}},
+      {"It is a New York firm on the Net.", {}, {}},
   };
   expect_rule_cases(group, cases);
 }

@@ -140,9 +140,10 @@ class AnA final : public Linter {
     // to say it by is read as the writer reads it, spelt out or as the word
     // it shortens ("source").
     if (vowelless_short_word(word.first(run))) return;
-    // "an Sa galaxy ... an Sb": a class of a lettered series is said by
-    // its first letter's name.
-    const Chars said = in_lettered_series(source, word.first(run)) ? word.first(1) : word.first(run);
+    // "an Sa galaxy ... an Sb, Sc": a class of a lettered series, whose
+    // text writes two others of the series, is said by its first letter's
+    // name ("New" beside "Net" is a word).
+    const Chars said = in_lettered_series(source, word.first(run), 2) ? word.first(1) : word.first(run);
     const std::optional<InitialSound> sound = indefinite_article_for(said, dialect_);
     if (!sound || *sound == InitialSound::Either) return;
     const bool wants_an = *sound == InitialSound::Vowel;

@@ -171,7 +171,7 @@ bool written_as_code(Chars source, Chars word) {
 // "Sa, Sb, Sc and Sd", "mB ... mV": a short code of capitals and small
 // letters that the text also writes with only its last letter changed is
 // one of a lettered series of classes, written as the series is.
-bool in_lettered_series(Chars source, Chars word) {
+bool in_lettered_series(Chars source, Chars word, size_t siblings) {
   if (word.size() < 2 || word.size() > 4) return false;
   const auto capital = [](char32_t c) { return c >= U'A' && c <= U'Z'; };
   const auto small = [](char32_t c) { return c >= U'a' && c <= U'z'; };
@@ -179,6 +179,7 @@ bool in_lettered_series(Chars source, Chars word) {
   const char32_t last = word.back();
   if (!capital(last) && !small(last)) return false;
   std::vector<char32_t> sibling(word.begin(), word.end());
+  size_t found = 0;
   const char32_t first = capital(last) ? U'A' : U'a';
   for (char32_t c = first; c < first + 26; ++c) {
     if (c == last) continue;
@@ -187,7 +188,8 @@ bool in_lettered_series(Chars source, Chars word) {
       if (i > 0 && identifier_char(source[i - 1])) continue;
       if (!std::equal(sibling.begin(), sibling.end(), source.begin() + static_cast<std::ptrdiff_t>(i))) continue;
       if (i + sibling.size() < source.size() && identifier_char(source[i + sibling.size()])) continue;
-      return true;
+      if (++found >= siblings) return true;
+      break;
     }
   }
   return false;

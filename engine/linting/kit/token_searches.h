@@ -67,8 +67,8 @@ bool written_as_code(Chars source, Chars word);
 bool text_has_code(Chars source);
 
 // "Sa, Sb, Sc and Sd", "mB ... mV": a short code of capitals and small
-// letters that `source` also writes with only its last letter changed, one
-// of a lettered series of classes.
-bool in_lettered_series(Chars source, Chars word);
+// letters that `source` also writes with only its last letter changed, in
+// `siblings` ways at least, one of a lettered series of classes.
+bool in_lettered_series(Chars source, Chars word, size_t siblings = 1);
 
 }  // namespace parsel
