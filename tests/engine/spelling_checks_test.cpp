@@ -154,6 +154,10 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"It is like a naga. A naga that sings; nagas and men.", {}, {}},
       {"We sold it, the copany said.", {}, {}},
       {"A fearsome naga warrior.", {"naga"}, {"nag a"}},
+      // halves that cannot meet in a sentence: an object pronoun after a
+      // noun; after a verb it still can
+      {"A nibble at his glutoeus maximus.", {}, {}},
+      {"Please letus know and helpus.", {"letus", "helpus"}, {"let us"}},
       // an adjective, an adverb or a number joined to a participle: one
       // modifier, hyphenated when open; a function word before it still
       // wants its space

@@ -600,6 +600,13 @@ bool compound_modifier(Chars p, Chars s, const DictWordMetadata& pd, const DictW
   return (pd.adjective || (pd.pos_tag && *pd.pos_tag == UPOS::NUM)) && (past || !sd.noun);
 }
 
+// Whether the halves could stand side by side in a sentence: an object
+// pronoun wants a verb or a preposition before it, not a noun ("maxim us").
+bool halves_can_meet(const DictWordMetadata& pd, const DictWordMetadata& sd) {
+  return !(sd.pronoun && flag_true(sd.pronoun->is_object) && !flag_true(sd.pronoun->is_subject) && !pd.verb &&
+           !pd.preposition);
+}
+
 bool after_capitals_name(const Match& m) {
   const Tokens before = m.before();
   if (before.size() < 2 || !before.back().kind.is_whitespace() || !before[before.size() - 2].kind.is_word())
@@ -650,7 +657,7 @@ std::optional<Lint> split_words_body(const Match& m) {
     if (!pd) continue;
     const DictWordMetadata* sd = common_word(dictionary, s);
     if (!sd) continue;
-    if (closed_compound(m, dictionary, p, s, *pd, *sd)) continue;
+    if (closed_compound(m, dictionary, p, s, *pd, *sd) || !halves_can_meet(*pd, *sd)) continue;
     if (particle_compound(p, *sd, s.size()) || !split_fits_context(m, *pd, *sd)) continue;
     const std::u32string_view gap = compound_modifier(p, s, *pd, *sd) ? U"-" : U" ";
     const Chars between(gap.data(), gap.size());
