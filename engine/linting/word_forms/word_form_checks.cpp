@@ -752,7 +752,6 @@ std::optional<Lint> orthographic_finding(const Match& m) {
   if (initialism_plural(word)) return std::nullopt;
   if (among_listed_names(m)) return std::nullopt;
   if (written_as_named(m.source, m[0].span)) return std::nullopt;
-  if (in_lettered_series(m.source, word)) return std::nullopt;
   // The pronoun "i" is CapitalizePersonalPronouns' to report, once.
   if (word.size() == 1 && word[0] == U'i') return std::nullopt;
   const OrthographyFlags written = orth_flags_from_chars(word);
@@ -810,6 +809,9 @@ std::optional<Lint> orthographic_finding(const Match& m) {
 std::optional<Lint> orthographic_consistency_body(const Match& m) {
   std::optional<Lint> found = orthographic_finding(m);
   if (found && !calendar_name(m.text(0)) && written_as_code(m.source, m.text(0))) return std::nullopt;
+  // "Sa, Sb, Sc": one of a lettered series is written as the series is.
+  // Asked only of a finding, as the search reads the whole text.
+  if (found && in_lettered_series(m.source, m.text(0))) return std::nullopt;
   return found;
 }
 
