@@ -270,6 +270,156 @@ def docbook_html(argument):
     return out
 
 
+class DocbookStandard(HtmlToMarkdown):
+    """DocBook HTML whose list items hold paragraphs and whose tables list
+    names with a description: each item and each table row becomes one list
+    item, a row's cells joined by a colon; header rows are left out."""
+
+    def __init__(self, skip_classes=()):
+        super().__init__(skip_classes)
+        self.item = False
+        self.cells = None
+        self.header = 0
+
+    def flush(self):
+        text = squash("".join(self.line))
+        if text or not self.item:
+            super().flush()
+            self.item = False
+        # An item's paragraph opens after its marker: keep the marker for it.
+        self.line = []
+        self.marks = []
+
+    def handle_starttag(self, tag, attrs):
+        if self.skip_depth:
+            return super().handle_starttag(tag, attrs)
+        if tag == "thead":
+            self.header += 1
+        elif tag == "tr" and not self.header:
+            self.flush()
+            self.cells = []
+            return
+        elif tag in ("td", "th") and self.cells is not None:
+            self.line = []
+            self.marks = []
+            return
+        super().handle_starttag(tag, attrs)
+        if tag == "li":
+            self.item = True
+
+    def handle_endtag(self, tag):
+        if self.skip_depth:
+            return super().handle_endtag(tag)
+        if tag == "thead":
+            self.header -= 1
+            self.line = []
+            return
+        if tag in ("td", "th") and self.cells is not None:
+            self.cells.append(squash("".join(self.line)))
+            self.line = []
+            self.marks = []
+            return
+        if tag == "tr" and self.cells is not None:
+            cells = [c for c in self.cells if c]
+            self.cells = None
+            if cells:
+                self.out.append("- " + ": ".join(cells))
+            return
+        if self.header:
+            return
+        super().handle_endtag(tag)
+
+    def handle_data(self, data):
+        if self.header and not self.skip_depth:
+            return
+        super().handle_data(data)
+
+
+def docbook_standard(argument):
+    out = []
+    for path in argument:
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        # A command's name is set in bold; it is code, as a file's name is.
+        text = re.sub(r'<span class="command"><strong>(.*?)</strong></span>', r"<code>\1</code>", text)
+        parser = DocbookStandard(skip_classes=("navheader", "navfooter", "toc"))
+        parser.feed(text)
+        out.extend(parser.close())
+    return out
+
+
+# --- a commentary in a SWORD module (zCom: zlib blocks, one a book) ---
+
+def sword_book(module, testament, book):
+    """The OSIS text of one book of a compressed SWORD module: the module
+    keeps a book in one block; its .bzs index holds each block's offset,
+    size and uncompressed size."""
+    import struct
+    import zlib
+    base = os.path.join(package_file(module), testament)
+    with open(base + ".bzs", "rb") as f:
+        index = f.read()
+    with open(base + ".bzz", "rb") as f:
+        blocks = f.read()
+    for i in range(0, len(index), 12):
+        offset, size, _ = struct.unpack("<III", index[i:i + 12])
+        text = zlib.decompress(blocks[offset:offset + size]).decode("utf-8")
+        if 'osisID="%s" sID=' % book in text:
+            return text
+    raise SystemExit("no book %s in %s" % (book, base))
+
+
+def sword_commentary(argument):
+    """Chapters first-last of a book's commentary, with the book's
+    introduction: the book's and chapters' titles and each comment's verses
+    as headings, a chapter's outline as a list."""
+    module, testament, book, chapters = argument
+    first, last = (int(n) for n in chapters.split("-"))
+    text = sword_book(module, testament, book)
+    out = []
+    line = []
+    cells = None
+    chapter = 0
+
+    def flush(prefix=""):
+        words = squash(html.unescape("".join(line)))
+        del line[:]
+        if words and first <= max(chapter, first) <= last:
+            out.append(prefix + words)
+
+    for m in re.finditer(r"<title type=\"([^\"]+)\">(.*?)</title>|<hi type=\"bold\">(.*?)</hi>|<(/?)(\w+)[^>]*>|([^<]+)",
+                         text, re.S):
+        kind, title, bold, closing, tag, words = m.groups()
+        if title is not None:
+            flush()
+            found = re.fullmatch(r"Chapter (\d+)", title.strip())
+            if found:
+                chapter = int(found.group(1))
+            line.append(title)
+            flush({"x-ms": "# ", "x-s2": "## "}.get(kind, "### "))
+        elif bold is not None:
+            flush()
+            line.append(bold)
+            flush("### ")
+        elif words is not None:
+            line.append(words)
+        elif tag == "row":
+            flush()
+            cells = [] if not closing else cells
+            if closing:
+                line.append(" ".join(cells))
+                flush("- ")
+                cells = None
+        elif tag == "cell" and cells is not None:
+            if closing:
+                cells.append(squash("".join(line)))
+            del line[:]
+        elif tag == "div":
+            flush()
+    flush()
+    return out
+
+
 # --- Mallard help pages ---
 
 MAL = "{http://projectmallard.org/1.0/}"
