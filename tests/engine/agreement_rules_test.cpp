@@ -281,6 +281,8 @@ TEST(AgreementRules, PronounVerbAgreementThirdPersonForms) {
       {"Can he always say that?", {}, {}},
       {"They insisted that he always wear a tie.", {}, {}},
       {"If thou wilt, if it please thee, stay.", {}, {}},
+      // the old second person: "ye" before a plural noun calls on them
+      {"And, ye fathers, provoke not your children. Be careful, ye mates.", {}, {}},
       {"It is no fault if either by birth or other circumstances, he have a morbid nature.", {"have"}, {"has"}},
       // the old words count only in the paragraph they stand in, and a modern
       // word with an old-looking ending is no old form

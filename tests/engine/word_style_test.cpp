@@ -129,6 +129,9 @@ TEST(WordStyle, DiscourseMarkersBeforeAPhrase) {
   const RuleCase cases[] = {
       {"Notwithstanding any other provision of this License, you may go.", {}, {}},
       {"Notwithstanding it, you may go. Notwithstanding we have done well, we stop.", {"Notwithstanding"}, {","}},
+      // a pronoun of either case before a verb is the clause's subject
+      {"Notwithstanding ye have well done, ye did right.", {"Notwithstanding"}, {","}},
+      {"Notwithstanding it is late, we stay. Notwithstanding you and me, it went.", {"Notwithstanding"}, {","}},
       {"Hence the advice to prefer braces. Thus producing a copy.", {}, {}},
       {"Hence we stop. Thus the result is clear.", {"Hence", "Thus"}, {","}},
       {"Therefore a statement like this one.", {"Therefore"}, {","}},

@@ -15,6 +15,10 @@ PRONOUNS = [
     ("it", "~Ia*so"), ("itself", "~Ia3.F"),
     ("they", "~Ia3:s"), ("them", "~Ia3:o"), ("theirs", "~Ia3:"), ("themselves", "~Ia3:F"),
     ("themself", "Ia3.F"),
+    # The old second person, as older prose and scripture write it: "thou"
+    # the subject, "thee" the object, "ye" either (as "you" is), "thine"
+    # also a determiner before a vowel ("thine eyes").
+    ("thou", "~Ia2.s"), ("thee", "~Ia2.o"), ("ye", "~Ia2:so"), ("thine", "~Ia2.D5"),
     # Nonstandard reflexive forms, so rules can recognise and correct them.
     ("hisself", "Ia3.F†"), ("theirself", "Ia3F†"), ("theirselves", "Ia3:F†"),
     ("ourself", "Ia1F†"), ("meself", "Ia1.F†"), ("youself", "Ia2F†"),
@@ -34,7 +38,7 @@ PRONOUNS = [
 DETERMINERS = [
     ("the", "~D"), ("a", "~D"), ("an", "~D"),
     ("this", "~DMI"), ("that", "~DMIC"), ("these", "~DMI"), ("those", "~DMI"),
-    ("my", "~D5"), ("your", "~D5"), ("its", "~D5"), ("our", "~D5"), ("their", "~D5"),
+    ("my", "~D5"), ("your", "~D5"), ("thy", "~D5"), ("its", "~D5"), ("our", "~D5"), ("their", "~D5"),
     ("every", "~Dq"), ("each", "~DqI"), ("some", "~DqI"), ("any", "~DqI"), ("no", "~DqR"),
     ("all", "~DqI"), ("both", "~DqIC"), ("either", "~DIC"), ("neither", "~DIC"),
     ("few", "~DqI"), ("fewer", "~DqI"), ("many", "~DqI"), ("much", "~DqIR"), ("several", "~DqI"),

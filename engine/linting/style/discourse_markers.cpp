@@ -62,13 +62,19 @@ std::optional<Lint> discourse_marker_check(const Expr& marker_pattern, Tokens se
     return std::nullopt;
   const TokenSpan marker{m->start, m->end - 2};
   // "Notwithstanding any other provision": the preposition before its object;
-  // before a subject pronoun ("Notwithstanding ye have well done") a clause
-  // follows, and the word is the marker.
+  // before a subject pronoun ("Notwithstanding we have well done") a clause
+  // follows, and the word is the marker. A pronoun of either case ("ye",
+  // "it") is the clause's subject when a verb follows it.
   const Token& next = sentence[m->end - 1];
   const std::optional<UPOS> next_tag = tag_of(next);
   const DictWordMetadata* next_data = next.kind.word_metadata();
+  const auto verb_after = [&] {
+    if (m->end + 1 >= sentence.size() || !sentence[m->end].kind.is_whitespace()) return false;
+    const std::optional<UPOS> tag = tag_of(sentence[m->end + 1]);
+    return tag == UPOS::VERB || tag == UPOS::AUX;
+  };
   const bool subject = next_data && next_data->pronoun && flag_true(next_data->pronoun->is_subject) &&
-                       !flag_true(next_data->pronoun->is_object);
+                       (!flag_true(next_data->pronoun->is_object) || verb_after());
   if (chars_eq_str(span_content(sentence[m->end - 3].span, source), "notwithstanding") && next_tag && !subject &&
       (*next_tag == UPOS::DET || *next_tag == UPOS::NOUN || *next_tag == UPOS::PROPN || *next_tag == UPOS::NUM ||
        *next_tag == UPOS::PRON))
