@@ -142,6 +142,12 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // capitalised name inside a sentence. Not a phrase of an adjective
       // and a noun, nor a join at the sentence's start.
       {"The namespacing of snowcapped peaks was a stormcaller's work.", {}, {}},
+      // in a paragraph of old prose, a noun closed onto an agent noun is the
+      // old spelling of an open compound
+      {"Ye are covenantbreakers, and stormcallers.", {"covenantbreakers", "stormcallers"}, {"covenant breakers"}},
+      {"I intreat thee, help my fellowlabourers.\n\nThe stormcaller's work.",
+       {"fellowlabourers"},
+       {"fellow labourers"}},
       {"They rode from Stormhaven to Dragonspire.", {}, {}},
       {"He is my bestfriend. Iknew it.", {"bestfriend", "Iknew"}, {"best friend"}},
       // a noun before a head the dictionary closes many compounds with; a

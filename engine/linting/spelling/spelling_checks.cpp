@@ -13,6 +13,7 @@
 #include "engine/expr/steps.h"
 #include "engine/lexing/char_class.h"
 #include "engine/linting/kit/match_rules.h"
+#include "engine/linting/kit/old_register.h"
 #include "engine/linting/kit/rule_units.h"
 #include "engine/linting/kit/rule_pieces.h"
 #include "engine/linting/kit/suggestion_builders.h"
@@ -568,11 +569,15 @@ bool closed_compound(const Match& m, const Dictionary& dictionary, Chars p, Char
   if (dictionary.contains_word(Chars(open.data(), open.size()))) return false;
   // A noun before a participle or an agent noun ("snowcapped", "stormcaller",
   // "names" + "pacing") makes no phrase when open: the join is the writer's
-  // compound.
+  // compound. Old prose closed such pairs by habit ("covenantbreakers",
+  // "fellowlabourers"), which a writer of today opens: there an agent noun
+  // after a noun is the old spelling, not a coinage.
   if (pd.noun && !pd.adjective && sd.noun && productive_head(dictionary, without_possessive(s))) return true;
   const Chars bare = without_possessive(s);
   const DictWordMetadata* hd = bare.size() == s.size() ? &sd : dictionary.word_metadata(bare);
-  if (pd.noun && !pd.adjective && hd && (verb_participle(*hd) || agent_noun(dictionary, bare))) return true;
+  if (pd.noun && !pd.adjective && hd && verb_participle(*hd)) return true;
+  if (pd.noun && !pd.adjective && agent_noun(dictionary, bare))
+    return !old_register_paragraph(m.source, m[0].span.start, dictionary);
   if (!sd.noun) return false;
   const DictWordMetadata* head =
       s.size() > 3 && ascii_lower(s.back()) == U's' ? dictionary.word_metadata(s.first(s.size() - 1)) : nullptr;
