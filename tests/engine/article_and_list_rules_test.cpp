@@ -96,6 +96,9 @@ TEST(ArticleAndListRules, AnA) {
       {"An Sa galaxy has a large bulge; an Sb has a smaller one, and Sc less.", {}, {}},
       {"A Sa galaxy has a large bulge; a Sb has a smaller one, and Sc less.", {"A", "a"}, {"An"}},
       {"an Sa galaxy", {"an"}, {"a"}},
+      // a series wants two others, each its own letter and a word of its own
+      {"an Sa galaxy beside Sb and Sb again", {"an"}, {"a"}},
+      {"an Sa galaxy beside xSb, Sc_1 and Sc", {"an"}, {"a"}},
       {"It is a New York firm on the Net.", {}, {}},
   };
   expect_rule_cases(group, cases);

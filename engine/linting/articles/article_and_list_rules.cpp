@@ -143,11 +143,16 @@ class AnA final : public Linter {
     // "an Sa galaxy ... an Sb, Sc": a class of a lettered series, whose
     // text writes two others of the series, is said by its first letter's
     // name ("New" beside "Net" is a word).
-    const Chars said = in_lettered_series(source, word.first(run), 2) ? word.first(1) : word.first(run);
-    const std::optional<InitialSound> sound = indefinite_article_for(said, dialect_);
-    if (!sound || *sound == InitialSound::Either) return;
-    const bool wants_an = *sound == InitialSound::Vowel;
-    if (wants_an == text_an) return;
+    // The search reads the whole text, so it is asked only where the
+    // letter's name and the whole word disagree on the article.
+    const auto finds = [&](Chars said) {
+      const std::optional<InitialSound> sound = indefinite_article_for(said, dialect_);
+      return sound && *sound != InitialSound::Either && (*sound == InitialSound::Vowel) != text_an;
+    };
+    const bool by_word = finds(word.first(run));
+    const bool by_letter = finds(word.first(1));
+    if (by_word == by_letter ? !by_word : !(in_lettered_series(source, word.first(run), 2) ? by_letter : by_word))
+      return;
     lints.push_back(lint_of(chunk[first].span, LintKind::Miscellaneous, kFirstLintPriority,
                             "Incorrect indefinite article.", {article_suggestion(text_an, article)}));
   }

@@ -1,6 +1,7 @@
 #include "engine/linting/kit/token_searches.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -178,19 +179,20 @@ bool in_lettered_series(Chars source, Chars word, size_t siblings) {
   if (std::none_of(word.begin(), word.end(), capital) || std::none_of(word.begin(), word.end(), small)) return false;
   const char32_t last = word.back();
   if (!capital(last) && !small(last)) return false;
-  std::vector<char32_t> sibling(word.begin(), word.end());
-  size_t found = 0;
   const char32_t first = capital(last) ? U'A' : U'a';
-  for (char32_t c = first; c < first + 26; ++c) {
-    if (c == last) continue;
-    sibling.back() = c;
-    for (size_t i = 0; i + sibling.size() <= source.size(); ++i) {
-      if (i > 0 && identifier_char(source[i - 1])) continue;
-      if (!std::equal(sibling.begin(), sibling.end(), source.begin() + static_cast<std::ptrdiff_t>(i))) continue;
-      if (i + sibling.size() < source.size() && identifier_char(source[i + sibling.size()])) continue;
-      if (++found >= siblings) return true;
-      break;
-    }
+  // One pass over the text, marking each last letter a sibling is written
+  // with: the search runs on every check of the whole text.
+  const Chars stem = word.first(word.size() - 1);
+  uint32_t seen = 0;
+  size_t found = 0;
+  for (size_t i = 0; i + word.size() <= source.size(); ++i) {
+    if (source[i] != stem[0] || (i > 0 && identifier_char(source[i - 1]))) continue;
+    const char32_t c = source[i + stem.size()];
+    if (c < first || c >= first + 26 || c == last || (seen >> (c - first) & 1)) continue;
+    if (!std::equal(stem.begin(), stem.end(), source.begin() + static_cast<std::ptrdiff_t>(i))) continue;
+    if (i + word.size() < source.size() && identifier_char(source[i + word.size()])) continue;
+    seen |= 1u << (c - first);
+    if (++found >= siblings) return true;
   }
   return false;
 }
