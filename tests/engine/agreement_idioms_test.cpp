@@ -59,6 +59,8 @@ Document agreement_document(const std::string& text) {
                                     {"It's", pronoun(true, false)},
                                     {"you’re", pronoun(true, false)},
                                     {"he", pronoun(true, false)},
+                                    {"He", pronoun(true, false)},
+                                    {"it", pronoun(true, true)},
                                     {"she", pronoun(true, false)},
                                     {"who", pronoun(true, true)},
                                     {"whoever", pronoun(true, false)},
@@ -128,6 +130,9 @@ TEST(AgreementIdioms, TheExamplesOfEachRule) {
       {"doeth he it by the law", {}, {}},
       {"It's your call", {}, {}},
       {"you’re your own boss", {}, {}},
+      // a cleft that fronts its subject
+      {"He it was who invented letters", {}, {}},
+      {"he it went to", {"he it"}, {"he", "it"}},
   };
   expect_rule_cases(group, cases, &agreement_document);
   // Three pronouns or more: no suggestion.

@@ -51,6 +51,8 @@ TEST(SwappedWords, TheExamplesOfEachRule) {
       {"Halo, everyone", {"Halo"}, {"Hello"}},
       {"\"Halo, everyone\"", {"Halo"}, {"Hello"}},
       {"a halo of light", {}, {}},
+      // A dictionary entry's head names the word.
+      {"HALO, n. Properly, a luminous ring", {}, {}},
       // FreePredicate
       {"The entry is fee.", {"fee"}, {"free"}},
       {"it was fee and open", {"fee"}, {"free"}},

@@ -227,6 +227,14 @@ std::optional<Lint> sequential_pronouns_body(const Match& m) {
         return std::nullopt;
     }
     const Chars second_text = m.text(2);
+    // "He it was who invented letters": a cleft that fronts its subject.
+    static const WordSet kCleftVerbs{"is", "was"};
+    static const WordSet kCleftRelatives{"who", "that", "whom"};
+    const Tokens after = m.after();
+    if (text_equals_word(second_text, "it") && pronoun_flag(first, &PronounData::is_subject) && after.size() >= 4 &&
+        after[0].kind.is_whitespace() && word_set_matches(kCleftVerbs, after[1], m.source) &&
+        after[2].kind.is_whitespace() && word_set_matches(kCleftRelatives, after[3], m.source))
+      return std::nullopt;
     // "gave him his book", "told him he", "our US office", "the US we know".
     if (pronoun_flag(first, &PronounData::is_object) &&
         (is_possessive_determiner_token(second) || pronoun_flag(second, &PronounData::is_subject)))

@@ -31,7 +31,9 @@ class CapitalizePersonalPronouns final : public Linter {
       const std::u32string_view view(text.data(), text.size());
       bool listed = false;
       for (std::u32string_view form : kLowerForms) listed = listed || view == form;
-      if (!listed || quoted_letter(tokens, i) || item_numeral(tokens, i) || name_prefix(tokens, i)) continue;
+      if (!listed || quoted_letter(tokens, i) || item_numeral(tokens, i) || name_prefix(tokens, i) ||
+          named_after_article(tokens, i, source))
+        continue;
       std::vector<char32_t> fixed(text.begin(), text.end());
       fixed[0] = U'I';
       Lint lint;
@@ -58,6 +60,19 @@ class CapitalizePersonalPronouns final : public Linter {
     };
     return mark(tokens[i - 1]) && tokens[i - 1].span.end == tokens[i].span.start && mark(tokens[i + 1]) &&
            tokens[i + 1].span.start == tokens[i].span.end;
+  }
+
+  // "with the i long", "an i and a j": the letter, named as a noun after an
+  // article, which never goes before the pronoun.
+  static bool named_after_article(Tokens tokens, size_t i, Chars source) {
+    static constexpr std::u32string_view kArticles[] = {U"the", U"The", U"an", U"An", U"each", U"every"};
+    if (tokens[i].span.len() != 1 || i < 2 || !tokens[i - 1].kind.is_whitespace() || !tokens[i - 2].kind.is_word())
+      return false;
+    const Chars before = token_chars(tokens[i - 2], source);
+    const std::u32string_view view(before.data(), before.size());
+    for (std::u32string_view article : kArticles)
+      if (view == article) return true;
+    return false;
   }
 
   // "(i) the power", "i) Your": a list item's roman numeral, closed by a

@@ -73,6 +73,23 @@ const Token* following_word(const std::optional<LintContext>& context) {
   return &context->after[1];
 }
 
+bool is_entry_headword(const Token& word, Chars source) {
+  static constexpr std::string_view kParts[] = {"n", "v", "adj", "adv", "pp", "prep", "conj", "pron", "interj", "x"};
+  if (!word.kind.is_word()) return false;
+  size_t letters = 0;
+  for (char32_t c : token_chars(word, source)) {
+    if (c >= U'a' && c <= U'z') return false;
+    if (c >= U'A' && c <= U'Z') ++letters;
+  }
+  // The source itself, as a unit may end at the comma.
+  size_t at = word.span.end;
+  if (letters < 2 || at + 2 >= source.size() || source[at] != U',' || source[at + 1] != U' ') return false;
+  at += 2;
+  size_t end = at;
+  while (end < source.size() && end - at < 7 && source[end] >= U'a' && source[end] <= U'z') ++end;
+  return end < source.size() && source[end] == U'.' && text_equals_one_of(source.subspan(at, end - at), kParts);
+}
+
 const Token* preceding_word(const std::optional<LintContext>& context) {
   if (!context || context->before.size() < 2 || !is_whitespace(context->before.back())) return nullptr;
   return &context->before[context->before.size() - 2];

@@ -32,6 +32,10 @@ const Token* find_only_token_matching(Tokens tokens, Chars source, const TokenTe
 std::optional<size_t> find_only_token_index_matching(Tokens tokens, Chars source, const TokenTextTest& test);
 
 const Token* following_word(const std::optional<LintContext>& context);
+// "ASS, n. A public singer": a word in capitals followed by a comma and a
+// part of speech cut short ("n.", "v.", "adj.", ...), the head of a glossary
+// or dictionary entry. The word is named there, not used.
+bool is_entry_headword(const Token& word, Chars source);
 const Token* preceding_word(const std::optional<LintContext>& context);
 
 // The token right before the match is whitespace and the one before that

@@ -127,6 +127,8 @@ constexpr std::string_view kHelloGreetingDescription =
 bool is_double_quote(const Token& token, Chars) { return token.kind.is_punctuation_kind(PunctuationKind::Quote); }
 
 std::optional<Lint> hello_greeting_body(const Match& m) {
+  // "HALO, n. A luminous ring": the entry that names the word.
+  if (m.size() > 0 && is_entry_headword(m[m.size() - 1], m.source)) return std::nullopt;
   for (size_t i = 0; i < m.size(); ++i)
     if (m[i].kind.is_word())
       return lint_of(m[i].span, LintKind::WordChoice, kFirstLintPriority,

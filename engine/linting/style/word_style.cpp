@@ -111,10 +111,60 @@ std::string replace_all(const std::string& text, std::string_view key, std::stri
   return out;
 }
 
+// The word tokens of a unit before (`back`) or after the match, nearest first.
+std::vector<const Token*> unit_words(Tokens side, bool back, size_t most) {
+  std::vector<const Token*> words;
+  for (size_t k = 0; k < side.size() && words.size() < most; ++k) {
+    const Token& t = side[back ? side.size() - 1 - k : k];
+    if (t.kind.is_word()) words.push_back(&t);
+  }
+  return words;
+}
+
+// "ass" is also the beast of burden. Read it so where an article, or an
+// article and an adjective, go before it as before any noun ("the ass that
+// carried Balaam", "a wild ass"), or where the unit names another beast
+// ("more foxes than asses"); not in the curse's own turns ("a pain in the
+// ass", "a smart ass").
+bool ass_the_beast(const Match& m, const std::string& w) {
+  static constexpr std::string_view kArticles[] = {"a", "an", "the", "this", "that", "every", "each"};
+  static constexpr std::string_view kCursePrepositions[] = {"in", "up"};
+  static constexpr std::string_view kCurseModifiers[] = {"smart", "dumb",   "bad",   "fat",  "lazy",  "sorry", "big",
+                                                         "half",  "stupid", "cheap", "wise", "sweet", "tight", "kick",
+                                                         "kiss",  "hard",   "whole", "sad",  "candy"};
+  static constexpr std::string_view kBeasts[] = {
+      "donkey", "donkeys", "mule",  "mules",  "ox",      "oxen",   "horse",  "horses", "camel",  "camels",
+      "fox",    "foxes",   "dog",   "dogs",   "goat",    "goats",  "sheep",  "cow",    "cows",   "cattle",
+      "pig",    "pigs",    "swine", "lion",   "lions",   "wolf",   "wolves", "colt",   "colts",  "foal",
+      "foals",  "bray",    "brays", "brayed", "braying", "manger", "beast",  "beasts", "animal", "animals"};
+  if ((w != "ass" && w != "asses") || !m.context) return false;
+  const Tokens before = m.before();
+  const bool touching =
+      !before.empty() && (before.back().kind.is_word() || (before.back().kind.is_whitespace() && before.size() > 1 &&
+                                                           before[before.size() - 2].kind.is_word()));
+  const std::vector<const Token*> back = unit_words(before, true, 3);
+  auto reads = [&](size_t i, std::span<const std::string_view> words) {
+    return i < back.size() && text_equals_one_of(token_chars(*back[i], m.source), words);
+  };
+  if (touching && !back.empty() && !reads(0, kCurseModifiers)) {
+    size_t article = 0;
+    if (!reads(0, kArticles) && reads(1, kArticles)) {
+      const DictWordMetadata* md = meta(*back[0]);
+      if (md && md->adjective && !md->noun) article = 1;
+    }
+    if (reads(article, kArticles) && !reads(article + 1, kCursePrepositions)) return true;
+  }
+  for (bool side_back : {true, false})
+    for (const Token* word : unit_words(side_back ? before : m.after(), side_back, 12))
+      if (text_equals_one_of(token_chars(*word, m.source), kBeasts)) return true;
+  return false;
+}
+
 std::optional<Lint> avoid_curses_body(const Match& m) {
   if (m.size() != 1) return std::nullopt;
   const Chars written = m.text(0);
   const std::string w = lower_utf8(written);
+  if (is_entry_headword(m[0], m.source) || ass_the_beast(m, w)) return std::nullopt;
   std::vector<Suggestion> suggestions;
   for (const Mask& mask : kMasks) {
     if (w.find(mask.key) == std::string::npos) continue;
