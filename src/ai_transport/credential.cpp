@@ -4,7 +4,6 @@
 
 #include "ai_transport/text.h"
 #include "lib/storage/utf8.h"
-#include "common/json_reader.h"
 #include "lib/base/json_writer.h"
 
 namespace mq::ai {
@@ -20,26 +19,12 @@ std::string serialize_credential(const Credential& c) {
 }
 
 std::optional<Credential> parse_credential(std::string_view text) {
-  try {
-    const parsel::JsonValue doc = parsel::json_parse(text);
-    if (!doc.is(parsel::JsonValue::Kind::Object)) return std::nullopt;
-    static constexpr std::string_view names[] = {"provider", "origin", "key"};
-    std::optional<std::string> fields[3];
-    for (const parsel::JsonMember& m : doc.members) {
-      for (std::size_t i = 0; i < 3; ++i) {
-        if (m.first != names[i]) continue;
-        if (fields[i] || !m.second.is(parsel::JsonValue::Kind::String)) return std::nullopt;
-        fields[i] = m.second.text;
-      }
-    }
-    for (const auto& f : fields)
-      if (!f) return std::nullopt;
-    const auto provider = provider_from_name(*fields[0]);
-    if (!provider) return std::nullopt;
-    return Credential{*provider, std::move(*fields[1]), std::move(*fields[2])};
-  } catch (const parsel::JsonError&) {
-    return std::nullopt;
-  }
+  static constexpr std::string_view kNames[] = {"provider", "origin", "key"};
+  auto fields = read_string_record(text, kNames);
+  if (!fields) return std::nullopt;
+  const auto provider = provider_from_name((*fields)[0]);
+  if (!provider) return std::nullopt;
+  return Credential{*provider, std::move((*fields)[1]), std::move((*fields)[2])};
 }
 
 std::optional<Credential> read_ai_credential(const CredentialStore& store) {

@@ -12,7 +12,6 @@
 #include "common/chars.h"
 #include "lib/storage/utf8.h"
 #include "ai_transport/url.h"
-#include "common/json_reader.h"
 #include "lib/base/json_writer.h"
 #include "lib/storage/atomic_write.h"
 #include "lib/storage/os_error.h"
@@ -40,25 +39,11 @@ struct StoredRecord {
 };
 
 std::optional<StoredRecord> parse_stored(std::string_view bytes) {
-  try {
-    const parsel::JsonValue doc = parsel::json_parse(bytes);
-    if (!doc.is(parsel::JsonValue::Kind::Object)) return std::nullopt;
-    std::optional<std::string> fields[4];
-    static constexpr std::string_view names[] = {"provider", "origin", "basePath", "model"};
-    for (const parsel::JsonMember& m : doc.members) {
-      for (std::size_t i = 0; i < 4; ++i) {
-        if (m.first != names[i]) continue;
-        if (fields[i] || !m.second.is(parsel::JsonValue::Kind::String)) return std::nullopt;
-        fields[i] = m.second.text;
-      }
-    }
-    for (const auto& f : fields)
-      if (!f) return std::nullopt;
-    if (!provider_from_name(*fields[0])) return std::nullopt;
-    return StoredRecord{*fields[0], *fields[1], *fields[2], *fields[3]};
-  } catch (const parsel::JsonError&) {
-    return std::nullopt;
-  }
+  static constexpr std::string_view kNames[] = {"provider", "origin", "basePath", "model"};
+  auto fields = read_string_record(bytes, kNames);
+  if (!fields || !provider_from_name((*fields)[0])) return std::nullopt;
+  auto& f = *fields;
+  return StoredRecord{std::move(f[0]), std::move(f[1]), std::move(f[2]), std::move(f[3])};
 }
 
 // Creates the folder and its missing parents for the owner alone.

@@ -1,6 +1,7 @@
 #include "ai_transport/text.h"
 
 #include "common/utf8.h"
+#include "lib/base/json_document.h"
 
 namespace mq::ai {
 
@@ -16,6 +17,31 @@ bool has_control_character(std::string_view text) {
 
 bool is_valid_model_name(std::string_view text) {
   return !text.empty() && scalar_count(text) <= 200 && !has_control_character(text);
+}
+
+std::optional<std::vector<std::string>> read_string_record(std::string_view text,
+                                                           std::span<const std::string_view> names) {
+  JsonNode doc;
+  try {
+    doc = read_json_document(text);
+  } catch (const JsonDocumentError&) {
+    return std::nullopt;
+  }
+  if (!doc.is(JsonNode::Kind::Object)) return std::nullopt;
+  std::vector<std::optional<std::string>> fields(names.size());
+  for (JsonMember& m : doc.members) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (m.key != names[i]) continue;
+      if (fields[i] || !m.value.is(JsonNode::Kind::String)) return std::nullopt;
+      fields[i] = std::move(m.value.text);
+    }
+  }
+  std::vector<std::string> values;
+  for (auto& f : fields) {
+    if (!f) return std::nullopt;
+    values.push_back(std::move(*f));
+  }
+  return values;
 }
 
 }  // namespace mq::ai

@@ -1,6 +1,8 @@
 #include "compilation/manifest.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -8,8 +10,8 @@
 #include <unordered_set>
 
 #include "common/case_mapping.h"
-#include "common/json_reader.h"
 #include "common/utf8.h"
+#include "lib/base/json_document.h"
 #include "lib/storage/file_read.h"
 #include "lib/storage/os_error.h"
 #include "lib/storage/paths.h"
@@ -29,39 +31,61 @@ std::string os_text(int err) { return storage::os_error_text(err); }
 
 CompilationManifest parse_manifest(std::string_view text) {
   static constexpr std::string_view kFields[] = {"version", "title", "documents"};
-  static constexpr std::size_t kRequired[] = {0, 1, 2};
+  constexpr std::string_view kRecord = "struct CompilationManifest";
   CompilationManifest manifest;
-  const JsonValue root = json_parse(text);
-  if (root.is(JsonValue::Kind::Object)) {
-    for (const JsonMember& member : root.members) {
-      bool known = false;
-      for (std::string_view f : kFields) known = known || member.first == f;
-      if (!known)
-        json_fail(member.second,
-                  "unknown field `" + member.first + "`, expected one of `version`, `title`, `documents`");
+  const JsonNode root = read_json_document(text);
+  auto wrong_type = [](const JsonNode& v, std::string_view expected) {
+    json_fail_at(v, "invalid type: " + json_kind_name(v.kind) + ", expected " + std::string(expected));
+  };
+  auto read_string = [&](const JsonNode& v) -> const std::string& {
+    if (!v.is(JsonNode::Kind::String)) wrong_type(v, "a string");
+    return v.text;
+  };
+  auto read_field = [&](std::size_t field, const JsonNode& v) {
+    switch (field) {
+      case 0: {
+        if (!v.is(JsonNode::Kind::Number)) wrong_type(v, "an unsigned integer");
+        std::uint64_t version = 0;
+        const auto [end, ec] = std::from_chars(v.text.data(), v.text.data() + v.text.size(), version);
+        if (ec != std::errc() || end != v.text.data() + v.text.size())
+          json_fail_at(v, "invalid value: " + v.text + ", expected an unsigned 64-bit integer");
+        if (version > 0xFFFFFFFFull) json_fail_at(v, "invalid value: integer `" + v.text + "`, expected u32");
+        manifest.version = static_cast<std::uint32_t>(version);
+        break;
+      }
+      case 1: manifest.title = read_string(v); break;
+      default:
+        if (!v.is(JsonNode::Kind::Array)) wrong_type(v, "a sequence");
+        for (const JsonNode& item : v.items) manifest.documents.push_back(read_string(item));
     }
-  } else if (!root.is(JsonValue::Kind::Array)) {
-    json_fail(root,
-              "invalid type: " + std::string(json_kind_name(root.kind)) + ", expected struct CompilationManifest");
+  };
+  const std::string wrong_length = "invalid length " + std::to_string(root.items.size()) + ", expected " +
+                                   std::string(kRecord) + " with " + std::to_string(std::size(kFields)) + " elements";
+  if (root.is(JsonNode::Kind::Array)) {
+    // The record written as its three values in order.
+    for (std::size_t i = 0; i < root.items.size(); ++i) {
+      if (i >= std::size(kFields)) json_fail_at(root.items[i], wrong_length);
+      read_field(i, root.items[i]);
+    }
+    if (root.items.size() < std::size(kFields)) json_fail_at(root, wrong_length);
+    return manifest;
   }
-  json_read_record(
-      root, "struct CompilationManifest", kFields,
-      [&](std::size_t field, const JsonValue& v) {
-        switch (field) {
-          case 0: {
-            const std::uint64_t version = json_read_u64(v);
-            if (version > 0xFFFFFFFFull) json_fail(v, "invalid value: integer `" + v.text + "`, expected u32");
-            manifest.version = static_cast<std::uint32_t>(version);
-            break;
-          }
-          case 1: manifest.title = json_read_string(v); break;
-          default:
-            if (!v.is(JsonValue::Kind::Array))
-              json_fail(v, "invalid type: " + std::string(json_kind_name(v.kind)) + ", expected a sequence");
-            for (const JsonValue& item : v.items) manifest.documents.push_back(json_read_string(item));
-        }
-      },
-      kRequired);
+  if (!root.is(JsonNode::Kind::Object)) wrong_type(root, kRecord);
+  auto index_of = [&](const std::string& key) {
+    return static_cast<std::size_t>(std::find(std::begin(kFields), std::end(kFields), key) - std::begin(kFields));
+  };
+  for (const JsonMember& member : root.members)
+    if (index_of(member.key) == std::size(kFields))
+      json_fail_at(member.value, "unknown field `" + member.key + "`, expected one of `version`, `title`, `documents`");
+  bool seen[std::size(kFields)] = {};
+  for (const JsonMember& member : root.members) {
+    const std::size_t field = index_of(member.key);
+    if (seen[field]) json_fail_at(member.value, "duplicate field `" + member.key + "`");
+    seen[field] = true;
+    read_field(field, member.value);
+  }
+  for (std::size_t field = 0; field < std::size(kFields); ++field)
+    if (!seen[field]) json_fail_at(root, "missing field `" + std::string(kFields[field]) + "`");
   return manifest;
 }
 
@@ -123,8 +147,8 @@ std::optional<CompilationManifest> read_manifest(const std::string& dir) {
   CompilationManifest manifest;
   try {
     manifest = parse_manifest(text);
-  } catch (const JsonError& e) {
-    refuse(std::string("Invalid ") + kManifestName + ": " + e.message);
+  } catch (const JsonDocumentError& e) {
+    refuse(std::string("Invalid ") + kManifestName + ": " + e.what());
   }
   if (auto problem = validate_manifest(manifest)) refuse(*problem);
   return manifest;

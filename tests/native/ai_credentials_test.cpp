@@ -43,10 +43,13 @@ TEST(Credential, StorageFormAndDamagedTexts) {
   EXPECT_EQ(serialize_credential({Provider::Openai, "https://a.test", "k\"1"}),
             R"({"provider":"openai","origin":"https://a.test","key":"k\"1"})");
   EXPECT_TRUE(parse_credential(R"({"provider":"openai","origin":"o","key":"k","extra":[1]})"));
-  for (const char* bad :
-       {"", "{", R"({"provider":"openai","origin":"o"})", R"({"provider":"OpenAI","origin":"o","key":"k"})",
-        R"({"provider":"openai","origin":"o","key":"k","key":"k"})", R"({"provider":"openai","origin":"o","key":1})",
-        R"({"provider":"openai","origin":"o","key":"k"} x)"})
+  for (const std::string& bad : std::vector<std::string>{
+           "", "{", R"({"provider":"openai","origin":"o"})", R"({"provider":"OpenAI","origin":"o","key":"k"})",
+           R"({"provider":"openai","origin":"o","key":"k","key":"k"})", R"({"provider":"openai","origin":"o","key":1})",
+           R"({"provider":"openai","origin":"o","key":"k"} x)",
+           "\xEF\xBB\xBF"
+           R"({"provider":"openai","origin":"o","key":"k"})",
+           std::string(R"({"provider":"openai","origin":"o","key":"k"})") + '\0'})
     EXPECT_FALSE(parse_credential(bad)) << bad;
 }
 

@@ -190,6 +190,15 @@ TEST(DestinationFile, ReadsOnlyCanonicalRecords) {
       {"disabled with fields", file_of("disabled", "https://a.test", "/v1", "m"), "disabled"},
       {"not json", "provider=openai", "disabled"},
       {"array", "[]", "disabled"},
+      {"byte-order mark", "\xEF\xBB\xBF" + file_of("openai", "https://a.test", "/v1", "m"), "disabled"},
+      {"NUL after the record", file_of("openai", "https://a.test", "/v1", "m") + std::string(1, '\0'), "disabled"},
+      {"ill-formed UTF-8 in the model", file_of("openai", "https://a.test", "", "m\xE4"), "disabled"},
+      {"nested too deep",
+       file_of("openai", "https://a.test", "", "m", ",\"x\":" + std::string(127, '[') + std::string(127, ']')),
+       "disabled"},
+      {"nested to the limit",
+       file_of("openai", "https://a.test", "", "m", ",\"x\":" + std::string(126, '[') + std::string(126, ']')),
+       "openai|https://a.test||m"},
   };
   for (const auto& c : cases) {
     TempDir tmp;
