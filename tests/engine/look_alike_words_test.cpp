@@ -25,6 +25,8 @@ Document short_document(const std::string& text) {
                                     {"better", comparative()},
                                     {"later", comparative()},
                                     {"faster", comparative()},
+                                    {"river", with_tag(comparative(), UPOS::NOUN)},
+                                    {"taller", with_tag(comparative(), UPOS::ADJ)},
                                     {"me", pronoun_meta()},
                                     {"knows", verb},
                                     {"KNOWS", verb},
@@ -44,6 +46,9 @@ TEST(LookAlikeWords, TheExamplesOfEachRule) {
       {"better that way", {}, {}},
       {"later that day", {}, {}},
       {"faster that way", {}, {}},
+      // an -er word read as a noun where it stands makes no comparison
+      {"the only river that produces", {}, {}},
+      {"taller that me", {"that"}, {"than"}},
       // SomeWithoutArticle
       {"the some people", {"the some"}, {"some", "the same"}},
       {"such as the Some AI Koans in the appendix", {}, {}},

@@ -57,7 +57,10 @@ Document confusion_document(const std::string& text) {
                                     {"everyone", everyone},
                                     {"This", det},
                                     {"need", verb},
-                                    {"advice", noun}});
+                                    {"advice", noun},
+                                    {"Many", adj},
+                                    {"few", adj},
+                                    {"firm", adj}});
 }
 
 TEST(NounVerbConfusion, TheExamples) {
@@ -66,6 +69,9 @@ TEST(NounVerbConfusion, TheExamples) {
       {"Good advise helps.", {"advise"}, {"advice"}},
       {"I need good advise.", {"advise"}, {"advice"}},
       {"The best advise and better advise", {}, {}},
+      // a plural quantifier standing as the subject
+      {"Many believe that it was. A few intend to.", {}, {}},
+      {"a firm believe in it", {"believe"}, {"belief"}},
       {"sound affect", {}, {}},
       {"SOUND AFFECT", {"AFFECT"}, {"EFFECT"}},
       {"I advice you.", {"advice"}, {"advise"}},

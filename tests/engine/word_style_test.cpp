@@ -153,6 +153,9 @@ TEST(WordStyle, DiscourseMarkersBeforeAPhrase) {
       // a word the dictionary lacks is no verb when it ends as nouns do
       {"Thus producing the redeclaration of the variable.", {}, {}},
       {"Thus frobnicates the compiler.", {"Thus"}, {","}},
+      // nor when it is written with a capital inside the sentence, as a name
+      {"Hence the custom among the Scythians of plucking out eyes.", {}, {}},
+      {"Hence the Scythians frobnicate.", {"Hence"}, {","}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

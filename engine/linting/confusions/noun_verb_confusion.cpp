@@ -191,6 +191,11 @@ std::optional<Lint> verb_for_noun(Tokens m, Chars source) {
   for (const auto& [n, v] : kPairs) {
     if (lower != v) continue;
     if (first == "best" || first == "better" || (first == "sound" && as_written == "affect")) return std::nullopt;
+    // "Many believe that": a plural quantifier standing as the subject; no
+    // singular noun ("belief") would follow it.
+    if (chars_eq_any_str(token_chars(m[0], source),
+                         {"many", "Many", "few", "Few", "several", "Several", "both", "Both", "fewer", "Fewer"}))
+      return std::nullopt;
     return lint_of(m[m.size() - 1].span, LintKind::WordChoice, kSecondLintPriority,
                    "`" + as_written + "` is a verb, the noun should be `" + std::string(n) + "`.",
                    {case_copied(n, verb)});

@@ -36,10 +36,13 @@ std::shared_ptr<const ExprLinter> theres_new(const RuleInputs&) {
 
 constexpr std::string_view kThatThanDescription = "Corrects the typo `that` to `than` in comparisons.";
 
+// A word read as a noun where it stands ("the only river that produces")
+// makes no comparison, whatever -er form the word data also gives it.
 bool comparative_in_comparison(const Token& token, Chars source) {
   const DictWordMetadata* m = meta(token);
   static constexpr std::string_view kExcluded[] = {"better", "later", "number"};
-  return m && has_degree(*m, Degree::Comparative) && !text_equals_one_of(token_chars(token, source), kExcluded);
+  return m && has_degree(*m, Degree::Comparative) && m->pos_tag != UPOS::NOUN && m->pos_tag != UPOS::PROPN &&
+         !text_equals_one_of(token_chars(token, source), kExcluded);
 }
 bool word_but_way(const Token& token, Chars source) {
   return token.kind.is_word() && !token_reads(token, source, "way");

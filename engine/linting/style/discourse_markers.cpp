@@ -24,13 +24,18 @@ bool noun_ending(Chars word) {
 // Whether a clause, a finite verb, follows in the sentence from `from`:
 // "Hence the advice to prefer braces" and "thus producing a copy" go on
 // with a phrase, which takes no comma. A word without data may be a verb,
-// unless it ends as a noun does.
+// unless it ends as a noun does or is written with a capital inside the
+// sentence, as a name is ("the custom among the Scythians").
 bool clause_follows(Tokens sentence, size_t from, Chars source) {
   using F = VerbFormFlags;
   for (size_t i = from; i < sentence.size(); ++i) {
     if (!sentence[i].kind.is_word()) continue;
     const DictWordMetadata* d = sentence[i].kind.word_metadata();
     if (!d && noun_ending(span_content(sentence[i].span, source))) continue;
+    if (!d && i > from) {
+      const Chars word = span_content(sentence[i].span, source);
+      if (!word.empty() && word[0] >= U'A' && word[0] <= U'Z') continue;
+    }
     if (!d) return true;
     const std::optional<UPOS> tag = d->pos_tag;
     if (tag == UPOS::AUX) return true;
