@@ -140,7 +140,10 @@ int main(int argc, char** argv) {
 
   std::vector<std::vector<char32_t>> lookups;
   for (const WordMapEntry& e : dictionary->word_map().entries())
-    if (lookups.size() < 20000) lookups.emplace_back(e.spelling.begin(), e.spelling.end());
+    if (lookups.size() < 20000) {
+      const StoredSpelling spelling = dictionary->word_map().spelling_of(e);
+      lookups.emplace_back(spelling.begin(), spelling.end());
+    }
   std::vector<std::string> misspellings = load_misspellings();
   for (const std::string& m : misspellings) lookups.push_back(utf8_to_chars(m));
   std::size_t found = 0;

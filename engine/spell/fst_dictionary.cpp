@@ -13,16 +13,17 @@ namespace {
 
 class WordsIter final : public DictionaryWordsIter {
  public:
-  explicit WordsIter(const std::vector<WordMapEntry>& entries) : entries_(entries) {}
+  explicit WordsIter(const MutableDictionary& words) : words_(words), entries_(words.entries()) {}
   std::optional<Chars> next() override {
     if (pos_ >= entries_.size()) return std::nullopt;
-    return entries_[pos_++].spelling.view();
+    return words_.spelling_of(entries_[pos_++]).view();
   }
   std::size_t remaining() const override { return entries_.size() - pos_; }
   void skip(std::size_t count) override { pos_ = std::min(entries_.size(), pos_ + count); }
 
  private:
-  const std::vector<WordMapEntry>& entries_;
+  const MutableDictionary& words_;
+  std::span<const WordMapEntry> entries_;
   std::size_t pos_ = 0;
 };
 
@@ -38,12 +39,12 @@ FstMap build_index(const std::vector<Chars>& keys) {
 }
 
 // The same over a map's entries in their order, with their stored identities.
-FstMap build_index(const std::vector<WordMapEntry>& entries) {
+FstMap build_index(const MutableDictionary& words) {
   FstMap::Builder builder;
   std::string utf8;
-  for (const WordMapEntry& e : entries) {
+  for (const WordMapEntry& e : words.entries()) {
     utf8.clear();
-    for (char32_t c : e.spelling.view()) append_utf8(utf8, c);
+    for (char32_t c : words.spelling_of(e).view()) append_utf8(utf8, c);
     if (!builder.insert(utf8, e.id.hash)) fatal("Insertion not in lexicographical order!");
   }
   return builder.finish();
@@ -64,7 +65,7 @@ bool FstDictionary::contains_exact_word_str(std::string_view word) const {
 std::optional<Chars> FstDictionary::correct_capitalization_of(Chars word) const {
   const WordMapEntry* e = words_->find(word_id_of_chars(word));
   if (!e) return std::nullopt;
-  return e->spelling.view();
+  return words_->spelling_of(*e).view();
 }
 
 const DictWordMetadata* FstDictionary::word_metadata(Chars word) const { return words_->word_metadata(word); }
@@ -72,16 +73,14 @@ const DictWordMetadata* FstDictionary::word_metadata_str(std::string_view word) 
   return words_->word_metadata_str(word);
 }
 
-std::unique_ptr<DictionaryWordsIter> FstDictionary::words_iter() const {
-  return std::make_unique<WordsIter>(words_->entries());
-}
+std::unique_ptr<DictionaryWordsIter> FstDictionary::words_iter() const { return std::make_unique<WordsIter>(*words_); }
 
 std::size_t FstDictionary::word_count() const { return words_->size(); }
 
 std::optional<Chars> FstDictionary::word_from_id(WordId id) const {
   const WordMapEntry* e = words_->find(id);
   if (!e) return std::nullopt;
-  return e->spelling.view();
+  return words_->spelling_of(*e).view();
 }
 
 std::vector<Chars> FstDictionary::words_with_prefix(Chars prefix) const { return words_->words_with_prefix(prefix); }
@@ -91,9 +90,7 @@ std::vector<Chars> FstDictionary::words_that_are_prefixes_of(Chars word) const {
 
 std::size_t FstDictionary::memory_bytes() const {
   std::size_t bytes = index_.memory_bytes();
-  bytes += words_->size() * sizeof(WordMapEntry) + words_->spelling_bytes();
-  bytes += words_->record_count() * sizeof(DictWordMetadata);
-  bytes += words_->index_heap_bytes();
+  bytes += words_->entry_heap_bytes() + words_->spelling_bytes() + words_->index_heap_bytes();
   return bytes;
 }
 
@@ -122,7 +119,7 @@ std::shared_ptr<const FstDictionary> curated_fst_dictionary_init() {
 }
 
 std::shared_ptr<const FstDictionary> fst_dictionary_over(std::shared_ptr<const MutableDictionary> words) {
-  FstMap index = build_index(words->entries());
+  FstMap index = build_index(*words);
   return std::make_shared<const FstDictionary>(std::move(index), std::move(words));
 }
 

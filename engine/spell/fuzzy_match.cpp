@@ -143,7 +143,7 @@ std::vector<FuzzyMatchResult> FstDictionary::fuzzy_match(Chars word, std::uint8_
     const WordMapEntry* e = words_->find(WordId{candidates[i].hash});
     if (!e) fatal("A fuzzy match named a word that the dictionary does not hold.");
     if (candidates[i].distance == 0) continue;
-    results.push_back({e->spelling.view(), candidates[i].distance, words_->metadata_of(*e)});
+    results.push_back({words_->spelling_of(*e).view(), candidates[i].distance, words_->metadata_of(*e)});
   }
   std::stable_sort(results.begin(), results.end(), [](const FuzzyMatchResult& a, const FuzzyMatchResult& b) {
     if (a.edit_distance != b.edit_distance) return a.edit_distance < b.edit_distance;

@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <map>
+#include <span>
 #include <vector>
 
+#include "engine/base/fatal_error.h"
 #include "engine/base/packed_bytes.h"
 #include "engine/spell/curated_word_map.h"
 
@@ -14,10 +16,13 @@ namespace parsel {
 
 namespace {
 
-constexpr std::string_view kMagic = "parsel-dictionary-2\n";
+constexpr std::string_view kMagic = "parsel-dictionary-3\n";
 
 // The arrays read in place are written field by field in the host's own
 // layout of these structs (padding as zeros), which these pin down.
+static_assert(sizeof(WordMapEntry) == 16 && offsetof(WordMapEntry, record) == 8 &&
+              offsetof(WordMapEntry, spelling) == 12);
+static_assert(sizeof(WordDerivation) == 16 && offsetof(WordDerivation, record) == 8);
 static_assert(sizeof(MutableDictionary::Slot) == 8 && offsetof(MutableDictionary::Slot, entry) == 4);
 static_assert(sizeof(FstMap::State) == 8 && offsetof(FstMap::State, count) == 4 && offsetof(FstMap::State, final) == 6);
 static_assert(sizeof(FstMap::Transition) == 12 && offsetof(FstMap::Transition, target) == 4 &&
@@ -128,11 +133,13 @@ bool get_metadata(PackReader& r, DictWordMetadata& m) {
 }
 
 // Reads the header; the reader is left at the metadata records.
-bool read_header(PackReader& r, std::uint64_t source_digest, std::uint32_t& records, std::uint32_t& entries) {
+bool read_header(PackReader& r, std::uint64_t source_digest, std::uint32_t& records, std::uint32_t& entries,
+                 std::uint32_t& derivations) {
   if (r.bytes(kMagic.size()) != kMagic) return false;
   if (r.u64() != source_digest) return false;
   records = r.u32();
   entries = r.u32();
+  derivations = r.u32();
   return r.ok();
 }
 
@@ -144,7 +151,19 @@ bool read_spellings(PackReader& r, const char32_t*& chars, std::uint64_t& count)
   return chars != nullptr || (r.ok() && count == 0);
 }
 
-// After the entries: the identity index, read in place.
+// After the spellings: the entries and the derivations they name, read in
+// place; false when the bytes hold too few.
+bool read_entries(PackReader& r, std::uint32_t entry_count, std::uint32_t derivation_count,
+                  std::span<const WordMapEntry>& entries, std::span<const WordDerivation>& derivations) {
+  const WordMapEntry* e = r.array<WordMapEntry>(entry_count);
+  const WordDerivation* d = r.array<WordDerivation>(derivation_count);
+  if (!r.ok() || (entry_count && !e) || (derivation_count && !d)) return false;
+  entries = {e, entry_count};
+  derivations = {d, derivation_count};
+  return true;
+}
+
+// After the derivations: the identity index, read in place.
 const MutableDictionary::Slot* read_slots(PackReader& r, std::uint32_t& count) {
   count = r.u32();
   return r.ok() ? r.array<MutableDictionary::Slot>(count) : nullptr;
@@ -157,18 +176,36 @@ std::uint64_t packed_dictionary_source_digest(std::string_view word_list, std::s
 }
 
 std::string pack_dictionary(const FstDictionary& dictionary, std::uint64_t source_digest) {
-  const std::vector<WordMapEntry>& entries = dictionary.word_map().entries();
-  // Distinct records once: most words share their metadata with many others.
-  std::map<std::string, std::uint32_t> record_index;
-  std::vector<std::uint32_t> entry_record;
-  entry_record.reserve(entries.size());
+  const std::span<const WordMapEntry> entries = dictionary.word_map().entries();
   const MutableDictionary& words = dictionary.word_map();
+  // Distinct records once: most words share their metadata with many others;
+  // a derived word names its record and derivation, one per distinct pair.
+  std::map<std::string, std::uint32_t> record_index;
+  std::map<std::pair<std::uint32_t, std::uint64_t>, std::uint32_t> derivation_index;
+  std::vector<WordDerivation> derivations;
+  std::vector<WordMapEntry> packed;
+  packed.reserve(entries.size());
+  std::uint64_t chars = 0;
   for (const WordMapEntry& e : entries) {
     PackWriter one;
     put_metadata(one, words.record_of(e));
-    auto [it, added] = record_index.emplace(one.data(), static_cast<std::uint32_t>(record_index.size()));
-    entry_record.push_back(it->second);
+    const std::uint32_t record =
+        record_index.emplace(one.data(), static_cast<std::uint32_t>(record_index.size())).first->second;
+    std::uint32_t ref = record;
+    if (const std::optional<WordId>& from = words.metadata_of(e)->derived_from) {
+      const auto [at, added] =
+          derivation_index.try_emplace(std::pair(record, from->hash), static_cast<std::uint32_t>(derivations.size()));
+      if (added) derivations.push_back(WordDerivation{from->hash, record, 0});
+      ref = at->second | WordMapEntry::kDerived;
+    }
+    // A spelling's place in 24 bits and its length in 8.
+    const std::size_t length = words.spelling_of(e).size();
+    if (length > 0xFF || chars > 0xFFFFFF) fatal("The dictionary has a spelling too long, or too many, to pack.");
+    packed.push_back(WordMapEntry{e.id, ref, static_cast<std::uint32_t>(chars | (length << 24))});
+    chars += length;
   }
+  if (record_index.size() >= WordMapEntry::kDerived || derivations.size() >= WordMapEntry::kDerived)
+    fatal("The dictionary has too many records to pack.");
   std::vector<const std::string*> records(record_index.size());
   for (const auto& [bytes, index] : record_index) records[index] = &bytes;
 
@@ -177,24 +214,19 @@ std::string pack_dictionary(const FstDictionary& dictionary, std::uint64_t sourc
   w.u64(source_digest);
   w.u32(static_cast<std::uint32_t>(records.size()));
   w.u32(static_cast<std::uint32_t>(entries.size()));
+  w.u32(static_cast<std::uint32_t>(derivations.size()));
   for (const std::string* r : records) w.bytes(*r);
-  // The spellings, the identity index and the automaton are arrays a
-  // process reads in place, so that loading copies none of them.
-  std::uint64_t chars = 0;
-  for (const WordMapEntry& e : entries) chars += e.spelling.size();
+  // The spellings, the entries, the derivations, the identity index and the
+  // automaton are arrays a process reads in place, so that loading copies
+  // none of them.
   w.u64(chars);
   w.align(alignof(char32_t));
   for (const WordMapEntry& e : entries)
-    for (char32_t c : e.spelling) w.u32(static_cast<std::uint32_t>(c));
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const WordMapEntry& e = entries[i];
-    w.u32(entry_record[i]);
-    w.u64(e.id.hash);
-    const std::optional<WordId>& from = words.metadata_of(e)->derived_from;
-    w.u8(from.has_value());
-    if (from) w.u64(from->hash);
-    w.u32(static_cast<std::uint32_t>(e.spelling.size()));
-  }
+    for (char32_t c : words.spelling_of(e)) w.u32(static_cast<std::uint32_t>(c));
+  w.align(alignof(WordMapEntry));
+  for (const WordMapEntry& e : packed) w.u64(e.id.hash), w.u32(e.record), w.u32(e.spelling);
+  w.align(alignof(WordDerivation));
+  for (const WordDerivation& d : derivations) w.u64(d.from), w.u32(d.record), w.u32(0);
   const std::vector<MutableDictionary::Slot> slots = MutableDictionary::index_slots(entries);
   w.u32(static_cast<std::uint32_t>(slots.size()));
   w.align(alignof(MutableDictionary::Slot));
@@ -222,55 +254,40 @@ std::string pack_dictionary(const FstDictionary& dictionary, std::uint64_t sourc
 
 std::shared_ptr<const MutableDictionary> unpack_word_map(std::string_view packed, std::uint64_t source_digest) {
   PackReader r(packed);
-  std::uint32_t record_count = 0, entry_count = 0;
-  if (!read_header(r, source_digest, record_count, entry_count)) return nullptr;
-  // Every record takes at least 17 bytes, every entry at least 17.
-  if (record_count > packed.size() / 17 || entry_count > packed.size() / 17) return nullptr;
-  // The packed records, shared; a derived word's entry names its derivation,
-  // and the map makes the word's own record when it is first asked for.
+  std::uint32_t record_count = 0, entry_count = 0, derivation_count = 0;
+  if (!read_header(r, source_digest, record_count, entry_count, derivation_count)) return nullptr;
+  // Every record takes at least 17 bytes, every entry 16, every derivation 16.
+  if (record_count > packed.size() / 17 || entry_count > packed.size() / 16 || derivation_count > packed.size() / 16)
+    return nullptr;
+  // The packed records, shared; everything else is read in place, and the
+  // map makes a derived word's own record when it is first asked for.
   auto words = std::make_shared<MutableDictionary>();
-  std::vector<const DictWordMetadata*> records(record_count);
-  for (const DictWordMetadata*& kept : records) {
+  for (std::uint32_t i = 0; i < record_count; ++i) {
     DictWordMetadata m;
     if (!get_metadata(r, m)) return nullptr;
-    kept = words->keep_record(std::move(m));
+    (void)words->keep_record(std::move(m));
   }
   const char32_t* chars = nullptr;
   std::uint64_t char_count = 0;
   if (!read_spellings(r, chars, char_count)) return nullptr;
-  std::uint64_t next_char = 0;
-  std::vector<WordMapEntry> entries;
-  entries.reserve(entry_count);
-  for (std::uint32_t i = 0; i < entry_count; ++i) {
-    const std::uint32_t record = r.u32();
-    const WordId id{r.u64()};
-    const bool derived = r.u8();
-    const std::uint64_t from = derived ? r.u64() : 0;
-    const std::uint32_t length = r.u32();
-    if (!r.ok() || record >= record_count || length > char_count - next_char) return nullptr;
-    const StoredSpelling spelling{Chars(chars + next_char, length)};
-    next_char += length;
-    const DictWordMetadata* metadata = records[record];
-    if (derived && from == 0) {
-      // 0 means "none pending" in an entry, so this one gets its record now.
-      DictWordMetadata m = *metadata;
-      m.derived_from = WordId{from};
-      metadata = words->keep_record(std::move(m));
-    }
-    entries.push_back(WordMapEntry{metadata, spelling, id, from});
-  }
+  std::span<const WordMapEntry> entries;
+  std::span<const WordDerivation> derivations;
+  if (!read_entries(r, entry_count, derivation_count, entries, derivations)) return nullptr;
   std::uint32_t slot_count = 0;
   const MutableDictionary::Slot* slots = read_slots(r, slot_count);
-  if (next_char != char_count || !slots) return nullptr;
-  if (!words->assign_entries_in_place(std::move(entries), slots, slot_count)) return nullptr;
+  if (!slots) return nullptr;
+  const MutableDictionary::PackedParts parts{
+      entries, {chars, static_cast<std::size_t>(char_count)}, derivations, {slots, slot_count}};
+  if (!words->assign_packed(parts)) return nullptr;
   return words;
 }
 
 bool unpack_dictionary_index(std::string_view packed, std::uint64_t source_digest, const MutableDictionary& words,
                              FstMap& index) {
   PackReader r(packed);
-  std::uint32_t record_count = 0, entry_count = 0;
-  if (!read_header(r, source_digest, record_count, entry_count) || entry_count != words.size()) return false;
+  std::uint32_t record_count = 0, entry_count = 0, derivation_count = 0;
+  if (!read_header(r, source_digest, record_count, entry_count, derivation_count) || entry_count != words.size())
+    return false;
   for (std::uint32_t i = 0; i < record_count; ++i) {
     DictWordMetadata skipped;
     if (!get_metadata(r, skipped)) return false;
@@ -278,11 +295,9 @@ bool unpack_dictionary_index(std::string_view packed, std::uint64_t source_diges
   const char32_t* chars = nullptr;
   std::uint64_t char_count = 0;
   if (!read_spellings(r, chars, char_count)) return false;
-  for (std::uint32_t i = 0; i < entry_count; ++i) {
-    r.skip(4 + 8);
-    if (r.u8()) r.skip(8);
-    r.skip(4);
-  }
+  std::span<const WordMapEntry> entries;
+  std::span<const WordDerivation> derivations;
+  if (!read_entries(r, entry_count, derivation_count, entries, derivations)) return false;
   std::uint32_t slot_count = 0;
   if (!read_slots(r, slot_count)) return false;
   const std::uint32_t state_count = r.u32(), transition_count = r.u32(), value_count = r.u32(), max_key_bytes = r.u32();

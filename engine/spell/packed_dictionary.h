@@ -20,8 +20,9 @@ std::uint64_t packed_dictionary_source_digest(std::string_view word_list, std::s
 std::string pack_dictionary(const FstDictionary& dictionary, std::uint64_t source_digest);
 
 // The word map, or none when the bytes are empty, malformed, or made from
-// other sources than `source_digest`. Its spellings and identity index are
-// read in place, so the bytes must outlive the map (the embedded ones do).
+// other sources than `source_digest`. Its entries, spellings, derivations and
+// identity index are read in place, so the bytes must outlive the map (the
+// embedded ones do); only the shared records are made.
 std::shared_ptr<const MutableDictionary> unpack_word_map(std::string_view packed, std::uint64_t source_digest);
 
 // The index over that word map, read in place as the map is; false when the

@@ -28,7 +28,7 @@ const DictWordMetadata& at(const MutableDictionary& words, std::string_view w) {
 
 std::vector<std::string> spellings(const MutableDictionary& words) {
   std::vector<std::string> out;
-  for (const WordMapEntry& e : words.entries()) out.push_back(e.spelling.to_utf8());
+  for (const WordMapEntry& e : words.entries()) out.push_back(words.spelling_of(e).to_utf8());
   return out;
 }
 
@@ -184,14 +184,14 @@ TEST(AffixExpansion, ListedAndDerivedWordsMeetByIdentity) {
   affix_attribute_expand(small_attributes(), entry("US", "p"), words);
   affix_attribute_expand(small_attributes(), entry("us", "n"), words);
   ASSERT_EQ(words.size(), 1u);
-  EXPECT_EQ(words.entries()[0].spelling.to_utf8(), "us");
+  EXPECT_EQ(words.spelling_of(words.entries()[0]).to_utf8(), "us");
   EXPECT_EQ(at(words, "us").noun->is_proper, true);  // kept where the new entry states nothing
 
   // A non-cross-product derivation merges into a listed word and keeps its spelling.
   MutableDictionary w2;
   affix_attribute_expand(small_attributes(), entry("Bluish", "j"), w2);
   affix_attribute_expand(small_attributes(), entry("blu", "N"), w2);
-  EXPECT_EQ(w2.find(word_id_of_str("bluish"))->spelling.to_utf8(), "Bluish");
+  EXPECT_EQ(w2.spelling_of(*w2.find(word_id_of_str("bluish"))).to_utf8(), "Bluish");
   EXPECT_EQ(at(w2, "bluish").derived_from, word_id_of_str("blu"));
   EXPECT_TRUE(at(w2, "bluish").adjective.has_value());
 
@@ -199,7 +199,7 @@ TEST(AffixExpansion, ListedAndDerivedWordsMeetByIdentity) {
   MutableDictionary w3;
   affix_attribute_expand(small_attributes(), entry("Cats", "p"), w3);
   affix_attribute_expand(small_attributes(), entry("cat", "nS"), w3);
-  EXPECT_EQ(w3.find(word_id_of_str("cats"))->spelling.to_utf8(), "cats");
+  EXPECT_EQ(w3.spelling_of(*w3.find(word_id_of_str("cats"))).to_utf8(), "cats");
   EXPECT_EQ(at(w3, "cats").derived_from, word_id_of_str("cat"));
   EXPECT_EQ(at(w3, "cats").noun->is_proper, true);
   EXPECT_EQ(at(w3, "cats").noun->is_plural, true);

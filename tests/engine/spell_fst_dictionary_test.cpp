@@ -101,10 +101,10 @@ TEST(WordMap, EntriesSharingARecordAnswerEachForItself) {
   MutableDictionary map;
   DictWordMetadata plural;
   plural.noun = NounData{.is_plural = true};
-  const DictWordMetadata* shared = map.keep_record(plural);
+  const std::uint32_t shared = map.keep_record(plural);
   std::vector<WordMapEntry> entries;
   for (std::string_view w : {"cats", "dogs", "hens"})
-    entries.push_back({shared, map.keep_spelling(CharString(w).view()), word_id_of_str(w)});
+    entries.push_back({word_id_of_str(w), shared, map.keep_spelling(CharString(w).view())});
   ASSERT_TRUE(map.assign_entries(std::move(entries)));
   EXPECT_EQ(map.word_metadata_str("cats"), map.word_metadata_str("hens"));
 
@@ -114,7 +114,7 @@ TEST(WordMap, EntriesSharingARecordAnswerEachForItself) {
   EXPECT_EQ(moved.word_metadata_str("cats")->derived_from, word_id_of_str("cat"));
   EXPECT_EQ(moved.word_metadata_str("cats")->noun->is_plural, true);
   EXPECT_EQ(*moved.word_metadata_str("dogs"), DictWordMetadata{});
-  EXPECT_EQ(moved.find(word_id_of_str("dogs"))->spelling.to_utf8(), "Dogs");
+  EXPECT_EQ(moved.spelling_of(*moved.find(word_id_of_str("dogs"))).to_utf8(), "Dogs");
   EXPECT_FALSE(moved.word_metadata_str("hens")->derived_from.has_value());
   EXPECT_EQ(moved.word_metadata_str("hens")->noun->is_plural, true);
 }
@@ -126,15 +126,17 @@ TEST(WordMap, DerivedEntriesMakeTheirOwnRecordOnFirstUse) {
   MutableDictionary map;
   DictWordMetadata plural;
   plural.noun = NounData{.is_plural = true};
-  const DictWordMetadata* shared = map.keep_record(plural);
+  const std::uint32_t shared = map.keep_record(plural);
   const struct {
     std::string_view word, from;
   } words[] = {{"cats", "cat"}, {"kittens", "cat"}, {"dogs", "dog"}, {"hens", ""}, {"geese", "goose"}};
   std::vector<WordMapEntry> entries;
   for (const auto& w : words)
-    entries.push_back({shared, map.keep_spelling(CharString(w.word).view()), word_id_of_str(w.word),
-                       w.from.empty() ? 0 : word_id_of_str(w.from).hash});
+    entries.push_back({word_id_of_str(w.word),
+                       w.from.empty() ? shared : map.keep_derivation(shared, word_id_of_str(w.from)),
+                       map.keep_spelling(CharString(w.word).view())});
   ASSERT_TRUE(map.assign_entries(std::move(entries)));
+  const DictWordMetadata* const shared_record = &map.record_of(*map.find(word_id_of_str("hens")));
   EXPECT_EQ(map.record_count(), 1u);
   EXPECT_FALSE(map.record_of(*map.find(word_id_of_str("cats"))).derived_from.has_value());
   EXPECT_EQ(map.record_of(*map.find(word_id_of_str("cats"))).noun->is_plural, true);
@@ -156,7 +158,7 @@ TEST(WordMap, DerivedEntriesMakeTheirOwnRecordOnFirstUse) {
     const DictWordMetadata* m = seen.front()[i];
     EXPECT_EQ(m->noun->is_plural, true) << words[i].word;
     if (words[i].from.empty())
-      EXPECT_EQ(m, shared);
+      EXPECT_EQ(m, shared_record);
     else
       EXPECT_EQ(m->derived_from, word_id_of_str(words[i].from)) << words[i].word;
   }
@@ -182,7 +184,7 @@ TEST(WordMap, SpellingsKeepTheirCharactersAcrossBlocks) {
   for (const std::string& w : words) {
     const WordMapEntry* e = map.find(word_id_of_str(w));
     ASSERT_NE(e, nullptr) << w.substr(0, 10);
-    EXPECT_EQ(e->spelling.to_utf8(), w) << w.substr(0, 10);
+    EXPECT_EQ(map.spelling_of(*e).to_utf8(), w) << w.substr(0, 10);
   }
 }
 
@@ -195,9 +197,9 @@ TEST(WordMap, IdentityIndexReadInPlace) {
   for (int i = 0; i < 300; ++i) words.push_back("w" + std::to_string(i * 7919));
   const auto entries_of = [&](MutableDictionary& map) {
     std::vector<WordMapEntry> entries;
-    const DictWordMetadata* shared = map.keep_record(DictWordMetadata{});
+    const std::uint32_t shared = map.keep_record(DictWordMetadata{});
     for (const std::string& w : words)
-      entries.push_back({shared, map.keep_spelling(CharString(w).view()), word_id_of_str(w)});
+      entries.push_back({word_id_of_str(w), shared, map.keep_spelling(CharString(w).view())});
     return entries;
   };
   MutableDictionary built;
@@ -214,7 +216,7 @@ TEST(WordMap, IdentityIndexReadInPlace) {
     const WordMapEntry* got = in_place.find(word_id_of_str(w));
     ASSERT_NE(got, nullptr) << w;
     EXPECT_EQ(got - in_place.entries().data(), want - built.entries().data()) << w;
-    EXPECT_EQ(got->spelling.to_utf8(), w);
+    EXPECT_EQ(in_place.spelling_of(*got).to_utf8(), w);
   }
   EXPECT_EQ(in_place.find(word_id_of_str("absent")), nullptr);
 
@@ -308,7 +310,7 @@ TEST(FuzzyMatch, EqualsBruteForceOptimalStringAlignment) {
   std::mt19937 rng(20261215);
   std::vector<std::string> words;
   std::uniform_int_distribution<std::size_t> pick(0, curated->size() - 1);
-  while (words.size() < 5000) words.push_back(curated->entries()[pick(rng)].spelling.to_utf8());
+  while (words.size() < 5000) words.push_back(curated->spelling_of(curated->entries()[pick(rng)]).to_utf8());
   words.push_back("Colour");  // a case variant beside "colour"
   words.push_back("colour");
   std::vector<std::pair<CharString, DictWordMetadata>> pairs;

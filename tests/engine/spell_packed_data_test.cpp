@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "common/embedded_pages.h"
 #include "engine/base/packed_bytes.h"
 #include "engine/spell/curated_word_map.h"
@@ -46,24 +48,61 @@ TEST(PackedDictionary, EqualsTheTextBuildOnEveryWord) {
   // Its spellings, identity index and automaton are read in place from the
   // embedded bytes, not copied into the heap.
   EXPECT_EQ(packed->spelling_bytes(), 0u);
+  EXPECT_TRUE(packed->entries_in_place());
   EXPECT_TRUE(packed->index_in_place());
   EXPECT_TRUE(packed_index.in_place());
 
   const std::shared_ptr<const FstDictionary> built = fst_dictionary_over(dictionary_text_load());
-  const std::vector<WordMapEntry>& want = built->word_map().entries();
+  const MutableDictionary& text_built = built->word_map();
+  const std::span<const WordMapEntry> want = text_built.entries();
   ASSERT_EQ(packed->size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) {
     const WordMapEntry& got = packed->entries()[i];
-    ASSERT_TRUE(got.spelling == want[i].spelling) << i << ": " << want[i].spelling.to_utf8();
-    ASSERT_EQ(got.id, want[i].id) << want[i].spelling.to_utf8();
-    ASSERT_TRUE(*packed->metadata_of(got) == *built->word_map().metadata_of(want[i])) << want[i].spelling.to_utf8();
+    const std::string word = text_built.spelling_of(want[i]).to_utf8();
+    ASSERT_TRUE(packed->spelling_of(got) == text_built.spelling_of(want[i])) << i << ": " << word;
+    ASSERT_EQ(got.id, want[i].id) << word;
+    ASSERT_TRUE(*packed->metadata_of(got) == *text_built.metadata_of(want[i])) << word;
     // Found by identity as the text build finds it.
     const WordMapEntry* found = packed->find(want[i].id);
-    ASSERT_EQ(found, &got) << want[i].spelling.to_utf8();
+    ASSERT_EQ(found, &got) << word;
   }
   expect_same_index(packed_index, built->index());
   // The process-wide dictionary is this one.
   EXPECT_EQ(curated_dictionary()->word_count(), want.size());
+}
+
+// What the rules ask of the dictionary, asked of the one the engine loads
+// (read in place) and of one built from the texts: the same answers, derived
+// words' records (made on first use) included.
+TEST(PackedDictionary, AnswersLookupsAsTheTextBuild) {
+  const DictionaryHandle packed = curated_dictionary();
+  const std::shared_ptr<const FstDictionary> built = fst_dictionary_over(dictionary_text_load());
+  const auto same_metadata = [](const DictWordMetadata* a, const DictWordMetadata* b) {
+    return (!a && !b) || (a && b && *a == *b);
+  };
+  const auto text = [](std::optional<Chars> c) { return c ? chars_to_utf8(*c) : std::string("(none)"); };
+  // Plain, derived, inflected, proper, capitalised, accented, hyphenated,
+  // misspelt and absent words.
+  for (const char* word :
+       {"the", "walked", "walking", "happiness", "unhappily",  "cats",       "geese", "London", "london",
+        "THE", "Walked", "café",    "cafe",      "well-known", "recieve",    "teh",   "zzzzqx", "a",
+        "I",   "i",      "colour",  "color",     "don't",      "xylophones", ""}) {
+    const std::vector<char32_t> chars = utf8_to_chars(word);
+    EXPECT_TRUE(same_metadata(packed->word_metadata(chars), built->word_metadata(chars))) << word;
+    EXPECT_EQ(packed->contains_word(chars), built->contains_word(chars)) << word;
+    EXPECT_EQ(packed->contains_exact_word(chars), built->contains_exact_word(chars)) << word;
+    EXPECT_EQ(text(packed->correct_capitalization_of(chars)), text(built->correct_capitalization_of(chars))) << word;
+    EXPECT_EQ(text(packed->word_from_id(word_id_of_chars(chars))), text(built->word_from_id(word_id_of_chars(chars))))
+        << word;
+    const std::vector<FuzzyMatchResult> got = packed->fuzzy_match(chars, 2, 50);
+    const std::vector<FuzzyMatchResult> want = built->fuzzy_match(chars, 2, 50);
+    ASSERT_EQ(got.size(), want.size()) << word;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(chars_to_utf8(got[i].word), chars_to_utf8(want[i].word)) << word;
+      EXPECT_EQ(got[i].edit_distance, want[i].edit_distance) << word;
+      EXPECT_TRUE(same_metadata(got[i].metadata, want[i].metadata)) << word << " ~ " << chars_to_utf8(got[i].word);
+    }
+  }
 }
 
 // The app releases the embedded bytes' pages once they are loaded; read
@@ -98,7 +137,8 @@ TEST(PackedDictionary, RefusesDamagedOrForeignBytes) {
   // The three packed records; the derived words' own records are not made yet.
   EXPECT_EQ(back->record_count(), 3u);
   for (std::size_t i = 0; i < 4; ++i) {
-    EXPECT_TRUE(back->entries()[i].spelling == dictionary->word_map().entries()[i].spelling);
+    EXPECT_TRUE(back->spelling_of(back->entries()[i]) ==
+                dictionary->word_map().spelling_of(dictionary->word_map().entries()[i]));
     EXPECT_TRUE(*back->metadata_of(back->entries()[i]) ==
                 *dictionary->word_map().metadata_of(dictionary->word_map().entries()[i]));
   }
@@ -112,6 +152,16 @@ TEST(PackedDictionary, RefusesDamagedOrForeignBytes) {
 
   std::string flipped_magic = bytes;
   flipped_magic[0] ^= 1;
+  // An entry read in place naming a record, or a spelling, that is not
+  // there: found by its identity, which the packed entry begins with.
+  const std::uint64_t walked = word_id_of_str("walked").hash;
+  const std::size_t entry_at = bytes.find(std::string(reinterpret_cast<const char*>(&walked), sizeof walked));
+  ASSERT_NE(entry_at, std::string::npos);
+  const auto with_u32 = [&](std::size_t at, std::uint32_t value) {
+    std::string changed = bytes;
+    std::memcpy(changed.data() + at, &value, sizeof value);
+    return changed;
+  };
   const struct {
     const char* what;
     std::string bytes;
@@ -123,6 +173,9 @@ TEST(PackedDictionary, RefusesDamagedOrForeignBytes) {
       {"cut short in the words", bytes.substr(0, bytes.size() / 2), 42},
       {"cut short in the index", bytes.substr(0, bytes.size() - 1), 42},
       {"trailing bytes", bytes + "x", 42},
+      {"an entry naming no record", with_u32(entry_at + 8, 7), 42},
+      {"an entry naming no derivation", with_u32(entry_at + 8, WordMapEntry::kDerived | 5), 42},
+      {"an entry's spelling past the spellings", with_u32(entry_at + 12, 200u << 24), 42},
   };
   for (const auto& c : refused) {
     const auto words_back = unpack_word_map(c.bytes, c.digest);

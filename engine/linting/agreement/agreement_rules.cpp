@@ -39,7 +39,7 @@ WordSet pronoun_words_where(bool (*test)(const PronounData&)) {
   const std::shared_ptr<const MutableDictionary> words = curated_word_map();
   for (const WordMapEntry& e : words->entries()) {
     const DictWordMetadata& m = words->record_of(e);
-    if (m.pronoun && test(*m.pronoun)) set.add_chars(e.spelling.view());
+    if (m.pronoun && test(*m.pronoun)) set.add_chars(words->spelling_of(e).view());
   }
   return set;
 }
