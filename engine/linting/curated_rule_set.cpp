@@ -174,6 +174,14 @@ std::vector<RuleSetting> curated_rule_settings() {
 }
 
 LintGroup curated_rule_set_new(DictionaryHandle dictionary, DialectFlags dialect) {
+  // The rule-language sources are read for their rules and again for their
+  // settings entries; held here, each is parsed once, and dropped with the
+  // build (the rules keep what they compiled).
+  std::vector<SharedStatements> parsed;
+  for (const WendleSource& file : wendle_sources()) {
+    WendleResult<SharedStatements> result = wendle_parse_statements(file.text, true);
+    if (auto* statements = std::get_if<SharedStatements>(&result)) parsed.push_back(std::move(*statements));
+  }
   LintGroup group = curated_rule_tables();
   const RuleInputs inputs{std::move(dictionary), dialect};
   for (const RuleRow* row : curated_rule_registrations()) lint_group_add_rule_rows(group, {row, 1}, inputs);

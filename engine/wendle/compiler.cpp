@@ -85,15 +85,14 @@ WendleResult<ExprBox> wendle_expr_from_str(std::string_view text) {
 
 WendleLinter::WendleLinter(std::string description, std::string message, std::vector<std::string> becomes,
                            std::shared_ptr<const Expr> main, ReplacementStrategy strategy, RuleScope scope,
-                           LintKind kind, SharedStatements statements)
+                           LintKind kind)
     : description_(std::move(description)),
       message_(std::move(message)),
       becomes_(std::move(becomes)),
       main_(std::move(main)),
       strategy_(strategy),
       scope_(scope),
-      kind_(kind),
-      statements_(std::move(statements)) {}
+      kind_(kind) {}
 
 std::optional<Lint> WendleLinter::match_to_lint_with_context(Tokens matched, Chars source,
                                                              std::optional<LintContext> context) const {
@@ -185,7 +184,7 @@ WendleResult<std::shared_ptr<const WendleLinter>> wendle_compile_rule(std::strin
         fail(WendleErrorKind::InvalidPriority, p->second);
     }
     auto rule = std::make_shared<WendleLinter>(std::move(description), std::move(message), std::move(becomes),
-                                               main->second, strategy, scope, kind, statements);
+                                               main->second, strategy, scope, kind);
     if (skip_hyphenated) rule->skip_hyphenated();
     rule->set_priority(priority);
     return std::shared_ptr<const WendleLinter>(std::move(rule));

@@ -26,8 +26,7 @@ enum class RuleScope : uint8_t { Chunk = 0, Sentence = 1 };
 class WendleLinter final : public ExprLinter {
  public:
   WendleLinter(std::string description, std::string message, std::vector<std::string> becomes,
-               std::shared_ptr<const Expr> main, ReplacementStrategy strategy, RuleScope scope, LintKind kind,
-               SharedStatements statements);
+               std::shared_ptr<const Expr> main, ReplacementStrategy strategy, RuleScope scope, LintKind kind);
   const Expr& expr() const override { return *main_; }
   std::optional<Lint> match_to_lint(Tokens matched, Chars source) const override;
   std::optional<Lint> match_to_lint_with_context(Tokens matched, Chars source,
@@ -47,7 +46,6 @@ class WendleLinter final : public ExprLinter {
   ReplacementStrategy strategy() const { return strategy_; }
   RuleScope scope() const { return scope_; }
   LintKind kind() const { return kind_; }
-  const WendleStatements& statements() const { return *statements_; }
 
  private:
   std::string description_;
@@ -57,7 +55,6 @@ class WendleLinter final : public ExprLinter {
   ReplacementStrategy strategy_;
   RuleScope scope_;
   LintKind kind_;
-  SharedStatements statements_;
   bool skip_hyphenated_ = false;
   uint8_t priority_ = kFirstLintPriority;
 };

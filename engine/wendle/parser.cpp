@@ -467,14 +467,15 @@ WendleStatements parse_source(std::string_view text, bool optimize) {
   return statements;
 }
 
-// Process-wide: (source, flag) -> parsed statements. Insertion order decides
-// eviction (lookups do not refresh); the embedded sources never reach the limit.
+// Process-wide: (source, flag) -> parsed statements, while someone holds them.
+// Insertion order decides eviction (lookups do not refresh); the embedded
+// sources never reach the limit.
 class ParseCache {
  public:
   SharedStatements find(const std::string& text, bool optimize) const {
     std::shared_lock lock(mutex_);
     auto it = entries_.find(Key{text, optimize});
-    return it == entries_.end() ? nullptr : it->second.value;
+    return it == entries_.end() ? nullptr : it->second.value.lock();
   }
 
   void insert(std::string text, bool optimize, SharedStatements value) {
@@ -506,7 +507,7 @@ class ParseCache {
     friend bool operator==(const Key&, const Key&) = default;
   };
   struct Entry {
-    SharedStatements value;
+    std::weak_ptr<const WendleStatements> value;
     std::list<Key>::iterator position;
   };
   mutable std::shared_mutex mutex_;

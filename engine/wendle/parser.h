@@ -10,7 +10,10 @@
 
 namespace parsel {
 
-// Through the parse cache: the same (text, flag) returns the same shared list.
+// Through the parse cache: the same (text, flag) returns the same shared list
+// while that list is still held. The cache does not hold it itself: a rule
+// keeps only what it compiled, so parses no rule group is being built from
+// are not kept.
 WendleResult<SharedStatements> wendle_parse_statements(std::string_view source, bool optimize);
 
 // One expression text alone (no statements, no cache): a Sequence node of

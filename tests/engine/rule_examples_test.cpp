@@ -17,6 +17,7 @@
 #include "engine/linting/kit/rule_pieces.h"
 #include "engine/linting/phrases/phrase_corrections_table.h"
 #include "engine/linting/rule_families.h"
+#include "engine/wendle/parser.h"
 #include "engine/spell/dictionary.h"
 #include "engine/support/engine_document.h"
 #include "engine/support/rule_cases.h"
@@ -100,7 +101,9 @@ std::vector<RuleExamples> rule_source_examples() {
       continue;
     }
     std::shared_ptr<const WendleLinter> rule = std::get<std::shared_ptr<const WendleLinter>>(std::move(compiled));
-    for (const WendleStatement& st : rule->statements()) {
+    // The rule keeps what it compiled, not its source's statements.
+    const SharedStatements statements = std::get<SharedStatements>(wendle_parse_statements(source.text, true));
+    for (const WendleStatement& st : *statements) {
       if (st.kind == WendleStatement::Kind::Test)
         r.examples.push_back({RuleExample::Corrects, st.text, st.expected});
       else if (st.kind == WendleStatement::Kind::Allows)

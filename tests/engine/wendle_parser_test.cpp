@@ -1,6 +1,7 @@
 // The rule language: a golden table of sources and their parse or error,
 // the optimiser, the compiler, the compiled rule and the parse cache.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -131,6 +132,25 @@ TEST(WendleParser, CacheSharesParsesAndKeepsFlagsApart) {
   EXPECT_EQ(wendle_parse_cache_size(), after);
   (void)wendle_parse_statements("expr main (", true);
   EXPECT_EQ(wendle_parse_cache_size(), after);  // failures are not cached
+}
+
+// A parse is shared while someone holds it, and kept by nobody else: not by
+// the cache, nor by a rule compiled from it (which keeps its pattern).
+TEST(WendleParser, CacheKeepsParsesOnlyWhileHeld) {
+  const std::string source = "expr main (held probe)\nlet message \"m\"\nlet description \"d\"\nlet becomes \"x\"";
+  std::weak_ptr<const WendleStatements> seen = std::get<SharedStatements>(wendle_parse_statements(source, true));
+  EXPECT_TRUE(seen.expired());
+  std::shared_ptr<const WendleLinter> rule;
+  {
+    const SharedStatements held = std::get<SharedStatements>(wendle_parse_statements(source, true));
+    seen = held;
+    EXPECT_EQ(std::get<SharedStatements>(wendle_parse_statements(source, true)).get(), held.get());
+    auto compiled = wendle_compile_rule(source);
+    ASSERT_EQ(wendle_error_of(compiled), nullptr);
+    rule = std::get<std::shared_ptr<const WendleLinter>>(std::move(compiled));
+  }
+  EXPECT_TRUE(seen.expired());
+  EXPECT_EQ(rule->message(), "m");
 }
 
 TEST(WendleParser, CacheStopsGrowingAtItsCapacity) {
