@@ -76,6 +76,9 @@ TEST(ArticleAndListRules, AnA) {
       {"\"A apple\"", {"A"}, {"An"}},
       {"an hour's wait", {}, {}},
       {"a hour's wait", {"a"}, {"an"}},
+      // the old "an" for "if" before a pronoun, the subject of its clause
+      {"an ye will not pray, an it please you", {}, {}},
+      {"an yellow pear", {"an"}, {"a"}},
       // A word that takes either article is passed over; later pairs are
       // still judged.
       {"an URL and a apple", {"a"}, {"an"}},

@@ -339,6 +339,9 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"Those ships are old. But flukes! man, what makes you want to go?", {}, {}},
       {"And then the ship left the harbour! the crew cheered as it went.", {"the"}, {"The"}},
       {"Fiery pit! fiery pit! you insult me, man.", {"fiery", "you"}, {"Fiery"}},
+      // An oath of two words is an interjection; another pair ends its own.
+      {"\"Great Scott! what is that?\" he cried. Dear me! how late it is.", {}, {}},
+      {"Good job! you did it.", {"you"}, {"You"}},
       // An abbreviation's full stop before a small letter ends no sentence.
       {"It holds plain old data (POD, cf. section 9.10) and nothing more.", {}, {}},
       {"Director Clifford L. Alexander Jr. has resigned from the board.", {}, {}},

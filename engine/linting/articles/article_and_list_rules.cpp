@@ -108,6 +108,11 @@ class AnA final : public Linter {
     // "a a concert": the article doubled is a repeated word, which
     // RepeatedWords reports; it is not the letter's name ("an A grade").
     if (chars_eq_str(word, "a") || chars_eq_str(word, "an")) return;
+    // "an ye will not pray", "an it please you": the old "an" for "if"
+    // before a clause's subject; no article goes before a pronoun.
+    if (article.size() == 2 && second == first + 2 &&
+        chars_eq_any_str(word, {"ye", "thou", "he", "she", "we", "they", "you", "it"}))
+      return;
     size_t run = 0;
     while (run < word.size() && is_leading_alnum(word[run])) ++run;
     if (run == 0) return;

@@ -1016,7 +1016,7 @@ class SentenceCapitalization final : public Linter {
     if (!word.kind.is_word()) return false;
     for (size_t k = end - 2; k-- > 0;) {
       const Token& t = sentence[k];
-      if (t.kind.is_word()) return false;
+      if (t.kind.is_word()) return oath(sentence, k, end - 2, source);
       if (t.kind.is_punctuation_kind(PunctuationKind::Comma)) break;
     }
     // "No! no time to think": an answer ends its sentence.
@@ -1026,6 +1026,24 @@ class SentenceCapitalization final : public Linter {
     if (answers.has_folded(text)) return false;
     const DictWordMetadata* data = meta(word);
     return (data && data->pos_tag == UPOS::INTJ) || wh.has_folded(text);
+  }
+
+  // "Great Scott! what is that?", "Dear me! how": an oath of two words,
+  // "good", "great", "dear" or "my" and a name or a word of the oaths, alone
+  // in its sentence, is an interjection too. Other pairs exclaimed ("Good
+  // job!") end their own.
+  static bool oath(Tokens sentence, size_t first, size_t second, Chars source) {
+    static const WordList heads{"good", "great", "dear", "my", "oh"};
+    static const WordList tails{"heavens", "gracious", "grief", "me", "god", "gods", "lord"};
+    if (second != first + 2 || !sentence[first + 1].kind.is_whitespace()) return false;
+    for (size_t k = first; k-- > 0;) {
+      const Token& t = sentence[k];
+      if (t.kind.is_word()) return false;
+      if (t.kind.is_punctuation_kind(PunctuationKind::Comma)) break;
+    }
+    if (!heads.has_folded(token_chars(sentence[first], source))) return false;
+    const Chars tail = token_chars(sentence[second], source);
+    return tails.has_folded(tail) || (!tail.empty() && is_upper_letter(tail[0]));
   }
 
   // "But flukes! man, what makes thee ...", "and there, good heavens! there
