@@ -131,6 +131,10 @@ TEST(ModalSeemUnits, Cases) {
       {"many QiB", {"QiB"}, {"quebibytes"}},
       {"a B+", {}, {}},
       {"a B, then", {"B"}, {"byte"}},
+      // a letter alone before a word labels it; a longer symbol stays a unit
+      {"through the B filter", {}, {}},
+      {"a B movie", {}, {}},
+      {"a GB drive", {"GB"}, {"gigabyte"}},
       {"mb", {}, {}},
   };
   expect_rule_cases(group, cases, with_word_data);

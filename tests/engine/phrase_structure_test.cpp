@@ -89,6 +89,9 @@ Document builds_document(const std::string& text) {
                                     {"closing", verb_meta(VerbFormFlags::PROGRESSIVE)},
                                     {"changelogs", noun_meta(true)},
                                     {"life", noun_meta()},
+                                    {"our", possessive_meta()},
+                                    // read as a verb alone, as the word data has it
+                                    {"lives", third_person_verb()},
                                     {"use", noun_and_verb()},
                                     {"this", determiner_meta()},
                                     {"tasks", noun_meta(true)},
@@ -186,6 +189,10 @@ TEST(PhraseStructure, TheExamplesOfEachRule) {
       {"Everyday very", {"Everyday"}, {"Every day"}},
       {"everyday things", {}, {}},
       {"an every day task", {"every day"}, {"everyday"}},
+      // after a determiner or a possessive it is the adjective, whatever follows
+      {"in our everyday lives", {}, {}},
+      {"in the everyday lives", {}, {}},
+      {"he lives everyday.", {"everyday"}, {"every day"}},
   };
   expect_rule_cases(group, cases, &builds_document);
 }

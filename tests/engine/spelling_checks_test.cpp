@@ -272,6 +272,7 @@ TEST(SpellingChecks, SentenceCapitalization) {
       // A paragraph left open (a list and the text after it) goes on with the next.
       {"He runs:\n\nhe runs,\n\nshe runs\n\nhe runs.", {}, {}},
       {"He runs.\n\nhe runs.", {"he"}, {"He"}},
+      // An equation set apart stands inside the sentence that goes on after it.
       // Program names keep their small letters: by their manual page, by hyphens
       // joining them into no dictionary word, or being no dictionary word at all.
       {"apt(8) is what he runs.", {}, {}},
@@ -328,6 +329,14 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"Oh! the sail-needles are in the green locker!", {}, {}},
       {"\"I say, Queequeg! why don't you speak?\"", {"why"}, {"Why"}},
       {"Think of Death then? No! no time to think about Death then.", {"no"}, {"No"}},
+      // A title's own mark, its small words kept small; two names joined
+      // by "and" are no title.
+      {"The days differ if you open the What's up Tonight? tool for each date.", {}, {}},
+      {"Did you see the Tate and Paris? he came home late.", {"he"}, {"He"}},
+      {"Did you see Paris? he came home late.", {"he"}, {"He"}},
+      // An equation set apart stands inside the sentence that goes on after it.
+      {"The day is found so:\n\nJD = D - 32075 + 1461 / 4\n\nwhere D is the day of the month.", {}, {}},
+      {"The day is found so.\n\nJD = D - 32075.\n\nwhere D is the day of the month.", {"where"}, {"Where"}},
       {"Elijah! thought I, and we walked away, both talking.", {}, {}},
       {"What then? shall we sin, because we are free? Is he the God of the Jews only? is he not also ours?",
        {"shall", "is"},

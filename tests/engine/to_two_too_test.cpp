@@ -127,6 +127,11 @@ TEST(ToTwoToo, SpansLabelsAndValuesInProse) {
       {"He joined the meeting, and never came to good.", {}, {}},
       {"The soup is to hot.", {"to"}, {"too"}},
       {"That is to much.", {"to"}, {"too"}},
+      // an adjective before "to" pairs with the one after as a range's ends
+      {"It is possible to see a body moving west to east, such as a satellite.", {}, {}},
+      {"The list is sorted young to old.", {}, {}},
+      {"The soup was far to hot.", {"to"}, {"too"}},
+      {"The soup was much to hot.", {"to"}, {"too"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

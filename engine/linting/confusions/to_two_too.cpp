@@ -77,13 +77,31 @@ const Token* word_before_to(const Match& m, size_t to) {
   return nullptr;
 }
 
+// "moving west to east", "sorted young to old": an adjective before "to"
+// pairs with the one after it as a range's two ends, "from" left unsaid.
+// A word of degree before it ("far to long", "much to big") wants "too".
+bool range_of_likes(const Match& m, size_t to) {
+  static const WordSet kDegree{"far",    "much",  "way",  "all", "just", "only",       "little", "bit",
+                               "rather", "still", "even", "so",  "not",  "altogether", "simply", "slightly"};
+  const Token* before = word_before_to(m, to);
+  if (!before || word_set_matches(kDegree, *before, m.source)) return false;
+  const DictWordMetadata* data = meta(*before);
+  if (!data || !data->adjective || data->determiner) return false;
+  for (size_t k = to + 1; k < m.size(); ++k) {
+    if (m[k].kind.is_whitespace()) continue;
+    const DictWordMetadata* next = meta(m[k]);
+    return m[k].kind.is_word() && next && (next->adjective || next->adverb);
+  }
+  return false;
+}
+
 // "to" after a word that takes it ("set to false,"), joining the two ends
 // of a span ("from left to right", "from bad to good") or inside a label's
 // name ("select Right to left"): the preposition.
 bool preposition_by_context(const Match& m, size_t to) {
   const Token* before = word_before_to(m, to);
   if (!before) return false;
-  if (takes_to(*before, m.source)) return true;
+  if (takes_to(*before, m.source) || range_of_likes(m, to)) return true;
   const Tokens ahead = m.before();
   const Tokens unit(ahead.data() ? ahead.data() : m.tokens.data(), ahead.size() + m.size() + m.after().size());
   const size_t index = size_t(before - unit.data());

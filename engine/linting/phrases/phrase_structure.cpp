@@ -622,6 +622,16 @@ std::optional<Lint> everyday_body(const Match& m) {
     from = a;
     to = b;
   };
+  // "our everyday lives", "the everyday world": after a determiner or a
+  // possessive, "everyday" modifies what follows; "every day" cannot stand
+  // there.
+  const auto after_determiner = [&m] {
+    const Tokens before = m.before();
+    if (before.size() < 2 || !before.back().kind.is_whitespace()) return false;
+    const DictWordMetadata* d = meta(before[before.size() - 2]);
+    return d && (d->determiner || (d->pronoun && flag_true(d->pronoun->is_possessive)));
+  };
+  if (lower_is(m, 0, "everyday") && after_determiner()) return std::nullopt;
   if (k == 2 && lower_is(m, 0, "everyday"))
     pick("every day", "adverb", 0, 0);
   else if (k == 3 && ws(1) && lower_is(m, 0, "everyday"))

@@ -931,6 +931,12 @@ class SentenceCapitalization final : public Linter {
     }
     const Token& last = paragraph[end - 1];
     if (last.kind.is_word()) return true;
+    // "JD = D - 32075 + ...": an equation set apart, without a full stop,
+    // stands inside the sentence that goes on after it ("where D is ...").
+    if (unmarked(paragraph) && std::any_of(paragraph.begin(), paragraph.end(), [](const Token& token) {
+          return token.kind.is_punctuation_kind(PunctuationKind::Equals);
+        }))
+      return true;
     const Punctuation* p = last.kind.punctuation();
     if (!p) return false;
     switch (p->kind) {
@@ -1103,9 +1109,11 @@ class SentenceCapitalization final : public Linter {
     return data && data->abbreviation.value_or(false);
   }
 
-  // "the What Does Free Mean? page", "bringing FOO! comics": a mark that
-  // closes a name in capitals, or a title of three capitalised words or more
-  // inside the sentence, belongs to the name.
+  // "the What Does Free Mean? page", "bringing FOO! comics", "the What's
+  // up Tonight? tool": a mark that closes a name in capitals, or a title
+  // inside the sentence, belongs to the name. The title holds three
+  // capitalised words or more, or two with a short small word between them
+  // as titles keep one ("up", "of").
   static bool ends_with_named_mark(Tokens sentence, Chars source) {
     size_t end = sentence.size();
     while (end > 0 && sentence[end - 1].kind.is_whitespace()) --end;
@@ -1118,18 +1126,32 @@ class SentenceCapitalization final : public Linter {
     const Chars last = token_chars(sentence[end - 2], source);
     if (last.size() >= 2 && std::all_of(last.begin(), last.end(), [](char32_t c) { return c >= U'A' && c <= U'Z'; }))
       return true;
-    size_t run = 0, k = end - 1;
+    // Back from the mark: capitalised words, and small ones between them.
+    size_t capitals = 0, small = 0, pending = 0, k = end - 1;
+    bool right_capital = false;
     while (k > 0) {
       const Token& t = sentence[k - 1];
-      if (t.kind.is_whitespace()) {
-        --k;
-        continue;
-      }
+      --k;
+      if (t.kind.is_whitespace()) continue;
       if (!t.kind.is_word()) return false;
       const Chars w = token_chars(t, source);
-      if (w.empty() || !is_upper_letter(w[0])) return run >= 3 && is_lowercase(w[0]);
-      ++run;
-      --k;
+      if (w.empty()) return false;
+      if (is_upper_letter(w[0])) {
+        ++capitals;
+        small += pending;
+        pending = 0;
+        right_capital = true;
+        continue;
+      }
+      if (!is_lowercase(w[0])) return false;
+      static const WordList joins{"and", "or", "nor", "but"};
+      if (right_capital && w.size() <= 3 && capitals > 0 && !joins.has_folded(w)) {
+        ++pending;
+        right_capital = false;
+        continue;
+      }
+      // A word in small letters before the title: it stands inside the sentence.
+      return capitals >= 3 || (capitals == 2 && small >= 1);
     }
     return false;
   }

@@ -73,6 +73,11 @@ std::optional<Lint> expand_memory_shorthands_body(const Match& m) {
   const size_t last = m.size() - 1;
   const Chars unit = m.text(last);
   if (grade_follows(unit, m.after())) return std::nullopt;
+  // "the B filter", "a B movie": a capital letter alone before a word is a
+  // label naming that word's kind, not a byte.
+  if (const Tokens after = m.after();
+      unit.size() == 1 && after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word())
+    return std::nullopt;
   // A unit symbol after a numeral ("300 GB", "2 TiB", "5GB") is the standard
   // technical style; only a symbol after a word ("a GB", "many MB") is prose
   // shorthand for the unit's name.
