@@ -132,6 +132,14 @@ TEST(ToTwoToo, SpansLabelsAndValuesInProse) {
       {"The list is sorted young to old.", {}, {}},
       {"The soup was far to hot.", {"to"}, {"too"}},
       {"The soup was much to hot.", {"to"}, {"too"}},
+      // after a verb's particle closing the sentence, unless the sentence
+      // holds the object the "to" is stranded from
+      {"I would like to come along to.", {"to"}, {"too"}},
+      {"Can we come over to?", {"to"}, {"too"}},
+      {"It is the party I came along to.", {}, {}},
+      {"What did you come over to?", {}, {}},
+      {"They had nothing to come back to. We went round to.", {"to"}, {"too"}},
+      {"She passed it along to.", {}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -183,6 +183,29 @@ std::optional<Lint> to_after_pronoun_body(const Match& m) {
   return to_too_body(m);
 }
 
+// "to" closing the sentence after a particle of a verb of coming with
+// someone (sub-rule 8: "I would like to come along to."). "to" is stranded
+// there when the sentence holds the object it went with ("the party I came
+// along to", "what did you come over to?", "nothing to come back to"): a
+// noun, a number or a pronoun other than a personal one before it.
+std::optional<Lint> to_after_particle_body(const Match& m) {
+  const Tokens before = m.before();
+  const Token* previous = nullptr;
+  for (const Token& token : before) {
+    if (!token.kind.is_word()) continue;
+    previous = &token;
+    const DictWordMetadata* data = meta(token);
+    if (!data) return std::nullopt;
+    const std::optional<UPOS> tag = data->pos_tag;
+    if (tag == UPOS::NOUN || tag == UPOS::PROPN || tag == UPOS::NUM) return std::nullopt;
+    if ((data->pronoun || tag == UPOS::PRON) && !(data->pronoun && flag_true(data->pronoun->is_personal)))
+      return std::nullopt;
+  }
+  const DictWordMetadata* verb = previous ? meta(*previous) : nullptr;
+  if (!verb || verb->pos_tag != UPOS::VERB) return std::nullopt;
+  return to_too_body(m);
+}
+
 // "too" where the infinitive marker is meant (sub-rule 9).
 std::optional<Lint> too_to_body(const Match& m) {
   if (m.size() >= 3) {
@@ -323,6 +346,14 @@ class ToTwoToo final : public Linter {
         box(SequenceExpr().then_word("to")),
         box(SequenceExpr().then_first_of_seqs(std::move(lead)).then_word("to").then(punctuation_or_end(ten_marks()))),
         2, &to_after_pronoun_body, kToTwoTooDescription));
+    // 8: "to" after a verb's particle closing the sentence (come along to.).
+    before_.add(body_rule(box(SequenceExpr()
+                                  .then_word_set(WordSet{"along", "over", "round", "around"})
+                                  .then_whitespace()
+                                  .then_word("to")
+                                  .then(punctuation_or_end(ten_marks()))),
+                          &to_after_particle_body, kToTwoTooDescription),
+                RuleUnit::Sentence);
     // 9: "too" before a noun, pronoun, determiner or verb (want too go).
     after_.add(body_rule(box(SequenceExpr().then_word("too").then_whitespace().then_upos_set(
                              UposSet{UPOS::NOUN, UPOS::PRON, UPOS::PROPN, UPOS::VERB, UPOS::DET})),
@@ -343,7 +374,7 @@ class ToTwoToo final : public Linter {
   bool paragraph_local() const override { return true; }
 
  private:
-  CompositeLinter before_{kToTwoTooDescription};  // sub-rules 1 to 7
+  CompositeLinter before_{kToTwoTooDescription};  // sub-rules 1 to 8
   CompositeLinter after_{kToTwoTooDescription};   // sub-rule 9, after the end-of-sentence one
 };
 
