@@ -145,6 +145,12 @@ TEST(DocumentScans, RepeatedWordsEnglishMakes) {
       {"We went to to the shop.", {"to to"}, {"to"}},
       {"The the cat slept.", {"The the"}, {"The"}},
       {"Open the menu Menu now.", {"menu Menu"}, {"menu"}},
+      // a name's initials; a foreign phrase repeated in italics
+      {"The Hobbit, by J. R. R. Tolkien.", {}, {}},
+      {"Improve it thus: _Cogito cogito ergo cogito sum_.", {}, {}},
+      {"_Cogito cogito ergo sum_ he said.", {}, {}},
+      {"It was _the the_ best.", {"the the"}, {"the"}},
+      {"The frobz frobz was here.", {"frobz frobz"}, {"frobz"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -299,6 +299,22 @@ bool label_then_kind(Tokens chunk, size_t a, size_t b, Chars source) {
   return label_word_in_prose(chunk, a, source);
 }
 
+// "J. R. R. Tolkien": a capital and its full stop, an initial of a name,
+// may stand twice.
+bool name_initial(Chars text) { return text.size() == 2 && text[0] >= U'A' && text[0] <= U'Z' && text[1] == U'.'; }
+
+// "_Cogito cogito ergo cogito sum_": a word the dictionary lacks, repeated
+// inside a phrase set in italics, is a foreign phrase quoted as written.
+bool foreign_in_italics(Tokens chunk, size_t a, Chars source) {
+  if (chunk[a].kind.word_metadata()) return false;
+  // The marks are Markdown's, read from the source the chunk covers and the
+  // character just before it.
+  const size_t from = chunk[0].span.start > 0 ? chunk[0].span.start - 1 : 0;
+  for (size_t k = chunk[a].span.start; k-- > from;)
+    if (source[k] == U'_' || source[k] == U'*') return true;
+  return false;
+}
+
 bool is_hyphen_at(Tokens tokens, size_t i) {
   return i < tokens.size() && tokens[i].kind.is_punctuation_kind(PunctuationKind::Hyphen);
 }
@@ -333,7 +349,8 @@ std::vector<Lint> repeated_words_scan(const Document& document) {
         const LowercaseChars lower_second = lowercase_chars(second);
         if (std::equal(lower_first.chars.begin(), lower_first.chars.end(), lower_second.chars.begin(),
                        lower_second.chars.end()) &&
-            !particle_then_preposition(t, a, source) && !label_then_kind(t, a, b, source))
+            !particle_then_preposition(t, a, source) && !label_then_kind(t, a, b, source) && !name_initial(first) &&
+            !foreign_in_italics(t, a, source))
           lints.push_back(lint_of({t[a].span.start, t[b].span.end}, LintKind::Repetition, 128,
                                   "Did you mean to repeat this word?", {Suggestion::replace_with(chars_of(first))}));
       }
