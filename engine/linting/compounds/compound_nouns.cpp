@@ -118,6 +118,13 @@ std::optional<Lint> CompoundNounPart::match_to_lint_with_context(Tokens m, Chars
   if (reads_as_name(m[a], m[a + 2], opens_unit, source)) return std::nullopt;
   if (place_ != Place::BeforeAuxiliaryVerb && second_part_is_verb(m[a + 2], following_word(context)))
     return std::nullopt;
+  // A second part read as a finite verb is the clause's verb after its
+  // subject ("my car goes", "its hour is now"), not the end of a compound.
+  if (const DictWordMetadata* second_part = meta(m[a + 2]);
+      place_ != Place::BeforeAuxiliaryVerb && second_part &&
+      (second_part->pos_tag == UPOS::VERB || second_part->pos_tag == UPOS::AUX) && second_part->verb &&
+      second_part->verb->verb_form && has_flags(*second_part->verb->verb_form, VerbFormFlags::THIRD_PERSON_SINGULAR))
+    return std::nullopt;
   // An auxiliary verb opens a verb phrase, not a compound ("may be done",
   // "must be thinking").
   const DictWordMetadata* first_part = meta(m[a]);
