@@ -12,6 +12,8 @@
 #include "engine/base/fatal_error.h"
 #include "engine/parsel_testing.h"
 #include "grammar/grammar_check.h"
+#include "grammar/grammar_commands.h"
+#include "lib/base/runtime.h"
 #include "native/support/command_harness.h"
 
 using namespace parsel;
@@ -187,6 +189,22 @@ TEST(GrammarCheck, AWarmUpBesideTheFirstChecksBuildsTheGroupOnceAndChangesNoRepl
     EXPECT_EQ(parsel::checking_group_builds(), builds + 1) << round;
     for (const std::string& r : results) EXPECT_EQ(r, expected) << round;
   }
+}
+
+// The launch's warm-up is work of the runtime it is given: that runtime's
+// shutdown finds it done (queued work runs), and a second call does nothing.
+TEST(GrammarWarmUp, RunsOnceOnTheRuntimeItIsGiven) {
+  forget_everything();
+  const uint64_t builds = parsel::checking_group_builds();
+  mq::Runtime runtime;
+  mq::start_grammar_warm_up(runtime);
+  runtime.shutdown();
+  EXPECT_EQ(parsel::checking_group_builds(), builds + 1);
+  forget_everything();
+  mq::Runtime again;
+  mq::start_grammar_warm_up(again);
+  again.shutdown();
+  EXPECT_EQ(parsel::checking_group_builds(), builds + 1);
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {

@@ -95,6 +95,26 @@ TEST(Runtime, AfterShutdownWorkIsRefused) {
   EXPECT_THROW(runtime.run_blocking([] { return 1; }), mq::RuntimeShutdown);
 }
 
+// Work that waits for ever unless stopped, on either pool, ends on the stop
+// token, which shutdown requests before it waits for the pools.
+TEST(Runtime, ShutdownStopsLongLivedWorkWatchingItsToken) {
+  mq::Runtime runtime;
+  std::atomic<int> ended{0};
+  const auto wait_for_stop = [&runtime, &ended] {
+    std::mutex mutex;
+    std::condition_variable_any never;
+    std::unique_lock lock(mutex);
+    never.wait(lock, runtime.stop_token(), [] { return false; });
+    ++ended;
+  };
+  ASSERT_TRUE(runtime.spawn(wait_for_stop));
+  ASSERT_TRUE(runtime.post_blocking(wait_for_stop));
+  EXPECT_FALSE(runtime.stop_token().stop_requested());
+  auto stopped = std::async(std::launch::async, [&] { runtime.shutdown(); });
+  ASSERT_EQ(stopped.wait_for(kHangLimit), std::future_status::ready);
+  EXPECT_EQ(ended, 2);
+}
+
 TEST(Runtime, AnEscapingExceptionDoesNotKillTheWorker) {
   mq::Runtime runtime;
   runtime.spawn([] { throw std::runtime_error("lost"); });

@@ -210,6 +210,7 @@ void Runtime::submit_blocking(std::function<void()> job) {
 bool Runtime::post_blocking(std::function<void()> job) { return blocking_->submit(std::move(job)); }
 
 void Runtime::shutdown() {
+  stop_.request_stop();
   workers_->shutdown();
   blocking_->shutdown();
 }

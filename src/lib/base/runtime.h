@@ -13,11 +13,16 @@
 // After `shutdown()` begins (or when no thread can be started at all),
 // `spawn` drops the task and answers false, and `run_blocking` throws
 // `RuntimeShutdown` with the runtime's one-line description.
+//
+// Long-lived work on the pools (a waiter, a loop serving others) watches
+// `stop_token()`: it is requested as shutdown begins, and such work ends on
+// it, so shutdown's wait for the pools is not held up by it.
 
 #include <functional>
 #include <future>
 #include <memory>
 #include <stdexcept>
+#include <stop_token>
 #include <type_traits>
 
 namespace mq {
@@ -58,12 +63,17 @@ class Runtime {
   bool post_blocking(std::function<void()> job);
 
   // Stops accepting work and joins every thread once queued work has run.
+  // Requests `stop_token()` first.
   void shutdown();
+
+  // Requested once shutdown has begun.
+  std::stop_token stop_token() const { return stop_.get_token(); }
 
  private:
   void submit_blocking(std::function<void()> job);
   std::unique_ptr<ThreadPool> workers_;
   std::unique_ptr<ThreadPool> blocking_;
+  std::stop_source stop_;
 };
 
 }  // namespace mq

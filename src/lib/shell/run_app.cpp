@@ -127,7 +127,7 @@ int run_app(int argc, char** argv) {
     create_shell_window(spec_of(config), nullptr);
   }
   // While the page loads, the grammar check gets ready for its first request.
-  start_grammar_warm_up();
+  start_grammar_warm_up(Runtime::shared());
   setup_app();
   gtk_main();
   end_process(0);
