@@ -11,7 +11,9 @@
 #include <future>
 #include <map>
 #include <mutex>
-#include <thread>
+#include <stop_token>
+
+#include "lib/base/runtime.h"
 
 namespace mq {
 namespace {
@@ -123,15 +125,24 @@ bool is_loopback_address(const std::string& ip) {
   return std::memcmp(v6.s6_addr, mapped, 12) == 0 && v6.s6_addr[12] == 127;
 }
 
+// What an exchange ends with when the runtime shuts down under it.
+HttpResponse closing_response() {
+  HttpResponse r;
+  r.outcome = HttpResponse::Outcome::Broken;
+  r.error = "The exchange was cancelled because the app is closing.";
+  return r;
+}
+
 struct HttpClient::Impl {
   HttpClientSettings settings;
   CURLM* multi = nullptr;
-  std::thread thread;
+  std::future<void> loop_ended;  // valid once the loop is posted
 
-  std::mutex mutex;  // guards the queues and `stopping`
+  std::mutex mutex;  // guards the queues, `stopping` and `closed`
   std::deque<std::unique_ptr<Transfer>> to_start;
   std::deque<std::uint64_t> to_abort;
   bool stopping = false;
+  bool closed = false;  // the runtime shut down: no exchange starts any more
   std::atomic<std::uint64_t> next_id{1};
 
   std::map<std::uint64_t, std::unique_ptr<Transfer>> running;  // client thread only
@@ -143,7 +154,7 @@ struct HttpClient::Impl {
       stopping = true;
     }
     if (multi) curl_multi_wakeup(multi);
-    if (thread.joinable()) thread.join();
+    if (loop_ended.valid()) loop_ended.wait();
     for (auto& [id, t] : running) curl_multi_remove_handle(multi, t->easy);
     running.clear();
     if (multi) curl_multi_cleanup(multi);
@@ -210,6 +221,20 @@ struct HttpClient::Impl {
     if (done) done(std::move(response));
   }
 
+  void close_all(std::deque<std::unique_ptr<Transfer>> unstarted) {
+    for (auto& t : unstarted)
+      if (t->done) t->done(closing_response());
+    while (!running.empty()) {
+      std::unique_ptr<Transfer> t = std::move(running.begin()->second);
+      running.erase(running.begin());
+      by_handle.erase(t->easy);
+      curl_multi_remove_handle(multi, t->easy);
+      HttpClient::Done done = std::move(t->done);
+      t.reset();
+      if (done) done(closing_response());
+    }
+  }
+
   void drop(std::uint64_t id) {
     auto it = running.find(id);
     if (it == running.end()) return;
@@ -219,15 +244,24 @@ struct HttpClient::Impl {
     running.erase(it);
   }
 
-  void loop() {
+  // Runs on the runtime's blocking pool until the client goes or the
+  // runtime shuts down; then every exchange still open ends at once.
+  void loop(const std::stop_token& stop) {
+    const std::stop_callback wake_on_stop(stop, [this] { curl_multi_wakeup(multi); });
     for (;;) {
       std::deque<std::unique_ptr<Transfer>> starting;
       std::deque<std::uint64_t> aborting;
+      bool closing = false;
       {
         std::lock_guard g(mutex);
         if (stopping) return;
+        closing = closed = stop.stop_requested();
         starting.swap(to_start);
         aborting.swap(to_abort);
+      }
+      if (closing) {
+        close_all(std::move(starting));
+        return;
       }
       for (auto& t : starting) {
         const std::uint64_t id = t->id;
@@ -264,12 +298,16 @@ std::variant<std::unique_ptr<HttpClient>, std::string> HttpClient::build(HttpCli
   impl->settings = std::move(settings);
   impl->multi = curl_multi_init();
   if (!impl->multi) return std::string("The HTTP client could not be created.");
-  try {
-    Impl* raw = impl.get();
-    impl->thread = std::thread([raw] { raw->loop(); });
-  } catch (const std::system_error& e) {
-    return std::string(e.what());
-  }
+  Runtime& runtime = impl->settings.runtime ? *impl->settings.runtime : Runtime::shared();
+  auto ended = std::make_shared<std::promise<void>>();
+  std::future<void> loop_ended = ended->get_future();
+  Impl* raw = impl.get();
+  if (!runtime.post_blocking([raw, ended, stop = runtime.stop_token()] {
+        raw->loop(stop);
+        ended->set_value();  // the client may go from here on
+      }))
+    return std::string(RuntimeShutdown().what());
+  impl->loop_ended = std::move(loop_ended);
   return std::unique_ptr<HttpClient>(new HttpClient(std::move(impl)));
 }
 
@@ -287,10 +325,15 @@ std::uint64_t HttpClient::start(HttpRequest request, Done done) {
     return id;
   }
   {
-    std::lock_guard g(impl_->mutex);
-    impl_->to_start.push_back(std::move(t));
+    std::unique_lock g(impl_->mutex);
+    if (!impl_->closed) {
+      impl_->to_start.push_back(std::move(t));
+      g.unlock();
+      curl_multi_wakeup(impl_->multi);
+      return id;
+    }
   }
-  curl_multi_wakeup(impl_->multi);
+  if (t->done) t->done(closing_response());
   return id;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The app's one HTTP client (the AI's exchanges, the updater's downloads): a
-// libcurl multi handle driven by a thread of its own, so every exchange
-// waits on the network without holding a runtime thread, an exchange can be
-// dropped at any moment (its connection closes at once), and connections
-// with their TLS state are kept for reuse.
+// libcurl multi handle driven by one job on the runtime's blocking pool, so
+// every exchange waits on the network without holding a thread of its own,
+// an exchange can be dropped at any moment (its connection closes at once),
+// and connections with their TLS state are kept for reuse. When the
+// runtime's shutdown begins, every open exchange ends at once (Broken), and
+// so does every one started after.
 //
 // Settings of every exchange: TLS verified against the system's trust store
 // (or only the request's `ca_file`), the client's schemes only, redirects
@@ -20,6 +22,8 @@
 #include <vector>
 
 namespace mq {
+
+class Runtime;
 
 struct HttpRequest {
   bool post = true;  // POST with `body`, else GET
@@ -59,6 +63,7 @@ struct HttpClientSettings {
   std::chrono::milliseconds connect_timeout{0};  // zero: the total timeout
   std::string user_agent = "mossquill/0.2.0";
   std::string protocols = "http,https";  // libcurl's list of the allowed schemes
+  Runtime* runtime = nullptr;            // whose pool drives the client; none: Runtime::shared()
 };
 
 class HttpClient {
@@ -72,8 +77,9 @@ class HttpClient {
   static std::variant<std::unique_ptr<HttpClient>, std::string> build(std::chrono::milliseconds total_timeout);
 
   using Done = std::function<void(HttpResponse)>;
-  // Starts the exchange; `done` runs once, on the client's thread, unless
-  // the exchange is aborted first.
+  // Starts the exchange; `done` runs once, on the client's pool thread (on
+  // this one when the runtime has shut down), unless the exchange is aborted
+  // first.
   std::uint64_t start(HttpRequest request, Done done);
   // Drops the exchange wherever it stands and closes its connection.
   void abort(std::uint64_t id);
