@@ -244,6 +244,13 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"It closes at 1630 EST/2130 gmt, on March 30.", {"gmt"}, {"GMT"}},
       {"AFFIANCED, pp. Fitted. ARRAYED, pp. Drawn up.", {}, {}},
       {"I called nasa. Then NASA called, pp. 3 and pp. 4.", {"nasa"}, {"NASA"}},
+      // Letters joined to a mark of code are a piece of an expression or a
+      // name in code; emphasis stars around a word are not.
+      {"So 'a\\+' is 'aa*'; '(a|bc|)' is not portable; set it to 'pt_BR.UTF-8'; use '(.+1)zN' or "
+       "'min(x, y)'.",
+       {},
+       {}},
+      {"I use *nasa* data.", {"nasa"}, {"NASA"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
   const std::vector<Found> found = findings(group, engine_document("on my Iphone"));

@@ -91,7 +91,7 @@ const Token* next_word(const LintContext& around) {
 // "over all" before a word is the preposition and its object ("loop over all
 // given files", "spread over all of the disks") unless a determiner makes it
 // the adjective ("the over all cost"); so it is right after a verb.
-bool over_all_apart(const LintContext& around, Chars) {
+bool over_all_apart(const LintContext& around, Tokens, Chars) {
   // "Christ, who is over all, God blessed", "he reigns over all.": right
   // after a verb, "all" is the preposition's object, whatever follows.
   if (!next_word(around)) {
@@ -107,14 +107,19 @@ bool over_all_apart(const LintContext& around, Chars) {
 }
 
 // "the re module": `re` before a noun names something (a program, a module).
-bool the_re_apart(const LintContext& around, Chars) {
+// "the RE of the last search": in capitals it is an initialism.
+bool the_re_apart(const LintContext& around, Tokens matched, Chars source) {
+  if (!matched.empty()) {
+    const Chars re = token_chars(matched.back(), source);
+    if (re.size() == 2 && re[0] >= U'A' && re[0] <= U'Z' && re[1] >= U'A' && re[1] <= U'Z') return true;
+  }
   const Token* next = next_word(around);
   const DictWordMetadata* m = next ? next->kind.word_metadata() : nullptr;
   return m && m->noun;
 }
 
 // "some one of their friends": one of a group, not "someone".
-bool some_one_apart(const LintContext& around, Chars source) {
+bool some_one_apart(const LintContext& around, Tokens, Chars source) {
   const Token* next = next_word(around);
   return next && word_reads(*next, source, "of");
 }
@@ -123,7 +128,7 @@ bool some_one_apart(const LintContext& around, Chars source) {
 // before a short word the dictionary lacks (a unit's or a currency's short
 // form), is a number counting it, not the pronoun "everyone"; "every one of
 // them" is each of a group, as with "some one of".
-bool every_one_apart(const LintContext& around, Chars source) {
+bool every_one_apart(const LintContext& around, Tokens, Chars source) {
   const Token* next = next_word(around);
   if (!next) return false;
   if (word_reads(*next, source, "of")) return true;

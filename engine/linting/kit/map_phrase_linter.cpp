@@ -142,7 +142,7 @@ std::optional<Lint> ClosedCompoundLinter::match_to_lint(Tokens matched, Chars so
 
 std::optional<Lint> ClosedCompoundLinter::match_to_lint_with_context(Tokens matched, Chars source,
                                                                      std::optional<LintContext> context) const {
-  if (meant_apart_ && context && meant_apart_(*context, source)) return std::nullopt;
+  if (meant_apart_ && context && meant_apart_(*context, matched, source)) return std::nullopt;
   return match_to_lint(matched, source);
 }
 

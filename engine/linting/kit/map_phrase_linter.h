@@ -96,7 +96,7 @@ class ClosedCompoundLinter final : public Linter, private ExprLinter {
   std::string_view message() const { return message_; }
   // True when the words around the match show the phrase is meant apart
   // ("loop over all given files"); such a match gives no lint.
-  using MeantApart = bool (*)(const LintContext& around, Chars source);
+  using MeantApart = bool (*)(const LintContext& around, Tokens matched, Chars source);
   void set_meant_apart(MeantApart test) { meant_apart_ = test; }
 
  private:

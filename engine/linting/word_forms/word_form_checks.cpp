@@ -573,6 +573,17 @@ bool written_as_named(Chars source, Span span) {
   // Letters joined to a number's digits ("31.6.0esr", "2.0rc1"): a part of
   // a version.
   if (before >= U'0' && before <= U'9') return true;
+  // Letters joined to a mark that prose does not put beside a word
+  // ("aa*", "(a|bc|)", "pt_BR", "(.+1)zN", "min(a, b)"): a piece of an
+  // expression or a name in code. A star after the word is emphasis when
+  // another opens before it ("*nasa*").
+  const auto code_mark = [](char32_t c) {
+    return c == U'|' || c == U'_' || c == U'\\' || c == U'^' || c == U'$' || c == U'{' || c == U'}' || c == U'<' ||
+           c == U'>' || c == U'~';
+  };
+  if (code_mark(before) || code_mark(after)) return true;
+  if (after == U'*' && before != U'*') return true;
+  if (after == U'(' || before == U')') return true;
   return after == U':' && opens_its_line(source, span.start);
 }
 
