@@ -23,7 +23,7 @@ namespace parsel {
 
 // The lint of a replacement rule: the span covering the matched tokens, one
 // ReplaceWith per replacement (letter case copied from the matched text when
-// `match_case`), priority 31. No token: no lint.
+// `match_case`), at the first priority tier. No token: no lint.
 std::optional<Lint> replacement_lint(Tokens matched, Chars source, const std::vector<std::string>& replacements,
                                      bool match_case, const std::string& message, LintKind kind);
 

@@ -389,7 +389,7 @@ TEST(AgreementRules, Messages) {
   const LintShapeCase rows[] = {
       {"They runs", "The form of the verb must agree in grammatical number with the pronoun.", LintKind::Agreement,
        127},
-      {"He are happy today.", "Make the verb agree with its subject.", LintKind::Agreement, 30},
+      {"He are happy today.", "Make the verb agree with its subject.", LintKind::Agreement, 31},
       {"one of the student", "The construction `one of the ...` should use a plural noun.", LintKind::Usage, 127},
       {"There is dogs.", "There is disagreement in number between the verb and the noun.", LintKind::Agreement, 127},
       {"There's dogs.", "`There's` means `there is`, which requires a singular noun.", LintKind::Agreement, 127},

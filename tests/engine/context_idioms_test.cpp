@@ -81,7 +81,7 @@ TEST(ContextIdioms, Cases) {
 TEST(ContextIdioms, LintShapes) {
   LintGroup group = group_of_rows(parsel::context_idioms_rows());
   const LintShapeCase cases[] = {
-      {"she want", "Did you mean `wants`?", LintKind::Miscellaneous, 55},
+      {"she want", "Did you mean `wants`?", LintKind::Miscellaneous, 63},
       {"no longer he", "Consider moving the pronoun to before `no longer`.", LintKind::WordOrder, 127},
       {"the oldest trick in the books", "This idiom should use singular `book` instead of plural `books`.",
        LintKind::Usage, 127},

@@ -57,10 +57,10 @@ TEST(FixedIdioms, LintShapes) {
       {"arms a kimbo,", "Did you mean `akimbo` (standing with both hands on hips)?", LintKind::Usage, 127},
       {"play it by the books.", "Did you mean the idiom `by the book`?", LintKind::Usage, 127},
       {"that was long time ago.", "The correct phrase is `a long time ago`.", LintKind::Usage, 127},
-      {"nail on the hat", "Did you mean `head`?", LintKind::Miscellaneous, 45},
+      {"nail on the hat", "Did you mean `head`?", LintKind::Miscellaneous, 31},
       {"I'm on a fence.", "If this is the idiom meaning `undecided`, it should be `on the fence`.", LintKind::Usage,
        127},
-      {"is no match to her", "If you mean the idiom, it's `no match for`.", LintKind::WordChoice, 55},
+      {"is no match to her", "If you mean the idiom, it's `no match for`.", LintKind::WordChoice, 63},
   };
   expect_lint_shapes(group, cases, with_function_words);
 }

@@ -129,7 +129,7 @@ TEST(HyphenAndPhraseSlips, MessagesKindsAndPriorities) {
   const LintShapeCase cases[] = {
       {"there own", "Did you mean the possessive `their`?", LintKind::WordChoice, 31},
       {"hand full of", "Write this quantity as the single word `handful`.", LintKind::BoundaryError, 31},
-      {"they will response", "Use the verb `respond` here.", LintKind::WordChoice, 40},
+      {"they will response", "Use the verb `respond` here.", LintKind::WordChoice, 63},
       {"somethings happening", "Prefer the contraction or full `is` rather than pluralizing this pronoun.",
        LintKind::WordChoice, 31},
       {"soon to be parents", "Use hyphens when `soon to be` modifies a noun.", LintKind::Miscellaneous, 31},

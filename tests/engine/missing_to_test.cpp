@@ -103,7 +103,7 @@ TEST(MissingTo, Cases) {
   expect_rule_cases(fresh, water_as_verb,
                     [](const std::string& text) { return with_word_data_tagging_water(text, UPOS::VERB); });
   const LintShapeCase shapes[] = {
-      {"I need talk", "Insert `to` to complete the infinitive (e.g., `need to talk`).", LintKind::WordChoice, 62},
+      {"I need talk", "Insert `to` to complete the infinitive (e.g., `need to talk`).", LintKind::WordChoice, 63},
   };
   expect_lint_shapes(group, shapes, with_word_data);
 }
@@ -140,7 +140,7 @@ TEST(ModalSeemUnits, Cases) {
   expect_rule_cases(group, cases, with_word_data);
   const LintShapeCase shapes[] = {
       {"It may seen strange", "Swap `seen` for a linking verb when it follows a modal before an adjective.",
-       LintKind::Grammar, 32},
+       LintKind::Grammar, 63},
       {"many GB", "Did you mean `gigabytes`?", LintKind::WordChoice, 31},
       {"a GB", "Did you mean `gigabyte`?", LintKind::WordChoice, 31},
   };

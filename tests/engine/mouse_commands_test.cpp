@@ -42,9 +42,9 @@ TEST(MouseCommands, Cases) {
 TEST(MouseCommands, LintShapes) {
   LintGroup group = group_of_rows(parsel::mouse_commands_rows());
   const LintShapeCase cases[] = {
-      {"right click", "Hyphenate this mouse command.", LintKind::Punctuation, 40},
-      {"double click it", "Add a hyphen to this command.", LintKind::Punctuation, 40},
-      {"She roller skated", "Hyphenate this verb as `roller-skated`.", LintKind::Punctuation, 40},
+      {"right click", "Hyphenate this mouse command.", LintKind::Punctuation, 31},
+      {"double click it", "Add a hyphen to this command.", LintKind::Punctuation, 31},
+      {"She roller skated", "Hyphenate this verb as `roller-skated`.", LintKind::Punctuation, 31},
   };
   expect_lint_shapes(group, cases, with_click_forms);
 }

@@ -110,7 +110,7 @@ TEST(VerbPhrases, LintShapes) {
       {"obsessing with", "Use 'over' instead of 'with'.", LintKind::Usage, 127},
       {"since three years",
        "For a duration, use 'for' instead of 'since'. Or for a point in time, add 'ago' at the end.",
-       LintKind::Miscellaneous, 50},
+       LintKind::Miscellaneous, 31},
   };
   expect_lint_shapes(group, cases, with_word_data);
 }

@@ -155,7 +155,7 @@ std::optional<Lint> shoot_in_the_foot_body(const Match& m) {
   const Chars covered = m.text_between(4, 8);
   std::vector<Suggestion> suggestions{case_copied("in the foot", covered)};
   if (plural_reflexive) suggestions.push_back(case_copied("in the feet", covered));
-  return lint_of(m.span_between(4, 8), LintKind::Miscellaneous, 50,
+  return lint_of(m.span_between(4, 8), LintKind::Miscellaneous, kFirstLintPriority,
                  "The standard idiom is 'shoot oneself in the foot'.", std::move(suggestions));
 }
 

@@ -325,7 +325,7 @@ std::optional<Lint> pronoun_inflection_be_body(const Match& m) {
   const size_t verb = m.size() - 3;
   const std::string_view replacement = be_replacement(m.text(verb));
   if (replacement.empty()) return std::nullopt;
-  return lint_of(m[verb].span, LintKind::Agreement, 30, "Make the verb agree with its subject.",
+  return lint_of(m[verb].span, LintKind::Agreement, kFirstLintPriority, "Make the verb agree with its subject.",
                  {case_copied(replacement, m.text(verb))});
 }
 

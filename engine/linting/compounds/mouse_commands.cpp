@@ -18,7 +18,7 @@ std::optional<Lint> hyphenated(const Match& m, size_t first, size_t last, std::s
   if (last >= m.size()) return std::nullopt;
   const std::vector<char32_t> hyphen = {U'-'};
   const std::vector<char32_t> joined_text = joined({m.text(first), Chars(hyphen), m.text(last)});
-  return lint_of(m.span_between(first, last), LintKind::Punctuation, 40, std::move(message),
+  return lint_of(m.span_between(first, last), LintKind::Punctuation, kFirstLintPriority, std::move(message),
                  {case_copied(Chars(joined_text), m.text_between(first, last))});
 }
 
@@ -54,8 +54,8 @@ std::shared_ptr<const ExprLinter> double_click_new(const RuleInputs&) {
 
 std::optional<Lint> roller_skated_body(const Match& m, size_t at) {
   if (at + 2 >= m.size()) return std::nullopt;
-  return lint_of(m.span_between(at, at + 2), LintKind::Punctuation, 40, "Hyphenate this verb as `roller-skated`.",
-                 {case_copied("roller-skated", m.text_between(at, at + 2))});
+  return lint_of(m.span_between(at, at + 2), LintKind::Punctuation, kFirstLintPriority,
+                 "Hyphenate this verb as `roller-skated`.", {case_copied("roller-skated", m.text_between(at, at + 2))});
 }
 
 SequenceExpr roller_skated_words(SequenceExpr lead) {

@@ -28,7 +28,7 @@ constexpr std::string_view kApartFromDescription = "Flags the misspelling `apart
 
 std::optional<Lint> apart_from_body(const Match& m) {
   const size_t last = m.size() - 1;
-  return lint_of(m[last].span, LintKind::WordChoice, 50, "Use `from` to spell `apart from`.",
+  return lint_of(m[last].span, LintKind::WordChoice, kSecondLintPriority, "Use `from` to spell `apart from`.",
                  {case_copied("from", m.text(last))});
 }
 
@@ -44,7 +44,7 @@ constexpr std::string_view kChangeTackDescription =
 
 std::optional<Lint> change_tack_body(const Match& m) {
   const size_t last = m.size() - 1;
-  return lint_of(m[last].span, LintKind::Eggcorn, 32,
+  return lint_of(m[last].span, LintKind::Eggcorn, kFirstLintPriority,
                  "A change in direction or approach is a change of `tack`. Not `tact` (or `tacks` or `tacts`).",
                  {case_copied("tack", m.text(last))});
 }

@@ -278,7 +278,7 @@ std::vector<Lint> to_too_eos_lints(const Document& document) {
         !reads_to(tokens[i], source) || !is_sentence_terminator(tokens[i + 1]))
       continue;
     taken_end = i + 2;
-    lints.push_back(too_lint(tokens[i], source, "Use `too` when expressing similarity.", 63));
+    lints.push_back(too_lint(tokens[i], source, "Use `too` when expressing similarity.", kSecondLintPriority));
   }
   return lints;
 }

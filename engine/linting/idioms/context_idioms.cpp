@@ -51,8 +51,8 @@ std::optional<Lint> nominal_wants_body(const Match& m) {
   }
   const size_t last = m.size() - 1;
   if (token_reads(m[last], m.source, expected)) return std::nullopt;
-  return lint_of(m[last].span, LintKind::Miscellaneous, 55, "Did you mean `" + std::string(expected) + "`?",
-                 {case_copied(expected, m.text(last))});
+  return lint_of(m[last].span, LintKind::Miscellaneous, kSecondLintPriority,
+                 "Did you mean `" + std::string(expected) + "`?", {case_copied(expected, m.text(last))});
 }
 
 std::shared_ptr<const ExprLinter> nominal_wants_new(const RuleInputs&) {

@@ -106,7 +106,7 @@ std::shared_ptr<const ExprLinter> long_time_ago_new(const RuleInputs&) {
 }
 
 std::optional<Lint> nail_on_the_head_body(const Match& m) {
-  return lint_of(m[m.size() - 1].span, LintKind::Miscellaneous, 45, "Did you mean `head`?",
+  return lint_of(m[m.size() - 1].span, LintKind::Miscellaneous, kFirstLintPriority, "Did you mean `head`?",
                  {Suggestion::replace_with_str("head")});
 }
 
@@ -153,8 +153,8 @@ std::shared_ptr<const ExprLinter> on_the_fence_new(const RuleInputs&) {
 std::optional<Lint> no_match_for_body(const Match& m) {
   const size_t last = m.size() - 1;
   if (m.size() < 3 || token_reads(m[last], m.source, "for")) return std::nullopt;
-  return lint_of(m.span_between(2, last), LintKind::WordChoice, 55, "If you mean the idiom, it's `no match for`.",
-                 {case_copied("no match for", m.text_between(2, last))});
+  return lint_of(m.span_between(2, last), LintKind::WordChoice, kSecondLintPriority,
+                 "If you mean the idiom, it's `no match for`.", {case_copied("no match for", m.text_between(2, last))});
 }
 
 std::shared_ptr<const ExprLinter> no_match_for_new(const RuleInputs&) {

@@ -146,7 +146,7 @@ std::optional<Lint> all_intents_body(const Match& m) {
   suggestions.push_back(Suggestion::replace_with_str((to_first ? for_form : to_form) + rest));
   // The message names the preposition of the first suggestion, not the one
   // written ("in all intents" is no correct form).
-  return lint_of(m.whole_span(), LintKind::Nonstandard, 50,
+  return lint_of(m.whole_span(), LintKind::Nonstandard, kFirstLintPriority,
                  std::string("The correct form is '") + (to_first ? "to" : "for") + " all intents and purposes'.",
                  std::move(suggestions));
 }

@@ -116,7 +116,8 @@ std::optional<Lint> vice_versa_body(const Match& m) {
     replacement = "VICE VERSA";
   else if (upper && lower && first_upper.value_or(false))
     replacement = "Vice versa";
-  return lint_of(m.whole_span(), LintKind::Punctuation, 60, "The expression \"vice versa\" is spelled without hyphens.",
+  return lint_of(m.whole_span(), LintKind::Punctuation, kFirstLintPriority,
+                 "The expression \"vice versa\" is spelled without hyphens.",
                  {Suggestion::replace_with_str(replacement)});
 }
 

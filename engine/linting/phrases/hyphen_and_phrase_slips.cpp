@@ -78,7 +78,7 @@ bool auxiliary_or_do(const Token& t, Chars source) {
 }
 
 std::optional<Lint> respond_body(const Match& m, size_t at) {
-  return lint_of(m[at].span, LintKind::WordChoice, 40, "Use the verb `respond` here.",
+  return lint_of(m[at].span, LintKind::WordChoice, kSecondLintPriority, "Use the verb `respond` here.",
                  {Suggestion::replace_with_str("respond")});
 }
 

@@ -251,7 +251,7 @@ constexpr std::string_view kQuantifierNeedsOfDescription =
 
 std::optional<Lint> quantifier_needs_of_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
-  return lint_of(m[2].span, LintKind::Miscellaneous, 32, "Add `of` in this quantity phrase.",
+  return lint_of(m[2].span, LintKind::Miscellaneous, kFirstLintPriority, "Add `of` in this quantity phrase.",
                  {Suggestion::insert_after_str(" of")});
 }
 
@@ -334,8 +334,8 @@ std::optional<Lint> months_body(const Match& m) {
     if ((first >= U'A' && first <= U'Z') || (first >= 0xC0 && is_uppercase(first))) return std::nullopt;
     CharVec fixed = chars_of(text);
     if (fixed[0] >= U'a' && fixed[0] <= U'z') fixed[0] -= 32;
-    return lint_of(m[i].span, LintKind::Miscellaneous, 126, "Months should be written with a capital letter.",
-                   {Suggestion::replace_with(std::move(fixed))});
+    return lint_of(m[i].span, LintKind::Miscellaneous, kSecondLintPriority,
+                   "Months should be written with a capital letter.", {Suggestion::replace_with(std::move(fixed))});
   }
   return std::nullopt;
 }

@@ -105,7 +105,7 @@ constexpr std::string_view kDespiteOfDescription =
 
 std::optional<Lint> despite_of_body(const Match& m) {
   const Chars whole = m.whole_text();
-  return lint_of(m.whole_span(), LintKind::WordChoice, 126,
+  return lint_of(m.whole_span(), LintKind::WordChoice, kSecondLintPriority,
                  "The phrase \u201Cdespite of\u201D is incorrect. Please use either \u201Cdespite\u201D or \u201Cin "
                  "spite of\u201D instead.",
                  {case_copied("despite", whole), case_copied("in spite of", whole)});

@@ -174,7 +174,7 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
       (*before == U'!' || *before == U'"' || *before == U'\'' || *before == U',' || *before == U'?' ||
        *before == U'\u2019' || *before == U'\u201D'))
     return std::nullopt;
-  return lint_of(trigger.span, LintKind::WordChoice, 62,
+  return lint_of(trigger.span, LintKind::WordChoice, kSecondLintPriority,
                  "Insert `to` to complete the infinitive (e.g., `need to talk`).",
                  {Suggestion::insert_after_str(" to")});
 }

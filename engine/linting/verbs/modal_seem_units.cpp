@@ -23,7 +23,7 @@ std::optional<Lint> modal_seem_body(const Match& m, size_t at) {
   for (size_t i = at; i < m.size(); ++i) {
     if (!token_reads(m[i], m.source, "seen")) continue;
     const Chars seen = m.text(i);
-    return lint_of(m[i].span, LintKind::Grammar, 32,
+    return lint_of(m[i].span, LintKind::Grammar, kSecondLintPriority,
                    "Swap `seen` for a linking verb when it follows a modal before an adjective.",
                    {case_copied("seem", seen), case_copied("be", seen)});
   }

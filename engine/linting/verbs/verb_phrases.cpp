@@ -288,7 +288,7 @@ std::optional<Lint> since_duration_body(const Match& m) {
   if (m.size() < 2) return std::nullopt;
   const std::vector<char32_t> for_word = utf8_to_chars(cased_like(m.text(0), "for", "For", "FOR"));
   const std::vector<char32_t> ago = utf8_to_chars(cased_like(m.text(last), " ago", " Ago", " AGO"));
-  return lint_of(m.whole_span(), LintKind::Miscellaneous, 50,
+  return lint_of(m.whole_span(), LintKind::Miscellaneous, kFirstLintPriority,
                  "For a duration, use 'for' instead of 'since'. Or for a point in time, add 'ago' at the end.",
                  {Suggestion::replace_with(joined({Chars(for_word), m.text_between(1, last)})),
                   Suggestion::replace_with(joined({m.whole_text(), Chars(ago)}))});

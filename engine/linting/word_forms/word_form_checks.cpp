@@ -217,7 +217,7 @@ std::optional<Lint> regular_irregulars_body(const Match& m) {
     list += c;
     suggestions.push_back(case_copied(c, word));
   }
-  return lint_of(m[0].span, LintKind::Grammar, 62,
+  return lint_of(m[0].span, LintKind::Grammar, kSecondLintPriority,
                  "Use the irregular form " + list + " instead of '" + chars_to_utf8(word) + "'",
                  std::move(suggestions));
 }
