@@ -50,6 +50,11 @@ TEST(RedundantVerbs, Cases) {
       {"is being", {}, {}},
       {"has been being", {}, {}},
       {"what it was was", {}, {}},
+      // the first form closes a subject: an infinitive, a clause opened by "what"
+      {"To be is to do.", {}, {}},
+      {"The truth is what is; what should be is a lie. What we are is a gift.", {}, {}},
+      {"What I mean is is that", {" is"}, {""}},
+      {"it will be is", {" is"}, {""}},
       {"Anne's is", {}, {}},
       {"could have never seen", {"could have never"}, {"never could have"}},
       {"would have never known", {"would have never"}, {"never would have"}},

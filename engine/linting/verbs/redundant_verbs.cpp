@@ -78,8 +78,28 @@ bool is_name_contraction(const Token& t, Chars text) {
   return !(m && m->pronoun);
 }
 
+// "To be is to do", "what should be is a lie", "What we are is a gift":
+// the first form ends a subject, an infinitive or a clause opened by
+// "what", and the second is the sentence's own verb. The same form twice
+// after "what" ("What I mean is is") stays a slip.
+bool be_closes_a_subject(const Match& m) {
+  static const WordSet kFinite{"is", "was", "are", "were"};
+  static const WordSet kOpeners{"what", "whatever"};
+  if (!word_set_matches(kFinite, m[m.size() - 1], m.source)) return false;
+  const Tokens before = m.before();
+  if (before.size() >= 2 && before.back().kind.is_whitespace() && word_reads(before[before.size() - 2], m.source, "to"))
+    return true;
+  const LowercaseChars first = lowercase_chars(m.text(0));
+  const LowercaseChars last = lowercase_chars(m.text(m.size() - 1));
+  if (std::equal(first.chars.begin(), first.chars.end(), last.chars.begin(), last.chars.end())) return false;
+  for (const Token& t : before)
+    if (t.kind.is_word() && word_set_matches(kOpeners, t, m.source)) return true;
+  return false;
+}
+
 std::optional<Lint> single_be_body(const Match& m) {
   if (m.size() < 2) return std::nullopt;
+  if (be_closes_a_subject(m)) return std::nullopt;
   const Token& first = m[0];
   const Token& last = m[m.size() - 1];
   if (const DictWordMetadata* fm = meta_of(first)) {
