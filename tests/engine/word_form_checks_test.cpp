@@ -170,6 +170,9 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"I use NASA data.", {}, {}},
       {"on my Iphone", {"Iphone"}, {"iPhone"}},
       {"every monday", {"monday"}, {"Monday"}},
+      // a name's particle, written small before the name
+      {"They spell it da Vinci. Andrea del Sarto painted it.", {}, {}},
+      {"I met the da there.", {"da"}, {"DA"}},
       {"a non-nasa site", {}, {}},
       // Letters, particles and words stored in the case they are written in.
       {"Search the keyword(s) of 7.x with the key g.", {}, {}},

@@ -641,6 +641,19 @@ bool among_listed_names(const Match& m) {
   return unknown(end + 2, right);
 }
 
+// "da Vinci", "del Sarto", "van Gogh": a name's particle, written small
+// before the capitalised part of the name.
+bool name_particle(const Match& m) {
+  static const WordList particles{"da", "de", "del", "della", "di",  "du",  "van", "von", "der", "den",
+                                  "le", "la", "ten", "ter",   "dos", "das", "al",  "el",  "ibn"};
+  const Chars word = m.text(0);
+  if (word.empty() || word[0] < U'a' || word[0] > U'z' || !particles.has_folded(word)) return false;
+  const Tokens after = m.after();
+  if (after.size() < 2 || !after[0].kind.is_whitespace() || !after[1].kind.is_word()) return false;
+  const Chars next = span_content(after[1].span, m.source);
+  return next.size() >= 2 && next[0] >= U'A' && next[0] <= U'Z' && next[1] >= U'a' && next[1] <= U'z';
+}
+
 // "PEs", "CDs": the plural of an initialism keeps its capitals, whatever a
 // lower-case word of the same letters is ("pes").
 bool initialism_plural(Chars word) {
@@ -761,7 +774,7 @@ std::optional<Lint> orthographic_finding(const Match& m) {
   if (!data) return std::nullopt;
   const Chars word = m.text(0);
   if (initialism_plural(word)) return std::nullopt;
-  if (among_listed_names(m)) return std::nullopt;
+  if (among_listed_names(m) || name_particle(m)) return std::nullopt;
   if (written_as_named(m.source, m[0].span)) return std::nullopt;
   // The pronoun "i" is CapitalizePersonalPronouns' to report, once.
   if (word.size() == 1 && word[0] == U'i') return std::nullopt;
