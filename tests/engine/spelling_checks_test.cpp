@@ -338,6 +338,8 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"The day is found so:\n\nJD = D - 32075 + 1461 / 4\n\nwhere D is the day of the month.", {}, {}},
       {"The day is found so.\n\nJD = D - 32075.\n\nwhere D is the day of the month.", {"where"}, {"Where"}},
       {"Elijah! thought I, and we walked away, both talking.", {}, {}},
+      {"And that is Fate? said the priest. Where? cried Ahab.", {}, {}},
+      {"Is it Fate? said words are cheap.", {"said"}, {"Said"}},
       {"What then? shall we sin, because we are free? Is he the God of the Jews only? is he not also ours?",
        {"shall", "is"},
        {"Shall"}},

@@ -1091,8 +1091,17 @@ class SentenceCapitalization final : public Linter {
     const DictWordMetadata* verb = meta(sentence[i]);
     const DictWordMetadata* pronoun = meta(sentence[i + 2]);
     static const WordList subjects{"i", "he", "she", "we", "they"};
-    return verb && verb->verb && !flag_true(verb->verb->is_auxiliary) && pronoun && pronoun->pronoun &&
-           subjects.has_folded(token_chars(sentence[i + 2], source));
+    if (verb && verb->verb && !flag_true(verb->verb->is_auxiliary) && pronoun && pronoun->pronoun &&
+        subjects.has_folded(token_chars(sentence[i + 2], source)))
+      return true;
+    // "Fate? said the priest", "cried Ahab": a verb of speaking before a
+    // noun phrase or a name.
+    static const WordList speaking{"said",     "says",      "cried",   "asked", "replied",   "answered", "exclaimed",
+                                   "muttered", "whispered", "shouted", "quoth", "continued", "returned", "rejoined"};
+    static const WordList determiners{"the", "a", "an", "his", "her", "my", "our", "their", "your", "its"};
+    if (!speaking.has_folded(token_chars(sentence[i], source)) || !sentence[i + 2].kind.is_word()) return false;
+    const Chars next = token_chars(sentence[i + 2], source);
+    return determiners.has_folded(next) || (next.size() >= 2 && is_upper_letter(next[0]) && !is_upper_letter(next[1]));
   }
 
   // "(cf. section 9.10)", "Clifford L. Alexander Jr. has resigned": the
