@@ -103,6 +103,15 @@ TEST(ArticleAndListRules, AnA) {
       {"an Sa galaxy beside Sb and Sb again", {"an"}, {"a"}},
       {"an Sa galaxy beside xSb, Sc_1 and Sc", {"an"}, {"a"}},
       {"It is a New York firm on the Net.", {}, {}},
+      // a word whose first two letters open no English word is read by
+      // its letters' names; a word that opens as English words do is read
+      // as a word
+      {"It inserts an rpath, and an mkdir makes a folder; a fstab entry.", {"a"}, {"an"}},
+      {"a rpath", {"a"}, {"an"}},
+      {"a llama, a psalm, a gzip file and a schema", {}, {}},
+      // a letter quoted alone or joined to a mark of code is a command or an
+      // option
+      {"The commands 'a' (append) and '(.)a' add text; use -a (all) as well.", {}, {}},
   };
   expect_rule_cases(group, cases);
 }

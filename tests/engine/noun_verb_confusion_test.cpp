@@ -105,6 +105,9 @@ TEST(NounVerbConfusion, NamesAndLabelsInProse) {
       {"The weather effects my mood.", {"effects"}, {"affects"}},
       {"How Stress Effects Your Health", {"Effects"}, {"Affects"}},
       {"It effects everyone.", {"effects"}, {"affects"}},
+      // after a possessive, the noun
+      {"Use it again in order to cancel its effects because the two options override each other.", {}, {}},
+      {"The drug and its effects because of the dose.", {}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

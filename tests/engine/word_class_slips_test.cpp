@@ -78,6 +78,10 @@ TEST(WordClassSlips, Cases) {
       {"not longer here", {"not"}, {"no"}},
       {"Not longer works", {"Not"}, {"No"}},
       {"not longer than that", {}, {}},
+      // weighed against what came before: the comparative
+      {"unfixed for all eternity, if not longer.", {}, {}},
+      {"as long or not longer", {}, {}},
+      {"it is not longer here", {"not"}, {"no"}},
       {"no longer valid", {}, {}},
       // fro for for
       {"fro the people", {"fro"}, {"for"}},

@@ -58,6 +58,23 @@ bool vowelless_short_word(Chars word) {
   });
 }
 
+// Whether a word in small letters opens with two consonants that open no
+// English word ("rpath", "mkdir", "fstab", "lvalue", "xterm").
+bool unsayable_opening(Chars word) {
+  const auto consonant = [](char32_t c) {
+    return c >= U'a' && c <= U'z' && c != U'a' && c != U'e' && c != U'i' && c != U'o' && c != U'u' && c != U'y';
+  };
+  if (word.size() < 3 || !consonant(word[0]) || !consonant(word[1])) return false;
+  if (!std::all_of(word.begin(), word.end(), [](char32_t c) { return c >= U'a' && c <= U'z'; })) return false;
+  static constexpr std::u32string_view kOnsets[] = {
+      U"bl", U"br", U"bw", U"ch", U"cl", U"cr", U"cz", U"dh", U"dr", U"dw", U"fj", U"fl", U"fr", U"gh",
+      U"gl", U"gn", U"gr", U"kh", U"kl", U"kn", U"kr", U"kv", U"kw", U"ll", U"mn", U"pf", U"ph", U"pl",
+      U"pn", U"pr", U"ps", U"pt", U"qu", U"rh", U"sc", U"sh", U"sk", U"sl", U"sm", U"sn", U"sp", U"sq",
+      U"st", U"sv", U"sw", U"th", U"tr", U"ts", U"tw", U"tz", U"vl", U"wh", U"wr", U"zh", U"zl"};
+  const std::u32string_view two(word.data(), 2);
+  return std::find(std::begin(kOnsets), std::end(kOnsets), two) == std::end(kOnsets);
+}
+
 // The other article in the letter case of the one written; a capital "A"
 // becomes "An" (a sentence start), not "AN".
 Suggestion article_suggestion(bool text_an, Chars article) {
@@ -100,6 +117,16 @@ class AnA final : public Linter {
       // read from its first mark, not from the word after it.
       if (k.is_punctuation() && !quote_or_bracket(chunk[j])) return;
     }
+    // "'(.)a'", "-a", "'a' (append)": a letter joined to a mark of code
+    // before it, or quoted alone, is a command or an option, not an article.
+    if (first >= 1 && chunk[first - 1].span.end == chunk[first].span.start && chunk[first - 1].kind.is_punctuation() &&
+        !quote_or_bracket(chunk[first - 1]))
+      return;
+    if (first >= 1 && first + 1 < chunk.size() && chunk[first - 1].span.end == chunk[first].span.start &&
+        chunk[first + 1].span.start == chunk[first].span.end && quote_or_bracket(chunk[first - 1]) &&
+        (chunk[first + 1].kind.is_punctuation_kind(PunctuationKind::Quote) ||
+         chunk[first + 1].kind.is_punctuation_kind(PunctuationKind::Apostrophe)))
+      return;
     // "(a)", "a)": the letter of a list's item, not an article.
     if (first + 1 < chunk.size() && chunk[first + 1].span.start == chunk[first].span.end &&
         chunk[first + 1].kind.is_punctuation_kind(PunctuationKind::CloseRound))
@@ -154,8 +181,17 @@ class AnA final : public Linter {
       const std::optional<InitialSound> sound = indefinite_article_for(said, dialect_);
       return sound && *sound != InitialSound::Either && (*sound == InitialSound::Vowel) != text_an;
     };
-    const bool by_word = finds(word.first(run));
     const bool by_letter = finds(word.first(1));
+    // "an rpath", "an mkdir", "an fstab": a word in small letters whose
+    // first two letters open no English word is read from its letters'
+    // names.
+    if (unsayable_opening(word.first(run))) {
+      if (!by_letter) return;
+      lints.push_back(lint_of(chunk[first].span, LintKind::Miscellaneous, kFirstLintPriority,
+                              "Incorrect indefinite article.", {article_suggestion(text_an, article)}));
+      return;
+    }
+    const bool by_word = finds(word.first(run));
     if (by_word == by_letter ? !by_word : !(in_lettered_series(source, word.first(run), 2) ? by_letter : by_word))
       return;
     lints.push_back(lint_of(chunk[first].span, LintKind::Miscellaneous, kFirstLintPriority,

@@ -131,6 +131,10 @@ std::optional<Lint> effect_for_affect(Tokens m, Chars source, const Anchored& li
     if (nominal) return std::nullopt;
   }
   if (pm && tagged(pm, {UPOS::DET, UPOS::ADJ})) return std::nullopt;
+  // "to cancel its effects": after a possessive it is the noun.
+  if (pm && ((pm->pronoun && flag_true(pm->pronoun->is_possessive)) ||
+             (pm->determiner && flag_true(pm->determiner->is_possessive))))
+    return std::nullopt;
   if (n2) {
     const DictWordMetadata* n2m = n2->kind.word_metadata();
     if (n2m && n2m->noun && is_change_word(*n2, source)) return std::nullopt;

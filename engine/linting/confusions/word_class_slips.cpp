@@ -132,6 +132,12 @@ bool base_form_verb(const Token& t) { return is_base_form_verb(t); }
 bool adjective_token(const Token& t) { return is_adjective(t); }
 
 std::optional<Lint> no_longer_body(const Match& m) {
+  // "for all eternity, if not longer", "as long or not longer": the
+  // comparative of "long" weighed against what came before.
+  const Tokens before = m.before();
+  if (before.size() >= 2 && before.back().kind.is_whitespace() &&
+      (word_reads(before[before.size() - 2], m.source, "if") || word_reads(before[before.size() - 2], m.source, "or")))
+    return std::nullopt;
   return lint_of(m[0].span, LintKind::Usage, kDefaultLintPriority, "The correct expression is `no longer`.",
                  {case_copied("no", m.text(0))});
 }
