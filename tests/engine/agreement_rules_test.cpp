@@ -292,6 +292,15 @@ TEST(AgreementRules, PronounVerbAgreementThirdPersonForms) {
       {"Thou art here; if he want it, ask.", {}, {}},
       {"Her teeth ached, her interest waned; if she like it, she asks.", {"like"}, {"likes"}},
       {"Ask him, he have the key.", {"have"}, {"has"}},
+      // more conjunctions of the old subjunctive, in old prose only
+      {"The man hath no rest until he have finished. Sweet is his sleep, whether he eat little or much.", {}, {}},
+      {"We wait until he have finished the thing.", {"have"}, {"has"}},
+      // a subject after its verb, then the verb's object
+      {"In the image of God made he man. Neither hath he power in the day of death.", {}, {}},
+      {"She said he go home.", {"go"}, {"goes"}},
+      // the old past of bear in old prose
+      {"And Adam knew his wife again; and she bare a son, and called his name Seth, saith he.", {}, {}},
+      {"She bare her teeth.", {"bare"}, {"bares"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

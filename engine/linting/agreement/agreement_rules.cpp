@@ -79,10 +79,11 @@ bool opens_sentence(Chars source, size_t at) {
 // right before the pronoun or before a phrase set off by a comma. A phrase
 // with a subject pronoun or an auxiliary of its own is a clause ("if he is tired,
 // he have"), after which the pronoun opens the main one. Modern English keeps
-// that subjunctive after "lest" alone; after "if", "unless" or "though" it
-// stands only in old prose.
+// that subjunctive after "lest" alone; after "if", "unless", "though",
+// "until", "till", "whether", "except" or "ere" it stands only in old prose
+// ("until he have finished", "whether he eat little or much").
 bool opens_a_condition(Chars source, size_t pronoun_start, const Dictionary& dictionary) {
-  static const WordList conditions{"if", "lest", "unless", "though"};
+  static const WordList conditions{"if", "lest", "unless", "though", "until", "till", "whether", "except", "ere"};
   constexpr int kPhraseWords = 8;
   size_t i = pronoun_start;
   bool comma = false;
@@ -153,6 +154,16 @@ std::optional<Lint> pronoun_verb_body(const Match& m) {
     if (chars_eq_ignore_ascii_case(prev_text, std::string_view("not")) && before.size() >= 4 &&
         before[before.size() - 3].kind.is_whitespace() && auxiliary(meta(before[before.size() - 4])))
       return std::nullopt;
+    // "made he man", "neither hath he power": a subject put after its verb in
+    // old prose; the noun after it is the verb's object.
+    const bool verb_before = (pm && pm->verb && pm->pos_tag == UPOS::VERB &&
+                              has_verb_form(*pm, VerbFormFlags::PRETERITE | VerbFormFlags::THIRD_PERSON_SINGULAR)) ||
+                             old_verb_ending(prev_text, *m.state.dictionary) ||
+                             chars_eq_any_str(prev_text, {"hath", "doth", "hast", "dost", "saith"});
+    if (verb_before) {
+      const DictWordMetadata* vm = meta(m[last]);
+      if (vm && vm->pos_tag == UPOS::NOUN) return std::nullopt;
+    }
     if (third_singular) {
       if (chars_eq_any_str(prev_text, {"that", "demanded", "demanding", "insisted", "insisting", "recommended",
                                        "recommending", "requested", "requesting", "suggested", "suggesting"}))
@@ -168,6 +179,12 @@ std::optional<Lint> pronoun_verb_body(const Match& m) {
   }
   const std::string v = chars_to_utf8(m.text(last));
   const DictWordMetadata* verb = meta(m[last]);
+  // "she bare a son", "he brake it": the old past of "bear", "break",
+  // "swear", "tear", in a paragraph of old prose, not the present of "bare".
+  static const WordList old_pasts{"bare", "brake", "sware", "tare", "clave", "drave"};
+  if (third_singular && old_pasts.has_folded(m.text(last)) &&
+      old_register_paragraph(m.source, m[p].span.start, *m.state.dictionary))
+    return std::nullopt;
   // A plural noun in apposition to the pronoun, with the verb after it ("we
   // invalids think").
   if (!third_singular && verb && verb->noun) {
