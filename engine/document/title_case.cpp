@@ -125,6 +125,14 @@ std::optional<std::vector<char32_t>> make_title_case(Tokens tokens, Chars source
         keep_form = has_flags(m->orth_info, OrthographyFlags::LOWER_CAMEL);
       }
     }
+    // "Appendix A", "Plan A": a capital letter after a noun is its label,
+    // not the article.
+    if (w.size() == 1 && w[0] == U'A' && prev < i && tokens[prev].kind.is_word_like()) {
+      const DictWordMetadata* pm = tokens[prev].kind.word_metadata();
+      const Chars pw = token_chars(tokens[prev], source);
+      if (pm && pm->noun && !pm->verb && !pm->preposition && !pm->determiner && !pw.empty() && is_uppercase(pw[0]))
+        keep_form = true;
+    }
     bool colon_before = false;
     for (size_t k = prev; k < i; ++k)
       if (tokens[k].kind.is_punctuation_kind(PunctuationKind::Colon)) colon_before = true;

@@ -65,6 +65,10 @@ TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {
       {"Wait..", {".."}, {"..."}},
       {"The range HEAD..FETCH_HEAD and 1..10", {}, {}},
       {"Wait....", {"...."}, {"..."}},
+      // a placeholder's dots of repetition and the full stop of its sentence
+      {"It takes any arguments ARG.... When it finishes, it stops.", {}, {}},
+      {"Wait.... and then stop.", {"...."}, {"..."}},
+      {"Not as expected.... Did it pass?", {"...."}, {"..."}},
       {"Go to ../ or /.. and the \"..\" directory; cd ..", {}, {}},
       {"Wait.. \"No..\"", {"..", ".."}, {"..."}},
       {"Wait...", {"..."}, {"\u2026"}},

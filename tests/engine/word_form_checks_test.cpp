@@ -168,6 +168,9 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
        {"## The Third Part"}},
       {"I use nasa data.", {"nasa"}, {"NASA"}},
       {"I use NASA data.", {}, {}},
+      // a capital letter after a noun labels it; after a verb it is the article
+      {"# Appendix A GNU Free Documentation License", {}, {}},
+      {"# Finding A Good Job", {"# Finding A Good Job"}, {"# Finding a Good Job"}},
       {"on my Iphone", {"Iphone"}, {"iPhone"}},
       {"every monday", {"monday"}, {"Monday"}},
       // a name's particle, written small before the name

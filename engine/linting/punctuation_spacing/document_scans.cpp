@@ -161,13 +161,27 @@ bool doubled_full_stop(const Token& token, Chars source) {
   return s.end + 1 < source.size() && source[s.end] == U' ' && is_uppercase(source[s.end + 1]);
 }
 
+// "any given arguments ARG.... When COMMAND finishes": after a placeholder
+// in capitals, three dots say it may repeat, as a synopsis writes it, and
+// the fourth ends the sentence before the next one.
+bool ellipsis_and_full_stop(const Token& token, Chars source) {
+  if (token.span.len() != 4) return false;
+  size_t b = token.span.start;
+  while (b > 0 && source[b - 1] >= U'A' && source[b - 1] <= U'Z') --b;
+  if (token.span.start - b < 2 || (b > 0 && is_alphanumeric(source[b - 1]))) return false;
+  size_t i = token.span.end;
+  if (i >= source.size() || source[i] != U' ') return false;
+  while (i < source.size() && source[i] == U' ') ++i;
+  return i < source.size() && is_uppercase(source[i]);
+}
+
 std::vector<Lint> ellipsis_length_scan(const Document& document) {
   std::vector<Lint> lints;
   for (const Token& token : document.token_slice()) {
     if (!token.kind.is_punctuation_kind(PunctuationKind::Ellipsis)) continue;
     const Chars text = token_chars(token, document.chars());
     if (text.size() != 3 && all_full_stops(text) && !parent_directory(token, document.chars()) &&
-        !range_dots(token, document.chars())) {
+        !range_dots(token, document.chars()) && !ellipsis_and_full_stop(token, document.chars())) {
       if (doubled_full_stop(token, document.chars())) {
         lints.push_back(lint_of(token.span, LintKind::Formatting, kFirstLintPriority,
                                 "Two dots end this sentence: one full stop, or an ellipsis of three.",

@@ -78,6 +78,15 @@ std::optional<Lint> dashes_body(const Match& m) {
     const bool opens = is_white_space(before) || before == U'\u2018' || before == U'\u201C' || before == U'(' ||
                        (straight && (is_white_space(ahead) || ahead == U'='));
     if (opens && end < m.source.size() && is_ascii_letter(m.source[end])) return std::nullopt;
+    // "‘--’", "'-- VAR'", "'VAR --'": hyphens that open a quoted piece, or
+    // close one after a space, are an operator or an option quoted as code;
+    // no dash opens a quotation, and a broken-off speech ("going to--")
+    // ends against its word.
+    const char32_t after = end < m.source.size() ? m.source[end] : U' ';
+    const bool opening_quote =
+        before == U'\u2018' || before == U'\u201C' || (straight && (is_white_space(ahead) || ahead == U'('));
+    const bool closing_quote = after == U'\u2019' || after == U'\u201D' || after == U'\'' || after == U'"';
+    if (opening_quote || (is_white_space(before) && closing_quote)) return std::nullopt;
   }
   if (m.size() == 2) {
     // "Yojo--the name", "eh?--it": two hyphens against a word, not between
