@@ -26,7 +26,10 @@ Document phrase_document(const std::string& text) {
                                     {"friends", noun_meta(true)},
                                     {"people", noun_meta(true)},
                                     {"do", verb_meta(VerbFormFlags::LEMMA)},
-                                    {"learn", verb_meta(VerbFormFlags::LEMMA)}});
+                                    {"learn", verb_meta(VerbFormFlags::LEMMA)},
+                                    {"the", determiner_meta()},
+                                    {"his", possessive_meta()},
+                                    {"your", possessive_meta()}});
 }
 
 TEST(PhraseWordChoice, TheExamplesOfEachRule) {
@@ -60,6 +63,8 @@ TEST(PhraseWordChoice, TheExamplesOfEachRule) {
       {"He is always good in bed", {"in"}, {"at"}},
       {"great in python", {"in"}, {"at"}},
       {"good in the end", {}, {}},
+      // a place or a sphere after "in", not a skill
+      {"wickedness was great in the earth; do as is good in your eyes; he is good in his sight", {}, {}},
       // FellowCoRedundancy
       {"fellow co-worker", {"fellow co-worker"}, {"co-worker", "fellow worker"}},
       {"fellow coworkers", {"fellow coworkers"}, {"coworkers", "fellow workers"}},

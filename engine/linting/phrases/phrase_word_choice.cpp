@@ -168,6 +168,12 @@ constexpr std::string_view kGoodAtDescription =
 std::optional<Lint> good_at_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
   const size_t in = m.size() - 3;
+  // "good in his sight", "great in the earth": a determiner or a possessive
+  // after "in" opens a place or a sphere, where a skill is a bare noun ("in
+  // math").
+  if (const DictWordMetadata* next = meta(m[m.size() - 1]);
+      next && (next->determiner || is_possessive_determiner_token(m[m.size() - 1])))
+    return std::nullopt;
   return lint_of(m[in].span, LintKind::Usage, kDefaultLintPriority,
                  "Use 'good at' to describe proficiency with a skill.", {case_copied("at", m.text(in))});
 }
