@@ -61,6 +61,11 @@ Document agreement_document(const std::string& text) {
                                     {"he", pronoun(true, false)},
                                     {"He", pronoun(true, false)},
                                     {"it", pronoun(true, true)},
+                                    {"ye", pronoun(true, true)},
+                                    {"thou", pronoun(true, false)},
+                                    {"Am", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::AUX)},
+                                    {"call", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::VERB)},
+                                    {"redeem", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::VERB)},
                                     {"she", pronoun(true, false)},
                                     {"who", pronoun(true, true)},
                                     {"whoever", pronoun(true, false)},
@@ -133,6 +138,9 @@ TEST(AgreementIdioms, TheExamplesOfEachRule) {
       // a cleft that fronts its subject
       {"He it was who invented letters", {}, {}},
       {"he it went to", {"he it"}, {"he", "it"}},
+      // a subject after an auxiliary or an old imperative, then a possessive or an object
+      {"Am I my brother's keeper? redeem thou my right; why call ye me Naomi", {}, {}},
+      {"I my brother's keeper", {"I my"}, {"I", "my"}},
   };
   expect_rule_cases(group, cases, &agreement_document);
   // Three pronouns or more: no suggestion.

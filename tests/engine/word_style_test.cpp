@@ -73,6 +73,7 @@ TEST(WordStyle, TheExamplesOfEachRule) {
       {"an ass nibbling hay", {}, {}},
       {"he rode a wild ass", {}, {}},
       {"more foxes than asses", {}, {}},
+      {"and he asses, and she asses", {}, {}},
       {"ASS, n. A public singer", {}, {}},
       {"a pain in the ass", {"ass"}, {}},
       {"a smart ass", {"ass"}, {}},

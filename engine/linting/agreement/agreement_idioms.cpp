@@ -218,8 +218,13 @@ std::optional<Lint> sequential_pronouns_body(const Match& m) {
     // "doeth he it", "gave she them": a subject put after its verb, then
     // the verb's object, as older and inverted sentences have them.
     const Tokens before = m.before();
+    // "Am I my brother's keeper?", "redeem thou my right", "call ye me
+    // Naomi": the same after an auxiliary or an old imperative, with a
+    // possessive as well as an object after the subject.
+    const bool old_subject = text_equals_word(m.text(0), "thou") || text_equals_word(m.text(0), "ye");
     if (before.size() >= 2 && before.back().kind.is_whitespace() && pronoun_flag(first, &PronounData::is_subject) &&
-        !pronoun_flag(first, &PronounData::is_object) && pronoun_flag(second, &PronounData::is_object)) {
+        (!pronoun_flag(first, &PronounData::is_object) || old_subject) &&
+        (pronoun_flag(second, &PronounData::is_object) || is_possessive_determiner_token(second))) {
       const Token& previous = before[before.size() - 2];
       const DictWordMetadata* verb = meta(previous);
       if ((verb && verb->pos_tag && (*verb->pos_tag == UPOS::VERB || *verb->pos_tag == UPOS::AUX)) ||

@@ -146,6 +146,9 @@ bool ass_the_beast(const Match& m, const std::string& w) {
   auto reads = [&](size_t i, std::span<const std::string_view> words) {
     return i < back.size() && text_equals_one_of(token_chars(*back[i], m.source), words);
   };
+  // "he asses and she asses": the beast's sex put before it.
+  static constexpr std::string_view kSexes[] = {"he", "she"};
+  if (touching && reads(0, kSexes)) return true;
   if (touching && !back.empty() && !reads(0, kCurseModifiers)) {
     size_t article = 0;
     if (!reads(0, kArticles) && reads(1, kArticles)) {
