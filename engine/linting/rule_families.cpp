@@ -38,7 +38,8 @@
 #include "engine/linting/word_forms/word_form_checks.h"
 #include "engine/linting/capitalization/wordpress_capitalization.h"
 #include "engine/linting/phrases/swapped_words.h"
-#include "engine/linting/phrases/hyphen_and_phrase_slips.h"
+#include "engine/linting/phrases/phrase_hyphens.h"
+#include "engine/linting/phrases/phrase_word_slips.h"
 #include "engine/linting/confusions/word_class_slips.h"
 #include "engine/linting/idioms/excluded_idioms.h"
 #include "engine/linting/punctuation_spacing/document_scans.h"
@@ -117,7 +118,8 @@ constexpr RuleFamily kRuleFamilies[] = {
     {"word_forms", "noun_form_rules", &parsel::noun_form_rules_rows},
     {"pronouns", "contraction_rules", &parsel::contraction_rules_rows},
     {"confusions", "noun_verb_confusion", &parsel::noun_verb_confusion_rows},
-    {"phrases", "hyphen_and_phrase_slips", &parsel::hyphen_and_phrase_slips_rows},
+    {"phrases", "phrase_word_slips", &parsel::phrase_word_slips_rows},
+    {"phrases", "phrase_hyphens", &parsel::phrase_hyphens_rows},
     {"confusions", "word_class_slips", &parsel::word_class_slips_rows},
     {"confusions", "contraction_composites", &parsel::contraction_composites_rows},
     {"spelling", "spelling_checks", &parsel::spelling_checks_rows},

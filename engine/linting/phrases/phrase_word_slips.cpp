@@ -1,4 +1,4 @@
-#include "engine/linting/phrases/hyphen_and_phrase_slips.h"
+#include "engine/linting/phrases/phrase_word_slips.h"
 
 #include "engine/expr/alternatives.h"
 #include "engine/expr/combinators.h"
@@ -17,9 +17,6 @@ constexpr std::string_view kRespond =
     "Flags uses of the noun `response` where the verb `respond` is needed after an auxiliary.";
 constexpr std::string_view kSomethingIs =
     "Flags forms like `somethings` before progressive verbs and suggests using `something's` or `something is`.";
-constexpr std::string_view kSoonToBe = "Hyphenates `soon-to-be` when it appears before a noun.";
-constexpr std::string_view kInDemandInDepth =
-    "Checks for `in-demand` and `in-depth` used as adjectives but not hyphenated.";
 
 bool is_nominal(const Token& t) { return is_noun(t) || is_pronoun(t); }
 
@@ -127,98 +124,6 @@ std::shared_ptr<const ExprLinter> something_is_new(const RuleInputs&) {
                    &something_is_body, kSomethingIs);
 }
 
-// --- SoonToBe --------------------------------------------------------------
-
-bool word_like_token(const Token& t) { return t.kind.is_word_like(); }
-
-// What "soon to be" can stand before: "10-year-old child", "ex-wife", or a
-// noun phrase ("new parents").
-ExprBox soon_to_be_tail() {
-  ExprList tails;
-  tails.push_back(box(SequenceExpr()
-                          .then(number_step())
-                          .then_hyphen()
-                          .then(noun_or_pronoun_step())
-                          .then_optional(SequenceExpr().then_hyphen().then(adjective_step()))
-                          .then_whitespace()
-                          .then(noun_or_pronoun_step())));
-  tails.push_back(
-      box(SequenceExpr().then_token_matching_any({&word_like_token}).then_hyphen().then(noun_or_pronoun_step())));
-  tails.push_back(box(SequenceExpr()
-                          .then_optional(SequenceExpr().then_repeat(RepeatExpr(adverb_step(), 1)).then_whitespace())
-                          .then(noun_phrase_step())));
-  return std::make_unique<FirstOfExpr>(std::move(tails));
-}
-
-class SoonToBeRule final : public ExprLinter {
- public:
-  SoonToBeRule() {
-    entries_.push(SequenceExpr()
-                      .then(determiner_step())
-                      .then_whitespace()
-                      .then_spaced_words({"soon", "to", "be"})
-                      .then_whitespace()
-                      .then(soon_to_be_tail()),
-                  TokenRange{2, 7});
-    entries_.push(SequenceExpr().then_spaced_words({"soon", "to", "be"}).then_whitespace().then(soon_to_be_tail()),
-                  TokenRange{0, 5});
-  }
-  const Expr& expr() const override { return entries_; }
-  std::optional<Lint> match_to_lint_with_context(Tokens matched, Chars source,
-                                                 std::optional<LintContext>) const override {
-    const TokenRange* range = entries_.payload_for(matched, source);
-    if (range == nullptr || range->end <= range->start || range->end >= matched.size()) return std::nullopt;
-    for (size_t i = range->end; i < matched.size(); ++i) {
-      const Token& t = matched[i];
-      if (t.kind.is_whitespace() || t.kind.is_punctuation_kind(PunctuationKind::Hyphen)) continue;
-      if (t.kind.is_punctuation()) return std::nullopt;
-      if (is_nominal(t) && !is_preposition(t)) {
-        const Span phrase{matched[range->start].span.start, matched[range->end - 1].span.end};
-        return lint_of(phrase, LintKind::Miscellaneous, kFirstLintPriority,
-                       "Use hyphens when `soon to be` modifies a noun.",
-                       {case_copied("soon-to-be", span_content(phrase, source))});
-      }
-    }
-    return std::nullopt;
-  }
-  std::string_view description() const override { return kSoonToBe; }
-
- private:
-  RangeAlternatives entries_;
-};
-
-std::shared_ptr<const ExprLinter> soon_to_be_new(const RuleInputs&) { return std::make_shared<const SoonToBeRule>(); }
-
-// --- InDemandInDepth -------------------------------------------------------
-
-bool quantifier_determiner(const Token& t) {
-  const DictWordMetadata* m = meta_of(t);
-  return m && m->determiner && flag_true(m->determiner->is_quantifier);
-}
-bool degree_adverb(const Token& t) {
-  const DictWordMetadata* m = meta_of(t);
-  return m && m->adverb && flag_true(m->adverb->is_degree);
-}
-bool base_form_verb(const Token& t) { return is_base_form_verb(t); }
-
-std::optional<Lint> in_demand_in_depth_body(const Match& m) {
-  if (m.size() < 4) return std::nullopt;
-  return lint_of(m[3].span, LintKind::Punctuation, kDefaultLintPriority,
-                 "When used as adjectives, `in-demand` and `in-depth` should be hyphenated.",
-                 {Suggestion::replace_with_str("-")});
-}
-
-std::shared_ptr<const ExprLinter> in_demand_in_depth_new(const RuleInputs&) {
-  return body_rule(
-      box(SequenceExpr()
-              .then_matching_not_noun_flag({&base_form_verb, &is_preposition, &quantifier_determiner, &degree_adverb})
-              .then_whitespace()
-              .then_word("in")
-              .then_whitespace()
-              .then_word_set_of({"demand", "depth"})),
-      &in_demand_in_depth_body, kInDemandInDepth);
-}
-
 constexpr RuleExample kThereOwnExamples[] = {
     {RuleExample::Corrects, "they're own house", "their own house"},
 };
@@ -231,12 +136,6 @@ constexpr RuleExample kRespondExamples[] = {
 constexpr RuleExample kSomethingIsExamples[] = {
     {RuleExample::Corrects, "Somethings happening here.", "Something's happening here."},
 };
-constexpr RuleExample kSoonToBeExamples[] = {
-    {RuleExample::Corrects, "I met my soon to be wife.", "I met my soon-to-be wife."},
-};
-constexpr RuleExample kInDemandInDepthExamples[] = {
-    {RuleExample::Corrects, "We offer many in depth courses.", "We offer many in-depth courses."},
-};
 
 constexpr RuleRow kRows[] = {
     {"ThereOwn", RuleMap::Chunk, nullptr, &there_own_new, kThereOwn, SettingGroup::Pronouns, kThereOwnExamples},
@@ -244,13 +143,10 @@ constexpr RuleRow kRows[] = {
     {"Respond", RuleMap::Chunk, nullptr, &respond_new, kRespond, SettingGroup::WordChoice, kRespondExamples},
     {"SomethingIs", RuleMap::Chunk, nullptr, &something_is_new, kSomethingIs, SettingGroup::WordChoice,
      kSomethingIsExamples},
-    {"SoonToBe", RuleMap::Chunk, nullptr, &soon_to_be_new, kSoonToBe, SettingGroup::WordChoice, kSoonToBeExamples},
-    {"InDemandInDepth", RuleMap::Chunk, nullptr, &in_demand_in_depth_new, kInDemandInDepth, SettingGroup::Punctuation,
-     kInDemandInDepthExamples, RuleState::On, "In Demand / In Depth"},
 };
 
 }  // namespace
 
-std::span<const RuleRow> hyphen_and_phrase_slips_rows() { return kRows; }
+std::span<const RuleRow> phrase_word_slips_rows() { return kRows; }
 
 }  // namespace parsel
