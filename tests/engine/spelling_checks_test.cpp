@@ -164,6 +164,9 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // noun; after a verb it still can
       {"A nibble at his glutoeus maximus.", {}, {}},
       {"Please letus know and helpus.", {"letus", "helpus"}, {"let us"}},
+      // nor a past form after a verb that is nothing else
+      {"Soluble in solicitate of gold.", {}, {}},
+      {"I shouldgo now.", {"shouldgo"}, {"should go"}},
       // an adjective, an adverb or a number joined to a participle: one
       // modifier, hyphenated when open; a function word before it still
       // wants its space

@@ -606,8 +606,16 @@ bool compound_modifier(Chars p, Chars s, const DictWordMetadata& pd, const DictW
 }
 
 // Whether the halves could stand side by side in a sentence: an object
-// pronoun wants a verb or a preposition before it, not a noun ("maxim us").
+// pronoun wants a verb or a preposition before it, not a noun ("maxim us");
+// a verb that is nothing else is no subject of a past form after it
+// ("solicit ate").
 bool halves_can_meet(const DictWordMetadata& pd, const DictWordMetadata& sd) {
+  const auto only_verb = [](const DictWordMetadata& d) {
+    return d.verb && !d.noun && !d.adjective && !d.adverb && !d.pronoun && !d.preposition && !d.determiner;
+  };
+  if (only_verb(pd) && !flag_true(pd.verb->is_auxiliary) && sd.verb && sd.verb->verb_form &&
+      has_flags(*sd.verb->verb_form, VerbFormFlags::PRETERITE))
+    return false;
   return !(sd.pronoun && flag_true(sd.pronoun->is_object) && !flag_true(sd.pronoun->is_subject) && !pd.verb &&
            !pd.preposition);
 }
