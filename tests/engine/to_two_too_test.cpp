@@ -108,6 +108,9 @@ TEST(ToTwoToo, TheExamplesOfTheRule) {
       {"and so does he too I am sure", {}, {}},
       {"a judgement too unassailed by", {}, {}},
       {"I want too succeed", {"too"}, {"to"}},
+      // "too" after a subject pronoun is "also"; after an object it is still a slip
+      {"for they too have a sense of humor, and we too go", {}, {}},
+      {"I want you too go", {"too"}, {"to"}},
       // only the word itself
       {"to top.", {}, {}},
   };

@@ -208,6 +208,13 @@ std::optional<Lint> to_after_particle_body(const Match& m) {
 
 // "too" where the infinitive marker is meant (sub-rule 9).
 std::optional<Lint> too_to_body(const Match& m) {
+  // "for they too have a sense of humor": after a subject pronoun "too" is
+  // "also"; an infinitive marker follows no subject ("want you too go" has
+  // an object before it).
+  static const WordSet kSubjectsBefore{"i", "we", "he", "she", "they"};
+  if (const Tokens before = m.before(); before.size() >= 2 && before.back().kind.is_whitespace() &&
+                                        word_set_matches(kSubjectsBefore, before[before.size() - 2], m.source))
+    return std::nullopt;
   if (m.size() >= 3) {
     // A subject pronoun opens a clause after a closing "too" ("and you too I am
     // sure", "that too I had kept"); an infinitive marker takes none.
