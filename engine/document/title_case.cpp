@@ -125,6 +125,16 @@ std::optional<std::vector<char32_t>> make_title_case(Tokens tokens, Chars source
         keep_form = has_flags(m->orth_info, OrthographyFlags::LOWER_CAMEL);
       }
     }
+    // "Running the 'time' Command", "‘grep’ Programs": a word quoted alone
+    // is a name as the program or the text spells it.
+    const auto quote_mark = [](const Token& q) {
+      return q.kind.is_punctuation_kind(PunctuationKind::Quote) ||
+             q.kind.is_punctuation_kind(PunctuationKind::Apostrophe) ||
+             q.kind.is_punctuation_kind(PunctuationKind::LeftSingleQuote);
+    };
+    if (i > 0 && i + 1 < tokens.size() && quote_mark(tokens[i - 1]) && quote_mark(tokens[i + 1]) &&
+        tokens[i - 1].span.end == t.span.start && tokens[i + 1].span.start == t.span.end)
+      keep_form = true;
     // "Appendix A", "Plan A": a capital letter after a noun is its label,
     // not the article.
     if (w.size() == 1 && w[0] == U'A' && prev < i && tokens[prev].kind.is_word_like()) {

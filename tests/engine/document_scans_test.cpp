@@ -72,6 +72,9 @@ TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {
       {"Go to ../ or /.. and the \"..\" directory; cd ..", {}, {}},
       {"Wait.. \"No..\"", {"..", ".."}, {"..."}},
       {"Wait...", {"..."}, {"\u2026"}},
+      // dots of a pattern or a synopsis, joined to its marks
+      {"Use \u2018[\u2019...\u2018]\u2019 and '/^...$/d' as in bc [ FILE ... ]; wait... then go.", {"..."}, {"\u2026"}},
+      {"As they wrote, \"the method [...] is shown\".", {"..."}, {"\u2026"}},
       // before the next sentence's capital: a full stop doubled
       {"It is run by SPI, Inc.. Originally it was small.", {".."}, {".", "..."}},
       {"Wait\u2026", {}, {}},

@@ -171,6 +171,15 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // a capital letter after a noun labels it; after a verb it is the article
       {"# Appendix A GNU Free Documentation License", {}, {}},
       {"# Finding A Good Job", {"# Finding A Good Job"}, {"# Finding a Good Job"}},
+      // a word quoted alone keeps its letters
+      {"## The Art of War\n\n## A Tale of Two Cities\n\n## The Old Man and the Sea\n\n"
+       "## Running the 'time' Command\n\n"
+       "## The \u2018grep\u2019 Programs",
+       {},
+       {}},
+      {"## The Art of War\n\n## A Tale of Two Cities\n\n## Running the time command",
+       {"## Running the time command"},
+       {"## Running the Time Command"}},
       {"on my Iphone", {"Iphone"}, {"iPhone"}},
       {"every monday", {"monday"}, {"Monday"}},
       // a name's particle, written small before the name

@@ -28,6 +28,8 @@ TEST(WordListStyles, Cases) {
       {"the Ivory Coast", {"Ivory Coast"}, {"Côte d'Ivoire"}},
       {"Turkey", {"Turkey"}, {"Türkiye"}},
       {"roast turkey", {}, {}},
+      // letters joined to a code's digits
+      {"the letter (U+00DF) and the sign +DF, not DF itself", {"DF"}, {"CDMX"}},
   };
   expect_rule_cases(group, cases);
 }

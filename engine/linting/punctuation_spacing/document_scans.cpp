@@ -198,12 +198,26 @@ std::vector<Lint> ellipsis_length_scan(const Document& document) {
 constexpr std::string_view kUseEllipsisCharacterDescription =
     "Replaces three-period ellipses with the single Unicode ellipsis character.";
 
+// "‘[’...‘]’", "'/^...$/d'", "[ FILE ... ]": dots joined to a mark of code,
+// or standing alone before a closing bracket, are a pattern's or a
+// synopsis's, typed as the program reads them.
+bool dots_of_code(const Token& token, Chars source) {
+  static constexpr std::u32string_view kMarks = U"\u2018\u2019[]^$/\\|<>{}";
+  const size_t start = token.span.start, end = token.span.end;
+  // "[...]": an elision marked in a quotation, which is prose.
+  if (start > 0 && end < source.size() && source[start - 1] == U'[' && source[end] == U']') return false;
+  if (start > 0 && kMarks.find(source[start - 1]) != std::u32string_view::npos) return true;
+  if (end < source.size() && kMarks.find(source[end]) != std::u32string_view::npos) return true;
+  return start > 0 && source[start - 1] == U' ' && end + 1 < source.size() && source[end] == U' ' &&
+         source[end + 1] == U']';
+}
+
 std::vector<Lint> use_ellipsis_character_scan(const Document& document) {
   std::vector<Lint> lints;
   for (const Token& token : document.token_slice()) {
     if (!token.kind.is_punctuation_kind(PunctuationKind::Ellipsis)) continue;
     const Chars text = token_chars(token, document.chars());
-    if (text.size() == 3 && all_full_stops(text))
+    if (text.size() == 3 && all_full_stops(text) && !dots_of_code(token, document.chars()))
       lints.push_back(lint_of(token.span, LintKind::Formatting, kFirstLintPriority,
                               "Use the Unicode ellipsis character (\u2026).",
                               {Suggestion::replace_with_str("\u2026")}));

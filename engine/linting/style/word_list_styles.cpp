@@ -145,6 +145,11 @@ const std::vector<PlaceName>& place_names() {
 }
 
 std::optional<Lint> update_place_names_body(const Match& m) {
+  // "U+00DF": letters joined to the digits or the mark before them are a
+  // code's, not a place's name.
+  if (const size_t start = m.whole_span().start;
+      start > 0 && (is_alphanumeric(m.source[start - 1]) || m.source[start - 1] == U'+'))
+    return std::nullopt;
   const std::string matched = chars_to_utf8(m.whole_text());
   for (const PlaceName& row : place_names()) {
     for (std::string_view old : row.old_names) {
