@@ -60,6 +60,9 @@ TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {
       {"\uFF0C", {"\uFF0C"}, {","}},
       {", word", {}, {}},
       {"use the same *.orig.tar.{gz,bz2,xz} files", {}, {}},
+      // the syntax of a piece quoted whole
+      {"Its line numbers look like 'START,END'; '5,7d3' means that, and \u20188a12,15\u2019 too.", {}, {}},
+      {"It said 'yes,no' then, and yes,no too.", {","}, {}},
       {"the File was named AIWORD.RF[UP,DOC] there, not [up,down]", {","}, {}},
       // EllipsisLength and UseEllipsisCharacter
       {"Wait..", {".."}, {"..."}},

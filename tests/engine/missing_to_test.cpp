@@ -135,6 +135,7 @@ TEST(ModalSeemUnits, Cases) {
       {"through the B filter", {}, {}},
       {"a B movie", {}, {}},
       {"a GB drive", {"GB"}, {"gigabyte"}},
+      {"comparing the files 'A', 'B', and 'C'", {}, {}},
       {"mb", {}, {}},
   };
   expect_rule_cases(group, cases, with_word_data);

@@ -83,10 +83,22 @@ std::vector<Lint> comma_fixes_scan(const Document& document) {
     }
     return false;
   };
+  // "'START,END'", "'5,7d3'": a comma inside a piece quoted whole, with no
+  // space in it, is the syntax of what is quoted.
+  const auto in_quoted_piece = [&source](const Token& comma) {
+    const auto opening = [](char32_t c) { return c == U'\'' || c == U'"' || c == U'\u2018' || c == U'\u201C'; };
+    const auto closing = [](char32_t c) { return c == U'\'' || c == U'"' || c == U'\u2019' || c == U'\u201D'; };
+    size_t b = comma.span.start;
+    while (b > 0 && !is_white_space(source[b - 1]) && !opening(source[b - 1])) --b;
+    if (b == 0 || !opening(source[b - 1]) || b == comma.span.start) return false;
+    size_t e = comma.span.end;
+    while (e < source.size() && !is_white_space(source[e]) && !closing(source[e])) ++e;
+    return e < source.size() && e > comma.span.end && closing(source[e]);
+  };
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& comma = tokens[i];
     if (!is_comma(comma) || comma.span.end <= comma.span.start) continue;
-    if (in_braces(i)) continue;
+    if (in_braces(i) || in_quoted_piece(comma)) continue;
     const char32_t c = source[comma.span.start];
     const bool east_asian = c == U'\u3001' || c == U'\uFF0C';
     const Token* p2 = at(i, -2);

@@ -78,6 +78,12 @@ std::optional<Lint> expand_memory_shorthands_body(const Match& m) {
   if (const Tokens after = m.after();
       unit.size() == 1 && after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word())
     return std::nullopt;
+  // "the files 'A', 'B', and 'C'": a letter quoted alone is a name.
+  if (const size_t at = m[m.size() - 1].span.start, end = m[m.size() - 1].span.end;
+      unit.size() == 1 && at > 0 && end < m.source.size() &&
+      (m.source[at - 1] == U'\'' || m.source[at - 1] == U'\u2018' || m.source[at - 1] == U'"') &&
+      (m.source[end] == U'\'' || m.source[end] == U'\u2019' || m.source[end] == U'"'))
+    return std::nullopt;
   // A unit symbol after a numeral ("300 GB", "2 TiB", "5GB") is the standard
   // technical style; only a symbol after a word ("a GB", "many MB") is prose
   // shorthand for the unit's name.
