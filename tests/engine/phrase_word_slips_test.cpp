@@ -26,7 +26,11 @@ Document with_word_data(const std::string& text) {
                                     {"happening", progressive},
                                     {"changing", progressive},
                                     {"really", adverb_meta()},
-                                    {"happen", verb_meta(VerbFormFlags::LEMMA)}});
+                                    {"happen", verb_meta(VerbFormFlags::LEMMA)},
+                                    {"wife", noun_meta()},
+                                    {"friend", noun_meta()},
+                                    {"went", verb_meta(VerbFormFlags::PRETERITE)},
+                                    {"left", verb_meta(VerbFormFlags::PRETERITE)}});
 }
 
 TEST(PhraseWordSlips, Cases) {
@@ -56,6 +60,25 @@ TEST(PhraseWordSlips, Cases) {
       {"Nothings changing", {"Nothings"}, {"Nothing's", "Nothing is"}},
       {"somethings really happening", {"somethings"}, {"something's", "something is"}},
       {"somethings happen", {}, {}},
+      // me in a compound subject; of course; tote and tout
+      {"My wife and me went home.", {"me"}, {"I"}},
+      {"\"My wife and me went home.", {"me"}, {"I"}},
+      {"Yesterday my wife and me went", {}, {}},
+      {"kind of curse", {}, {}},
+      {"sort of corse", {}, {}},
+      {"Of curse!", {"Of curse"}, {"Of course"}},
+      {"a bad of curse", {"of curse"}, {"of course"}},
+      {"Well, off course!", {"off course"}, {"of course"}},
+      {"The ship went off course.", {}, {}},
+      {"ofcourse", {"ofcourse"}, {"of course"}},
+      {"o course", {"o course"}, {"of course"}},
+      {"a highly toted product", {"toted"}, {"touted"}},
+      {"Highly Toted", {"Toted"}, {"Touted"}},
+      {"HIGHLY TOTED", {}, {}},
+      {"a canvas tout bag", {"tout"}, {"tote"}},
+      {"plastic-touts", {"touts"}, {"totes"}},
+      {"toted as the best", {"toted"}, {"touted"}},
+      {"touting bags", {"touting"}, {"toting"}},
   };
   expect_rule_cases(group, cases, with_word_data);
 }
@@ -67,6 +90,10 @@ TEST(PhraseWordSlips, MessagesKindsAndPriorities) {
       {"they will response", "Use the verb `respond` here.", LintKind::WordChoice, 63},
       {"somethings happening", "Prefer the contraction or full `is` rather than pluralizing this pronoun.",
        LintKind::WordChoice, 31},
+      {"My wife and me went", "Use `I` when this pronoun is part of a compound subject.", LintKind::Grammar, 31},
+      {"ofcourse", "Did you mean `of course`?", LintKind::WordChoice, 31},
+      {"highly toted", "Are you confusing `tote` (carry, bag) with `tout` (promote, promoter)?", LintKind::WordChoice,
+       127},
   };
   LintGroup group = group_of_rows(parsel::phrase_word_slips_rows());
   expect_lint_shapes(group, cases, &with_word_data, OtherLints::None);

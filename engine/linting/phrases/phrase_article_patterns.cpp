@@ -15,45 +15,15 @@ namespace parsel {
 
 namespace {
 
-constexpr std::string_view kCompoundSubjectI = "Promotes `I` in compound subjects headed by a possessive determiner.";
 constexpr std::string_view kTheMy = "Flags the definite article used together with a possessive.";
 constexpr std::string_view kTheTheToThatThe = "Corrects `the the` to `that the` or to a single `the`.";
 constexpr std::string_view kFewUnitsOfTimeAgo = "Corrects some expressions using `few` where `a few` is correct.";
 constexpr std::string_view kAPart = "Finds and corrects common mistakes between 'a part' and 'apart'";
-constexpr std::string_view kOfCourse =
-    "Corrects common mistaken forms of `of course`, including `of curse`, `off course`, and `ofcourse`, while "
-    "ignoring valid phrases like `kind of curse`.";
-constexpr std::string_view kToteTout = "Flags places where `tote` and `tout` may be confused.";
 
 std::optional<size_t> first_reading(const Match& m, std::string_view lower, size_t limit) {
   for (size_t i = 0; i < m.size() && i < limit; ++i)
     if (word_reads(m[i], m.source, lower)) return i;
   return std::nullopt;
-}
-
-std::optional<Lint> compound_subject_i_body(const Match& m) {
-  const std::optional<size_t> me = first_reading(m, "me", m.size());
-  if (!me) return std::nullopt;
-  return lint_of(m[*me].span, LintKind::Grammar, kFirstLintPriority,
-                 "Use `I` when this pronoun is part of a compound subject.", {Suggestion::replace_with_str("I")});
-}
-
-std::shared_ptr<const ExprLinter> compound_subject_i_new(const RuleInputs&) {
-  SequenceExpr pattern =
-      SequenceExpr()
-          .then(first_word_like_step())
-          .then_optional(SequenceExpr().then(punctuation_kind_step(PunctuationKind::Quote)).then_optional_whitespace())
-          .then_optional(SequenceExpr().then(any_punctuation_step()).then_optional_whitespace())
-          .then_word_set_of({"my", "your", "her", "his", "their", "our"})
-          .then_whitespace()
-          .then(noun_or_pronoun_step())
-          .then_whitespace()
-          .then_word("and")
-          .then_whitespace()
-          .then_word("me")
-          .then_whitespace()
-          .then(verb_step());
-  return body_rule(box(std::move(pattern)), &compound_subject_i_body, kCompoundSubjectI);
 }
 
 bool starts_upper(Chars text) {
@@ -158,122 +128,11 @@ std::shared_ptr<const ExprLinter> a_part_new(const RuleInputs&) {
                    &a_part_body, kAPart);
 }
 
-// The index just past the last non-whitespace character before `start`,
-// or 0 when only whitespace precedes.
-size_t end_before_whitespace(Chars source, size_t start) {
-  while (start > 0 && is_white_space(source[start - 1])) --start;
-  return start;
-}
-
-bool of_course_applies(const Match& m) {
-  const Chars text = m.whole_text();
-  const std::string utf8 = chars_to_utf8(text);
-  const size_t start = m[0].span.start;
-  std::string lowered = utf8;
-  for (char& c : lowered) c = ascii_lower(c);
-  if (lowered == "of curse" || lowered == "of corse") {
-    const size_t end = end_before_whitespace(m.source, start);
-    if (end == 0) return true;
-    size_t word_start = end;
-    while (word_start > 0 && !is_white_space(m.source[word_start - 1])) --word_start;
-    std::string before;
-    for (size_t i = word_start; i < end; ++i) append_utf8(before, ascii_lower(m.source[i]));
-    return before != "kind" && before != "sort";
-  }
-  if (lowered == "off course") {
-    const size_t end = end_before_whitespace(m.source, start);
-    if (end == 0) return true;
-    const char32_t c = m.source[end - 1];
-    const bool wordish =
-        is_ascii_letter(c) || is_ascii_digit(c) || (c > 0xA9 && is_alphabetic(c)) || (c > 0xB1 && is_numeric(c));
-    return !wordish;
-  }
-  return true;
-}
-
-std::optional<Lint> of_course_body(const Match& m) {
-  if (!of_course_applies(m)) return std::nullopt;
-  return lint_of(m.whole_span(), LintKind::WordChoice, kFirstLintPriority, "Did you mean `of course`?",
-                 {case_copied("of course", m.whole_text())});
-}
-
-std::shared_ptr<const ExprLinter> of_course_new(const RuleInputs&) {
-  ExprList ab;
-  ab.push_back(box(seq_of_word("of").then_whitespace().then_word_set_of({"curse", "corse"})));
-  ab.push_back(box(seq_of_word("off").then_whitespace().then_word_set_of({"course", "coarse"})));
-  ExprList abc;
-  abc.push_back(box(LongestOfExpr(std::move(ab))));
-  abc.push_back(box(seq_of_word("o").then_whitespace().then_word("course")));
-  ExprList abcd;
-  abcd.push_back(box(LongestOfExpr(std::move(abc))));
-  abcd.push_back(box(WordSet{"ofcourse"}));
-  return body_rule(box(LongestOfExpr(std::move(abcd))), &of_course_body, kOfCourse);
-}
-
-std::optional<Lint> tote_tout_body(const Match& m) {
-  static const WordList kForms{"tote", "toted", "totes", "toting", "tout", "touted", "touting", "touts"};
-  for (size_t i = 0; i < m.size(); ++i) {
-    if (!m[i].kind.is_word() || !kForms.has_folded(m.text(i))) continue;
-    const Chars text = m.text(i);
-    if (text.size() <= 2) return std::nullopt;
-    const char32_t third = text[2];
-    const char32_t last = text[text.size() - 1];
-    std::string_view replacement;
-    if (third == U't') {
-      if (last == U'd')
-        replacement = "touted";
-      else if (last == U'e')
-        replacement = "tout";
-      else if (last == U'g')
-        replacement = "touting";
-      else if (last == U's')
-        replacement = "touts";
-    } else if (third == U'u') {
-      if (last == U'd')
-        replacement = "toted";
-      else if (last == U'g')
-        replacement = "toting";
-      else if (last == U's')
-        replacement = "totes";
-      else if (last == U't')
-        replacement = "tote";
-    }
-    if (replacement.empty()) return std::nullopt;
-    return lint_of(m[i].span, LintKind::WordChoice, kDefaultLintPriority,
-                   "Are you confusing `tote` (carry, bag) with `tout` (promote, promoter)?",
-                   {case_copied(replacement, text)});
-  }
-  return std::nullopt;
-}
-
-std::unique_ptr<Linter> tote_tout_new(const RuleInputs&) {
-  const WordSet tote{"tote", "toted", "totes", "toting"};
-  const WordSet tout{"tout", "touted", "touting", "touts"};
-  ExprList forms;
-  forms.push_back(box(SequenceExpr()
-                          .then_word_set_of({"ads", "highly", "much", "often", "ticket", "widely"})
-                          .then_whitespace_or_hyphen()
-                          .then_word_set(tote)));
-  forms.push_back(box(SequenceExpr()
-                          .then_word_set_of({"canvas", "gun", "pistol", "plastic"})
-                          .then_whitespace_or_hyphen()
-                          .then_word_set(tout)));
-  forms.push_back(box(SequenceExpr().then_word_set(tote).then_whitespace().then_word("as")));
-  forms.push_back(box(SequenceExpr().then_word_set(tout).then_whitespace().then_word_set_of({"bag", "bags", "boxes"})));
-  return body_unit_rule(box(FirstOfExpr(std::move(forms))), &tote_tout_body, kToteTout, RuleUnit::Chunk);
-}
-
 constexpr RuleExample kAPartExamples[] = {
     {RuleExample::Corrects, "apart of the plan", "a part of the plan"},
 };
-constexpr RuleExample kCompoundSubjectIExamples[] = {
-    {RuleExample::Corrects, "My wife and me went home.", "My wife and I went home."},
-};
 constexpr RuleExample kFewUnitsOfTimeAgoExamples[] = {
     {RuleExample::Corrects, "since few minutes ago", "since a few minutes ago"},
-};
-constexpr RuleExample kOfCourseExamples[] = {
-    {RuleExample::Corrects, "Ofcourse it works.", "Of course it works."},
 };
 constexpr RuleExample kTheMyExamples[] = {
     {RuleExample::Corrects, "I washed the my car.", "I washed my car."},
@@ -281,22 +140,14 @@ constexpr RuleExample kTheMyExamples[] = {
 constexpr RuleExample kTheTheToThatTheExamples[] = {
     {RuleExample::Corrects, "I think the the answer", "I think that the answer"},
 };
-constexpr RuleExample kToteToutExamples[] = {
-    {RuleExample::Corrects, "It is a highly toted product.", "It is a highly touted product."},
-};
 
 constexpr RuleRow kRows[] = {
     {"APart", RuleMap::Chunk, nullptr, &a_part_new, kAPart, SettingGroup::Misc, kAPartExamples},
-    {"CompoundSubjectI", RuleMap::Chunk, nullptr, &compound_subject_i_new, kCompoundSubjectI, SettingGroup::Compounds,
-     kCompoundSubjectIExamples},
     {"FewUnitsOfTimeAgo", RuleMap::Chunk, nullptr, &few_units_of_time_ago_new, kFewUnitsOfTimeAgo,
      SettingGroup::Numbers, kFewUnitsOfTimeAgoExamples},
-    {"OfCourse", RuleMap::Chunk, nullptr, &of_course_new, kOfCourse, SettingGroup::WordChoice, kOfCourseExamples},
     {"TheMy", RuleMap::Chunk, nullptr, &the_my_new, kTheMy, SettingGroup::Pronouns, kTheMyExamples},
     {"TheTheToThatThe", RuleMap::Chunk, nullptr, &the_the_to_that_the_new, kTheTheToThatThe, SettingGroup::Spelling,
      kTheTheToThatTheExamples},
-    {"ToteTout", RuleMap::Plain, &tote_tout_new, nullptr, kToteTout, SettingGroup::WordChoice, kToteToutExamples,
-     RuleState::On, "Tote/Tout"},
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Short fixed word patterns: "my wife and me went", "the my", "said the the",
-// "few minutes ago", "a part"/"apart", "of curse", "tote"/"tout".
+// Articles in short fixed patterns: "the my", "said the the", "few minutes
+// ago" for a few minutes ago, "a part" and "apart".
 #pragma once
 
 #include <span>

@@ -1,10 +1,16 @@
 #include "engine/linting/phrases/phrase_word_slips.h"
 
+#include <string>
+
 #include "engine/expr/alternatives.h"
 #include "engine/expr/combinators.h"
 #include "engine/expr/metadata_steps.h"
+#include "engine/expr/sequence_expr.h"
+#include "engine/expr/steps.h"
 #include "engine/expr/token_tests.h"
+#include "engine/lexing/char_class.h"
 #include "engine/linting/kit/composite_rules.h"
+#include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/rule_pieces.h"
 
 namespace parsel {
@@ -17,6 +23,12 @@ constexpr std::string_view kRespond =
     "Flags uses of the noun `response` where the verb `respond` is needed after an auxiliary.";
 constexpr std::string_view kSomethingIs =
     "Flags forms like `somethings` before progressive verbs and suggests using `something's` or `something is`.";
+
+constexpr std::string_view kCompoundSubjectI = "Promotes `I` in compound subjects headed by a possessive determiner.";
+constexpr std::string_view kOfCourse =
+    "Corrects common mistaken forms of `of course`, including `of curse`, `off course`, and `ofcourse`, while "
+    "ignoring valid phrases like `kind of curse`.";
+constexpr std::string_view kToteTout = "Flags places where `tote` and `tout` may be confused.";
 
 bool is_nominal(const Token& t) { return is_noun(t) || is_pronoun(t); }
 
@@ -124,6 +136,143 @@ std::shared_ptr<const ExprLinter> something_is_new(const RuleInputs&) {
                    &something_is_body, kSomethingIs);
 }
 
+// --- CompoundSubjectI ------------------------------------------------------
+
+std::optional<Lint> compound_subject_i_body(const Match& m) {
+  size_t me = 0;
+  while (me < m.size() && !word_reads(m[me], m.source, "me")) ++me;
+  if (me == m.size()) return std::nullopt;
+  return lint_of(m[me].span, LintKind::Grammar, kFirstLintPriority,
+                 "Use `I` when this pronoun is part of a compound subject.", {Suggestion::replace_with_str("I")});
+}
+
+std::shared_ptr<const ExprLinter> compound_subject_i_new(const RuleInputs&) {
+  SequenceExpr pattern =
+      SequenceExpr()
+          .then(first_word_like_step())
+          .then_optional(SequenceExpr().then(punctuation_kind_step(PunctuationKind::Quote)).then_optional_whitespace())
+          .then_optional(SequenceExpr().then(any_punctuation_step()).then_optional_whitespace())
+          .then_word_set_of({"my", "your", "her", "his", "their", "our"})
+          .then_whitespace()
+          .then(noun_or_pronoun_step())
+          .then_whitespace()
+          .then_word("and")
+          .then_whitespace()
+          .then_word("me")
+          .then_whitespace()
+          .then(verb_step());
+  return body_rule(box(std::move(pattern)), &compound_subject_i_body, kCompoundSubjectI);
+}
+
+// --- OfCourse --------------------------------------------------------------
+
+// The index just past the last non-whitespace character before `start`,
+// or 0 when only whitespace precedes.
+size_t end_before_whitespace(Chars source, size_t start) {
+  while (start > 0 && is_white_space(source[start - 1])) --start;
+  return start;
+}
+
+bool of_course_applies(const Match& m) {
+  const Chars text = m.whole_text();
+  const std::string utf8 = chars_to_utf8(text);
+  const size_t start = m[0].span.start;
+  std::string lowered = utf8;
+  for (char& c : lowered) c = ascii_lower(c);
+  if (lowered == "of curse" || lowered == "of corse") {
+    const size_t end = end_before_whitespace(m.source, start);
+    if (end == 0) return true;
+    size_t word_start = end;
+    while (word_start > 0 && !is_white_space(m.source[word_start - 1])) --word_start;
+    std::string before;
+    for (size_t i = word_start; i < end; ++i) append_utf8(before, ascii_lower(m.source[i]));
+    return before != "kind" && before != "sort";
+  }
+  if (lowered == "off course") {
+    const size_t end = end_before_whitespace(m.source, start);
+    if (end == 0) return true;
+    const char32_t c = m.source[end - 1];
+    const bool wordish =
+        is_ascii_letter(c) || is_ascii_digit(c) || (c > 0xA9 && is_alphabetic(c)) || (c > 0xB1 && is_numeric(c));
+    return !wordish;
+  }
+  return true;
+}
+
+std::optional<Lint> of_course_body(const Match& m) {
+  if (!of_course_applies(m)) return std::nullopt;
+  return lint_of(m.whole_span(), LintKind::WordChoice, kFirstLintPriority, "Did you mean `of course`?",
+                 {case_copied("of course", m.whole_text())});
+}
+
+std::shared_ptr<const ExprLinter> of_course_new(const RuleInputs&) {
+  ExprList ab;
+  ab.push_back(box(seq_of_word("of").then_whitespace().then_word_set_of({"curse", "corse"})));
+  ab.push_back(box(seq_of_word("off").then_whitespace().then_word_set_of({"course", "coarse"})));
+  ExprList abc;
+  abc.push_back(box(LongestOfExpr(std::move(ab))));
+  abc.push_back(box(seq_of_word("o").then_whitespace().then_word("course")));
+  ExprList abcd;
+  abcd.push_back(box(LongestOfExpr(std::move(abc))));
+  abcd.push_back(box(WordSet{"ofcourse"}));
+  return body_rule(box(LongestOfExpr(std::move(abcd))), &of_course_body, kOfCourse);
+}
+
+// --- ToteTout --------------------------------------------------------------
+
+std::optional<Lint> tote_tout_body(const Match& m) {
+  static const WordList kForms{"tote", "toted", "totes", "toting", "tout", "touted", "touting", "touts"};
+  for (size_t i = 0; i < m.size(); ++i) {
+    if (!m[i].kind.is_word() || !kForms.has_folded(m.text(i))) continue;
+    const Chars text = m.text(i);
+    if (text.size() <= 2) return std::nullopt;
+    const char32_t third = text[2];
+    const char32_t last = text[text.size() - 1];
+    std::string_view replacement;
+    if (third == U't') {
+      if (last == U'd')
+        replacement = "touted";
+      else if (last == U'e')
+        replacement = "tout";
+      else if (last == U'g')
+        replacement = "touting";
+      else if (last == U's')
+        replacement = "touts";
+    } else if (third == U'u') {
+      if (last == U'd')
+        replacement = "toted";
+      else if (last == U'g')
+        replacement = "toting";
+      else if (last == U's')
+        replacement = "totes";
+      else if (last == U't')
+        replacement = "tote";
+    }
+    if (replacement.empty()) return std::nullopt;
+    return lint_of(m[i].span, LintKind::WordChoice, kDefaultLintPriority,
+                   "Are you confusing `tote` (carry, bag) with `tout` (promote, promoter)?",
+                   {case_copied(replacement, text)});
+  }
+  return std::nullopt;
+}
+
+std::unique_ptr<Linter> tote_tout_new(const RuleInputs&) {
+  const WordSet tote{"tote", "toted", "totes", "toting"};
+  const WordSet tout{"tout", "touted", "touting", "touts"};
+  ExprList forms;
+  forms.push_back(box(SequenceExpr()
+                          .then_word_set_of({"ads", "highly", "much", "often", "ticket", "widely"})
+                          .then_whitespace_or_hyphen()
+                          .then_word_set(tote)));
+  forms.push_back(box(SequenceExpr()
+                          .then_word_set_of({"canvas", "gun", "pistol", "plastic"})
+                          .then_whitespace_or_hyphen()
+                          .then_word_set(tout)));
+  forms.push_back(box(SequenceExpr().then_word_set(tote).then_whitespace().then_word("as")));
+  forms.push_back(box(SequenceExpr().then_word_set(tout).then_whitespace().then_word_set_of({"bag", "bags", "boxes"})));
+  return body_unit_rule(box(FirstOfExpr(std::move(forms))), &tote_tout_body, kToteTout, RuleUnit::Chunk);
+}
+
 constexpr RuleExample kThereOwnExamples[] = {
     {RuleExample::Corrects, "they're own house", "their own house"},
 };
@@ -137,12 +286,27 @@ constexpr RuleExample kSomethingIsExamples[] = {
     {RuleExample::Corrects, "Somethings happening here.", "Something's happening here."},
 };
 
+constexpr RuleExample kCompoundSubjectIExamples[] = {
+    {RuleExample::Corrects, "My wife and me went home.", "My wife and I went home."},
+};
+constexpr RuleExample kOfCourseExamples[] = {
+    {RuleExample::Corrects, "Ofcourse it works.", "Of course it works."},
+};
+constexpr RuleExample kToteToutExamples[] = {
+    {RuleExample::Corrects, "It is a highly toted product.", "It is a highly touted product."},
+};
+
 constexpr RuleRow kRows[] = {
     {"ThereOwn", RuleMap::Chunk, nullptr, &there_own_new, kThereOwn, SettingGroup::Pronouns, kThereOwnExamples},
     {"Handful", RuleMap::Chunk, nullptr, &handful_new, kHandful, SettingGroup::WordChoice, kHandfulExamples},
     {"Respond", RuleMap::Chunk, nullptr, &respond_new, kRespond, SettingGroup::WordChoice, kRespondExamples},
     {"SomethingIs", RuleMap::Chunk, nullptr, &something_is_new, kSomethingIs, SettingGroup::WordChoice,
      kSomethingIsExamples},
+    {"CompoundSubjectI", RuleMap::Chunk, nullptr, &compound_subject_i_new, kCompoundSubjectI, SettingGroup::Compounds,
+     kCompoundSubjectIExamples},
+    {"OfCourse", RuleMap::Chunk, nullptr, &of_course_new, kOfCourse, SettingGroup::WordChoice, kOfCourseExamples},
+    {"ToteTout", RuleMap::Plain, &tote_tout_new, nullptr, kToteTout, SettingGroup::WordChoice, kToteToutExamples,
+     RuleState::On, "Tote/Tout"},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
-// One word of a fixed phrase gone wrong: "there own" for their own, "hand
-// full of" for a handful of, the noun "response" after an auxiliary, and
-// "somethings" before a progressive verb.
+// One wrong word in a short fixed pattern: "there own" for their own, "hand
+// full of" for a handful of, the noun "response" after an auxiliary,
+// "somethings" before a progressive verb, "my wife and me went", "of curse"
+// for of course, and "tote" and "tout" taken for each other.
 #pragma once
 
 #include <span>
