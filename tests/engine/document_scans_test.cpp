@@ -83,6 +83,7 @@ TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {
       {"Wait\u2026", {}, {}},
       // CurrencyPlacement
       {"It costs 5$.", {"5$"}, {"$5"}},
+      {"The pattern '^(ab*)*\\1$' matches, and it costs 5$.", {"5$"}, {"$5"}},
       {"It costs 5 $.", {"5 $"}, {"$5"}},
       {"It costs $5.", {}, {}},
       {"It costs \u00A55.", {"\u00A55"}, {"\u00A5 5"}},

@@ -88,6 +88,8 @@ TEST(CapitalizePersonalPronouns, Cases) {
       // a list item's numeral; the pronoun in brackets still is one
       {"means (i) the power, or i) the right", {}, {}},
       {"(i think so)", {"i"}, {"I"}},
+      // a command after the address it is glued to
+      {"'(.)i' inserts text; (so) i think", {"i"}, {"I"}},
       // the letter named as a noun after an article
       {"with the i long and an i short; the j and every i", {}, {}},
       {"more than i know, and that i said", {"i", "i"}, {"I"}},

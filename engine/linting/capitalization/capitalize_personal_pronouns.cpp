@@ -92,7 +92,8 @@ class CapitalizePersonalPronouns final : public Linter {
            tokens[i + 2].kind.is_word() && tokens[i + 2].span.start == tokens[i + 1].span.end;
   }
 
-  // "dpkg -i", "~i": a letter glued to an option dash or a code mark.
+  // "dpkg -i", "~i", "(.)i": a letter glued to an option dash or a code
+  // mark, or to the bracket that closes an address before a command.
   static bool in_code(const Token& before, const Token& word) {
     if (before.span.end != word.span.start) return false;
     const Punctuation* p = before.kind.punctuation();
@@ -103,6 +104,7 @@ class CapitalizePersonalPronouns final : public Linter {
       case PunctuationKind::ForwardSlash:
       case PunctuationKind::Backslash:
       case PunctuationKind::Underscore:
+      case PunctuationKind::CloseRound:
       case PunctuationKind::Equals: return true;
       default: return false;
     }

@@ -250,8 +250,13 @@ std::vector<Lint> currency_placement_scan(const Document& document) {
   PieceIter it = chunk_iter(document.token_slice());
   while (const std::optional<Tokens> chunk = chunk_iter_next(it)) {
     const Tokens t = *chunk;
+    // "^(ab*)*\1$": a back-reference's digit before a pattern's end anchor.
+    const auto escaped = [&source](const Token& token) {
+      return token.span.start > 0 && source[token.span.start - 1] == U'\\';
+    };
     for (size_t i = 0; i + 1 < t.size(); ++i)
-      if (std::optional<Lint> lint = currency_pair_lint(t[i], t[i + 1], source)) lints.push_back(std::move(*lint));
+      if (std::optional<Lint> lint = currency_pair_lint(t[i], t[i + 1], source); lint && !escaped(t[i]))
+        lints.push_back(std::move(*lint));
     // "5 $": the pair around one whitespace, unless a symbol stands before it.
     for (size_t i = 0; i + 3 < t.size(); ++i)
       if (t[i + 2].kind.is_whitespace() && !is_currency_symbol(t[i]))
