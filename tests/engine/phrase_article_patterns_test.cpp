@@ -9,11 +9,7 @@ using namespace parsel;
 
 namespace {
 
-Document with_words(const std::string& text) {
-  const DictWordMetadata n = noun_meta();
-  const DictWordMetadata v = verb_meta(VerbFormFlags::PRETERITE);
-  return document_with_words(text, {{"wife", n}, {"friend", n}, {"went", v}, {"left", v}});
-}
+Document with_words(const std::string& text) { return document_with_words(text, {}); }
 
 TEST(PhraseArticlePatterns, Cases) {
   LintGroup group = group_of_rows(parsel::phrase_article_patterns_rows());
