@@ -167,6 +167,9 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // nor a past form after a verb that is nothing else
       {"Soluble in solicitate of gold.", {}, {}},
       {"I shouldgo now.", {"shouldgo"}, {"should go"}},
+      // a quoted phrase of another language
+      {"Nemo me impune lacessit.", {}, {}},
+      {"The thecat sat on a frobz.", {"thecat"}, {"the cat"}},
       // an adjective, an adverb or a number joined to a participle: one
       // modifier, hyphenated when open; a function word before it still
       // wants its space

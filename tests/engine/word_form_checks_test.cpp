@@ -185,6 +185,8 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // a name's particle, written small before the name
       {"They spell it da Vinci. Andrea del Sarto painted it.", {}, {}},
       {"I met the da there.", {"da"}, {"DA"}},
+      // a quoted phrase of another language
+      {"Alea iacta est. C'est magnifique, mais ce n'est pas la guerre!", {}, {}},
       {"a non-nasa site", {}, {}},
       // Letters, particles and words stored in the case they are written in.
       {"Search the keyword(s) of 7.x with the key g.", {}, {}},

@@ -73,6 +73,17 @@ const Token* following_word(const std::optional<LintContext>& context) {
   return &context->after[1];
 }
 
+bool in_foreign_phrase(Tokens before, Tokens after) {
+  size_t words = 0, unknown = 0;
+  for (Tokens side : {before, after})
+    for (const Token& t : side)
+      if (t.kind.is_word()) {
+        ++words;
+        if (!t.kind.word_metadata()) ++unknown;
+      }
+  return unknown >= 2 && unknown * 3 >= words;
+}
+
 bool is_entry_headword(const Token& word, Chars source) {
   static constexpr std::string_view kParts[] = {"n", "v", "adj", "adv", "pp", "prep", "conj", "pron", "interj", "x"};
   if (!word.kind.is_word()) return false;

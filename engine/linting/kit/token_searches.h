@@ -38,6 +38,13 @@ const Token* following_word(const std::optional<LintContext>& context);
 bool is_entry_headword(const Token& word, Chars source);
 const Token* preceding_word(const std::optional<LintContext>& context);
 
+// "Nemo me impune lacessit", "On a tous un peu peur de l'amour": a word in
+// a unit where a third or more of the other words, two at least, are
+// unknown to the word data is in a phrase of another language, quoted as
+// written; it is neither a slip nor English words run together. A slip's
+// own word is left out of the count, as it is unknown itself.
+bool in_foreign_phrase(Tokens before, Tokens after);
+
 // The token right before the match is whitespace and the one before that
 // reads "there".
 bool context_preceded_by_there(const std::optional<LintContext>& context, Chars source);

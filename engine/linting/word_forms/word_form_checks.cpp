@@ -774,7 +774,7 @@ std::optional<Lint> orthographic_finding(const Match& m) {
   if (!data) return std::nullopt;
   const Chars word = m.text(0);
   if (initialism_plural(word)) return std::nullopt;
-  if (among_listed_names(m) || name_particle(m)) return std::nullopt;
+  if (among_listed_names(m) || name_particle(m) || in_foreign_phrase(m.before(), m.after())) return std::nullopt;
   if (written_as_named(m.source, m[0].span)) return std::nullopt;
   // The pronoun "i" is CapitalizePersonalPronouns' to report, once.
   if (word.size() == 1 && word[0] == U'i') return std::nullopt;
