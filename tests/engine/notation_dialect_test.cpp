@@ -35,6 +35,7 @@ TEST(NotationDialect, Cases) {
       {"with Yojo--the name of his god--and", {"--", "--"}, {"\u2014"}},
       {"I think that--\"", {"--"}, {"\u2014"}},
       {"--version prints it", {}, {}},
+      {"tar {--diff|--compare} [--file ARCHIVE]", {}, {}},
       // an operator or an option quoted as code
       {"The \u2018--\u2019 option ends them; '-- VAR' and 'VAR --' decrement it.", {}, {}},
       {"\u201CI was going to--\u201D he said -- and stopped.", {"--", "--"}, {"\u2014"}},

@@ -156,6 +156,9 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"He held them at wandpoint, used the spacebar and his knifework.", {}, {}},
       {"They fled the overworld, bespelling all; when thou gettest to sea.", {}, {}},
       {"Please becareful, it is overthere; the classname.", {"becareful", "overthere", "classname"}, {"be careful"}},
+      // the name of an option after its dash
+      {"Use -noleaf or [-nowarn], or --gunzip.", {}, {}},
+      {"Be careful of the noleaf.", {"noleaf"}, {"no leaf"}},
       // a split whose open spelling cannot stand among the words around it
       {"It is like a naga. A naga that sings; nagas and men.", {}, {}},
       {"We sold it, the copany said.", {}, {}},

@@ -76,6 +76,7 @@ std::optional<Lint> dashes_body(const Match& m) {
     const bool straight = before == U'"' || before == U'\'';
     const char32_t ahead = start == 0 ? U' ' : char_before(start - 1);
     const bool opens = is_white_space(before) || before == U'\u2018' || before == U'\u201C' || before == U'(' ||
+                       before == U'[' || before == U'{' || before == U'|' ||
                        (straight && (is_white_space(ahead) || ahead == U'='));
     if (opens && end < m.source.size() && is_ascii_letter(m.source[end])) return std::nullopt;
     // "‘--’", "'-- VAR'", "'VAR --'": hyphens that open a quoted piece, or

@@ -363,6 +363,16 @@ bool written_as_mention(const Match& m) {
   const char32_t after = end < source.size() ? source[end] : U'\n';
   if (before == U'(' && after == U')') return true;
   if ((before == U'*' || before == U'_') && after == before) return true;
+  // "-noleaf", "[-nowarn]", "--gunzip": a word after an option's dash at a
+  // word's start is the option's name.
+  if (before == U'-' && start >= 1) {
+    size_t i = start - 1;
+    while (i > 0 && source[i - 1] == U'-') --i;
+    if (i == 0 || is_white_space(source[i - 1]) || source[i - 1] == U'[' || source[i - 1] == U'(' ||
+        source[i - 1] == U'{' || source[i - 1] == U'|' || source[i - 1] == U',' || source[i - 1] == U'\'' ||
+        source[i - 1] == U'`' || source[i - 1] == U'\u2018')
+      return true;
+  }
   if (after != U'\n') return false;
   size_t i = start;
   while (i > 0 && source[i - 1] == U' ') --i;
