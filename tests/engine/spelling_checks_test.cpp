@@ -288,6 +288,11 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"apt-get is what he runs.", {}, {}},
       {"systemd is what he runs.", {}, {}},
       {"apt is what he runs.", {"apt"}, {"Apt"}},
+      // A glossary's headword names its part of speech before the colon.
+      {"cat, n.: He runs.", {}, {}},
+      {"the cat, v: He runs.", {}, {}},
+      {"the cat, he runs.", {"the"}, {"The"}},
+      {"the cat, he runs: He runs.", {"the"}, {"The"}},
   };
   expect_rule_cases(group, cases, &sentence_document);
   // Code blocks in Markdown, with the dictionary's own words.

@@ -995,6 +995,22 @@ class SentenceCapitalization final : public Linter {
   // "dynamic: With about 1000 volunteers ...", "install - the user wants
   // it.": a paragraph that opens with a term of a few words and a colon or a
   // spaced dash defines the term, written as the term is.
+  // The index of the colon after a part of speech's label from `i` on (" n.:",
+  // " v:", " adj.:"), none when the tokens there are no such label.
+  static std::optional<size_t> after_part_of_speech(Tokens paragraph, size_t i, Chars source) {
+    static const WordList labels{"n", "v", "vt", "vi", "adj", "adv", "pl", "prep", "pron", "conj", "interj"};
+    while (i < paragraph.size() && paragraph[i].kind.is_whitespace()) ++i;
+    if (i >= paragraph.size() || !paragraph[i].kind.is_word()) return std::nullopt;
+    Chars label = token_chars(paragraph[i], source);
+    // "n." may come as one word, the abbreviation's stop kept
+    if (!label.empty() && label.back() == U'.') label = label.first(label.size() - 1);
+    if (!labels.has_folded(label)) return std::nullopt;
+    ++i;
+    if (i < paragraph.size() && paragraph[i].kind.is_punctuation_kind(PunctuationKind::Period)) ++i;
+    if (i < paragraph.size() && paragraph[i].kind.is_punctuation_kind(PunctuationKind::Colon)) return i;
+    return std::nullopt;
+  }
+
   static bool defines_a_term(Tokens paragraph, Chars source) {
     size_t words = 0;
     for (size_t i = 0; i < paragraph.size(); ++i) {
@@ -1014,6 +1030,15 @@ class SentenceCapitalization final : public Linter {
            token.kind.is_punctuation_kind(PunctuationKind::EmDash)) &&
           words > 0)
         return true;
+      // A glossary's headword keeps the small letters it has in running text
+      // and names its part of speech before the colon ("bug, n.: An elusive
+      // creature", "beta test, v: To entrust").
+      if (words > 0 && token.kind.is_punctuation_kind(PunctuationKind::Comma)) {
+        const std::optional<size_t> colon = after_part_of_speech(paragraph, i + 1, source);
+        if (!colon) return false;
+        i = *colon - 1;
+        continue;
+      }
       if (words == 0 || !token.kind.is_punctuation_kind(PunctuationKind::Colon) || token.span.start == 0 ||
           is_white_space(source[token.span.start - 1]))
         return false;
