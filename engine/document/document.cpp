@@ -1,6 +1,7 @@
 #include "engine/document/document.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/document/condense.h"
 #include "engine/lexing/lexer.h"
@@ -49,9 +50,20 @@ void annotate_sentence(Token* tokens, size_t count, Chars source, const Document
 
 }  // namespace
 
+namespace {
+std::atomic<uint64_t> sources_made{0};
+}  // namespace
+
+SharedSource new_source(std::vector<char32_t> chars) {
+  sources_made.fetch_add(1, std::memory_order_relaxed);
+  return std::make_shared<const std::vector<char32_t>>(std::move(chars));
+}
+
+uint64_t source_generation() { return sources_made.load(std::memory_order_relaxed); }
+
 Document document_new(std::string_view text, const MarkdownOptions& options, const DocumentServices& services) {
   Document doc;
-  doc.source = std::make_shared<const std::vector<char32_t>>(utf8_to_chars(text));
+  doc.source = new_source(utf8_to_chars(text));
   doc.tokens = markdown_parse(options, doc.chars());
   document_condense(doc, services.dictionary.ops ? &services.dictionary : nullptr);
   annotate_sentences(doc.tokens.data(), doc.tokens.size(), doc.chars(), services);
@@ -73,7 +85,7 @@ void annotate_sentences(Token* tokens, size_t count, Chars source, const Documen
 
 Document document_from_plain_chars(std::vector<char32_t> chars) {
   Document doc;
-  doc.source = std::make_shared<const std::vector<char32_t>>(std::move(chars));
+  doc.source = new_source(std::move(chars));
   doc.tokens = lex_to_end(doc.chars());
   document_condense(doc);
   return doc;

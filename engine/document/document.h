@@ -28,9 +28,16 @@ namespace parsel {
 
 using SharedSource = std::shared_ptr<const std::vector<char32_t>>;
 
+// A new document source. Every source is made here, so `source_generation`
+// tells a cache keyed by a source's address whether that address may now hold
+// another text: a freed source's buffer is often reused by the next one.
+SharedSource new_source(std::vector<char32_t> chars = {});
+// How many sources have been made so far, on any thread.
+uint64_t source_generation();
+
 struct Document {
   std::vector<Token> tokens;
-  SharedSource source = std::make_shared<const std::vector<char32_t>>();
+  SharedSource source = new_source();
 
   Chars chars() const { return Chars(source->data(), source->size()); }
   Tokens token_slice() const { return Tokens(tokens.data(), tokens.size()); }

@@ -166,7 +166,7 @@ Document engine_document_fresh(std::string_view text, const Dictionary& dictiona
 
 Document engine_document_memoised(std::string_view text, const DictionaryHandle& dictionary) {
   Document doc;
-  doc.source = std::make_shared<const std::vector<char32_t>>(utf8_to_chars(text));
+  doc.source = new_source(utf8_to_chars(text));
   doc.tokens = markdown_parse(grammar_markdown_options(), doc.chars());
   const WordLookup words = word_lookup_of(*dictionary);
   document_condense(doc, &words);

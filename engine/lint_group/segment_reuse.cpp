@@ -398,7 +398,7 @@ SegmentDocument paragraph_segment_document(Tokens piece, size_t first, Chars sou
     out.document.tokens.push_back(std::move(copy));
   }
   const Chars text = span_content(*span, source);
-  out.document.source = std::make_shared<const std::vector<char32_t>>(text.begin(), text.end());
+  out.document.source = new_source(std::vector<char32_t>(text.begin(), text.end()));
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/document/document.h"
 #include "engine/lexing/char_class.h"
 #include "engine/expr/steps.h"
 
@@ -40,24 +41,24 @@ bool old_register_paragraph(Chars source, size_t at, const Dictionary& dictionar
     }
     return false;
   };
-  size_t start = std::min(at, source.size());
-  while (start > 0 && !paragraph_break(start - 1)) --start;
-  size_t end = at;
-  while (end < source.size() && !paragraph_break(end)) ++end;
-  // The paragraph's characters are hashed too: an edited text may come back
-  // in the same buffer at the same length.
-  uint64_t hash = 1469598103934665603ull;
-  for (size_t i = start; i < end; ++i) hash = (hash ^ source[i]) * 1099511628211ull;
   struct Seen {
     const char32_t* data = nullptr;
     size_t size = 0, start = 0, end = 0;
-    uint64_t hash = 0;
+    uint64_t generation = 0;
     bool old = false;
   };
   thread_local Seen seen;
-  if (seen.data == source.data() && seen.size == source.size() && seen.start == start && seen.end == end &&
-      seen.hash == hash)
+  // No source made since the answer was kept: the same address and length
+  // are still the same text, so a later match in the same paragraph costs
+  // nothing however long the paragraph is.
+  const uint64_t generation = source_generation();
+  if (seen.data == source.data() && seen.size == source.size() && seen.generation == generation && at >= seen.start &&
+      at <= seen.end && seen.data != nullptr)
     return seen.old;
+  size_t start = std::min(at, source.size());
+  while (start > 0 && !paragraph_break(start - 1)) --start;
+  size_t end = std::min(at, source.size());
+  while (end < source.size() && !paragraph_break(end)) ++end;
   bool old = false;
   for (size_t i = start; i < end && !old;) {
     if (!is_alphabetic(source[i])) {
@@ -70,7 +71,7 @@ bool old_register_paragraph(Chars source, size_t at, const Dictionary& dictionar
     old = markers.has_folded(word) || old_verb_ending(word, dictionary);
     i = j;
   }
-  seen = {source.data(), source.size(), start, end, hash, old};
+  seen = {source.data(), source.size(), start, end, generation, old};
   return old;
 }
 
