@@ -66,6 +66,7 @@
 #include "common/string_hash.h"
 #include "engine/document/engine_services.h"
 #include "engine/lint_group/segment_reuse.h"
+#include "engine/linting/kit/old_register.h"
 #include "engine/parsel_testing.h"
 #include "grammar/grammar_check.h"
 #include "engine/spell/dictionary.h"
@@ -436,6 +437,38 @@ void report_first_check(const std::string& text, const std::string& sample_path)
   }
 }
 
+// The old-register test asked at each match of one long paragraph without
+// breaks (a pasted text): reusing its answer must not reread the paragraph,
+// so the cost per call stays the same however long the paragraph grows.
+void report_old_register_reuse() {
+  const parsel::Dictionary& dictionary = *curated_dictionary();
+  double per_call_small = 0;
+  for (size_t chars : {size_t{20000}, size_t{200000}}) {
+    std::string text;
+    while (text.size() < chars) text += "The writer sends the text to the press and waits. ";
+    const parsel::Document document = parsel::document_from_plain_text(text);
+    const parsel::Chars source = document.chars();
+    constexpr size_t kCalls = 2000;
+    // The first call reads the paragraph; the ones timed reuse its answer.
+    bool old = parsel::old_register_paragraph(source, 0, dictionary);
+    const auto start = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < kCalls; ++i)
+      old = parsel::old_register_paragraph(source, (i * 7919) % source.size(), dictionary) || old;
+    const double ns = ms_since(start) * 1e6 / kCalls;
+    if (old) fail("the old-register test found old prose in a modern paragraph");
+    const std::string name = "old_register_reuse_" + std::to_string(chars / 1000) + "k_chars_ns_per_call";
+    bench::report(name.c_str(), ns, "ns");
+    if (chars == 20000) {
+      per_call_small = ns;
+      continue;
+    }
+    const double growth = ns / std::max(per_call_small, 1.0);
+    bench::report("old_register_reuse_growth_200k_over_20k", growth, "x");
+    // Rereading the paragraph would make ten times the text ten times slower.
+    if (growth > 3) fail("the old-register test rereads the paragraph when it reuses its answer");
+  }
+}
+
 void run(bool first_check_only) {
   TempFolder folder;
   const std::string prose_path = (folder.path / "prose.txt").string();
@@ -597,6 +630,7 @@ void run(bool first_check_only) {
     }
     std::printf("grammar_check_growth_per_doubling_max: %.2f x\n", worst);
   }
+  report_old_register_reuse();
   // Every figure is printed first; a rule set that finds nothing in three
   // novels' worth of prose is broken.
   if (issues == 0) fail("the full rule set found nothing in the sample");
@@ -618,6 +652,10 @@ int main(int argc, char** argv) {
     }
   }
   try {
+    if (argc == 2 && std::string(argv[1]) == "--old-register-only") {
+      report_old_register_reuse();
+      return 0;
+    }
     run(argc == 2 && std::string(argv[1]) == "--first-check-only");
   } catch (const Failure& failure) {
     std::fflush(stdout);
