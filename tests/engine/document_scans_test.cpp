@@ -64,6 +64,9 @@ TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {
       {"Its line numbers look like 'START,END'; '5,7d3' means that, and \u20188a12,15\u2019 too.", {}, {}},
       {"It said 'yes,no' then, and yes,no too.", {","}, {}},
       {"the File was named AIWORD.RF[UP,DOC] there, not [up,down]", {","}, {}},
+      // the arguments of a function or a pair's members in parentheses
+      {"V(A,B) is more than V(B,A) when a defeat (A,X) or (1,2) stands", {}, {}},
+      {"fruit (apples,pears) and (word, word,word)", {",", ","}, {" "}},
       // EllipsisLength and UseEllipsisCharacter
       {"Wait..", {".."}, {"..."}},
       {"The range HEAD..FETCH_HEAD and 1..10", {}, {}},

@@ -95,10 +95,30 @@ std::vector<Lint> comma_fixes_scan(const Document& document) {
     while (e < source.size() && !is_white_space(source[e]) && !closing(source[e])) ++e;
     return e < source.size() && e > comma.span.end && closing(source[e]);
   };
+  // "V(A,B)", "f(x,y)", "a defeat (A,X)": a comma inside parentheses with no
+  // space in them parts the arguments of a function or a pair's members,
+  // when a name is joined to the parenthesis or every member is a letter or
+  // two; "(apples,pears)" keeps its finding.
+  const auto in_arguments = [&tokens, &source](size_t i) {
+    const auto round = [&](size_t j, PunctuationKind kind) { return tokens[j].kind.is_punctuation_kind(kind); };
+    size_t open = i;
+    while (open > 0 && !tokens[open - 1].kind.is_whitespace() && !round(open - 1, PunctuationKind::OpenRound)) --open;
+    if (open == 0 || !round(open - 1, PunctuationKind::OpenRound)) return false;
+    --open;
+    size_t close = i + 1;
+    while (close < tokens.size() && !tokens[close].kind.is_whitespace() && !round(close, PunctuationKind::CloseRound))
+      ++close;
+    if (close == tokens.size() || !round(close, PunctuationKind::CloseRound)) return false;
+    if (open > 0 && tokens[open - 1].kind.is_word() && tokens[open - 1].span.end == tokens[open].span.start)
+      return true;
+    for (size_t j = open + 1; j < close; ++j)
+      if (tokens[j].kind.is_word() && token_chars(tokens[j], source).size() > 2) return false;
+    return true;
+  };
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& comma = tokens[i];
     if (!is_comma(comma) || comma.span.end <= comma.span.start) continue;
-    if (in_braces(i) || in_quoted_piece(comma)) continue;
+    if (in_braces(i) || in_quoted_piece(comma) || in_arguments(i)) continue;
     const char32_t c = source[comma.span.start];
     const bool east_asian = c == U'\u3001' || c == U'\uFF0C';
     const Token* p2 = at(i, -2);
