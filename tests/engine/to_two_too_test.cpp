@@ -21,6 +21,7 @@ Document to_too_document(const std::string& text) {
                                     {"big", big},
                                     {"bigger", bigger},
                                     {"me", pronoun_meta()},
+                                    {"him", pronoun_meta()},
                                     {"yourself",
                                      [] {
                                        DictWordMetadata m = pronoun_meta();
@@ -85,6 +86,8 @@ TEST(ToTwoToo, TheExamplesOfTheRule) {
       {"To, be fair", {"To"}, {"Too"}},
       // after a pronoun
       {"me to.", {"to"}, {"too"}},
+      // the infinitive left out after a verb that takes an object and one
+      {"what I want me to. as I told him to. I love him to.", {"to"}, {"too"}},
       {"not limiting yourself to, the license", {}, {}},
       {"it should be set to big.", {}, {}},
       {"see me to-morrow", {}, {}},

@@ -173,11 +173,27 @@ std::optional<Lint> to_too_sentence_end_body(const Match& m) { return to_too_adj
 
 // "to" alone after a pronoun (sub-rule 7); after a reflexive one it is the
 // preposition before an aside ("not limiting yourself to, the license").
+// After a verb that takes an object and an infinitive ("what I want it
+// to.", "as you asked me to.") the "to" stands for the infinitive left out.
 std::optional<Lint> to_after_pronoun_body(const Match& m) {
+  static const WordList object_infinitive_verbs{
+      "want",   "wants",   "wanted",    "ask",      "asks",      "asked",     "tell",       "tells",
+      "told",   "expect",  "expects",   "expected", "allow",     "allows",    "allowed",    "force",
+      "forces", "forced",  "order",     "ordered",  "orders",    "require",   "requires",   "required",
+      "permit", "permits", "permitted", "persuade", "persuaded", "encourage", "encouraged", "urge",
+      "urged",  "advise",  "advised",   "invite",   "invited",   "remind",    "reminded",   "teach",
+      "taught", "beg",     "begged",    "warn",     "warned",    "instruct",  "instructed"};
   for (const Token& token : m.tokens) {
     if (!token.kind.is_word()) continue;
     const DictWordMetadata* data = meta(token);
     if (data && data->pronoun && data->pronoun->is_reflexive.value_or(false)) return std::nullopt;
+    break;
+  }
+  const Tokens before = m.before();
+  for (size_t i = before.size(); i-- > 0;) {
+    if (before[i].kind.is_whitespace()) continue;
+    if (before[i].kind.is_word() && object_infinitive_verbs.has_folded(token_chars(before[i], m.source)))
+      return std::nullopt;
     break;
   }
   return to_too_body(m);
