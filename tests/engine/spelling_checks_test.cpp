@@ -115,6 +115,8 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"I like it aswell.", {"aswell"}, {"as well", "a swell"}},
       {"I said thankyou.", {"thankyou"}, {"thank you"}},
       {"It was asuccessful run with alot of work.", {"asuccessful", "alot"}, {"a successful"}},
+      // the article before a plural noun; a word alone in single quotes names a symbol
+      {"It writes alists of pairs with 'thecat', not thecat.", {"thecat"}, {"the cat"}},
       // no half that is a letter other than "a" and "I", nor a prefix
       {"It was a mis and he sent reguards.", {}, {}},
       {"Iknew it was acat.", {"Iknew", "acat"}, {"I knew"}},

@@ -363,6 +363,9 @@ bool written_as_mention(const Match& m) {
   const char32_t after = end < source.size() ? source[end] : U'\n';
   if (before == U'(' && after == U')') return true;
   if ((before == U'*' || before == U'_') && after == before) return true;
+  // "the new function 'logcount'", "the value 'ifavailable'": a word alone
+  // in straight single quotes names a symbol or a value.
+  if (before == U'\'' && after == U'\'') return true;
   // "-noleaf", "[-nowarn]", "--gunzip": a word after an option's dash at a
   // word's start is the option's name.
   if (before == U'-' && start >= 1) {
@@ -681,6 +684,10 @@ std::optional<Lint> split_words_body(const Match& m) {
     const DictWordMetadata* sd = common_word(dictionary, s);
     if (!sd) continue;
     if (closed_compound(m, dictionary, p, s, *pd, *sd) || !halves_can_meet(*pd, *sd)) continue;
+    // "alists" is no "a lists": the article takes no plural noun.
+    if (chars_eq_ignore_ascii_case(p, std::string_view("a")) && sd->noun && flag_true(sd->noun->is_plural) &&
+        !flag_true(sd->noun->is_singular) && !sd->adjective)
+      continue;
     if (particle_compound(p, *sd, s.size()) || !split_fits_context(m, *pd, *sd)) continue;
     const std::u32string_view gap = compound_modifier(p, s, *pd, *sd) ? U"-" : U" ";
     const Chars between(gap.data(), gap.size());
