@@ -184,6 +184,7 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"A sacrifice wellpleasing to God, a sweetsmelling savour.",
        {"wellpleasing", "sweetsmelling"},
        {"well-pleasing"}},
+      {"Hungry sabretoothed tigers.", {"sabretoothed"}, {"sabre-toothed"}},
       {"They were likeminded.", {"likeminded"}, {"like-minded"}},
       // after a project's name in capitals, its program
       {"He wrote GNU gettext and the thecat tool.", {"thecat"}, {"the cat"}},

@@ -615,6 +615,9 @@ bool compound_modifier(Chars p, Chars s, const DictWordMetadata& pd, const DictW
   const bool past = ends_with(U"ed"), present = ends_with(U"ing");
   if (!verb_participle(sd) && !(sd.adjective && (past || present))) return false;
   if (pd.adverb) return true;
+  // "sabretoothed", "moonfaced": a noun before an adjective in -ed is one
+  // modifier too ("sabre-toothed").
+  if (pd.noun && !pd.adjective && past && sd.adjective) return true;
   return (pd.adjective || (pd.pos_tag && *pd.pos_tag == UPOS::NUM)) && (past || !sd.noun);
 }
 
