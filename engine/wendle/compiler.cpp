@@ -104,6 +104,14 @@ std::optional<Lint> WendleLinter::match_to_lint_with_context(Tokens matched, Cha
 }
 
 std::optional<Lint> WendleLinter::match_to_lint(Tokens matched, Chars source) const {
+  // "XDG_CONFIG_HOME", "config_dir": words joined by underscores are one
+  // identifier, whose parts no phrase correction touches.
+  if (!matched.empty()) {
+    const size_t start = matched.front().span.start, end = matched.back().span.end;
+    if ((start > 0 && start <= source.size() && source[start - 1] == U'_') ||
+        (end < source.size() && source[end] == U'_'))
+      return std::nullopt;
+  }
   auto lint = replacement_lint(matched, source, becomes_, strategy_ == ReplacementStrategy::MatchCase, message_, kind_);
   if (lint) {
     lint->priority = priority_;

@@ -128,4 +128,16 @@ TEST(WendleSources, NarrowedRulesFlagTheirWord) {
   expect_lint_shapes(group, shapes, plain_document, OtherLints::None);
 }
 
+// A phrase inside an identifier joined by underscores is the identifier's.
+TEST(WendleSources, IdentifiersKeepTheirParts) {
+  LintGroup group = lint_group_new();
+  for (const WendleSource& s : wendle_sources())
+    if (s.family == "ExpandConfiguration") add_wendle_rule(group, s.name, s.text);
+  lint_group_set_all(group, RuleState::On);
+  const RuleCase cases[] = {
+      {"Set XDG_CONFIG_HOME or config_dir and _conf, then edit the config.", {"config"}, {"configuration"}},
+  };
+  expect_rule_cases(group, cases);
+}
+
 }  // namespace
