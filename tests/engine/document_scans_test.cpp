@@ -155,6 +155,9 @@ TEST(DocumentScans, RepeatedWordsEnglishMakes) {
       {"Choose Print from the File file list.", {}, {}},
       {"She had had enough of it.", {}, {}},
       {"He said that that was fine.", {}, {}},
+      // a term in small letters before the name it stands for in capitals
+      {"One of: gnu GNU tar format; posix POSIX format (see SEE ALSO).", {}, {}},
+      {"the THE cat", {"the THE"}, {"the"}},
       {"I sat on on the chair.", {"on on"}, {"on"}},
       {"We went to to the shop.", {"to to"}, {"to"}},
       {"The the cat slept.", {"The the"}, {"The"}},

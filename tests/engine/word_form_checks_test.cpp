@@ -268,6 +268,7 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
        {},
        {}},
       {"I use *nasa* data.", {"nasa"}, {"NASA"}},
+      {"The time as hh:mm:ss, the size as %lu blocks; mips: the port.", {"mips"}, {"MIPS"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
   const std::vector<Found> found = findings(group, engine_document("on my Iphone"));

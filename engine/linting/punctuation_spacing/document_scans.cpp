@@ -390,6 +390,21 @@ bool only_whitespace_between(Tokens tokens, size_t a, size_t b) {
   return true;
 }
 
+// "gnu GNU tar 1.13.x format", "(see SEE ALSO)": a word in small letters
+// beside its own capitals is a term and the name it stands for, not a
+// slip; a function word so doubled ("the THE") still is one.
+bool small_then_capitals(const Token& token, Chars first, Chars second) {
+  if (const DictWordMetadata* d = token.kind.word_metadata();
+      d && (d->determiner || d->preposition || d->conjunction || d->pronoun))
+    return false;
+  const auto all = [](Chars w, bool upper) {
+    return w.size() >= 2 && std::all_of(w.begin(), w.end(), [upper](char32_t c) {
+             return upper ? (c >= U'A' && c <= U'Z') : (c >= U'a' && c <= U'z');
+           });
+  };
+  return all(first, false) && all(second, true);
+}
+
 std::vector<Lint> repeated_words_scan(const Document& document) {
   const Tokens all = document.token_slice();
   const Chars source = document.chars();
@@ -415,7 +430,7 @@ std::vector<Lint> repeated_words_scan(const Document& document) {
         if (std::equal(lower_first.chars.begin(), lower_first.chars.end(), lower_second.chars.begin(),
                        lower_second.chars.end()) &&
             !particle_then_preposition(t, a, source) && !label_then_kind(t, a, b, source) && !name_initial(first) &&
-            !foreign_in_italics(t, a, source))
+            !foreign_in_italics(t, a, source) && !small_then_capitals(t[a], first, second))
           lints.push_back(lint_of({t[a].span.start, t[b].span.end}, LintKind::Repetition, 128,
                                   "Did you mean to repeat this word?", {Suggestion::replace_with(chars_of(first))}));
       }

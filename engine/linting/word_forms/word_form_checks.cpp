@@ -582,6 +582,9 @@ bool written_as_named(Chars source, Span span) {
            c == U'>' || c == U'~';
   };
   if (code_mark(before) || code_mark(after)) return true;
+  // "%lu", "hh:mm:ss": a format's conversion or a field of a time's pattern.
+  if (before == U'%' || (before == U':' && is_alphanumeric(before2)) || (after == U':' && is_alphanumeric(after2)))
+    return true;
   if (after == U'*' && before != U'*') return true;
   if (after == U'(' || before == U')') return true;
   return after == U':' && opens_its_line(source, span.start);
