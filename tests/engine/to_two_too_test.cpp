@@ -88,6 +88,8 @@ TEST(ToTwoToo, TheExamplesOfTheRule) {
       {"me to.", {"to"}, {"too"}},
       // the infinitive left out after a verb that takes an object and one
       {"what I want me to. as I told him to. I love him to.", {"to"}, {"too"}},
+      // before a colon that introduces the object
+      {"change him to: the house. I love him to:", {}, {}},
       {"not limiting yourself to, the license", {}, {}},
       {"it should be set to big.", {}, {}},
       {"see me to-morrow", {}, {}},

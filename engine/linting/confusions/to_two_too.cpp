@@ -189,6 +189,8 @@ std::optional<Lint> to_after_pronoun_body(const Match& m) {
     if (data && data->pronoun && data->pronoun->is_reflexive.value_or(false)) return std::nullopt;
     break;
   }
+  // "change it to:" before what it becomes: the colon introduces the object.
+  if (m.tokens.back().kind.is_punctuation_kind(PunctuationKind::Colon)) return std::nullopt;
   const Tokens before = m.before();
   for (size_t i = before.size(); i-- > 0;) {
     if (before[i].kind.is_whitespace()) continue;
