@@ -194,6 +194,8 @@ TEST(NounFormRules, DisjointPrefixes) {
       {"well-re elect", {}, {}},
       {"Re elect", {"Re elect"}, {"Re-elect", "Reelect"}},
       {"RE ELECT", {"RE ELECT"}, {"RE-ELECT", "REELECT"}},
+      // an acronym in capitals before a word in small letters
+      {"if RE elect", {}, {}},
       {"OVER TIME", {}, {}},
       {"re zorbly", {}, {}},
       {"they were over head and ears in love", {}, {}},

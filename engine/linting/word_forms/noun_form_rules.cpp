@@ -7,6 +7,7 @@
 #include "common/case_mapping.h"
 #include "engine/document/document.h"
 #include "engine/expr/fixed_phrase.h"
+#include "engine/lexing/char_class.h"
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"
 #include "engine/linting/kit/indefinite_article.h"
@@ -307,6 +308,12 @@ std::optional<Lint> disjoint_prefixes_body(const Match& m) {
   // by a space is a slip ("re enter").
   if (m[1].kind.is_punctuation_kind(PunctuationKind::Hyphen)) return std::nullopt;
   const Chars p = m.text(0), w = m.text(2);
+  // "if RE occurs", "RE addressing": a prefix's letters in capitals before a
+  // word in small letters are an acronym (a regular expression), no prefix.
+  const auto capitals = [](Chars t) {
+    return std::none_of(t.begin(), t.end(), [](char32_t c) { return is_alphabetic(c) && !is_upper_letter(c); });
+  };
+  if (p.size() >= 2 && capitals(p) && !capitals(w)) return std::nullopt;
   // "preferred over using", "mastery over clouds": a preposition before its
   // object, a gerund, or a plural after a noun the phrase belongs to; not
   // a prefix ("went up stairs" is "upstairs").
