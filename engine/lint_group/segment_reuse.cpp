@@ -5,6 +5,7 @@
 #include <exception>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
 
 #include "engine/document/document.h"
 #include "engine/document/paragraph_segments.h"
@@ -73,22 +74,27 @@ std::optional<uint64_t> relative_twin(const Token& t, size_t first) {
   return *p->quote.twin - first;  // wraps for a twin before the segment; equal offsets stay equal
 }
 
-bool same_token(const Token& stored, const Token& t, uint64_t start, size_t first) {
-  if (stored.span.start != t.span.start - start || stored.span.end != t.span.end - start) return false;
-  if (stored.kind.tag() != t.kind.tag()) return false;
+const DictWordMetadata* remembered_metadata(const RememberedToken& t) {
+  return reinterpret_cast<const DictWordMetadata*>(static_cast<uintptr_t>(t.value));
+}
+
+bool same_token(const SegmentFindings& segment, const RememberedToken& stored, const Token& t, uint64_t start,
+                size_t first) {
+  if (stored.start != t.span.start - start || stored.length != t.span.end - t.span.start) return false;
+  if (stored.tag != t.kind.tag()) return false;
   if (t.kind.is_word()) {
-    const DictWordMetadata* a = stored.kind.word_metadata();
+    const DictWordMetadata* a = remembered_metadata(stored);
     const DictWordMetadata* b = t.kind.word_metadata();
     return (!a && !b) || (a && b && dict_word_metadata_eq(*a, *b));
   }
   if (const Punctuation* b = t.kind.punctuation()) {
-    const Punctuation* a = stored.kind.punctuation();
-    if (a->kind != b->kind || a->currency != b->currency) return false;
-    const std::optional<uint64_t> twin = a->quote.twin;  // stored relative already
+    if (stored.punctuation != static_cast<uint8_t>(b->kind) || stored.currency != static_cast<uint8_t>(b->currency))
+      return false;
+    const std::optional<uint64_t> twin = stored.twin ? std::optional<uint64_t>(stored.value) : std::nullopt;
     return twin == relative_twin(t, first);
   }
-  if (const Number* b = t.kind.number()) return *stored.kind.number() == *b;
-  return stored.kind.count() == t.kind.count();
+  if (const Number* b = t.kind.number()) return segment.numbers[stored.number] == *b;
+  return stored.value == t.kind.count();
 }
 
 bool same_segment(const SegmentFindings& stored, Tokens tokens, Span span, Chars source, size_t first) {
@@ -96,7 +102,7 @@ bool same_segment(const SegmentFindings& stored, Tokens tokens, Span span, Chars
   const Chars text = span_content(span, source);
   if (stored.text.size() != text.size() || !std::equal(text.begin(), text.end(), stored.text.begin())) return false;
   for (size_t i = 0; i < tokens.size(); ++i)
-    if (!same_token(stored.tokens[i], tokens[i], span.start, first)) return false;
+    if (!same_token(stored, stored.tokens[i], tokens[i], span.start, first)) return false;
   return true;
 }
 
@@ -350,22 +356,71 @@ class SegmentPasses {
 };
 
 // What the cache keeps of a computed segment besides its findings: tokens
-// and characters to compare the next time, and its unit counts.
-// The findings are added once they are known.
+// and characters to compare the next time, and its unit counts; none when
+// its spans do not fit the tokens' 32 bits. A word's metadata is the
+// document's until share_metadata replaces it with the cache's copy. The
+// findings are added once they are known.
 std::unique_ptr<SegmentFindings> remembered_segment(const Segment& s, Tokens piece, Chars source) {
+  if (s.span.end - s.span.start > UINT32_MAX) return nullptr;
   auto fresh = std::make_unique<SegmentFindings>();
   fresh->tokens.reserve(piece.size());
   for (const Token& t : piece) {
-    Token copy = t;
-    copy.span = Span{t.span.start - s.span.start, t.span.end - s.span.start};
-    if (Punctuation* p = copy.kind.punctuation()) p->quote.twin = relative_twin(t, s.first);
-    fresh->tokens.push_back(std::move(copy));
+    RememberedToken r;
+    r.start = static_cast<uint32_t>(t.span.start - s.span.start);
+    r.length = static_cast<uint32_t>(t.span.end - t.span.start);
+    r.tag = t.kind.tag();
+    if (t.kind.is_word()) {
+      r.value = reinterpret_cast<uintptr_t>(t.kind.word_metadata());
+    } else if (const Punctuation* p = t.kind.punctuation()) {
+      r.punctuation = static_cast<uint8_t>(p->kind);
+      r.currency = static_cast<uint8_t>(p->currency);
+      const std::optional<uint64_t> twin = relative_twin(t, s.first);
+      r.twin = twin.has_value();
+      r.value = twin.value_or(0);
+    } else if (const Number* n = t.kind.number()) {
+      r.number = static_cast<uint32_t>(fresh->numbers.size());
+      fresh->numbers.push_back(*n);
+    } else {
+      r.value = t.kind.count();
+    }
+    fresh->tokens.push_back(r);
   }
   const Chars text = span_content(s.span, source);
   fresh->text.assign(text.begin(), text.end());
   fresh->chunk_units = count_units(piece, is_chunk_terminator);
   fresh->sentence_units = count_units(piece, is_sentence_terminator);
   return fresh;
+}
+
+// Bucket of a word's metadata among the cache's copies; equality is decided
+// by dict_word_metadata_eq.
+uint64_t metadata_hash(const DictWordMetadata& m) {
+  uint64_t presence = uint64_t(m.noun.has_value()) | uint64_t(m.pronoun.has_value()) << 1 |
+                      uint64_t(m.verb.has_value()) << 2 | uint64_t(m.adjective.has_value()) << 3 |
+                      uint64_t(m.adverb.has_value()) << 4 | uint64_t(m.conjunction.has_value()) << 5 |
+                      uint64_t(m.determiner.has_value()) << 6 | uint64_t(m.affix.has_value()) << 7 |
+                      uint64_t(m.preposition) << 8 | uint64_t(m.common) << 9 |
+                      uint64_t(m.np_member ? 1 + *m.np_member : 0) << 10 |
+                      uint64_t(m.pos_tag ? 1 + static_cast<uint64_t>(*m.pos_tag) : 0) << 12 |
+                      uint64_t(flag_bits(m.dialects)) << 24 | uint64_t(flag_bits(m.orth_info)) << 32;
+  return hash_mix(hash_mix(0x9E3779B97F4A7C15ull, presence), m.derived_from ? m.derived_from->hash : 0);
+}
+
+// Points the segment's words at the cache's copy of their metadata, made
+// for what it has no copy of yet.
+void share_metadata(std::unordered_multimap<uint64_t, std::unique_ptr<const DictWordMetadata>>& copies,
+                    SegmentFindings& segment) {
+  for (RememberedToken& t : segment.tokens) {
+    if (t.tag != TokenKindTag::Word || !t.value) continue;
+    const DictWordMetadata& m = *remembered_metadata(t);
+    const uint64_t hash = metadata_hash(m);
+    const DictWordMetadata* shared = nullptr;
+    const auto [from, to] = copies.equal_range(hash);
+    for (auto it = from; it != to && !shared; ++it)
+      if (dict_word_metadata_eq(*it->second, m)) shared = it->second.get();
+    if (!shared) shared = copies.emplace(hash, std::make_unique<const DictWordMetadata>(m))->second.get();
+    t.value = reinterpret_cast<uintptr_t>(shared);
+  }
 }
 
 std::vector<Lint> flatten(std::vector<std::vector<Lint>>& by_slot) {
@@ -410,6 +465,8 @@ std::vector<LintSlot> lint_group_slots(LintGroup& group) {
 
 void SegmentLintCache::clear() {
   entries_.clear();
+  metadata_.clear();
+  metadata_after_sweep_ = 0;
   held_chars_ = 0;
 }
 
@@ -507,6 +564,7 @@ std::vector<Lint> lint_segments_reusing(LintGroup& group, LintGroupStats& stats,
   }
 
   size_t next_computed = 0;
+  std::vector<std::unique_ptr<SegmentFindings>> unremembered;
   for (Segment& s : segments) {
     const Tokens piece = tokens.subspan(s.first, s.last - s.first);
     if (s.found) {
@@ -519,18 +577,28 @@ std::vector<Lint> lint_segments_reusing(LintGroup& group, LintGroupStats& stats,
     } else {
       ++stats.segment_misses;
       std::unique_ptr<SegmentFindings> fresh;
+      SlotLints lints;
       if (helpers > 0) {
         fresh = std::move(remembered[next_computed]);
-        fresh->lints = SegmentPasses::take(std::move(computed[next_computed]),
-                                           std::move(paragraph_found[next_computed]), by_slot, stats.dropped_lints);
+        lints = SegmentPasses::take(std::move(computed[next_computed]), std::move(paragraph_found[next_computed]),
+                                    by_slot, stats.dropped_lints);
         ++next_computed;
       } else {
         fresh = remembered_segment(s, piece, source);
-        fresh->lints = passes.run(s, piece, source, by_slot, stats.dropped_lints);
+        lints = passes.run(s, piece, source, by_slot, stats.dropped_lints);
       }
-      cache.held_chars_ += fresh->text.size();
-      s.found = fresh.get();
-      cache.entries_.emplace(s.hash, std::move(fresh));
+      if (fresh) {
+        fresh->lints = std::move(lints);
+        share_metadata(cache.metadata_, *fresh);
+        cache.held_chars_ += fresh->text.size();
+        s.found = fresh.get();
+        cache.entries_.emplace(s.hash, std::move(fresh));
+      } else {
+        // Too long to remember: its findings serve this call alone.
+        unremembered.push_back(std::make_unique<SegmentFindings>());
+        unremembered.back()->lints = std::move(lints);
+        s.found = unremembered.back().get();
+      }
     }
     s.found->used = generation;
     for (const auto& [k, lints] : s.found->lints)
@@ -546,6 +614,17 @@ std::vector<Lint> lint_segments_reusing(LintGroup& group, LintGroupStats& stats,
       cache.entries_, cache.held_chars_, SegmentLintCache::kCharBudget, generation,
       [](const std::unique_ptr<SegmentFindings>& f) { return f->used; },
       [](const std::unique_ptr<SegmentFindings>& f) { return uint64_t(f->text.size()); });
+  // The metadata no remembered segment points at any more goes once it is
+  // as many again as what was kept at the last sweep.
+  if (cache.metadata_.size() > 2 * cache.metadata_after_sweep_ + 1024) {
+    std::unordered_set<uintptr_t> in_use;
+    for (const auto& [hash, found] : cache.entries_)
+      for (const RememberedToken& t : found->tokens)
+        if (t.tag == TokenKindTag::Word && t.value) in_use.insert(static_cast<uintptr_t>(t.value));
+    std::erase_if(cache.metadata_,
+                  [&](const auto& entry) { return !in_use.count(reinterpret_cast<uintptr_t>(entry.second.get())); });
+    cache.metadata_after_sweep_ = cache.metadata_.size();
+  }
   std::vector<Lint> out = flatten(by_slot);
   suggestions_follow_apostrophes(out, source);
   return out;

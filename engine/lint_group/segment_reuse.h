@@ -58,10 +58,26 @@ struct LintSlot {
 // then the chunk rule, then the sentence rule; only rules switched on.
 std::vector<LintSlot> lint_group_slots(LintGroup& group);
 
+// What a remembered segment keeps of a token: what deciding that a segment
+// is the same compares, and no more (24 bytes).
+struct RememberedToken {
+  uint32_t start = 0;  // relative to the segment start
+  uint32_t length = 0;
+  TokenKindTag tag = TokenKindTag::Word;
+  uint8_t punctuation = 0;  // a punctuation's kind
+  uint8_t currency = 0;     // and its currency
+  bool twin = false;        // a quote with a twin
+  uint32_t number = 0;      // a number's place in `numbers`
+  // A word's metadata (the cache's shared copy; 0 for none), a quote's twin
+  // relative to the segment's first token, or the count of other tokens.
+  uint64_t value = 0;
+};
+
 // A remembered segment.
 struct SegmentFindings {
-  std::vector<Token> tokens;   // spans relative to the segment start, quote twins to its first token
-  std::vector<char32_t> text;  // the characters the segment's tokens span
+  std::vector<RememberedToken> tokens;
+  std::vector<Number> numbers;                                // the numbers among the tokens
+  std::vector<char32_t> text;                                 // the characters the segment's tokens span
   std::vector<std::pair<uint32_t, std::vector<Lint>>> lints;  // by slot, spans relative to the start
   uint64_t chunk_units = 0;
   uint64_t sentence_units = 0;
@@ -85,11 +101,18 @@ class SegmentLintCache {
 
   size_t size() const { return entries_.size(); }
   uint64_t held_chars() const { return held_chars_; }
+  // The copies of words' metadata the remembered segments share.
+  size_t metadata_copies() const { return metadata_.size(); }
   void clear();
 
  private:
   friend std::vector<Lint> lint_segments_reusing(LintGroup&, LintGroupStats&, const Document&, SegmentLintCache&);
   std::vector<LintSlot> slots_;
+  // The words' metadata the remembered tokens point at, one copy of each
+  // (a document repeats a few thousand of them over and over), by a hash.
+  // Declared before the segments, so that it outlives them.
+  std::unordered_multimap<uint64_t, std::unique_ptr<const DictWordMetadata>> metadata_;
+  size_t metadata_after_sweep_ = 0;
   std::unordered_multimap<uint64_t, std::unique_ptr<SegmentFindings>> entries_;
   uint64_t generation_ = 0;
   uint64_t held_chars_ = 0;

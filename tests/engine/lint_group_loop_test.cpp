@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/document/document.h"
+#include "engine/document/engine_services.h"
 #include "engine/expr/combinators.h"
 #include "engine/expr/sequence_expr.h"
 #include "engine/expr/word_matchers.h"
@@ -305,6 +306,36 @@ TEST(SegmentReuse, EveryEditGivesTheListOfAFreshGroup) {
   EXPECT_EQ(without, fresh.lint(doc));
   EXPECT_LT(without.size(), again.size());
   EXPECT_EQ(group.stats().segment_hits, before.segment_hits + 4);
+}
+
+// The remembered segments keep one copy of each word's metadata between
+// them, not one per word, and a word whose metadata differs from the copy
+// is still not served from it.
+TEST(SegmentReuse, RememberedWordsShareTheirMetadata) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "The cat sat on the mat " + std::to_string(i) + " times.\n\n";
+  const Document doc = engine_document(text);
+  int runs = 0, fresh_runs = 0;
+  LintGroup group = mixed_group(&runs);
+  LintGroup fresh = mixed_group(&fresh_runs);
+  SegmentLintCache cache;
+  EXPECT_EQ(group.lint_reusing(doc, cache), fresh.lint(doc));
+  EXPECT_EQ(cache.size(), 40u);
+  EXPECT_GT(cache.metadata_copies(), 0u);
+  EXPECT_LT(cache.metadata_copies(), 20u);  // of 280 words
+
+  Document changed = doc;
+  const auto cat =
+      std::find_if(changed.tokens.begin() + changed.tokens.size() / 2, changed.tokens.end(),
+                   [&](const Token& t) { return chars_to_utf8(span_content(t.span, changed.chars())) == "cat"; });
+  ASSERT_NE(cat, changed.tokens.end());
+  ASSERT_NE(cat->kind.word_metadata(), nullptr);
+  cat->kind.word_metadata()->common = !cat->kind.word_metadata()->common;
+  const uint64_t misses = group.stats().segment_misses;
+  EXPECT_EQ(group.lint_reusing(changed, cache), fresh.lint(changed));
+  EXPECT_EQ(group.stats().segment_misses, misses + 1);
+  EXPECT_EQ(group.lint_reusing(doc, cache), fresh.lint(doc));
+  EXPECT_EQ(group.stats().segment_misses, misses + 1);
 }
 
 TEST(ExprMatches, AcceptsMatchesThatStartAtOrAfterTheLastAcceptedEnd) {
