@@ -96,6 +96,8 @@ TEST(CompoundNouns, NamesAndPhraseEdgesInProse) {
       {"She left her note book on the train.", {"note book"}, {"notebook"}},
       {"The day break came slowly.", {"day break"}, {"daybreak"}},
       {"THE BATH ROOM IS WET.", {"BATH ROOM"}, {"BATHROOM"}},
+      // an acronym before a word in small letters
+      {"Use normal RE addressing here.", {}, {}},
       // a subject noun and its verb in the third person
       {"Now my car goes fast. Its hour is now. An old man goes fishing.", {}, {}},
       {"They weren't looking for a water hole.", {"water hole"}, {"waterhole"}},

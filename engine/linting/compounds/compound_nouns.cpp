@@ -1,5 +1,6 @@
 #include "engine/linting/compounds/compound_nouns.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/case_mapping.h"
@@ -8,6 +9,7 @@
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"
 #include "engine/expr/steps.h"
+#include "engine/lexing/char_class.h"
 #include "engine/linting/kit/composite_rules.h"
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/token_searches.h"
@@ -82,8 +84,15 @@ class CompoundNounPart final : public ExprLinter {
 // A word written with a capital and then small letters ("Night", "Light"):
 // inside a sentence it is a word of a name or an interface label ("the Night
 // Light switch"), not a common noun. A word in capitals only is emphasis.
+// A first part in capitals before a second in small letters is an acronym
+// ("normal RE addressing"), not half of a compound.
 bool reads_as_name(const Token& first, const Token& second, bool first_opens_unit, Chars source) {
   if (title_capitalised(token_chars(second, source))) return true;
+  const auto has_small = [](Chars t) {
+    return std::any_of(t.begin(), t.end(), [](char32_t c) { return is_alphabetic(c) && !is_upper_letter(c); });
+  };
+  const Chars f = token_chars(first, source);
+  if (f.size() >= 2 && !has_small(f) && has_small(token_chars(second, source))) return true;
   return !first_opens_unit && title_capitalised(token_chars(first, source));
 }
 
