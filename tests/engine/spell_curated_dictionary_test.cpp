@@ -1,6 +1,7 @@
 // The curated dictionary built from the embedded word list and annotations.
 
 #include <gtest/gtest.h>
+#include <cctype>
 
 #include <string>
 
@@ -78,10 +79,18 @@ TEST(CuratedDictionary, WordsOfModernAndOlderProse) {
   // Stored in the case they are written in.
   // Inflections of lower-case words stay lower case beside a name ("Downs"),
   // and so do the listed words ("spencer") and everyday words beside an
-  // abbreviation or a symbol ("Er", "Prof").
-  for (const char* word : {"g", "s", "x", "de", "ladyship", "spam", "morrow", "downs", "spencer", "twain", "crick",
-                           "leviathan", "er", "prof", "mac"}) {
-    const std::u32string chars(std::string_view(word).begin(), std::string_view(word).end());
+  // abbreviation or a symbol ("Er", "Prof"), or beside a rarer name
+  // ("Monsieur", "Stoicism"); a name at least as common as the word keeps
+  // its capital ("John" beside "john"), and so does its plural.
+  for (const char* word : {"g",         "s",        "x",     "de",        "ladyship", "spam",   "morrow", "downs",
+                           "spencer",   "twain",    "crick", "leviathan", "er",       "prof",   "mac",    "monsieur",
+                           "messieurs", "stoicism", "rove",  "John",      "Johns",    "Oxford", "Japan",  "SOS"}) {
+    const std::string lower = [&] {
+      std::string s(word);
+      for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return s;
+    }();
+    const std::u32string chars(lower.begin(), lower.end());
     const std::optional<Chars> stored = d->correct_capitalization_of(Chars(chars.data(), chars.size()));
     ASSERT_TRUE(stored.has_value()) << word;
     EXPECT_EQ(chars_to_utf8(*stored), word);

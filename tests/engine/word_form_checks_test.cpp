@@ -247,7 +247,10 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"A malevolent and dangerous little sprite; some nameless arctic god in the minotaur's lair.", {}, {}},
       {"I like the london office.", {"london"}, {"London"}},
       {"Of the titans, he envied the titan queen.", {}, {}},
-      {"Sir Francis Drake sailed, and the drake swam.", {"drake"}, {"Drake"}},
+      {"Colonel Bullock sailed, and the bullock swam.", {"bullock"}, {"Bullock"}},
+      // A common noun the dictionary knows in small letters stays, beside
+      // the name too.
+      {"Sir Francis Drake sailed, and the drake swam.", {}, {}},
       // Everyday words beside an initialism of the same letters are words;
       // an initialism WordNet writes only in capitals stays one.
       {"Fore and aft, under a tarp, with hearing aids and a cola.", {}, {}},

@@ -721,6 +721,26 @@ def build_entries():
         title = lower[:1].upper() + lower[1:]
         return ("4" in general.get(title, ()) and lower in scowl and scowl[lower][0] <= ABBREVIATION_WORD_LEVEL)
 
+    # A name whose letters are also an everyday common word ("Monsieur" and
+    # "monsieur", "Stoicism" and "stoicism"): writers use the word in lower
+    # case, which the name would push to capitals. SCOWL's everyday levels
+    # list the lower-case spelling on its own, and at a lower level than
+    # the capitalised one; a name at least as common as the word stays
+    # ("John", "Oxford", "Japan"), and so does the plural of a name that
+    # stays ("Johns").
+    names_scowl = read_scowl_levels({base + kind: None for base in (
+        "english", "american", "british", "canadian", "australian") for kind in ("-upper", "-proper-names")},
+        RARE_LEVEL)
+
+    def everyday_beside_name(word):
+        lower = word.lower()
+        if word.isupper() or lower not in scowl or scowl[lower][0] > EVERYDAY_LEVEL:
+            return False
+        if scowl[lower][0] >= names_scowl.get(word, (RARE_LEVEL + 1,))[0]:
+            return False
+        singular = word[:-1]
+        return not (lower.endswith("s") and singular in general and not everyday_beside_name(singular))
+
     for word in capitalised:
         lower = word.lower()
         if lower in general:
@@ -729,7 +749,7 @@ def build_entries():
             if word in PREFER_CAPITALISED:
                 general[word] = (general[word] | general.pop(lower)) - {"O"}
             elif (lower in common or len(lower) == 1 or lower in PREFER_LOWER or everyday_beside_abbreviation(word)
-                  or everyday_beside_initialism(word)):
+                  or everyday_beside_initialism(word) or everyday_beside_name(word)):
                 del general[word]
             else:
                 general.pop(lower)
