@@ -5,6 +5,7 @@
 #include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
+#include "engine/support/rule_shapes.h"
 
 using namespace parsel;
 
@@ -158,11 +159,10 @@ TEST(ArticleAndListRules, OxfordCommas) {
       {"apples and pears", {}, {}},
   };
   expect_rule_cases(no_oxford, without_comma, &list_document);
-  const std::vector<Found> found = findings(no_oxford, list_document("apples, pears, plums, and figs"));
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].message, "Remove the Oxford comma here.");
-  EXPECT_EQ(found[0].kind, LintKind::Style);
-  EXPECT_EQ(found[0].priority, 31);
+  const LintShapeCase shapes[] = {
+      {"apples, pears, plums, and figs", "Remove the Oxford comma here.", LintKind::Style, 31},
+  };
+  expect_lint_shapes(no_oxford, shapes, &list_document, OtherLints::None);
 }
 
 Document rubbish_document(const std::string& text) {
@@ -239,11 +239,11 @@ TEST(ArticleAndListRules, ThrowRubbish) {
       {"throw the junk in the bin", {}, {}},
   };
   expect_rule_cases(group, cases, &rubbish_document);
-  const std::vector<Found> found = findings(group, rubbish_document("threw the trash"));
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].message, "To dispose of rubbish we don't just throw it, we throw it away");
-  EXPECT_EQ(found[0].kind, LintKind::Miscellaneous);
-  EXPECT_EQ(found[0].priority, 63);
+  const LintShapeCase shapes[] = {
+      {"threw the trash", "To dispose of rubbish we don't just throw it, we throw it away", LintKind::Miscellaneous,
+       63},
+  };
+  expect_lint_shapes(group, shapes, &rubbish_document, OtherLints::None);
 }
 
 TEST(ArticleAndListRules, ThrowRubbishWordSets) {

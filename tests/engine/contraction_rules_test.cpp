@@ -7,6 +7,7 @@
 #include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
+#include "engine/support/rule_shapes.h"
 
 using namespace parsel;
 
@@ -105,19 +106,15 @@ TEST(ContractionRules, ItsContraction) {
       {"I think its rained (sadly) today.", {"its"}, {"it's", "it has"}},
   };
   expect_rule_cases(group, cases, &its_document);
-  const std::vector<Found> general = findings(group, its_document("I think its a good idea."));
-  ASSERT_EQ(general.size(), 1u);
-  EXPECT_EQ(general[0].message, "Use `it's` (short for `it has` or `it is`) here, not the possessive `its`.");
-  EXPECT_EQ(general[0].kind, LintKind::Punctuation);
-  EXPECT_EQ(general[0].priority, 54);
-  const std::vector<Found> proper = findings(group, its_document("I hope its Friday."));
-  ASSERT_EQ(proper.size(), 1u);
-  EXPECT_EQ(proper[0].message, "Use `it's` (short for \"it is\") before a proper noun in this construction.");
-  EXPECT_EQ(proper[0].priority, 31);
-  // Both parts flag "its" before "This": the proper-noun lint is kept.
-  const std::vector<Found> both = findings(group, its_document("I think its This"));
-  ASSERT_EQ(both.size(), 1u);
-  EXPECT_EQ(both[0].priority, 31);
+  const char* const proper_noun = "Use `it's` (short for \"it is\") before a proper noun in this construction.";
+  const LintShapeCase shapes[] = {
+      {"I think its a good idea.", "Use `it's` (short for `it has` or `it is`) here, not the possessive `its`.",
+       LintKind::Punctuation, 54},
+      {"I hope its Friday.", proper_noun, LintKind::Punctuation, 31},
+      // Both parts flag "its" before "This": the proper-noun lint is kept.
+      {"I think its This", proper_noun, LintKind::Punctuation, 31},
+  };
+  expect_lint_shapes(group, shapes, &its_document, OtherLints::None);
 }
 
 Document lets_document(const std::string& text) {
@@ -150,11 +147,11 @@ TEST(ContractionRules, LetsConfusion) {
       {"let see the map", {"let"}, {"let's", "let us"}},
   };
   expect_rule_cases(group, cases, &lets_document);
-  const std::vector<Found> found = findings(group, lets_document("let's us go"));
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].message, "`let's` stands for `let us`, so including another pronoun is redundant.");
-  EXPECT_EQ(found[0].kind, LintKind::Repetition);
-  EXPECT_EQ(found[0].priority, 31);
+  const LintShapeCase shapes[] = {
+      {"let's us go", "`let's` stands for `let us`, so including another pronoun is redundant.", LintKind::Repetition,
+       31},
+  };
+  expect_lint_shapes(group, shapes, &lets_document, OtherLints::None);
 }
 
 Document compound_document(const std::string& text) {

@@ -111,8 +111,7 @@ TEST(PhraseCorrections, LintCarriesTheRowsMessageKindAndPriority) {
       {"it seams to be", "Did you mean `seem`? `Seam` refers to a line where two pieces of material are sewn together.",
        LintKind::Spelling, 31},
   };
-  expect_lint_shapes(
-      group, cases, [](const std::string& text) { return document_with_words(text, {}); }, OtherLints::None);
+  expect_lint_shapes(group, cases, plain_document, OtherLints::None);
 }
 
 TEST(PhraseCorrections, SuggestionsComeFromTheTablesInOrder) {
@@ -233,12 +232,12 @@ TEST(ProperNouns, MatchesAndSuggestions) {
       {"north, america", {}, {}},
   };
   expect_rule_cases(group, cases);
-  const std::vector<Found> found = findings(group, document_with_words("north america", {}));
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].message,
-            "When referring to North, Central, and South America, make sure to treat them as a proper noun.");
-  EXPECT_EQ(found[0].kind, LintKind::Capitalization);
-  EXPECT_EQ(found[0].priority, 31);
+  const LintShapeCase shapes[] = {
+      {"north america",
+       "When referring to North, Central, and South America, make sure to treat them as a proper noun.",
+       LintKind::Capitalization, 31},
+  };
+  expect_lint_shapes(group, shapes, plain_document, OtherLints::None);
 }
 
 TEST(ProperNouns, MalformedTableIsFatal) {
@@ -309,11 +308,10 @@ TEST(ClosedCompounds, MatchesAndSuggestions) {
                                 {"is", with_tag(verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR), UPOS::AUX)},
                                 {"reigns", with_tag(verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR), UPOS::VERB)}});
   });
-  const std::vector<Found> found = findings(group, document_with_words("in stead", {}));
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].message, "Did you mean the closed compound `instead`?");
-  EXPECT_EQ(found[0].kind, LintKind::Miscellaneous);
-  EXPECT_EQ(found[0].priority, 31);
+  const LintShapeCase shapes[] = {
+      {"in stead", "Did you mean the closed compound `instead`?", LintKind::Miscellaneous, 31},
+  };
+  expect_lint_shapes(group, shapes, plain_document, OtherLints::None);
 }
 
 TEST(ClosedCompounds, TheSharedWordIndexFollowsTheDocument) {
@@ -361,11 +359,10 @@ TEST(Initialisms, MatchesAndSuggestions) {
       {"i.m.o.", {}, {}},
   };
   expect_rule_cases(group, cases);
-  const std::vector<Found> found = findings(group, document_with_words("tbh", {}));
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].message, "Try expanding this initialism.");
-  EXPECT_EQ(found[0].kind, LintKind::Miscellaneous);
-  EXPECT_EQ(found[0].priority, 127);
+  const LintShapeCase shapes[] = {
+      {"tbh", "Try expanding this initialism.", LintKind::Miscellaneous, 127},
+  };
+  expect_lint_shapes(group, shapes, plain_document, OtherLints::None);
 }
 
 TEST(BeAdjective, TableHoldsAPlainRulePerRow) {
@@ -419,11 +416,10 @@ TEST(BeAdjective, MatchesAndSuggestions) {
       {"there we were prejudice", {}, {}},
   };
   expect_rule_cases(group, cases, with_subject_pronouns);
-  const std::vector<Found> found = findings(group, with_subject_pronouns("I am worry about it."));
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].message, "Use the adjective 'worried' instead of the verb 'worry'.");
-  EXPECT_EQ(found[0].kind, LintKind::Usage);
-  EXPECT_EQ(found[0].priority, 127);
+  const LintShapeCase shapes[] = {
+      {"I am worry about it.", "Use the adjective 'worried' instead of the verb 'worry'.", LintKind::Usage, 127},
+  };
+  expect_lint_shapes(group, shapes, with_subject_pronouns, OtherLints::None);
 }
 
 TEST(WordPressCapitalization, FlagsOtherLetterCases) {

@@ -6,6 +6,7 @@
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/engine_document.h"
 #include "engine/support/rule_cases.h"
+#include "engine/support/rule_shapes.h"
 #include "engine/support/small_dictionary.h"
 
 using namespace parsel;
@@ -126,16 +127,15 @@ TEST(NounFormRules, MassNouns) {
        {"An advice"},
        {"A tip", "A suggestion", "A recommendation", "Advice", "Some advice", "A piece of advice"}},
       {"each luggage", {"each luggage"}, {"each suitcase", "each bag", "each piece of luggage"}},
+      {"informations and real estates and an advice", {"informations", "real estates", "an advice"}, {}},
   };
   expect_rule_cases(group, cases, &nouns_document);
-  const std::vector<Found> found = findings(group, nouns_document("informations and real estates and an advice"));
-  ASSERT_EQ(found.size(), 3u);
-  EXPECT_EQ(found[0].message, "The word `information` is a mass noun and should not be pluralized.");
-  EXPECT_EQ(found[0].priority, 30);
-  EXPECT_EQ(found[1].message, "The term `real estate` is a mass noun and should not be pluralized.");
-  EXPECT_EQ(found[2].message, "`advice` is a mass noun.");
-  EXPECT_EQ(found[2].kind, LintKind::Agreement);
-  EXPECT_EQ(found[2].priority, 31);
+  const LintShapeCase shapes[] = {
+      {"informations", "The word `information` is a mass noun and should not be pluralized.", LintKind::Grammar, 30},
+      {"real estates", "The term `real estate` is a mass noun and should not be pluralized.", LintKind::Grammar, 30},
+      {"an advice", "`advice` is a mass noun.", LintKind::Agreement, 31},
+  };
+  expect_lint_shapes(group, shapes, &nouns_document, OtherLints::None);
 }
 
 // Against the curated word data: a gerund or a word ending in "-ing" is no
@@ -174,11 +174,10 @@ TEST(NounFormRules, PossessiveNoun) {
       {"the students work hard", {}, {}},
   };
   expect_rule_cases(group, cases, &nouns_document);
-  const std::vector<Found> found = findings(group, nouns_document("the students book"));
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].message, "Use an apostrophe and `s` to form a noun\u2019s possessive.");
-  EXPECT_EQ(found[0].kind, LintKind::Miscellaneous);
-  EXPECT_EQ(found[0].priority, 10);
+  const LintShapeCase shapes[] = {
+      {"the students book", "Use an apostrophe and `s` to form a noun\u2019s possessive.", LintKind::Miscellaneous, 10},
+  };
+  expect_lint_shapes(group, shapes, &nouns_document, OtherLints::None);
 }
 
 TEST(NounFormRules, DisjointPrefixes) {
@@ -211,11 +210,10 @@ TEST(NounFormRules, DisjointPrefixes) {
       {"I went up stairs.", {"up stairs"}, {"upstairs"}},
   };
   expect_rule_cases(curated, prepositions, [](const std::string& text) { return engine_document(text); });
-  const std::vector<Found> found = findings(group, nouns_document("re elect"));
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].message, "This looks like a prefix that can be joined with the rest of the word.");
-  EXPECT_EQ(found[0].kind, LintKind::Spelling);
-  EXPECT_EQ(found[0].priority, 127);
+  const LintShapeCase shapes[] = {
+      {"re elect", "This looks like a prefix that can be joined with the rest of the word.", LintKind::Spelling, 127},
+  };
+  expect_lint_shapes(group, shapes, &nouns_document, OtherLints::None);
 }
 
 }  // namespace

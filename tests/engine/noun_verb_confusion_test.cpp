@@ -6,6 +6,7 @@
 #include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
+#include "engine/support/rule_shapes.h"
 
 using namespace parsel;
 
@@ -84,14 +85,15 @@ TEST(NounVerbConfusion, TheExamples) {
       {"It effects everyone.", {"effects"}, {"affects"}},
       {"Its effect was large", {}, {}},
       {"A great affect", {"affect"}, {"effect"}},
+      {"Good advise helps. I advice you.", {"advise", "advice"}, {"advice"}},
   };
   expect_rule_cases(group, cases, &confusion_document);
-  const std::vector<Found> found = findings(group, confusion_document("Good advise helps. I advice you."));
-  ASSERT_EQ(found.size(), 2u);
-  EXPECT_EQ(found[0].message, "`advise` is a verb, the noun should be `advice`.");
-  EXPECT_EQ(found[1].message, "`advice` is a noun, the verb should be `advise`.");
-  EXPECT_EQ(found[0].kind, LintKind::WordChoice);
-  EXPECT_EQ(found[0].priority, 63);
+  const LintShapeCase shapes[] = {
+      {"Good advise helps. I advice you.", "`advise` is a verb, the noun should be `advice`.", LintKind::WordChoice,
+       63},
+      {"I advice you.", "`advice` is a noun, the verb should be `advise`.", LintKind::WordChoice, 63},
+  };
+  expect_lint_shapes(group, shapes, &confusion_document);
 }
 
 // On prose as the grammar check reads it: a pair's word capitalised as a word

@@ -8,6 +8,7 @@
 #include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
+#include "engine/support/rule_shapes.h"
 #include "engine/support/small_dictionary.h"
 
 using namespace parsel;
@@ -274,10 +275,11 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"The time as hh:mm:ss, the size as %lu blocks; mips: the port.", {"mips"}, {"MIPS"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
-  const std::vector<Found> found = findings(group, engine_document("on my Iphone"));
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].priority, 31);
-  EXPECT_EQ(found[0].message, "The canonical dictionary spelling is `iPhone`.");
+  const LintShapeCase shapes[] = {
+      {"on my Iphone", "The canonical dictionary spelling is `iPhone`.", LintKind::Capitalization, 31},
+  };
+  expect_lint_shapes(
+      group, shapes, [](const std::string& text) { return engine_document(text); }, OtherLints::None);
 }
 
 }  // namespace
