@@ -67,14 +67,6 @@ async function setEditor(content, anchor, head = anchor) {
     selection: { anchor: arguments[1], head: arguments[2] } }); view.focus(); return true;`, content, anchor, head);
 }
 
-async function askPalette(question) {
-  await h.openPaletteByKey(app);
-  await h.keys(app, ['?', question]);
-  await waitFor('the question item', () => js('return (document.querySelector("#palette-results .palette-item.selected") || {}).textContent || "";')
-    .then((t) => t.startsWith('Ask:')));
-  await h.keys(app, [h.KEYS.enter]);
-}
-
 // The API key store is the Secret Service: the app runs inside a session bus
 // of its own with an unlocked test keyring, which ends with this file.
 let keyring;
@@ -127,7 +119,7 @@ describe('the palette question', { skip }, () => {
     mock.clear();
     mock.answer('Shorten the <b>second</b> sentence.');
     await setEditor(DOCUMENT, 20);
-    await askPalette('How is the pacing?');
+    await h.runPaletteEntry(app, '?How is the pacing?', 'Ask:');
     await waitFor('the answer', () => js('return !!document.querySelector("#palette-results .palette-ai-answer");'));
     const [body] = chats();
     assert.equal(body.model, 'mock-model');
@@ -147,7 +139,7 @@ describe('the palette question', { skip }, () => {
     mock.answer('[ACTION: REPLACE_SELECTION] No one said a word at dinner.');
     const from = DOCUMENT.indexOf('Nobody');
     await setEditor(DOCUMENT, from, from + 'Nobody spoke at dinner.'.length);
-    await askPalette('Rewrite this');
+    await h.runPaletteEntry(app, '?Rewrite this', 'Ask:');
     await waitFor('the finished proposal', () => js(`return [...document.querySelectorAll('.swap-block-text')]
       .some((e) => e.textContent === 'No one said a word at dinner.');`));
     assert.ok(chats()[0].messages[0].content.includes('Currently Selected Text: "Nobody spoke at dinner."'));
@@ -394,7 +386,7 @@ describe('AI off', { skip }, () => {
     assert.equal(set.ok, true);
     mock.clear();
     await setEditor('Plain text', 10);
-    await askPalette('Anyone there?');
+    await h.runPaletteEntry(app, '?Anyone there?', 'Ask:');
     await waitFor('the palette status', async () => (await status()) === 'AI is off. Choose a provider in Preferences.');
     await h.keys(app, [h.KEYS.escape]);
     await h.focusEditorEnd(app);

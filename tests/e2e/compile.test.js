@@ -35,13 +35,6 @@ const status = () => h.statusText(app);
 
 const keys = (sequence) => h.keys(app, sequence);
 
-async function runPaletteEntry(query, entry) {
-  await h.palette(app, query);
-  await waitFor(`${entry} in the palette`, () => js(`const first = document.querySelector('#palette-results .palette-item.selected');
-    return !!first && first.textContent.startsWith(arguments[0]);`, entry));
-  await keys([KEYS.enter]);
-}
-
 async function start(saveAnswers) {
   app = await startApp({ dialogs: { save: saveAnswers } });
 }
@@ -54,7 +47,7 @@ async function useFolder() {
 }
 
 async function openCompile() {
-  await runPaletteEntry('>Compile Workspace', 'Compile Workspace');
+  await h.runPaletteEntry(app, '>Compile Workspace', 'Compile Workspace');
   await waitFor('the loaded dialog', async () => {
     const text = await message();
     return text !== null && text !== 'Loading workspace…';
@@ -228,15 +221,15 @@ test('a cancelled save dialog still keeps the choices', async (t) => {
 
 test('Escape closes the dialog and gives the keys back to the page', async (t) => {
   if (missing) return t.skip(missing);
-  await keys(['\uE00C']);
+  await keys([KEYS.escape]);
   await waitFor('the dialog closed', () => js('return document.querySelector(".compilation-overlay") === null;'));
 });
 
 test('Export Document as Word works from the palette', async (t) => {
   if (missing) return t.skip(missing);
-  await runPaletteEntry('one.md', 'one.md');
+  await h.runPaletteEntry(app, 'one.md');
   await waitFor('one.md open', () => js('return document.getElementById("footer-filename").textContent === "one.md";'));
-  await runPaletteEntry('>Export Document as Word', 'Export Document as Word…');
+  await h.runPaletteEntry(app, '>Export Document as Word', 'Export Document as Word…');
   const path = join(out, 'one-alone.docx');
   const notice = () => js(`const box = document.getElementById('footer-alert');
     return box.hidden ? '' : document.getElementById('footer-alert-message').textContent;`);

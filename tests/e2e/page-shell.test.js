@@ -14,12 +14,6 @@ import * as h from './support/page.js';
 let app;
 let folder;
 
-async function pressKey(session, key) {
-  await session.command('POST', '/actions', {
-    actions: [{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: key }, { type: 'keyUp', value: key }] }],
-  });
-}
-
 const js = (script, ...args) => app.session.execute(script, ...args);
 const isActive = (id) => js('const e = document.getElementById(arguments[0]); return !!e && e.classList.contains("active");', id);
 
@@ -61,7 +55,7 @@ test('choosing a folder builds the shell and stores "workspace"', async () => {
 
 test('Esc on the first-run card stores that it was seen', async () => {
   await waitFor('the first-run card', () => isActive('onboarding-overlay'));
-  await pressKey(app.session, '\uE00C');
+  await h.keys(app, [h.KEYS.escape]);
   await waitFor('the card to close', async () => !(await isActive('onboarding-overlay')));
   assert.equal(await js('return localStorage.getItem("mossquill_onboarding_seen_v1");'), 'true');
 });
@@ -121,7 +115,7 @@ test('with Preferences open, Ctrl+K does nothing, by key and through the menu', 
   await reached(before + 1);
   assert.equal(await isActive('palette-overlay'), false);
   assert.equal(await isActive('settings-overlay'), true);
-  await pressKey(app.session, '\uE00C');
+  await h.keys(app, [h.KEYS.escape]);
   await waitFor('Preferences to close', async () => !(await isActive('settings-overlay')));
 });
 

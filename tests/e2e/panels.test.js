@@ -53,18 +53,6 @@ function gitLog() {
   return execFileSync('git', ['--git-dir', join(folder, '.mossquill', 'history.git'), 'log', '--format=%s'], { encoding: 'utf8' });
 }
 
-async function recordCalls() {
-  await js(`
-    window.__e2eCalls = [];
-    const handler = window.webkit.messageHandlers.mossquill;
-    if (!handler.__e2eWrapped) {
-      const post = handler.postMessage.bind(handler);
-      handler.postMessage = (message) => { window.__e2eCalls.push(message.cmd); return post(message); };
-      handler.__e2eWrapped = true;
-    }
-    return true;`);
-}
-
 before(async () => {
   app = await startApp({ dialogs: { message: [0] } });
   folder = join(app.profile.dir, 'Novel');
@@ -75,7 +63,7 @@ before(async () => {
   await js(`localStorage.setItem("mossquill_onboarding_seen_v1", "true");
     localStorage.setItem("workspace", arguments[0]); return true;`, folder);
   await reloadPage();
-  await recordCalls();
+  await h.recordCalls(app);
 });
 
 after(async () => {
@@ -250,9 +238,10 @@ test('the native inbox answers "unsupported"; after start the page scans no more
   const answer = await app.invoke('sondrel_inbox_scan', { registered: [] });
   assert.deepEqual([answer.ok, answer.error], [false, 'unsupported']);
   await reloadPage();
-  await recordCalls();
+  await h.recordCalls(app);
+  await h.clearCalls(app);
   await sleep(3500);
-  const scans = (await js('return window.__e2eCalls;')).filter((c) => c.startsWith('sondrel_inbox'));
+  const scans = (await js('return window.__e2eCalls.map((c) => c.cmd);')).filter((c) => c.startsWith('sondrel_inbox'));
   assert.deepEqual(scans, []);
   assert.equal(await js('return document.getElementById("footer-alert").hidden;'), true);
   assert.ok(!(await status()).includes('Sondrel'));

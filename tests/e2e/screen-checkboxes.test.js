@@ -24,14 +24,6 @@ after(async () => {
   await app?.close();
 });
 
-async function runPaletteEntry(query, entry) {
-  await h.openPaletteByKey(app);
-  await h.typeInPalette(app, query);
-  await h.waitFor(`${entry} in the palette`, () => js(`const first = document.querySelector('#palette-results .palette-item.selected');
-    return !!first && first.textContent.startsWith(arguments[0]);`, entry));
-  await h.keys(app, [h.KEYS.enter]);
-}
-
 // Sets the boxes matching `selector` to `states` in order, as a click would.
 async function setBoxes(selector, states) {
   await js(`const boxes = Array.from(document.querySelectorAll(arguments[0]));
@@ -117,7 +109,7 @@ test('Replace in Workspace: its option, file and match boxes, checked and unchec
 });
 
 test('Compile: its chapter boxes, checked and unchecked, in every theme', async () => {
-  await runPaletteEntry('>Compile Workspace', 'Compile Workspace');
+  await h.runPaletteEntry(app, '>Compile Workspace', 'Compile Workspace');
   await h.waitFor('the chapters', () => js('return document.querySelectorAll(".compilation-chapters input[type=checkbox]").length === 2;'), 10000);
   await setBoxes('.compilation-chapters input[type="checkbox"]', [true, false]);
   for (const theme of THEMES) {

@@ -49,15 +49,6 @@ async function doubleClick(selector) {
   await app.session.command('DELETE', '/actions').catch(() => undefined);
 }
 
-async function runCommand(name) {
-  await h.openPaletteByKey(app);
-  await h.typeInPalette(app, '>' + name);
-  await h.waitFor(`${name} in the palette`, () => js(`
-    const first = document.querySelector('#palette-results .palette-item.selected, #palette-results .palette-item:not(.empty)');
-    return !!first && first.textContent.includes(arguments[0]);`, name));
-  await h.keys(app, [h.KEYS.enter]);
-}
-
 async function fillDialog(name) {
   await h.waitFor('the file dialog', () => isActive('file-dialog-overlay'));
   await js(`const i = document.getElementById('file-dialog-name'); i.value = arguments[0]; return true;`, name);
@@ -89,7 +80,7 @@ test('first run: Start writing, Esc, then a chapter from the palette takes the t
 
 test('after moving a document to Recently Deleted, the next chapter opened takes the keys', async () => {
   await h.openDocument(app, '01 Longbourn.md');
-  await runCommand('Move Current File to Recently Deleted');
+  await h.runPaletteEntry(app, '>Move Current File to Recently Deleted', 'Move Current File to Recently Deleted');
   await h.waitFor('the document to be gone', () => !existsSync(join(folder, '01 Longbourn.md')));
   await h.openDocument(app, '02 Netherfield.md');
   await typeAndExpectSaved('02 Netherfield.md', 'the ball was fixed');

@@ -36,15 +36,6 @@ const DOCUMENTS = {
 const keys = (sequence) => h.keys(app, sequence);
 const menu = (id) => h.menu(app, id);
 const reloadPage = () => h.reloadPage(app);
-const palette = (query) => h.palette(app, query);
-
-async function runPaletteCommand(name) {
-  await palette('>' + name);
-  await waitFor(`${name} in the palette`, () => js(`
-    const first = document.querySelector('#palette-results .palette-item:not(.empty)');
-    return !!first && first.textContent.startsWith(arguments[0]);`, name));
-  await keys([KEYS.enter]);
-}
 
 const openDocument = (name) => h.openDocument(app, name);
 
@@ -259,7 +250,7 @@ test('an entity note with aliases shows its whole-word mentions and its backlink
   writeFileSync(join(folder, 'B/Twin.md'), 'b');
   await reloadPage();
   await openDocument('People/Anna.md');
-  await runPaletteCommand('Backlinks: Current Document');
+  await h.runPaletteEntry(app, '>Backlinks: Current Document', 'Backlinks: Current Document');
   await waitFor('the backlinks', () => js('return document.querySelectorAll("#workspace-panel-content .workspace-result").length > 0;'));
   const rows = await js(`return Array.from(document.querySelectorAll('#workspace-panel-content .workspace-result'))
     .map((b) => [b.querySelector('.workspace-result-title').textContent, b.querySelector('.workspace-result-snippet').textContent]);`);
@@ -295,7 +286,7 @@ test('an entity note with aliases shows its whole-word mentions and its backlink
   await keys([KEYS.escape]);
   await waitFor('the panel closed', () => js('return !document.getElementById("workspace-panel-overlay").classList.contains("active");'));
 
-  await runPaletteCommand('Entity Rolodex');
+  await h.runPaletteEntry(app, '>Entity Rolodex', 'Entity Rolodex');
   await waitFor('the rolodex', () => js('return document.querySelectorAll("#workspace-panel-content .workspace-result").length > 0;'));
   const entity = await js(`const b = document.querySelector('#workspace-panel-content .workspace-result');
     return [document.querySelector('.workspace-entity-group h3').textContent, b.querySelector('.workspace-result-title').textContent,

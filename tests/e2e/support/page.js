@@ -121,6 +121,17 @@ export async function openPaletteByKey(app) {
     });
 }
 
+// Runs an entry of the palette: opens it, sets `query`, waits until the
+// selected row (the one Enter runs) starts with `entry`, and presses Enter.
+export async function runPaletteEntry(app, query, entry = query) {
+  await openPaletteByKey(app);
+  await typeInPalette(app, query);
+  await waitFor(`${entry} in the palette`, () => js(app, `
+    const selected = document.querySelector('#palette-results .palette-item.selected');
+    return !!selected && selected.textContent.startsWith(arguments[0]);`, entry));
+  await keys(app, [KEYS.enter]);
+}
+
 // Opens a document through the palette, in the active pane or, with split,
 // alongside in a new pane (Shift+Enter).
 export async function openDocument(app, name, { split = false } = {}) {
