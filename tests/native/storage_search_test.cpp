@@ -141,24 +141,12 @@ TEST(StorageTextMatch, FastFoldMatchesThePlainFold) {
 TEST(StorageTextMatch, FoldRejectsWhatIsNotUtf8) {
   // Each bad sequence alone, after ASCII that fills the eight-byte steps to
   // various points, and at the very end (cut off).
-  const std::vector<std::string> bad = {"\x80",
-                                        "\xBF",
-                                        "\xC0\xAF",
-                                        "\xC1\xBF",
-                                        "\xC3",
-                                        "\xC3(",
-                                        "\xE0\x80\xAF",
-                                        "\xE0\x9F\xBF",
-                                        "\xED\xA0\x80",
-                                        "\xED\xBF\xBF",
-                                        "\xE6\x97",
-                                        "\xE6\x97(",
-                                        "\xF0\x8F\xBF\xBF",
-                                        "\xF4\x90\x80\x80",
-                                        "\xF5\x80\x80\x80",
-                                        "\xF0\x9F\x8C",
-                                        "\xFE",
-                                        "\xFF"};
+  const std::vector<std::string> bad = {
+      "\x80", "\xBF", "\xC0\xAF", "\xC1\xBF", "\xC3", "\xC3(", "\xE0\x80\xAF", "\xE0\x9F\xBF", "\xED\xA0\x80",
+      "\xED\xBF\xBF", "\xE6\x97", "\xE6\x97(", "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80",
+      "\xF0\x9F\x8C", "\xFE", "\xFF", "\xF4\x8F\xBF",
+      // A good character, then a bad one.
+      "\xC3\x89\xC3", "\xC3\x89\x80", "\xE4\xB8\xAD\xE4\xB8", "\xE4\xB8\xAD\xED\xA0\x80", "\xF0\x9F\x98\x80\x80"};
   const std::vector<std::string> good = {"\xC2\x80",     "\xE0\xA0\x80",     "\xED\x9F\xBF",
                                          "\xEE\x80\x80", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF"};
   std::string folded;

@@ -102,44 +102,6 @@ char* put_lower(char* out, char32_t c, const char* source, std::size_t length) {
   return out;
 }
 
-// The next character of s at i when it is well-formed UTF-8 (no overlong
-// forms, surrogates or values above U+10FFFF, as parsel::is_valid_utf8):
-// its value, with i moved past it; otherwise false.
-bool next_checked(std::string_view s, std::size_t& i, char32_t& c) {
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  const std::size_t n = s.size();
-  const unsigned b0 = p[i];
-  if (b0 < 0x80) {
-    c = b0;
-    ++i;
-    return true;
-  }
-  auto tail = [&](std::size_t k) { return i + k < n && (p[i + k] & 0xC0) == 0x80; };
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    if (!tail(1)) return false;
-    c = ((b0 & 0x1Fu) << 6) | (p[i + 1] & 0x3Fu);
-    i += 2;
-    return true;
-  }
-  if (b0 >= 0xE0 && b0 <= 0xEF) {
-    if (!tail(1) || !tail(2)) return false;
-    const unsigned b1 = p[i + 1];
-    if ((b0 == 0xE0 && b1 < 0xA0) || (b0 == 0xED && b1 > 0x9F)) return false;
-    c = ((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (p[i + 2] & 0x3Fu);
-    i += 3;
-    return true;
-  }
-  if (b0 >= 0xF0 && b0 <= 0xF4) {
-    if (!tail(1) || !tail(2) || !tail(3)) return false;
-    const unsigned b1 = p[i + 1];
-    if ((b0 == 0xF0 && b1 < 0x90) || (b0 == 0xF4 && b1 > 0x8F)) return false;
-    c = ((b0 & 0x07u) << 18) | ((b1 & 0x3Fu) << 12) | ((p[i + 2] & 0x3Fu) << 6) | (p[i + 3] & 0x3Fu);
-    i += 4;
-    return true;
-  }
-  return false;
-}
-
 bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // Moves offset forward by up to count characters; returns the characters moved.
@@ -153,12 +115,11 @@ std::size_t step_forward(std::string_view s, std::size_t& offset, std::size_t co
   return moved;
 }
 
-constexpr std::size_t kNotUtf8 = std::string_view::npos;
-constexpr std::size_t kNoRoom = std::string_view::npos - 1;
+constexpr std::size_t kNoRoom = std::string_view::npos;
 
-// Folds text into [out, end); the folded length, kNotUtf8 when text is not
-// valid UTF-8, or kNoRoom when the folded form does not fit.
-std::size_t fold_checked_into(std::string_view text, char* out, char* end) {
+// Folds valid UTF-8 into [out, end); the folded length, or kNoRoom when the
+// folded form does not fit.
+std::size_t fold_valid_into(std::string_view text, char* out, char* end) {
   const std::uint16_t* lower = bmp_lower().lower;
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
@@ -191,7 +152,8 @@ std::size_t fold_checked_into(std::string_view text, char* out, char* end) {
       continue;
     }
     if (static_cast<std::size_t>(end - o) < kMaxLowerBytes) return kNoRoom;
-    if (b0 >= 0xC2 && b0 <= 0xDF && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
+    const std::size_t width = parsel::utf8_lead_length(static_cast<unsigned char>(b0));
+    if (width == 2) {
       // Latin with accents, Greek, Cyrillic: two bytes, which mostly lower
       // to two bytes.
       const char32_t c = ((b0 & 0x1Fu) << 6) | (s[i + 1] & 0x3Fu);
@@ -210,9 +172,8 @@ std::size_t fold_checked_into(std::string_view text, char* out, char* end) {
       i += 2;
       continue;
     }
-    if (b0 >= 0xE1 && b0 <= 0xEC && i + 2 < n && (s[i + 1] & 0xC0) == 0x80 && (s[i + 2] & 0xC0) == 0x80) {
-      // Three bytes that can be neither overlong nor a surrogate (CJK, most
-      // symbols), which mostly lower to themselves.
+    if (width == 3) {
+      // Three bytes (CJK, most symbols), which mostly lower to themselves.
       const char32_t c = ((b0 & 0x0Fu) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3Fu);
       if (lower[c] == c) {
         std::memcpy(o, s + i, 3);
@@ -224,8 +185,7 @@ std::size_t fold_checked_into(std::string_view text, char* out, char* end) {
       continue;
     }
     const std::size_t before = i;
-    char32_t c;
-    if (!next_checked(text, i, c)) return kNotUtf8;
+    const char32_t c = parsel::next_scalar(text, i);
     o = put_lower(o, c, text.data() + before, i - before);
   }
   return static_cast<std::size_t>(o - out);
@@ -249,16 +209,16 @@ std::size_t lower_bytes(char32_t c, const char* source, std::size_t length, char
 }  // namespace
 
 bool fold_case_checked(std::string_view text, std::string& out) {
+  if (!parsel::is_valid_utf8(text)) {
+    out.clear();
+    return false;
+  }
   // Lower-case forms are seldom longer than their source (U+0130 and U+023A
   // take 2 bytes and lower to 3), so this room almost always does.
   std::size_t room = text.size() + text.size() / 2 + 2 * kMaxLowerBytes;
   for (;;) {
     if (out.size() < room) out.resize(room);
-    const std::size_t length = fold_checked_into(text, out.data(), out.data() + out.size());
-    if (length == kNotUtf8) {
-      out.clear();
-      return false;
-    }
+    const std::size_t length = fold_valid_into(text, out.data(), out.data() + out.size());
     if (length != kNoRoom) {
       out.resize(length);
       return true;
@@ -460,8 +420,7 @@ FoldedFinder::FoldedFinder(std::string folded_query) : query_(std::move(folded_q
 // that character's lower-case form.
 bool FoldedFinder::matches_at(std::string_view text, std::size_t p) const {
   std::size_t next = p;
-  char32_t c;
-  next_checked(text, next, c);
+  const char32_t c = parsel::next_scalar(text, next);
   char lowered[kMaxLowerBytes];
   const std::size_t size = lower_bytes(c, text.data() + p, next - p, lowered);
   const std::string_view head(lowered, size);
@@ -483,8 +442,7 @@ bool FoldedFinder::matches_at(std::string_view text, std::size_t p) const {
         break;
       }
       const std::size_t before = at;
-      char32_t d;
-      next_checked(text, at, d);
+      const char32_t d = parsel::next_scalar(text, at);
       char more[kMaxLowerBytes];
       const std::size_t more_size = lower_bytes(d, text.data() + before, at - before, more);
       const std::size_t compare = std::min(more_size, want.size());
@@ -551,8 +509,7 @@ void for_each_folded_match(std::string_view text, std::string_view folded_query,
       return;
     }
     std::size_t next = at;
-    char32_t c = 0;
-    next_checked(text, next, c);
+    const char32_t c = parsel::next_scalar(text, next);
     length = next - at;
     units = parsel::utf16_units(c);
     lowered_size = lower_bytes(c, text.data() + at, length, lowered);
