@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { showNotice, showStatus, alertQueueForTests, clearAlertsForTests, dismissAlert, removeAlert, renderAlerts, setAlert } from '../../web/src/foundation/status';
-import { dailyProgressSlot, refreshFooter } from '../../web/src/foundation/footer';
+import { dailyProgressSlot, refreshFooter } from '../../web/src/footer/footer';
 import { shellMarkup } from '../../web/src/shell/markup';
 import { setActivePaneId, setPanes, type Pane } from '../../web/src/state/app-state';
 import { createPaneRecord } from '../../web/src/panes/pane-record';

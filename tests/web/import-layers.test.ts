@@ -1,7 +1,7 @@
 // The page's import check: each fixture is a small web/src with a layers file,
 // and the check must name what breaks the declared order.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
@@ -78,5 +78,23 @@ describe('the page import check', () => {
     const result = check(files, layers);
     expect(result.status).toBe(1);
     for (const line of lines) expect(result.output).toContain(line);
+  });
+});
+
+describe("the page's own layers", () => {
+  const declared = resolve(import.meta.dirname, '../../scripts/web-layers');
+
+  // The foundation stays free of the page state, so the state may build on it.
+  it('are native, foundation, state, areas, wiring, lowest first', () => {
+    const names = readFileSync(declared, 'utf8')
+      .split('\n')
+      .map((line) => line.replace(/#.*$/, '').trim())
+      .filter((line) => line !== '')
+      .map((line) => line.slice(0, line.indexOf(':')).trim());
+    expect(names).toEqual(['native', 'foundation', 'state', 'areas', 'wiring']);
+  });
+
+  it('are kept by the imports of web/src', () => {
+    expect(() => execFileSync(process.execPath, [script], { encoding: 'utf8' })).not.toThrow();
   });
 });

@@ -4,7 +4,7 @@ import { bootPage, buildShell } from '../../web/src/shell/boot';
 import { changeWritingFolder, shellBuilderSlot, storedRecentFiles } from '../../web/src/workspace/folder';
 import { pageActionSlots } from '../../web/src/services/page-actions';
 import { provide, provideAll } from '../../web/src/foundation/registry';
-import { dailyProgressSlot } from '../../web/src/foundation/footer';
+import { dailyProgressSlot } from '../../web/src/footer/footer';
 import { parseOpenLink } from '../../web/src/shell/open-urls';
 import { handleEscape } from '../../web/src/shell/keys';
 import { isOnboardingOpen } from '../../web/src/shell/onboarding';

@@ -9,7 +9,7 @@ import type { Extension } from '@codemirror/state';
 import type { EditorView } from '@codemirror/view';
 import { appState, activePane } from './state/app-state';
 import { showStatus } from './foundation/status';
-import { dailyProgressSlot } from './foundation/footer';
+import { dailyProgressSlot } from './footer/footer';
 import { openExternalUrl, isAlwaysOnTop, setAlwaysOnTop } from './native/api';
 import { provide, provideAll } from './foundation/registry';
 import { pageActionSlots } from './services/page-actions';

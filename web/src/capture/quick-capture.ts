@@ -20,7 +20,7 @@ import type { LoadedFile, QuickCaptureAppend } from '../native/commands';
 import { runMutation } from '../foundation/gate';
 import { closeOverlay, isOverlayOpen, openOverlay, setInert } from '../foundation/overlays';
 import { recordDiagnostic } from '../foundation/diagnostics';
-import { refreshFooter } from '../foundation/footer';
+import { refreshFooter } from '../footer/footer';
 import { showNotice, showStatus } from '../foundation/status';
 import { renderPane } from '../editor/render-pane';
 import { flushPane } from '../panes/saving';

@@ -3,7 +3,7 @@ import {
   activePane, appState, setCleanMode, setFocusMode, setLocalHighlighting, setTypewriterPosition as storePosition,
   writeStored, type Pane,
 } from '../state/app-state';
-import { refreshFooter } from '../foundation/footer';
+import { refreshFooter } from '../footer/footer';
 import { showStatus } from '../foundation/status';
 import { saveSession } from '../session/session';
 import { cleanModeRefresh } from '../foundation/editor-annotations';

@@ -2,17 +2,28 @@
  * Focus helpers shared by the overlays and dialogs.
  *
  * Exported API
+ *   setActiveEditorReader(read)  how to find the active pane's editor (the page state sets it)
  *   focusActiveEditor()          focus the active pane's editor, when it has one
  *   canTakeFocusBack(el)         el is a control still in the document and not inside aria-hidden="true"
  *                                (the body is not: nothing had the focus, so the editor should get it)
  *   isDialogOpen()               a palette, dialog, Quick Capture or save conflict takes the keys
  *   keepKeysInEditor(target)     keys that arrive at the body go to the active editor while no dialog is open
  */
-import { activePane } from '../state/app-state';
+
+export interface FocusableEditor {
+  focus(): void;
+}
+
+// The state lies above this layer, so it hands in the reader; until then no
+// pane exists and there is no editor to focus.
+let readActiveEditor: () => FocusableEditor | null = () => null;
+
+export function setActiveEditorReader(read: () => FocusableEditor | null): void {
+  readActiveEditor = read;
+}
 
 export function focusActiveEditor(): void {
-  const pane = activePane();
-  if (pane && !pane.disposed && pane.view) pane.view.focus();
+  readActiveEditor()?.focus();
 }
 
 export function canTakeFocusBack(el: Element | null | undefined): el is HTMLElement {

@@ -1,6 +1,6 @@
 /*
- * web/src/foundation: what every area of the page builds on: the status line, footer,
- * overlays, focus, the mutation gate, the diagnostic ring.
+ * web/src/foundation: what every area of the page builds on: the status line, overlays,
+ * focus, the mutation gate, the diagnostic ring. It reads none of the page state.
  *
  * The footer's status line: the alert queue (dismissable messages kept in insertion
  * order) and short routine results shown for 2000 ms in #footer-status. One module,

@@ -23,7 +23,7 @@ import {
   type DiagnosticEntry,
 } from '../foundation/diagnostics';
 import { closeOverlay, isOverlayOpen, openOverlay, type OverlayHandle } from '../foundation/overlays';
-import { activeModeLabels } from '../foundation/footer';
+import { activeModeLabels } from '../footer/footer';
 import { keyCombo } from '../foundation/key-labels';
 import { loadAiConfig } from '../services/ai';
 import { call, openExternalUrl } from '../native/api';

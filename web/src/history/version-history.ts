@@ -28,7 +28,7 @@ import type { HistoryEntry } from '../native/commands';
 import { runMutation } from '../foundation/gate';
 import { closeOverlay, isOverlayOpen, openOverlay } from '../foundation/overlays';
 import { recordDiagnostic } from '../foundation/diagnostics';
-import { refreshFooter } from '../foundation/footer';
+import { refreshFooter } from '../footer/footer';
 import { showStatus } from '../foundation/status';
 import { el, historyEntry } from '../foundation/element';
 import { renderPane } from '../editor/render-pane';

@@ -1,5 +1,5 @@
 import { activePane, appState } from '../state/app-state';
-import { refreshFooter } from '../foundation/footer';
+import { refreshFooter } from '../footer/footer';
 import { showStatus, showUnavailable } from '../foundation/status';
 import { withKeyLabels } from '../foundation/key-labels';
 import { formatTable, insertTable } from '../aids/tables';

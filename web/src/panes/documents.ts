@@ -3,7 +3,7 @@ import {
 } from '../state/app-state';
 import { call } from '../native/api';
 import { runMutation } from '../foundation/gate';
-import { refreshFooter } from '../foundation/footer';
+import { refreshFooter } from '../footer/footer';
 import { showStatus } from '../foundation/status';
 import { slot, use } from '../foundation/registry';
 import { renderPane } from '../editor/render-pane';

@@ -1,5 +1,5 @@
 import { appState, type Pane } from '../state/app-state';
-import { refreshFooter } from '../foundation/footer';
+import { refreshFooter } from '../footer/footer';
 import { showStatus } from '../foundation/status';
 import { recordDiagnostic } from '../foundation/diagnostics';
 import { renderPane } from '../editor/render-pane';

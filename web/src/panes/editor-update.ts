@@ -1,6 +1,6 @@
 import type { ViewUpdate } from '@codemirror/view';
 import { appState, type Pane } from '../state/app-state';
-import { refreshFooter } from '../foundation/footer';
+import { refreshFooter } from '../footer/footer';
 import { editorSeams } from '../editor/seams';
 import { aiInsertion } from '../foundation/editor-annotations';
 import { applyTypewriterScroll } from '../editor/typewriter';

@@ -3,7 +3,7 @@
 
 import { closeHoverTooltips } from '@codemirror/view';
 import { activePane, appState, setActivePaneId, setPanes, setZoomedPaneId, type Pane } from '../state/app-state';
-import { refreshFooter } from '../foundation/footer';
+import { refreshFooter } from '../footer/footer';
 import { showStatus, removeAlert } from '../foundation/status';
 import { canTakeFocusBack, isDialogOpen } from '../foundation/focus';
 import { recordDiagnostic } from '../foundation/diagnostics';

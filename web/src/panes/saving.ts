@@ -4,7 +4,7 @@ import type { LoadedFile, SaveResult } from '../native/commands';
 import { isMutationBlocked, runMutation, type UpdaterToken } from '../foundation/gate';
 import { errorClassOf, recordDiagnostic } from '../foundation/diagnostics';
 import { showStatus, removeAlert, setAlert } from '../foundation/status';
-import { refreshFooter } from '../foundation/footer';
+import { refreshFooter } from '../footer/footer';
 import { renderPane } from '../editor/render-pane';
 import { compareWith, isComparing, stopComparing } from '../editor/compare-bar';
 import { askSaveConflict } from './save-conflict-dialog';

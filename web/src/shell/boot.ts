@@ -12,7 +12,7 @@
 import { activePane, appState } from '../state/app-state';
 import { errorClassOf, recordDiagnostic } from '../foundation/diagnostics';
 import { showStatus, dismissAlert, renderAlerts } from '../foundation/status';
-import { refreshFooter } from '../foundation/footer';
+import { refreshFooter } from '../footer/footer';
 import { updateInertState } from '../foundation/overlays';
 import { loadPersonalDictionary } from '../services/grammar';
 import { closeStructuralReview, refreshReviewScope, runStructuralReview } from '../services/ai';

@@ -9,7 +9,7 @@
 import { EditorSelection } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 import { appState } from '../state/app-state';
-import { refreshFooter } from '../foundation/footer';
+import { refreshFooter } from '../footer/footer';
 import { openPreferencesForLocalAi } from '../prefs/preferences';
 import { pageActions } from '../services/page-actions';
 

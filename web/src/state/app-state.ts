@@ -29,7 +29,7 @@
  *   readStored(key) / writeStored(key, value)
  *                                 local storage that never throws (null / false on failure)
  *
- * `Pane` is declared here so the foundation can read the fields it needs; the pane
+ * `Pane` is declared here so every area can read the fields it needs; the pane
  * module may add fields with `declare module '../state/app-state' { interface Pane { … } }`.
  * A feature whose per-pane state only it reads keeps that state in its own module, in a
  * WeakMap keyed by the pane (ghost text, Structural Review, the editor's local checks and
@@ -37,6 +37,7 @@
  */
 import Fuse from 'fuse.js';
 import type { EditorView } from '@codemirror/view';
+import { setActiveEditorReader } from '../foundation/focus';
 
 export interface Pane {
   id: string;
@@ -169,6 +170,12 @@ export function activePane(): Pane | null {
   if (id === null) return null;
   return values.panes.find((p) => p.id === id) ?? null;
 }
+
+// The foundation's focus return lands in the active pane's editor.
+setActiveEditorReader(() => {
+  const pane = activePane();
+  return pane && !pane.disposed && pane.view ? pane.view : null;
+});
 
 const HTML_ESCAPES: Record<string, string> = {
   '&': '&amp;',

@@ -1,4 +1,6 @@
 /*
+ * web/src/footer: the footer under the editors, which shows the page state.
+ *
  * Footer (the HUD): file name, writing modes, word count and the four goal squares.
  *
  * Exported API
@@ -7,10 +9,10 @@
  *   dailyProgressSlot                the progress module's {goal, today} (net words)
  */
 import { activePane, appState } from '../state/app-state';
-import { flashFooter, renderAlerts } from './status';
-import { withKeyLabels } from './key-labels';
-import { localNumber, wordsText } from './word-count-text';
-import { slot, use } from './registry';
+import { flashFooter, renderAlerts } from '../foundation/status';
+import { withKeyLabels } from '../foundation/key-labels';
+import { localNumber, wordsText } from '../foundation/word-count-text';
+import { slot, use } from '../foundation/registry';
 
 export interface DailyProgressView {
   goal: number;
