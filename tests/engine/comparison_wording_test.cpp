@@ -76,6 +76,10 @@ TEST(ComparisonWording, Cases) {
       {"2Nd", {"Nd"}, {"nd"}},
       // Wrong and capitalised: each rule reports the same two characters.
       {"2ST", {"ST", "ST"}, {"nd"}},
+      // A numbered book before chapter and verse is no ordinal; an ordinal
+      // before a time or a lone number still is.
+      {"He that will not work, 2Th 13:10.", {}, {}},
+      {"the 2Th 13 times, the 2Th floor at 13:10", {"Th", "Th", "Th", "Th"}, {"nd"}},
       {"He snuck in.", {"snuck"}, {"sneaked"}},
       {"Snuck in", {"Snuck"}, {"Sneaked"}},
       {"SNUCK", {"SNUCK"}, {"SNEAKED"}},

@@ -272,6 +272,9 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
        {},
        {}},
       {"I use *nasa* data.", {"nasa"}, {"NASA"}},
+      // A book's or a chapter's short name before chapter and verse.
+      {"Man was made upright, Ec 7:29; he was perfect, ch. 6:9.", {}, {}},
+      {"I use nasa 7 times; nasa. 6 left at 3:10.", {"nasa", "nasa"}, {"NASA"}},
       {"The time as hh:mm:ss, the size as %lu blocks; mips: the port.", {"mips"}, {"MIPS"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });

@@ -225,4 +225,14 @@ bool in_lettered_series(Chars source, Chars word, size_t siblings) {
   return false;
 }
 
+bool reference_numbers_follow(Chars source, size_t end) {
+  const auto digit = [&](size_t i) { return i < source.size() && source[i] >= U'0' && source[i] <= U'9'; };
+  size_t i = end;
+  if (i < source.size() && source[i] == U'.') ++i;
+  if (i >= source.size() || source[i] != U' ' || !digit(i + 1)) return false;
+  for (i += 1; digit(i); ++i) {
+  }
+  return i + 1 < source.size() && source[i] == U':' && digit(i + 1);
+}
+
 }  // namespace parsel

@@ -82,4 +82,9 @@ bool text_has_code(Chars source);
 // `siblings` ways at least, one of a lettered series of classes.
 bool in_lettered_series(Chars source, Chars word, size_t siblings = 1);
 
+// Whether a reference's chapter and verse follow `end` in `source`, after
+// a space or an abbreviation's point and a space ("Ec 7:29", "2Th 3:10",
+// "ch. 6:9"): the word before `end` names a book or a chapter.
+bool reference_numbers_follow(Chars source, size_t end);
+
 }  // namespace parsel

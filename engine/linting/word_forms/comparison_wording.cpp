@@ -9,6 +9,7 @@
 #include "engine/lexing/char_class.h"
 #include "engine/expr/sequence_expr.h"
 #include "engine/linting/kit/match_rules.h"
+#include "engine/linting/kit/token_searches.h"
 
 namespace parsel {
 
@@ -212,6 +213,8 @@ std::vector<Lint> correct_number_suffix_lint(const Document& document) {
   for (const Token& token : document.token_slice()) {
     const Number* n = token.kind.number();
     if (n == nullptr || !n->suffix || token.span.end < 2) continue;
+    // "2Th 3:10": a numbered book in a reference, no ordinal.
+    if (reference_numbers_follow(document.chars(), token.span.end)) continue;
     const double v = n->value;
     if (!(v >= 0) || v > 18446744073709551616.0 || v - std::floor(v) > kWholeTolerance) continue;
     const uint64_t whole = v >= 18446744073709551615.0 ? UINT64_MAX : static_cast<uint64_t>(v);
@@ -234,6 +237,8 @@ std::vector<Lint> number_suffix_capitalization_lint(const Document& document) {
   for (const Token& token : document.token_slice()) {
     const Number* n = token.kind.number();
     if (n == nullptr || !n->suffix || token.span.end < 2) continue;
+    // "2Th 3:10": a numbered book's short name, cased as the book is.
+    if (reference_numbers_follow(source, token.span.end)) continue;
     const Span span = suffix_span(token);
     const Chars suffix = span_content(span, source);
     if (is_lowercase(suffix[0]) && is_lowercase(suffix[1])) continue;
