@@ -157,6 +157,11 @@ TEST(WordStyle, DiscourseMarkersBeforeAPhrase) {
       // nor when it is written with a capital inside the sentence, as a name
       {"Hence the custom among the Scythians of plucking out eyes.", {}, {}},
       {"Hence the Scythians frobnicate.", {"Hence"}, {","}},
+      // a be form or past auxiliary before its subject: an inversion
+      {"Thus is the plaster as wide as the wound. Thus was he justified. Therefore did they go.", {}, {}},
+      {"Thus the plaster is wide. Thus it is done. Therefore do not go. Therefore is it sound? Therefore hath he mercy.",
+       {"Thus", "Thus", "Therefore", "Therefore", "Therefore"},
+       {","}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

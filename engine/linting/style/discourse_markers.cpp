@@ -49,6 +49,25 @@ bool clause_follows(Tokens sentence, size_t from, Chars source) {
   return false;
 }
 
+// "Thus is the plaster as wide", "Thus was he justified": a form of be or
+// "did" straight after the marker, its subject after it, opens an inversion
+// the marker belongs to; a comma would break it. "Therefore do not go" (an
+// order), "Therefore, is it sound?" (a question) and "Therefore hath he
+// mercy" (a main verb, which an old text may set first) keep it.
+bool opens_inversion(Tokens sentence, size_t verb, Chars source) {
+  if (verb + 2 >= sentence.size() || !sentence[verb].kind.is_word() || !sentence[verb + 1].kind.is_whitespace())
+    return false;
+  if (!chars_eq_any_str(span_content(sentence[verb].span, source), {"is", "was", "are", "were", "did"})) return false;
+  for (size_t i = sentence.size(); i-- > verb;) {
+    if (sentence[i].kind.is_whitespace()) continue;
+    if (sentence[i].kind.is_punctuation_kind(PunctuationKind::Question)) return false;
+    break;
+  }
+  const DictWordMetadata* d = sentence[verb + 2].kind.word_metadata();
+  if (!d) return false;
+  return d->determiner || (d->pronoun && flag_true(d->pronoun->is_subject) && !flag_true(d->pronoun->is_object));
+}
+
 }  // namespace
 
 std::optional<Lint> discourse_marker_check(const Expr& marker_pattern, Tokens sentence, Chars source) {
@@ -87,6 +106,8 @@ std::optional<Lint> discourse_marker_check(const Expr& marker_pattern, Tokens se
   // "hence" and "thus" also lead a bare phrase ("hence the name").
   const Chars last = span_content(sentence[m->end - 3].span, source);
   if ((chars_eq_str(last, "hence") || chars_eq_str(last, "thus")) && !clause_follows(sentence, m->end - 1, source))
+    return std::nullopt;
+  if ((chars_eq_str(last, "thus") || chars_eq_str(last, "therefore")) && opens_inversion(sentence, m->end - 1, source))
     return std::nullopt;
   if (marker.start >= marker.end) return std::nullopt;
   const auto bounds = token_span_bounds(span_tokens(marker, sentence));
