@@ -209,6 +209,15 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
        {},
        {}},
       {"The gifts of gold, silver and bronze shone.", {"silver"}, {}},
+      // the first item cannot share the later ones' role: a preposition's
+      // object or a reflexive pronoun before a subject
+      {"What we do in obedience to God, we and our families are likely to share.", {}, {}},
+      {"Taking shame to themselves, Adam and Eve excuse the sin.", {}, {}},
+      {"They praised themselves, Adam and Eve.", {"Adam"}, {}},
+      {"It was sent to God, his people and their families.", {"people"}, {}},
+      // pairs, each with its determiners, inside a longer run
+      {"It is what God makes it, a comfort or a cross, a blessing or a curse.", {}, {}},
+      {"We bought an apple, a pear or a plum.", {"pear"}, {}},
       {"Its terms apply for copying, distributing or modifying the Library or works based on it.",
        {"distributing"},
        {}},

@@ -261,7 +261,7 @@ class OxfordComma final : public Linter {
         if (modifies_next_noun(searched, m->end) || capitalised_name(sentence, searched, *m, source)) continue;
         if (second_of_a_pair(searched, m->start, source)) continue;
         if (!nominal_items(searched, *m, source) || list_goes_on(searched, m->end)) continue;
-        if (spliced_clauses(searched, *m)) continue;
+        if (spliced_clauses(searched, *m) || roles_differ(searched, *m)) continue;
         if (items_in(searched, *m) - int(announced_by_number(searched, m->start, source)) -
                 int(closes_opening_phrase(searched, *m, source)) <
             3)
@@ -460,10 +460,48 @@ class OxfordComma final : public Linter {
     return false;
   }
 
+  // "a comfort or a cross, a blessing or a curse": the next item may have
+  // its determiner.
+  // "to God, we and our families are", "taking shame to themselves, Adam
+  // and Eve excuse": the first item cannot stand where the later ones do.
+  // It is a preposition's object, or a reflexive or object pronoun, while a
+  // later item is a subject pronoun; or it is such a pronoun and a finite
+  // verb follows the items. The comma closes a phrase before the subject.
+  static bool roles_differ(Tokens searched, TokenSpan m) {
+    const auto pronoun = [](const Token& t) {
+      const DictWordMetadata* d = t.kind.word_metadata();
+      return t.kind.is_word() && d && d->pronoun ? &*d->pronoun : nullptr;
+    };
+    const auto subject_only = [](const PronounData* p) {
+      return p && flag_true(p->is_subject) && !flag_true(p->is_object) && !flag_true(p->is_possessive);
+    };
+    size_t comma = m.start;
+    while (comma < m.end && !searched[comma].kind.is_punctuation_kind(PunctuationKind::Comma)) ++comma;
+    if (comma == m.end) return false;
+    bool first_not_subject = false;
+    for (size_t i = m.start; i < comma; ++i)
+      if (const PronounData* p = pronoun(searched[i]))
+        first_not_subject = flag_true(p->is_reflexive) || (flag_true(p->is_object) && !flag_true(p->is_subject));
+    const bool pronoun_first = first_not_subject;
+    if (m.start >= 2 && searched[m.start - 1].kind.is_whitespace())
+      if (const DictWordMetadata* d = searched[m.start - 2].kind.word_metadata(); d && d->preposition)
+        first_not_subject = true;
+    if (!first_not_subject) return false;
+    for (size_t i = comma; i < m.end; ++i)
+      if (subject_only(pronoun(searched[i]))) return true;
+    if (!pronoun_first || m.end + 1 >= searched.size() || !searched[m.end].kind.is_whitespace()) return false;
+    const DictWordMetadata* next = searched[m.end + 1].kind.word_metadata();
+    return next && next->pos_tag && (*next->pos_tag == UPOS::VERB || *next->pos_tag == UPOS::AUX);
+  }
+
   static bool list_goes_on(Tokens searched, size_t end) {
     if (end + 2 >= searched.size() || !searched[end].kind.is_punctuation_kind(PunctuationKind::Comma) ||
         !searched[end + 1].kind.is_whitespace() || !searched[end + 2].kind.is_word())
       return false;
+    if (const DictWordMetadata* d = searched[end + 2].kind.word_metadata();
+        d && d->determiner && end + 4 < searched.size() && searched[end + 3].kind.is_whitespace() &&
+        searched[end + 4].kind.is_word())
+      end += 2;
     if (end + 3 >= searched.size()) return false;
     if (searched[end + 3].kind.is_punctuation_kind(PunctuationKind::Comma)) return true;
     if (end + 4 >= searched.size() || !searched[end + 3].kind.is_whitespace()) return false;
