@@ -174,7 +174,7 @@ TEST(DocumentScans, RepeatedWordsEnglishMakes) {
 
 TEST(DocumentScans, MergeWords) {
   auto dictionary = std::make_shared<SmallDictionary>();
-  for (const char* word : {"tomorrow", "row", "isn't", "isnt", "note", "book", "notebook", "lot", "alot"})
+  for (const char* word : {"tomorrow", "row", "isn't", "isnt", "note", "book", "notebook", "lot", "alot", "sunnis"})
     dictionary->add(word, noun_meta());
   LintGroup group = group_of_rows(document_scans_rows(), RuleInputs{dictionary, DialectFlags::AMERICAN});
   const RuleCase cases[] = {
@@ -186,6 +186,10 @@ TEST(DocumentScans, MergeWords) {
       {"note book", {}, {}},
       {"a lot", {}, {}},
       {"isn t", {"isn t", "isn t"}, {"isnt"}},
+      // A name in capitals after a word in small letters joins to no word.
+      {"not Sun NIS+ itself", {}, {}},
+      {"the sun nis here", {"sun nis"}, {"sunnis"}},
+      {"SUN NIS", {"SUN NIS"}, {"SUNNIS"}},
   };
   expect_rule_cases(group, cases, &scans_document);
 }

@@ -191,6 +191,12 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"It was sotired.", {"sotired"}, {"so tired"}},
       // a mention: alone in brackets, in emphasis, or as a list item
       {"- sw (shiftwidth)\n- textwidth\n\nIt is the *frametitle*.", {}, {}},
+      // names in a list of file names, or the term of a list item
+      {"Such files include: airport, birthtoken, eqnchar, getopt, gprof.callg, style.", {}, {}},
+      {"It holds gprof.flat, mail.help, lastlog, birthtoken.", {}, {}},
+      {"- lastlog: record of last login of each user", {}, {}},
+      {"We ate apples, sotired, pears and plums.", {"sotired"}, {"so tired"}},
+      {"- sotired and then: it was late", {"sotired"}, {"so tired"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

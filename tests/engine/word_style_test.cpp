@@ -98,6 +98,8 @@ TEST(WordStyle, TheExamplesOfEachRule) {
       {"It is quite loud", {}, {}},
       {"It is really quite loud", {}, {}},
       {"It is very quite loud", {"quite"}, {"quiet"}},
+      {"It is very quite loud here.", {"quite"}, {"quiet"}},
+      {"Keep it very quite.", {"quite"}, {"quiet"}},
       {"I have now quite determined", {}, {}},
       {"his conduct had always quite pleased", {}, {}},
       {"The room was quiet here", {}, {}},
@@ -162,6 +164,20 @@ TEST(WordStyle, DiscourseMarkersBeforeAPhrase) {
       {"Thus the plaster is wide. Thus it is done. Therefore do not go. Therefore is it sound? Therefore hath he mercy.",
        {"Thus", "Thus", "Therefore", "Therefore", "Therefore"},
        {","}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}
+
+// With the curated words and tagger: after an adverb of frequency, "quite"
+// before a describing word or an article is the intensifier; after a degree
+// word, or at the end of a clause, it is "quiet".
+TEST(WordStyle, QuiteBeforeADescribingWord) {
+  LintGroup group = group_of_rows(word_style_rows(), RuleInputs{curated_dictionary(), DialectFlags::AMERICAN});
+  const RuleCase cases[] = {
+      {"Lock files are usually quite different from the device lock files.", {}, {}},
+      {"Lock files are usually quite a mess.", {}, {}},
+      {"It is very quite loud here.", {"quite"}, {"quiet"}},
+      {"Keep it very quite.", {"quite"}, {"quiet"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

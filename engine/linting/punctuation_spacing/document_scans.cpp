@@ -452,6 +452,13 @@ bool single_capital_or_a(Chars text) {
   return c == U'a' || (c >= U'A' && c <= U'Z') || (c >= 0xC0 && is_uppercase(c));
 }
 
+// "Sun NIS+": a word with small letters before one in capitals would join
+// to a form no word is written in ("SunNIS"); the capitals name something.
+bool lower_then_capitals(Chars a, Chars b) {
+  return b.size() >= 2 && std::any_of(a.begin(), a.end(), [](char32_t c) { return is_lowercase(c); }) &&
+         std::all_of(b.begin(), b.end(), [](char32_t c) { return is_uppercase(c); });
+}
+
 class MergeWords final : public Linter {
  public:
   explicit MergeWords(DictionaryHandle dictionary) : dictionary_(std::move(dictionary)) {}
@@ -468,7 +475,7 @@ class MergeWords final : public Linter {
       if (!t[i].kind.is_word() || !t[i + 1].kind.is_whitespace() || !t[i + 2].kind.is_word()) continue;
       const Chars a = token_chars(t[i], source);
       const Chars b = token_chars(t[i + 2], source);
-      if (single_capital_or_a(a) || single_capital_or_a(b)) continue;
+      if (single_capital_or_a(a) || single_capital_or_a(b) || lower_then_capitals(a, b)) continue;
       const Span span{t[i].span.start, t[i + 2].span.end};
       std::optional<bool> a_known, b_known;
       // The parts are looked up only once a join is known.

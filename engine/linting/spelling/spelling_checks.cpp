@@ -644,6 +644,55 @@ bool after_capitals_name(const Match& m) {
   return name.size() >= 2 && all_capitals(name);
 }
 
+// "airport, birthtoken, gprof.callg, ...": a word among comma-separated items
+// one of which is a file's name, letters joined by a dot, is a name of that
+// list too. Reads the characters of the few items next to it, across the
+// commas that end a chunk.
+bool in_list_of_file_names(const Match& m) {
+  const Chars src = m.source;
+  constexpr int kItems = 4;
+  const auto name_char = [](char32_t c) { return is_alphanumeric(c) || c == U'_' || c == U'-' || c == U'.'; };
+  // Whether a dot inside the item joins two letters or digits.
+  const auto dotted = [&](size_t from, size_t to) {
+    for (size_t k = from + 1; k + 1 < to; ++k)
+      if (src[k] == U'.' && is_alphanumeric(src[k - 1]) && is_alphanumeric(src[k + 1])) return true;
+    return false;
+  };
+  // Forward: ", item" after the word.
+  size_t i = m[0].span.end;
+  for (int n = 0; n < kItems && i + 2 < src.size() && src[i] == U',' && src[i + 1] == U' '; ++n) {
+    const size_t from = i + 2;
+    i = from;
+    while (i < src.size() && name_char(src[i])) ++i;
+    // A full stop ending the sentence is not the item's.
+    size_t to = i;
+    while (to > from && src[to - 1] == U'.') --to;
+    if (to == from) break;
+    if (dotted(from, to)) return true;
+  }
+  // Backward: "item, " before the word.
+  size_t j = m[0].span.start;
+  for (int n = 0; n < kItems && j >= 3 && src[j - 1] == U' ' && src[j - 2] == U','; ++n) {
+    const size_t to = j - 2;
+    j = to;
+    while (j > 0 && name_char(src[j - 1])) --j;
+    if (j == to) break;
+    if (dotted(j, to)) return true;
+  }
+  return false;
+}
+
+// "lastlog: record of last login": a word that opens its line and is
+// followed at once by a colon is the term a list item describes.
+bool term_of_item(const Match& m) {
+  const Tokens after = m.after();
+  if (after.empty() || !after[0].kind.is_punctuation_kind(PunctuationKind::Colon)) return false;
+  const size_t start = m[0].span.start;
+  return start == 0 || m.source[start - 1] == U'\n' ||
+         (start >= 2 && m.source[start - 1] == U' ' && m.source[start - 2] == U'-' &&
+          (start == 2 || m.source[start - 3] == U'\n'));
+}
+
 std::optional<Lint> split_words_body(const Match& m) {
   if (m.size() != 1 || meta(m[0])) return std::nullopt;
   if (hyphenated_part(m) || slashed_part(m) || joined_to_code(m) || written_as_mention(m)) return std::nullopt;
@@ -706,6 +755,7 @@ std::optional<Lint> split_words_body(const Match& m) {
   // "GNU gettext", "KDE konsole": after a project's name in capitals, two
   // content words run together name its program.
   if (!function_words && after_capitals_name(m)) return std::nullopt;
+  if (m.context && (in_list_of_file_names(m) || term_of_item(m))) return std::nullopt;
   if (m.context && !function_words && gate_applies(m)) {
     const std::vector<FuzzyMatchResult> near = dictionary.fuzzy_match(w, 1, 1);
     if (!near.empty() && near[0].edit_distance == 1) return std::nullopt;

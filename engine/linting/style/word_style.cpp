@@ -301,9 +301,21 @@ std::optional<Lint> quite_quiet_body(const Match& m) {
   static constexpr std::string_view kQuietTypo =
       "\u2018Quiet\u2019 might be a typo here. It means \u2018not noisy\u2019 but you might be trying to say "
       "\u2018quite\u2019 (rather).";
-  if (text_ends_with_folded(whole, "quite"))
+  if (text_ends_with_folded(whole, "quite")) {
+    // "usually quite different": "quite" before a describing word or an
+    // article is the intensifier. A degree word never stands before the
+    // intensifier, so "very quite loud" still reads as "quiet".
+    static constexpr std::string_view kDegree[] = {"very", "so", "too", "extremely", "rather", "pretty", "fairly"};
+    static constexpr std::string_view kArticles[] = {"a", "an"};
+    const Tokens after = m.after();
+    size_t i = 0;
+    while (i < after.size() && after[i].kind.is_whitespace()) ++i;
+    if (!text_equals_one_of(m.text(0), kDegree) && i < after.size() &&
+        (describes_not_noun(after[i], m.source) || text_equals_one_of(token_chars(after[i], m.source), kArticles)))
+      return std::nullopt;
     return lint_of(m[last].span, LintKind::Typo, kSecondLintPriority, std::string(kQuiteTypo),
                    {case_copied("quiet", m.text(last))});
+  }
   if (text_starts_with_folded(whole, "quiet"))
     return lint_of(m[0].span, LintKind::Typo, kSecondLintPriority, std::string(kQuietTypo),
                    {case_copied("quite", m.text(0))});
