@@ -203,6 +203,9 @@ TEST(PhraseStructure, VerbToAdjectiveOnTheCuratedWords) {
   LintGroup group = group_of_rows(phrase_structure_rows());
   const RuleCase cases[] = {
       {"At the very beginning of the book.", {}, {}},
+      // after a possessive, "will" is a noun and no "be" is missing
+      {"There were no errors in his knowledge; his will consented at once. God's will free.", {}, {}},
+      {"He will consented at once.", {"will"}, {" be"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -261,7 +261,20 @@ bool plain_adjective(const Token& token, Chars source) {
   return !text_equals_one_of(token_chars(token, source), kExcluded);
 }
 
+// "his will consented", "God's will free": after a possessive the modal's
+// word is a noun, and no verb is missing.
+bool after_possessive(Tokens before, Chars source) {
+  if (before.size() < 2 || !before.back().kind.is_whitespace()) return false;
+  const Token& owner = before[before.size() - 2];
+  if (!owner.kind.is_word()) return false;
+  if (is_possessive_determiner_token(owner)) return true;
+  const Chars w = token_chars(owner, source);
+  return w.size() > 2 && (w[w.size() - 1] == U's' || w[w.size() - 1] == U'S') &&
+         (w[w.size() - 2] == U'\'' || w[w.size() - 2] == U'\u2019');
+}
+
 std::optional<Lint> modal_be_adjective_body(const Match& m) {
+  if (after_possessive(m.before(), m.source)) return std::nullopt;
   const Tokens after = m.after();
   if (after.size() >= 2 && after[0].kind.is_whitespace()) {
     static constexpr std::string_view kNotNouns[] = {"at", "by", "if"};
