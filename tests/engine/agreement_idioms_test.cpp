@@ -67,6 +67,8 @@ Document agreement_document(const std::string& text) {
                                     {"call", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::VERB)},
                                     {"redeem", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::VERB)},
                                     {"she", pronoun(true, false)},
+                                    {"they", pronoun(true, false)},
+                                    {"are", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::AUX)},
                                     {"who", pronoun(true, true)},
                                     {"whoever", pronoun(true, false)},
                                     {"him", pronoun(false, true)},
@@ -141,6 +143,9 @@ TEST(AgreementIdioms, TheExamplesOfEachRule) {
       // a subject after an auxiliary or an old imperative, then a possessive or an object
       {"Am I my brother's keeper? redeem thou my right; why call ye me Naomi", {}, {}},
       {"I my brother's keeper", {"I my"}, {"I", "my"}},
+      // a possessive standing alone before its subject and verb: the predicate
+      {"it became full of riches, and his they are still; Mine I am.", {}, {}},
+      {"his they cars", {"his they"}, {"his", "they"}},
   };
   expect_rule_cases(group, cases, &agreement_document);
   // Three pronouns or more: no suggestion.

@@ -236,6 +236,14 @@ std::optional<Lint> sequential_pronouns_body(const Match& m) {
     static const WordSet kCleftVerbs{"is", "was"};
     static const WordSet kCleftRelatives{"who", "that", "whom"};
     const Tokens after = m.after();
+    // "and his they are still", "Mine I am": a possessive that stands alone,
+    // set before the subject and verb it is the predicate of.
+    static const WordSet kStandalone{"his", "hers", "mine", "yours", "ours", "theirs", "thine"};
+    if (word_set_matches(kStandalone, first, m.source) && pronoun_flag(second, &PronounData::is_subject) &&
+        after.size() >= 2 && after[0].kind.is_whitespace()) {
+      const DictWordMetadata* verb = meta(after[1]);
+      if (verb && verb->pos_tag && (*verb->pos_tag == UPOS::VERB || *verb->pos_tag == UPOS::AUX)) return std::nullopt;
+    }
     if (text_equals_word(second_text, "it") && pronoun_flag(first, &PronounData::is_subject) && after.size() >= 4 &&
         after[0].kind.is_whitespace() && word_set_matches(kCleftVerbs, after[1], m.source) &&
         after[2].kind.is_whitespace() && word_set_matches(kCleftRelatives, after[3], m.source))
