@@ -229,6 +229,9 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // between names the dictionary does not know, in a list
       {"Programs such as Firefox, ripgrep, fd, exa, and more.", {}, {}},
       {"Send an sos, please, now.", {"sos"}, {"SOS"}},
+      // or among small words, one of them a program's name it does not know
+      {"After an editor (e.g., elvis, jove, nvi) ends, as lastcomm and sa show.", {}, {}},
+      {"Ask nasa and irc, or nasa or the fbi.", {"nasa", "irc", "nasa", "fbi"}, {"NASA"}},
       // A short form spelled out in brackets after it is the text's own.
       {"Set these:\n\n- et (expandtab)\n- sw (shiftwidth)", {}, {}},
       {"I use nasa (the space agency) data.", {"nasa"}, {"NASA"}},

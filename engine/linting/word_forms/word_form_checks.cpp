@@ -646,6 +646,61 @@ bool among_listed_names(const Match& m) {
   return unknown(end + 2, right);
 }
 
+// "(e.g., elvis, jove, nvi)", "lastcomm and sa": a word in small letters in
+// a list of words all in small letters, one of them a name the dictionary
+// does not know (programs, written as they are run), is such a name too.
+// Reads at most a few items on each side.
+bool among_small_names(const Match& m) {
+  const Chars source = m.source;
+  const Span span = m[0].span;
+  if (!all_small_letters(source, span)) return false;
+  const auto small_item = [](char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9'); };
+  const auto at = [&](size_t i, std::u32string_view s) {
+    return i + s.size() <= source.size() && std::equal(s.begin(), s.end(), source.begin() + std::ptrdiff_t(i));
+  };
+  static constexpr std::u32string_view kSeparators[] = {U", and ", U", or ", U", ", U" and ", U" or "};
+  constexpr int kItems = 4;
+  int items = 0;
+  bool unknown = false;
+  const auto item = [&](size_t from, size_t to) {
+    ++items;
+    if (!m.state.dictionary->word_metadata(source.subspan(from, to - from))) unknown = true;
+  };
+  // Items after the word.
+  size_t i = span.end;
+  for (int n = 0; n < kItems; ++n) {
+    size_t from = 0;
+    for (std::u32string_view sep : kSeparators)
+      if (at(i, sep)) {
+        from = i + sep.size();
+        break;
+      }
+    if (from == 0) break;
+    size_t to = from;
+    while (to < source.size() && small_item(source[to])) ++to;
+    if (to == from || (to < source.size() && is_alphabetic(source[to]))) break;
+    item(from, to);
+    i = to;
+  }
+  // Items before it.
+  size_t j = span.start;
+  for (int n = 0; n < kItems; ++n) {
+    size_t to = 0;
+    for (std::u32string_view sep : kSeparators)
+      if (j >= sep.size() && at(j - sep.size(), sep)) {
+        to = j - sep.size();
+        break;
+      }
+    if (to == 0) break;
+    size_t from = to;
+    while (from > 0 && small_item(source[from - 1])) --from;
+    if (from == to || (from > 0 && (is_alphabetic(source[from - 1]) || source[from - 1] == U'.'))) break;
+    item(from, to);
+    j = from;
+  }
+  return items > 0 && unknown;
+}
+
 // "da Vinci", "del Sarto", "van Gogh": a name's particle, written small
 // before the capitalised part of the name.
 bool name_particle(const Match& m) {
@@ -779,7 +834,8 @@ std::optional<Lint> orthographic_finding(const Match& m) {
   if (!data) return std::nullopt;
   const Chars word = m.text(0);
   if (initialism_plural(word)) return std::nullopt;
-  if (among_listed_names(m) || name_particle(m) || in_foreign_phrase(m.before(), m.after())) return std::nullopt;
+  if (among_listed_names(m) || among_small_names(m) || name_particle(m) || in_foreign_phrase(m.before(), m.after()))
+    return std::nullopt;
   if (written_as_named(m.source, m[0].span)) return std::nullopt;
   // The pronoun "i" is CapitalizePersonalPronouns' to report, once.
   if (word.size() == 1 && word[0] == U'i') return std::nullopt;
