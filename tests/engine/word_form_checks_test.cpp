@@ -232,6 +232,8 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // or among small words, one of them a program's name it does not know
       {"After an editor (e.g., elvis, jove, nvi) ends, as lastcomm and sa show.", {}, {}},
       {"Ask nasa and irc, or nasa or the fbi.", {"nasa", "irc", "nasa", "fbi"}, {"NASA"}},
+      // a Latin abbreviation without its inner points is no initialism
+      {"Run it as root, ie. by hand; cf. the eg. below, not the ie browser.", {"ie"}, {"IE"}},
       // A short form spelled out in brackets after it is the text's own.
       {"Set these:\n\n- et (expandtab)\n- sw (shiftwidth)", {}, {}},
       {"I use nasa (the space agency) data.", {"nasa"}, {"NASA"}},

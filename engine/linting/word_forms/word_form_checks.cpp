@@ -818,6 +818,15 @@ bool abbreviation_kept_small(Chars source, Span span) {
   return whole_word_count(source, Chars(upper.data(), upper.size()), 1, false) == 0;
 }
 
+// "ie.", "eg.", "cf.": a Latin abbreviation written without its inner
+// points (DotInitialisms gives them), not an initialism in capitals.
+bool latin_abbreviation(const Match& m) {
+  static const WordList abbreviations{"ie", "eg", "cf", "viz"};
+  const Span span = m[0].span;
+  return all_small_letters(m.source, span) && span.end < m.source.size() && m.source[span.end] == U'.' &&
+         abbreviations.has_folded(m.text(0));
+}
+
 std::optional<Lint> orthographic_finding(const Match& m) {
   const Tokens before = m.before();
   const Tokens after = m.after();
@@ -833,7 +842,7 @@ std::optional<Lint> orthographic_finding(const Match& m) {
   const DictWordMetadata* data = meta(m[0]);
   if (!data) return std::nullopt;
   const Chars word = m.text(0);
-  if (initialism_plural(word)) return std::nullopt;
+  if (initialism_plural(word) || latin_abbreviation(m)) return std::nullopt;
   if (among_listed_names(m) || among_small_names(m) || name_particle(m) || in_foreign_phrase(m.before(), m.after()))
     return std::nullopt;
   if (written_as_named(m.source, m[0].span)) return std::nullopt;
