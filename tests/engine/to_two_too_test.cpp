@@ -91,6 +91,9 @@ TEST(ToTwoToo, TheExamplesOfTheRule) {
       // before a colon that introduces the object
       {"change him to: the house. I love him to:", {}, {}},
       {"not limiting yourself to, the license", {}, {}},
+      // a preposition shared by two verbs, the second clause ending on its own
+      {"the work God calls me to, and employs me in. He sent me to, and kept me from, the place.", {}, {}},
+      {"She loves me to, and so does he.", {"to"}, {"too"}},
       {"it should be set to big.", {}, {}},
       {"see me to-morrow", {}, {}},
       {"tempt me to--", {}, {}},

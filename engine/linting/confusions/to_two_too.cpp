@@ -4,6 +4,7 @@
 
 #include "engine/base/char_string.h"
 #include "engine/document/document.h"
+#include "engine/lexing/char_class.h"
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"
 #include "engine/expr/steps.h"
@@ -175,6 +176,37 @@ std::optional<Lint> to_too_sentence_end_body(const Match& m) { return to_too_adj
 // preposition before an aside ("not limiting yourself to, the license").
 // After a verb that takes an object and an infinitive ("what I want it
 // to.", "as you asked me to.") the "to" stands for the infinitive left out.
+// "calls us to, and employs us in.": after the comma a conjunction opens
+// a second verb's clause that ends on its own preposition; the two verbs
+// share their object, and "to" is the first verb's preposition.
+bool preposition_shared_after(Chars source, size_t from) {
+  const auto letter = [&](size_t i) { return i < source.size() && is_alphabetic(source[i]); };
+  const auto word_at = [&](size_t start, size_t end) { return Chars(source.data() + start, end - start); };
+  size_t i = from;
+  while (i < source.size() && source[i] == U' ') ++i;
+  size_t start = i;
+  while (letter(i)) ++i;
+  if (!chars_eq_any_str(word_at(start, i), {"and", "or", "but"})) return false;
+  constexpr size_t kLongest = 60;
+  size_t words = 0, last_start = i, last_end = i;
+  for (const size_t limit = std::min(source.size(), i + kLongest); i < limit;) {
+    if (source[i] == U' ') {
+      ++i;
+      continue;
+    }
+    if (!letter(i)) break;
+    last_start = i;
+    while (letter(i)) ++i;
+    last_end = i;
+    ++words;
+  }
+  if (i >= source.size() || words < 2) return false;
+  const char32_t mark = source[i];
+  if (mark != U'.' && mark != U';' && mark != U',' && mark != U'!' && mark != U'?') return false;
+  return chars_eq_any_str(word_at(last_start, last_end), {"in", "to", "on", "at", "for", "with", "from", "of", "by",
+                                                          "into", "upon", "about", "over", "under", "through"});
+}
+
 std::optional<Lint> to_after_pronoun_body(const Match& m) {
   static const WordList object_infinitive_verbs{
       "want",   "wants",   "wanted",    "ask",      "asks",      "asked",     "tell",       "tells",
@@ -191,6 +223,9 @@ std::optional<Lint> to_after_pronoun_body(const Match& m) {
   }
   // "change it to:" before what it becomes: the colon introduces the object.
   if (m.tokens.back().kind.is_punctuation_kind(PunctuationKind::Colon)) return std::nullopt;
+  if (m.tokens.back().kind.is_punctuation_kind(PunctuationKind::Comma) &&
+      preposition_shared_after(m.source, m.tokens.back().span.end))
+    return std::nullopt;
   const Tokens before = m.before();
   for (size_t i = before.size(); i-- > 0;) {
     if (before[i].kind.is_whitespace()) continue;
