@@ -102,6 +102,9 @@ TEST(VerbGroupPhrases, Cases) {
       {"way to fast", {"to"}, {"too"}},
       {"way to much", {"to"}, {"too"}},
       {"way to surface", {}, {}},
+      // an adjective before its noun: the way's goal; a quantity still reads "too"
+      {"the way to fast car", {}, {}},
+      {"way to much car", {"to"}, {"too"}},
       {"Way To Fast", {"To"}, {"Too"}},
       {"the best movie of all times", {"times"}, {"time"}},
       {"the most beautiful song of all times", {"times"}, {"time"}},

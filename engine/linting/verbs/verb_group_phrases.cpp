@@ -10,6 +10,7 @@
 #include "engine/expr/steps.h"
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/rule_pieces.h"
+#include "engine/linting/kit/token_searches.h"
 
 namespace parsel {
 
@@ -297,8 +298,17 @@ std::shared_ptr<const ExprLinter> to_adverb_new(const RuleInputs&) {
                    &to_adverb_body, kToAdverb);
 }
 
+// "the way to eternal life": an adjective before its noun makes "to" the
+// preposition of the way's goal. A word of quantity still reads "too" ("way
+// to many people").
 std::optional<Lint> way_too_adjective_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
+  static constexpr std::string_view kQuantities[] = {"much", "many", "few", "little"};
+  const Tokens after = m.after();
+  if (after.size() >= 2 && after[0].kind.is_whitespace() && !text_equals_one_of(m.text(m.size() - 1), kQuantities)) {
+    const DictWordMetadata* next = meta(after[1]);
+    if (next && next->pos_tag && (*next->pos_tag == UPOS::NOUN || *next->pos_tag == UPOS::PROPN)) return std::nullopt;
+  }
   return lint_of(m[2].span, LintKind::Miscellaneous, 25, "Did you mean \u201ctoo\u201d?",
                  {case_copied("too", m.text(2))});
 }
