@@ -101,6 +101,9 @@ TEST(CompoundNouns, NamesAndPhraseEdgesInProse) {
       // a subject noun and its verb in the third person
       {"Now my car goes fast. Its hour is now. An old man goes fishing.", {}, {}},
       {"They weren't looking for a water hole.", {"water hole"}, {"waterhole"}},
+      // a particle before a verb, then an auxiliary: no compound
+      {"He that will not work has no right to eat.", {}, {}},
+      {"The net work has no end.", {"net work"}, {"network"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

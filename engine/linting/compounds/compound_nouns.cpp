@@ -138,6 +138,9 @@ std::optional<Lint> CompoundNounPart::match_to_lint_with_context(Tokens m, Chars
   // "must be thinking").
   const DictWordMetadata* first_part = meta(m[a]);
   if (first_part && first_part->verb && first_part->verb->is_auxiliary.value_or(false)) return std::nullopt;
+  // A particle negates or marks the verb after it ("He that will not work
+  // has no right"); it is never a compound's first part.
+  if (first_part && first_part->pos_tag == UPOS::PART) return std::nullopt;
   // A first part used as an adjective describes the noun: "a short list of
   // changes" is no "shortlist".
   if (first_part && first_part->pos_tag == UPOS::ADJ) return std::nullopt;
