@@ -2,6 +2,8 @@
 
 #include "engine/linting/verbs/missing_to.h"
 #include "engine/linting/verbs/modal_seem_units.h"
+#include "engine/spell/dictionary.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
@@ -106,6 +108,17 @@ TEST(MissingTo, Cases) {
       {"I need talk", "Insert `to` to complete the infinitive (e.g., `need to talk`).", LintKind::WordChoice, 63},
   };
   expect_lint_shapes(group, shapes, with_word_data);
+}
+
+// With the curated words and tagger: a modal after the trigger has no
+// infinitive, so the trigger is a noun or a name before its clause's verb.
+TEST(MissingTo, ModalAfterTheTrigger) {
+  LintGroup group = group_of_rows(parsel::missing_to_rows(), RuleInputs{curated_dictionary(), DialectFlags::AMERICAN});
+  const RuleCase cases[] = {
+      {"Interpreters for Perl, Python, Tcl and expect may be installed in various places.", {}, {}},
+      {"They expect go home soon.", {"expect"}, {" to"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 TEST(ModalSeemUnits, Cases) {

@@ -141,6 +141,9 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
   // A finite form of "be" after the trigger is a clause's verb, never an
   // infinitive: "the willingness to learn are needed".
   if (one_of(v, {"am", "is", "are", "was", "were"})) return std::nullopt;
+  // "Perl, Tcl and expect may be installed": a modal has no infinitive, so
+  // one after the trigger is a clause's verb, the trigger a noun or name.
+  if (one_of(v, {"may", "might", "can", "could", "must", "shall", "should", "would"})) return std::nullopt;
   // "storage needs have changed": a trigger in -s after a noun is the plural
   // noun, the subject of the auxiliary after it ("he needs have" stays).
   if (t.ends_with("s") && one_of(v, {"have", "has", "had", "will", "would", "can", "could", "should", "may", "might",
