@@ -204,7 +204,7 @@ TEST(PhraseStructure, VerbToAdjectiveOnTheCuratedWords) {
   const RuleCase cases[] = {
       {"At the very beginning of the book.", {}, {}},
       // after a possessive, "will" is a noun and no "be" is missing
-      {"There were no errors in his knowledge; his will consented at once. God's will free.", {}, {}},
+      {"There were no errors in his knowledge; his will consented at once. The Lord's will consented.", {}, {}},
       {"He will consented at once.", {"will"}, {" be"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
