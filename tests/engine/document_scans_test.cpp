@@ -69,6 +69,9 @@ TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {
       {"fruit (apples,pears) and (word, word,word)", {",", ","}, {" "}},
       // EllipsisLength and UseEllipsisCharacter
       {"Wait..", {".."}, {"..."}},
+      // two dots of a name's pattern the text also writes joined to a name
+      {"Name it \"LCK..\" and the device: \"LCK..ttyS0\".", {}, {}},
+      {"Wait.. and wait..no.", {".."}, {"..."}},
       {"The range HEAD..FETCH_HEAD and 1..10", {}, {}},
       {"Wait....", {"...."}, {"..."}},
       // a placeholder's dots of repetition and the full stop of its sentence

@@ -207,13 +207,32 @@ bool ellipsis_and_full_stop(const Token& token, Chars source) {
   return i < source.size() && is_uppercase(source[i]);
 }
 
+// "LCK.." beside "LCK..ttyS0": two dots after a word the text also writes
+// joined to a name after them are part of a name's pattern, quoted alone.
+// Asked only of a finding, as it reads the whole text.
+bool prefix_of_a_name(const Token& token, Chars source) {
+  if (token.span.len() != 2) return false;
+  size_t b = token.span.start;
+  while (b > 0 && is_alphanumeric(source[b - 1])) --b;
+  if (b == token.span.start) return false;
+  const Chars pattern = source.subspan(b, token.span.end - b);
+  for (size_t i = 0; i + pattern.size() < source.size(); ++i) {
+    if (i == b || (i > 0 && is_alphanumeric(source[i - 1]))) continue;
+    if (std::equal(pattern.begin(), pattern.end(), source.begin() + std::ptrdiff_t(i)) &&
+        is_alphanumeric(source[i + pattern.size()]))
+      return true;
+  }
+  return false;
+}
+
 std::vector<Lint> ellipsis_length_scan(const Document& document) {
   std::vector<Lint> lints;
   for (const Token& token : document.token_slice()) {
     if (!token.kind.is_punctuation_kind(PunctuationKind::Ellipsis)) continue;
     const Chars text = token_chars(token, document.chars());
     if (text.size() != 3 && all_full_stops(text) && !parent_directory(token, document.chars()) &&
-        !range_dots(token, document.chars()) && !ellipsis_and_full_stop(token, document.chars())) {
+        !range_dots(token, document.chars()) && !ellipsis_and_full_stop(token, document.chars()) &&
+        !prefix_of_a_name(token, document.chars())) {
       if (doubled_full_stop(token, document.chars())) {
         lints.push_back(lint_of(token.span, LintKind::Formatting, kFirstLintPriority,
                                 "Two dots end this sentence: one full stop, or an ellipsis of three.",
