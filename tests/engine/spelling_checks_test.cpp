@@ -340,6 +340,9 @@ TEST(SpellingChecks, SentenceCapitalization) {
       // A word the text writes as a code span of its own is a name.
       {"Aside from `buster`, there is more.\n\nbuster was the dog of the boy.", {}, {}},
       {"He had a dog.\n\nbuster was the dog of the boy.", {"buster"}, {"Buster"}},
+      // or as the term of a list item, before its colon
+      {"It is used by look(1). words may use either spelling.\n\n- words: List of English words", {}, {}},
+      {"It is used by look(1). words may use either spelling.\n\n- words of English", {"words"}, {"Words"}},
       // After a code block, a preposition goes on with the sentence before it.
       {"Divert the file.\n\n```\ndpkg-divert /bin/login\n```\n\nin order to keep the old one.", {}, {}},
       // A letter alone is a list's marker or a name for a number; "a" is a word.

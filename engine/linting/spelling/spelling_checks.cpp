@@ -845,6 +845,20 @@ bool code_span_of(Chars source, Chars word) {
   return false;
 }
 
+// Whether the text holds `word` as the term of a list item, before its
+// colon ("- words: List of English words"): a file's or program's name.
+bool list_term_of(Chars source, Chars word) {
+  static constexpr std::u32string_view kMark = U"- ";
+  for (size_t i = 0; i + kMark.size() + word.size() < source.size(); ++i) {
+    if ((i > 0 && source[i - 1] != U'\n') || source[i] != U'-' || source[i + 1] != U' ') continue;
+    const size_t at = i + kMark.size();
+    if (source[at + word.size()] == U':' &&
+        std::equal(word.begin(), word.end(), source.begin() + static_cast<std::ptrdiff_t>(at)))
+      return true;
+  }
+  return false;
+}
+
 class SentenceCapitalization final : public Linter {
  public:
   explicit SentenceCapitalization(DictionaryHandle dictionary) : dictionary_(std::move(dictionary)) {}
@@ -1334,8 +1348,8 @@ class SentenceCapitalization final : public Linter {
         at > 0 && (source[at - 1] == U'.' || source[at - 1] == U'?' || source[at - 1] == U'!'))
       return std::nullopt;
     // A word the text also writes as a code span of its own (`buster`, a
-    // release) is a name.
-    if (code_span_of(source, w)) return std::nullopt;
+    // release) or as a list item's term ("- words: ...") is a name.
+    if (code_span_of(source, w) || list_term_of(source, w)) return std::nullopt;
     if (const std::optional<Chars> stored = dictionary_->correct_capitalization_of(w)) {
       const DictWordMetadata* data = meta(*first);
       if (data && data->noun && data->noun->is_proper.value_or(false)) return std::nullopt;
