@@ -23,6 +23,7 @@ TEST(SpacingRules, TheExamplesOfEachRule) {
       {"at a purchase price of .125 dlrs per share.", {}, {}},
       {"each holder will receive .3322 shares.", {}, {}},
       {"the package has a .deb ending", {}, {}},
+      {"Pages of a section end with .<section>. Others end with .[ch] too.", {}, {}},
       {"Press B or . to show a black screen.", {}, {}},
       // A tab is one character: no run of spaces.
       {"Hello\tworld.", {}, {}},

@@ -23,10 +23,13 @@ constexpr std::string_view kSpacesDescription = "Words should be separated by at
 std::vector<Lint> spaces_scan(const Document& document) {
   std::vector<Lint> lints;
   const Chars source = document.chars();
-  // ".125 dlrs", ".deb": a mark joined to the letters or digits after it is
-  // a decimal point or a name's part, not the sentence's closing mark.
+  // ".125 dlrs", ".deb", ".<section>": a mark joined to the letters or
+  // digits after it, or to a placeholder's opening bracket, is a decimal
+  // point or a name's part, not the sentence's closing mark.
   const auto joined_to_next = [&](const Token& mark) {
-    return mark.span.end < source.size() && is_alphanumeric(source[mark.span.end]);
+    if (mark.span.end >= source.size()) return false;
+    const char32_t next = source[mark.span.end];
+    return is_alphanumeric(next) || next == U'<' || next == U'[' || next == U'{';
   };
   // "Press B or . to show": a mark between spaces before a small letter is
   // a character named in the text (a key), not a sentence's end.
