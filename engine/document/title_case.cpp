@@ -143,6 +143,17 @@ std::optional<std::vector<char32_t>> make_title_case(Tokens tokens, Chars source
       if (pm && pm->noun && !pm->verb && !pm->preposition && !pm->determiner && !pw.empty() && is_uppercase(pw[0]))
         keep_form = true;
     }
+    // "LSB Workgroup, The Linux Foundation": "The" with its capital after a
+    // comma, before a capitalised word, opens a name that owns its article.
+    if (i > 0 && i + 2 < tokens.size() && w.size() == 3 && w[0] == U'T' && w[1] == U'h' && w[2] == U'e' &&
+        tokens[i + 1].kind.is_space() && tokens[i + 2].kind.is_word_like()) {
+      size_t k = i;
+      while (k > 0 && tokens[k - 1].kind.is_space()) --k;
+      const Chars next = token_chars(tokens[i + 2], source);
+      if (k > 0 && tokens[k - 1].kind.is_punctuation_kind(PunctuationKind::Comma) && !next.empty() &&
+          is_uppercase(next[0]))
+        keep_form = true;
+    }
     bool colon_before = false;
     for (size_t k = prev; k < i; ++k)
       if (tokens[k].kind.is_punctuation_kind(PunctuationKind::Colon)) colon_before = true;

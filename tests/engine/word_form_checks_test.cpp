@@ -172,6 +172,10 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // a capital letter after a noun labels it; after a verb it is the article
       {"# Appendix A GNU Free Documentation License", {}, {}},
       {"# Finding A Good Job", {"# Finding A Good Job"}, {"# Finding a Good Job"}},
+      // "The" after a comma opens a name that owns it, when written so
+      {"### LSB Workgroup, The Linux Foundation", {}, {}},
+      {"### Fish, The Cats And Birds", {"### Fish, The Cats And Birds"}, {"### Fish, The Cats and Birds"}},
+      {"### Fish And The Cats", {"### Fish And The Cats"}, {"### Fish and the Cats"}},
       // a word quoted alone keeps its letters
       {"## The Art of War\n\n## A Tale of Two Cities\n\n## The Old Man and the Sea\n\n"
        "## Running the 'time' Command\n\n"
