@@ -246,18 +246,6 @@ void json_fail(const JsonValue& at, const std::string& what) {
                   at.column};
 }
 
-std::string_view json_kind_name(JsonValue::Kind kind) {
-  switch (kind) {
-    case JsonValue::Kind::Null: return "null";
-    case JsonValue::Kind::Bool: return "a boolean";
-    case JsonValue::Kind::Number: return "a number";
-    case JsonValue::Kind::String: return "a string";
-    case JsonValue::Kind::Array: return "an array";
-    case JsonValue::Kind::Object: return "an object";
-  }
-  return "a value";
-}
-
 namespace {
 [[noreturn]] void type_error(const JsonValue& v, std::string_view expected) {
   json_fail(v, "invalid type: " + std::string(json_kind_name(v.kind)) + ", expected " + std::string(expected));

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/json_value.h"
+
 namespace parsel {
 
 // A std::exception, so a caller that does not expect it still reports its text.
@@ -29,28 +31,6 @@ struct JsonError : std::exception {
   unsigned column = 0;
 };
 
-struct JsonMember;
-
-struct JsonValue {
-  enum class Kind { Null, Bool, Number, String, Array, Object };
-  Kind kind = Kind::Null;
-  bool boolean = false;
-  std::string text;  // a string's content, or a number as written
-  std::vector<JsonValue> items;
-  std::vector<JsonMember> members;  // in document order, repeats kept
-  unsigned line = 1;
-  unsigned column = 1;
-
-  bool is(Kind k) const { return kind == k; }
-};
-
-// A key and its value; a named record rather than std::pair so the recursive
-// type stays valid for every standard library (a pair needs both halves complete).
-struct JsonMember {
-  std::string first;
-  JsonValue second;
-};
-
 // One JSON value (RFC 8259) followed only by white space; arrays and objects
 // nest at most 127 levels. Throws JsonError.
 JsonValue json_parse(std::string_view text);
@@ -58,7 +38,6 @@ JsonValue json_parse(std::string_view text);
 // Throws a JsonError at the value's position.
 [[noreturn]] void json_fail(const JsonValue& at, const std::string& what);
 
-std::string_view json_kind_name(JsonValue::Kind kind);
 bool json_read_bool(const JsonValue& v);
 const std::string& json_read_string(const JsonValue& v);
 std::uint64_t json_read_u64(const JsonValue& v);

@@ -21,19 +21,19 @@ bool is_valid_model_name(std::string_view text) {
 
 std::optional<std::vector<std::string>> read_string_record(std::string_view text,
                                                            std::span<const std::string_view> names) {
-  JsonNode doc;
+  JsonValue doc;
   try {
     doc = read_json_document(text);
   } catch (const JsonDocumentError&) {
     return std::nullopt;
   }
-  if (!doc.is(JsonNode::Kind::Object)) return std::nullopt;
+  if (!doc.is(JsonValue::Kind::Object)) return std::nullopt;
   std::vector<std::optional<std::string>> fields(names.size());
   for (JsonMember& m : doc.members) {
     for (std::size_t i = 0; i < names.size(); ++i) {
-      if (m.key != names[i]) continue;
-      if (fields[i] || !m.value.is(JsonNode::Kind::String)) return std::nullopt;
-      fields[i] = std::move(m.value.text);
+      if (m.first != names[i]) continue;
+      if (fields[i] || !m.second.is(JsonValue::Kind::String)) return std::nullopt;
+      fields[i] = std::move(m.second.text);
     }
   }
   std::vector<std::string> values;

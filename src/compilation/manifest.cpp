@@ -33,18 +33,18 @@ CompilationManifest parse_manifest(std::string_view text) {
   static constexpr std::string_view kFields[] = {"version", "title", "documents"};
   constexpr std::string_view kRecord = "struct CompilationManifest";
   CompilationManifest manifest;
-  const JsonNode root = read_json_document(text);
-  auto wrong_type = [](const JsonNode& v, std::string_view expected) {
-    json_fail_at(v, "invalid type: " + json_kind_name(v.kind) + ", expected " + std::string(expected));
+  const JsonValue root = read_json_document(text);
+  auto wrong_type = [](const JsonValue& v, std::string_view expected) {
+    json_fail_at(v, "invalid type: " + std::string(json_kind_name(v.kind)) + ", expected " + std::string(expected));
   };
-  auto read_string = [&](const JsonNode& v) -> const std::string& {
-    if (!v.is(JsonNode::Kind::String)) wrong_type(v, "a string");
+  auto read_string = [&](const JsonValue& v) -> const std::string& {
+    if (!v.is(JsonValue::Kind::String)) wrong_type(v, "a string");
     return v.text;
   };
-  auto read_field = [&](std::size_t field, const JsonNode& v) {
+  auto read_field = [&](std::size_t field, const JsonValue& v) {
     switch (field) {
       case 0: {
-        if (!v.is(JsonNode::Kind::Number)) wrong_type(v, "an unsigned integer");
+        if (!v.is(JsonValue::Kind::Number)) wrong_type(v, "an unsigned integer");
         std::uint64_t version = 0;
         const auto [end, ec] = std::from_chars(v.text.data(), v.text.data() + v.text.size(), version);
         if (ec != std::errc() || end != v.text.data() + v.text.size())
@@ -55,13 +55,13 @@ CompilationManifest parse_manifest(std::string_view text) {
       }
       case 1: manifest.title = read_string(v); break;
       default:
-        if (!v.is(JsonNode::Kind::Array)) wrong_type(v, "a sequence");
-        for (const JsonNode& item : v.items) manifest.documents.push_back(read_string(item));
+        if (!v.is(JsonValue::Kind::Array)) wrong_type(v, "a sequence");
+        for (const JsonValue& item : v.items) manifest.documents.push_back(read_string(item));
     }
   };
   const std::string wrong_length = "invalid length " + std::to_string(root.items.size()) + ", expected " +
                                    std::string(kRecord) + " with " + std::to_string(std::size(kFields)) + " elements";
-  if (root.is(JsonNode::Kind::Array)) {
+  if (root.is(JsonValue::Kind::Array)) {
     // The record written as its three values in order.
     for (std::size_t i = 0; i < root.items.size(); ++i) {
       if (i >= std::size(kFields)) json_fail_at(root.items[i], wrong_length);
@@ -70,19 +70,20 @@ CompilationManifest parse_manifest(std::string_view text) {
     if (root.items.size() < std::size(kFields)) json_fail_at(root, wrong_length);
     return manifest;
   }
-  if (!root.is(JsonNode::Kind::Object)) wrong_type(root, kRecord);
+  if (!root.is(JsonValue::Kind::Object)) wrong_type(root, kRecord);
   auto index_of = [&](const std::string& key) {
     return static_cast<std::size_t>(std::find(std::begin(kFields), std::end(kFields), key) - std::begin(kFields));
   };
   for (const JsonMember& member : root.members)
-    if (index_of(member.key) == std::size(kFields))
-      json_fail_at(member.value, "unknown field `" + member.key + "`, expected one of `version`, `title`, `documents`");
+    if (index_of(member.first) == std::size(kFields))
+      json_fail_at(member.second,
+                   "unknown field `" + member.first + "`, expected one of `version`, `title`, `documents`");
   bool seen[std::size(kFields)] = {};
   for (const JsonMember& member : root.members) {
-    const std::size_t field = index_of(member.key);
-    if (seen[field]) json_fail_at(member.value, "duplicate field `" + member.key + "`");
+    const std::size_t field = index_of(member.first);
+    if (seen[field]) json_fail_at(member.second, "duplicate field `" + member.first + "`");
     seen[field] = true;
-    read_field(field, member.value);
+    read_field(field, member.second);
   }
   for (std::size_t field = 0; field < std::size(kFields); ++field)
     if (!seen[field]) json_fail_at(root, "missing field `" + std::string(kFields[field]) + "`");

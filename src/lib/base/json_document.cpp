@@ -102,9 +102,9 @@ class Builder : public nlohmann::json_sax<json> {
  public:
   Builder(std::string_view text, Progress* progress) : text_(text), progress_(progress), positions_(text) {}
 
-  bool null() override { return scalar(JsonNode::Kind::Null, read_offset() - 4); }
+  bool null() override { return scalar(JsonValue::Kind::Null, read_offset() - 4); }
   bool boolean(bool value) override {
-    JsonNode& node = add(JsonNode::Kind::Bool, read_offset() - (value ? 4 : 5));
+    JsonValue& node = add(JsonValue::Kind::Bool, read_offset() - (value ? 4 : 5));
     node.boolean = value;
     return done(read_offset());
   }
@@ -113,12 +113,12 @@ class Builder : public nlohmann::json_sax<json> {
   bool number_float(number_float_t, const string_t&) override { return number(); }
   bool string(string_t& value) override {
     const std::size_t end = read_offset();
-    JsonNode& node = add(JsonNode::Kind::String, string_start(end));
+    JsonValue& node = add(JsonValue::Kind::String, string_start(end));
     node.text = std::move(value);
     return done(end);
   }
   bool binary(binary_t&) override { return false; }
-  bool start_object(std::size_t) override { return open(JsonNode::Kind::Object); }
+  bool start_object(std::size_t) override { return open(JsonValue::Kind::Object); }
   bool key(string_t& key) override {
     key_ = std::move(key);
     expect_ = Expect::Colon;
@@ -126,7 +126,7 @@ class Builder : public nlohmann::json_sax<json> {
     return true;
   }
   bool end_object() override { return close(); }
-  bool start_array(std::size_t) override { return open(JsonNode::Kind::Array); }
+  bool start_array(std::size_t) override { return open(JsonValue::Kind::Array); }
   bool end_array() override { return close(); }
   bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
     error_offset_ = position == 0 ? 0 : position - 1;
@@ -134,7 +134,7 @@ class Builder : public nlohmann::json_sax<json> {
     return false;
   }
 
-  JsonNode take_root() { return std::move(root_); }
+  JsonValue take_root() { return std::move(root_); }
   [[noreturn]] void fail(std::string_view full_text) const;
 
  private:
@@ -157,24 +157,24 @@ class Builder : public nlohmann::json_sax<json> {
     const std::size_t end = read_offset() - (progress_->at_end ? 0 : 1);
     std::size_t start = end;
     while (start > 0 && is_number_char(text_[start - 1])) --start;
-    JsonNode& node = add(JsonNode::Kind::Number, start);
+    JsonValue& node = add(JsonValue::Kind::Number, start);
     node.text = std::string(text_.substr(start, end - start));
     return done(end);
   }
 
-  bool scalar(JsonNode::Kind kind, std::size_t start) {
+  bool scalar(JsonValue::Kind kind, std::size_t start) {
     add(kind, start);
     return done(read_offset());
   }
 
-  JsonNode& add(JsonNode::Kind kind, std::size_t start) {
-    JsonNode* node = &root_;
+  JsonValue& add(JsonValue::Kind kind, std::size_t start) {
+    JsonValue* node = &root_;
     if (!open_.empty()) {
-      JsonNode& parent = *open_.back();
-      if (parent.is(JsonNode::Kind::Array)) {
+      JsonValue& parent = *open_.back();
+      if (parent.is(JsonValue::Kind::Array)) {
         node = &parent.items.emplace_back();
       } else {
-        node = &parent.members.emplace_back(JsonMember{std::move(key_), {}}).value;
+        node = &parent.members.emplace_back(JsonMember{std::move(key_), {}}).second;
       }
     }
     node->kind = kind;
@@ -189,11 +189,11 @@ class Builder : public nlohmann::json_sax<json> {
     if (open_.empty())
       expect_ = Expect::End;
     else
-      expect_ = open_.back()->is(JsonNode::Kind::Array) ? Expect::AfterItem : Expect::AfterMember;
+      expect_ = open_.back()->is(JsonValue::Kind::Array) ? Expect::AfterItem : Expect::AfterMember;
     return true;
   }
 
-  bool open(JsonNode::Kind kind) {
+  bool open(JsonValue::Kind kind) {
     const std::size_t start = read_offset() - 1;
     if (open_.size() >= kMaxDepth) {
       too_deep_ = true;
@@ -201,7 +201,7 @@ class Builder : public nlohmann::json_sax<json> {
       return false;
     }
     open_.push_back(&add(kind, start));
-    expect_ = kind == JsonNode::Kind::Array ? Expect::FirstItem : Expect::FirstMember;
+    expect_ = kind == JsonValue::Kind::Array ? Expect::FirstItem : Expect::FirstMember;
     last_end_ = read_offset();
     return true;
   }
@@ -214,8 +214,8 @@ class Builder : public nlohmann::json_sax<json> {
   std::string_view text_;
   Progress* progress_;
   Positions positions_;
-  JsonNode root_;
-  std::vector<JsonNode*> open_;
+  JsonValue root_;
+  std::vector<JsonValue*> open_;
   std::string key_;
   Expect expect_ = Expect::Value;
   std::size_t last_end_ = 0;
@@ -312,7 +312,7 @@ void Builder::fail(std::string_view full) const {
 
 }  // namespace
 
-JsonNode read_json_document(std::string_view text) {
+JsonValue read_json_document(std::string_view text) {
   // The parser would skip a byte-order mark and take a NUL byte for the
   // end; the grammar allows neither, so the parser reads only up to the
   // first NUL and a text that starts like a mark is faulted where it stands.
@@ -326,20 +326,8 @@ JsonNode read_json_document(std::string_view text) {
   builder.fail(text);
 }
 
-void json_fail_at(const JsonNode& at, const std::string& what) {
+void json_fail_at(const JsonValue& at, const std::string& what) {
   throw JsonDocumentError(what + " at line " + std::to_string(at.line) + " column " + std::to_string(at.column));
-}
-
-std::string json_kind_name(JsonNode::Kind kind) {
-  switch (kind) {
-    case JsonNode::Kind::Null: return "null";
-    case JsonNode::Kind::Bool: return "a boolean";
-    case JsonNode::Kind::Number: return "a number";
-    case JsonNode::Kind::String: return "a string";
-    case JsonNode::Kind::Array: return "an array";
-    case JsonNode::Kind::Object: return "an object";
-  }
-  return "a value";
 }
 
 }  // namespace mq

@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/json_value.h"
+
 namespace mq {
 
 class JsonDocumentError : public std::runtime_error {
@@ -29,34 +31,14 @@ class JsonDocumentError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-struct JsonMember;
-
-struct JsonNode {
-  enum class Kind { Null, Bool, Number, String, Array, Object };
-  Kind kind = Kind::Null;
-  bool boolean = false;
-  std::string text;  // a string's content, or a number as written
-  std::vector<JsonNode> items;
-  std::vector<JsonMember> members;  // in document order, repeats kept
-  unsigned line = 1;
-  unsigned column = 1;
-
-  bool is(Kind k) const { return kind == k; }
-};
-
-// A named record rather than std::pair, so the recursive type stays valid.
-struct JsonMember {
-  std::string key;
-  JsonNode value;
-};
+using parsel::json_kind_name;
+using parsel::JsonMember;
+using parsel::JsonValue;
 
 // Throws JsonDocumentError.
-JsonNode read_json_document(std::string_view text);
+JsonValue read_json_document(std::string_view text);
 
 // Throws a JsonDocumentError for `what` at the node's position.
-[[noreturn]] void json_fail_at(const JsonNode& at, const std::string& what);
-
-// "null", "a boolean", "a number", "a string", "an array", "an object".
-std::string json_kind_name(JsonNode::Kind kind);
+[[noreturn]] void json_fail_at(const JsonValue& at, const std::string& what);
 
 }  // namespace mq
