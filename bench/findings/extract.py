@@ -348,6 +348,79 @@ def docbook_standard(argument):
     return out
 
 
+# --- Stellarium's descriptions of the sky cultures ---
+
+class SkyCulture(DocbookStandard):
+    """A culture's description: its tables of star names become list items
+    as the standard's do. A header row (only header cells, or only bold
+    ones) is left out, as a pasted table's header would be no sentence; text
+    that strays out of a row's last cell still belongs to the row."""
+
+    def handle_starttag(self, tag, attrs):
+        if tag == "tr" and not self.skip_depth and not self.header:
+            self.data_cells = 0
+        elif tag == "td" and self.cells is not None:
+            self.data_cells += 1
+        super().handle_starttag(tag, attrs)
+
+    def handle_endtag(self, tag):
+        if tag == "tr" and self.cells is not None and not self.skip_depth:
+            stray = squash("".join(self.line))
+            if stray:
+                self.cells.append(stray)
+            self.line = []
+            self.marks = []
+            if not self.data_cells:
+                self.cells = None
+                return
+        super().handle_endtag(tag)
+
+
+def skyculture_html(argument):
+    out = []
+    for path in argument:
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        text = re.sub(r"<tr>(?:\s*<td[^>]*>\s*<b>[^<]*</b>\s*</td>)+\s*</tr>", "", text)
+        parser = SkyCulture()
+        parser.feed(text)
+        out.extend(parser.close())
+    return out
+
+
+# --- Freeciv's nations: each nation's legend under its name ---
+
+def freeciv_legend_string(text, key):
+    """The translatable string of `key=_("...")`, its line continuations and
+    escapes undone; None when the file has no such key."""
+    m = re.search(r'^%s\s*=\s*_\("((?:[^"\\]|\\.)*)"\)' % key, text, re.M | re.S)
+    if not m:
+        return None
+    # A line ending in a backslash goes on on the next line as it stands.
+    value = m.group(1).replace("\\\n", "")
+    value = re.sub(r"\\(.)", r"\1", value)
+    # A leading "?context:" tells translators which sense is meant.
+    return squash(re.sub(r"^\?[a-z_]+:", "", value))
+
+
+def freeciv_legends(argument):
+    """Nations whose file name starts with one of the letters FIRST-LAST, in
+    the order of their file names."""
+    folder, letters = argument
+    first, last = letters.split("-")
+    out = []
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".ruleset") or not first <= name[:1] <= last:
+            continue
+        with open(os.path.join(folder, name), encoding="utf-8") as f:
+            text = f.read()
+        nation, legend = freeciv_legend_string(text, "name"), freeciv_legend_string(text, "legend")
+        if nation and legend:
+            out.append("## " + nation)
+            out.append(legend)
+    return out
+
+
 # --- a commentary in a SWORD module (zCom: zlib blocks, one a book) ---
 
 def sword_book(module, testament, book):
