@@ -301,6 +301,9 @@ TEST(AgreementRules, PronounVerbAgreementThirdPersonForms) {
       // the old past of bear in old prose
       {"And Adam knew his wife again; and she bare a son, and called his name Seth, saith he.", {}, {}},
       {"She bare her teeth.", {"bare"}, {"bares"}},
+      // a past spelt as the lemma beside its regular past
+      {"He sweat for us. He quit last year; she knit it and it fit.", {}, {}},
+      {"He sweat; he sweats. He walk there.", {"walk"}, {"walks"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

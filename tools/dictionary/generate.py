@@ -84,6 +84,9 @@ PREFER_LOWER = {
     # "twain", "a crick in the neck", "the leviathan": words, not only names.
     "crick", "leviathan", "twain",
 }
+# Verbs whose past is also the lemma's spelling, beside a regular past
+# (see build_entries).
+LEMMA_AS_PAST = {"fit", "knit", "quit", "rid", "spit", "sweat", "wed"}
 SCOWL_WORD_LISTS = {
     "english-words": None, "american-words": "us", "british-words": "gb", "canadian-words": "ca",
     "australian-words": "au",
@@ -587,6 +590,13 @@ def build_entries():
         general.setdefault(lemma, set()).update("Vb")
         general.setdefault(preterite, set()).update("Vt")
         general.setdefault(participle, set()).update("VT")
+    # Verbs whose past is also written as the lemma, beside the regular
+    # "-ed" form or an old one: "he quit", "she knit", "it fit", "he sweat".
+    # Neither WordNet's exceptions (no form differs) nor the irregular table
+    # (which would make "quitted" and "sweated" slips) holds them.
+    for lemma in sorted(LEMMA_AS_PAST):
+        if "V" in general.get(lemma, set()):
+            general[lemma].update("tT")
 
     bare_stem_flags(general)
     # The comparative and superlative endings would make "number" a degree
