@@ -139,6 +139,8 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"We ate icecream and had alot, and alot more.", {"icecream", "alot", "alot"}, {"ice cream"}},
       // the old verb endings
       {"Thou wantest a ship; he knoweth it and thou lovest her.", {}, {}},
+      // the singular of a plural the word list holds ("firstfruits")
+      {"If the firstfruit be holy, so is the lump; but not thecat.", {"thecat"}, {"the cat"}},
       // a word the affix rules make of a known one, though its entry lacks
       // the rule; a noun joined to a participle or an agent noun; a
       // capitalised name inside a sentence. Not a phrase of an adjective

@@ -318,6 +318,16 @@ bool archaic_verb_form(const Dictionary& dictionary, Chars w) {
   return false;
 }
 
+// "firstfruit" beside the dictionary's "firstfruits": the singular of a
+// noun in "-s" the word list holds, and not as a singular, is one word,
+// not two run together.
+bool singular_of_known_plural(const Dictionary& dictionary, Chars w) {
+  CharVec plural(w.begin(), w.end());
+  plural.push_back(U's');
+  const DictWordMetadata* data = dictionary.word_metadata(Chars(plural.data(), plural.size()));
+  return data && data->noun && !flag_true(data->noun->is_singular);
+}
+
 bool all_capitals(Chars w) {
   bool letter = false;
   for (char32_t c : w) {
@@ -706,7 +716,7 @@ std::optional<Lint> split_words_body(const Match& m) {
   if (is_upper_letter(w[0]) && !opens_sentence_at(m.source, m[0].span.start)) return std::nullopt;
   const Dictionary& dictionary = *m.state.dictionary;
   if (derived_word(dictionary, w) || agent_noun(dictionary, w)) return std::nullopt;
-  if (archaic_verb_form(dictionary, w)) return std::nullopt;
+  if (archaic_verb_form(dictionary, w) || singular_of_known_plural(dictionary, w)) return std::nullopt;
   // Lookups only compare characters one to one or expand them (case), so no
   // half longer than the longest spelling can match; short words skip the
   // bound, which would cost a walk of the dictionary the first time.
