@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/linting/punctuation_spacing/notation_dialect.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
@@ -70,6 +71,19 @@ TEST(NotationDialect, Cases) {
       {"the Xerox", {}, {}},
   };
   expect_rule_cases(group, cases);
+}
+
+// Two hyphens between an adjective and a participle may be a compound's one
+// hyphen as well as an em dash; elsewhere against words they are the dash.
+TEST(NotationDialect, DashesInWordContext) {
+  LintGroup group = group_of_rows(parsel::notation_dialect_rows());
+  const RuleCase cases[] = {
+      {"If new--created unto the image.", {"--"}, {"-", "\u2014"}},
+      {"An old--fashioned man.", {"--"}, {"-", "\u2014"}},
+      {"He was old--and tired.", {"--"}, {"\u2014"}},
+      {"The man--created by them--left.", {"--", "--"}, {"\u2014"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 TEST(NotationDialect, BritishCases) {

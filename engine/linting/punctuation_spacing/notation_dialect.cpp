@@ -59,6 +59,23 @@ std::shared_ptr<const ExprLinter> am_in_the_morning_new(const RuleInputs&) {
                    &am_in_the_morning_body, kAmInTheMorning);
 }
 
+// "new--created", "well--known": two hyphens between an adjective and a
+// participle, against both, may be a slip for the one hyphen of a compound
+// modifier as well as a typed em dash ("Yojo--the name").
+bool joins_modifier_to_participle(const Match& m) {
+  const Tokens before = m.before(), after = m.after();
+  if (before.empty() || after.empty() || !before.back().kind.is_word() || !after[0].kind.is_word()) return false;
+  const auto small = [&](const Token& t) { return m.source[t.span.start] >= U'a' && m.source[t.span.start] <= U'z'; };
+  if (!small(before.back()) || !small(after[0])) return false;
+  const DictWordMetadata* left = meta(before.back());
+  const DictWordMetadata* right = meta(after[0]);
+  // The tagger's reading, as "new" is a noun's plural and an adverb too.
+  if (!left || !right || !left->adjective || left->pos_tag != UPOS::ADJ) return false;
+  using F = VerbFormFlags;
+  return right->verb && right->verb->verb_form &&
+         (flag_bits(*right->verb->verb_form) & flag_bits(F::PAST | F::PAST_PARTICIPLE)) != 0;
+}
+
 std::optional<Lint> dashes_body(const Match& m) {
   // "stable --> testing", "<--": an arrow drawn with hyphens, not a dash.
   const size_t first = m[0].span.start, last = m[m.size() - 1].span.end;
@@ -98,6 +115,10 @@ std::optional<Lint> dashes_body(const Match& m) {
     const char32_t after = end < m.source.size() ? m.source[end] : U' ';
     const bool numbers = is_ascii_digit(before) && is_ascii_digit(after);
     const bool spaced = is_white_space(before) && is_white_space(after);
+    if (!numbers && !spaced && joins_modifier_to_participle(m))
+      return lint_of(m.whole_span(), LintKind::Formatting, kSecondLintPriority,
+                     "Join this compound with one hyphen, or use an em dash (\u2014) for a break.",
+                     {Suggestion::replace_with_str("-"), Suggestion::replace_with_str("\u2014")});
     if (!numbers && !spaced)
       return lint_of(m.whole_span(), LintKind::Formatting, kSecondLintPriority,
                      "Replace these two hyphens with an em dash (\u2014).", {Suggestion::replace_with_str("\u2014")});
