@@ -2,6 +2,7 @@
 
 #include "engine/expr/sequence_expr.h"
 #include "engine/expr_linter/case_copy.h"
+#include "engine/lexing/char_class.h"
 #include "engine/wendle/parser.h"
 
 namespace parsel {
@@ -41,6 +42,19 @@ std::optional<std::pair<std::string, const WendleStatement*>> optional_text(cons
   if (!v) return std::nullopt;
   if (v->value.is_list) fail(WendleErrorKind::ExpectedDifferentVariableType, v);
   return std::pair{v->value.text, v};
+}
+
+bool capitalised_word(const Token& token, Chars source) {
+  return token.kind.is_word() && token.span.start < source.size() && is_upper_letter(source[token.span.start]);
+}
+
+// "Tao Te Ching": a capitalised word with a capitalised word on either side,
+// one space apart, is a part of a name, not a misspelt common word.
+bool inside_capitalised_run(Tokens matched, Chars source, const LintContext& context) {
+  if (matched.size() != 1 || !capitalised_word(matched.front(), source)) return false;
+  const Tokens before = context.before, after = context.after;
+  return before.size() >= 2 && before.back().kind.is_space() && capitalised_word(before[before.size() - 2], source) &&
+         after.size() >= 2 && after.front().kind.is_space() && capitalised_word(after[1], source);
 }
 
 }  // namespace
@@ -100,6 +114,7 @@ std::optional<Lint> WendleLinter::match_to_lint_with_context(Tokens matched, Cha
       context->before.back().kind.is_punctuation_kind(PunctuationKind::Hyphen) &&
       context->before[context->before.size() - 2].kind.is_word())
     return std::nullopt;
+  if (kind_ == LintKind::Typo && context && inside_capitalised_run(matched, source, *context)) return std::nullopt;
   return match_to_lint(matched, source);
 }
 

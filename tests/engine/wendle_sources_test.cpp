@@ -140,4 +140,16 @@ TEST(WendleSources, IdentifiersKeepTheirParts) {
   expect_rule_cases(group, cases);
 }
 
+// A capitalised word between two capitalised ones is a name's part, which a
+// misspelling's correction leaves alone.
+TEST(WendleSources, TyposLeaveNamesParts) {
+  LintGroup group = sources_named({"The", "OkToOkay"});
+  const RuleCase cases[] = {
+      {"Lao Tse wrote \"Tao Te Ching\".", {}, {}}, {"A song by Jim Okie Jones.", {}, {}},
+      {"Te end is near.", {"Te"}, {"The"}},        {"I read Te Book.", {"Te"}, {"The"}},
+      {"Put it on te Table.", {"te"}, {"the"}},    {"Okie, Joe.", {"Okie"}, {"Okay"}},
+  };
+  expect_rule_cases(group, cases);
+}
+
 }  // namespace
