@@ -3,9 +3,11 @@ import { installBackend } from '../../web/src/native/transport';
 import {
   SoundingBoard, connectSoundingBoardBridge, sectionRange, type Scope, type SoundingBoardContext,
 } from '../../web/src/ai/sounding-board-model';
-import { destinationSummary, renderSoundingBoardControls, scopeControls, shortenErrorMessage, statusArea } from '../../web/src/ai/sounding-board-controls';
+import {
+  destinationSummary, errorDetail, renderSoundingBoardControls, scopeControls, shortenErrorMessage, statusArea,
+} from '../../web/src/ai/sounding-board-controls';
 import { isSnapshot } from '../../web/src/sounding-board';
-import { resetConsentsForTests } from '../../web/src/ai/client';
+import { resetConsentsForTests, toAiErrorMessage } from '../../web/src/ai/client';
 
 const calls: Array<{ command: string; args: any }> = [];
 let answers: Array<(args: any) => Promise<unknown>> = [];
@@ -224,6 +226,15 @@ describe('what the surfaces show', () => {
   for (const [name, text, expected] of shortened) {
     it(`shortens ${name}`, () => expect(shortenErrorMessage(text)).toBe(expected));
   }
+
+  it('shows a failure with one lead-in whichever provider answered', () => {
+    const body = '{"type":"error","error":{"type":"overloaded_error","message":"Overloaded"}}';
+    const shown = ['anthropic', 'openai', 'gemini', 'ollama', 'custom'].map((provider) => {
+      const error = toAiErrorMessage({ kind: 'http_status', status: 529, message: body, keySent: true }, { ...remote, provider, hasKey: true });
+      return [provider, shortenErrorMessage(error.message), errorDetail(error.message)];
+    });
+    expect(shown).toEqual(['anthropic', 'openai', 'gemini', 'ollama', 'custom'].map((p) => [p, 'Request failed: Overloaded', 'Overloaded']));
+  });
 
   it('cuts a 300-character message to 200 characters with an ellipsis', () => {
     const shown = shortenErrorMessage('x'.repeat(300));

@@ -46,7 +46,10 @@ export function shortenErrorMessage(text: string, limit = 200): string {
   return shown;
 }
 
-/** A failure's own words: a provider's JSON body read for its message, without "AI Request Failed:". */
+/**
+ * A failure's own words: a provider's JSON body read for its message, without the
+ * "Request Failed:" lead-in the client puts before it under any provider's name.
+ */
 export function errorDetail(text: string): string {
   let message = text;
   const brace = message.indexOf('{');
@@ -59,7 +62,7 @@ export function errorDetail(text: string): string {
       // not JSON after all
     }
   }
-  return message.replace(/^\s*AI Request Failed:\s*/i, '');
+  return message.replace(/^\s*(?:AI|Anthropic|Gemini|Ollama) Request Failed:\s*/i, '');
 }
 
 export function autosizePrompt(box: HTMLTextAreaElement, max = 140): void {
