@@ -158,6 +158,11 @@ TEST(StorageTextMatch, FoldRejectsWhatIsNotUtf8) {
         ASSERT_FALSE(parsel::is_valid_utf8(text));
         EXPECT_FALSE(fold_case_checked(text, folded));
         EXPECT_TRUE(folded.empty());
+        // The unchecked fold reads the bad bytes as the engine repairs
+        // them, and never the bytes beyond its text.
+        const std::string beyond = text + "\x80\xBFZ";
+        fold_case_into(std::string_view(beyond).substr(0, text.size()), folded);
+        EXPECT_EQ(folded, reference_fold(parsel::utf8_replace_invalid(text)).folded);
       }
     }
     for (const std::string& seq : good) {

@@ -229,17 +229,9 @@ bool fold_case_checked(std::string_view text, std::string& out) {
 
 void fold_case_into(std::string_view text, std::string& out) {
   if (fold_case_checked(text, out)) return;
-  // Not UTF-8 (callers promise it is): read it as the engine reads it.
-  out.clear();
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
-      ++i;
-      continue;
-    }
-    parsel::append_full_lowercase(out, parsel::next_scalar(text, i));
-  }
+  // Not UTF-8 (callers promise it is): read it as the engine reads it, each
+  // ill-formed part one U+FFFD, which keeps every read inside the text.
+  fold_case_checked(parsel::utf8_replace_invalid(text), out);
 }
 
 FoldedText fold_case_with_offsets(std::string_view text) {
