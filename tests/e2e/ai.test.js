@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync, writeFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { repoRoot, sleep, startApp, waitFor } from './support/app.js';
+import { repoRoot, startApp, waitFor } from './support/app.js';
 import { THEMES, keepScreenshot, screenshot, pixel, setTheme, settle } from './support/screen.js';
 import * as h from './support/page.js';
 
@@ -15,6 +15,8 @@ const WITH_SECRET_SERVICE = join(repoRoot, 'scripts', 'with-secret-service');
 // The stand-in server and the test keyring come with the native AI commands;
 // a build without them has nothing to test here.
 const skip = existsSync(MOCK) && existsSync(WITH_SECRET_SERVICE) ? false : 'the native AI commands are not in this build';
+// How long the status line keeps a routine message.
+const STATUS_LINE_MS = 2000;
 const DOCUMENT = '# Storm\n\nThe storm came early. Nobody spoke at dinner. She counted the windows twice.\n\nThe end came slowly';
 
 let app;
@@ -219,8 +221,8 @@ describe('ghost text with the provider down', { skip }, () => {
       return box.hidden ? '' : document.getElementById('footer-alert-message').textContent;`);
     await waitFor('the error', async () => (await alert()).startsWith('AI Error: '));
     t.diagnostic(`${await alert()}: ${keepScreenshot(await screenshot(app), 'ghost-error-dark')}`);
-    // Well past the status line's two seconds.
-    await sleep(3500);
+    // Past the status line's two seconds, counted by the page's own timers.
+    await h.pageTimersPast(app, STATUS_LINE_MS);
     assert.match(await alert(), /^AI Error: /);
     assert.equal(await text(), 'The sky darkened ');
     await js('document.getElementById("footer-alert-dismiss").click(); return true;');

@@ -7,13 +7,14 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startApp, waitFor, sleep } from './support/app.js';
+import { startApp, waitFor } from './support/app.js';
 import * as h from './support/page.js';
 import { THEMES, keepScreenshot, screenshot, setTheme } from './support/screen.js';
 
 // Ctrl+End puts the caret after the file's final line break.
 const CHECKPOINT_TEXT = 'Once upon a time.\n The end.';
 const { KEYS } = h;
+const INBOX_SCAN_PAUSE_MS = 1000;
 
 let app;
 let folder;
@@ -240,7 +241,9 @@ test('the native inbox answers "unsupported"; after start the page scans no more
   await reloadPage();
   await h.recordCalls(app);
   await h.clearCalls(app);
-  await sleep(3500);
+  // Past the point where a scan the page still meant to make would have been
+  // posted: the inbox pauses a second between scans.
+  await h.pageTimersPast(app, 2 * INBOX_SCAN_PAUSE_MS);
   const scans = (await js('return window.__e2eCalls.map((c) => c.cmd);')).filter((c) => c.startsWith('sondrel_inbox'));
   assert.deepEqual(scans, []);
   assert.equal(await js('return document.getElementById("footer-alert").hidden;'), true);

@@ -160,4 +160,13 @@ export async function focusEditorEnd(app) {
   await ctrl(app, KEYS.end);
 }
 
+/**
+ * Resolves once every timer the page set before this call, with a delay of at
+ * most `ms`, has fired: a window runs its timers in that order, so a test sees
+ * what a page timer did (or did not do) however slow the machine is.
+ */
+export async function pageTimersPast(app, ms) {
+  await app.session.executeAsync('const [ms, done] = arguments; setTimeout(() => done(true), ms);', ms);
+}
+
 export { waitFor, sleep };
