@@ -32,7 +32,10 @@ std::shared_ptr<const Dictionary> nouns_dictionary() {
   d->add("pre-war", adjective_meta());
   d->add("prewar", adjective_meta());
   d->add("overtime", noun_meta());
-  d->add("overhead", noun_meta());
+  DictWordMetadata common_noun = noun_meta();
+  common_noun.common = true;
+  d->add("overhead", common_noun);
+  d->add("overmatter", noun_meta());
   d->add("uptime", noun_meta());
   return d;
 }
@@ -199,6 +202,8 @@ TEST(NounFormRules, DisjointPrefixes) {
       {"re zorbly", {}, {}},
       {"they were over head and ears in love", {}, {}},
       {"the lamp over head", {"over head"}, {"overhead"}},
+      // a rare joined word after a preposition's spelling is not the meaning
+      {"the mind over matter", {}, {}},
   };
   expect_rule_cases(group, cases, &nouns_document);
   // With the curated words: a preposition before its object, a gerund or a
@@ -208,6 +213,7 @@ TEST(NounFormRules, DisjointPrefixes) {
       {"It is preferred over using the old form, as mastery over clouds is.", {}, {}},
       {"Do not over estimate the over load.", {"over estimate", "over load"}, {"overestimate"}},
       {"I went up stairs.", {"up stairs"}, {"upstairs"}},
+      {"It was the triumph of mind over matter.", {}, {}},
   };
   expect_rule_cases(curated, prepositions, [](const std::string& text) { return engine_document(text); });
   const LintShapeCase shapes[] = {

@@ -317,7 +317,8 @@ std::optional<Lint> disjoint_prefixes_body(const Match& m) {
   // "preferred over using", "mastery over clouds": a preposition before its
   // object, a gerund, or a plural after a noun the phrase belongs to; not
   // a prefix ("went up stairs" is "upstairs").
-  if (chars_eq_any_str(p, {"over", "under", "out", "up"})) {
+  const bool preposition = chars_eq_any_str(p, {"over", "under", "out", "up"});
+  if (preposition) {
     const DictWordMetadata* d = meta(m[2]);
     const bool gerund = d && d->verb && d->verb->verb_form &&
                         (flag_bits(*d->verb->verb_form) & flag_bits(VerbFormFlags::PROGRESSIVE)) != 0;
@@ -330,13 +331,19 @@ std::optional<Lint> disjoint_prefixes_body(const Match& m) {
   const CharVec as_written = joined({p, Chars(U" ", 1), w});
   if (dictionary.contains_word(Chars(as_written.data(), as_written.size()))) return std::nullopt;
   const Chars whole = m.whole_text();
+  // "mind over matter": after a preposition's spelling, a joined word the
+  // language rarely uses ("overmatter") is less likely than the phrase.
+  const auto fits = [&](const CharVec& word) {
+    const Chars c(word.data(), word.size());
+    if (!preposition) return dictionary.contains_word(c);
+    const DictWordMetadata* d = dictionary.word_metadata(c);
+    return d && d->common;
+  };
   std::vector<Suggestion> suggestions;
   const CharVec h = joined({p, Chars(U"-", 1), w});
-  if (dictionary.contains_word(Chars(h.data(), h.size())))
-    suggestions.push_back(case_copied(Chars(h.data(), h.size()), whole));
+  if (fits(h)) suggestions.push_back(case_copied(Chars(h.data(), h.size()), whole));
   const CharVec j = joined({p, w});
-  if (dictionary.contains_word(Chars(j.data(), j.size())))
-    suggestions.push_back(case_copied(Chars(j.data(), j.size()), whole));
+  if (fits(j)) suggestions.push_back(case_copied(Chars(j.data(), j.size()), whole));
   if (suggestions.empty()) return std::nullopt;
   return lint_of(m.span_between(0, 2), LintKind::Spelling, kDefaultLintPriority,
                  "This looks like a prefix that can be joined with the rest of the word.", std::move(suggestions));
