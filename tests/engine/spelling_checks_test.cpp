@@ -177,6 +177,10 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // a quoted phrase of another language
       {"Nemo me impune lacessit.", {}, {}},
       {"The thecat sat on a frobz.", {"thecat"}, {"the cat"}},
+      // or glosses in other languages, a chunk each; a slip among English
+      // words beside two unknown ones is still one
+      {"ES: notas de adorno, I: abbellimenti, F: ornement, fioriture.", {}, {}},
+      {"In short, thecat, frobz and quux went home.", {"thecat"}, {"the cat"}},
       // an adjective, an adverb or a number joined to a participle: one
       // modifier, hyphenated when open; a function word before it still
       // wants its space

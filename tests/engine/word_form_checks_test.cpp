@@ -192,6 +192,9 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"I met the da there.", {"da"}, {"DA"}},
       // a quoted phrase of another language
       {"Alea iacta est. C'est magnifique, mais ce n'est pas la guerre!", {}, {}},
+      // or a list of glosses in other languages, each its own chunk
+      {"ES: menor, I: minore, D: Moll, NL: mineur, DK: mol, S: moll, FI: molli.", {}, {}},
+      {"ES: menor, I: minore, F: mineur, D: moll.\n\nWe read the nasa data, frobz and all.", {"nasa"}, {"NASA"}},
       {"a non-nasa site", {}, {}},
       // Letters, particles and words stored in the case they are written in.
       {"Search the keyword(s) of 7.x with the key g.", {}, {}},

@@ -1,6 +1,7 @@
 #include "engine/linting/kit/match_rules.h"
 
 #include "engine/expr/token_tests.h"
+#include "engine/lexing/char_class.h"
 #include "engine/expr_linter/case_copy.h"
 #include "engine/linting/kit/rule_rows.h"
 
@@ -71,6 +72,44 @@ bool folded_equal(Chars text, size_t at, std::string_view lower) {
   return true;
 }
 }  // namespace
+
+bool in_foreign_passage(const Match& m) {
+  if (!m.state.dictionary || m.tokens.empty()) return false;
+  constexpr size_t kWordsEachSide = 6;
+  const Chars source = m.source;
+  const Span own = m.whole_span();
+  size_t words = 0, unknown = 0;
+  const auto count = [&](size_t start, size_t end) {
+    const Chars w = source.subspan(start, end - start);
+    // Names and initialisms say nothing of the language around them.
+    if (w.size() < 2 || !is_lowercase(w[0])) return;
+    ++words;
+    if (!m.state.dictionary->contains_word(w)) ++unknown;
+  };
+  size_t seen = 0;
+  for (size_t i = own.start; i > 0 && seen < kWordsEachSide && source[i - 1] != U'\n';) {
+    if (!is_alphabetic(source[i - 1])) {
+      --i;
+      continue;
+    }
+    const size_t end = i;
+    while (i > 0 && is_alphabetic(source[i - 1])) --i;
+    count(i, end);
+    ++seen;
+  }
+  seen = 0;
+  for (size_t i = own.end; i < source.size() && seen < kWordsEachSide && source[i] != U'\n';) {
+    if (!is_alphabetic(source[i])) {
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    while (i < source.size() && is_alphabetic(source[i])) ++i;
+    count(start, i);
+    ++seen;
+  }
+  return unknown >= 3 && unknown * 2 >= words;
+}
 
 bool token_reads(const Token& token, Chars source, std::string_view lower) {
   const Chars text = token_chars(token, source);

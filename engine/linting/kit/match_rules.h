@@ -114,6 +114,13 @@ bool is_progressive_verb(const Token& token);
 bool is_base_form_verb(const Token& token);
 bool is_possessive_determiner_token(const Token& token);
 
+// "ES: notas de adorno, I: abbellimenti, F: ornement": a word among words
+// in small letters of which half or more, three at least, are unknown to the
+// state's dictionary is in a passage of another language. Reads up to six
+// words either side in the word's line of the source, as a list of glosses
+// ends a chunk at each comma; the match's own words are left out.
+bool in_foreign_passage(const Match& m);
+
 // The name of the dialect's lowest set flag: "Canadian", "Australian",
 // "British", "Indian", otherwise "American".
 std::string_view dialect_display_name(DialectFlags dialect);

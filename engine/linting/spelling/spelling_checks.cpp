@@ -760,7 +760,7 @@ std::optional<Lint> split_words_body(const Match& m) {
                 " be written as `" + chars_to_utf8(p) + chars_to_utf8(between) + chars_to_utf8(s) + "`.";
   }
   if (suggestions.empty()) return std::nullopt;
-  if (m.context && in_foreign_phrase(m.before(), m.after())) return std::nullopt;
+  if (m.context && (in_foreign_phrase(m.before(), m.after()) || in_foreign_passage(m))) return std::nullopt;
   if (written_as_code(m.source, w) || affix_derived_word(dictionary, w)) return std::nullopt;
   // "GNU gettext", "KDE konsole": after a project's name in capitals, two
   // content words run together name its program.

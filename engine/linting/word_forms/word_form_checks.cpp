@@ -906,6 +906,7 @@ std::optional<Lint> orthographic_consistency_body(const Match& m) {
   // "Sa, Sb, Sc": one of a lettered series is written as the series is.
   // Asked only of a finding, as the search reads the whole text.
   if (found && in_lettered_series(m.source, m.text(0))) return std::nullopt;
+  if (found && m.context && in_foreign_passage(m)) return std::nullopt;
   return found;
 }
 
