@@ -2,9 +2,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { EditorView } from '@codemirror/view';
 import { createPane } from '../../web/src/panes/panes';
 import { openDocumentInPane } from '../../web/src/panes/documents';
-import { flushPane, isSaveConflictPending, savePane } from '../../web/src/panes/saving';
+import { flushPane, isSaveConflictPending, saveActivePane, savePane } from '../../web/src/panes/saving';
 import type { Pane } from '../../web/src/state/app-state';
-import { alertTexts, callsOf, disk, freshShell, settle, writeOnDisk } from './panes-fixture';
+import { alertTexts, callsOf, disk, freshShell, settle, statusText, writeOnDisk } from './panes-fixture';
 import { comparedText, isComparing } from '../../web/src/editor/compare-bar';
 
 function type(view: EditorView, text: string): void {
@@ -124,6 +124,25 @@ describe('save conflicts', () => {
     await choose('reload');
     await Promise.all(saves);
     expect(dialogs()).toHaveLength(0);
+  });
+
+  it('Ctrl+S ends with what the writer chose: Reload is no "Saved", Overwrite is', async () => {
+    const outcomes: Array<['reload' | 'overwrite', string, string]> = [
+      ['reload', 'Reloaded the disk version.', 'Theirs'],
+      ['overwrite', 'Saved', 'Mine!'],
+    ];
+    const seen: Array<[string, string, string]> = [];
+    for (const [resolution] of outcomes) {
+      freshShell();
+      const pane = await openPane('a.md', 'Mine');
+      writeOnDisk('a.md', 'Theirs');
+      type(pane.view!, '!');
+      const save = saveActivePane(pane);
+      await choose(resolution);
+      await save;
+      seen.push([resolution, statusText(), disk.get('a.md')!.content]);
+    }
+    expect(seen).toEqual(outcomes);
   });
 
   it('a save queued behind a conflict that ends in Reload sends nothing', async () => {

@@ -254,9 +254,12 @@ export async function saveActivePane(pane: Pane | null): Promise<void> {
     showStatus('Open a file to save.');
     return;
   }
+  // A conflict answered with Reload puts the disk version in the pane (a new
+  // generation): the writer's text was not saved, and its own status says so.
+  const generation = pane.saveGeneration;
   try {
     const warning = await flushPane(pane);
-    if (!warning) showStatus('Saved');
+    if (!warning && pane.saveGeneration === generation) showStatus('Saved');
   } catch (failure) {
     if (isSaveConflictPending(failure)) return;
     recordDiagnostic('save_failed', { errorClass: errorClassOf(failure) });
