@@ -221,6 +221,10 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
       {"Its terms apply for copying, distributing or modifying the Library or works based on it.",
        {"distributing"},
        {}},
+      // two verbs of one object after a word that is no verb: no list
+      {"Then, increase or decrease the minimum and maximum.", {}, {}},
+      {"Values, increase or decrease the minimum and maximum.", {}, {}},
+      {"You can set, increase or decrease the minimum and maximum.", {"increase"}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -117,6 +117,10 @@ TEST(MissingTo, ModalAfterTheTrigger) {
   const RuleCase cases[] = {
       {"Interpreters for Perl, Python, Tcl and expect may be installed in various places.", {}, {}},
       {"They expect go home soon.", {"expect"}, {" to"}},
+      // the modal "need" before the bare infinitive of what is to be done
+      {"All you need do is ask.", {}, {}},
+      {"What we need do was wait.", {}, {}},
+      {"You need do it now.", {"need"}, {" to"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

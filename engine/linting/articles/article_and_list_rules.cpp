@@ -380,7 +380,7 @@ class OxfordComma final : public Linter {
   // Items alike are a list ("unpacking, reading or copying").
   static bool nominal_items(Tokens searched, TokenSpan m, Chars source) {
     struct Head {
-      bool participle, adjective, modifier, noun;
+      bool participle, adjective, modifier, noun, verb;
     };
     std::vector<Head> heads;
     for (size_t i = m.start; i < m.end; ++i) {
@@ -395,7 +395,7 @@ class OxfordComma final : public Linter {
           data && data->verb && (text_ends_with_folded(text, "ing") || text_ends_with_folded(text, "ed"));
       const std::optional<UPOS> tag = data ? data->pos_tag : std::nullopt;
       heads.push_back({participle, data && data->adjective && !participle, tag == UPOS::ADJ || tag == UPOS::ADV,
-                       tag == UPOS::NOUN});
+                       tag == UPOS::NOUN, tag == UPOS::VERB});
     }
     if (heads.size() < 3) return true;
     const Head& y = heads[heads.size() - 2];
@@ -409,6 +409,15 @@ class OxfordComma final : public Linter {
     // nouns after it.
     const bool modifiers_before = std::all_of(heads.begin(), heads.end() - 2, [](const Head& h) { return h.modifier; });
     if (modifiers_before && y.noun && z.noun) return false;
+    // "Then, increase or decrease the minimum and maximum": the last word is
+    // a verb with its object after it, and no earlier item is a verb, so the
+    // pair are two verbs of one object, not the end of a list; a modifier
+    // before the comma ("Then") opens the clause.
+    const bool object_after = m.end + 1 < searched.size() && searched[m.end].kind.is_whitespace() &&
+                              searched[m.end + 1].kind.word_metadata() &&
+                              searched[m.end + 1].kind.word_metadata()->determiner;
+    if (z.verb && object_after && !earlier(&Head::verb) && !earlier(&Head::participle)) return false;
+    if (modifiers_before && !y.modifier && !z.modifier && (y.verb || z.verb)) return false;
     return true;
   }
 

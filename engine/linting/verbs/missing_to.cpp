@@ -87,6 +87,16 @@ bool adjective_use(const Token& trigger, Tokens before, Tokens after) {
   return a && ((a->verb && flag_true(a->verb->is_auxiliary)) || a->adverb);
 }
 
+// "All you need do is ask", "what we need do is wait": the modal "need"
+// takes the bare infinitive in a clause that names what is to be done, and
+// the main clause's "is" follows that infinitive at once. An infinitive
+// missing its "to" never stands right before a finite "be".
+bool modal_need_clause(Tokens after, Chars source) {
+  if (after.size() < 2 || !after[0].kind.is_whitespace() || !after[1].kind.is_word()) return false;
+  const std::string next = chars_to_utf8(unicode_lowercase_chars(token_chars(after[1], source)));
+  return one_of(next, {"is", "was", "are", "were"});
+}
+
 std::optional<Lint> missing_to_body(const Match& m, size_t at) {
   const Token& trigger = m[at];
   const std::string t = chars_to_utf8(unicode_lowercase_chars(m.text(at)));
@@ -172,6 +182,7 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
   if (one_of(t, {"need", "needs", "needed", "needing"})) {
     if (noun_v) return std::nullopt;
     if (next_non_whitespace_char(m.source, verb.span.end) == U'-' || v == "help") return std::nullopt;
+    if (t == "need" && modal_need_clause(m.after(), m.source)) return std::nullopt;
   }
   if (before && vtag == UPOS::PROPN &&
       (*before == U'!' || *before == U'"' || *before == U'\'' || *before == U',' || *before == U'?' ||
