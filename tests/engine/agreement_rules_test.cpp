@@ -304,6 +304,11 @@ TEST(AgreementRules, PronounVerbAgreementThirdPersonForms) {
       // a past spelt as the lemma beside its regular past
       {"He sweat for us. He quit last year; she knit it and it fit.", {}, {}},
       {"He sweat; he sweats. He walk there.", {"walk"}, {"walks"}},
+      // the old second person takes its own forms; "use to" is a past habit
+      {"Thou has sinned, and thou does it still.", {"has", "does"}, {"hast"}},
+      {"Thou says it.", {}, {}},
+      {"It use to be quiet here.", {}, {}},
+      {"It use the network.", {"use"}, {"uses"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/linting/verbs/verb_group_phrases.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
@@ -117,6 +118,24 @@ TEST(VerbGroupPhrases, Cases) {
       {"fell down and didn't fall", {}, {}},
   };
   expect_rule_cases(group, cases, with_words);
+}
+
+// On prose as the grammar check reads it: a subject, "use to" and a verb
+// is the past habit; a subject inside a clause whose object went ahead is
+// not.
+TEST(VerbGroupPhrases, UsedToHabit) {
+  LintGroup group = group_of_rows(parsel::verb_group_phrases_rows());
+  const RuleCase cases[] = {
+      {"I use to live near the harbour.", {"use"}, {"used"}},
+      {"Things are not what it use to be.", {"use"}, {"used"}},
+      {"There use to be a mill here, and we use to swim there.", {"use", "use"}, {"used"}},
+      {"These are the tools we use to build it.", {}, {}},
+      {"Which library do they use to draw it?", {}, {}},
+      {"Did it use to be cheaper?", {}, {}},
+      {"I used to live there.", {}, {}},
+      {"We use to-do lists.", {}, {}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 TEST(VerbGroupPhrases, LintShapes) {

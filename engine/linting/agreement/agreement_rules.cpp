@@ -192,6 +192,25 @@ std::optional<Lint> pronoun_verb_body(const Match& m) {
     const DictWordMetadata* next = after.size() >= 2 && after[0].kind.is_whitespace() ? meta(after[1]) : nullptr;
     if (next && next->verb && verb_form_is_lemma_like(*next)) return std::nullopt;
   }
+  // "thou has": the old second person takes forms of its own ("hast",
+  // "dost"), never the plural's "have"; a verb without one here is left as
+  // it stands rather than given a form that fits no pronoun of the text.
+  if (chars_eq_ignore_ascii_case(m.text(p), std::string_view("thou"))) {
+    static const std::pair<std::string_view, std::string_view> kOldSecond[] = {{"has", "hast"}, {"does", "dost"}};
+    for (const auto& [form, old] : kOldSecond)
+      if (chars_eq_ignore_ascii_case(m.text(last), form))
+        return lint_of(m[last].span, LintKind::Agreement, kDefaultLintPriority,
+                       "The form of the verb must agree with the pronoun.", {case_copied(old, m.text(last))});
+    return std::nullopt;
+  }
+  // "it use to be": the habitual "used to" without its "d", which "uses"
+  // would not mend (UsedToHabit offers "used").
+  if (third_singular && chars_eq_ignore_ascii_case(m.text(last), std::string_view("use"))) {
+    const Tokens after = m.after();
+    if (after.size() >= 4 && after[0].kind.is_whitespace() && word_reads(after[1], m.source, "to") &&
+        after[2].kind.is_whitespace() && meta(after[3]) && meta(after[3])->verb)
+      return std::nullopt;
+  }
   static const std::pair<std::string_view, std::string_view> kIrregular[] = {
       {"don't", "doesn't"}, {"have", "has"}, {"haven't", "hasn't"}};
   std::vector<Suggestion> suggestions;

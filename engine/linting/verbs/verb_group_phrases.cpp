@@ -38,6 +38,8 @@ constexpr std::string_view kWayTooAdjective =
 constexpr std::string_view kBestOfAllTime =
     "Checks for nonstandard `of all times` in superlatives instead of singular `time`";
 constexpr std::string_view kFeelFell = "Corrects some expressions using `fell` where `feel` is correct.";
+constexpr std::string_view kUsedToHabit =
+    "Corrects `use to` to `used to` for a past habit, as in `I use to live there`.";
 
 std::optional<Lint> amounts_for_body(const Match& m) {
   if (m.size() < 5) return std::nullopt;
@@ -372,6 +374,45 @@ std::shared_ptr<const ExprLinter> feel_fell_new(const RuleInputs&) {
   return body_rule(box(SequenceExpr().then_first_of_seqs(std::move(forms))), &feel_fell_body, kFeelFell);
 }
 
+// "I use to live there", "it use to be": a subject, then "use to" and a
+// verb, is the past habit "used to" missing its "d". A third-person
+// singular subject never takes "use"; another subject does in a clause
+// with the object moved ahead ("the tools we use to build it"), so it
+// counts only where it opens its clause.
+std::optional<Lint> used_to_habit_body(const Match& m) {
+  const Chars subject = m.text(0);
+  static const WordList singular{"he", "she", "it", "there"};
+  const Tokens before = m.before();
+  size_t k = before.size();
+  while (k > 0 && before[k - 1].kind.is_whitespace()) --k;
+  const Token* previous = k > 0 ? &before[k - 1] : nullptr;
+  if (previous && previous->kind.is_word()) {
+    const DictWordMetadata* data = meta(*previous);
+    // "did it use to be": an auxiliary or verb before the pronoun makes it a
+    // question's subject or an object.
+    if (!data || data->verb) return std::nullopt;
+    static const WordList openers{"and",   "but",  "or",    "so",     "yet",      "because", "when",
+                                  "if",    "as",   "than",  "though", "although", "since",   "while",
+                                  "until", "once", "where", "then",   "now",      "still"};
+    if (!singular.has_folded(subject) && !openers.has_folded(token_chars(*previous, m.source))) return std::nullopt;
+  }
+  const size_t use = 2;
+  return lint_of(m[use].span, LintKind::WordChoice, kDefaultLintPriority, "For a past habit, write `used to`.",
+                 {case_copied("used", m.text(use))});
+}
+
+std::shared_ptr<const ExprLinter> used_to_habit_new(const RuleInputs&) {
+  return body_rule(box(SequenceExpr()
+                           .then_word_set_of({"I", "you", "we", "they", "he", "she", "it", "there"})
+                           .then_whitespace()
+                           .then_word("use")
+                           .then_whitespace()
+                           .then_word("to")
+                           .then_whitespace()
+                           .then_verb_lemma()),
+                   &used_to_habit_body, kUsedToHabit);
+}
+
 constexpr RuleExample kAmountsForExamples[] = {
     {RuleExample::Corrects, "it amounts for", "it amounts to"},
 };
@@ -402,6 +443,10 @@ constexpr RuleExample kTheHowWhyExamples[] = {
 constexpr RuleExample kToAdverbExamples[] = {
     {RuleExample::Corrects, "to never to go", "to never go"},
 };
+constexpr RuleExample kUsedToHabitExamples[] = {
+    {RuleExample::Corrects, "I use to live near the harbour.", "I used to live near the harbour."},
+    {RuleExample::Allows, "These are the tools we use to build it."},
+};
 constexpr RuleExample kWayTooAdjectiveExamples[] = {
     {RuleExample::Corrects, "way to fast", "way too fast"},
 };
@@ -422,6 +467,8 @@ constexpr RuleRow kRows[] = {
     {"ThatWhich", RuleMap::Chunk, nullptr, &that_which_new, kThatWhich, SettingGroup::Grammar, kThatWhichExamples},
     {"TheHowWhy", RuleMap::Chunk, nullptr, &the_how_why_new, kTheHowWhy, SettingGroup::Misc, kTheHowWhyExamples},
     {"ToAdverb", RuleMap::Chunk, nullptr, &to_adverb_new, kToAdverb, SettingGroup::WordChoice, kToAdverbExamples},
+    {"UsedToHabit", RuleMap::Chunk, nullptr, &used_to_habit_new, kUsedToHabit, SettingGroup::Grammar,
+     kUsedToHabitExamples},
     {"WayTooAdjective", RuleMap::Chunk, nullptr, &way_too_adjective_new, kWayTooAdjective, SettingGroup::Style,
      kWayTooAdjectiveExamples},
 };
