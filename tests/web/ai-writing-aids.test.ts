@@ -168,6 +168,18 @@ describe('ghost text from "+++"', () => {
     expect(callsOf('ai_request')).toHaveLength(0);
     expect(view.state.doc.toString()).toBe('Text+++');
   });
+
+  it('says why when the AI settings cannot be read, and sends nothing', async () => {
+    useAi();
+    overrides.set('has_ai_credentials', () => { throw 'The credential store is locked'; });
+    const pane = await openPane('a.md', 'Text');
+    const view = pane.view!;
+    view.dispatch({ selection: { anchor: 4 } });
+    typeAtEnd(view, '+++');
+    await until(() => alertTexts().length > 0, 'the alert');
+    expect(alertTexts()).toEqual(['AI Error: The credential store is locked']);
+    expect(callsOf('ai_request')).toHaveLength(0);
+  });
 });
 
 describe('the palette question', () => {
@@ -292,6 +304,17 @@ describe('the palette question', () => {
     await openPane('a.md', 'Text.');
     ask('Hello?');
     await until(() => statusText() === 'AI is off. Choose a provider in Preferences.', 'the status');
+    expect(callsOf('ai_request')).toHaveLength(0);
+    expect(callsOf('plugin:dialog|message')).toHaveLength(0);
+  });
+
+  it('says why when the AI settings cannot be read, and sends nothing', async () => {
+    useAi();
+    overrides.set('get_ai_destination', () => { throw 'Permission denied'; });
+    await openPane('a.md', 'Text.');
+    ask('Hello?');
+    await until(() => alertTexts().length > 0, 'the alert');
+    expect(alertTexts()).toEqual(['AI request failed: Permission denied']);
     expect(callsOf('ai_request')).toHaveLength(0);
     expect(callsOf('plugin:dialog|message')).toHaveLength(0);
   });

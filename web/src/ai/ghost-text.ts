@@ -20,6 +20,7 @@ import { activePane, appState, type Pane } from '../state/app-state';
 import { aiInsertion } from '../foundation/editor-annotations';
 import { removeAlert, setAlert, showStatus } from '../foundation/status';
 import { type AiConfig, CONSENT_DESCRIPTIONS, chatCompletion, isAbortError, loadAiConfig, requestAiConsent } from './client';
+import { reasonOf } from '../native/failure';
 
 export const GHOST_HINT = 'Tab to accept, Esc to dismiss';
 
@@ -197,7 +198,10 @@ export async function startUnblocker(pane: Pane, position: number): Promise<void
     if (!unchanged()) return;
     if (!(await requestAiConsent('unblocker', CONSENT_DESCRIPTIONS.unblocker, config, unchanged))) return;
     if (!unchanged()) return;
-  } catch {
+  } catch (failure) {
+    // The destination or the credential store could not be read: nothing was
+    // sent, and the writer is told why rather than left waiting.
+    if (unchanged()) setAlert('ghost-error:' + pane.id, `AI Error: ${reasonOf(failure)}`);
     return;
   } finally {
     consenting.delete(pane);

@@ -22,6 +22,7 @@ import {
 import { appReferenceText } from '../help/reference-data';
 import { type AiConfig, CONSENT_DESCRIPTIONS, chatCompletion, loadAiConfig, requestAiConsent } from './client';
 import { errorDetail, shortenErrorMessage } from './sounding-board-controls';
+import { reasonOf } from '../native/failure';
 
 const HISTORY_KEY = 'ai_history';
 const HISTORY_SIZE = 10;
@@ -241,7 +242,10 @@ async function ask(question: string): Promise<void> {
     if (!stillValid()) return;
     if (!(await requestAiConsent('palette', CONSENT_DESCRIPTIONS.palette, config, stillValid))) return;
     if (!stillValid()) return;
-  } catch {
+  } catch (failure) {
+    // The destination or the credential store could not be read: nothing was
+    // sent, and the writer is told why rather than left waiting.
+    if (stillValid()) addPersistentMessage(`AI request failed: ${reasonOf(failure)}`);
     return;
   } finally {
     preparing = false;
