@@ -20,11 +20,10 @@ void KeyedHasher::write_bytes(std::string_view bytes) {
 }
 
 uint64_t lint_cache_random_seed() {
-  static thread_local std::mt19937_64 engine{[] {
-    std::random_device device;
-    return (uint64_t(device()) << 32) ^ device();
-  }()};
-  return engine();
+  // Drawn from the system's source each time: a generator kept per thread
+  // would be set up in every thread the program starts.
+  std::random_device device;
+  return (uint64_t(device()) << 32) ^ device();
 }
 
 uint64_t lint_cache_process_seed() {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unicode/uchar.h>
 #include <unistd.h>
+#include <vector>
 
 #include "assets/asset_error.h"
 #include "assets/asset_files.h"
@@ -35,9 +36,11 @@ std::string file_digest(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) fail_asset(io_error(storage::os_error_text(errno)));
   Sha256 hash;
-  static thread_local char buffer[65536];
+  // On the heap, not in thread storage: a thread_local array is set up in
+  // every thread the program starts, GTK's and WebKit's included.
+  std::vector<char> buffer(65536);
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       const int err = errno;
@@ -45,7 +48,7 @@ std::string file_digest(const std::filesystem::path& path) {
       fail_asset(io_error(storage::os_error_text(err)));
     }
     if (n == 0) break;
-    hash.add(std::string_view(buffer, static_cast<std::size_t>(n)));
+    hash.add(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
   }
   ::close(fd);
   return to_hex(hash.finish());

@@ -15,8 +15,10 @@ constexpr std::string_view kScriptNoncePlaceholder = "__MOSSQUILL_SCRIPT_NONCE__
 constexpr std::string_view kStyleNoncePlaceholder = "__MOSSQUILL_STYLE_NONCE__";
 
 std::string fresh_nonce() {
-  static thread_local std::mt19937_64 generator{std::random_device{}()};
-  return std::to_string(generator());
+  // Drawn from the system's source each time: a generator kept per thread
+  // would be set up in every thread the program starts.
+  std::random_device device;
+  return std::to_string((std::uint64_t(device()) << 32) ^ device());
 }
 
 // Replaces every placeholder in `page` by a fresh number, collecting them.

@@ -119,8 +119,11 @@ void serve_stashed(WebKitURISchemeRequest* request, const ShellWindow& window, s
 }  // namespace
 
 std::string stash_binary_reply(std::string_view window, std::vector<std::uint8_t> bytes) {
-  static thread_local std::mt19937_64 random{std::random_device{}()};
-  std::string id = std::to_string(random()) + std::to_string(random());
+  // Drawn from the system's source each time: a generator kept per thread
+  // would be set up in every thread the program starts.
+  std::random_device random;
+  std::string id;
+  for (int part = 0; part < 4; ++part) id += std::to_string(random());
   std::lock_guard lock(g_stash_mutex);
   const Clock::time_point now = Clock::now();
   for (auto it = g_stash.begin(); it != g_stash.end();)
