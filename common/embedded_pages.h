@@ -4,12 +4,26 @@
 // process; a later read brings them back from the file, unchanged.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace parsel {
 
 // Releases the whole pages inside `bytes`, which must lie in the program's
 // read-only data (never written, so a page read again is the same).
 void release_embedded_pages(std::string_view bytes);
+
+// The whole pages of the program file's read-only parts (its code, constants
+// and embedded data) as mapped in this process.
+std::vector<std::string_view> program_read_only_pages();
+
+// How many of those pages are in the process now.
+std::size_t program_read_only_pages_resident();
+
+// Releases those pages but any the process holds a copy of its own (a
+// debugger's breakpoint): the next call or read brings each back from the
+// file. Startup's code and whatever a check read stay out until used again.
+void release_program_read_only_pages();
 
 }  // namespace parsel

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "common/allocator_tuning.h"
+#include "common/embedded_pages.h"
 #include "grammar/grammar_check.h"
 #include "grammar/quiet_trim.h"
 #include "lib/base/runtime.h"
@@ -16,12 +17,15 @@ namespace {
 // next check's buffers), and the pages of the engine's embedded word data it
 // read in place. Once no check has run for a quiet spell, both go back to the
 // system: a writer who stopped typing pays for none of it, and the next check
-// only touches fresh pages again (the data's from the program's file).
+// only touches fresh pages again (the data's from the program's file). So do
+// the program's code and constants that start-up and the checks read (some
+// 6 MiB): the next check brings back from the file what it runs.
 QuietTrim& quiet_trim() {
   // Never destroyed: its wait may still run while the program exits.
   static QuietTrim* trim = new QuietTrim(std::chrono::seconds(5), [] {
     parsel::give_back_freed_memory();
     parsel::release_loaded_data();
+    parsel::release_program_read_only_pages();
   });
   return *trim;
 }

@@ -1,12 +1,24 @@
-// What the program holds in every thread.
+// What the program holds in every thread and in its own file's pages.
 #include <gtest/gtest.h>
 
 #include <elf.h>
 #include <link.h>
 
-#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "common/embedded_pages.h"
 
 namespace {
+
+// FNV-1a over every byte of `ranges`, reading each page.
+std::uint64_t digest(const std::vector<std::string_view>& ranges) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (std::string_view range : ranges)
+    for (char c : range) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return hash;
+}
 
 // Each thread the program starts (GTK's, WebKit's and GL's some thirty) gets
 // a copy of the program's thread storage, zeroed page by page: a large
@@ -21,6 +33,21 @@ TEST(ProgramMemory, ThreadStorageStaysSmall) {
       },
       &size);
   EXPECT_LE(size, 4096u);
+}
+
+TEST(ProgramMemory, ReadOnlyPagesReadTheSameAfterTheyAreReleased) {
+  const std::vector<std::string_view> pages = parsel::program_read_only_pages();
+  ASSERT_FALSE(pages.empty());
+  std::size_t total = 0;
+  for (std::string_view range : pages) total += range.size() / 4096;
+  const std::uint64_t before = digest(pages);
+  const std::size_t resident_read = parsel::program_read_only_pages_resident();
+  EXPECT_GE(resident_read, total * 9 / 10);
+
+  parsel::release_program_read_only_pages();
+  // What runs from here on (this test, the test library) comes back alone.
+  EXPECT_LT(parsel::program_read_only_pages_resident(), total / 4);
+  EXPECT_EQ(digest(pages), before);
 }
 
 }  // namespace
