@@ -306,6 +306,8 @@ TEST(SpellingChecks, SentenceCapitalization) {
       // A glossary's headword names its part of speech before the colon.
       {"cat, n.: He runs.", {}, {}},
       {"the cat, v: He runs.", {}, {}},
+      {"cat, n: 1. A small animal.", {}, {}},
+      {"cat, v: [as in \"to cat\"] To run.", {}, {}},
       {"the cat, he runs.", {"the"}, {"The"}},
       {"the cat, he runs: He runs.", {"the"}, {"The"}},
   };
@@ -389,6 +391,8 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"It holds plain old data (POD, cf. section 9.10) and nothing more.", {}, {}},
       {"Director Clifford L. Alexander Jr. has resigned from the board.", {}, {}},
       {"He resigned from the board. the company gave no reason.", {"the"}, {"The"}},
+      {"Add 4 tsp. vanilla and 2 tbsp. milk.", {}, {}},
+      {"He opened the app. then he left.", {"then"}, {"Then"}},
       // A mark standing between spaces names a key.
       {"Press B or . to show a black screen.", {}, {}},
   };

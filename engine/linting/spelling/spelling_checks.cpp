@@ -1118,10 +1118,9 @@ class SentenceCapitalization final : public Linter {
       // and names its part of speech before the colon ("bug, n.: An elusive
       // creature", "beta test, v: To entrust").
       if (words > 0 && token.kind.is_punctuation_kind(PunctuationKind::Comma)) {
-        const std::optional<size_t> colon = after_part_of_speech(paragraph, i + 1, source);
-        if (!colon) return false;
-        i = *colon - 1;
-        continue;
+        // The label marks the entry, whatever opens its definition ("clone,
+        // n: 1. An exact duplicate", "brain, v: [as in ...]").
+        return after_part_of_speech(paragraph, i + 1, source).has_value();
       }
       if (words == 0 || !token.kind.is_punctuation_kind(PunctuationKind::Colon) || token.span.start == 0 ||
           is_white_space(source[token.span.start - 1]))
@@ -1243,7 +1242,11 @@ class SentenceCapitalization final : public Linter {
     if (!word.kind.is_word() || word.span.end != sentence[end - 1].span.start) return false;
     const Chars written = source.subspan(word.span.start, sentence[end - 1].span.end - word.span.start);
     const DictWordMetadata* data = dictionary_->word_metadata(written);
-    return data && data->abbreviation.value_or(false);
+    if (data && data->abbreviation.value_or(false)) return true;
+    // "4 tsp. vanilla": a word that is only ever an abbreviation ends with
+    // its own stop, whether or not the word list writes it.
+    const DictWordMetadata* bare = dictionary_->word_metadata(token_chars(word, source));
+    return bare && abbreviation_only(*bare);
   }
 
   // "the What Does Free Mean? page", "bringing FOO! comics", "the What's
