@@ -3,7 +3,8 @@ import type { EditorView } from '@codemirror/view';
 import { createPane } from '../../web/src/panes/panes';
 import { openDocumentInPane } from '../../web/src/panes/documents';
 import { flushPane, isSaveConflictPending, saveActivePane, savePane } from '../../web/src/panes/saving';
-import type { Pane } from '../../web/src/state/app-state';
+import { setActivePaneId, type Pane } from '../../web/src/state/app-state';
+import { saveNow } from '../../web/src/shell/keys';
 import { alertTexts, callsOf, disk, freshShell, settle, statusText, writeOnDisk } from './panes-fixture';
 import { comparedText, isComparing } from '../../web/src/editor/compare-bar';
 
@@ -127,22 +128,31 @@ describe('save conflicts', () => {
   });
 
   it('Ctrl+S ends with what the writer chose: Reload is no "Saved", Overwrite is', async () => {
+    const saves: Array<[string, (pane: Pane) => Promise<void>]> = [
+      ['the key', () => saveNow()],
+      ['the pane', (pane) => saveActivePane(pane)],
+    ];
     const outcomes: Array<['reload' | 'overwrite', string, string]> = [
       ['reload', 'Reloaded the disk version.', 'Theirs'],
       ['overwrite', 'Saved', 'Mine!'],
     ];
-    const seen: Array<[string, string, string]> = [];
-    for (const [resolution] of outcomes) {
-      freshShell();
-      const pane = await openPane('a.md', 'Mine');
-      writeOnDisk('a.md', 'Theirs');
-      type(pane.view!, '!');
-      const save = saveActivePane(pane);
-      await choose(resolution);
-      await save;
-      seen.push([resolution, statusText(), disk.get('a.md')!.content]);
+    const expected: Array<[string, string, string, string]> = [];
+    const seen: Array<[string, string, string, string]> = [];
+    for (const [entry, save] of saves) {
+      for (const [resolution, status, content] of outcomes) {
+        expected.push([entry, resolution, status, content]);
+        freshShell();
+        const pane = await openPane('a.md', 'Mine');
+        setActivePaneId(pane.id);
+        writeOnDisk('a.md', 'Theirs');
+        type(pane.view!, '!');
+        const saving = save(pane);
+        await choose(resolution);
+        await saving;
+        seen.push([entry, resolution, statusText(), disk.get('a.md')!.content]);
+      }
     }
-    expect(seen).toEqual(outcomes);
+    expect(seen).toEqual(expected);
   });
 
   it('a save queued behind a conflict that ends in Reload sends nothing', async () => {

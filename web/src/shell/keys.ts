@@ -56,9 +56,12 @@ export async function saveNow(): Promise<void> {
     showStatus('Open a file to save.');
     return;
   }
+  // A conflict answered with Reload puts the disk version in the pane (a new
+  // generation): the writer's text was not saved, and its own status says so.
+  const generation = pane.saveGeneration;
   try {
     const result = await pageActions.flushPane(pane);
-    if (!result || !result.historyWarning) showStatus('Saved');
+    if ((!result || !result.historyWarning) && pane.saveGeneration === generation) showStatus('Saved');
   } catch (error) {
     if (isPendingConflictError(error)) return;
     recordDiagnostic('save_failed', { errorClass: errorClassOf(error) });
