@@ -72,6 +72,10 @@ bool title_case_word_rule(const Token& token, Chars source) {
   return true;
 }
 
+bool is_code_token(const Token& token, Chars source) {
+  return token.kind.is_unlintable() && token.span.start < source.size() && source[token.span.start] == U'`';
+}
+
 bool is_time_suffix_after_number(size_t i, Tokens tokens, Chars source) {
   if (i == 0 || i >= tokens.size()) return false;
   Chars w = token_chars(tokens[i], source);
@@ -88,18 +92,24 @@ std::optional<std::vector<char32_t>> make_title_case(Tokens tokens, Chars source
   Chars original = span_content(span_new(cover.start, cover.end), source);
   CopyOnWriteChars out(original);
 
-  // Index of the last word-like token: it is always raised.
+  // Index of the last word-like token: it is always raised. Code after it
+  // ("Manipulating Packages with `dpkg`") is the heading's last word.
   size_t last_word_like = tokens.size();
-  for (size_t i = tokens.size(); i-- > 0;)
+  for (size_t i = tokens.size(); i-- > 0;) {
+    if (is_code_token(tokens[i], source)) break;
     if (tokens[i].kind.is_word_like()) {
       last_word_like = i;
       break;
     }
+  }
 
   size_t prev = 0;
   bool seen_alpha = false;
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
+    // Code opening the heading ("`aptitude`, `apt-get`, and `apt`") is its
+    // first word.
+    if (is_code_token(t, source)) seen_alpha = true;
     if (!t.kind.is_word_like()) continue;
     Chars w = token_chars(t, source);
     const bool alpha = has_letter(w);
@@ -134,6 +144,11 @@ std::optional<std::vector<char32_t>> make_title_case(Tokens tokens, Chars source
     };
     if (i > 0 && i + 1 < tokens.size() && quote_mark(tokens[i - 1]) && quote_mark(tokens[i + 1]) &&
         tokens[i - 1].span.end == t.span.start && tokens[i + 1].span.start == t.span.end)
+      keep_form = true;
+    // "`dpkg`'s Log File": the possessive ending of code, split from it.
+    if (i > 1 && chars_eq_ignore_ascii_case(w, "s") && quote_mark(tokens[i - 1]) &&
+        tokens[i - 1].span.end == t.span.start && !tokens[i - 2].kind.is_whitespace() &&
+        tokens[i - 2].span.end == tokens[i - 1].span.start)
       keep_form = true;
     // "Appendix A", "Plan A": a capital letter after a noun is its label,
     // not the article.

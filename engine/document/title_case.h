@@ -15,6 +15,8 @@ namespace parsel {
 std::optional<std::vector<char32_t>> make_title_case(Tokens tokens, Chars source, const WordLookup& dictionary);
 // True when the word should start with a capital, false when all lower case.
 bool title_case_word_rule(const Token& token, Chars source);
+// A span of code ("`dpkg`"), which title case leaves as written.
+bool is_code_token(const Token& token, Chars source);
 // "am"/"pm" right after a number (over spaces and colons): 10 pm, 10:30 am.
 bool is_time_suffix_after_number(size_t index, Tokens tokens, Chars source);
 

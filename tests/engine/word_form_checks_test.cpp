@@ -185,6 +185,16 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"## The Art of War\n\n## A Tale of Two Cities\n\n## Running the time command",
        {"## Running the time command"},
        {"## Running the Time Command"}},
+      // code is a word of the heading: the first, the last, or one with a
+      // possessive ending
+      {"## `aptitude`, `apt-get`, and `apt` Commands\n\n## Manipulating Packages with `dpkg`\n\n"
+       "### Querying `dpkg`'s Database and Inspecting `.deb` Files\n\n### `dpkg`'s Log File",
+       {},
+       {}},
+      {"### 4.9.1. Purpose\n\n### 4.9.2. Requirements\n\n### 4.9.3. /usr/local/share : Local shared data", {}, {}},
+      {"## `apt` and the Commands\n\n## The Art of War\n\n## Packages with `dpkg` for you",
+       {"## Packages with `dpkg` for you"},
+       {"## Packages with `dpkg` for You"}},
       {"on my Iphone", {"Iphone"}, {"iPhone"}},
       {"every monday", {"monday"}, {"Monday"}},
       // a name's particle, written small before the name

@@ -411,10 +411,14 @@ class UseTitleCase final : public Linter {
     // Title case raises the last word whatever it is ("Zooming in and out").
     const Token* last = nullptr;
     for (const Token& t : heading)
-      if (t.kind.is_word()) last = &t;
+      if (t.kind.is_word())
+        last = &t;
+      else if (is_code_token(t, source))
+        last = nullptr;
     for (const Token& t : heading) {
-      // "# 10-page booklet": a number opens the heading as a capital would.
-      if (first && t.kind.is_number()) {
+      // "# 10-page booklet", "# `apt` and `dpkg`": a number or code opens the
+      // heading as a capital would.
+      if (first && (t.kind.is_number() || is_code_token(t, source))) {
         opened = true;
         first = false;
       }
