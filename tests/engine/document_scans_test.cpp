@@ -171,6 +171,9 @@ TEST(DocumentScans, RepeatedWordsEnglishMakes) {
       {"_Cogito cogito ergo sum_ he said.", {}, {}},
       {"It was _the the_ best.", {"the the"}, {"the"}},
       {"The frobz frobz was here.", {"frobz frobz"}, {"frobz"}},
+      // a sentence's opening conjunction, then the same word as a preposition
+      {"Pay your dues. For for this cause they labour.", {}, {}},
+      {"It was for for the best.", {"for for"}, {"for"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -71,6 +71,13 @@ TEST(NotationDialect, Cases) {
       {"the Xerox", {}, {}},
   };
   expect_rule_cases(group, cases);
+  // On prose as the grammar check reads it: after a preposition "nought" is
+  // nothing, not the digit.
+  const RuleCase nothing[] = {
+      {"why dost thou set at nought thy brother? It came to nought.", {}, {}},
+      {"The dial read nought point five.", {"nought"}, {"zero"}},
+  };
+  expect_rule_cases(group, nothing, [](const std::string& text) { return engine_document(text); });
 }
 
 // Two hyphens between an adjective and a participle may be a compound's one

@@ -55,6 +55,10 @@ TEST(RedundantVerbs, Cases) {
       {"The truth is what is; what should be is a lie. What we are is a gift.", {}, {}},
       {"What I mean is is that", {" is"}, {""}},
       {"it will be is", {" is"}, {""}},
+      // the old bare "be" ends a relative clause before the main verb
+      {"the powers that be are ordained", {}, {}},
+      {"whoever it be is welcome", {}, {}},
+      {"the one which is is here", {" is"}, {""}},
       {"Anne's is", {}, {}},
       {"could have never seen", {"could have never"}, {"never could have"}},
       {"would have never known", {"would have never"}, {"never would have"}},

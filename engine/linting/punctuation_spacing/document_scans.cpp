@@ -383,6 +383,15 @@ bool label_then_kind(Tokens chunk, size_t a, size_t b, Chars source) {
   return label_word_in_prose(chunk, a, source);
 }
 
+// "For for this cause pay ye tribute": a sentence opens on the conjunction,
+// then the same word begins a phrase as the preposition. Only the opening
+// word carries the sentence's capital.
+bool conjunction_then_preposition(const Token& token, Chars first, Chars second) {
+  const DictWordMetadata* d = token.kind.word_metadata();
+  return d && d->conjunction && d->preposition && !first.empty() && is_uppercase(first[0]) && !second.empty() &&
+         is_lowercase(second[0]);
+}
+
 // "J. R. R. Tolkien": a capital and its full stop, an initial of a name,
 // may stand twice.
 bool name_initial(Chars text) { return text.size() == 2 && text[0] >= U'A' && text[0] <= U'Z' && text[1] == U'.'; }
@@ -449,7 +458,8 @@ std::vector<Lint> repeated_words_scan(const Document& document) {
         if (std::equal(lower_first.chars.begin(), lower_first.chars.end(), lower_second.chars.begin(),
                        lower_second.chars.end()) &&
             !particle_then_preposition(t, a, source) && !label_then_kind(t, a, b, source) && !name_initial(first) &&
-            !foreign_in_italics(t, a, source) && !small_then_capitals(t[a], first, second))
+            !foreign_in_italics(t, a, source) && !small_then_capitals(t[a], first, second) &&
+            !conjunction_then_preposition(t[a], first, second))
           lints.push_back(lint_of({t[a].span.start, t[b].span.end}, LintKind::Repetition, 128,
                                   "Did you mean to repeat this word?", {Suggestion::replace_with(chars_of(first))}));
       }

@@ -292,6 +292,9 @@ struct RegionalTerm {
   uint8_t dialects;
   uint8_t thing;
   bool reported;
+  // After a preposition the word names another thing, which every dialect
+  // writes so: "set at nought", "came to nought" mean nothing, not the digit.
+  bool other_sense_after_preposition = false;
 };
 
 constexpr RegionalTerm kRegionalTerms[] = {
@@ -353,7 +356,7 @@ constexpr RegionalTerm kRegionalTerms[] = {
     {"motorhome", kAu | kBr, 34, true},
     {"nappy", kAu | kBr, 19, true},
     {"nosebleed", kAm | kAu | kBr | kCa, 3, false},
-    {"nought", kAu | kBr | kCa | kIn, 35, true},
+    {"nought", kAu | kBr | kCa | kIn, 35, true, true},
     {"pacifier", kAm, 21, true},
     {"pavement", kBr, 25, false},
     {"petrol", kAu | kBr, 26, true},
@@ -422,6 +425,12 @@ std::optional<Lint> regionalisms_body(const Match& m) {
     if (!first) first = &row;
   }
   if (!first) return std::nullopt;
+  if (first->other_sense_after_preposition) {
+    const Tokens before = m.before();
+    const DictWordMetadata* previous =
+        before.size() >= 2 && before.back().kind.is_whitespace() ? meta(before[before.size() - 2]) : nullptr;
+    if (previous && previous->preposition) return std::nullopt;
+  }
   std::vector<Suggestion> suggestions;
   const RegionalTerm* only = nullptr;
   for (const RegionalTerm& row : kRegionalTerms) {

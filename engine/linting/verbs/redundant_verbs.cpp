@@ -89,6 +89,21 @@ bool be_closes_a_subject(const Match& m) {
   const Tokens before = m.before();
   if (before.size() >= 2 && before.back().kind.is_whitespace() && word_reads(before[before.size() - 2], m.source, "to"))
     return true;
+  // "the powers that be are ordained", "whoever it be is welcome": the bare
+  // "be" of old prose ends a relative clause, and the finite form after it
+  // is the main clause's verb.
+  static const WordSet kRelatives{"that", "which", "who", "whoever", "whatever", "whether"};
+  if (word_reads(m[0], m.source, "be") && before.size() >= 2 && before.back().kind.is_whitespace()) {
+    size_t k = before.size() - 1;
+    // The relative word itself, or the subject between it and "be".
+    for (int words = 0; k > 0 && words < 2; --k) {
+      const Token& t = before[k - 1];
+      if (t.kind.is_whitespace()) continue;
+      if (!t.kind.is_word()) break;
+      if (word_set_matches(kRelatives, t, m.source)) return true;
+      ++words;
+    }
+  }
   const LowercaseChars first = lowercase_chars(m.text(0));
   const LowercaseChars last = lowercase_chars(m.text(m.size() - 1));
   if (std::equal(first.chars.begin(), first.chars.end(), last.chars.begin(), last.chars.end())) return false;
