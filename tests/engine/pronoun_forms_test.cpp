@@ -175,4 +175,17 @@ TEST(PronounForms, TheProperNounPossessiveInProse) {
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
+// A clause of it's and one noun that ends the sentence there is "it is";
+// with a verb after the noun, or after a verb, it's is the possessive.
+TEST(PronounForms, ItsPossessiveInProse) {
+  LintGroup group = group_of_rows(pronoun_forms_rows());
+  const RuleCase cases[] = {
+      {"If it stinks, it's chemistry. If it doesn't work, it's physics.", {}, {}},
+      {"\"It's today!\" said Piglet.", {}, {}},
+      {"If it stinks, it's smell lingers.", {"it's"}, {"its"}},
+      {"The dog wagged it's tail.", {"it's"}, {"its"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}
+
 }  // namespace

@@ -44,6 +44,14 @@ std::optional<Lint> its_possessive_body(const Match& m, size_t at) {
   // thing the "it" owns.
   if (at + 2 < m.size() && (word_reads(m[at + 2], m.source, "half") || word_reads(m[at + 2], m.source, "quarter")))
     return std::nullopt;
+  // "If it stinks, it's chemistry.", "It's today!": opening its clause with
+  // one noun that ends the sentence, "its" would leave the clause no verb.
+  if (at == 0 && at + 2 < m.size()) {
+    const Tokens after = m.after();
+    const Token* next = at + 3 < m.size() ? &m[at + 3] : (after.empty() ? nullptr : &after[0]);
+    if (next && next->kind.is_punctuation() && is_sentence_terminator(*next) && !next->kind.is_paragraph_break())
+      return std::nullopt;
+  }
   return lint_of(m[at].span, LintKind::Agreement, kFirstLintPriority,
                  "Use the possessive pronoun `its` (without an apostrophe) to show ownership. The word `it's` (with an "
                  "apostrophe) is a contraction of 'it is' or 'it has' and should not be used to indicate possession.",
