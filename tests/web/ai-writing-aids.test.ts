@@ -135,6 +135,19 @@ describe('ghost text from "+++"', () => {
     expect(alertTexts().filter((t) => t.startsWith('AI Error: '))).toEqual([]);
   });
 
+  it('shows a provider\'s refusal in its own words, after one lead-in', async () => {
+    useAi();
+    answer = async () => {
+      throw { kind: 'http_status', status: 529, message: '{"error":{"message":"Overloaded"}}', keySent: true };
+    };
+    const pane = await openPane('a.md', 'The sky darkened ');
+    const view = pane.view!;
+    view.dispatch({ selection: { anchor: view.state.doc.length } });
+    typeAtEnd(view, '+++');
+    await until(() => alertTexts().length > 0, 'the alert');
+    expect(alertTexts()).toEqual(['AI Error: Overloaded']);
+  });
+
   it('typing while it loads cancels the request and inserts nothing', async () => {
     useAi();
     answer = () => new Promise((done) => {

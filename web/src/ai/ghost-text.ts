@@ -21,6 +21,7 @@ import { aiInsertion } from '../foundation/editor-annotations';
 import { removeAlert, setAlert, showStatus } from '../foundation/status';
 import { type AiConfig, CONSENT_DESCRIPTIONS, chatCompletion, isAbortError, loadAiConfig, requestAiConsent } from './client';
 import { reasonOf } from '../native/failure';
+import { errorDetail } from './sounding-board-controls';
 
 export const GHOST_HINT = 'Tab to accept, Esc to dismiss';
 
@@ -239,7 +240,9 @@ export async function startUnblocker(pane: Pane, position: number): Promise<void
     const message = error instanceof Error ? error.message : '';
     // The "+++" is gone by now: the reason stays until the writer dismisses it
     // or asks again, rather than the status line's two seconds.
-    setAlert(errorId, `AI Error: ${message === '' ? 'Failed to generate text' : message}`);
+    // The provider's own words, without the client's "Request Failed:" lead-in.
+    const detail = errorDetail(message);
+    setAlert(errorId, `AI Error: ${detail === '' ? 'Failed to generate text' : detail}`);
     clearGhostText(pane);
   }
 }
