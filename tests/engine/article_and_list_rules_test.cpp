@@ -225,6 +225,11 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
       {"Then, increase or decrease the minimum and maximum.", {}, {}},
       {"Values, increase or decrease the minimum and maximum.", {}, {}},
       {"You can set, increase or decrease the minimum and maximum.", {"increase"}, {}},
+      // the list closes with its comma and conjunction after a pair in one item
+      {"It outlines the powers of these bodies, their composition and appointment, and the procedure.", {}, {}},
+      {"It outlines the powers of these bodies, their composition and appointment, but not more.", {"composition"}, {}},
+      // adverbs bound as one phrase
+      {"I hold that a little rebellion, now and then, is a good thing.", {}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -260,7 +260,9 @@ class OxfordComma final : public Linter {
         if (m->is_empty()) continue;
         if (modifies_next_noun(searched, m->end) || capitalised_name(sentence, searched, *m, source)) continue;
         if (second_of_a_pair(searched, m->start, source)) continue;
-        if (!nominal_items(searched, *m, source) || list_goes_on(searched, m->end)) continue;
+        if (!nominal_items(searched, *m, source) || list_goes_on(searched, m->end) ||
+            serial_comma_after(searched, m->end, source))
+          continue;
         if (spliced_clauses(searched, *m) || roles_differ(searched, *m)) continue;
         if (items_in(searched, *m) - int(announced_by_number(searched, m->start, source)) -
                 int(closes_opening_phrase(searched, *m, source)) <
@@ -503,6 +505,19 @@ class OxfordComma final : public Linter {
     return next && next->pos_tag && (*next->pos_tag == UPOS::VERB || *next->pos_tag == UPOS::AUX);
   }
 
+  // "the powers of these bodies, their composition and appointment, and the
+  // procedure": a comma and the list's conjunction after the match close the
+  // list with the comma the rule asks for, so the conjunction inside it
+  // joins a pair within one item.
+  static bool serial_comma_after(Tokens searched, size_t end, Chars source) {
+    if (end + 2 >= searched.size() || !searched[end].kind.is_punctuation_kind(PunctuationKind::Comma) ||
+        !searched[end + 1].kind.is_whitespace())
+      return false;
+    const Token& next = searched[end + 2];
+    return next.kind.is_word() &&
+           (word_reads(next, source, "and") || word_reads(next, source, "or") || word_reads(next, source, "nor"));
+  }
+
   static bool list_goes_on(Tokens searched, size_t end) {
     if (end + 2 >= searched.size() || !searched[end].kind.is_punctuation_kind(PunctuationKind::Comma) ||
         !searched[end + 1].kind.is_whitespace() || !searched[end + 2].kind.is_word())
@@ -533,6 +548,11 @@ class OxfordComma final : public Linter {
       if (word_reads(searched[item], source, pairing)) return true;
     const Chars a = token_chars(before, source), b = token_chars(after, source);
     if (std::equal(a.begin(), a.end(), b.begin(), b.end())) return true;
+    // "a little rebellion, now and then, is": adverbs bound as one phrase.
+    static constexpr std::pair<std::string_view, std::string_view> kBound[] = {
+        {"now", "then"}, {"here", "there"}, {"back", "forth"}, {"to", "fro"}, {"on", "off"}, {"by", "large"}};
+    for (const auto& [first, second] : kBound)
+      if (word_reads(before, source, first) && word_reads(after, source, second)) return true;
     if (!word_reads(searched[conjunction], source, "or")) return false;
     for (const char* count : {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"})
       if (word_reads(before, source, count) || word_reads(after, source, count)) return true;
