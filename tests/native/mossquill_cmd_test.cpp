@@ -64,9 +64,9 @@ TEST(MossquillCmd, DiagnosticsFromTheMainWindow) {
 }
 
 TEST(MossquillCmd, UsageErrorsExitTwo) {
-  EXPECT_EQ(run("").status, 2);
-  EXPECT_EQ(run("--bogus take_open_urls").status, 2);
-  EXPECT_EQ(run("a b c").status, 2);
+  for (const char* args : {"", "--bogus take_open_urls", "a b c", "--message-box many take_open_urls",
+                           "--message-box 1x take_open_urls", "--message-box -1 take_open_urls"})
+    EXPECT_EQ(run(args).status, 2) << args;
 }
 
 }  // namespace

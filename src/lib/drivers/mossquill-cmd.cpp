@@ -108,10 +108,15 @@ int main(int argc, char** argv) {
       } else if (arg == "--folder-dialog") {
         shell.script_folder_dialog(text == "cancel" ? std::nullopt : std::optional<std::string>(text));
       } else if (arg == "--message-box") {
-        if (text == "cancel")
+        if (text == "cancel") {
           shell.script_message_box(std::nullopt);
-        else
+        } else {
+          // A button's number in digits alone: anything else is a usage
+          // error, not a crash or a number read from part of the text.
+          if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+            return usage("--message-box takes a button number or cancel");
           shell.script_message_box(std::stoul(text));
+        }
       } else {
         shell.add_window(text);
       }
