@@ -96,6 +96,8 @@ TEST(PronounForms, Cases) {
       {"And it's color faded", {}, {}},
       {"well it's various", {"it's"}, {"its"}},
       {"it's bob", {}, {}},
+      // a name after it is what "it" is
+      {"\"It's Death, sir.\" It's Rincewind. And it's color is red", {"it's"}, {"its"}},
       {"Whom is calling?", {"Whom"}, {"Who"}},
       {"WHOM will decide", {"WHOM"}, {"WHO"}},
       {"whomever can", {"whomever"}, {"whoever"}},

@@ -52,6 +52,11 @@ std::optional<Lint> its_possessive_body(const Match& m, size_t at) {
     if (next && next->kind.is_punctuation() && is_sentence_terminator(*next) && !next->kind.is_paragraph_break())
       return std::nullopt;
   }
+  // "It's Death, sir.", "it's Rincewind": a name after it is what "it" is;
+  // "its" owns no name.
+  if (at + 2 < m.size() && m[at + 1].kind.is_whitespace() && m[at + 2].kind.is_word() &&
+      is_upper_letter(m.source[m[at + 2].span.start]))
+    return std::nullopt;
   return lint_of(m[at].span, LintKind::Agreement, kFirstLintPriority,
                  "Use the possessive pronoun `its` (without an apostrophe) to show ownership. The word `it's` (with an "
                  "apostrophe) is a contraction of 'it is' or 'it has' and should not be used to indicate possession.",
