@@ -384,6 +384,11 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"Those ships are old. But flukes! man, what makes you want to go?", {}, {}},
       {"And then the ship left the harbour! the crew cheered as it went.", {"the"}, {"The"}},
       {"Fiery pit! fiery pit! you insult me, man.", {"fiery", "you"}, {"Fiery"}},
+      // a cry of one word said again, and a call with "O", go on after them;
+      // cries that differ end their own
+      {"Flash! flash! bang! bang! and we blazed away. Great! the team won.", {"the"}, {"The"}},
+      {"La! la, ma'am! Mistress! murder!", {"murder"}, {"Murder"}},
+      {"Ho! Ho! Ho! to the bottle I go. O head! thou hast dived the deepest.", {}, {}},
       // An oath of two words is an interjection; another pair ends its own.
       {"\"Great Scott! what is that?\" he cried. Dear me! how late it is.", {}, {}},
       {"Good job! you did it.", {"you"}, {"You"}},

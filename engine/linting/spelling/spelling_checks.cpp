@@ -1296,6 +1296,51 @@ class SentenceCapitalization final : public Linter {
     return false;
   }
 
+  // An exclamation of at most `most` words ("Flash!", "O head!").
+  static bool short_exclamation(Tokens sentence, std::ptrdiff_t most) {
+    size_t end = sentence.size();
+    while (end > 0 && sentence[end - 1].kind.is_whitespace()) --end;
+    if (end == 0 || !sentence[end - 1].kind.is_punctuation_kind(PunctuationKind::Exclamation)) return false;
+    const auto words = std::count_if(sentence.begin(), sentence.begin() + std::ptrdiff_t(end),
+                                     [](const Token& t) { return t.kind.is_word(); });
+    return words >= 1 && words <= most;
+  }
+
+  // The word of a cry of one word ("Flash!"), or nothing.
+  static std::optional<Chars> cry(Tokens sentence, Chars source) {
+    if (!short_exclamation(sentence, 1)) return std::nullopt;
+    for (const Token& t : sentence)
+      if (t.kind.is_word()) return token_chars(t, source);
+    return std::nullopt;
+  }
+
+  // "Flash! flash! bang! bang! and we blazed away", "Ho! Ho! Ho! to the
+  // bottle": a cry said again is one line's refrain, and the words after it
+  // go on in small letters. Cries that differ ("Mistress! murder!"), a
+  // single one before a sentence ("Great! the team won.") and phrases
+  // exclaimed ("Fiery pit! fiery pit!") end their own.
+  static bool in_repeated_cry(Tokens before_previous, Tokens previous, Tokens sentence, Chars source) {
+    const std::optional<Chars> said = cry(previous, source);
+    if (!said) return false;
+    const auto same = [&](Tokens other) {
+      const std::optional<Chars> again = cry(other, source);
+      return again && chars_eq_ignore_ascii_case(*again, *said);
+    };
+    return same(sentence) || same(before_previous);
+  }
+
+  // "O head! thou hast dived the deepest": a call opening with "O" is said
+  // inside the sentence after it.
+  static bool calls_out_with_o(Tokens previous, Chars source) {
+    if (!short_exclamation(previous, 3)) return false;
+    for (const Token& t : previous)
+      if (t.kind.is_word()) {
+        const Chars w = token_chars(t, source);
+        return w.size() == 1 && w[0] == U'O';
+      }
+    return false;
+  }
+
   // "Press B or . to show": a mark standing between spaces is a character
   // named in the text (a key), not the sentence's end.
   static bool ends_with_lone_mark(Tokens sentence) {
@@ -1307,17 +1352,20 @@ class SentenceCapitalization final : public Linter {
   void check_paragraph(Tokens paragraph, Chars source, bool continues, std::vector<Lint>& lints) const {
     continues = continues || defines_a_term(paragraph, source);
     size_t start = 0;
-    Tokens previous;
+    Tokens previous, before_previous;
     while (start < paragraph.size()) {
       size_t end = start;
       while (end < paragraph.size() && !is_sentence_terminator(paragraph[end])) ++end;
       if (end < paragraph.size()) ++end;
       const Tokens sentence = paragraph.subspan(start, end - start);
       if (!(continues && start == 0) &&
-          !(start > 0 && (ends_with_interjection(previous, source) || exclaims_inside_a_clause(previous, source) ||
-                          ends_with_abbreviation(previous, source) || ends_with_lone_mark(previous) ||
-                          ends_with_named_mark(previous, source) || opens_with_speech_tag(previous, sentence, source))))
+          !(start > 0 &&
+            (ends_with_interjection(previous, source) || exclaims_inside_a_clause(previous, source) ||
+             ends_with_abbreviation(previous, source) || ends_with_lone_mark(previous) ||
+             ends_with_named_mark(previous, source) || opens_with_speech_tag(previous, sentence, source) ||
+             in_repeated_cry(before_previous, previous, sentence, source) || calls_out_with_o(previous, source))))
         if (std::optional<Lint> lint = sentence_lint(sentence, source)) lints.push_back(std::move(*lint));
+      before_previous = previous;
       previous = sentence;
       start = end;
     }
