@@ -400,6 +400,13 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"He opened the app. then he left.", {"then"}, {"Then"}},
       // A mark standing between spaces names a key.
       {"Press B or . to show a black screen.", {}, {}},
+      // A paragraph of terms with no verb in use lists cross-references; a
+      // field's label keeps its small letter. A sentence alone with its
+      // verb, or after the label's field, still opens with a capital.
+      {"## See also\n\nnote value, church mode.\n\nchord, dominant seventh chord.", {}, {}},
+      {"## See also\n\nthe chord sounds.", {"the"}, {"The"}},
+      {"London, 1934. subject: history of music printing.", {}, {}},
+      {"London, 1934. then he printed it.", {"then"}, {"Then"}},
   };
   expect_rule_cases(group, code_cases, [](const std::string& text) { return engine_document(text); });
   const LintShapeCase shapes[] = {

@@ -1349,6 +1349,13 @@ class SentenceCapitalization final : public Linter {
     return end >= 2 && sentence[end - 1].kind.is_punctuation() && sentence[end - 2].kind.is_whitespace();
   }
 
+  // Nothing but space after the sentence that ends at `end`.
+  static bool alone_in(Tokens paragraph, size_t end) {
+    for (size_t k = end; k < paragraph.size(); ++k)
+      if (!paragraph[k].kind.is_whitespace() && !paragraph[k].kind.is_paragraph_break()) return false;
+    return true;
+  }
+
   void check_paragraph(Tokens paragraph, Chars source, bool continues, std::vector<Lint>& lints) const {
     continues = continues || defines_a_term(paragraph, source);
     size_t start = 0;
@@ -1364,22 +1371,52 @@ class SentenceCapitalization final : public Linter {
              ends_with_abbreviation(previous, source) || ends_with_lone_mark(previous) ||
              ends_with_named_mark(previous, source) || opens_with_speech_tag(previous, sentence, source) ||
              in_repeated_cry(before_previous, previous, sentence, source) || calls_out_with_o(previous, source))))
-        if (std::optional<Lint> lint = sentence_lint(sentence, source)) lints.push_back(std::move(*lint));
+        if (std::optional<Lint> lint = sentence_lint(sentence, source, start == 0 && alone_in(paragraph, end)))
+          lints.push_back(std::move(*lint));
       before_previous = previous;
       previous = sentence;
       start = end;
     }
   }
 
-  std::optional<Lint> sentence_lint(Tokens sentence, Chars source) const {
-    bool nominal = false, verb = false;
+  static bool ends_with_full_stop(Tokens sentence) {
+    size_t end = sentence.size();
+    while (end > 0 && (sentence[end - 1].kind.is_whitespace() || sentence[end - 1].kind.is_paragraph_break())) --end;
+    return end > 0 && sentence[end - 1].kind.is_punctuation_kind(PunctuationKind::Period);
+  }
+
+  // Terms of one to three words between commas, none with a determiner or
+  // a pronoun ("note value, church mode").
+  static bool lists_bare_terms(Tokens sentence) {
+    size_t words = 0;
+    for (const Token& t : sentence) {
+      if (t.kind.is_word()) {
+        const DictWordMetadata* data = meta(t);
+        if (++words > 3 || (data && (data->determiner || data->pronoun))) return false;
+      } else if (t.kind.is_punctuation_kind(PunctuationKind::Comma)) {
+        if (words == 0) return false;
+        words = 0;
+      }
+    }
+    return words > 0;
+  }
+
+  // `alone`: the sentence is its paragraph's only one.
+  std::optional<Lint> sentence_lint(Tokens sentence, Chars source, bool alone) const {
+    bool nominal = false, verb = false, used_verb = false;
     for (const Token& token : sentence) {
       const DictWordMetadata* data = meta(token);
       if (!data) continue;
       nominal = nominal || data->noun || data->pronoun;
       verb = verb || data->verb;
+      used_verb =
+          used_verb || (data->verb && (!data->pos_tag || data->pos_tag == UPOS::VERB || data->pos_tag == UPOS::AUX));
     }
     if (!nominal || !verb) return std::nullopt;
+    // "note value.", "chord, dominant seventh chord.": a paragraph of terms
+    // and a full stop, with no verb as the tagger reads it, lists
+    // cross-references; an exclamation without a verb is still a sentence.
+    if (alone && !used_verb && ends_with_full_stop(sentence) && lists_bare_terms(sentence)) return std::nullopt;
     const auto first =
         std::find_if(sentence.begin(), sentence.end(), [](const Token& token) { return !token.kind.is_whitespace(); });
     if (first == sentence.end() || !first->kind.is_word()) return std::nullopt;
@@ -1393,6 +1430,11 @@ class SentenceCapitalization final : public Linter {
     // list's marker or a name for a number, not a word; "a" and "i" are words.
     if (w.size() == 1 && c != U'a' && c != U'i') return std::nullopt;
     if (w.size() == 1 && first + 1 != sentence.end() && first[1].kind.is_punctuation_kind(PunctuationKind::CloseRound))
+      return std::nullopt;
+    // "1947. subject: early notation.": a word joined to a colon is a field's
+    // label, written as the text's other labels are.
+    if (first + 1 != sentence.end() && first[1].kind.is_punctuation_kind(PunctuationKind::Colon) &&
+        first[1].span.start == first->span.end)
       return std::nullopt;
     // A word the dictionary does not know may be a name written in small
     // letters ("systemd", "dpkg"); the spell checker speaks for it.
