@@ -16,7 +16,7 @@ import { wireFolderDictionary } from './grammar-services-fixture';
 wireFolderDictionary();
 
 let folderAnswer: string | null | Error = null;
-let interruptedNotice: string | null = null;
+let interruptedNotice: string | null | Error = null;
 const calls: string[] = [];
 const closeAllPanes = vi.fn(async () => {});
 const restoreSession = vi.fn(async () => {});
@@ -29,7 +29,10 @@ installBackend({
       return folderAnswer;
     }
     if (command === 'take_open_urls') return [];
-    if (command === 'finish_interrupted_replace') return interruptedNotice;
+    if (command === 'finish_interrupted_replace') {
+      if (interruptedNotice instanceof Error) throw interruptedNotice.message;
+      return interruptedNotice;
+    }
     if (command === 'read_workspace_data') return { present: false, content: null, revision: null, problem: null };
     return null;
   },
@@ -85,6 +88,19 @@ describe('boot', () => {
     expect(calls).toContain('finish_interrupted_replace');
     expect(document.getElementById('footer-alert-message')!.textContent).toBe(
       'Replace in Workspace stopped before it finished: 3 of 12 documents hold the replaced text.',
+    );
+  });
+
+  it('tells the writer when a replace stopped half-way could not be finished', async () => {
+    interruptedNotice = new Error('The version history is locked');
+    setWorkspace('/home/writer/novel');
+    buildShell();
+    await waitForRestore(appState.workspaceGeneration);
+    await flush();
+    interruptedNotice = null;
+    expect(document.getElementById('footer-alert-message')!.textContent).toBe(
+      'A Replace in Workspace was stopped before it finished, and finishing it failed: '
+        + 'The version history is locked. Open the folder again to retry.',
     );
   });
 

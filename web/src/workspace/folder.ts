@@ -14,7 +14,7 @@
 import { appState, readStored, setDocumentList, setRecentFiles, setWorkspace, writeStored } from '../state/app-state';
 import { errorClassOf, recordDiagnostic } from '../foundation/diagnostics';
 import { showStatus } from '../foundation/status';
-import { runMutation } from '../foundation/gate';
+import { isMutationBlocked, runMutation } from '../foundation/gate';
 import { resetStructuralReview } from '../services/ai';
 import { call, pickFolder } from '../native/api';
 import { reasonOf } from '../native/failure';
@@ -41,8 +41,13 @@ export async function finishInterruptedReplace(dir: string): Promise<void> {
     const notice = await runMutation(() => call('finish_interrupted_replace', { dir }));
     if (notice !== null && appState.workspaceDir === dir) showStatus(notice, true);
   } catch (failure) {
-    // The record stays; the next opening of the folder tries again.
+    // The record stays; the next opening of the folder tries again. Until
+    // then some documents may hold the replaced text and some not, which the
+    // writer must hear of.
     console.error('Could not finish an interrupted replace', failure);
+    if (!isMutationBlocked(failure) && appState.workspaceDir === dir) {
+      showStatus(`A Replace in Workspace was stopped before it finished, and finishing it failed: ${reasonOf(failure)}. Open the folder again to retry.`, true);
+    }
   }
 }
 
