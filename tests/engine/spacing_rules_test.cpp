@@ -25,6 +25,11 @@ TEST(SpacingRules, TheExamplesOfEachRule) {
       {"the package has a .deb ending", {}, {}},
       {"Pages of a section end with .<section>. Others end with .[ch] too.", {}, {}},
       {"Press B or . to show a black screen.", {}, {}},
+      // Spaces that line up a line's label and its colon with the lines around it.
+      {"Description : Discussion\nModerated   : no\nLanguage    : English", {}, {}},
+      {"Name:     Ann\nCity:     Oslo", {}, {}},
+      {"He said  : no", {"  "}, {" "}},
+      {"Hello world. Moderated   : no", {"   "}, {" "}},
       // A tab is one character: no run of spaces.
       {"Hello\tworld.", {}, {}},
       // NoFrenchSpaces (the run opens the second sentence, so Spaces leaves it)

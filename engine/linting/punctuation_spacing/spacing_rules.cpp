@@ -37,10 +37,43 @@ std::vector<Lint> spaces_scan(const Document& document) {
     const uint64_t e = mark.span.end;
     return e + 1 < source.size() && source[e] == U' ' && is_lowercase(source[e + 1]);
   };
+  // "Moderated   : yes", "Name:     Ann": spaces between a line's opening
+  // label of a few words and its colon, or after that colon, line a field up
+  // with the fields on the lines around it.
+  const auto aligns_a_field = [&](const Token& run) {
+    const uint64_t start = run.span.start, end = run.span.end;
+    const bool before_colon = end < source.size() && source[end] == U':';
+    if (!before_colon && (start == 0 || source[start - 1] != U':')) return false;
+    const uint64_t label_end = before_colon ? start : start - 1;
+    int words = 0;
+    bool in_word = false;
+    uint64_t line_start = label_end;
+    for (; line_start > 0 && source[line_start - 1] != U'\n'; --line_start) {
+      const char32_t c = source[line_start - 1];
+      if (c == U'.' || c == U'!' || c == U'?' || c == U':' || c == U';' || c == U',') return false;
+      const bool letter = !is_white_space(c);
+      if (letter && !in_word && ++words > 3) return false;
+      in_word = letter;
+    }
+    if (words == 0) return false;
+    // A field has a neighbour: the line before or after holds a label's colon.
+    const auto label_colon = [&](uint64_t from) {
+      for (uint64_t k = from, n = 0; k < source.size() && source[k] != U'\n' && n < 40; ++k, ++n)
+        if (source[k] == U':') return true;
+      return false;
+    };
+    uint64_t next = end;
+    while (next < source.size() && source[next] != U'\n') ++next;
+    if (next + 1 < source.size() && label_colon(next + 1)) return true;
+    if (line_start < 2) return false;
+    uint64_t previous = line_start - 1;
+    while (previous > 0 && source[previous - 1] != U'\n') --previous;
+    return label_colon(previous);
+  };
   for (Tokens sentence : sentences_of(document.token_slice())) {
     for (size_t i = 1; i < sentence.size(); ++i) {
       const Token& t = sentence[i];
-      if (!t.kind.is_space() || span_chars(t) <= 1) continue;
+      if (!t.kind.is_space() || span_chars(t) <= 1 || aligns_a_field(t)) continue;
       lints.push_back(lint_of(t.span, LintKind::Formatting, 15,
                               "There are " + std::to_string(span_chars(t)) + " spaces where there should be only one.",
                               {Suggestion::replace_with_str(" ")}));
