@@ -91,7 +91,7 @@ describe('boot', () => {
     );
   });
 
-  it('tells the writer when a replace stopped half-way could not be finished', async () => {
+  it('tells the writer when the folder could not be checked for a replace stopped half-way', async () => {
     interruptedNotice = new Error('The version history is locked');
     setWorkspace('/home/writer/novel');
     buildShell();
@@ -99,7 +99,7 @@ describe('boot', () => {
     await flush();
     interruptedNotice = null;
     expect(document.getElementById('footer-alert-message')!.textContent).toBe(
-      'A Replace in Workspace was stopped before it finished, and finishing it failed: '
+      'Could not check this folder for a Replace in Workspace left unfinished: '
         + 'The version history is locked. Open the folder again to retry.',
     );
   });

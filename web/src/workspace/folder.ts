@@ -41,12 +41,12 @@ export async function finishInterruptedReplace(dir: string): Promise<void> {
     const notice = await runMutation(() => call('finish_interrupted_replace', { dir }));
     if (notice !== null && appState.workspaceDir === dir) showStatus(notice, true);
   } catch (failure) {
-    // The record stays; the next opening of the folder tries again. Until
-    // then some documents may hold the replaced text and some not, which the
-    // writer must hear of.
+    // A record, if there is one, stays; the next opening of the folder tries
+    // again. Until then a replace stopped half-way would go unmentioned, so
+    // the writer hears that the check itself failed.
     console.error('Could not finish an interrupted replace', failure);
     if (!isMutationBlocked(failure) && appState.workspaceDir === dir) {
-      showStatus(`A Replace in Workspace was stopped before it finished, and finishing it failed: ${reasonOf(failure)}. Open the folder again to retry.`, true);
+      showStatus(`Could not check this folder for a Replace in Workspace left unfinished: ${reasonOf(failure)}. Open the folder again to retry.`, true);
     }
   }
 }
