@@ -77,6 +77,9 @@ TEST(ArticleAndListRules, AnA) {
       {"\"A apple\"", {"A"}, {"An"}},
       {"an hour's wait", {}, {}},
       {"a hour's wait", {"a"}, {"an"}},
+      // "and" cut short by an apostrophe; the article quoted is still one
+      {"The schemes o' mice an' men, an' a reel. An' Kalamazoo!", {}, {}},
+      {"It is an 'pear', a 'apple'.", {"an", "a"}, {"a"}},
       // the old "an" for "if" before a pronoun, the subject of its clause
       {"an ye will not pray, an it please you", {}, {}},
       {"an yellow pear", {"an"}, {"a"}},

@@ -141,6 +141,8 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"Thou wantest a ship; he knoweth it and thou lovest her.", {}, {}},
       // the singular of a plural the word list holds ("firstfruits")
       {"If the firstfruit be holy, so is the lump; but not thecat.", {"thecat"}, {"the cat"}},
+      // a word cut short by an apostrophe; an apostrophe's s is no cut
+      {"There's nothin' to it, makin' free with thecat's food.", {"thecat's"}, {}},
       // a word the affix rules make of a known one, though its entry lacks
       // the rule; a noun joined to a participle or an agent noun; a
       // capitalised name inside a sentence. Not a phrase of an adjective

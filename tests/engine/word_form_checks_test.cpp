@@ -168,6 +168,8 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
        {"## The third part"},
        {"## The Third Part"}},
       {"I use nasa data.", {"nasa"}, {"NASA"}},
+      // a word cut short by an apostrophe ("with"), not the initialism
+      {"He jigged oot the room wi' a spool; I use nasa data.", {"nasa"}, {"NASA"}},
       {"I use NASA data.", {}, {}},
       // a capital letter after a noun labels it; after a verb it is the article
       {"# Appendix A GNU Free Documentation License", {}, {}},

@@ -110,6 +110,8 @@ class AnA final : public Linter {
     if (article.empty() || article.size() > 2 || (article[0] != U'a' && article[0] != U'A')) return;
     for (size_t j = first; j < second; ++j)
       if (chunk[j].kind.is_unlintable()) return;
+    // "mice an' men": "and" cut short, not the article.
+    if (clipped_by_apostrophe(source, chunk[first].span)) return;
     for (size_t j = first + 1; j < second; ++j) {
       const TokenKind& k = chunk[j].kind;
       if (k.is_decade() || k.is_number() || k.is_email_address() || k.is_hostname()) return;

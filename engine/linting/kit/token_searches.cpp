@@ -73,6 +73,13 @@ const Token* following_word(const std::optional<LintContext>& context) {
   return &context->after[1];
 }
 
+bool clipped_by_apostrophe(Chars source, Span word) {
+  const auto apostrophe = [](char32_t c) { return c == U'\'' || c == U'\u2019'; };
+  if (word.end >= source.size() || !apostrophe(source[word.end])) return false;
+  if (word.end + 1 < source.size() && is_alphanumeric(source[word.end + 1])) return false;
+  return word.start == 0 || (source[word.start - 1] != U'\'' && source[word.start - 1] != U'\u2018');
+}
+
 bool in_foreign_phrase(Tokens before, Tokens after) {
   size_t words = 0, unknown = 0;
   for (Tokens side : {before, after})

@@ -45,6 +45,12 @@ const Token* preceding_word(const std::optional<LintContext>& context);
 // own word is left out of the count, as it is unknown itself.
 bool in_foreign_phrase(Tokens before, Tokens after);
 
+// "an'", "wi'", "nothin'", "o'": a word cut short, its missing letters
+// marked by an apostrophe right after it that no letter follows ("and",
+// "with", "nothing", "of" in dialect and old verse). A word with a quote
+// right before it ('vi') is quoted, not cut short.
+bool clipped_by_apostrophe(Chars source, Span word);
+
 // The token right before the match is whitespace and the one before that
 // reads "there".
 bool context_preceded_by_there(const std::optional<LintContext>& context, Chars source);

@@ -849,7 +849,9 @@ std::optional<Lint> orthographic_finding(const Match& m) {
   if (initialism_plural(word) || latin_abbreviation(m)) return std::nullopt;
   if (among_listed_names(m) || among_small_names(m) || name_particle(m) || in_foreign_phrase(m.before(), m.after()))
     return std::nullopt;
-  if (written_as_named(m.source, m[0].span)) return std::nullopt;
+  // "wi'", "o'": a word cut short ("with", "of"), not the initialism or
+  // the name its letters spell.
+  if (written_as_named(m.source, m[0].span) || clipped_by_apostrophe(m.source, m[0].span)) return std::nullopt;
   // The pronoun "i" is CapitalizePersonalPronouns' to report, once.
   if (word.size() == 1 && word[0] == U'i') return std::nullopt;
   const OrthographyFlags written = orth_flags_from_chars(word);
