@@ -121,6 +121,11 @@ TEST(MissingTo, ModalAfterTheTrigger) {
       {"All you need do is ask.", {}, {}},
       {"What we need do was wait.", {}, {}},
       {"You need do it now.", {"need"}, {" to"}},
+      // a noun before a noun is the trigger's object; a gerund after a
+      // preposition takes one
+      {"It issues a prompt when it expects input commands.", {}, {}},
+      {"This manual focuses on preparing print for publication.", {}, {}},
+      {"They are preparing go home now.", {"preparing"}, {" to"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -117,6 +117,11 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
     return std::nullopt;
   if ((t.ends_with("d") || t.ends_with("en")) && previous && (p == "of" || p.ends_with("ly"))) return std::nullopt;
   if (t.size() > 3 && t.starts_with("hope") && previous && p == "of") return std::nullopt;
+  // "focuses on preparing print", "by trying harder": a trigger in -ing after
+  // a preposition is a gerund, and takes an object.
+  if (t.ends_with("ing") && previous &&
+      one_of(p, {"on", "in", "of", "for", "by", "about", "without", "before", "after", "from", "at", "with"}))
+    return std::nullopt;
   if (t == "needs" && previous && p == "must") return std::nullopt;
   // "by no means wish", "their means could": the noun "means".
   if (t == "means" && previous &&
@@ -179,6 +184,11 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
       noun_v)
     return std::nullopt;
   if (one_of(t, {"hope", "hoped", "hopes", "hoping"}) && (vtag == UPOS::AUX || noun_v)) return std::nullopt;
+  // "expects input commands": a noun before another noun is a compound, the
+  // trigger's object.
+  if (noun_v && vi + 1 == m.size() && m.after().size() >= 2 && m.after()[0].kind.is_whitespace() &&
+      tagged(m.after()[1], UPOS::NOUN))
+    return std::nullopt;
   if (one_of(t, {"need", "needs", "needed", "needing"})) {
     if (noun_v) return std::nullopt;
     if (next_non_whitespace_char(m.source, verb.span.end) == U'-' || v == "help") return std::nullopt;
