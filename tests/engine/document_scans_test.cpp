@@ -173,6 +173,10 @@ TEST(DocumentScans, RepeatedWordsEnglishMakes) {
       {"The frobz frobz was here.", {"frobz frobz"}, {"frobz"}},
       // a sentence's opening conjunction, then the same word as a preposition
       {"Pay your dues. For for this cause they labour.", {}, {}},
+      // a refrain of three or more, and a name or a call capitalised twice;
+      // a function word so written, or a pair, is a slip
+      {"Fa la la la la, ho ho ho! Then the the cat.", {"the the"}, {"the"}},
+      {"From Walla Walla came Antonio Antonio. The The cat.", {"The The"}, {"The"}},
       {"It was for for the best.", {"for for"}, {"for"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });

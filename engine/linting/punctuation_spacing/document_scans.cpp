@@ -433,6 +433,29 @@ bool small_then_capitals(const Token& token, Chars first, Chars second) {
   return all(first, false) && all(second, true);
 }
 
+// "Fa la la la la", "Ho ho ho": a word said three times or more in a row is
+// a refrain or a cry, not a slip of one word written twice.
+bool in_run_of_three(Tokens chunk, size_t a, size_t b, Chars source) {
+  const Chars word = token_chars(chunk[a], source);
+  const auto same_at = [&](size_t k) {
+    const LowercaseChars x = lowercase_chars(token_chars(chunk[k], source)), y = lowercase_chars(word);
+    return chunk[k].kind.is_word() && std::equal(x.chars.begin(), x.chars.end(), y.chars.begin(), y.chars.end());
+  };
+  if (a >= 2 && chunk[a - 1].kind.is_whitespace() && same_at(a - 2)) return true;
+  return b + 2 < chunk.size() && chunk[b + 1].kind.is_whitespace() && same_at(b + 2);
+}
+
+// "Walla Walla", "Antonio Antonio", "Double Double Bucky": a word of content
+// capitalised both times is a name or a call said twice on purpose. A
+// function word so written ("The The") is still a slip.
+bool capitalised_twice(const Token& token, Chars first, Chars second) {
+  if (const DictWordMetadata* d = token.kind.word_metadata();
+      d && (d->determiner || d->preposition || d->conjunction || d->pronoun))
+    return false;
+  const auto title = [](Chars w) { return w.size() >= 2 && is_upper_letter(w[0]) && is_lowercase(w[1]); };
+  return title(first) && title(second);
+}
+
 std::vector<Lint> repeated_words_scan(const Document& document) {
   const Tokens all = document.token_slice();
   const Chars source = document.chars();
@@ -459,7 +482,8 @@ std::vector<Lint> repeated_words_scan(const Document& document) {
                        lower_second.chars.end()) &&
             !particle_then_preposition(t, a, source) && !label_then_kind(t, a, b, source) && !name_initial(first) &&
             !foreign_in_italics(t, a, source) && !small_then_capitals(t[a], first, second) &&
-            !conjunction_then_preposition(t[a], first, second))
+            !conjunction_then_preposition(t[a], first, second) && !capitalised_twice(t[a], first, second) &&
+            !in_run_of_three(t, a, b, source))
           lints.push_back(lint_of({t[a].span.start, t[b].span.end}, LintKind::Repetition, 128,
                                   "Did you mean to repeat this word?", {Suggestion::replace_with(chars_of(first))}));
       }
