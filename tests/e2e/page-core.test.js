@@ -12,6 +12,8 @@ import * as h from './support/page.js';
 
 let app;
 let folder;
+// How long after the last change the page saves.
+const AUTOSAVE_DELAY_MS = 1000;
 const js = (script, ...args) => h.js(app, script, ...args);
 const status = () => h.statusText(app);
 // The active editor's text: from the editor's state where the component lets
@@ -136,7 +138,8 @@ test('typing every 100 ms for 5 s saves nothing; once the keys stop, exactly one
   await h.keys(app, sequence);
   assert.equal((await h.calls(app, 'save_file_with_revision')).length, 0);
   await h.waitFor('the save', async () => (await h.calls(app, 'save_file_with_revision')).length > 0, 4000);
-  await h.sleep(1000);
+  // Every autosave timer the keys set has fired by now, however slow the machine.
+  await h.pageTimersPast(app, AUTOSAVE_DELAY_MS);
   const saves = await h.calls(app, 'save_file_with_revision');
   // How long after the last key the save comes is the fake-timer test's (saving-autosave).
   assert.equal(saves.length, 1);
