@@ -193,6 +193,9 @@ TEST(DocumentScans, MergeWords) {
       {"TOMOR ROW", {"TOMOR ROW"}, {"TOMORROW"}},
       {"tomor\nrow", {"tomor\nrow"}, {"tomorrow"}},
       {"tomor-row", {}, {}},
+      // the end of a hyphenated compound is no half of a split word
+      {"the Debian-tomor row", {}, {}},
+      {"the Debian - tomor row", {"tomor row"}, {"tomorrow"}},
       {"note book", {}, {}},
       {"a lot", {}, {}},
       {"isn t", {"isn t", "isn t"}, {"isnt"}},

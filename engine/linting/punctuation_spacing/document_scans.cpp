@@ -529,6 +529,11 @@ class MergeWords final : public Linter {
       const Chars a = token_chars(t[i], source);
       const Chars b = token_chars(t[i + 2], source);
       if (single_capital_or_a(a) || single_capital_or_a(b) || lower_then_capitals(a, b)) continue;
+      // "Debian-Lex is": a word joined by a hyphen to the one before is the
+      // end of a compound, not half of a word split by a space.
+      if (i >= 2 && t[i - 1].kind.is_punctuation_kind(PunctuationKind::Hyphen) && t[i - 2].kind.is_word() &&
+          t[i - 2].span.end == t[i - 1].span.start && t[i - 1].span.end == t[i].span.start)
+        continue;
       const Span span{t[i].span.start, t[i + 2].span.end};
       std::optional<bool> a_known, b_known;
       // The parts are looked up only once a join is known.
