@@ -100,6 +100,8 @@ TEST(CompoundNouns, NamesAndPhraseEdgesInProse) {
       {"Use normal RE addressing here.", {}, {}},
       // a subject noun and its verb in the third person
       {"Now my car goes fast. Its hour is now. An old man goes fishing.", {}, {}},
+      {"I hate it when my foot falls asleep.", {}, {}},
+      {"They used finger prints.", {"finger prints"}, {"fingerprints"}},
       {"They weren't looking for a water hole.", {"water hole"}, {"waterhole"}},
       // a particle before a verb, then an auxiliary: no compound
       {"He that will not work has no right to eat.", {}, {}},

@@ -108,6 +108,10 @@ bool second_part_is_verb(const Token& second, const Token* next) {
   if (!n) return false;
   if (part->adverb && (n->pos_tag ? *n->pos_tag == UPOS::ADP : n->preposition)) return true;
   if (!part->verb) return false;
+  // "my foot falls asleep": a verb's -s form before an adverb is the verb.
+  if (n->pos_tag == UPOS::ADV && part->verb->verb_form &&
+      has_flags(*part->verb->verb_form, VerbFormFlags::THIRD_PERSON_SINGULAR))
+    return true;
   if (n->pos_tag) return *n->pos_tag == UPOS::DET || *n->pos_tag == UPOS::PRON || *n->pos_tag == UPOS::ADJ;
   return n->determiner || n->pronoun;
 }
