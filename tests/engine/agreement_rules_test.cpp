@@ -155,6 +155,18 @@ Document agreement_document(const std::string& text) {
                                     {"tired", hungry},
                                     {"trees", noun_meta(true)},
                                     {"clump", noun_meta()},
+                                    {"abroad",
+                                     [] {
+                                       DictWordMetadata m = with_tag(noun_meta(), UPOS::ADV);
+                                       m.adverb = AdverbData{};
+                                       return m;
+                                     }()},
+                                    {"downstairs",
+                                     [] {
+                                       DictWordMetadata m = with_tag(noun_meta(), UPOS::NOUN);
+                                       m.adverb = AdverbData{};
+                                       return m;
+                                     }()},
                                     {"in", [] {
                                        DictWordMetadata m = noun_meta();
                                        m.preposition = true;
@@ -391,6 +403,9 @@ TEST(AgreementRules, ThereIsAgreement) {
       {"There is children.", {"is children"}, {"are children", "is a child"}},
       {"There are cat. Food is here.", {"are cat"}, {}},
       {"how many trees there were in the clump", {}, {}},
+      // an adverb the tagger reads as one, not the noun it can also be
+      {"There are abroad dogs. There were abroad cat.", {}, {}},
+      {"There are downstairs.", {"are downstairs"}, {"is a downstairs"}},
       // a count of more than one before the plural noun
       {"There is three dogs.", {"There is"}, {"There are"}},
       {"There's many cats here.", {"There's"}, {"There are"}},

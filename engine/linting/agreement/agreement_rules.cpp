@@ -644,11 +644,12 @@ ExprBox count_above_one_step() {
 }
 
 // A preposition with noun data ("the ins and outs") is read as the
-// preposition: "how many trees there were in the clump".
+// preposition: "how many trees there were in the clump"; an adverb the
+// tagger reads as one, likewise: "There are now a number of books".
 ExprBox singular_noun_step() {
   return predicate_step([](const Token& t, Chars) {
     const DictWordMetadata* m = t.kind.word_metadata();
-    return singular_noun_data(m) && !m->preposition;
+    return singular_noun_data(m) && !m->preposition && !(m->adverb && m->pos_tag == UPOS::ADV);
   });
 }
 
