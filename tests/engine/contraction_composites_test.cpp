@@ -4,6 +4,7 @@
 
 #include "engine/linting/confusions/contraction_composites.h"
 #include "engine/support/pattern_fixture.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
 
@@ -36,6 +37,16 @@ Document contraction_document(const std::string& text) {
                                     {"We", pronoun_meta()},
                                     {"bus", noun},
                                     {"train", noun}});
+}
+
+// With the curated word data: "OK" is an adjective, not only a noun.
+TEST(ContractionComposites, PossessiveWithTheWordData) {
+  LintGroup group = group_of_rows(contraction_composites_rows());
+  const RuleCase cases[] = {
+      {"I guess you're OK.", {}, {}},
+      {"Is you're car red?", {"you're"}, {"your"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 TEST(ContractionComposites, TheExamplesOfEachRule) {

@@ -635,6 +635,11 @@ def build_entries():
     for stem, flags in modern.MODERN_SENSES:
         if stem in general:
             general[stem] = general[stem] | set(flags)
+    # "OK" is "okay" written in its letters, an adjective and an adverb
+    # ("you're OK", "it went OK"); WordNet writes it small ("ok"), which the
+    # capitals' entry does not take up.
+    if "OK" in general and "okay" in general:
+        general["OK"] = general["OK"] | (general["okay"] & set("JR"))
     function_words = closed | set(core.PREPOSITIONS) | set(core.CONJUNCTIONS) | PURE_FUNCTION_WORDS | {
         w for w, _ in core.VERBS}
     # The halves of a rare compound that joins: everyday words of SCOWL's
