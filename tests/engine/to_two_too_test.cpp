@@ -136,6 +136,12 @@ TEST(ToTwoToo, SpansLabelsAndValuesInProse) {
       {"When the gsetting is set to false, links are blocked.", {}, {}},
       {"Prices went from bad to good.", {}, {}},
       {"He joined the meeting, and never came to good.", {}, {}},
+      {"Deep color refers to expensive $3 color.", {}, {}},
+      // no degree before a place or "anymore"; the infinitive left out after "wish"
+      {"It was 40 miles to everywhere, uphill both ways.", {}, {}},
+      {"I can't call everybody I want to anymore.", {}, {}},
+      {"It comes true, whether or not one wishes it to.", {}, {}},
+      {"He loved it to.", {"to"}, {"too"}},
       {"The soup is to hot.", {"to"}, {"too"}},
       {"That is to much.", {"to"}, {"too"}},
       // an adjective before "to" pairs with the one after as a range's ends

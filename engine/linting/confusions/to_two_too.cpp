@@ -64,7 +64,9 @@ bool takes_to(const Token& token, Chars source) {
       "change", "changes", "changing", "upgrade", "upgrades", "upgrading", "downgrade", "downgrades", "downgrading",
       "switch", "switches", "switching", "sets", "setting", "default", "defaults", "defaulting",
       // the state something comes to: "never came to good", "comes to nothing"
-      "come", "comes", "came", "coming"};
+      "come", "comes", "came", "coming",
+      // what a word points to: "color refers to expensive color"
+      "refer", "refers", "referred", "referring"};
   return word_set_matches(kWords, token, source);
 }
 
@@ -209,12 +211,12 @@ bool preposition_shared_after(Chars source, size_t from) {
 
 std::optional<Lint> to_after_pronoun_body(const Match& m) {
   static const WordList object_infinitive_verbs{
-      "want",   "wants",   "wanted",    "ask",      "asks",      "asked",     "tell",       "tells",
-      "told",   "expect",  "expects",   "expected", "allow",     "allows",    "allowed",    "force",
-      "forces", "forced",  "order",     "ordered",  "orders",    "require",   "requires",   "required",
-      "permit", "permits", "permitted", "persuade", "persuaded", "encourage", "encouraged", "urge",
-      "urged",  "advise",  "advised",   "invite",   "invited",   "remind",    "reminded",   "teach",
-      "taught", "beg",     "begged",    "warn",     "warned",    "instruct",  "instructed"};
+      "want",     "wants",      "wanted",    "ask",        "asks",     "asked",    "tell",   "tells",   "told",
+      "expect",   "expects",    "expected",  "allow",      "allows",   "allowed",  "force",  "forces",  "forced",
+      "order",    "ordered",    "orders",    "require",    "requires", "required", "permit", "permits", "permitted",
+      "persuade", "persuaded",  "encourage", "encouraged", "urge",     "urged",    "advise", "advised", "invite",
+      "invited",  "remind",     "reminded",  "teach",      "taught",   "beg",      "begged", "warn",    "warned",
+      "instruct", "instructed", "wish",      "wishes",     "wished"};
   for (const Token& token : m.tokens) {
     if (!token.kind.is_word()) continue;
     const DictWordMetadata* data = meta(token);
@@ -370,9 +372,12 @@ class ToTwoToo final : public Linter {
                                   // Adverbs that take no degree: "too again" is no English, so the
                                   // "to" before them is a preposition ("listened to again.").
                                   .then_adverb_not_determiner_except(WordList{
-                                      "as",    "only",   "again", "back",    "away",     "together",  "afterwards",
-                                      "ago",   "now",    "then",  "today",   "tomorrow", "yesterday", "here",
-                                      "there", "before", "since", "earlier", "later",    "afterward"})
+                                      "as", "only", "again", "back", "away", "together", "afterwards", "ago", "now",
+                                      "then", "today", "tomorrow", "yesterday", "here", "there", "before", "since",
+                                      "earlier", "later", "afterward",
+                                      // places, and "anymore": "40 miles to everywhere", "all I want to
+                                      // anymore"
+                                      "everywhere", "anywhere", "nowhere", "somewhere", "elsewhere", "anymore"})
                                   .then_optional_whitespace()
                                   .then(punctuation_or_end(ten_marks()))),
                           &to_adverb_body, kToTwoTooDescription),
