@@ -39,7 +39,12 @@
 // Figures are medians. Temporary files live in a folder the benchmark makes
 // and removes.
 //
-//   build/bench/bench-grammar [--first-check-only]
+// - code_name_lookups_*: the check of a long text where every sentence asks
+//   whether the text writes a word as code, per sentence at 20,000 and
+//   200,000 characters, and the growth between them (near 1 when each
+//   answer's cost is independent of the text's length).
+//
+//   build/bench/bench-grammar [--first-check-only | --old-register-only | --code-names-only]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -469,6 +474,41 @@ void report_old_register_reuse() {
   }
 }
 
+// A long text full of candidates of the rules that ask whether the text
+// writes a word as code: a sentence opening in small letters
+// (SentenceCapitalization) and two words run together (SplitWords) in every
+// sentence, code spans here and there. Each answer must cost the same
+// however long the text, so ten times the text takes about ten times as
+// long, not a hundred.
+void report_code_name_lookups() {
+  double per_sentence_small = 0;
+  for (size_t chars : {size_t{20000}, size_t{200000}}) {
+    std::string text = "Run `mill` and `river --fast` first.\n\n";
+    size_t sentences = 0;
+    while (text.size() < chars) {
+      text += "the mill stood by the river and thecat slept there. ";
+      if (++sentences % 5 == 0) text += "\n\n";
+    }
+    check_from_scratch(text);
+    std::vector<double> runs;
+    size_t findings = 0;
+    for (int i = 0; i < 3; ++i) {
+      const Run run = check_from_scratch(text);
+      runs.push_back(run.ms);
+      findings = run.findings;
+    }
+    if (findings < sentences) fail("the code-name text lost its findings");
+    const double us = median(runs) * 1000.0 / static_cast<double>(sentences);
+    const std::string name = "code_name_lookups_" + std::to_string(chars / 1000) + "k_chars_us_per_sentence";
+    bench::report(name.c_str(), us, "us");
+    if (chars == 20000) {
+      per_sentence_small = us;
+      continue;
+    }
+    bench::report("code_name_lookups_growth_200k_over_20k", us / std::max(per_sentence_small, 1e-3), "x");
+  }
+}
+
 void run(bool first_check_only) {
   TempFolder folder;
   const std::string prose_path = (folder.path / "prose.txt").string();
@@ -631,6 +671,7 @@ void run(bool first_check_only) {
     std::printf("grammar_check_growth_per_doubling_max: %.2f x\n", worst);
   }
   report_old_register_reuse();
+  report_code_name_lookups();
   // Every figure is printed first; a rule set that finds nothing in three
   // novels' worth of prose is broken.
   if (issues == 0) fail("the full rule set found nothing in the sample");
@@ -654,6 +695,10 @@ int main(int argc, char** argv) {
   try {
     if (argc == 2 && std::string(argv[1]) == "--old-register-only") {
       report_old_register_reuse();
+      return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--code-names-only") {
+      report_code_name_lookups();
       return 0;
     }
     run(argc == 2 && std::string(argv[1]) == "--first-check-only");

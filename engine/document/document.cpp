@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <unordered_map>
 
 #include "engine/document/condense.h"
 #include "engine/lexing/lexer.h"
@@ -52,11 +54,45 @@ void annotate_sentence(Token* tokens, size_t count, Chars source, const Document
 
 namespace {
 std::atomic<uint64_t> sources_made{0};
+
+// The sources made, by the address of their characters. An entry whose
+// source has died stays until a new source takes its address or a sweep
+// drops it, so lookups never see a dead source's text.
+struct SourceRegistry {
+  std::mutex mutex;
+  std::unordered_map<const char32_t*, std::weak_ptr<const std::vector<char32_t>>> by_address;
+  size_t swept_at = 64;
+};
+
+SourceRegistry& source_registry() {
+  static SourceRegistry* registry = new SourceRegistry;  // never destroyed: sources may outlive statics
+  return *registry;
+}
 }  // namespace
 
 SharedSource new_source(std::vector<char32_t> chars) {
   sources_made.fetch_add(1, std::memory_order_relaxed);
-  return std::make_shared<const std::vector<char32_t>>(std::move(chars));
+  SharedSource source = std::make_shared<const std::vector<char32_t>>(std::move(chars));
+  if (source->empty()) return source;
+  SourceRegistry& registry = source_registry();
+  const std::lock_guard<std::mutex> lock(registry.mutex);
+  registry.by_address[source->data()] = source;
+  if (registry.by_address.size() >= 2 * registry.swept_at) {
+    std::erase_if(registry.by_address, [](const auto& entry) { return entry.second.expired(); });
+    registry.swept_at = std::max<size_t>(64, registry.by_address.size());
+  }
+  return source;
+}
+
+SharedSource live_source_of(Chars chars) {
+  if (chars.empty()) return nullptr;
+  SourceRegistry& registry = source_registry();
+  const std::lock_guard<std::mutex> lock(registry.mutex);
+  const auto found = registry.by_address.find(chars.data());
+  if (found == registry.by_address.end()) return nullptr;
+  SharedSource source = found->second.lock();
+  if (!source || source->data() != chars.data() || source->size() != chars.size()) return nullptr;
+  return source;
 }
 
 uint64_t source_generation() { return sources_made.load(std::memory_order_relaxed); }

@@ -34,6 +34,11 @@ using SharedSource = std::shared_ptr<const std::vector<char32_t>>;
 SharedSource new_source(std::vector<char32_t> chars = {});
 // How many sources have been made so far, on any thread.
 uint64_t source_generation();
+// The live source whose characters are exactly `chars` (the same buffer and
+// length), or null. A rule given only a document's characters finds the
+// source itself this way, to key what it works out once per text: while the
+// source lives, no other text can hold its address.
+SharedSource live_source_of(Chars chars);
 
 struct Document {
   std::vector<Token> tokens;

@@ -161,6 +161,45 @@ TEST(TokenSearches, OnlyTokenAndNeighbouringWords) {
   EXPECT_EQ(preceding_word(LintContext{t.subspan(0, 1), t}), nullptr);  // at the unit's start
 }
 
+// Whether a text writes a word as code: the places kept for a document's
+// source give the same answers as a walk of its text, also for a text made
+// where another of the same length was just freed.
+TEST(TokenSearches, WrittenAsCode) {
+  const struct {
+    const char* text;
+    const char* word;
+    bool code;
+  } cases[] = {
+      {"Use `sid` here.", "sid", true},
+      {"Use sid here.", "sid", false},
+      {"Use ``sid`` here and `sidx`.", "sid", true},
+      {"Use `sidx` and `x_sid`.", "sid", false},
+      {"Run `make sid-build` now.", "sid", true},
+      {"```\nmywork branch\n```\n\nmywork is ours.", "mywork", true},
+      {"~~~\nmywork\n~~~", "mywork", true},
+      {"```sid\ncode\n```", "sid", false},
+      {"See `http://host` and http.", "http", false},
+      {"See `http://host` and `http`.", "http", true},
+      {"An open `span\n\nsid` after a blank line.", "sid", false},
+      {"An open `span\nsid` on the next line.", "sid", true},
+      {"Say `don't` here.", "don't", true},
+      {"Say `don` here.", "don't", false},
+      {"Say `'tis` here.", "'tis", true},
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const auto& c : cases) {
+      const Document doc = document_from_plain_text(c.text);
+      const std::vector<char32_t> word = utf8_to_chars(c.word);
+      const Chars w(word.data(), word.size());
+      EXPECT_EQ(written_as_code(doc.chars(), w), c.code) << c.text;
+      EXPECT_EQ(written_as_code_by_walk(doc.chars(), w), c.code) << c.text;
+    }
+  // Characters that are no document's source are walked.
+  const std::vector<char32_t> loose = utf8_to_chars("Use `sid` here.");
+  const std::vector<char32_t> sid = utf8_to_chars("sid");
+  EXPECT_TRUE(written_as_code(Chars(loose.data(), loose.size()), Chars(sid.data(), sid.size())));
+}
+
 TEST(PatternHelpers, TwoAlternativesFirstWins) {
   const FirstOfExpr step = two_step_expr_new();
   const Document doc = document_from_plain_text("a  -b");

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/case_mapping.h"
@@ -165,7 +168,14 @@ bool text_has_code(Chars source) {
   return false;
 }
 
-bool written_as_code(Chars source, Chars word) {
+namespace {
+
+// Walks the Markdown source as written_as_code reads it and calls
+// `at(i)` for each character inside a code span or a fenced block at which
+// a name may begin: not a mark that opens or closes code, not a line feed,
+// not a fence's own line. Stops early when `at` answers true.
+template <class At>
+bool walk_code_starts(Chars source, At&& at) {
   bool fence = false, span = false, line_start = true;
   for (size_t i = 0; i < source.size(); ++i) {
     const char32_t c = source[i];
@@ -192,16 +202,101 @@ bool written_as_code(Chars source, Chars word) {
       span = !span;
       continue;
     }
-    if (!(fence || span) || c != word[0] || i + word.size() > source.size()) continue;
-    if (i > 0 && identifier_char(source[i - 1])) continue;
-    if (!std::equal(word.begin(), word.end(), source.begin() + static_cast<std::ptrdiff_t>(i))) continue;
-    if (i + word.size() < source.size() && identifier_char(source[i + word.size()])) continue;
-    // A link's scheme ("http://") names no thing of the text's own.
-    const size_t e = i + word.size();
-    if (e + 2 < source.size() && source[e] == U':' && source[e + 1] == U'/' && source[e + 2] == U'/') continue;
-    return true;
+    if ((fence || span) && at(i)) return true;
   }
   return false;
+}
+
+// Whether `word` stands at `i` as a whole name: not inside a longer
+// identifier, and not a link's scheme ("http://"), which names no thing of
+// the text's own.
+bool name_at(Chars source, Chars word, size_t i) {
+  if (word.empty() || i + word.size() > source.size()) return false;
+  if (i > 0 && identifier_char(source[i - 1])) return false;
+  if (!std::equal(word.begin(), word.end(), source.begin() + static_cast<std::ptrdiff_t>(i))) return false;
+  const size_t e = i + word.size();
+  if (e < source.size() && identifier_char(source[e])) return false;
+  return !(e + 2 < source.size() && source[e] == U':' && source[e + 1] == U'/' && source[e + 2] == U'/');
+}
+
+// The key a name is filed under: the identifier characters it begins with,
+// or its first character when that is none. A name standing at a place in
+// the source has the key of the characters there.
+uint64_t name_key(Chars text, size_t from = 0) {
+  uint64_t h = 1469598103934665603ull;
+  size_t i = from;
+  if (i < text.size() && !identifier_char(text[i])) return (h ^ text[i]) * 1099511628211ull;
+  for (; i < text.size() && identifier_char(text[i]); ++i) h = (h ^ text[i]) * 1099511628211ull;
+  return h;
+}
+
+// Where a text's code holds names, by their keys, found in one walk of the
+// text: each question then reads only the places filed under its key.
+class CodeNames {
+ public:
+  explicit CodeNames(Chars source) {
+    walk_code_starts(source, [&](size_t i) {
+      if (is_white_space(source[i]) || (i > 0 && identifier_char(source[i - 1]))) return false;
+      starts_[name_key(source, i)].push_back(i);
+      return false;
+    });
+  }
+  bool has(Chars source, Chars word) const {
+    const auto found = starts_.find(name_key(word));
+    if (found == starts_.end()) return false;
+    return std::any_of(found->second.begin(), found->second.end(), [&](size_t i) { return name_at(source, word, i); });
+  }
+
+ private:
+  std::unordered_map<uint64_t, std::vector<size_t>> starts_;
+};
+
+// The names of the last few texts asked about, each kept while its source
+// lives: every rule and thread asking of one text shares one walk of it.
+std::shared_ptr<const CodeNames> code_names_of(Chars source) {
+  const SharedSource owner = live_source_of(source);
+  if (!owner) return nullptr;
+  using Kept = std::pair<std::weak_ptr<const std::vector<char32_t>>, std::shared_ptr<const CodeNames>>;
+  // Never destroyed: a rule may ask on a thread that outlives the statics.
+  struct Store {
+    std::mutex mutex;
+    std::vector<Kept> kept;
+  };
+  static Store* store = new Store;
+  std::mutex& mutex = store->mutex;
+  std::vector<Kept>& kept = store->kept;
+  const auto owned_by = [&](const Kept& k) {
+    return !k.first.expired() && !k.first.owner_before(owner) && !owner.owner_before(k.first);
+  };
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    for (const Kept& k : kept)
+      if (owned_by(k)) return k.second;
+  }
+  auto built = std::make_shared<const CodeNames>(source);
+  const std::lock_guard<std::mutex> lock(mutex);
+  for (const Kept& k : kept)
+    if (owned_by(k)) return k.second;
+  std::erase_if(kept, [](const Kept& k) { return k.first.expired(); });
+  constexpr size_t kKept = 4;
+  if (kept.size() >= kKept) kept.erase(kept.begin());
+  kept.emplace_back(owner, built);
+  return built;
+}
+
+}  // namespace
+
+bool written_as_code_by_walk(Chars source, Chars word) {
+  if (word.empty()) return false;
+  return walk_code_starts(source, [&](size_t i) { return source[i] == word[0] && name_at(source, word, i); });
+}
+
+bool written_as_code(Chars source, Chars word) {
+  if (word.empty()) return false;
+  // The names are filed from the characters that can begin one.
+  if (!is_white_space(word[0]))
+    if (const std::shared_ptr<const CodeNames> names = code_names_of(source)) return names->has(source, word);
+  return written_as_code_by_walk(source, word);
 }
 
 // "Sa, Sb, Sc and Sd", "mB ... mV": a short code of capitals and small

@@ -78,7 +78,12 @@ std::vector<Chars> span_texts_of(std::span<const Span> spans, Chars source);
 // Whether the Markdown source writes `word` (exactly, as a whole name) inside
 // a code span or a fenced code block: then it is a name of the text's own
 // ("mywork" for a branch, "sid" for a release), written as the thing is named.
+// The places in code are found once per document source and kept while
+// it lives, so each answer costs the same however long the text.
 bool written_as_code(Chars source, Chars word);
+// The same answer from a walk of the whole text, for a text that is no
+// document's source (and to check the kept places against).
+bool written_as_code_by_walk(Chars source, Chars word);
 // Whether the Markdown source holds code: a code span or a fenced code
 // block. A text with code is about programming.
 bool text_has_code(Chars source);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <list>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "common/case_mapping.h"
 #include "engine/base/char_string.h"
@@ -871,6 +873,42 @@ bool list_term_of(Chars source, Chars word) {
   return false;
 }
 
+// The texts of one text's code spans and of its list items' terms, found in
+// one reading of it; each question is then a lookup (code_span_of and
+// list_term_of read the whole text at every call).
+class CodeSpansAndTerms {
+ public:
+  explicit CodeSpansAndTerms(Chars source) {
+    const auto text = [&](size_t from, size_t to) { return std::u32string_view(source.data() + from, to - from); };
+    for (size_t i = 0; i < source.size(); ++i) {
+      if (source[i] != U'`' || (i > 0 && source[i - 1] == U'`')) continue;
+      size_t k = i + 1;
+      while (k < source.size() && source[k] != U'`') ++k;
+      if (k < source.size()) spans_.insert(text(i + 1, k));
+    }
+    for (size_t i = 0; i + 2 < source.size(); ++i) {
+      if ((i > 0 && source[i - 1] != U'\n') || source[i] != U'-' || source[i + 1] != U' ') continue;
+      size_t k = i + 2;
+      while (k < source.size() && source[k] != U':' && source[k] != U'\n') ++k;
+      if (k < source.size() && source[k] == U':') terms_.insert(text(i + 2, k));
+    }
+  }
+
+  // A word holding a mark the readings stop at is asked of the text itself.
+  bool code_span(Chars source, Chars word) const {
+    if (std::find(word.begin(), word.end(), U'`') != word.end()) return code_span_of(source, word);
+    return spans_.contains(std::u32string_view(word.data(), word.size()));
+  }
+  bool list_term(Chars source, Chars word) const {
+    if (std::find_if(word.begin(), word.end(), [](char32_t c) { return c == U':' || c == U'\n'; }) != word.end())
+      return list_term_of(source, word);
+    return terms_.contains(std::u32string_view(word.data(), word.size()));
+  }
+
+ private:
+  std::unordered_set<std::u32string_view> spans_, terms_;
+};
+
 class SentenceCapitalization final : public Linter {
  public:
   explicit SentenceCapitalization(DictionaryHandle dictionary) : dictionary_(std::move(dictionary)) {}
@@ -879,6 +917,7 @@ class SentenceCapitalization final : public Linter {
     std::vector<Lint> lints;
     const Tokens tokens = document.token_slice();
     const Chars source = document.chars();
+    terms_.reset();
     std::vector<Tokens> paragraphs;
     for (size_t start = 0; start < tokens.size();) {
       size_t end = start;
@@ -1454,7 +1493,8 @@ class SentenceCapitalization final : public Linter {
       return std::nullopt;
     // A word the text also writes as a code span of its own (`buster`, a
     // release) or as a list item's term ("- words: ...") is a name.
-    if (code_span_of(source, w) || list_term_of(source, w)) return std::nullopt;
+    if (!terms_) terms_.emplace(source);
+    if (terms_->code_span(source, w) || terms_->list_term(source, w)) return std::nullopt;
     if (const std::optional<Chars> stored = dictionary_->correct_capitalization_of(w)) {
       const DictWordMetadata* data = meta(*first);
       if (data && data->noun && data->noun->is_proper.value_or(false)) return std::nullopt;
@@ -1471,6 +1511,8 @@ class SentenceCapitalization final : public Linter {
   }
 
   DictionaryHandle dictionary_;
+  // Read from the document being checked, the first time a sentence asks.
+  mutable std::optional<CodeSpansAndTerms> terms_;
 };
 
 std::unique_ptr<Linter> sentence_capitalization_new(const RuleInputs& inputs) {
