@@ -157,6 +157,12 @@ TEST(ToTwoToo, SpansLabelsAndValuesInProse) {
       {"What did you come over to?", {}, {}},
       {"They had nothing to come back to. We went round to.", {"to"}, {"too"}},
       {"She passed it along to.", {}, {}},
+      // an infinitive left out after a verb that takes one; a preposition
+      // left at the clause's end after "what"; "too" before a compound
+      // modifier. The slips beside them are still found.
+      {"I can't call everybody I want to anymore. He spoke to quickly.", {"to"}, {"too"}},
+      {"See what ridicule has brought him to. I love you to.", {"to"}, {"too"}},
+      {"Too season-wise am I, too well-known. I want too go.", {"too"}, {"to"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

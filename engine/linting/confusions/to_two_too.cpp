@@ -116,6 +116,14 @@ bool preposition_by_context(const Match& m, size_t to) {
 // also a verb in its base form makes "to" the infinitive marker ("anxious to
 // please,", "likely to live;").
 std::optional<Lint> to_adverb_body(const Match& m) {
+  // "everybody I want to anymore", "I'd like to now": after a verb that
+  // takes an infinitive, "to" stands for the infinitive left out.
+  static const WordSet kInfinitiveVerbs{"want",  "wants", "wanted", "need",  "needs",  "needed", "like",
+                                        "likes", "liked", "love",   "loves", "ought",  "try",    "tries",
+                                        "tried", "mean",  "meant",  "used",  "going",  "have",   "has",
+                                        "had",   "hope",  "hoped",  "plan",  "planned"};
+  if (const Token* before = word_before_to(m, 0); before && word_set_matches(kInfinitiveVerbs, *before, m.source))
+    return std::nullopt;
   if (m.size() >= 3) {
     const DictWordMetadata* data = meta(m[2]);
     if (data && data->verb && verb_form_is_lemma_like(*data)) return std::nullopt;
@@ -235,6 +243,11 @@ std::optional<Lint> to_after_pronoun_body(const Match& m) {
       return std::nullopt;
     break;
   }
+  // "see what ridicule has brought him to.": after a "what" or a "which"
+  // that opened the clause, "to" is its preposition left at the end.
+  static const WordList fronted{"what", "which", "whom", "whatever"};
+  for (size_t i = before.size(); i-- > 0;)
+    if (before[i].kind.is_word() && fronted.has_folded(token_chars(before[i], m.source))) return std::nullopt;
   return to_too_body(m);
 }
 
@@ -281,6 +294,15 @@ std::optional<Lint> too_to_body(const Match& m) {
     // after "to" ("too succeed" stays).
     if (chars_ends_with_str(m.text(2), "ed") && !(data && has_verb_form(*data, VerbFormFlags::LEMMA)))
       return std::nullopt;
+    // "Too season-wise am I", "too well-known": a compound joined by a
+    // hyphen and closing on an adjective or a participle is one modifier.
+    if (const Tokens after = m.after();
+        after.size() >= 2 && after[0].kind.is_punctuation_kind(PunctuationKind::Hyphen) && after[1].kind.is_word()) {
+      const DictWordMetadata* last = meta(after[1]);
+      const Chars tail = token_chars(after[1], m.source);
+      if ((last && last->adjective) || chars_ends_with_str(tail, "ed") || chars_ends_with_str(tail, "ing"))
+        return std::nullopt;
+    }
     // A word that can be an adjective or adverb makes "too" the degree
     // adverb when the tagger took it for a noun or the like ("too kind"), or
     // when an article follows it ("too short a time"); one it reads as a verb
