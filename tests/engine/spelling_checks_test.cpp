@@ -205,6 +205,9 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"- lastlog: record of last login of each user", {}, {}},
       {"We ate apples, sotired, pears and plums.", {"sotired"}, {"so tired"}},
       {"- sotired and then: it was late", {"sotired"}, {"so tired"}},
+      // an adverb alone before a bare noun makes no phrase of the halves
+      {"He works everday at the mill.", {}, {}},
+      {"It was sotired and notime was left.", {"sotired", "notime"}, {"so tired"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

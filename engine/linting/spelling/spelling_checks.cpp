@@ -750,6 +750,12 @@ std::optional<Lint> split_words_body(const Match& m) {
     const DictWordMetadata* sd = common_word(dictionary, s);
     if (!sd) continue;
     if (closed_compound(m, dictionary, p, s, *pd, *sd) || !halves_can_meet(*pd, *sd)) continue;
+    // "everday" is no "ever day": a word that is only an adverb modifies no
+    // bare noun, so the split makes a worse text than the slip it mends.
+    const bool adverb_only = pd->adverb && !pd->noun && !pd->adjective && !pd->verb && !pd->determiner &&
+                             !pd->preposition && !pd->pronoun && !pd->conjunction;
+    const bool noun_only = sd->noun && !sd->adjective && !sd->verb && !sd->adverb && !sd->pronoun && !sd->determiner;
+    if (adverb_only && noun_only) continue;
     // "alists" is no "a lists": the article takes no plural noun.
     if (chars_eq_ignore_ascii_case(p, std::string_view("a")) && sd->noun && flag_true(sd->noun->is_plural) &&
         !flag_true(sd->noun->is_singular) && !sd->adjective)
