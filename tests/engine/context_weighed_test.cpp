@@ -68,6 +68,12 @@ TEST(ContextWeighed, TheExamplesOfEachRule) {
       {"You login to the car", {}, {}},
       // a people named in the plural beside "you"; a plural thing it owns
       {"I speak to you Gentiles, not of you roads", {"you"}, {"your", "you're a", "you're an"}},
+      // "you" and a noun called out, set off by commas or cried; the same
+      // words owned in a sentence are still found
+      {"Right, you roads, go.", {}, {}},
+      {"Come, you roads\nthat tend.", {}, {}},
+      {"You car, go!", {}, {}},
+      {"Stop, you car is red", {"you"}, {}},
       // NotOnlyInversion
       {"not only it is", {"it is"}, {"is it"}},
       {"Not only they were", {"they were"}, {"were they"}},

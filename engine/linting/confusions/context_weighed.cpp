@@ -38,6 +38,19 @@ std::optional<Lint> possessive_your_body(const Match& m) {
   // as the verb of "you", or an object pronoun follows it.
   if (next && next->pos_tag && (*next->pos_tag == UPOS::VERB || *next->pos_tag == UPOS::AUX)) return std::nullopt;
   const Tokens after = m.after();
+  // "Right, you bastards, you're...", "Come, you spirits", "You fellah,
+  // you": "you" and a noun called out, set off by commas or cried, name
+  // whom the sentence speaks to; "your" would leave it no verb.
+  const bool set_off_after = !after.empty() && (after[0].kind.is_punctuation_kind(PunctuationKind::Comma) ||
+                                                after[0].kind.is_punctuation_kind(PunctuationKind::Exclamation));
+  // Read from the source, as a comma ends the chunk the match is in.
+  size_t k = m[0].span.start;
+  while (k > 0 && (m.source[k - 1] == U' ' || m.source[k - 1] == U'\t')) --k;
+  const char32_t mark = k > 0 ? m.source[k - 1] : U'\n';
+  const bool after_comma = mark == U',';
+  const bool opens = mark == U'\n' || mark == U'.' || mark == U'!' || mark == U'?' || mark == U'"';
+  const bool plural = next && next->noun && flag_true(next->noun->is_plural);
+  if ((after_comma && (plural || set_off_after)) || (opens && set_off_after)) return std::nullopt;
   if (after.size() >= 2 && after[0].kind.is_whitespace()) {
     // "You login to a remote machine": a word that a preposition follows is
     // the verb of "you", not a thing it owns.
