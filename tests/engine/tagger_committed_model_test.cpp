@@ -26,6 +26,10 @@ TEST(CommittedTaggerModel, TagsPlainSentences) {
             (V{"PRON", "VERB", "PART", "VERB", "PUNCT"}));
   EXPECT_EQ(names(brill_tag_sentence(*tagger, {"The"})), (V{"DET"}));
   EXPECT_EQ(names(brill_tag_sentence(*tagger, {"qqqzzzx"})), (V{"none"}));
+  // A rare noun that an old corpus also spells a dialect's auxiliary with
+  // ("kin" for "can") is the noun; a real auxiliary stays one.
+  EXPECT_EQ(names(brill_tag_sentence(*tagger, {"Our", "kin", "came", "."})), (V{"PRON", "NOUN", "VERB", "PUNCT"}));
+  EXPECT_EQ(names(brill_tag_sentence(*tagger, {"We", "can", "go", "."})), (V{"PRON", "AUX", "VERB", "PUNCT"}));
 }
 
 TEST(CommittedTaggerModel, IsReadOncePerProcessAndShared) {

@@ -40,8 +40,11 @@ def build_lexicon(treebank, brown=None, dictionary_words=None, brown_min_count=1
         totals = collections.Counter()
         for (word, tag), n in brown.items():
             totals[word] += n
+        dictionary_tags = {w.lower(): t for w, t in (dictionary_words or {}).items()}
         for word, tag in most_frequent(brown).items():
             if word not in mapping and totals[word] >= brown_min_count:
+                if not brown_auxiliary_fits(word, tag, dictionary_tags):
+                    continue
                 mapping[word] = tag
     if dictionary_words:
         widen(mapping, {w.lower(): t for w, t in sorted(dictionary_words.items())})
@@ -49,6 +52,20 @@ def build_lexicon(treebank, brown=None, dictionary_words=None, brown_min_count=1
     widen(mapping, read_proper_names())
     widen(mapping, {str(n): "NUM" for n in range(2101)})
     return mapping
+
+
+def brown_auxiliary_fits(word, tag, dictionary_tags):
+    """Whether Brown's tag may stand for a word the treebank lacks.
+
+    Brown reads a dialect spelling as the auxiliary it stands for ("kin" for
+    "can", one count against one as a noun); a word the dictionary knows only
+    as a noun or a name ("kin", "wold") is no auxiliary in today's prose, and
+    takes the dictionary's reading. A spelling the dictionary lacks ("c'n")
+    or knows as a verb ("hast") keeps Brown's.
+    """
+    if tag != "AUX":
+        return True
+    return dictionary_tags.get(word) in (None, "AUX", "VERB")
 
 
 def read_dictionary_words(path):
