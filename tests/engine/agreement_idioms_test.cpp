@@ -143,6 +143,8 @@ TEST(AgreementIdioms, TheExamplesOfEachRule) {
       // a subject after an auxiliary or an old imperative, then a possessive or an object
       {"Am I my brother's keeper? redeem thou my right; why call ye me Naomi", {}, {}},
       {"I my brother's keeper", {"I my"}, {"I", "my"}},
+      // after an old second person in "-est" ("lobbest", a doubled stem)
+      {"then lobbest thou thy grenade, as knowest thou thy foe", {}, {}},
       // a possessive standing alone before its subject and verb: the predicate
       {"it became full of riches, and his they are still; Mine I am.", {}, {}},
       {"his they cars", {"his they"}, {"his", "they"}},

@@ -5,6 +5,7 @@
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"
 #include "engine/linting/kit/match_rules.h"
+#include "engine/linting/kit/old_register.h"
 #include "engine/linting/kit/token_searches.h"
 
 namespace parsel {
@@ -227,8 +228,11 @@ std::optional<Lint> sequential_pronouns_body(const Match& m) {
         (pronoun_flag(second, &PronounData::is_object) || is_possessive_determiner_token(second))) {
       const Token& previous = before[before.size() - 2];
       const DictWordMetadata* verb = meta(previous);
+      // "then lobbest thou thy Holy Hand Grenade": the old second person in
+      // "-est", which the tagger may not read as a verb.
+      const Chars previous_text = span_content(previous.span, m.source);
       if ((verb && verb->pos_tag && (*verb->pos_tag == UPOS::VERB || *verb->pos_tag == UPOS::AUX)) ||
-          old_verb_form(span_content(previous.span, m.source)))
+          old_verb_form(previous_text) || (m.state.dictionary && old_verb_ending(previous_text, *m.state.dictionary)))
         return std::nullopt;
     }
     const Chars second_text = m.text(2);
@@ -262,12 +266,12 @@ std::optional<Lint> sequential_pronouns_body(const Match& m) {
                  "There are too many personal pronouns in sequence here.", std::move(suggestions));
 }
 
-std::shared_ptr<const ExprLinter> sequential_pronouns_new(const RuleInputs&) {
+std::shared_ptr<const ExprLinter> sequential_pronouns_new(const RuleInputs& inputs) {
   const SharedExpr<Expr> pronoun(pronoun_or_possessive_determiner_step());
   return body_rule(box(SequenceExpr()
                            .then_shared(pronoun.clone())
                            .then_one_or_more(SequenceExpr().then_whitespace().then_shared(pronoun.clone()))),
-                   &sequential_pronouns_body, kSequentialPronounsDescription);
+                   &sequential_pronouns_body, kSequentialPronounsDescription, with_dictionary(inputs));
 }
 
 constexpr RuleExample kDayAndAgeExamples[] = {
