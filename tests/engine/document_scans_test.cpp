@@ -184,7 +184,8 @@ TEST(DocumentScans, RepeatedWordsEnglishMakes) {
 
 TEST(DocumentScans, MergeWords) {
   auto dictionary = std::make_shared<SmallDictionary>();
-  for (const char* word : {"tomorrow", "row", "isn't", "isnt", "note", "book", "notebook", "lot", "alot", "sunnis"})
+  for (const char* word :
+       {"tomorrow", "row", "isn't", "isnt", "note", "book", "notebook", "lot", "alot", "sunnis", "posrow", "NoteBook"})
     dictionary->add(word, noun_meta());
   LintGroup group = group_of_rows(document_scans_rows(), RuleInputs{dictionary, DialectFlags::AMERICAN});
   const RuleCase cases[] = {
@@ -205,6 +206,13 @@ TEST(DocumentScans, MergeWords) {
       {"SUN NIS", {"SUN NIS"}, {"SUNNIS"}},
   };
   expect_rule_cases(group, cases, &scans_document);
+  // Halves in other letter cases join to no word's form but one stored so.
+  LintGroup curated = group_of_rows(document_scans_rows(), RuleInputs{curated_dictionary(), DialectFlags::AMERICAN});
+  const RuleCase letter_cases[] = {
+      {"POS sets the origin; Jehan de Murs added notes.", {}, {}},
+      {"It was tomor row.", {"tomor row"}, {"tomorrow"}},
+  };
+  expect_rule_cases(curated, letter_cases, [](const std::string& text) { return engine_document(text); });
 }
 
 }  // namespace

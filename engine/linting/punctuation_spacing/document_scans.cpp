@@ -512,6 +512,18 @@ bool lower_then_capitals(Chars a, Chars b) {
          std::all_of(b.begin(), b.end(), [](char32_t c) { return is_uppercase(c); });
 }
 
+// "POS sets", "Jehan de Murs": halves in different letter cases join to a
+// form in neither small letters, capitals nor title case ("POSsets",
+// "deMurs"), which only a word stored so ("JavaScript") is written in.
+bool odd_letter_case(Chars joined) {
+  bool upper_after_first = false, lower = false;
+  for (size_t i = 0; i < joined.size(); ++i) {
+    if (is_lowercase(joined[i])) lower = true;
+    if (i > 0 && is_uppercase(joined[i])) upper_after_first = true;
+  }
+  return upper_after_first && lower;
+}
+
 class MergeWords final : public Linter {
  public:
   explicit MergeWords(DictionaryHandle dictionary) : dictionary_(std::move(dictionary)) {}
@@ -544,7 +556,9 @@ class MergeWords final : public Linter {
       };
       work_.assign(a.begin(), a.end());
       work_.insert(work_.end(), b.begin(), b.end());
-      if (dictionary_->contains_word(Chars(work_.data(), work_.size())) && a_part_unknown())
+      const Chars joined(work_.data(), work_.size());
+      if (dictionary_->contains_word(joined) &&
+          (!odd_letter_case(joined) || dictionary_->contains_exact_word(joined)) && a_part_unknown())
         lints.push_back(lint_of(span, LintKind::WordChoice, kSecondLintPriority,
                                 "It seems these words would go better together.", {Suggestion::replace_with(work_)}));
       work_.assign(a.begin(), a.end());
