@@ -94,6 +94,9 @@ TEST(WordStyle, TheExamplesOfEachRule) {
       // A quotation inside one written with the same marks closes first.
       {"\"Paint a sign with--\"no smoking;\"--so it goes!\"", {}, {}},
       {"\"Paint a sign with--\"no smoking;\" so it goes. He left \"now", {"\"", "\""}, {}},
+      // a straight quote inside a word, before a vowel, marks a diaeresis
+      // ("Sta\"el" for Staël); before an s it is an apostrophe's slip
+      {"Madame de Sta\"el, aller-m\"umsige; Kuwait\"s oil", {"\""}, {}},
       // QuiteQuiet
       {"It is quite loud", {}, {}},
       {"It is really quite loud", {}, {}},

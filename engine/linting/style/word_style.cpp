@@ -197,7 +197,7 @@ class UnclosedQuotes final : public Linter {
     std::vector<Lint> lints;
     const Tokens tokens = document.token_slice();
     for (size_t i = 0; i < tokens.size(); ++i) {
-      if (is_unmatched_quote(tokens[i]) && !continued_quotation(tokens, i))
+      if (is_unmatched_quote(tokens[i]) && !continued_quotation(tokens, i) && !diaeresis(tokens, i, document.chars()))
         lints.push_back(lint_of(tokens[i].span, LintKind::Formatting, 255, "This quote has no termination."));
     }
     return lints;
@@ -206,6 +206,18 @@ class UnclosedQuotes final : public Linter {
 
  private:
   static bool is_quote(const Token& token) { return token.kind.is_punctuation_kind(PunctuationKind::Quote); }
+  // "m"usige", "Sta"el": a straight double quote inside a word, before a
+  // vowel, marks that vowel with a diaeresis as plain text writes it
+  // ("Staël"); it quotes nothing. Before another letter ("Kuwait"s") it
+  // stands for an apostrophe, and is still reported.
+  static bool diaeresis(Tokens tokens, size_t i, Chars source) {
+    const Span span = tokens[i].span;
+    if (i == 0 || i + 1 >= tokens.size() || source[span.start] != U'"' || !tokens[i - 1].kind.is_word() ||
+        !tokens[i + 1].kind.is_word() || tokens[i - 1].span.end != span.start || tokens[i + 1].span.start != span.end)
+      return false;
+    static constexpr std::u32string_view kVowels = U"aeiouyAEIOUY";
+    return kVowels.find(source[span.end]) != std::u32string_view::npos;
+  }
   static bool is_unmatched_quote(const Token& token) {
     return is_quote(token) && !token.kind.punctuation()->quote.twin;
   }
