@@ -45,6 +45,8 @@ TEST(ContractionComposites, PossessiveWithTheWordData) {
   const RuleCase cases[] = {
       {"I guess you're OK.", {}, {}},
       {"Is you're car red?", {"you're"}, {"your"}},
+      // a wh-word after it opens the verb's complement
+      {"First learn who everybody else is; you're what's left.", {}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

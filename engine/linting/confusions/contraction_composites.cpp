@@ -1,5 +1,7 @@
 #include "engine/linting/confusions/contraction_composites.h"
 
+#include <string_view>
+
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"
 #include "engine/linting/kit/composite_rules.h"
@@ -66,6 +68,13 @@ SequenceExpr should_contract_pattern() {
 }
 
 std::optional<Lint> avoid_contraction_body(const Match& m) {
+  // "you're what's left", "you're whoever you say": a wh-word opens the
+  // clause that is the verb's complement; no possessive goes before it.
+  const Chars next = m.text(m.size() - 1);
+  for (const std::string_view wh : {"what", "who", "whom", "whoever", "whatever"})
+    if (text_starts_with_folded(next, wh) &&
+        (next.size() == wh.size() || next[wh.size()] == U'\'' || next[wh.size()] == U'\u2019'))
+      return std::nullopt;
   return lint_of(m[0].span, LintKind::WordChoice, kSecondLintPriority,
                  "It appears you intended to use the possessive version of this word",
                  {case_copied("your", m.text(0))});
