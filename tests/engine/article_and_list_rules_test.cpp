@@ -120,6 +120,16 @@ TEST(ArticleAndListRules, AnA) {
   expect_rule_cases(group, cases);
 }
 
+// With the word data: before an auxiliary, which opens no noun phrase, the
+// letter is named.
+TEST(ArticleAndListRules, AnANamesTheLetterBeforeAnAuxiliary) {
+  LintGroup group = group_of_rows(rows_named({"AnA"}));
+  const RuleCase cases[] = {
+      {"A is for awk, and a is the first letter; a apple.", {"a"}, {"an"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}
+
 TEST(ArticleAndListRules, OxfordCommas) {
   LintGroup oxford = group_of_rows(rows_named({"OxfordComma"}));
   const RuleCase with_comma[] = {

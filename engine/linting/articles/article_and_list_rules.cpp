@@ -134,6 +134,12 @@ class AnA final : public Linter {
         chunk[first + 1].kind.is_punctuation_kind(PunctuationKind::CloseRound))
       return;
     const Chars word = token_chars(chunk[second], source);
+    // "A is for awk", "a is the first letter": before an auxiliary, which
+    // opens no noun phrase, the letter is named, not an article.
+    if (const DictWordMetadata* next = chunk[second].kind.word_metadata();
+        second == first + 2 && next && next->verb &&
+        (next->pos_tag == UPOS::AUX || flag_true(next->verb->is_auxiliary)) && !next->noun && !next->adjective)
+      return;
     // "a a concert": the article doubled is a repeated word, which
     // RepeatedWords reports; it is not the letter's name ("an A grade").
     if (chars_eq_str(word, "a") || chars_eq_str(word, "an")) return;
