@@ -88,7 +88,10 @@ std::optional<Lint> its_general_body(Tokens t, Chars source, const Token* prev_t
   const Chars w = token_chars(t[2], source);
   const DictWordMetadata* m2 = t[2].kind.word_metadata();
   const DictWordMetadata* m4 = t.size() >= 5 ? t[4].kind.word_metadata() : nullptr;
-  const bool t4_not_known_noun = !m4 || !m4->noun;
+  // "its associated Release.gpg file": a file's or a program's name after
+  // the word stands where a noun would.
+  const bool t4_name = t.size() >= 5 && (t[4].kind.is_unlintable() || t[4].kind.is_hostname() || t[4].kind.is_url());
+  const bool t4_not_known_noun = (!m4 || !m4->noun) && !t4_name;
   const std::optional<CharVec> prev = previous_word(source, t[0].span.start);
   const Chars prev_chars = prev ? Chars(prev->data(), prev->size()) : Chars{};
   if (prev && chars_eq_str(prev_chars, "at") && chars_eq_any_str(w, {"best", "worst", "lowest", "highest"}))
