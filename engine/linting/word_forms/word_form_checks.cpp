@@ -822,13 +822,22 @@ bool abbreviation_kept_small(Chars source, Span span) {
   return whole_word_count(source, Chars(upper.data(), upper.size()), 1, false) == 0;
 }
 
-// "ie.", "eg.", "cf.": a Latin abbreviation written without its inner
-// points (DotInitialisms gives them), not an initialism in capitals.
+// "ie.", "eg.", "cf.", "ca. 4000 BC": a Latin abbreviation written without
+// its inner points (DotInitialisms gives them), not an initialism in
+// capitals. "ie" and "eg" may drop the last point too where they open an
+// aside before a comma ("(2) ie, the one that lost"); "the ie browser" and
+// "use ie, firefox" name the program.
 bool latin_abbreviation(const Match& m) {
-  static const WordList abbreviations{"ie", "eg", "cf", "viz"};
+  static const WordList abbreviations{"ie", "eg", "cf", "viz", "ca"};
+  static const WordList pointless{"ie", "eg"};
   const Span span = m[0].span;
-  return all_small_letters(m.source, span) && span.end < m.source.size() && m.source[span.end] == U'.' &&
-         abbreviations.has_folded(m.text(0));
+  if (!all_small_letters(m.source, span) || span.end >= m.source.size()) return false;
+  if (m.source[span.end] == U'.') return abbreviations.has_folded(m.text(0));
+  if (m.source[span.end] != U',' || !pointless.has_folded(m.text(0))) return false;
+  size_t i = span.start;
+  while (i > 0 && m.source[i - 1] == U' ') --i;
+  const char32_t mark = i > 0 ? m.source[i - 1] : U'\n';
+  return mark == U'\n' || mark == U'(' || mark == U')' || mark == U',' || mark == U';' || mark == U':' || mark == U'.';
 }
 
 std::optional<Lint> orthographic_finding(const Match& m) {
