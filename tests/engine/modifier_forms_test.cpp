@@ -123,6 +123,8 @@ TEST(ModifierForms, TheExamplesOfEachRule) {
       {"CVE-2021-1234", {}, {}},
       {"ISO-8859-1", {}, {}},
       {"call 555-0142", {}, {}},
+      {"call 1-800-AUDITME", {}, {}},
+      {"a 10-12-inch pipe", {"-"}, {"\u2013"}},
       {"pages 0-9", {"-"}, {"\u2013"}},
       {"ISO - 8859-1", {"-"}, {"\u2013"}},
       {"certified to FIPS 151-2, ISO 8859-1 and IEEE Standard 1003.1-1990, in Copyright 1996-2021", {"-"}, {"\u2013"}},

@@ -397,6 +397,14 @@ std::optional<Lint> numeric_range_body(const Match& m) {
   const Tokens before = m.before();
   const Tokens after = m.after();
   if (after.size() >= 2 && is_dash_like(after[0]) && after[1].kind.is_number()) return std::nullopt;
+  // "1-800-AUDITME": numbers joined by hyphens to a word in capitals are a
+  // phone number spelt in letters, or a code.
+  if (after.size() >= 2 && after[0].kind.is_punctuation_kind(PunctuationKind::Hyphen) && after[1].kind.is_word() &&
+      after[0].span.start == m[2].span.end && after[1].span.start == after[0].span.end) {
+    const Chars word = span_content(after[1].span, m.source);
+    if (word.size() >= 2 && std::all_of(word.begin(), word.end(), [](char32_t c) { return c >= U'A' && c <= U'Z'; }))
+      return std::nullopt;
+  }
   if (labelled_number(m)) return std::nullopt;
   // "11-5/8", "up 4-1/8": a whole number and a fraction, not a range.
   if (after.size() >= 2 && after[0].kind.is_punctuation_kind(PunctuationKind::ForwardSlash) &&
