@@ -87,6 +87,8 @@ TEST(VerbGroupPhrases, Cases) {
       {"Um, okay", {}, {}},
       {"um okay", {"um "}, {""}},
       {"uh, yes", {}, {}},
+      // joined by a hyphen into an interjection of its own
+      {"6-7 -- Uh-oh, trouble. He said uh-huh and um-hmm.", {}, {}},
       {"first invented", {"first "}, {""}},
       // after a determiner, before a noun: the rank of the thing
       {"the first released song; my first invented radio", {}, {}},

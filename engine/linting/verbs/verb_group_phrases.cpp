@@ -166,6 +166,17 @@ std::shared_ptr<const ExprLinter> the_how_why_new(const RuleInputs&) {
 }
 
 std::optional<Lint> filler_words_body(const Match& m) {
+  // "Uh-oh", "uh-huh", "um-hmm": joined by a hyphen, it is part of an
+  // interjection of its own, not a filler.
+  const Tokens after = m.after(), before = m.before();
+  const Token& last = m[m.size() - 1];
+  const Token& first = m[0];
+  if (last.kind.is_word() && !after.empty() && after[0].kind.is_punctuation_kind(PunctuationKind::Hyphen) &&
+      after[0].span.start == last.span.end)
+    return std::nullopt;
+  if (first.kind.is_word() && !before.empty() && before.back().kind.is_punctuation_kind(PunctuationKind::Hyphen) &&
+      before.back().span.end == first.span.start)
+    return std::nullopt;
   return lint_of(m.whole_span(), LintKind::Miscellaneous, kFirstLintPriority, "Remove this unnecessary filler word.",
                  {Suggestion::remove()});
 }
