@@ -254,6 +254,8 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // a Latin abbreviation without its inner points is no initialism
       {"Run it as root, ie. by hand; cf. the eg. below, not the ie browser.", {"ie"}, {"IE"}},
       // "circa" before a date; "ie" opening an aside before a comma
+      // a word in capitals among words in capitals
+      {"-- THE ABC'S OF UNIX\n\nI met a PhD. The ABC'S of it.", {"ABC'S"}, {"ABC's"}},
       {"It dates from ca. 4000 BC. (2) ie, the one that lost; I use ie, not this.", {"ie"}, {"IE"}},
       // A short form spelled out in brackets after it is the text's own.
       {"Set these:\n\n- et (expandtab)\n- sw (shiftwidth)", {}, {}},

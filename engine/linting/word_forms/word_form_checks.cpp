@@ -840,6 +840,26 @@ bool latin_abbreviation(const Match& m) {
   return mark == U'\n' || mark == U'(' || mark == U')' || mark == U',' || mark == U';' || mark == U':' || mark == U'.';
 }
 
+// Whether the word and the words beside it, one each side that has one,
+// are written in capitals throughout.
+bool in_run_of_capitals(const Match& m) {
+  const auto caps = [&](const Token& t) {
+    const Chars w = span_content(t.span, m.source);
+    return std::none_of(w.begin(), w.end(), [](char32_t c) { return is_lowercase(c); }) &&
+           std::count_if(w.begin(), w.end(), [](char32_t c) { return is_alphabetic(c); }) >= 2;
+  };
+  if (!caps(m[0])) return false;
+  const Tokens before = m.before(), after = m.after();
+  const Token* previous = nullptr;
+  const Token* next = nullptr;
+  for (size_t i = before.size(); i-- > 0 && !previous;)
+    if (before[i].kind.is_word()) previous = &before[i];
+  for (size_t i = 0; i < after.size() && !next; ++i)
+    if (after[i].kind.is_word()) next = &after[i];
+  if (!previous && !next) return false;
+  return (!previous || caps(*previous)) && (!next || caps(*next));
+}
+
 std::optional<Lint> orthographic_finding(const Match& m) {
   const Tokens before = m.before();
   const Tokens after = m.after();
@@ -861,6 +881,9 @@ std::optional<Lint> orthographic_finding(const Match& m) {
   // "wi'", "o'": a word cut short ("with", "of"), not the initialism or
   // the name its letters spell.
   if (written_as_named(m.source, m[0].span) || clipped_by_apostrophe(m.source, m[0].span)) return std::nullopt;
+  // "THE ABC'S OF UNIX": a word in capitals among words in capitals is
+  // written as its line is, whatever letter case the word has alone.
+  if (in_run_of_capitals(m)) return std::nullopt;
   // The pronoun "i" is CapitalizePersonalPronouns' to report, once.
   if (word.size() == 1 && word[0] == U'i') return std::nullopt;
   const OrthographyFlags written = orth_flags_from_chars(word);
