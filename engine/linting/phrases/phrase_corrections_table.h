@@ -1,4 +1,4 @@
-// The phrase-correction table: 92 `MapPhraseLinter` rules, one per file of
+// The phrase-correction table: 95 `MapPhraseLinter` rules, one per file of
 // data/phrase_corrections (NAME.phrases). A file reads
 //
 //   form one-to-one            (or many-to-many)
