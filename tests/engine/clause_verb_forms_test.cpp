@@ -81,6 +81,10 @@ TEST(ClauseVerbForms, TheExamplesOfEachRule) {
       {"despite of", {"despite of"}, {"despite", "in spite of"}},
       // SubjectPronoun
       {"Me and John went", {"Me and John"}, {"John and I"}},
+      {"Me and John Smith went", {"Me and John"}, {"John and I"}},
+      // a title or an answer: no verb follows
+      {"Kris Kristofferson, \"Me and Bobby McGee\"", {}, {}},
+      {"Who went? Me and John.", {}, {}},
       {"he saw me and John", {}, {}},
       // WereWhere
       {"They where late.", {"where"}, {"were"}},

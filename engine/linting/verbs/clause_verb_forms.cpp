@@ -125,6 +125,15 @@ constexpr std::string_view kSubjectPronounDescription =
     "Fixes sentences that start with `me and X` by putting the proper noun first and using `I`.";
 
 std::optional<Lint> subject_pronoun_body(const Match& m) {
+  // "Kris Kristofferson, \"Me and Bobby McGee\"", "Who went? Me and John.":
+  // the pair is a subject only where the clause goes on after the name's
+  // words; a title or an answer ends there.
+  const Tokens after = m.after();
+  size_t i = 0;
+  while (i < after.size() && (after[i].kind.is_whitespace() ||
+                              (after[i].kind.is_word() && title_capitalised(token_chars(after[i], m.source)))))
+    ++i;
+  if (i == after.size() || !after[i].kind.is_word()) return std::nullopt;
   const CharVec and_i = chars_of(std::string_view(" and I"));
   return lint_of(m.whole_span(), LintKind::Grammar, kFirstLintPriority,
                  "Put the other person first and use `I` in this compound subject.",
