@@ -82,6 +82,8 @@ TEST(VerbGroupPhrases, Cases) {
       {"the why", {"the "}, {""}},
       {"the how to", {}, {}},
       {"the who's who", {}, {}},
+      {"known as the How, Why, and Where phases", {}, {}},
+      {"The why is plain.", {"The "}, {""}},
       // The cursor reaches the space before the filler first.
       {"well uh okay", {" uh"}, {""}},
       {"Um, okay", {}, {}},

@@ -8,6 +8,7 @@
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"
 #include "engine/expr/steps.h"
+#include "engine/lexing/char_class.h"
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/rule_pieces.h"
 #include "engine/linting/kit/token_searches.h"
@@ -149,6 +150,10 @@ std::shared_ptr<const ExprLinter> that_which_new(const RuleInputs&) {
 
 std::optional<Lint> the_how_why_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
+  // "known as the How, Why, and Where phases": a wh-word with a capital
+  // after a small "the" names a stage or a heading, a noun of its own.
+  const Chars the = m.text(0), wh = m.text(2);
+  if (!the.empty() && !is_upper_letter(the[0]) && !wh.empty() && is_upper_letter(wh[0])) return std::nullopt;
   const std::string word = chars_to_utf8(m.text(2));
   return lint_of(m.span_between(0, 1), LintKind::Miscellaneous, kFirstLintPriority,
                  "Remove `the` before `" + word + "`. In most contexts, `" + word + "` alone is clearer.",
