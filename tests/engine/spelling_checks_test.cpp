@@ -169,6 +169,7 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"It is like a naga. A naga that sings; nagas and men.", {}, {}},
       {"We sold it, the copany said.", {}, {}},
       {"A fearsome naga warrior.", {"naga"}, {"nag a"}},
+      {"Bad sneakers and a pina colada, my friend.", {}, {}},
       // halves that cannot meet in a sentence: an object pronoun after a
       // noun; after a verb it still can
       {"A nibble at his glutoeus maximus.", {}, {}},

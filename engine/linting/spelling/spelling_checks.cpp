@@ -567,7 +567,9 @@ bool split_fits_context(const Match& m, const DictWordMetadata& pd, const DictWo
       after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word() ? &after[1] : nullptr;
   const std::optional<UPOS> next_tag = next ? tag(*next) : std::nullopt;
   if (sd.determiner && !sd.noun && !sd.adjective) {
-    if (!next) return false;
+    // "a pina colada": before a word the word data lacks, the article would
+    // open no noun phrase it can read; the run is a word of another tongue.
+    if (!next || !meta(*next)) return false;
     if (next_tag && *next_tag != UPOS::NOUN && *next_tag != UPOS::ADJ && *next_tag != UPOS::ADV &&
         *next_tag != UPOS::NUM && *next_tag != UPOS::PROPN)
       return false;
