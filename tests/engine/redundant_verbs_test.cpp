@@ -34,6 +34,7 @@ Document with_word_data(const std::string& text) {
                                     {"difficult", adjective},
                                     {"often", adverb},
                                     {"car", noun_meta()},
+                                    {"car's", noun_meta()},
                                     {"will", aux},
                                     {"true", adjective}});
 }
@@ -59,6 +60,8 @@ TEST(RedundantVerbs, Cases) {
       {"the powers that be are ordained", {}, {}},
       {"whoever it be is welcome", {}, {}},
       {"the one which is is here", {" is"}, {""}},
+      // a noun's apostrophe before a plural verb: a plural or a possessive
+      {"The car's are on sale.", {}, {}},
       {"Anne's is", {}, {}},
       {"could have never seen", {"could have never"}, {"never could have"}},
       {"would have never known", {"would have never"}, {"never would have"}},

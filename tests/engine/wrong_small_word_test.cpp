@@ -45,6 +45,7 @@ TEST(WrongSmallWord, TheExamplesOfEachRule) {
       {"stay for awhile", {"awhile"}, {"a while"}},
       {"I waited awhile", {}, {}},
       {"It may take a while, as they spent a while on it", {}, {}},
+      {"It may take awhile, as they spent awhile on it", {"awhile", "awhile"}, {"a while"}},
       {"awhile", {}, {}},
       // CureFor
       {"a cure against cancer", {"against"}, {"for"}},

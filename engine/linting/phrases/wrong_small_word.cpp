@@ -46,9 +46,11 @@ std::optional<Lint> a_while_body(const Match& m) {
   if (m.size() == 3 && after_verb && !object) {
     replacement = "awhile";
     message = "Use the single word `awhile` when it follows a verb.";
-  } else if (m.size() == 1 && !after_verb) {
+  } else if (m.size() == 1 && (!after_verb || object)) {
     replacement = "a while";
-    message = "When not used after a verb, spell this duration as `a while`.";
+    // "It took awhile": after those verbs the time is their object, a noun.
+    message = object ? "The time taken or spent is a noun here: `a while`."
+                     : "When not used after a verb, spell this duration as `a while`.";
   } else {
     return std::nullopt;
   }

@@ -123,6 +123,13 @@ std::optional<Lint> single_be_body(const Match& m) {
   if (participle_or_progressive(first) || participle_or_progressive(last)) return std::nullopt;
   if (is_name_contraction(first, m.text(0))) return std::nullopt;
   if (past_or_preterite(first) && past_or_preterite(last)) return std::nullopt;
+  // "The apple's are on sale", "my brother's are blue": a noun's "'s" before
+  // a plural verb is a plural or a possessive written with an apostrophe, not
+  // "is"; removing the verb would leave a worse text.
+  if (const DictWordMetadata* fm = meta_of(first);
+      fm && fm->noun && !fm->pronoun && text_ends_with_folded(m.text(0), "'s") &&
+      (word_reads(last, m.source, "are") || word_reads(last, m.source, "were")))
+    return std::nullopt;
   return lint_of(m.span_between(1, m.size() - 1), LintKind::Grammar, kFirstLintPriority,
                  "Drop the repeated verb form so only one instance of `be` remains.", {Suggestion::remove()});
 }
