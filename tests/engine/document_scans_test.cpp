@@ -184,8 +184,8 @@ TEST(DocumentScans, RepeatedWordsEnglishMakes) {
 
 TEST(DocumentScans, MergeWords) {
   auto dictionary = std::make_shared<SmallDictionary>();
-  for (const char* word :
-       {"tomorrow", "row", "isn't", "isnt", "note", "book", "notebook", "lot", "alot", "sunnis", "posrow", "NoteBook"})
+  for (const char* word : {"tomorrow", "row", "isn't", "isnt", "note", "book", "notebook", "lot", "alot", "sunnis",
+                           "posrow", "NoteBook", "A.M."})
     dictionary->add(word, noun_meta());
   LintGroup group = group_of_rows(document_scans_rows(), RuleInputs{dictionary, DialectFlags::AMERICAN});
   const RuleCase cases[] = {
@@ -204,6 +204,9 @@ TEST(DocumentScans, MergeWords) {
       {"not Sun NIS+ itself", {}, {}},
       {"the sun nis here", {"sun nis"}, {"sunnis"}},
       {"SUN NIS", {"SUN NIS"}, {"SUNNIS"}},
+      // a name's initials; the time after a number
+      {"A. M. Readyhough", {}, {}},
+      {"at 10 A. M. sharp", {"A. M."}, {"A.M."}},
   };
   expect_rule_cases(group, cases, &scans_document);
   // Halves in other letter cases join to no word's form but one stored so.

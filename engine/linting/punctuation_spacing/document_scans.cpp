@@ -541,6 +541,10 @@ class MergeWords final : public Linter {
       const Chars a = token_chars(t[i], source);
       const Chars b = token_chars(t[i + 2], source);
       if (single_capital_or_a(a) || single_capital_or_a(b) || lower_then_capitals(a, b)) continue;
+      // "A. M. Readyhough": a capital with its stop is a name's initial; two
+      // join into "A.M." only as the time after a number ("10 A. M.").
+      const auto initial = [](Chars w) { return w.size() == 2 && is_upper_letter(w[0]) && w[1] == U'.'; };
+      if (initial(a) && !(i >= 2 && t[i - 1].kind.is_whitespace() && t[i - 2].kind.is_number())) continue;
       // "Debian-Lex is": a word joined by a hyphen to the one before is the
       // end of a compound, not half of a word split by a space.
       if (i >= 2 && t[i - 1].kind.is_punctuation_kind(PunctuationKind::Hyphen) && t[i - 2].kind.is_word() &&
