@@ -334,6 +334,11 @@ TEST(AgreementRules, OneOfTheSingularNames) {
       {"It is one of the U.S.'s leading makers.", {}, {}},
       {"He smuggled one of the IBM hacker underground's own jargon files out.", {}, {}},
       {"She is one of the best student in the class.", {"student"}, {"students"}},
+      // a plural noun after the noun is the head; "the one of" stands for
+      // a noun named before
+      {"It is one of the most popular score writers, and one of the song cats.", {}, {}},
+      {"Its number is lower than the one of the installed package.", {}, {}},
+      {"It is one of the music student. It is one of the song here.", {"student", "song"}, {"students"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -456,6 +456,22 @@ std::optional<Lint> one_of_the_singular_body(const Match& m) {
         (next[next.size() - 2] == U'\'' || next[next.size() - 2] == U'\u2019'))
       return std::nullopt;
   }
+  // "one of the score writers": a plural noun after the noun, or a word the
+  // tagger reads as a noun though the word list gives it no class, is the
+  // head, the noun its modifier.
+  if (after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word()) {
+    const DictWordMetadata* next = meta(after[1]);
+    if (next &&
+        ((next->noun && flag_true(next->noun->is_plural) && !has_verb_form(*next, VerbFormFlags::PROGRESSIVE)) ||
+         (!next->noun && !next->verb && !next->adjective && next->pos_tag == UPOS::NOUN)))
+      return std::nullopt;
+  }
+  // "lower than the one of the installed package": "the one" is a pronoun
+  // standing for a noun named before ("that of"), not a count.
+  if (const Tokens before = m.before(); before.size() >= 2 && before.back().kind.is_whitespace()) {
+    static const WordList determiners{"the", "this", "that", "each", "every", "any"};
+    if (determiners.has_folded(token_chars(before[before.size() - 2], m.source))) return std::nullopt;
+  }
   // "one of the test and release branches": the noun is one of two
   // modifiers of a plural noun that comes after the conjunction.
   if (after.size() >= 2 && after[0].kind.is_whitespace() &&
