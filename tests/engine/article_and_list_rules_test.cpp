@@ -126,6 +126,8 @@ TEST(ArticleAndListRules, AnANamesTheLetterBeforeAnAuxiliary) {
   LintGroup group = group_of_rows(rows_named({"AnA"}));
   const RuleCase cases[] = {
       {"A is for awk, and a is the first letter; a apple.", {"a"}, {"an"}},
+      // emphasis marks read out inside one written word leave no article
+      {"Hawkeye, M*A*S*H, and a *apple*", {"a"}, {"an"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

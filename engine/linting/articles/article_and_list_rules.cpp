@@ -112,6 +112,10 @@ class AnA final : public Linter {
       if (chunk[j].kind.is_unlintable()) return;
     // "mice an' men": "and" cut short, not the article.
     if (clipped_by_apostrophe(source, chunk[first].span)) return;
+    // "M*A*S*H": a letter with no space before the next word, only the
+    // emphasis marks that were read out between them, is a part of one
+    // written word.
+    if (second == first + 1) return;
     for (size_t j = first + 1; j < second; ++j) {
       const TokenKind& k = chunk[j].kind;
       if (k.is_decade() || k.is_number() || k.is_email_address() || k.is_hostname()) return;
