@@ -298,6 +298,11 @@ ExprBox tag_or_words(UPOS tag, std::initializer_list<std::string_view> words) {
 
 std::optional<Lint> to_adverb_body(const Match& m) {
   if (m.size() < 5) return std::nullopt;
+  // "as to how to get started", "a guide to when to plant": after the
+  // preposition "to" a wh-word opens the clause it governs, whose own
+  // infinitive follows; no "to" is said twice.
+  static constexpr std::string_view kWh[] = {"how", "when", "where", "why", "whether"};
+  if (text_equals_one_of(m.text(2), kWh)) return std::nullopt;
   const Chars first = m.text_between(0, 2);
   const Chars second = m.text_between(2, 4);
   if (first.empty() || second.empty()) return std::nullopt;
