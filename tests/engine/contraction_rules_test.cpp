@@ -230,6 +230,8 @@ TEST(ContractionRules, PhrasalVerbAsCompoundNounInNounPhrases) {
       {"To enable the Snippets plugin:", {}, {}},
       {"There is also a scanned printout of that announcement.", {}, {}},
       {"I need to backup my files.", {"backup"}, {"back up"}},
+      // before an auxiliary, the subject
+      {"Type matters. Layout should be pretty, and backup will run nightly.", {}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

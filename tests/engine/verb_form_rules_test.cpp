@@ -123,6 +123,9 @@ TEST(VerbFormRules, TheExamplesOfEachRule) {
       // "ID" in capitals is the identifier, not "I'd".
       {"Set the ID bit here.", {}, {}},
       {"Id bit it", {"bit"}, {"bitten"}},
+      // the head of a hyphenated modifier is no verb
+      {"All packages have bit-for-bit identical files.", {}, {}},
+      {"It has bit - and hard.", {"bit"}, {"bitten"}},
       // QuantifierNumeralConflict
       {"each 5 days", {"each"}, {"every"}},
       {"Each 5 days", {"Each"}, {"Every"}},

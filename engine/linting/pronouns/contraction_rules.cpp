@@ -463,6 +463,12 @@ class PhrasalVerbAsCompoundNoun final : public Linter {
         }
         const Chars nt = token_chars(*n, source);
         if (d->pronoun && (text_is(nt, "that") || text_is(nt, "which"))) return std::nullopt;
+        // "Layout should be pretty", "Backup will run": before an auxiliary
+        // the compound is the subject, unless "to" or a pronoun comes first.
+        if (d->verb && flag_true(d->verb->is_auxiliary)) {
+          const DictWordMetadata* pd = p ? p->kind.word_metadata() : nullptr;
+          if (!(pd && (text_is(token_chars(*p, source), "to") || pd->pronoun))) return std::nullopt;
+        }
         if (d->noun) {
           // "Backup tools", "the BIOS setup tool", "not backup mechanisms": a
           // compound before a noun modifies it; only after "to" or a pronoun

@@ -30,6 +30,11 @@ std::optional<Lint> simple_past_body(const Match& m) {
   if (chars_to_utf8(m.text(0)) == "ID") return std::nullopt;
   const DictWordMetadata* verb = meta(m[2]);
   if (!verb || !verb->verb) return std::nullopt;
+  // "have bit-for-bit identical files": a word joined by a hyphen to the
+  // next is the head of a compound modifier, no verb.
+  if (const Tokens after = m.after(); !after.empty() && after[0].kind.is_punctuation_kind(PunctuationKind::Hyphen) &&
+                                      after[0].span.start == m[2].span.end)
+    return std::nullopt;
   const std::string w = chars_to_utf8(m.text(2));
   for (const IrregularVerb& entry : *irregular_verbs()) {
     if (!ascii_case_insensitive_equal(entry.preterite, w)) continue;
