@@ -2,6 +2,7 @@
 
 #include "engine/linting/phrases/idiom_wrong_words.h"
 #include "engine/support/pattern_fixture.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
 
@@ -116,6 +117,17 @@ TEST(IdiomWrongWords, Cases) {
       {"a waist size", {}, {}},
   };
   expect_rule_cases(group, cases, with_words);
+}
+
+// With the check's own tagging: an indefinite pronoun of things takes the
+// adjective after it, and no thing knows.
+TEST(IdiomWrongWords, PronounKnewInProse) {
+  LintGroup group = group_of_rows(parsel::idiom_wrong_words_rows());
+  const RuleCase cases[] = {
+      {"They looked for signs of anything new in the dress of the crowd.", {}, {}},
+      {"Then I new it would work.", {"new"}, {"knew"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 TEST(IdiomWrongWords, LintShapes) {

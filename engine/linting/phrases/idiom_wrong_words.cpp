@@ -184,6 +184,10 @@ std::optional<Lint> pronoun_knew_body(const Match& m) {
   // "What new features", "which new ones": the question's determiner.
   static const WordList determiners{"what", "which", "whatever", "whichever"};
   if (determiners.has_folded(pronoun)) return std::nullopt;
+  // "anything new", "nothing new": a thing knows nothing; the adjective
+  // follows the indefinite pronoun it describes.
+  static const WordList things{"anything", "something", "nothing", "everything"};
+  if (things.has_folded(pronoun)) return std::nullopt;
   return one_word_lint(m, m.size() - 1, LintKind::WordChoice, kFirstLintPriority,
                        "Did you mean \u201cknew\u201d (the past tense of \u201cknow\u201d)?", "knew");
 }
