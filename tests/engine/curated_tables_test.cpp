@@ -87,7 +87,8 @@ TEST(PhraseCorrections, MatchesAndSuggestions) {
 }
 
 // A programming shorthand is the field's settled term in a text with code in
-// it; elsewhere, and for other shorthands, the full word is still offered.
+// it, and a name when in capitals; elsewhere, and for other shorthands, the
+// full word is still offered.
 TEST(PhraseCorrections, ProgrammingShorthandsInTextsWithCode) {
   LintGroup group = phrase_corrections_table();
   const RuleCase cases[] = {
@@ -96,6 +97,9 @@ TEST(PhraseCorrections, ProgrammingShorthandsInTextsWithCode) {
       {"```\nint *p;\n```\n\nYou deref the pointer and read stdin.", {}, {}},
       {"~~~\nls\n~~~\n\nList the dir and pass the args.", {}, {}},
       {"The govt said so; see `x`.", {"govt"}, {"government"}},
+      // in capitals, a code or a constant's name
+      {"Add basic amino acids (ARG, LYS and HIS); set DIR first.", {}, {}},
+      {"Pass the Args to it.", {"Args"}, {"Arguments"}},
   };
   expect_rule_cases(group, cases);
 }

@@ -6,6 +6,7 @@
 #include "engine/expr/fixed_phrase.h"
 #include "engine/base/fatal_error.h"
 #include "engine/expr_linter/case_copy.h"
+#include "engine/lexing/char_class.h"
 #include "engine/linting/kit/rule_units.h"
 #include "engine/linting/kit/suggestion_builders.h"
 #include "engine/wendle/compiler.h"
@@ -82,9 +83,24 @@ std::optional<Lint> MapPhraseLinter::match_to_lint(Tokens matched, Chars source)
   return lint;
 }
 
+namespace {
+bool in_capitals(Tokens matched, Chars source) {
+  size_t letters = 0;
+  for (const Token& t : matched)
+    for (char32_t c : token_chars(t, source)) {
+      if (is_lowercase(c)) return false;
+      letters += is_uppercase(c);
+    }
+  return letters >= 2;
+}
+}  // namespace
+
 std::optional<Lint> MapPhraseLinter::match_to_lint_with_context(Tokens matched, Chars source,
                                                                 std::optional<LintContext> context) const {
   if (keep_with_code_ && text_has_code(source)) return std::nullopt;
+  // "ARG, LYS and HIS", "the DIR variable": a shorthand in capitals is a
+  // code or a constant's name, not the writer's abbreviation.
+  if (keep_with_code_ && in_capitals(matched, source)) return std::nullopt;
   if (skip_hyphenated_ && context && context->before.size() >= 2) {
     const Token& joint = context->before[context->before.size() - 1];
     if (joint.kind.is_punctuation_kind(PunctuationKind::Hyphen) &&
