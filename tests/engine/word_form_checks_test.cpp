@@ -126,6 +126,8 @@ TEST(WordFormChecks, ParticipleAfterPrepositionTo) {
       {"Files are sent to connected external drives.", {}, {}},
       {"The change applies to related settings and to connected accounts.", {}, {}},
       {"It will bring earnings to Consolidated TVX, the company said.", {}, {}},
+      {"She has borne a husband to outstretched, longing arms.", {}, {}},
+      {"I want to decided, now.", {"to decided"}, {"to decide"}},
       {"I want to decided now.", {"to decided"}, {"to decide"}},
       {"We plan to decided it today.", {"to decided"}, {"to decide"}},
       {"They chose to related the story.", {"to related"}, {"to relate"}},

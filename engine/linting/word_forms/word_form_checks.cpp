@@ -172,10 +172,17 @@ class InflectedVerbAfterTo final : public Linter {
       if (m->pos_tag) return *m->pos_tag == UPOS::NOUN || *m->pos_tag == UPOS::PROPN;
       return m->noun && !m->determiner && !m->pronoun && !m->preposition;
     };
+    const auto adjective_like = [](const DictWordMetadata* m) {
+      return m && (m->pos_tag ? *m->pos_tag == UPOS::ADJ : m->adjective && !m->noun);
+    };
     const DictWordMetadata* next = word_at(participle + 1);
     if (noun_like(next)) return true;
-    const bool adjective = next && (next->pos_tag ? *next->pos_tag == UPOS::ADJ : next->adjective && !next->noun);
-    return adjective && noun_like(word_at(participle + 3));
+    if (adjective_like(next) && noun_like(word_at(participle + 3))) return true;
+    // "to outstretched, longing arms": another word that can describe, after
+    // a comma, then the noun both describe.
+    const DictWordMetadata* second = word_at(participle + 2);
+    return participle + 1 < tokens.size() && tokens[participle + 1].kind.is_punctuation_kind(PunctuationKind::Comma) &&
+           second && second->adjective && noun_like(word_at(participle + 4));
   }
   // The word two tokens before "to": an adjective or a verb allows the
   // report ("able to", "want to"); a word the dictionary knows as neither, or
