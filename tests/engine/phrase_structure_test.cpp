@@ -210,4 +210,14 @@ TEST(PhraseStructure, VerbToAdjectiveOnTheCuratedWords) {
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
+// In a clause that follows its noun, the noun is the object of allow.
+TEST(PhraseStructure, AllowToAfterItsObject) {
+  LintGroup group = group_of_rows(phrase_structure_rows());
+  const RuleCase cases[] = {
+      {"It grows with the extra time you allow to arrive on time.", {}, {}},
+      {"Then you allow to arrive late.", {"allow to arrive"}, {}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}
+
 }  // namespace

@@ -303,6 +303,17 @@ std::shared_ptr<const ExprLinter> modal_be_adjective_new(const RuleInputs&) {
 constexpr std::string_view kAllowToDescription = "Flags erroneous usage of `allow to` without a subject.";
 
 std::optional<Lint> allow_to_body(const Match& m) {
+  // "the extra time you allow to arrive": in a clause that follows its
+  // noun, that noun is the verb's object, moved before the subject.
+  const Tokens before = m.before();
+  if (before.size() >= 4 && before[before.size() - 1].kind.is_whitespace() &&
+      before[before.size() - 3].kind.is_whitespace()) {
+    const DictWordMetadata* subject = meta(before[before.size() - 2]);
+    const DictWordMetadata* noun = meta(before[before.size() - 4]);
+    if (subject && subject->pronoun && flag_true(subject->pronoun->is_subject) && noun && noun->pos_tag &&
+        (*noun->pos_tag == UPOS::NOUN || *noun->pos_tag == UPOS::PROPN))
+      return std::nullopt;
+  }
   const std::string verb = chars_to_utf8(m.text(0));
   return lint_of(m.whole_span(), LintKind::Grammar, kDefaultLintPriority,
                  "For correct usage, either add a subject between `" + verb + "` and `to` (e.g., `" + verb +
