@@ -115,6 +115,17 @@ std::optional<Lint> WendleLinter::match_to_lint_with_context(Tokens matched, Cha
       context->before[context->before.size() - 2].kind.is_word())
     return std::nullopt;
   if (kind_ == LintKind::Typo && context && inside_capitalised_run(matched, source, *context)) return std::nullopt;
+  if (not_after_ && context) {
+    // The words before the match, white space at their end left out; the
+    // pattern is tried from each of the last few tokens to end right there.
+    Tokens before = context->before;
+    while (!before.empty() && before.back().kind.is_whitespace()) before = before.first(before.size() - 1);
+    constexpr size_t kReach = 8;
+    for (size_t k = before.size() > kReach ? before.size() - kReach : 0; k < before.size(); ++k) {
+      const MatchSpan m = not_after_->run(k, before, source);
+      if (m && m->end == before.size()) return std::nullopt;
+    }
+  }
   return match_to_lint(matched, source);
 }
 
@@ -209,6 +220,7 @@ WendleResult<std::shared_ptr<const WendleLinter>> wendle_compile_rule(std::strin
     auto rule = std::make_shared<WendleLinter>(std::move(description), std::move(message), std::move(becomes),
                                                main->second, strategy, scope, kind);
     if (skip_hyphenated) rule->skip_hyphenated();
+    if (auto before = table.find("notafter"); before != table.end()) rule->set_not_after(before->second);
     rule->set_priority(priority);
     return std::shared_ptr<const WendleLinter>(std::move(rule));
   } catch (WendleError& e) {

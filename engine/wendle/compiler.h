@@ -40,6 +40,10 @@ class WendleLinter final : public ExprLinter {
   // ones (kFirstLintPriority unless set).
   uint8_t priority() const { return priority_; }
   void set_priority(uint8_t priority) { priority_ = priority; }
+  // `expr notafter ...`: no finding right after words this pattern matches
+  // ("some or" before "all of the"), the unit's start counting as no words;
+  // a pattern of `main` can only ask for a word before it.
+  void set_not_after(std::shared_ptr<const Expr> before) { not_after_ = std::move(before); }
 
   const std::string& message() const { return message_; }
   const std::vector<std::string>& becomes() const { return becomes_; }
@@ -57,6 +61,7 @@ class WendleLinter final : public ExprLinter {
   LintKind kind_;
   bool skip_hyphenated_ = false;
   uint8_t priority_ = kFirstLintPriority;
+  std::shared_ptr<const Expr> not_after_;
 };
 
 WendleResult<std::shared_ptr<const WendleLinter>> wendle_compile_rule(std::string_view source);

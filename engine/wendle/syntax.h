@@ -4,7 +4,8 @@
 // The rule language `wendle`: its syntax tree, statements, values and error.
 //
 // A source is lines of statements:
-//   expr NAME EXPRESSION      a named pattern; `main` is the rule's pattern
+//   expr NAME EXPRESSION      a named pattern; `main` is the rule's pattern,
+//                             `notafter` the words a finding may not follow
 //   let NAME "TEXT" | ["A", "B"]
 //                             (`priority`: the tier, "First" unless set)
 //   test "INPUT" "EXPECTED"   examples kept with the rule (not evaluated here)

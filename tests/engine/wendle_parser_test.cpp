@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/document/document.h"
+#include "engine/expr_linter/expr_linter.h"
 #include "engine/base/fatal_error.h"
 #include "engine/lint_group/lint_group.h"
 #include "engine/linting/kit/rule_pieces.h"
@@ -273,6 +274,25 @@ TEST(WendleRule, LetterCaseStrategiesAndNarrowing) {
   EXPECT_EQ(found->span, (Span{16, 17}));  // the blank after "advantage"
   EXPECT_EQ(chars_to_utf8(Chars(found->suggestions.at(0).text.data(), found->suggestions.at(0).text.size())), " of ");
   EXPECT_EQ(apply_first(adv_rule, "He took advantage a lot."), "no lint");
+}
+
+// `notafter`: no finding right after the words it matches; the unit's
+// start is no such words.
+TEST(WendleRule, NotAfterLooksBackFromTheFinding) {
+  auto compiled = wendle_compile_rule(
+      "expr notafter [(some or), (any or), us]\nexpr main <(all of the), (all of the)>\n"
+      "let message \"m\"\nlet description \"d\"\nlet becomes \"all the\"");
+  ASSERT_FALSE(wendle_error_of(compiled));
+  const auto& rule = *std::get<std::shared_ptr<const WendleLinter>>(compiled);
+  const struct {
+    const char* text;
+    size_t findings;
+  } cases[] = {
+      {"We ate all of the cake.", 1},  {"All of the cake went.", 1},    {"We ate some or all of the cake.", 0},
+      {"Any or  all of the cake.", 0}, {"Give us all of the cake.", 0}, {"Give some, and all of the cake.", 1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(expr_rule_lint(rule, RuleUnit::Chunk, document_from_plain_text(c.text)).size(), c.findings) << c.text;
 }
 
 TEST(WendleErrors, SayWhereTheSourceIsWrong) {
