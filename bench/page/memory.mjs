@@ -28,6 +28,12 @@
 //     gained from then to rest: the adverb worker, the spelling list and the
 //     checks' marks;
 //   page_memory_app_direct_workers: the workers the web process runs.
+//   page_memory_app_web_heap_before_scrolling and _after_scrolling: the web
+//     process's anonymous memory under WebDriver with the document open after
+//     its checks, and again after the writer has read on through 30 screens
+//     (one at a time, each left for its marks, then the same wait as the
+//     other readings): what the session keeps of the marks' work, which a
+//     reading at start does not see (first round only).
 //   page_memory_minibrowser_without_compositing_pss and
 //   page_memory_app_over_minibrowser_without_compositing: MiniBrowser with
 //     composited layers off.
@@ -85,6 +91,8 @@ function treePss(root) {
   }
   return { total: parts.ui + parts.web + parts.network + parts.other, ...parts };
 }
+
+const SCROLL_SCREENS = 30;
 
 const markCount = (app) => h.js(app, 'return document.querySelectorAll(".cm-grammar, .cm-misspelled, .cm-adverb").length;');
 
@@ -189,7 +197,34 @@ async function directRound(profile) {
   }
 }
 
-async function appRound(text) {
+// The web process's anonymous memory before and after 30 screens read on,
+// each screen shown long enough for its marks (the adverb marks come 300 ms
+// after a change, the grammar marks' check after them); the app started
+// again on `profile`, which restores the document at its top.
+async function scrollingRound(profile) {
+  const { app } = await launch(profile);
+  try {
+    await h.waitFor('the checks\' marks', async () => (await markCount(app)) > 0, 60000);
+    await h.sleep(SETTLE_MS);
+    return await scrolledThrough(app);
+  } finally {
+    await stop(app);
+  }
+}
+
+async function scrolledThrough(app) {
+  const web = webProcesses(childOf(app.driver.pid))[0];
+  const before = smapsParts(web).anonymous;
+  for (let screen = 0; screen < SCROLL_SCREENS; screen++) {
+    await h.js(app, `const view = document.querySelector('.editor-pane.active .cm-content').cmTile.root.view;
+      view.scrollDOM.scrollTop += view.scrollDOM.clientHeight; return true;`);
+    await h.sleep(900);
+  }
+  await h.sleep(SETTLE_MS);
+  return { before, after: smapsParts(web).anonymous };
+}
+
+async function appRound(text, { scrolling = false } = {}) {
   const profile = freshProfile();
   try {
     const { app } = await launch(profile);
@@ -202,7 +237,8 @@ async function appRound(text) {
     await h.sleep(SETTLE_MS);
     const figures = treePss(childOf(app.driver.pid));
     await stop(app);
-    return { automated: figures, direct: await directRound(profile) };
+    const direct = await directRound(profile);
+    return { automated: figures, direct, scrolled: scrolling ? await scrollingRound(profile) : null };
   } finally {
     rmSync(profile.dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
@@ -258,7 +294,7 @@ try {
   const flat = [];
   const cpu = [];
   for (let round = 0; round < ROUNDS; round++) {
-    ours.push(await appRound(text));
+    ours.push(await appRound(text, { scrolling: round === 0 }));
     theirs.push(await miniBrowserRound(page));
     if (round > 0) continue;
     flat.push(await miniBrowserRound(page, { WEBKIT_DISABLE_COMPOSITING_MODE: '1' }));
@@ -276,6 +312,9 @@ try {
     console.log(`page_memory_app_direct_${part}: ${median(ours.map((f) => f.direct[part])).toFixed(0)} MiB`);
   }
   console.log(`page_memory_app_direct_workers: ${median(ours.map((f) => f.direct.workers))}`);
+  const { scrolled } = ours[0];
+  console.log(`page_memory_app_web_heap_before_scrolling: ${scrolled.before.toFixed(0)} MiB`);
+  console.log(`page_memory_app_web_heap_after_scrolling: ${scrolled.after.toFixed(0)} MiB`);
   const cpuTotal = median(cpu.map((f) => f.total));
   console.log(`page_memory_minibrowser_cpu_painting_pss: ${cpuTotal.toFixed(0)} MiB`);
   console.log(`page_memory_app_over_minibrowser_cpu_painting: ${(app / cpuTotal).toFixed(2)} x`);
