@@ -67,6 +67,9 @@ TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {
       // the arguments of a function or a pair's members in parentheses
       {"V(A,B) is more than V(B,A) when a defeat (A,X) or (1,2) stands", {}, {}},
       {"fruit (apples,pears) and (word, word,word)", {",", ","}, {" "}},
+      // the values of an option, or a command's list of short names
+      {"Use arch=amd64,armel or defaults,auto_da_alloc, then add ca,c,n,o and phe,tyr,trp.", {}, {}},
+      {"Add the tiny ones (GLY,ALA and SER), or apples,pears,plums.", {",", ",", ","}, {" "}},
       // EllipsisLength and UseEllipsisCharacter
       {"Wait..", {".."}, {"..."}},
       // two dots of a name's pattern the text also writes joined to a name

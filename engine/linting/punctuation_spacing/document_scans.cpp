@@ -115,10 +115,30 @@ std::vector<Lint> comma_fixes_scan(const Document& document) {
       if (tokens[j].kind.is_word() && token_chars(tokens[j], source).size() > 2) return false;
     return true;
   };
+  // "arch=amd64,armel", "defaults,auto_da_alloc", "exc ca,c,n,o": a comma in
+  // a piece with no space that holds a mark of code, or that lists short
+  // names, parts the values of an option or a command's argument.
+  const auto in_code_piece = [&source](const Token& comma) {
+    size_t b = comma.span.start, e = comma.span.end;
+    while (b > 0 && !is_white_space(source[b - 1])) --b;
+    while (e < source.size() && !is_white_space(source[e])) ++e;
+    size_t commas = 0, item = 0, longest = 0;
+    for (size_t k = b; k < e; ++k) {
+      const char32_t c = source[k];
+      if (c == U'=' || c == U'_' || c == U'/' || c == U'*' || c == U'<' || c == U'>') return true;
+      if (c == U',') {
+        ++commas;
+        item = 0;
+      } else if (is_alphanumeric(c)) {
+        longest = std::max(longest, ++item);
+      }
+    }
+    return commas >= 2 && longest <= 3;
+  };
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& comma = tokens[i];
     if (!is_comma(comma) || comma.span.end <= comma.span.start) continue;
-    if (in_braces(i) || in_quoted_piece(comma) || in_arguments(i)) continue;
+    if (in_braces(i) || in_quoted_piece(comma) || in_arguments(i) || in_code_piece(comma)) continue;
     const char32_t c = source[comma.span.start];
     const bool east_asian = c == U'\u3001' || c == U'\uFF0C';
     const Token* p2 = at(i, -2);
