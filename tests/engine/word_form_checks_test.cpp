@@ -253,6 +253,8 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // or among small words, one of them a program's name it does not know
       {"After an editor (e.g., elvis, jove, nvi) ends, as lastcomm and sa show.", {}, {}},
       {"Ask nasa and irc, or nasa or the fbi.", {"nasa", "irc", "nasa", "fbi"}, {"NASA"}},
+      // or one named as a command or a scheme, as it is typed
+      {"The http scheme needs the find and dd commands; ask the nasa team.", {"nasa"}, {"NASA"}},
       // a Latin abbreviation without its inner points is no initialism
       {"Run it as root, ie. by hand; cf. the eg. below, not the ie browser.", {"ie"}, {"IE"}},
       // "circa" before a date; "ie" opening an aside before a comma

@@ -867,6 +867,18 @@ bool in_run_of_capitals(const Match& m) {
   return (!previous || caps(*previous)) && (!next || caps(*next));
 }
 
+// "the http scheme", "the find and dd commands": a word in small letters
+// before a noun that names it as a command, a scheme or an option is that
+// name, written as it is typed.
+bool names_typed_thing(const Match& m) {
+  static const WordList heads{"command", "commands", "scheme",  "schemes", "method",  "methods",
+                              "option",  "options",  "utility", "program", "programs"};
+  if (!all_small_letters(m.source, m[0].span)) return false;
+  const Tokens after = m.after();
+  return after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word() &&
+         heads.has_folded(token_chars(after[1], m.source));
+}
+
 std::optional<Lint> orthographic_finding(const Match& m) {
   const Tokens before = m.before();
   const Tokens after = m.after();
@@ -906,7 +918,7 @@ std::optional<Lint> orthographic_finding(const Match& m) {
   };
   if (intersects(stored, F::ALLCAPS) && !intersects(stored, F::LOWERCASE) && !intersects(stored, F::UPPER_CAMEL) &&
       !intersects(written, F::ALLCAPS) && !title_word() && !unit_after_number(m) &&
-      !abbreviation_kept_small(m.source, m[0].span)) {
+      !abbreviation_kept_small(m.source, m[0].span) && !names_typed_thing(m)) {
     CharVec upper = chars_of(word);
     for (char32_t& c : upper)
       if (c >= U'a' && c <= U'z') c -= 32;
