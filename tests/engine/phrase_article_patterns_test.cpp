@@ -26,6 +26,7 @@ TEST(PhraseArticlePatterns, Cases) {
       {"apart of the plan", {"apart of"}, {"a part of", "apart from"}},
       {"A part from that", {"A part from"}, {"apart from", "a part of"}},
       {"it will fall a part", {"fall a part"}, {"fall apart"}},
+      {"The old bridge fell a part; it keeps falling a part", {"fell a part", "falling a part"}, {"fell apart"}},
       {"far a part", {"far a part"}, {"far apart"}},
   };
   expect_rule_cases(group, cases, with_words);

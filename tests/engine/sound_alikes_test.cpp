@@ -45,6 +45,7 @@ TEST(SoundAlikes, Cases) {
       {"wins Prises", {"Prises"}, {"prizes"}},
       {"won big price", {}, {}},
       {"was aloud", {"was aloud"}, {"was allowed"}},
+      {"Smoking was not aloud here", {"was not aloud"}, {"was not allowed"}},
       {"WAS aloud", {"WAS aloud"}, {"WAS ALLOWED"}},
       {"was Aloud", {}, {}},
       {"very confidant", {"confidant"}, {"confident"}},

@@ -117,7 +117,8 @@ std::shared_ptr<const ExprLinter> win_prize_new(const RuleInputs&) {
 }
 
 std::optional<Lint> was_aloud_body(const Match& m) {
-  const Chars verb = m.text(0);
+  // The verb, and its "not" when there is one ("was not aloud").
+  const Chars verb = m.text_between(0, m.size() - 3);
   const std::string replacement = chars_to_utf8(verb) + " allowed";
   return lint_of(m.whole_span(), LintKind::WordChoice, kFirstLintPriority, "Did you mean `" + replacement + "`?",
                  {case_copied(replacement, verb)});
@@ -126,6 +127,7 @@ std::optional<Lint> was_aloud_body(const Match& m) {
 std::shared_ptr<const ExprLinter> was_aloud_new(const RuleInputs&) {
   return body_rule(box(SequenceExpr()
                            .then_word_set_of({"was", "were", "be", "been"})
+                           .then_optional(SequenceExpr().then_whitespace().then_word("not"))
                            .then_whitespace()
                            .then_word_expr(WordExpr("aloud", WordCaseMode::ExactCase))),
                    &was_aloud_body, kWasAloud);

@@ -95,6 +95,9 @@ struct APartRow {
   std::initializer_list<std::string_view> suggestions;
 };
 
+constexpr std::string_view kFallApart =
+    "'Fall apart' meaning 'collapse into pieces' or 'stop functioning' is written as two words.";
+
 const APartRow kAPartRows[] = {
     {"apart of",
      "Did you mean 'a part of' (a piece belonging to) or 'apart from' (except for)?",
@@ -103,9 +106,12 @@ const APartRow kAPartRows[] = {
      "If you mean 'except for', use 'apart from'. If you mean 'a piece belonging to', use 'a part of'. Keep it this "
      "way if referring to the origin of a piece.",
      {"apart from", "a part of"}},
-    {"fall a part",
-     "'Fall apart' meaning 'collapse into pieces' or 'stop functioning' is written as two words.",
-     {"fall apart"}},
+    // Every form of the verb: "The bridge fell a part".
+    {"fall a part", kFallApart, {"fall apart"}},
+    {"falls a part", kFallApart, {"falls apart"}},
+    {"fell a part", kFallApart, {"fell apart"}},
+    {"falling a part", kFallApart, {"falling apart"}},
+    {"fallen a part", kFallApart, {"fallen apart"}},
     {"far a part",
      "If you mean 'separated by a distance', use 'far apart'. If referring to the distance of a piece, keep it this "
      "way.",
@@ -124,8 +130,10 @@ std::optional<Lint> a_part_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> a_part_new(const RuleInputs&) {
-  return body_rule(box(FirstOfExpr(fixed_phrases_from_list({"a part from", "apart of", "fall a part", "far a part"}))),
-                   &a_part_body, kAPart);
+  return body_rule(
+      box(FirstOfExpr(fixed_phrases_from_list({"a part from", "apart of", "fall a part", "falls a part", "fell a part",
+                                               "falling a part", "fallen a part", "far a part"}))),
+      &a_part_body, kAPart);
 }
 
 constexpr RuleExample kAPartExamples[] = {
