@@ -243,6 +243,9 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
       // the list closes with its comma and conjunction after a pair in one item
       {"It outlines the powers of these bodies, their composition and appointment, and the procedure.", {}, {}},
       {"It outlines the powers of these bodies, their composition and appointment, but not more.", {"composition"}, {}},
+      // clauses: a verb's complement, then a subject pronoun with its own verb
+      {"Accept and you become whole, Bend and you straighten, Empty and you fill, Decay and you renew.", {}, {}},
+      {"Tom, Dick and I went home.", {"Dick"}, {}},
       // adverbs bound as one phrase
       {"I hold that a little rebellion, now and then, is a good thing.", {}, {}},
   };

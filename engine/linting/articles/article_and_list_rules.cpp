@@ -275,7 +275,7 @@ class OxfordComma final : public Linter {
         if (!nominal_items(searched, *m, source) || list_goes_on(searched, m->end) ||
             serial_comma_after(searched, m->end, source))
           continue;
-        if (spliced_clauses(searched, *m) || roles_differ(searched, *m)) continue;
+        if (spliced_clauses(searched, *m) || roles_differ(searched, *m) || joined_clauses(searched, *m)) continue;
         if (items_in(searched, *m) - int(announced_by_number(searched, m->start, source)) -
                 int(closes_opening_phrase(searched, *m, source)) <
             3)
@@ -528,6 +528,23 @@ class OxfordComma final : public Linter {
     const Token& next = searched[end + 2];
     return next.kind.is_word() &&
            (word_reads(next, source, "and") || word_reads(next, source, "or") || word_reads(next, source, "nor"));
+  }
+
+  // "Accept and you become whole, Bend and you straighten": the first
+  // "item" completes a verb before it, and the conjunction joins a subject
+  // pronoun with its own verb after it; the commas part clauses, not items.
+  static bool joined_clauses(Tokens searched, TokenSpan m) {
+    if (m.start < 2 || !searched[m.start - 1].kind.is_whitespace()) return false;
+    // Before it a verb ("become whole") or a subject pronoun, whose verb the
+    // first "item" is ("you fill, Decay and you renew").
+    const DictWordMetadata* before = searched[m.start - 2].kind.word_metadata();
+    if (!before || !(before->pos_tag == UPOS::VERB || (before->pronoun && flag_true(before->pronoun->is_subject))))
+      return false;
+    const DictWordMetadata* last = searched[m.end - 1].kind.word_metadata();
+    if (!last || !last->pronoun || !flag_true(last->pronoun->is_subject)) return false;
+    if (m.end + 1 >= searched.size() || !searched[m.end].kind.is_whitespace()) return false;
+    const DictWordMetadata* verb = searched[m.end + 1].kind.word_metadata();
+    return verb && verb->pos_tag && (*verb->pos_tag == UPOS::VERB || *verb->pos_tag == UPOS::AUX);
   }
 
   static bool list_goes_on(Tokens searched, size_t end) {
