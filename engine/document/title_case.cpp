@@ -47,6 +47,15 @@ bool inner_capitals(Chars w) {
   return inner && small;
 }
 
+bool all_capitals(Chars w) {
+  size_t capitals = 0;
+  for (char32_t c : w) {
+    if (is_lowercase(c)) return false;
+    capitals += is_uppercase(c);
+  }
+  return capitals >= 2;
+}
+
 bool has_letter(Chars w) {
   for (char32_t c : w)
     if (is_ascii_letter(c) || is_alphabetic(c)) return true;
@@ -120,7 +129,9 @@ std::optional<std::vector<char32_t>> make_title_case(Tokens tokens, Chars source
     }
     // A name written with capitals inside it ("TeX", "SyncTeX") is spelt
     // as its owner spells it, whatever a name of the same letters is.
-    bool keep_form = inner_capitals(w);
+    // A word in capitals ("BLU", "COL", "GNU") is an initialism or a
+    // command's name, kept as written.
+    bool keep_form = inner_capitals(w) || all_capitals(w);
     const DictWordMetadata* m = t.kind.word_metadata();
     // A word stored in lower camel case ("iPhone", "eBay", "pH") is a name
     // whether or not it is marked as one: its letters' case is its spelling.

@@ -195,6 +195,8 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
        "### Querying `dpkg`'s Database and Inspecting `.deb` Files\n\n### `dpkg`'s Log File",
        {},
        {}},
+      // a word in capitals keeps them, whatever name the list spells alike
+      {"# COL, color\n\n# BLU, BLUR\n\n# The Art of War", {"# COL, color"}, {"# COL, Color"}},
       {"### 4.9.1. Purpose\n\n### 4.9.2. Requirements\n\n### 4.9.3. /usr/local/share : Local shared data", {}, {}},
       {"## `apt` and the Commands\n\n## The Art of War\n\n## Packages with `dpkg` for you",
        {"## Packages with `dpkg` for you"},
