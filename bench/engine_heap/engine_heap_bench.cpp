@@ -15,7 +15,8 @@
 //   engine_heap_embedded_resident_after_check: the pages of the program's own
 //     file resident after the check (its code and the embedded data read)
 //   engine_heap_anonymous_at_rest: the process's anonymous resident memory
-//     once freed pages and the embedded data's are handed back (RssAnon)
+//     once freed pages, the embedded data's and the program's code are
+//     handed back as the app's quiet-time trim does (RssAnon)
 //   engine_heap_embedded_resident: the program file's pages resident then
 // Run: build/bench/bench-engine_heap
 #include <malloc.h>
@@ -29,6 +30,7 @@
 #include <string>
 
 #include "common/allocator_tuning.h"
+#include "common/embedded_pages.h"
 #include "engine/parsel.h"
 #include "engine/spell/dictionary.h"
 #include "tagger/brill_tagger.h"
@@ -115,6 +117,7 @@ int main() {
   report_mib("engine_heap_embedded_resident_after_check", own_file_resident_kib() * 1024.0);
   give_back_freed_memory();
   release_loaded_data();
+  release_program_read_only_pages();
   report_mib("engine_heap_anonymous_at_rest", status_kib("RssAnon") * 1024.0);
   report_mib("engine_heap_embedded_resident", own_file_resident_kib() * 1024.0);
   return 0;

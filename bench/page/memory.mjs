@@ -19,6 +19,9 @@
 //     heap: the grammar engine's word data, models and rules; GTK's own);
 //   page_memory_app_direct_program_embedded_data: the pages of the program's
 //     own file mapped in (its code and the embedded data it has read);
+//   page_memory_app_direct_program_libraries: the program's share of the
+//     shared libraries it maps (WebKit's, GTK's, Mesa's with LLVM's
+//     relocated data), most of it the same in MiniBrowser's program;
 //   page_memory_app_direct_web_heap: the web process's anonymous memory (the
 //     page's script, editor, document and workers, WebKit's own);
 //   page_memory_app_direct_web_at_first_worker: the web process when its
@@ -34,6 +37,9 @@
 //     (one at a time, each left for its marks, then the same wait as the
 //     other readings): what the session keeps of the marks' work, which a
 //     reading at start does not see (first round only).
+//   page_memory_minibrowser_program_heap and
+//   page_memory_minibrowser_program_libraries: the same two parts of
+//     MiniBrowser's own process, to set beside the program's.
 //   page_memory_minibrowser_without_compositing_pss and
 //   page_memory_app_over_minibrowser_without_compositing: MiniBrowser with
 //     composited layers off.
@@ -96,11 +102,13 @@ const SCROLL_SCREENS = 30;
 
 const markCount = (app) => h.js(app, 'return document.querySelectorAll(".cm-grammar, .cm-misspelled, .cm-adverb").length;');
 
-// PSS in MiB of a process's anonymous mappings and of those of one file.
+// PSS in MiB of a process's anonymous mappings, of those of one file and of
+// the shared libraries'.
 function smapsParts(pid, file) {
   const smaps = readFileSync(`/proc/${pid}/smaps`, 'utf8');
   let anonymous = 0;
   let ofFile = 0;
+  let libraries = 0;
   let path = null;
   for (const line of smaps.split('\n')) {
     const mapping = /^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \d+\s*(.*)$/.exec(line);
@@ -112,8 +120,9 @@ function smapsParts(pid, file) {
     if (!pss) continue;
     if (path === '' || path === '[heap]' || path.startsWith('[anon')) anonymous += Number(pss[1]) / 1024;
     else if (file && path === file) ofFile += Number(pss[1]) / 1024;
+    else if (/\.so(\.[\d.]+)?$/.test(path)) libraries += Number(pss[1]) / 1024;
   }
-  return { anonymous, ofFile };
+  return { anonymous, ofFile, libraries };
 }
 
 // The workers a web process runs (WebKit names their threads so).
@@ -182,6 +191,7 @@ async function directRound(profile) {
       ...figures,
       program_heap: programParts.anonymous,
       program_embedded_data: programParts.ofFile,
+      program_libraries: programParts.libraries,
       web_heap: web ? smapsParts(web).anonymous : 0,
       web_at_first_worker: atFirstWorker ?? 0,
       web_since_first_worker: atFirstWorker === null ? 0 : figures.web - atFirstWorker,
@@ -254,7 +264,8 @@ async function miniBrowserRound(page, extraEnv = {}) {
   try {
     await h.waitFor('MiniBrowser\'s web process', () => webProcesses(browser.pid).length > 0, 60000);
     await h.sleep(SETTLE_MS);
-    return treePss(browser.pid);
+    const own = smapsParts(browser.pid);
+    return { ...treePss(browser.pid), program_heap: own.anonymous, program_libraries: own.libraries };
   } finally {
     // Its processes gone before the next reading, so that none shares pages
     // with it.
@@ -308,13 +319,16 @@ try {
   console.log(`page_memory_app_over_minibrowser_without_compositing: ${(app / flatTotal).toFixed(2)} x`);
   const direct = printPss('page_memory_app_direct_pss', ours.map((f) => f.direct));
   console.log(`page_memory_app_direct_over_minibrowser: ${(direct / peer).toFixed(2)} x`);
-  for (const part of ['program_heap', 'program_embedded_data', 'web_heap', 'web_at_first_worker', 'web_since_first_worker']) {
+  for (const part of ['program_heap', 'program_embedded_data', 'program_libraries', 'web_heap', 'web_at_first_worker', 'web_since_first_worker']) {
     console.log(`page_memory_app_direct_${part}: ${median(ours.map((f) => f.direct[part])).toFixed(0)} MiB`);
   }
   console.log(`page_memory_app_direct_workers: ${median(ours.map((f) => f.direct.workers))}`);
   const { scrolled } = ours[0];
   console.log(`page_memory_app_web_heap_before_scrolling: ${scrolled.before.toFixed(0)} MiB`);
   console.log(`page_memory_app_web_heap_after_scrolling: ${scrolled.after.toFixed(0)} MiB`);
+  for (const part of ['program_heap', 'program_libraries']) {
+    console.log(`page_memory_minibrowser_${part}: ${median(theirs.map((f) => f[part])).toFixed(0)} MiB`);
+  }
   const cpuTotal = median(cpu.map((f) => f.total));
   console.log(`page_memory_minibrowser_cpu_painting_pss: ${cpuTotal.toFixed(0)} MiB`);
   console.log(`page_memory_app_over_minibrowser_cpu_painting: ${(app / cpuTotal).toFixed(2)} x`);
