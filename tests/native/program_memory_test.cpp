@@ -12,8 +12,9 @@
 
 namespace {
 
-// FNV-1a over every byte of `ranges`, reading each page.
-std::uint64_t digest(const std::vector<std::string_view>& ranges) {
+// FNV-1a over every byte of `ranges`, reading each page (the gaps between
+// constants too, which the address sanitizer's build marks as not to be read).
+__attribute__((no_sanitize_address)) std::uint64_t digest(const std::vector<std::string_view>& ranges) {
   std::uint64_t hash = 14695981039346656037ull;
   for (std::string_view range : ranges)
     for (char c : range) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
