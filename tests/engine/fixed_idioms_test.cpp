@@ -93,6 +93,10 @@ TEST(CapitalizePersonalPronouns, Cases) {
       // the letter named as a noun after an article
       {"with the i long and an i short; the j and every i", {}, {}},
       {"more than i know, and that i said", {"i", "i"}, {"I"}},
+      // the letter as a number's name: after a noun that counts, or with a
+      // sign and a number glued to it
+      {"an atom with serial number i binds to atoms i-1 and i+1, or index i", {}, {}},
+      {"so i-1 is it, then i think", {"i"}, {"I"}},
   };
   expect_rule_cases(group, cases);
   const LintShapeCase shapes[] = {

@@ -32,7 +32,7 @@ class CapitalizePersonalPronouns final : public Linter {
       bool listed = false;
       for (std::u32string_view form : kLowerForms) listed = listed || view == form;
       if (!listed || quoted_letter(tokens, i) || item_numeral(tokens, i) || name_prefix(tokens, i) ||
-          named_after_article(tokens, i, source))
+          named_after_article(tokens, i, source) || variable_letter(tokens, i, source))
         continue;
       std::vector<char32_t> fixed(text.begin(), text.end());
       fixed[0] = U'I';
@@ -73,6 +73,27 @@ class CapitalizePersonalPronouns final : public Linter {
     for (std::u32string_view article : kArticles)
       if (view == article) return true;
     return false;
+  }
+
+  // "serial number i", "atoms i-1 and i+1": the letter names a number,
+  // after a noun that counts or with a sign glued to it and a number.
+  static bool variable_letter(Tokens tokens, size_t i, Chars source) {
+    if (tokens[i].span.len() != 1) return false;
+    static constexpr std::u32string_view kCounted[] = {U"number", U"index",  U"variable", U"element",
+                                                       U"row",    U"column", U"position", U"step"};
+    if (i >= 2 && tokens[i - 1].kind.is_whitespace() && tokens[i - 2].kind.is_word()) {
+      const Chars before = token_chars(tokens[i - 2], source);
+      const std::u32string_view view(before.data(), before.size());
+      for (std::u32string_view noun : kCounted)
+        if (view == noun) return true;
+    }
+    if (i + 2 >= tokens.size() || tokens[i + 1].span.start != tokens[i].span.end ||
+        tokens[i + 2].span.start != tokens[i + 1].span.end || !tokens[i + 2].kind.is_number())
+      return false;
+    const Punctuation* p = tokens[i + 1].kind.punctuation();
+    return p && (p->kind == PunctuationKind::Hyphen || p->kind == PunctuationKind::Plus ||
+                 p->kind == PunctuationKind::Equals || p->kind == PunctuationKind::Asterisk ||
+                 p->kind == PunctuationKind::ForwardSlash);
   }
 
   // "(i) the power", "i) Your": a list item's roman numeral, closed by a
