@@ -206,6 +206,9 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"- lastlog: record of last login of each user", {}, {}},
       {"We ate apples, sotired, pears and plums.", {"sotired"}, {"so tired"}},
       {"- sotired and then: it was late", {"sotired"}, {"so tired"}},
+      // a term alone on its line, a heading's or an option's
+      {"## 1.178 lilypond\n\nnofail\n\nDo not report errors.", {}, {}},
+      {"## 1.178 lilypond\n\nIt was sotired.", {"sotired"}, {"so tired"}},
       // an adverb alone before a bare noun makes no phrase of the halves
       {"He works everday at the mill.", {}, {}},
       {"It was sotired and notime was left.", {"sotired", "notime"}, {"so tired"}},

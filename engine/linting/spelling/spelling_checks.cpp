@@ -707,6 +707,25 @@ bool term_of_item(const Match& m) {
           (start == 2 || m.source[start - 3] == U'\n'));
 }
 
+// "## 1.178 lilypond", a line "nofail" above its description: a word alone
+// on its line, after at most a heading's or list's mark and a number, is a
+// term named there.
+bool alone_on_line(const Match& m) {
+  const Chars source = m.source;
+  const Span span = m[0].span;
+  bool marked = false;
+  for (size_t i = span.start; i > 0 && source[i - 1] != U'\n'; --i) {
+    const char32_t c = source[i - 1];
+    if (!(c == U'#' || c == U' ' || c == U'-' || c == U'*' || c == U'.' || (c >= U'0' && c <= U'9'))) return false;
+    marked = marked || c != U' ';
+  }
+  size_t end = span.end;
+  while (end < source.size() && source[end] == U' ') ++end;
+  if (end < source.size() && source[end] != U'\n') return false;
+  // A text of the one word is no term named above a description.
+  return marked || end < source.size();
+}
+
 std::optional<Lint> split_words_body(const Match& m) {
   if (m.size() != 1 || meta(m[0])) return std::nullopt;
   if (hyphenated_part(m) || slashed_part(m) || joined_to_code(m) || written_as_mention(m)) return std::nullopt;
@@ -777,7 +796,7 @@ std::optional<Lint> split_words_body(const Match& m) {
   // "GNU gettext", "KDE konsole": after a project's name in capitals, two
   // content words run together name its program.
   if (!function_words && after_capitals_name(m)) return std::nullopt;
-  if (m.context && (in_list_of_file_names(m) || term_of_item(m))) return std::nullopt;
+  if (m.context && (in_list_of_file_names(m) || term_of_item(m) || alone_on_line(m))) return std::nullopt;
   if (m.context && !function_words && gate_applies(m)) {
     const std::vector<FuzzyMatchResult> near = dictionary.fuzzy_match(w, 1, 1);
     if (!near.empty() && near[0].edit_distance == 1) return std::nullopt;
