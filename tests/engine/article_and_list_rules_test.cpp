@@ -243,6 +243,8 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
       // the list closes with its comma and conjunction after a pair in one item
       {"It outlines the powers of these bodies, their composition and appointment, and the procedure.", {}, {}},
       {"It outlines the powers of these bodies, their composition and appointment, but not more.", {"composition"}, {}},
+      {"It decides beam configurations, ties and dots in chords, line breaks, and page breaks.", {}, {}},
+      {"It decides beam configurations, ties and dots in chords, line breaks and page breaks.", {"ties"}, {}},
       // clauses: a verb's complement, then a subject pronoun with its own verb
       {"Accept and you become whole, Bend and you straighten, Empty and you fill, Decay and you renew.", {}, {}},
       {"Tom, Dick and I went home.", {"Dick"}, {}},

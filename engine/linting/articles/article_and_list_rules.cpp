@@ -521,13 +521,32 @@ class OxfordComma final : public Linter {
   // procedure": a comma and the list's conjunction after the match close the
   // list with the comma the rule asks for, so the conjunction inside it
   // joins a pair within one item.
+  // "for beam configurations, ties and dots in chords, line breaks, and page
+  // breaks": the list may go on with more items before that comma.
   static bool serial_comma_after(Tokens searched, size_t end, Chars source) {
-    if (end + 2 >= searched.size() || !searched[end].kind.is_punctuation_kind(PunctuationKind::Comma) ||
-        !searched[end + 1].kind.is_whitespace())
-      return false;
-    const Token& next = searched[end + 2];
-    return next.kind.is_word() &&
-           (word_reads(next, source, "and") || word_reads(next, source, "or") || word_reads(next, source, "nor"));
+    const auto conjunction_at = [&](size_t k) {
+      if (k + 2 >= searched.size() || !searched[k].kind.is_punctuation_kind(PunctuationKind::Comma) ||
+          !searched[k + 1].kind.is_whitespace())
+        return false;
+      const Token& next = searched[k + 2];
+      return next.kind.is_word() &&
+             (word_reads(next, source, "and") || word_reads(next, source, "or") || word_reads(next, source, "nor"));
+    };
+    if (conjunction_at(end)) return true;
+    // Items after the match, each closed by a comma, then the list's end.
+    bool item_closed = false;
+    for (size_t k = end; k < searched.size(); ++k) {
+      const Token& t = searched[k];
+      if (t.kind.is_punctuation_kind(PunctuationKind::Comma)) {
+        if (item_closed && conjunction_at(k)) return true;
+        item_closed = true;
+        continue;
+      }
+      if (!t.kind.is_word() && !t.kind.is_whitespace()) return false;
+      if (t.kind.is_word() && !item_closed && (word_reads(t, source, "and") || word_reads(t, source, "or")))
+        return false;
+    }
+    return false;
   }
 
   // "Accept and you become whole, Bend and you straighten": the first
