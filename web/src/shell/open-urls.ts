@@ -4,16 +4,19 @@
  * Exported API
  *   parseOpenLink(text)    the "path" value of an acceptable link, else null
  *   listenForOpenUrls()    once: "mossquill:open-url-available" drains the queue; drains now
- *   drainOpenUrls()        one step of the draining chain (take_open_urls)
+ *   drainOpenUrls()        one step of the draining chain (take_open_urls); each link is
+ *                          handled on its own, a failing one shows why in the status line
  */
 import { activePane, appState } from '../state/app-state';
 import { showStatus } from '../foundation/status';
 import { call, listen } from '../native/api';
+import { reasonOf } from '../native/failure';
 import { pageActions } from '../services/page-actions';
 import { waitForRestore } from './restore-record';
 
 const IGNORED = 'mossquill ignored a link it does not understand.';
 const FOLDER_CHANGED = 'Writing folder changed; link ignored.';
+const FAILED = 'Could not handle a mossquill link';
 const ONLY_HERE = 'mossquill can only open Markdown files in the current writing folder.';
 
 let listening = false;
@@ -72,10 +75,21 @@ async function openLink(text: string): Promise<void> {
 export function drainOpenUrls(): Promise<void> {
   chain = chain.then(async () => {
     if (appState.workspaceDir === '') return;
+    let links: string[];
     try {
-      for (const link of await call('take_open_urls')) await openLink(link);
+      links = await call('take_open_urls');
     } catch {
       console.warn('Could not handle a mossquill link');
+      return;
+    }
+    // The queue is taken whole, so a link that fails must not cost the ones after it.
+    for (const link of links) {
+      try {
+        await openLink(link);
+      } catch (error) {
+        console.warn('Could not handle a mossquill link');
+        showStatus(`${FAILED}: ${reasonOf(error)}`);
+      }
     }
   });
   return chain;
