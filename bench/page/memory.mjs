@@ -225,11 +225,14 @@ async function scrollingRound(profile) {
 async function scrolledThrough(app) {
   const web = webProcesses(childOf(app.driver.pid))[0];
   const before = smapsParts(web).anonymous;
+  const tops = [];
   for (let screen = 0; screen < SCROLL_SCREENS; screen++) {
-    await h.js(app, `const view = document.querySelector('.editor-pane.active .cm-content').cmTile.root.view;
-      view.scrollDOM.scrollTop += view.scrollDOM.clientHeight; return true;`);
+    tops.push(await h.js(app, `const view = document.querySelector('.editor-pane.active .cm-content').cmTile.root.view;
+      view.scrollDOM.scrollTop += view.scrollDOM.clientHeight; return view.scrollDOM.scrollTop;`));
     await h.sleep(900);
   }
+  // A document that did not move would read the marks of one screen.
+  if (!(tops.at(-1) > tops[0])) throw new Error(`the document did not scroll (${tops[0]} to ${tops.at(-1)})`);
   await h.sleep(SETTLE_MS);
   return { before, after: smapsParts(web).anonymous };
 }
