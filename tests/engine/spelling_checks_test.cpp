@@ -113,6 +113,9 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"It is unbindable and sourceless.", {}, {}},
       {"She went thecat way.", {"thecat"}, {"the cat"}},
       {"I like it aswell.", {"aswell"}, {"as well", "a swell"}},
+      // a slip one letter from a word, with an adjective as its half, is the
+      // speller's to mend
+      {"The powerfull way, a powerfull tool.", {}, {}},
       {"I said thankyou.", {"thankyou"}, {"thank you"}},
       {"It was asuccessful run with alot of work.", {"asuccessful", "alot"}, {"a successful"}},
       // the article before a plural noun; a word alone in single quotes names a symbol

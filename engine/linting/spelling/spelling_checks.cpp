@@ -252,8 +252,11 @@ const DictWordMetadata* common_word(const Dictionary& dictionary, Chars part) {
   return data && data->common ? data : nullptr;
 }
 
+// An adverb that is an adjective too ("full", "well") is a content word: the
+// run-together "powerfull" is a slip for "powerful", not "power full".
 bool function_word(const DictWordMetadata& data, size_t length) {
-  return data.preposition || data.determiner || data.conjunction || data.pronoun || data.adverb || length <= 2;
+  return data.preposition || data.determiner || data.conjunction || data.pronoun || (data.adverb && !data.adjective) ||
+         length <= 2;
 }
 
 bool gate_applies(const Match& m) {
