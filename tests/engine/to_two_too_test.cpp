@@ -143,6 +143,8 @@ TEST(ToTwoToo, SpansLabelsAndValuesInProse) {
       {"It comes true, whether or not one wishes it to.", {}, {}},
       {"He loved it to.", {"to"}, {"too"}},
       {"The soup is to hot.", {"to"}, {"too"}},
+      // a capitalised adjective inside the sentence is a name
+      {"The same obviously applies to Unstable.", {}, {}},
       {"That is to much.", {"to"}, {"too"}},
       // an adjective before "to" pairs with the one after as a range's ends
       {"It is possible to see a body moving west to east, such as a satellite.", {}, {}},

@@ -166,6 +166,9 @@ std::optional<Lint> to_too_adjective(const Match& m, bool sentence_end) {
   while (adjective < limit && m[adjective].kind.is_whitespace()) ++adjective;
   if (adjective >= limit || !plain_adjective(m[adjective])) return std::nullopt;
   if (named_in_the_text(m.source, m.text(adjective))) return std::nullopt;
+  // "The same applies to Unstable": capitalised inside the sentence, the
+  // adjective is a name, and "to" its preposition.
+  if (title_capitalised(m.text(adjective))) return std::nullopt;
   if (code_follows(m.source, m[adjective].span.end)) return std::nullopt;
   if (preposition_by_context(m, to)) return std::nullopt;
   if (!sentence_end) {
