@@ -33,6 +33,13 @@ std::pair<uint32_t, uint32_t> place_of(Chars source, uint64_t at) {
   throw WendleError{kind, std::move(text), line, column};
 }
 
+// A name is one word: a token that goes on the name at once ("not_after",
+// "rule2") makes it malformed, not the shorter name before it.
+bool name_goes_on(const Token& name, const Token& next) {
+  if (next.span.start != name.span.end) return false;
+  return next.kind.is_word() || next.kind.is_number() || next.kind.is_punctuation_kind(PunctuationKind::Underscore);
+}
+
 // Where the input ran out: just after the last token, or at `fallback`.
 uint64_t end_of(Tokens tokens, uint64_t fallback) { return tokens.empty() ? fallback : tokens.back().span.end; }
 
@@ -209,6 +216,9 @@ std::pair<WendleExprNode, size_t> wendle_parse_expr(Tokens tokens, Chars source)
         if (p->kind == PunctuationKind::Currency && p->currency != Currency::Dollar) break;
         {
           if (tokens.size() < 2) fail(WendleErrorKind::EndOfInput, {}, source, t.span.end);
+          if (!tokens[1].kind.is_word()) fail_at_token(WendleErrorKind::UnexpectedToken, tokens[1], source);
+          if (tokens.size() > 2 && name_goes_on(tokens[1], tokens[2]))
+            fail_at_token(WendleErrorKind::UnexpectedToken, tokens[2], source);
           WendleExprNode n = node_of(p->kind == PunctuationKind::At ? K::Reference : K::DerivedFrom);
           n.text = CharString(token_chars(tokens[1], source));
           return {std::move(n), 2};
@@ -380,6 +390,8 @@ class StatementParser {
     expect_space(start + 1, end);
     if (start + 2 >= end) fail_line_end(end);
     st.kind = WendleStatement::Kind::DefineExpr;
+    if (!tokens_[start + 2].kind.is_word()) fail_at(WendleErrorKind::UnexpectedToken, start + 2);
+    if (start + 3 < end) expect_space(start + 3, end);
     st.name = text(start + 2);
     st.expr.kind = WendleExprNode::Kind::Sequence;
     if (start + 4 < end) st.expr.children = wendle_parse_seq(tokens_.subspan(start + 4, end - (start + 4)), source_);
@@ -392,6 +404,7 @@ class StatementParser {
     expect_space(start + 1, end);
     if (start + 2 >= end) fail_line_end(end);
     st.kind = WendleStatement::Kind::Let;
+    if (!tokens_[start + 2].kind.is_word()) fail_at(WendleErrorKind::UnexpectedToken, start + 2);
     st.name = text(start + 2);
     expect_space(start + 3, end);
     const size_t at = start + 4;

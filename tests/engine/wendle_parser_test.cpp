@@ -316,6 +316,15 @@ TEST(WendleErrors, SayWhereTheSourceIsWrong) {
       {"expr main a\n" + vars + "let scope [\"Chunk\"]", "line 5, column 1: ExpectedDifferentVariableType"},
       {vars + "expr x a\n expr main @y", "line 5, column 2: UnableToResolveExpr(\"y\")"},
       {"expr main a\nlet message \"m\"", "ExpectedVariableUndefined"},
+      // A name is one word; what goes on it at once is an error, not a
+      // shorter name with the rest read as the expression.
+      {vars + "expr not_after a", "line 4, column 9: UnexpectedToken(\"_\")"},
+      {vars + "expr not-after a", "line 4, column 9: UnexpectedToken(\"-\")"},
+      {vars + "expr main(a)", "line 4, column 10: UnexpectedToken(\"(\")"},
+      {vars + "expr 5 a", "line 4, column 6: UnexpectedToken(\"5\")"},
+      {"let my_message \"m\"", "line 1, column 7: UnexpectedToken(\"_\")"},
+      {vars + "expr not a\nexpr main @not_after", "line 5, column 15: UnexpectedToken(\"_\")"},
+      {vars + "expr main $not_after", "line 4, column 15: UnexpectedToken(\"_\")"},
   };
   for (const Case& c : cases) {
     auto compiled = wendle_compile_rule(c.source);
