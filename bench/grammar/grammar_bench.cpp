@@ -44,7 +44,12 @@
 //   200,000 characters, and the growth between them (near 1 when each
 //   answer's cost is independent of the text's length).
 //
-//   build/bench/bench-grammar [--first-check-only | --old-register-only | --code-names-only]
+// - quoted_name_lookups_*: the same for a text where every sentence asks
+//   whether the text writes a word alone in quotes ("to" before an
+//   adjective that closes the sentence).
+//
+//   build/bench/bench-grammar [--first-check-only | --old-register-only | --code-names-only |
+//                              --quoted-names-only]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -509,6 +514,39 @@ void report_code_name_lookups() {
   }
 }
 
+// A long text where every sentence is a candidate of the "to" for "too"
+// check, which asks whether the text writes the adjective alone in quotes;
+// quoted words here and there. Each answer must cost the same however long
+// the text.
+void report_quoted_name_lookups() {
+  double per_sentence_small = 0;
+  for (size_t chars : {size_t{20000}, size_t{200000}}) {
+    std::string text = "Set \"mode\" and `fast` first.\n\n";
+    size_t sentences = 0;
+    while (text.size() < chars) {
+      text += "The soup was to hot. ";
+      ++sentences;
+    }
+    check_from_scratch(text);
+    std::vector<double> runs;
+    size_t findings = 0;
+    for (int i = 0; i < 3; ++i) {
+      const Run run = check_from_scratch(text);
+      runs.push_back(run.ms);
+      findings = run.findings;
+    }
+    if (findings < sentences) fail("the quoted-name text lost its findings");
+    const double us = median(runs) * 1000.0 / static_cast<double>(sentences);
+    const std::string name = "quoted_name_lookups_" + std::to_string(chars / 1000) + "k_chars_us_per_sentence";
+    bench::report(name.c_str(), us, "us");
+    if (chars == 20000) {
+      per_sentence_small = us;
+      continue;
+    }
+    bench::report("quoted_name_lookups_growth_200k_over_20k", us / std::max(per_sentence_small, 1e-3), "x");
+  }
+}
+
 void run(bool first_check_only) {
   TempFolder folder;
   const std::string prose_path = (folder.path / "prose.txt").string();
@@ -672,6 +710,7 @@ void run(bool first_check_only) {
   }
   report_old_register_reuse();
   report_code_name_lookups();
+  report_quoted_name_lookups();
   // Every figure is printed first; a rule set that finds nothing in three
   // novels' worth of prose is broken.
   if (issues == 0) fail("the full rule set found nothing in the sample");
@@ -699,6 +738,10 @@ int main(int argc, char** argv) {
     }
     if (argc == 2 && std::string(argv[1]) == "--code-names-only") {
       report_code_name_lookups();
+      return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--quoted-names-only") {
+      report_quoted_name_lookups();
       return 0;
     }
     run(argc == 2 && std::string(argv[1]) == "--first-check-only");

@@ -200,6 +200,34 @@ TEST(TokenSearches, WrittenAsCode) {
   EXPECT_TRUE(written_as_code(Chars(loose.data(), loose.size()), Chars(sid.data(), sid.size())));
 }
 
+TEST(PatternHelpers, WrittenAloneInQuotesAnswersAsTheScanDoes) {
+  const std::string long_word(70, 'q');
+  const struct {
+    std::string text;
+    const char* word;
+    bool quoted;
+  } cases[] = {
+      {"Upload it to unstable; \"unstable\" is a release.", "unstable", true},
+      {"Set it to `stable` now.", "stable", true},
+      {"Keep it \u201Cfinal\u201D.", "final", true},
+      {"Mixed \"final` marks.", "final", true},
+      {"A longer \"finally\" and a \"fin\".", "final", false},
+      {"An \"open quote and final words.", "final", false},
+      {"\"a\" and \"b\"", "b", true},
+      {"Two \"a\"b\" marks.", "a\"b", true},
+      {"Empty \"\" marks.", "", true},
+      {"Plain final text.", "final", false},
+      {"A \"" + long_word + "\" name.", long_word.c_str(), true},
+  };
+  for (const auto& c : cases) {
+    const Document doc = document_from_plain_text(c.text);
+    const std::vector<char32_t> word = utf8_to_chars(c.word);
+    const Chars w(word.data(), word.size());
+    EXPECT_EQ(written_alone_in_quotes(doc.chars(), w), c.quoted) << c.text;
+    EXPECT_EQ(written_alone_in_quotes_by_scan(doc.chars(), w), c.quoted) << c.text;
+  }
+}
+
 TEST(PatternHelpers, TwoAlternativesFirstWins) {
   const FirstOfExpr step = two_step_expr_new();
   const Document doc = document_from_plain_text("a  -b");

@@ -41,15 +41,7 @@ std::optional<Lint> to_too_body(const Match& m) {
 // Whether the text also writes `word` alone in quotes or as code ("unstable",
 // `stable`): then it names a thing (a release, a setting), and "to" before it
 // is the preposition ("upload it to unstable, then").
-bool named_in_the_text(Chars source, Chars word) {
-  const auto opening = [](char32_t c) { return c == U'"' || c == U'`' || c == U'\u201C'; };
-  const auto closing = [](char32_t c) { return c == U'"' || c == U'`' || c == U'\u201D'; };
-  for (size_t i = 0; i + word.size() + 2 <= source.size(); ++i) {
-    if (!opening(source[i]) || !closing(source[i + word.size() + 1])) continue;
-    if (std::equal(word.begin(), word.end(), source.begin() + static_cast<std::ptrdiff_t>(i) + 1)) return true;
-  }
-  return false;
-}
+bool named_in_the_text(Chars source, Chars word) { return written_alone_in_quotes(source, word); }
 
 // Words that take "to" after them ("used to", "prone to"), and verbs whose
 // "to" names the value something takes ("set to important").

@@ -251,12 +251,15 @@ class CodeNames {
   std::unordered_map<uint64_t, std::vector<size_t>> starts_;
 };
 
-// The names of the last few texts asked about, each kept while its source
-// lives: every rule and thread asking of one text shares one walk of it.
-std::shared_ptr<const CodeNames> code_names_of(Chars source) {
+// What a rule works out once for one text, for the last few texts asked
+// about, each kept while its source lives: every rule and thread asking of
+// one text shares one walk of it. Null for characters that are no live
+// document's source.
+template <class Index>
+std::shared_ptr<const Index> index_of_source(Chars source) {
   const SharedSource owner = live_source_of(source);
   if (!owner) return nullptr;
-  using Kept = std::pair<std::weak_ptr<const std::vector<char32_t>>, std::shared_ptr<const CodeNames>>;
+  using Kept = std::pair<std::weak_ptr<const std::vector<char32_t>>, std::shared_ptr<const Index>>;
   // Never destroyed: a rule may ask on a thread that outlives the statics.
   struct Store {
     std::mutex mutex;
@@ -273,7 +276,7 @@ std::shared_ptr<const CodeNames> code_names_of(Chars source) {
     for (const Kept& k : kept)
       if (owned_by(k)) return k.second;
   }
-  auto built = std::make_shared<const CodeNames>(source);
+  auto built = std::make_shared<const Index>(source);
   const std::lock_guard<std::mutex> lock(mutex);
   for (const Kept& k : kept)
     if (owned_by(k)) return k.second;
@@ -283,6 +286,47 @@ std::shared_ptr<const CodeNames> code_names_of(Chars source) {
   kept.emplace_back(owner, built);
   return built;
 }
+
+bool opening_quote(char32_t c) { return c == U'"' || c == U'`' || c == U'\u201C'; }
+bool closing_quote(char32_t c) { return c == U'"' || c == U'`' || c == U'\u201D'; }
+
+// The longest word filed by QuotedWords; a longer one is looked for by a
+// scan, so that filing stays linear however the quotes fall.
+constexpr size_t kLongestQuoted = 64;
+
+uint64_t chars_key(Chars text) {
+  uint64_t h = 1469598103934665603ull;
+  for (char32_t c : text) h = (h ^ c) * 1099511628211ull;
+  return (h ^ text.size()) * 1099511628211ull;
+}
+
+// The words a text writes alone between quotes, by their keys: what stands
+// between each opening quote and the closing quote that comes first after
+// it. A word with no closing quote in it can stand between quotes only so.
+class QuotedWords {
+ public:
+  explicit QuotedWords(Chars source) {
+    for (size_t i = 0; i < source.size(); ++i) {
+      if (!opening_quote(source[i])) continue;
+      for (size_t j = i + 1; j < source.size() && j <= i + 1 + kLongestQuoted; ++j) {
+        if (!closing_quote(source[j])) continue;
+        starts_[chars_key(source.subspan(i + 1, j - i - 1))].push_back(i + 1);
+        break;
+      }
+    }
+  }
+  bool has(Chars source, Chars word) const {
+    const auto found = starts_.find(chars_key(word));
+    if (found == starts_.end()) return false;
+    return std::any_of(found->second.begin(), found->second.end(), [&](size_t i) {
+      return i + word.size() < source.size() && closing_quote(source[i + word.size()]) &&
+             std::equal(word.begin(), word.end(), source.begin() + static_cast<std::ptrdiff_t>(i));
+    });
+  }
+
+ private:
+  std::unordered_map<uint64_t, std::vector<size_t>> starts_;
+};
 
 }  // namespace
 
@@ -295,7 +339,8 @@ bool written_as_code(Chars source, Chars word) {
   if (word.empty()) return false;
   // The names are filed from the characters that can begin one.
   if (!is_white_space(word[0]))
-    if (const std::shared_ptr<const CodeNames> names = code_names_of(source)) return names->has(source, word);
+    if (const std::shared_ptr<const CodeNames> names = index_of_source<CodeNames>(source))
+      return names->has(source, word);
   return written_as_code_by_walk(source, word);
 }
 
@@ -335,6 +380,23 @@ bool reference_numbers_follow(Chars source, size_t end) {
   for (i += 1; digit(i); ++i) {
   }
   return i + 1 < source.size() && source[i] == U':' && digit(i + 1);
+}
+
+bool written_alone_in_quotes_by_scan(Chars source, Chars word) {
+  for (size_t i = 0; i + word.size() + 2 <= source.size(); ++i) {
+    if (!opening_quote(source[i]) || !closing_quote(source[i + word.size() + 1])) continue;
+    if (std::equal(word.begin(), word.end(), source.begin() + static_cast<std::ptrdiff_t>(i) + 1)) return true;
+  }
+  return false;
+}
+
+bool written_alone_in_quotes(Chars source, Chars word) {
+  const bool filed =
+      !word.empty() && word.size() <= kLongestQuoted && std::none_of(word.begin(), word.end(), closing_quote);
+  if (filed)
+    if (const std::shared_ptr<const QuotedWords> words = index_of_source<QuotedWords>(source))
+      return words->has(source, word);
+  return written_alone_in_quotes_by_scan(source, word);
 }
 
 }  // namespace parsel

@@ -84,6 +84,12 @@ bool written_as_code(Chars source, Chars word);
 // The same answer from a walk of the whole text, for a text that is no
 // document's source (and to check the kept places against).
 bool written_as_code_by_walk(Chars source, Chars word);
+// Whether the text writes `word` alone between quotes or as code ("unstable",
+// `stable`, “final”): then the text names a thing by it. Found once per
+// document source, as for written_as_code.
+bool written_alone_in_quotes(Chars source, Chars word);
+// The same answer from a scan of the whole text.
+bool written_alone_in_quotes_by_scan(Chars source, Chars word);
 // Whether the Markdown source holds code: a code span or a fenced code
 // block. A text with code is about programming.
 bool text_has_code(Chars source);
