@@ -58,19 +58,56 @@ void paragraph_breaks(std::vector<Token>& tokens) {
     if (t.kind.is_newline() && t.kind.count() >= 2) t.kind = TokenKind::paragraph_break();
 }
 
+// A word that opens sentences and is nobody's name, as its dictionary record
+// tells: no proper noun, and a function word (pronoun, determiner,
+// conjunction, preposition, auxiliary) or an adverb that is no verb ("Then",
+// "Now", "Afterwards"). Surnames made of words are nouns, adjectives and
+// verbs ("Smith", "Brown", "Long"); a word the dictionary does not know is
+// taken for a name.
+bool opens_sentence(const DictWordMetadata& m) {
+  if (m.noun && m.noun->is_proper == true) return false;
+  if (m.pronoun || m.determiner || m.conjunction || m.preposition) return true;
+  if (m.verb && m.verb->is_auxiliary == true) return true;
+  return m.adverb && !m.verb;
+}
+
+// Whether the period at `p`, after a lone capital, ends the sentence rather
+// than an initial: the text or paragraph ends after it, or a capitalised
+// word that opens sentences follows ("between you and I. Then we left").
+// Another initial after it keeps it a name's ("I. A. Richards"); without a
+// dictionary only the paragraph's end tells.
+bool capital_ends_sentence(const std::vector<Token>& tokens, size_t p, Chars source, const WordLookup* words) {
+  const Chars letter = token_chars(tokens[p - 1], source);
+  if (letter.size() != 1 || letter[0] < U'A' || letter[0] > U'Z') return false;
+  size_t j = p + 1;
+  while (j < tokens.size() && tokens[j].kind.is_whitespace()) ++j;
+  if (j == tokens.size() || tokens[j].kind.is_paragraph_break()) return true;
+  if (!words || j == p + 1 || !tokens[j].kind.is_word()) return false;
+  const Chars next = token_chars(tokens[j], source);
+  if (next.empty() || !is_uppercase(next[0])) return false;
+  if (next.size() == 1 && j + 1 < tokens.size() && is_period(tokens[j + 1])) return false;
+  const DictWordMetadata* m = lookup_word_metadata(*words, next);
+  return m && opens_sentence(*m);
+}
+
 // Pass 4. A piece is a one-character Word followed by a Period; consecutive
 // pieces become one Word. The pair whose period is the last token is examined
 // as well, so a text ending in "U.S.A." is handled. A letter right after an
 // apostrophe is an ending ("the 90's.", "mind your p's."), and the period
-// after it still ends the sentence.
-void dotted_initialisms(std::vector<Token>& tokens) {
+// after it still ends the sentence, as it does after a lone capital that
+// closes the sentence.
+void dotted_initialisms(std::vector<Token>& tokens, Chars source, const WordLookup* words) {
   const size_t n = tokens.size();
   if (n < 2) return;
   std::vector<size_t> marked;
   std::optional<size_t> run_start;
   size_t last_period = 0;
   auto close_run = [&] {
-    if (run_start) extend_to(tokens[*run_start], tokens[last_period]);
+    if (run_start && last_period == *run_start + 1 && capital_ends_sentence(tokens, last_period, source, words)) {
+      marked.pop_back();
+    } else if (run_start) {
+      extend_to(tokens[*run_start], tokens[last_period]);
+    }
     run_start.reset();
   };
   size_t k = 1;
@@ -144,19 +181,6 @@ void ellipses(std::vector<Token>& tokens) {
 
 bool word_is(const Token& t, Chars source, std::string_view ascii_lower) {
   return t.kind.is_word() && chars_eq_ignore_ascii_case(token_chars(t, source), ascii_lower);
-}
-
-// A word that opens sentences and is nobody's name, as its dictionary record
-// tells: no proper noun, and a function word (pronoun, determiner,
-// conjunction, preposition, auxiliary) or an adverb that is no verb ("Then",
-// "Now", "Afterwards"). Surnames made of words are nouns, adjectives and
-// verbs ("Smith", "Brown", "Long"); a word the dictionary does not know is
-// taken for a name.
-bool opens_sentence(const DictWordMetadata& m) {
-  if (m.noun && m.noun->is_proper == true) return false;
-  if (m.pronoun || m.determiner || m.conjunction || m.preposition) return true;
-  if (m.verb && m.verb->is_auxiliary == true) return true;
-  return m.adverb && !m.verb;
 }
 
 // "Mr. Darcy", "Dr. Lee": a capitalised title, its period, white space and a
@@ -570,7 +594,7 @@ void condense_tokens(std::vector<Token>& tokens, Chars source, const WordLookup*
   merge_runs(tokens, false);
   merge_runs(tokens, true);
   paragraph_breaks(tokens);
-  dotted_initialisms(tokens);
+  dotted_initialisms(tokens, source, words);
   ordinals(tokens, source);
   ellipses(tokens);
   abbreviations(tokens, source, words);

@@ -100,4 +100,46 @@ TEST_F(FullServices, TitlesJoinNamesAndEndSentencesBeforeSentenceOpeners) {
   }
 }
 
+// A lone capital and its period are a name's initial, unless the period
+// ends the sentence: the paragraph ends, or a capitalised word that opens
+// sentences follows.
+TEST_F(FullServices, LoneCapitalsEndSentencesAndInitialsStayWithNames) {
+  const FullDocumentServices services = full_document_services(*dictionary);
+  struct Row {
+    const char* text;
+    size_t sentences;
+    const char* dotted;  // the words read with their period, in order
+  };
+  const Row rows[] = {
+      {"It stays between you and I.", 1, ""},
+      {"It stays between you and I. Then we left.", 2, ""},
+      {"We chose plan B.\n\nIt worked.", 2, ""},
+      {"Take route A. It is short.", 2, ""},
+      {"J. R. R. Tolkien wrote it.", 1, "J. R. R."},
+      {"John F. Kennedy spoke.", 1, "F."},
+      {"Mr. I. Smith came.", 1, "Mr. I."},
+      {"I. A. Richards wrote it.", 1, "I. A."},
+      {"Ask J. Then go.", 2, ""},
+  };
+  const auto read = [](const Document& doc) {
+    size_t n = 0;
+    for (Tokens sentence : doc.sentences())
+      n += std::any_of(sentence.begin(), sentence.end(), [](const Token& t) { return t.kind.is_word(); });
+    std::string dotted;
+    for (const Token& t : doc.tokens) {
+      const std::string text = token_text(t, doc.chars());
+      if (!t.kind.is_word() || text.back() != '.') continue;
+      dotted += (dotted.empty() ? "" : " ") + text;
+    }
+    return std::pair{n, dotted};
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(read(document_new(row.text, MarkdownOptions{}, services)),
+              std::pair(row.sentences, std::string(row.dotted)))
+        << row.text;
+    EXPECT_EQ(read(engine_document_memoised(row.text, *dictionary)), std::pair(row.sentences, std::string(row.dotted)))
+        << row.text;
+  }
+}
+
 }  // namespace

@@ -383,6 +383,10 @@ TEST(SpellingChecks, SentenceCapitalization) {
       // An equation set apart stands inside the sentence that goes on after it.
       {"The day is found so:\n\nJD = D - 32075 + 1461 / 4\n\nwhere D is the day of the month.", {}, {}},
       {"The day is found so.\n\nJD = D - 32075.\n\nwhere D is the day of the month.", {"where"}, {"Where"}},
+      // symbols explained after a formula the text does not carry (a
+      // picture between the paragraphs)
+      {"It grows with the temperature T.\n\nwhere A is the surface area.", {}, {}},
+      {"It ends here.\n\nwhere the river bends, we stop.", {"where"}, {"Where"}},
       {"Elijah! thought I, and we walked away, both talking.", {}, {}},
       {"And that is Fate? said the priest. Where? cried Ahab.", {}, {}},
       {"Is it Fate? said words are cheap.", {"said"}, {"Said"}},

@@ -981,7 +981,8 @@ class SentenceCapitalization final : public Linter {
       const bool list_line = unmarked(paragraph) && unmarked_run(-1) + unmarked_run(1) >= 2;
       if (checked(paragraph) && !fragment_item(paragraph, source) && !list_line)
         check_paragraph(paragraph, source,
-                        list_style || goes_on(previous) || (after_code && opens_with_finite_verb(paragraph, source)),
+                        list_style || goes_on(previous) || (after_code && opens_with_finite_verb(paragraph, source)) ||
+                            (explains_symbols(paragraph, source) && !has_equals(previous)),
                         lints);
       // A list opens with an empty paragraph of its own, and a code block
       // stands inside the sentence that introduces it: the paragraph before
@@ -1093,6 +1094,28 @@ class SentenceCapitalization final : public Linter {
     if (data && data->preposition && !data->noun && !data->verb && !data->adjective) return true;
     return data && data->verb &&
            has_flags(data->verb->verb_form.value_or(VerbFormFlags{}), VerbFormFlags::THIRD_PERSON_SINGULAR);
+  }
+
+  static bool has_equals(Tokens paragraph) {
+    return std::any_of(paragraph.begin(), paragraph.end(),
+                       [](const Token& token) { return token.kind.is_punctuation_kind(PunctuationKind::Equals); });
+  }
+
+  // "where A is the surface area": the symbols of a formula explained. With
+  // no formula in the paragraph before, the formula is set apart where the
+  // text does not carry it (a picture), and the sentence goes on through it.
+  static bool explains_symbols(Tokens paragraph, Chars source) {
+    std::vector<const Token*> words;
+    for (const Token& token : paragraph) {
+      if (token.kind.is_whitespace()) continue;
+      if (!token.kind.is_word() || words.size() == 3) break;
+      words.push_back(&token);
+    }
+    if (words.size() < 3 || !chars_eq_str(token_chars(*words[0], source), "where")) return false;
+    const Chars symbol = token_chars(*words[1], source);
+    if (symbol.size() != 1 || !is_ascii_letter(symbol[0])) return false;
+    const Chars verb = token_chars(*words[2], source);
+    return chars_eq_str(verb, "is") || chars_eq_str(verb, "are") || chars_eq_str(verb, "denotes");
   }
 
   static bool goes_on(Tokens paragraph) {
