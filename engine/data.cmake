@@ -48,13 +48,23 @@ add_dependencies(parsel_text dictionary_pack)
 mq_embed(TARGET parsel_text SYMBOL mq_dictionary_packed FILE ${MQ_DICTIONARY_PACKED})
 # --- end packed forms ---
 
+# A listing of a packed directory's files, rewritten only when the set of
+# files changes: a pack depends on it, so removing a file repacks (a build
+# tool does not rebuild an output for an input that is gone).
+function(mq_file_listing OUTPUT)
+  string(REPLACE ";" "\n" listing "${ARGN}")
+  file(CONFIGURE OUTPUT ${OUTPUT} CONTENT "${listing}\n" @ONLY)
+endfunction()
+
 # --- rule-language sources (engine/wendle) ---
 file(GLOB_RECURSE MQ_WENDLE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/wendle/*.wendle)
+set(MQ_WENDLE_LISTING ${CMAKE_BINARY_DIR}/engine/wendle_sources.files)
+mq_file_listing(${MQ_WENDLE_LISTING} ${MQ_WENDLE_FILES})
 set(MQ_WENDLE_PACK ${CMAKE_BINARY_DIR}/engine/wendle_sources.pack)
 add_custom_command(OUTPUT ${MQ_WENDLE_PACK}
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}/data/wendle -DOUTPUT=${MQ_WENDLE_PACK}
           -P ${CMAKE_SOURCE_DIR}/cmake/pack_wendle.cmake
-  DEPENDS ${MQ_WENDLE_FILES} ${CMAKE_SOURCE_DIR}/cmake/pack_wendle.cmake
+  DEPENDS ${MQ_WENDLE_FILES} ${MQ_WENDLE_LISTING} ${CMAKE_SOURCE_DIR}/cmake/pack_wendle.cmake
   COMMENT "Packing the rule-language sources")
 add_custom_target(wendle_sources_pack DEPENDS ${MQ_WENDLE_PACK})
 add_dependencies(parsel_wendle wendle_sources_pack)
@@ -63,11 +73,13 @@ mq_embed(TARGET parsel_wendle SYMBOL mq_wendle_sources FILE ${MQ_WENDLE_PACK})
 
 # --- curated rule tables (engine/linting) ---
 file(GLOB MQ_PHRASE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/phrase_corrections/*.phrases)
+set(MQ_PHRASE_LISTING ${CMAKE_BINARY_DIR}/engine/phrase_corrections.files)
+mq_file_listing(${MQ_PHRASE_LISTING} ${MQ_PHRASE_FILES})
 set(MQ_PHRASE_PACK ${CMAKE_BINARY_DIR}/engine/phrase_corrections.pack)
 add_custom_command(OUTPUT ${MQ_PHRASE_PACK}
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}/data/phrase_corrections -DOUTPUT=${MQ_PHRASE_PACK}
           -DEXTENSION=phrases -P ${CMAKE_SOURCE_DIR}/cmake/pack_wendle.cmake
-  DEPENDS ${MQ_PHRASE_FILES} ${CMAKE_SOURCE_DIR}/cmake/pack_wendle.cmake
+  DEPENDS ${MQ_PHRASE_FILES} ${MQ_PHRASE_LISTING} ${CMAKE_SOURCE_DIR}/cmake/pack_wendle.cmake
   COMMENT "Packing the phrase-correction table")
 add_custom_target(phrase_corrections_pack DEPENDS ${MQ_PHRASE_PACK})
 add_dependencies(parsel_linting phrase_corrections_pack)
