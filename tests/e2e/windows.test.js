@@ -4,7 +4,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { sleep, startApp, waitFor } from './support/app.js';
+import { startApp, waitFor } from './support/app.js';
 
 let app;
 let mainHandle;
@@ -100,7 +100,9 @@ describe('the Sounding Board window', () => {
   it('answers false with no window and sends no second closed event', async () => {
     assert.deepEqual(await reply(app.invoke('close_sounding_board_window')), { ok: true, value: false });
     assert.deepEqual(await reply(app.invoke('focus_sounding_board_window')), { ok: true, value: false });
-    await sleep(300);
+    // An event sent after both answers arrives after anything they sent.
+    await reply(app.invoke('plugin:event|emit_to', { target: 'main', event: 'e2e:after-close', payload: null }));
+    await app.waitForEvent('e2e:after-close');
     const closed = (await app.events()).filter((e) => e.name === 'mossquill:sounding-board:closed');
     assert.equal(closed.length, 1);
   });
