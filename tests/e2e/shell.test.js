@@ -7,7 +7,7 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'nod
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { crc32, deflateSync } from 'node:zlib';
-import { repoRoot, sleep, startApp, waitFor } from './support/app.js';
+import { repoRoot, startApp, waitFor } from './support/app.js';
 
 const POLICY_TAIL = "style-src 'self' 'unsafe-inline'; img-src 'self' data:; connect-src 'self' ipc: http://ipc.localhost;";
 
@@ -174,8 +174,20 @@ describe('navigation stays on the app origin', () => {
   const stillHome = async () => assert.match(await app.session.url(), /^mossquill:\/\/localhost\//);
 
   it('refuses a top-level navigation from the page and from the driver', async () => {
-    await app.session.execute("location.href = 'https://example.com/'; return true;");
-    await sleep(300);
+    // The shell answers navigation requests in the order they are asked, and a page
+    // starts unloading only once its navigation is allowed: when a frame asked for
+    // after the refused navigation has loaded, the page must not be unloading.
+    const unloading = await app.session.executeAsync(`const done = arguments[0];
+      let unloading = false;
+      addEventListener('beforeunload', () => { unloading = true; }, { once: true });
+      location.href = 'https://example.com/';
+      setTimeout(() => {
+        const frame = document.createElement('iframe');
+        frame.onload = () => { frame.remove(); done(unloading); };
+        frame.src = '/after-refused-navigation';
+        document.body.appendChild(frame);
+      }, 0);`);
+    assert.equal(unloading, false);
     await stillHome();
     await app.session.navigate('https://example.com/').catch(() => undefined);
     await stillHome();
