@@ -293,8 +293,14 @@ test('a dictionary file that is not a mossquill dictionary shows the alert and i
   // Local highlighting was on, so the dictionary was built while the folder opened.
   t.diagnostic(`marked ${Date.now() - reloaded} ms after the reload began`);
   await caretAt('wrod', 2);
+  await h.recordCalls(app);
+  await h.clearCalls(app);
   await h.ctrl(app, '.');
-  await h.sleep(300);
+  // Saving a word starts by reading the file. By the time a listing asked for after the
+  // key is answered, the key has been handled and any read it started has been sent.
+  assert.equal((await app.invoke('get_files', { dir: folder })).ok, true);
+  const touched = [...await h.calls(app, 'read_workspace_data'), ...await h.calls(app, 'write_workspace_data')];
+  assert.deepEqual(touched, []);
   assert.equal(readFileSync(dictionaryPath(), 'utf8'), broken);
   assert.ok(!(await docText()).includes('wr.od'));
   // With local highlighting stored as on, the grammar check runs without an edit,
