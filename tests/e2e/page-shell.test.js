@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startApp, waitFor, sleep } from './support/app.js';
+import { startApp, waitFor } from './support/app.js';
 import { settle } from './support/screen.js';
 import * as h from './support/page.js';
 
@@ -61,9 +61,19 @@ test('Esc on the first-run card stores that it was seen', async () => {
 });
 
 test('after a reload the folder and the shell come back without the card', async () => {
+  // The card is offered once the restore has finished and the document list has come
+  // back. The restore ends by storing the session again, so the stored session is
+  // reformatted first: once the new page has written it afresh, the listing is asked
+  // for, and a listing asked for after it by the same bridge is answered after it.
+  const key = `session_${folder}`;
+  const reformatted = await js(`const [key] = arguments;
+    const spaced = JSON.stringify(JSON.parse(localStorage.getItem(key)), null, 1);
+    localStorage.setItem(key, spaced);
+    return spaced;`, key);
   await app.reloadPage();
   await waitFor('the shell after reload', () => js('return !!document.getElementById("editor-container");'));
-  await sleep(500);
+  await waitFor('the restored session stored', async () => (await js('return localStorage.getItem(arguments[0]);', key)) !== reformatted);
+  assert.equal((await app.invoke('get_files', { dir: folder })).ok, true);
   assert.equal(await js('return localStorage.getItem("workspace");'), folder);
   assert.equal(await isActive('onboarding-overlay'), false);
   assert.equal(await js('return !!document.getElementById("pick-btn");'), false);
