@@ -479,20 +479,26 @@ void report_old_register_reuse() {
   }
 }
 
-// A long text full of candidates of the rules that ask whether the text
-// writes a word as code: a sentence opening in small letters
-// (SentenceCapitalization) and two words run together (SplitWords) in every
-// sentence, code spans here and there. Each answer must cost the same
-// however long the text, so ten times the text takes about ten times as
-// long, not a hundred.
-void report_code_name_lookups() {
+// A long text where every sentence is a candidate of a rule whose answer
+// asks about the whole text, with what it asks about here and there. Each
+// answer must cost the same however long the text, so ten times the text
+// takes about ten times as long, not a hundred.
+struct LookupText {
+  const char* name;        // the figures' prefix
+  const char* opening;     // what the rules look up, once at the top
+  const char* sentence;    // one candidate (or more) per sentence
+  size_t paragraph_every;  // a paragraph break after this many; 0: one paragraph
+};
+
+void report_lookup_growth(const LookupText& shape) {
   double per_sentence_small = 0;
   for (size_t chars : {size_t{20000}, size_t{200000}}) {
-    std::string text = "Run `mill` and `river --fast` first.\n\n";
+    std::string text = shape.opening;
     size_t sentences = 0;
     while (text.size() < chars) {
-      text += "the mill stood by the river and thecat slept there. ";
-      if (++sentences % 5 == 0) text += "\n\n";
+      text += shape.sentence;
+      ++sentences;
+      if (shape.paragraph_every != 0 && sentences % shape.paragraph_every == 0) text += "\n\n";
     }
     check_from_scratch(text);
     std::vector<double> runs;
@@ -502,49 +508,30 @@ void report_code_name_lookups() {
       runs.push_back(run.ms);
       findings = run.findings;
     }
-    if (findings < sentences) fail("the code-name text lost its findings");
+    if (findings < sentences) fail("the " + std::string(shape.name) + " text lost its findings");
     const double us = median(runs) * 1000.0 / static_cast<double>(sentences);
-    const std::string name = "code_name_lookups_" + std::to_string(chars / 1000) + "k_chars_us_per_sentence";
-    bench::report(name.c_str(), us, "us");
+    const std::string prefix = std::string(shape.name) + "_lookups_";
+    bench::report((prefix + std::to_string(chars / 1000) + "k_chars_us_per_sentence").c_str(), us, "us");
     if (chars == 20000) {
       per_sentence_small = us;
       continue;
     }
-    bench::report("code_name_lookups_growth_200k_over_20k", us / std::max(per_sentence_small, 1e-3), "x");
+    bench::report((prefix + "growth_200k_over_20k").c_str(), us / std::max(per_sentence_small, 1e-3), "x");
   }
 }
 
-// A long text where every sentence is a candidate of the "to" for "too"
-// check, which asks whether the text writes the adjective alone in quotes;
-// quoted words here and there. Each answer must cost the same however long
-// the text.
+// Whether the text writes a word as code: a sentence opening in small letters
+// (SentenceCapitalization) and two words run together (SplitWords) in every
+// sentence, code spans at the top.
+void report_code_name_lookups() {
+  report_lookup_growth({"code_name", "Run `mill` and `river --fast` first.\n\n",
+                        "the mill stood by the river and thecat slept there. ", 5});
+}
+
+// Whether the text writes the adjective alone in quotes (the "to" for "too"
+// check). One paragraph: the check hands the rule a paragraph as its source.
 void report_quoted_name_lookups() {
-  double per_sentence_small = 0;
-  for (size_t chars : {size_t{20000}, size_t{200000}}) {
-    std::string text = "Set \"mode\" and `fast` first.\n\n";
-    size_t sentences = 0;
-    while (text.size() < chars) {
-      text += "The soup was to hot. ";
-      ++sentences;
-    }
-    check_from_scratch(text);
-    std::vector<double> runs;
-    size_t findings = 0;
-    for (int i = 0; i < 3; ++i) {
-      const Run run = check_from_scratch(text);
-      runs.push_back(run.ms);
-      findings = run.findings;
-    }
-    if (findings < sentences) fail("the quoted-name text lost its findings");
-    const double us = median(runs) * 1000.0 / static_cast<double>(sentences);
-    const std::string name = "quoted_name_lookups_" + std::to_string(chars / 1000) + "k_chars_us_per_sentence";
-    bench::report(name.c_str(), us, "us");
-    if (chars == 20000) {
-      per_sentence_small = us;
-      continue;
-    }
-    bench::report("quoted_name_lookups_growth_200k_over_20k", us / std::max(per_sentence_small, 1e-3), "x");
-  }
+  report_lookup_growth({"quoted_name", "Set \"mode\" and `fast` first.\n\n", "The soup was to hot. ", 0});
 }
 
 void run(bool first_check_only) {
