@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/linting/style/word_list_styles.h"
+#include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
 
@@ -32,6 +33,43 @@ TEST(WordListStyles, Cases) {
       {"the letter (U+00DF) and the sign +DF, not DF itself", {"DF"}, {"CDMX"}},
   };
   expect_rule_cases(group, cases);
+}
+
+// The verbs of the place-name cases pinned: the ones told in the past, and
+// a participle that is also a past form ("located").
+Document with_past_verbs(const std::string& text) {
+  const DictWordMetadata p = with_tag(verb_meta(VerbFormFlags::PRETERITE), UPOS::VERB);
+  return document_with_words(text, {{"sailed", p},
+                                    {"invaded", p},
+                                    {"caused", p},
+                                    {"declared", p},
+                                    {"was", p},
+                                    {"traded", p},
+                                    {"lived", p},
+                                    {"moved", p},
+                                    {"came", p},
+                                    {"became", p},
+                                    {"located", p}});
+}
+
+TEST(WordListStyles, OldPlaceNamesInTheirTime) {
+  LintGroup group = group_of_rows(parsel::word_list_styles_rows());
+  const RuleCase cases[] = {
+      // the old name where the sentence speaks of its time, or gives the new one beside it
+      {"Formerly Upper Volta, it is a country in West Africa.", {}, {}},
+      {"Kampuchea (known in English as Cambodia) is a kingdom.", {}, {}},
+      {"In the 16th century, traders sailed to Malacca.", {}, {}},
+      {"Tatars lived there from the 15th century. They invaded Poland, which caused wars with Turkey.", {}, {}},
+      {"East Timor declared independence in 1975 but was overrun.", {}, {}},
+      {"The 1100s kingdom traded with Burma.", {}, {}},
+      // today's place, though the sentence or its paragraph is dated
+      {"We moved to Bombay in 2001.", {"Bombay"}, {"Mumbai"}},
+      {"In the 21st century we sailed to Malacca.", {"Malacca"}, {"Melaka"}},
+      {"They came in 1228 from what is today northeastern Burma.", {"Burma"}, {"Myanmar"}},
+      {"Cyprus became a republic in 1960. It is an island country located south of Turkey.", {"Turkey"}, {"Türkiye"}},
+      {"It had 75,000 people. They moved to Bombay.", {"Bombay"}, {"Mumbai"}},
+  };
+  expect_rule_cases(group, cases, &with_past_verbs);
 }
 
 TEST(WordListStyles, LintShapes) {

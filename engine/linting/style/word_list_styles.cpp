@@ -1,11 +1,14 @@
 #include "engine/linting/style/word_list_styles.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "engine/expr/fixed_phrase.h"
 #include "engine/lexing/char_class.h"
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/rule_pieces.h"
+#include "engine/linting/kit/token_searches.h"
 
 namespace parsel {
 
@@ -144,6 +147,118 @@ const std::vector<PlaceName>& place_names() {
   return table;
 }
 
+bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+bool folded_starts_with(Chars text, size_t at, std::string_view lower) {
+  if (at + lower.size() > text.size()) return false;
+  for (size_t i = 0; i < lower.size(); ++i) {
+    char32_t c = text[at + i];
+    if (c >= U'A' && c <= U'Z') c += U'a' - U'A';
+    if (c != static_cast<char32_t>(lower[i])) return false;
+  }
+  return true;
+}
+
+// "in 1975", "the 1100s", "the 16th and 17th centuries": a time the text
+// dates before `year`. A number in a figure ("75,000", "3.1415") is no year.
+bool dates_before(Chars text, int year) {
+  for (size_t i = 0; i < text.size();) {
+    if (!is_ascii_digit(text[i]) ||
+        (i > 0 && (is_alphanumeric(text[i - 1]) || text[i - 1] == U',' || text[i - 1] == U'.'))) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    int value = 0;
+    while (end < text.size() && is_ascii_digit(text[end]) && end - i < 5) value = value * 10 + (text[end++] - U'0');
+    const size_t digits = end - i;
+    const bool figure =
+        end + 1 < text.size() && (text[end] == U',' || text[end] == U'.') && is_ascii_digit(text[end + 1]);
+    i = end;
+    if (figure || (end < text.size() && is_ascii_digit(text[end]))) continue;
+    if (digits >= 1 && digits <= 2 &&
+        (folded_starts_with(text, end, "st") || folded_starts_with(text, end, "nd") ||
+         folded_starts_with(text, end, "rd") || folded_starts_with(text, end, "th"))) {
+      // An ordinal is a century when "century" follows within a few words.
+      size_t j = end + 2;
+      const size_t limit = std::min(text.size(), j + 24);
+      bool century = false;
+      for (; j < limit && !century; ++j)
+        century = (text[j - 1] == U' ' || text[j - 1] == U'-') && folded_starts_with(text, j, "centur");
+      if (century && value * 100 < year) return true;
+      continue;
+    }
+    if (digits >= 3 && digits <= 4 && value <= year &&
+        (end >= text.size() || !is_alphanumeric(text[end]) || text[end] == U's'))
+      return true;
+  }
+  return false;
+}
+
+bool whole_word_in(Chars text, std::string_view word) {
+  const CharVec w = chars_of(word);
+  if (w.empty() || w.size() > text.size()) return false;
+  for (size_t i = 0; i + w.size() <= text.size(); ++i) {
+    if (!std::equal(w.begin(), w.end(), text.begin() + static_cast<std::ptrdiff_t>(i))) continue;
+    const bool open = i == 0 || !is_alphanumeric(text[i - 1]);
+    const bool close = i + w.size() == text.size() || !is_alphanumeric(text[i + w.size()]);
+    if (open && close) return true;
+  }
+  return false;
+}
+
+bool is_verb_tagged(const Token& t) {
+  const DictWordMetadata* d = meta(t);
+  return d && d->verb && d->pos_tag && (*d->pos_tag == UPOS::VERB || *d->pos_tag == UPOS::AUX);
+}
+
+// A sentence told in the past: a verb in the past and none in the present
+// ("It is a country located south of Turkey" is about today).
+bool told_in_past(Tokens sentence, Chars source) {
+  static constexpr std::string_view kPresent[] = {"is", "are", "am", "has", "have"};
+  bool past = false;
+  for (const Token& t : sentence) {
+    if (!t.kind.is_word()) continue;
+    if (text_equals_one_of(token_chars(t, source), kPresent)) return false;
+    if (!is_verb_tagged(t)) continue;
+    if (has_verb_form_flag(t, VerbFormFlags::THIRD_PERSON_SINGULAR)) return false;
+    if (has_verb_form_flag(t, VerbFormFlags::PRETERITE) || has_verb_form_flag(t, VerbFormFlags::PAST)) past = true;
+  }
+  return past;
+}
+
+// "Formerly Upper Volta, Burkina Faso", "Kampuchea (known in English as
+// Cambodia)", "Tatars invaded Poland, which caused wars with Turkey" in a
+// history of the 1500s: the old name where the sentence speaks of the time
+// it was the name, or names the new one beside it, is meant. "What is today
+// Burma" speaks of now.
+bool old_name_meant(const Match& m, const PlaceName& row) {
+  static constexpr std::string_view kNow[] = {"today", "now", "nowadays", "present", "modern", "current", "currently"};
+  const Tokens before = m.before();
+  size_t words = 0;
+  for (size_t i = before.size(); i > 0 && words < 3; --i) {
+    if (!before[i - 1].kind.is_word()) continue;
+    ++words;
+    if (text_equals_one_of(token_chars(before[i - 1], m.source), kNow)) return false;
+  }
+  const size_t first = before.empty() ? m.whole_span().start : before.front().span.start;
+  const Tokens after = m.after();
+  const size_t last = after.empty() ? m.whole_span().end : after.back().span.end;
+  const Chars sentence = m.source.subspan(first, last - first);
+  if (whole_word_in(sentence, row.current)) return true;
+  for (const Token& t : before)
+    if (word_reads(t, m.source, "formerly")) return true;
+  if (row.year <= 0) return false;
+  std::vector<Token> all(before.begin(), before.end());
+  all.insert(all.end(), m.tokens.begin(), m.tokens.end());
+  all.insert(all.end(), after.begin(), after.end());
+  if (!told_in_past(all, m.source)) return false;
+  // The paragraph so far dates the telling.
+  size_t start = first;
+  while (start > 0 && !(start >= 2 && m.source[start - 1] == U'\n' && m.source[start - 2] == U'\n')) --start;
+  return dates_before(m.source.subspan(start, last - start), row.year);
+}
+
 std::optional<Lint> update_place_names_body(const Match& m) {
   // "U+00DF": letters joined to the digits or the mark before them are a
   // code's, not a place's name.
@@ -154,6 +269,7 @@ std::optional<Lint> update_place_names_body(const Match& m) {
   for (const PlaceName& row : place_names()) {
     for (std::string_view old : row.old_names) {
       if (matched != old) continue;
+      if (old_name_meant(m, row)) return std::nullopt;
       const std::string current(row.current);
       std::string message =
           row.year > 0 ? "This place has been officially known as '" + current + "' since " + std::to_string(row.year)
@@ -165,11 +281,15 @@ std::optional<Lint> update_place_names_body(const Match& m) {
   return std::nullopt;
 }
 
-std::shared_ptr<const ExprLinter> update_place_names_new(const RuleInputs&) {
+// Run over sentences, as a sentence's tense and dates say whether an old
+// name is meant; the paragraph before it is read for its dates.
+std::unique_ptr<Linter> update_place_names_new(const RuleInputs&) {
   auto alternatives = std::make_unique<FirstWordAlternatives>(FirstWordAlternatives::Tie::Last);
   for (const PlaceName& row : place_names())
     for (std::string_view old : row.old_names) alternatives->push_phrase(box(fixed_phrase_from_str(old)), old);
-  return body_rule(std::move(alternatives), &update_place_names_body, kUpdatePlaceNames);
+  return std::make_unique<ExprRuleLinter>(
+      reading_beyond_unit(body_rule(std::move(alternatives), &update_place_names_body, kUpdatePlaceNames)),
+      RuleUnit::Sentence);
 }
 
 constexpr RuleExample kUpdatePlaceNamesExamples[] = {
@@ -193,7 +313,7 @@ constexpr RuleRow kRows[] = {
     {"Hedging", RuleMap::Chunk, nullptr, &hedging_new, kHedging, SettingGroup::Style, kHedgingExamples},
     {"BoringWords", RuleMap::Chunk, nullptr, &boring_words_new, kBoringWords, SettingGroup::Style, kBoringWordsExamples,
      RuleState::Off},
-    {"UpdatePlaceNames", RuleMap::Chunk, nullptr, &update_place_names_new, kUpdatePlaceNames, SettingGroup::WordChoice,
+    {"UpdatePlaceNames", RuleMap::Plain, &update_place_names_new, nullptr, kUpdatePlaceNames, SettingGroup::WordChoice,
      kUpdatePlaceNamesExamples},
 };
 
