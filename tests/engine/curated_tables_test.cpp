@@ -234,6 +234,11 @@ TEST(ProperNouns, MatchesAndSuggestions) {
       {"halloween", {"halloween"}, {"Halloween"}},
       {"South. America", {}, {}},
       {"north, america", {}, {}},
+      // a name's leading article is small inside a sentence; its other words are not
+      {"It was somewhere in the Bahamas that he landed.", {}, {}},
+      {"They met in the Hague.", {}, {}},
+      {"They sailed to the bahamas.", {"the bahamas"}, {"the Bahamas"}},
+      {"They sailed to THE BAHAMAS.", {"THE BAHAMAS"}, {"The Bahamas"}},
   };
   expect_rule_cases(group, cases);
   const LintShapeCase shapes[] = {

@@ -1,5 +1,8 @@
 #include "engine/linting/capitalization/proper_noun_capitalization_linters.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "engine/base/fatal_error.h"
 #include "common/json_reader.h"
 
@@ -42,8 +45,18 @@ std::optional<Lint> ProperNounCapitalizationLinter::match_to_lint(Tokens matched
   if (!entry) return std::nullopt;
   const Tokens canonical = entry->canonical.token_slice();
   const Chars canonical_chars = entry->canonical.chars();
+  // "somewhere in the Bahamas": the name's leading article is written small
+  // inside a sentence, as any article is; the words after it are compared.
+  static constexpr std::u32string_view kArticle = U"The";
+  static constexpr std::u32string_view kSmallArticle = U"the";
+  const auto reads = [](Chars text, std::u32string_view word) {
+    return std::equal(text.begin(), text.end(), word.begin(), word.end());
+  };
+  const bool small_article = !canonical.empty() && !matched.empty() &&
+                             reads(token_chars(canonical[0], canonical_chars), kArticle) &&
+                             reads(token_chars(matched[0], source), kSmallArticle);
   bool same = true;
-  for (size_t i = 0; i < std::min(canonical.size(), matched.size()) && same; ++i) {
+  for (size_t i = small_article ? 1 : 0; i < std::min(canonical.size(), matched.size()) && same; ++i) {
     const Chars written = token_chars(matched[i], source);
     const Chars wanted = token_chars(canonical[i], canonical_chars);
     same = std::equal(written.begin(), written.end(), wanted.begin(), wanted.end());
@@ -51,8 +64,9 @@ std::optional<Lint> ProperNounCapitalizationLinter::match_to_lint(Tokens matched
   if (same) return std::nullopt;
   Lint lint;
   lint.span = *token_span_bounds(matched);
-  lint.suggestions.push_back(
-      Suggestion::replace_with(std::vector<char32_t>(canonical_chars.begin(), canonical_chars.end())));
+  std::vector<char32_t> fixed(canonical_chars.begin(), canonical_chars.end());
+  if (small_article) std::copy(kSmallArticle.begin(), kSmallArticle.end(), fixed.begin());
+  lint.suggestions.push_back(Suggestion::replace_with(std::move(fixed)));
   lint.message = description_;
   lint.lint_kind = LintKind::Capitalization;
   lint.priority = kFirstLintPriority;
