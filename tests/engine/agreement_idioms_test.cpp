@@ -148,6 +148,10 @@ TEST(AgreementIdioms, TheExamplesOfEachRule) {
       // a possessive standing alone before its subject and verb: the predicate
       {"it became full of riches, and his they are still; Mine I am.", {}, {}},
       {"his they cars", {"his they"}, {"his", "they"}},
+      // "I" as a name's numeral after its capitalised word, not at the unit's start
+      {"After World War I it became a republic", {}, {}},
+      {"Yesterday I we went", {"I we"}, {"I", "we"}},
+      {"and then I it went", {"I it"}, {"I", "it"}},
   };
   expect_rule_cases(group, cases, &agreement_document);
   // Three pronouns or more: no suggestion.

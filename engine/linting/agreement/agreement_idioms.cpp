@@ -4,6 +4,7 @@
 
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"
+#include "engine/lexing/char_class.h"
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/old_register.h"
 #include "engine/linting/kit/token_searches.h"
@@ -212,6 +213,17 @@ std::optional<Lint> sequential_pronouns_body(const Match& m) {
   static const WordSet kRelatives{"who", "whom", "whose", "which", "whoever", "whomever", "whatever", "whichever"};
   for (std::size_t i = 0; i < m.size(); i += 2)
     if (word_set_matches(kRelatives, m[i], m.source)) return std::nullopt;
+  // "After World War I it became", "Charles I his son": "I" after a name's
+  // capitalised word inside the unit is the name's numeral.
+  if (exactly(m.text(0), U"I")) {
+    const Tokens before = m.before();
+    if (before.size() >= 3 && before.back().kind.is_whitespace() && before[before.size() - 2].kind.is_word()) {
+      const Chars name = token_chars(before[before.size() - 2], m.source);
+      bool inside = false;
+      for (size_t i = 0; i + 2 < before.size() && !inside; ++i) inside = before[i].kind.is_word();
+      if (inside && !name.empty() && is_upper_letter(name[0])) return std::nullopt;
+    }
+  }
   std::vector<Suggestion> suggestions;
   if (m.size() == 3) {
     const Token& first = m[0];
