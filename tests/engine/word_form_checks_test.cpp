@@ -206,6 +206,9 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // a name's particle, written small before the name
       {"They spell it da Vinci. Andrea del Sarto painted it.", {}, {}},
       {"I met the da there.", {"da"}, {"DA"}},
+      // a "son of" between two parts of a name, not alone
+      {"It was founded by Usuman dan Fodio in 1809.", {}, {}},
+      {"I told dan Fodio was here.", {"dan"}, {"Dan"}},
       // a quoted phrase of another language
       {"Alea iacta est. C'est magnifique, mais ce n'est pas la guerre!", {}, {}},
       // or a list of glosses in other languages, each its own chunk

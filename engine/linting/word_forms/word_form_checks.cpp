@@ -717,12 +717,27 @@ bool among_small_names(const Match& m) {
 bool name_particle(const Match& m) {
   static const WordList particles{"da", "de", "del", "della", "di",  "du",  "van", "von", "der", "den",
                                   "le", "la", "ten", "ter",   "dos", "das", "al",  "el",  "ibn"};
+  // "Usuman dan Fodio", "Abdullah bin Faisal": a "son of" between two
+  // parts of a name; alone these are common words, so the name's part
+  // before is asked for as well.
+  static const WordList patronymics{"dan", "bin", "ben", "bint", "ap"};
   const Chars word = m.text(0);
-  if (word.empty() || word[0] < U'a' || word[0] > U'z' || !particles.has_folded(word)) return false;
+  if (word.empty() || word[0] < U'a' || word[0] > U'z') return false;
+  const auto name_part = [&](const Token& t) {
+    const Chars w = span_content(t.span, m.source);
+    return w.size() >= 2 && w[0] >= U'A' && w[0] <= U'Z' && w[1] >= U'a' && w[1] <= U'z';
+  };
+  const bool patronymic = patronymics.has_folded(word);
+  if (!patronymic && !particles.has_folded(word)) return false;
   const Tokens after = m.after();
   if (after.size() < 2 || !after[0].kind.is_whitespace() || !after[1].kind.is_word()) return false;
-  const Chars next = span_content(after[1].span, m.source);
-  return next.size() >= 2 && next[0] >= U'A' && next[0] <= U'Z' && next[1] >= U'a' && next[1] <= U'z';
+  if (patronymic) {
+    const Tokens before = m.before();
+    if (before.size() < 2 || !before.back().kind.is_whitespace() || !before[before.size() - 2].kind.is_word() ||
+        !name_part(before[before.size() - 2]))
+      return false;
+  }
+  return name_part(after[1]);
 }
 
 // "PEs", "CDs": the plural of an initialism keeps its capitals, whatever a
