@@ -49,7 +49,10 @@ Document with_past_verbs(const std::string& text) {
                                     {"moved", p},
                                     {"came", p},
                                     {"became", p},
-                                    {"located", p}});
+                                    {"located", p},
+                                    {"began", p},
+                                    {"centered", p},
+                                    {"fell", p}});
 }
 
 TEST(WordListStyles, OldPlaceNamesInTheirTime) {
@@ -62,7 +65,10 @@ TEST(WordListStyles, OldPlaceNamesInTheirTime) {
       {"Tatars lived there from the 15th century. They invaded Poland, which caused wars with Turkey.", {}, {}},
       {"East Timor declared independence in 1975 but was overrun.", {}, {}},
       {"The 1100s kingdom traded with Burma.", {}, {}},
+      {"With the independence of Burma in 1948, a movement began that continues.", {}, {}},
+      {"It was centered in Kiev. In the 13th century it fell.", {}, {}},
       // today's place, though the sentence or its paragraph is dated
+      {"Bombay has grown since 1990.", {"Bombay"}, {"Mumbai"}},
       {"We moved to Bombay in 2001.", {"Bombay"}, {"Mumbai"}},
       {"In the 21st century we sailed to Malacca.", {"Malacca"}, {"Melaka"}},
       {"They came in 1228 from what is today northeastern Burma.", {"Burma"}, {"Myanmar"}},

@@ -212,19 +212,23 @@ bool is_verb_tagged(const Token& t) {
   return d && d->verb && d->pos_tag && (*d->pos_tag == UPOS::VERB || *d->pos_tag == UPOS::AUX);
 }
 
-// A sentence told in the past: a verb in the past and none in the present
-// ("It is a country located south of Turkey" is about today).
-bool told_in_past(Tokens sentence, Chars source) {
+// The tense words are told in: present as soon as a verb is ("It is a
+// country located south of Turkey" is about today), past when one is and
+// none is present.
+enum class Tense : uint8_t { None, Past, Present };
+
+Tense tense_of(Tokens words, Chars source) {
   static constexpr std::string_view kPresent[] = {"is", "are", "am", "has", "have"};
-  bool past = false;
-  for (const Token& t : sentence) {
+  Tense tense = Tense::None;
+  for (const Token& t : words) {
     if (!t.kind.is_word()) continue;
-    if (text_equals_one_of(token_chars(t, source), kPresent)) return false;
+    if (text_equals_one_of(token_chars(t, source), kPresent)) return Tense::Present;
     if (!is_verb_tagged(t)) continue;
-    if (has_verb_form_flag(t, VerbFormFlags::THIRD_PERSON_SINGULAR)) return false;
-    if (has_verb_form_flag(t, VerbFormFlags::PRETERITE) || has_verb_form_flag(t, VerbFormFlags::PAST)) past = true;
+    if (has_verb_form_flag(t, VerbFormFlags::THIRD_PERSON_SINGULAR)) return Tense::Present;
+    if (has_verb_form_flag(t, VerbFormFlags::PRETERITE) || has_verb_form_flag(t, VerbFormFlags::PAST))
+      tense = Tense::Past;
   }
-  return past;
+  return tense;
 }
 
 // "Formerly Upper Volta, Burkina Faso", "Kampuchea (known in English as
@@ -249,14 +253,31 @@ bool old_name_meant(const Match& m, const PlaceName& row) {
   for (const Token& t : before)
     if (word_reads(t, m.source, "formerly")) return true;
   if (row.year <= 0) return false;
+  // "With the independence of Burma in 1948, ...": the name's own clause
+  // dates it, and tells of nothing present.
+  size_t chunk_first = before.size();
+  while (chunk_first > 0 && !is_chunk_terminator(before[chunk_first - 1])) --chunk_first;
+  size_t chunk_last = 0;
+  while (chunk_last < after.size() && !is_chunk_terminator(after[chunk_last])) ++chunk_last;
+  std::vector<Token> chunk(before.begin() + static_cast<std::ptrdiff_t>(chunk_first), before.end());
+  chunk.insert(chunk.end(), m.tokens.begin(), m.tokens.end());
+  chunk.insert(chunk.end(), after.begin(), after.begin() + static_cast<std::ptrdiff_t>(chunk_last));
+  const size_t chunk_start = chunk.front().span.start;
+  const size_t chunk_end = chunk.back().span.end;
+  if (tense_of(chunk, m.source) != Tense::Present &&
+      dates_before(m.source.subspan(chunk_start, chunk_end - chunk_start), row.year))
+    return true;
   std::vector<Token> all(before.begin(), before.end());
   all.insert(all.end(), m.tokens.begin(), m.tokens.end());
   all.insert(all.end(), after.begin(), after.end());
-  if (!told_in_past(all, m.source)) return false;
-  // The paragraph so far dates the telling.
+  if (tense_of(all, m.source) != Tense::Past) return false;
+  // The paragraph dates the telling.
   size_t start = first;
   while (start > 0 && !(start >= 2 && m.source[start - 1] == U'\n' && m.source[start - 2] == U'\n')) --start;
-  return dates_before(m.source.subspan(start, last - start), row.year);
+  size_t end = last;
+  while (end < m.source.size() && !(end + 1 < m.source.size() && m.source[end] == U'\n' && m.source[end + 1] == U'\n'))
+    ++end;
+  return dates_before(m.source.subspan(start, end - start), row.year);
 }
 
 std::optional<Lint> update_place_names_body(const Match& m) {
