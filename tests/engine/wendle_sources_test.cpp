@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_shapes.h"
 #include "engine/wendle/compiler.h"
 #include "engine/wendle/rule_list.h"
@@ -140,16 +141,22 @@ TEST(WendleSources, IdentifiersKeepTheirParts) {
   expect_rule_cases(group, cases);
 }
 
-// A capitalised word between two capitalised ones is a name's part, which a
-// misspelling's correction leaves alone.
+// A capitalised word between two capitalised ones, or before one the
+// dictionary does not know, is a name's part, which a misspelling's
+// correction leaves alone.
 TEST(WendleSources, TyposLeaveNamesParts) {
   LintGroup group = sources_named({"The", "OkToOkay"});
   const RuleCase cases[] = {
-      {"Lao Tse wrote \"Tao Te Ching\".", {}, {}}, {"A song by Jim Okie Jones.", {}, {}},
-      {"Te end is near.", {"Te"}, {"The"}},        {"I read Te Book.", {"Te"}, {"The"}},
-      {"Put it on te Table.", {"te"}, {"the"}},    {"Okie, Joe.", {"Okie"}, {"Okay"}},
+      {"Lao Tse wrote \"Tao Te Ching\".", {}, {}},  {"A song by Jim Okie Jones.", {}, {}},
+      {"Te end is near.", {"Te"}, {"The"}},         {"I read Te Book.", {"Te"}, {"The"}},
+      {"Put it on te Table.", {"te"}, {"the"}},     {"Okie, Joe.", {"Okie"}, {"Okay"}},
+      {"Te Kapakau Tonga: the East Wing.", {}, {}}, {"Antares is Te Kau, the stem.", {}, {}},
+      {"Te Book is near.", {"Te"}, {"The"}},
   };
-  expect_rule_cases(group, cases);
+  // "Book" is a word the dictionary knows; "Kapakau" and "Kau" are not.
+  expect_rule_cases(group, cases, [](const std::string& text) {
+    return document_with_words(text, {{"Book", noun_meta()}, {"Table", noun_meta()}});
+  });
 }
 
 }  // namespace
