@@ -173,6 +173,9 @@ TEST(PronounForms, TheProperNounPossessiveInProse) {
   const RuleCase cases[] = {
       {"These complexes offer only one exit in the minotaur's lair.", {}, {}},
       {"The Minotaur's lair is dark.", {"The "}, {""}},
+      // joined to a name that takes the article, as a people's name does
+      {"It came of the Flemish and the Walloon's fights.", {}, {}},
+      {"It came of Ghent and the London's fights.", {"the "}, {""}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

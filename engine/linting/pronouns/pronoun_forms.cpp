@@ -271,8 +271,25 @@ bool is_proper_noun_possessive(const Token& t, Chars source) {
   return !kInternet.matches(token_chars(t, source));
 }
 
+// "the Flemish and the Walloon's fights": a name joined to one that takes
+// the article ("the Flemish") takes it too; it names a people, and the
+// article is the phrase's own.
+bool paired_with_the_name(const Match& m) {
+  const Tokens before = m.before();
+  std::vector<const Token*> words;
+  for (size_t i = before.size(); i > 0 && words.size() < 3; --i) {
+    if (before[i - 1].kind.is_whitespace()) continue;
+    if (!before[i - 1].kind.is_word()) return false;
+    words.push_back(&before[i - 1]);
+  }
+  if (words.size() < 3) return false;
+  const Chars name = token_chars(*words[1], m.source);
+  return (word_reads(*words[0], m.source, "and") || word_reads(*words[0], m.source, "or")) && !name.empty() &&
+         is_upper_letter(name[0]) && word_reads(*words[2], m.source, "the");
+}
+
 std::optional<Lint> the_proper_noun_possessive_body(const Match& m) {
-  if (m.size() < 2) return std::nullopt;
+  if (m.size() < 2 || paired_with_the_name(m)) return std::nullopt;
   return lint_of(m.span_between(0, 1), LintKind::Redundancy, kDefaultLintPriority,
                  "The definite article `the` is redundant before a proper noun in the possessive.",
                  {Suggestion::remove()});
