@@ -530,6 +530,8 @@ void quote_twins(std::vector<Token>& tokens, Chars source) {
       const Token& t = tokens[i];
       if (t.kind.is_punctuation_kind(K::Quote)) {
         bool open = i == start || !seen_word_like;
+        // ONE·"FIELD": a middle dot joins transliterated words as a space would.
+        if (!open && t.span.start > 0 && source[t.span.start - 1] == U'\u00B7') open = true;
         if (!open) {
           const TokenKind& prev = tokens[i - 1].kind;
           open = prev.is_whitespace();

@@ -97,6 +97,9 @@ TEST(WordStyle, TheExamplesOfEachRule) {
       // a straight quote inside a word, before a vowel, marks a diaeresis
       // ("Sta\"el" for Staël); before an s it is an apostrophe's slip
       {"Madame de Sta\"el, aller-m\"umsige; Kuwait\"s oil", {"\""}, {}},
+      // a middle dot joins transliterated words, and may open a quotation
+      {"STARONE·\"FIELD\"(area measure): Peg", {}, {}},
+      {"STARONE·\"FIELD(area measure): Peg", {"\""}, {}},
       // QuiteQuiet
       {"It is quite loud", {}, {}},
       {"It is really quite loud", {}, {}},
