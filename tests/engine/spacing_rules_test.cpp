@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/linting/punctuation_spacing/spacing_rules.h"
+#include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
 
@@ -48,6 +49,21 @@ TEST(SpacingRules, TheExamplesOfEachRule) {
       {"don't rock'n'roll \u2018a\u2019b", {}, {}},
   };
   expect_rule_cases(group, cases);
+}
+
+// A question mark spaced off after a phrase with no verb marks a doubtful
+// entry; after a question it is still a stray space.
+TEST(SpacingRules, SpacedDoubtMarks) {
+  LintGroup group = group_of_rows(spacing_rules_rows());
+  const RuleCase cases[] = {
+      {"Field Mouse: M31 ?", {}, {}},
+      {"Cock: Lep (or in CMi ??)", {}, {}},
+      {"Is it ready ?", {" "}, {""}},
+      {"Hello world .", {" "}, {""}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) {
+    return document_with_words(text, {{"Is", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::AUX)}});
+  });
 }
 
 TEST(SpacingRules, MessagesKindsAndPriorities) {

@@ -70,6 +70,17 @@ std::vector<Lint> spaces_scan(const Document& document) {
     while (previous > 0 && source[previous - 1] != U'\n') --previous;
     return label_colon(previous);
   };
+  // "M31 ?", "in CMa ??": a question mark spaced off after a phrase with no
+  // verb marks a doubtful entry (a guessed identification), not the end of
+  // a question.
+  const auto doubt_mark = [&](Tokens sentence, const Token& mark) {
+    if (!mark.kind.is_punctuation_kind(PunctuationKind::Question)) return false;
+    for (const Token& t : sentence) {
+      const DictWordMetadata* m = t.kind.is_word() ? t.kind.word_metadata() : nullptr;
+      if (m && (m->pos_tag == UPOS::VERB || m->pos_tag == UPOS::AUX)) return false;
+    }
+    return true;
+  };
   for (Tokens sentence : sentences_of(document.token_slice())) {
     for (size_t i = 1; i < sentence.size(); ++i) {
       const Token& t = sentence[i];
@@ -80,7 +91,8 @@ std::vector<Lint> spaces_scan(const Document& document) {
     }
     const size_t n = sentence.size();
     if (n >= 3 && sentence[n - 3].kind.is_word() && sentence[n - 2].kind.is_space() &&
-        sentence[n - 1].kind.is_punctuation() && !joined_to_next(sentence[n - 1]) && !named_mark(sentence[n - 1]))
+        sentence[n - 1].kind.is_punctuation() && !joined_to_next(sentence[n - 1]) && !named_mark(sentence[n - 1]) &&
+        !doubt_mark(sentence, sentence[n - 1]))
       lints.push_back(lint_of(sentence[n - 2].span, LintKind::Formatting, kSecondLintPriority,
                               "Unnecessary space at the end of the sentence.", {Suggestion::remove()}));
   }
