@@ -169,6 +169,20 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
        "### More notes here\n\n### Even more notes\n\n### Last notes here",
        {"## The third part"},
        {"## The Third Part"}},
+      // A heading alone among its siblings follows its parent, then the
+      // headings under its top-level heading: a text joined from several
+      // keeps each one's style.
+      {"# Alpha\n\n## The First Part\n\n## The Second Part\n\n## The Third Part\n\n# Beta\n\n"
+       "## Introduction\n\n## External links",
+       {},
+       {}},
+      {"# Alpha\n\n## The First Part\n\n## The Second Part\n\n## The Fourth Part\n\n## The third stations\n\n"
+       "### The super lion of star lore",
+       {"## The third stations"},
+       {"## The Third Stations"}},
+      {"# Alpha\n\n## Introduction\n\n## External links\n\n# Beta\n\n## The Art of War\n\n### The art of peace",
+       {"### The art of peace"},
+       {"### The Art of Peace"}},
       {"I use nasa data.", {"nasa"}, {"NASA"}},
       // a word cut short by an apostrophe ("with"), not the initialism
       {"He jigged oot the room wi' a spool; I use nasa data.", {"nasa"}, {"NASA"}},

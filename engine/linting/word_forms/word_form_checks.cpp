@@ -324,6 +324,12 @@ class UseTitleCase final : public Linter {
     std::vector<std::pair<size_t, size_t>> group_counts;  // title, sentence
     std::vector<std::pair<int, size_t>> open_levels;      // level, group
     size_t in_title_case = 0, in_sentence_case = 0;
+    // Each heading's parent (the last heading of a higher level before it)
+    // and its part: the headings under the same top-level heading.
+    std::vector<std::optional<size_t>> parent_of;
+    std::vector<std::pair<int, size_t>> ancestors;  // level, heading
+    std::vector<size_t> part_of;
+    std::vector<std::pair<size_t, size_t>> part_counts(1);  // title, sentence
     for (size_t i = 0; i < tokens.size(); ++i) {
       if (!tokens[i].kind.is_heading_start()) continue;
       size_t end = i;
@@ -343,16 +349,32 @@ class UseTitleCase final : public Linter {
       group_of.push_back(group);
       group_counts[group].first += style == Style::Title;
       group_counts[group].second += style == Style::Sentence;
+      while (!ancestors.empty() && ancestors.back().first >= level) ancestors.pop_back();
+      parent_of.push_back(ancestors.empty() ? std::nullopt : std::optional<size_t>(ancestors.back().second));
+      ancestors.emplace_back(level, headings.size() - 1);
+      if (level == 1) part_counts.emplace_back(0, 0);
+      part_of.push_back(part_counts.size() - 1);
+      part_counts.back().first += style == Style::Title;
+      part_counts.back().second += style == Style::Sentence;
     }
     // Headings in sentence case ("## Ambiguity resolution") are a house
     // style unless most of their siblings are in title case; a heading
-    // with too few siblings to show a style follows the whole text's.
-    // Chapters in title case may well have sections in sentence case.
+    // with too few siblings to show a style follows its parent's, then
+    // that of the headings under its top-level heading (a text joined from
+    // several, each under its own title, keeps each one's style), then the
+    // whole text's. Chapters in title case may well have sections in
+    // sentence case.
+    const auto sentence_case_house_of = [&](size_t h) {
+      const auto [title_siblings, sentence_siblings] = group_counts[group_of[h]];
+      if (title_siblings + sentence_siblings >= 2) return sentence_siblings >= title_siblings;
+      if (parent_of[h] && styles[*parent_of[h]] != Style::Other) return styles[*parent_of[h]] == Style::Sentence;
+      const auto [title_in_part, sentence_in_part] = part_counts[part_of[h]];
+      if (part_of[h] > 0 && title_in_part + sentence_in_part > 0) return sentence_in_part >= title_in_part;
+      return in_sentence_case >= in_title_case;
+    };
     for (size_t h = 0; h < headings.size(); ++h) {
       const Tokens heading = headings[h];
-      const auto [title_siblings, sentence_siblings] = group_counts[group_of[h]];
-      const bool sentence_case_house = title_siblings + sentence_siblings >= 2 ? sentence_siblings >= title_siblings
-                                                                               : in_sentence_case >= in_title_case;
+      const bool sentence_case_house = sentence_case_house_of(h);
       if (sentence_case_house && styles[h] == Style::Sentence) continue;
       const std::optional<std::vector<char32_t>> title = make_title_case(heading, source, lookup);
       if (!title) continue;
