@@ -316,6 +316,9 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"It closes at 1630 EST/2130 gmt, on March 30.", {"gmt"}, {"GMT"}},
       {"AFFIANCED, pp. Fitted. ARRAYED, pp. Drawn up.", {}, {}},
       {"I called nasa. Then NASA called, pp. 3 and pp. 4.", {"nasa"}, {"NASA"}},
+      // a page's abbreviation before its number, with or without its point
+      {"Item XX, pp 1-7; Kitab, pp 6,7; On The Stars, pg 57.", {}, {}},
+      {"We met the pp group, pp 4.", {"pp"}, {"PP"}},
       // Letters joined to a mark of code are a piece of an expression or a
       // name in code; emphasis stars around a word are not.
       {"So 'a\\+' is 'aa*'; '(a|bc|)' is not portable; set it to 'pt_BR.UTF-8'; use '(.+1)zN' or "

@@ -866,6 +866,16 @@ bool abbreviation_kept_small(Chars source, Span span) {
   return whole_word_count(source, Chars(upper.data(), upper.size()), 1, false) == 0;
 }
 
+// "pp 1-7", "pg 57": a page's abbreviation before the page's number, as
+// references write it, with or without its point.
+bool page_abbreviation(Chars source, Span span) {
+  static const WordList pages{"p", "pp", "pg", "pgs"};
+  if (!all_small_letters(source, span) || !pages.has_folded(span_content(span, source))) return false;
+  size_t i = span.end;
+  if (i < source.size() && source[i] == U'.') ++i;
+  return i + 1 < source.size() && source[i] == U' ' && source[i + 1] >= U'0' && source[i + 1] <= U'9';
+}
+
 // "ie.", "eg.", "cf.", "ca. 4000 BC": a Latin abbreviation written without
 // its inner points (DotInitialisms gives them), not an initialism in
 // capitals. "ie" and "eg" may drop the last point too where they open an
@@ -955,7 +965,8 @@ std::optional<Lint> orthographic_finding(const Match& m) {
   };
   if (intersects(stored, F::ALLCAPS) && !intersects(stored, F::LOWERCASE) && !intersects(stored, F::UPPER_CAMEL) &&
       !intersects(written, F::ALLCAPS) && !title_word() && !unit_after_number(m) &&
-      !abbreviation_kept_small(m.source, m[0].span) && !names_typed_thing(m)) {
+      !abbreviation_kept_small(m.source, m[0].span) && !page_abbreviation(m.source, m[0].span) &&
+      !names_typed_thing(m)) {
     CharVec upper = chars_of(word);
     for (char32_t& c : upper)
       if (c >= U'a' && c <= U'z') c -= 32;
