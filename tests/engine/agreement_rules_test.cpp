@@ -141,6 +141,7 @@ Document agreement_document(const std::string& text) {
                                     {"run", base},
                                     {"dogs", noun_meta(true)},
                                     {"cat", noun_meta()},
+                                    {"plenty", noun_meta()},
                                     {"cats", noun_meta(true)},
                                     {"children", noun_meta(true)},
                                     {"friendly", adjective_meta()},
@@ -417,6 +418,8 @@ TEST(AgreementRules, ThereIsAgreement) {
       {"there was several children", {"there was"}, {"there were"}},
       {"There are three dogs. There is one dog.", {}, {}},
       {"There is many a dog.", {}, {}},
+      // a noun of quantity before "of" counts the noun after it
+      {"There are plenty of dogs. There are plenty.", {"are plenty"}, {"is a plenty"}},
   };
   expect_rule_cases(group, cases, &agreement_document);
 }

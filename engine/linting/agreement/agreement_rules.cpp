@@ -612,6 +612,12 @@ std::optional<Lint> there_is_agreement_body(const Match& m) {
   } else if (noun_follows(after, m.source, {"in", "or"})) {
     return std::nullopt;
   }
+  // "There are plenty of lists": a noun of quantity before "of" takes the
+  // number of the noun it counts.
+  static const WordList quantities{"plenty", "lot", "lots", "number", "majority", "couple", "host", "dozen"};
+  if (after.size() >= 2 && after[0].kind.is_whitespace() && chars_eq_str(token_chars(after[1], m.source), "of") &&
+      quantities.has_folded(m.text(m.size() - 1)))
+    return std::nullopt;
   const Chars verb = m.text(verb_at);
   const bool plural = chars_eq_str(verb, "are") || chars_eq_str(verb, "were");
   std::string flipped = chars_to_utf8(verb);
