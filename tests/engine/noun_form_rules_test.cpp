@@ -213,6 +213,8 @@ TEST(NounFormRules, DisjointPrefixes) {
       {"It is preferred over using the old form, as mastery over clouds is.", {}, {}},
       {"Do not over estimate the over load.", {"over estimate", "over load"}, {"overestimate"}},
       {"I went up stairs.", {"up stairs"}, {"upstairs"}},
+      // a small prefix's letters before a capitalised word are a name's particle
+      {"a history de Fray Bernardino wrote; they re fill it", {"re fill"}, {"refill"}},
       {"It was the triumph of mind over matter.", {}, {}},
   };
   expect_rule_cases(curated, prepositions, [](const std::string& text) { return engine_document(text); });

@@ -314,6 +314,9 @@ std::optional<Lint> disjoint_prefixes_body(const Match& m) {
     return std::none_of(t.begin(), t.end(), [](char32_t c) { return is_alphabetic(c) && !is_upper_letter(c); });
   };
   if (p.size() >= 2 && capitals(p) && !capitals(w)) return std::nullopt;
+  // "de Fray Bernardino", "de Gaulle": a prefix's letters in small letters
+  // before a capitalised word are a name's particle; no word joins them.
+  if (!p.empty() && !w.empty() && !is_upper_letter(p[0]) && is_upper_letter(w[0])) return std::nullopt;
   // "preferred over using", "mastery over clouds": a preposition before its
   // object, a gerund, or a plural after a noun the phrase belongs to; not
   // a prefix ("went up stairs" is "upstairs").
