@@ -170,6 +170,8 @@ TEST(WordStyle, DiscourseMarkersBeforeAPhrase) {
       {"Thus the plaster is wide. Thus it is done. Therefore do not go. Therefore is it sound? Therefore hath he mercy.",
        {"Thus", "Thus", "Therefore", "Therefore", "Therefore"},
        {","}},
+      // a bracketed aside right after the marker sets it off already
+      {"Alternatively (and likely) the stars moved. Alternatively the stars moved.", {"Alternatively"}, {","}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

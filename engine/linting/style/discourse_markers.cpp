@@ -84,6 +84,9 @@ std::optional<Lint> discourse_marker_check(const Expr& marker_pattern, Tokens se
   // tagger read otherwise, makes it part of a phrase, not a marker.
   if (const DictWordMetadata* next = sentence[m->end - 1].kind.word_metadata(); next && next->preposition)
     return std::nullopt;
+  // "Alternatively (and likely) the ...": a bracketed aside right after the
+  // marker sets it off already; a comma before the bracket would be wrong.
+  if (sentence[m->end - 1].kind.is_punctuation_kind(PunctuationKind::OpenRound)) return std::nullopt;
   const TokenSpan marker{m->start, m->end - 2};
   // "Notwithstanding any other provision": the preposition before its object;
   // before a subject pronoun ("Notwithstanding we have well done") a clause
