@@ -161,6 +161,13 @@ std::optional<std::vector<char32_t>> make_title_case(Tokens tokens, Chars source
         tokens[i - 1].span.end == t.span.start && !tokens[i - 2].kind.is_whitespace() &&
         tokens[i - 2].span.end == tokens[i - 1].span.start)
       keep_form = true;
+    // "Source(s)", "Box(es)": letters in brackets joined to a word are its
+    // optional ending, in the word's small letters.
+    if (i > 1 && tokens[i - 1].kind.is_punctuation_kind(PunctuationKind::OpenRound) &&
+        tokens[i - 1].span.end == t.span.start && tokens[i - 2].kind.is_word() &&
+        tokens[i - 2].span.end == tokens[i - 1].span.start && i + 1 < tokens.size() &&
+        tokens[i + 1].kind.is_punctuation_kind(PunctuationKind::CloseRound) && tokens[i + 1].span.start == t.span.end)
+      keep_form = true;
     // "Appendix A", "Plan A": a capital letter after a noun is its label,
     // not the article.
     if (w.size() == 1 && w[0] == U'A' && prev < i && tokens[prev].kind.is_word_like()) {

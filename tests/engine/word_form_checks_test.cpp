@@ -192,6 +192,10 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"# Finding A Good Job", {"# Finding A Good Job"}, {"# Finding a Good Job"}},
       // "The" after a comma opens a name that owns it, when written so
       {"### LSB Workgroup, The Linux Foundation", {}, {}},
+      // letters in brackets joined to a word are its optional ending
+      {"## The Art of War\n\n## A Tale of Two Cities\n\n## Source(s) of the light",
+       {"## Source(s) of the light"},
+       {"## Source(s) of the Light"}},
       {"### Fish, The Cats And Birds", {"### Fish, The Cats And Birds"}, {"### Fish, The Cats and Birds"}},
       {"### Fish And The Cats", {"### Fish And The Cats"}, {"### Fish and the Cats"}},
       // a word quoted alone keeps its letters
