@@ -86,6 +86,8 @@ TEST(SpellingChecks, OneRuleAtATime) {
       // a word that only begins with a prefix's letters has no prefix to swap
       {"WrongNegative", {"constructors, destructors and data members", {}, {}}},
       {"WrongNegative", {"McLean Industries Inc's subsidiary said", {}, {}}},
+      // nor one whose stem is only a name
+      {"WrongNegative", {"the goddess Inanna, called Ishtar", {}, {}}},
   };
   for (const Row& row : rows) {
     LintGroup group = only_rule(row.rule);

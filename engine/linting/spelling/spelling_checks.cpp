@@ -847,6 +847,11 @@ std::optional<Lint> wrong_negative_body(const Match& m) {
     // that only begins with its letters ("destructors", "Inc's") has none to
     // swap.
     if (!m.state.dictionary->contains_word(w.subspan(p.size()))) continue;
+    // "Inanna": a stem the dictionary knows only as a name ("Anna") takes no
+    // negative prefix; the word is a name of its own.
+    if (const DictWordMetadata* stem = m.state.dictionary->word_metadata(w.subspan(p.size()));
+        stem && stem->noun && stem->noun->is_proper == true)
+      continue;
     // "un" before a verb or its participle makes words of its own
     // ("unmounting", "unpatched"), not a slip for "dismounting".
     if (p == "un") {
