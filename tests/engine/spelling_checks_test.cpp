@@ -114,6 +114,10 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"Start IBus, then GitLab and OpenSSH.", {}, {}},
       {"It is unbindable and sourceless.", {}, {}},
       {"She went thecat way.", {"thecat"}, {"the cat"}},
+      // after a capitalised word the dictionary lacks: a name's or another
+      // language's word
+      {"Published by Imprimerie orientale; Porkelong toute, a star.", {}, {}},
+      {"Published by Imprimerie, thecat and Harold thecat.", {"thecat", "thecat"}, {"the cat"}},
       {"I like it aswell.", {"aswell"}, {"as well", "a swell"}},
       // a slip one letter from a word, with an adjective as its half, is the
       // speller's to mend

@@ -800,6 +800,17 @@ std::optional<Lint> split_words_body(const Match& m) {
   // content words run together name its program.
   if (!function_words && after_capitals_name(m)) return std::nullopt;
   if (m.context && (in_list_of_file_names(m) || term_of_item(m) || alone_on_line(m))) return std::nullopt;
+  // "Imprimerie orientale", "Porkelong toute": right after a capitalised
+  // word the dictionary does not know, a word it does not know either goes
+  // on a name or a phrase of another language.
+  if (m.context) {
+    const Tokens before = m.before();
+    if (before.size() >= 2 && before.back().kind.is_space() && before.back().span.len() == 1) {
+      const Token& previous = before[before.size() - 2];
+      if (previous.kind.is_word() && !meta(previous) && is_upper_letter(m.source[previous.span.start]))
+        return std::nullopt;
+    }
+  }
   if (m.context && !function_words && gate_applies(m)) {
     const std::vector<FuzzyMatchResult> near = dictionary.fuzzy_match(w, 1, 1);
     if (!near.empty() && near[0].edit_distance == 1) return std::nullopt;
