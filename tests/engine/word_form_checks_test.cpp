@@ -323,6 +323,9 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // a page's abbreviation before its number, with or without its point
       {"Item XX, pp 1-7; Kitab, pp 6,7; On The Stars, pg 57.", {}, {}},
       {"We met the pp group, pp 4.", {"pp"}, {"PP"}},
+      // a word between two words the dictionary lacks is of their language
+      {"Al-Azminah wa al-amkinah (Times and Places); Al-Anwa wa al-azminah.", {}, {}},
+      {"Al-Azminah wa and then it went on.", {"wa"}, {"WA"}},
       // Letters joined to a mark of code are a piece of an expression or a
       // name in code; emphasis stars around a word are not.
       {"So 'a\\+' is 'aa*'; '(a|bc|)' is not portable; set it to 'pt_BR.UTF-8'; use '(.+1)zN' or "

@@ -679,6 +679,27 @@ bool among_listed_names(const Match& m) {
   return unknown(end + 2, right);
 }
 
+// "Al-Azminah wa al-amkinah": a word in small letters between two words,
+// written one space away, that the dictionary does not know is a word of
+// the other language they are in.
+bool between_unknown_words(const Match& m) {
+  const Chars source = m.source;
+  const Span span = m[0].span;
+  if (!all_small_letters(source, span)) return false;
+  const auto unknown = [&](size_t from, size_t to) {
+    while (from < to && !is_alphabetic(source[from])) ++from;
+    while (to > from && !is_alphabetic(source[to - 1])) --to;
+    return to > from && !m.state.dictionary->word_metadata(source.subspan(from, to - from));
+  };
+  if (span.start < 2 || source[span.start - 1] != U' ' || span.end + 1 >= source.size() || source[span.end] != U' ')
+    return false;
+  size_t left = span.start - 1;
+  while (left > 0 && !is_white_space(source[left - 1])) --left;
+  size_t right = span.end + 1;
+  while (right < source.size() && !is_white_space(source[right])) ++right;
+  return unknown(left, span.start - 1) && unknown(span.end + 1, right);
+}
+
 // "(e.g., elvis, jove, nvi)", "lastcomm and sa": a word in small letters in
 // a list of words all in small letters, one of them a name the dictionary
 // does not know (programs, written as they are run), is such a name too.
@@ -942,7 +963,8 @@ std::optional<Lint> orthographic_finding(const Match& m) {
   if (!data) return std::nullopt;
   const Chars word = m.text(0);
   if (initialism_plural(word) || latin_abbreviation(m)) return std::nullopt;
-  if (among_listed_names(m) || among_small_names(m) || name_particle(m) || in_foreign_phrase(m.before(), m.after()))
+  if (among_listed_names(m) || among_small_names(m) || name_particle(m) || in_foreign_phrase(m.before(), m.after()) ||
+      between_unknown_words(m))
     return std::nullopt;
   // "wi'", "o'": a word cut short ("with", "of"), not the initialism or
   // the name its letters spell.
