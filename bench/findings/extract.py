@@ -335,17 +335,25 @@ class DocbookStandard(HtmlToMarkdown):
         super().handle_data(data)
 
 
-def docbook_standard(argument):
+def parsed_pages(argument, rewrite, make_parser):
+    """The paragraphs of each HTML page in turn: its text rewritten, then fed
+    to a parser of its own."""
     out = []
     for path in argument:
         with open(path, encoding="utf-8") as f:
-            text = f.read()
-        # A command's name is set in bold; it is code, as a file's name is.
-        text = re.sub(r'<span class="command"><strong>(.*?)</strong></span>', r"<code>\1</code>", text)
-        parser = DocbookStandard(skip_classes=("navheader", "navfooter", "toc"))
+            text = rewrite(f.read())
+        parser = make_parser()
         parser.feed(text)
         out.extend(parser.close())
     return out
+
+
+def docbook_standard(argument):
+    # A command's name is set in bold; it is code, as a file's name is.
+    return parsed_pages(
+        argument,
+        lambda text: re.sub(r'<span class="command"><strong>(.*?)</strong></span>', r"<code>\1</code>", text),
+        lambda: DocbookStandard(skip_classes=("navheader", "navfooter", "toc")))
 
 
 # --- Stellarium's descriptions of the sky cultures ---
@@ -377,15 +385,9 @@ class SkyCulture(DocbookStandard):
 
 
 def skyculture_html(argument):
-    out = []
-    for path in argument:
-        with open(path, encoding="utf-8") as f:
-            text = f.read()
-        text = re.sub(r"<tr>(?:\s*<td[^>]*>\s*<b>[^<]*</b>\s*</td>)+\s*</tr>", "", text)
-        parser = SkyCulture()
-        parser.feed(text)
-        out.extend(parser.close())
-    return out
+    return parsed_pages(
+        argument, lambda text: re.sub(r"<tr>(?:\s*<td[^>]*>\s*<b>[^<]*</b>\s*</td>)+\s*</tr>", "", text),
+        SkyCulture)
 
 
 # --- Freeciv's nations: each nation's legend under its name ---
