@@ -759,6 +759,70 @@ def kde_docbook(argument):
     return out
 
 
+# --- card games' rules in AisleRiot's manual (DocBook XML, a game a file) ---
+
+def docbook_table_rows(el, out):
+    """A table's rows as list items: the first cell names the part of the
+    layout, the rest describe it, as a writer pasting the table would set it."""
+    for row in el.iter("row"):
+        cells = [squash(docbook_inline(entry, [])) for entry in row.iter("entry")]
+        cells = [c for c in cells if c]
+        if len(cells) > 1:
+            out.append("- %s: %s" % (cells[0], " ".join(cells[1:])))
+        elif cells:
+            out.append("- " + cells[0])
+
+
+def docbook_game_blocks(el, out, depth):
+    for child in el:
+        if child.tag == "informaltable":
+            docbook_table_rows(child, out)
+        elif child.tag in ("chapter", "sect1", "sect2", "sect3"):
+            docbook_game_blocks(child, out, depth + 1)
+        elif child.tag == "title":
+            docbook_blocks([child], out, depth=depth)
+        else:
+            wrapper = ET.Element("wrapper")
+            wrapper.append(child)
+            docbook_blocks(wrapper, out, depth=depth)
+
+
+def aisleriot_games(argument):
+    """The files of FOLDER whose names start with one of the letters
+    FIRST-LAST (a game each, and the glossary), in the order of their names."""
+    folder, letters = argument
+    first, last = letters.split("-")
+    out = []
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".xml") or not first <= name[:1] <= last:
+            continue
+        with open(os.path.join(folder, name), encoding="utf-8") as f:
+            text = f.read()
+        # The document type only names the DTD; its subset is empty.
+        text = re.sub(r"<!DOCTYPE[^\[>]*(\[[^\]]*\])?\s*>", "", text, count=1)
+        docbook_game_blocks([ET.fromstring(text)], out, depth=1)
+    return out
+
+
+# --- speeches in an R text corpus (tm's VCorpus, saved as R data) ---
+
+def r_corpus(argument):
+    """Each document of the corpus OBJECT saved in the R data file PATH, in
+    order; a line of a document is a paragraph."""
+    path, name = argument
+    # Read without tm: the corpus is a list whose documents keep their lines
+    # in `content`. A form feed parts the documents.
+    script = ('e <- new.env(); load("%s", envir = e); '
+              'for (d in unclass(get("%s", envir = e))$content) '
+              'cat(unclass(d)$content, "\\f", sep = "\\n")') % (path, name)
+    text = subprocess.run(["Rscript", "--vanilla", "-e", script], check=True,
+                          stdout=subprocess.PIPE).stdout.decode("utf-8")
+    out = []
+    for document in text.split("\f"):
+        out.extend(squash(line) for line in document.split("\n") if line.strip())
+    return out
+
+
 # --- a dictionary in dictd's format ---
 
 DICTD_DIGITS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
