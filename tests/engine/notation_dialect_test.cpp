@@ -36,6 +36,8 @@ TEST(NotationDialect, Cases) {
       {"with Yojo--the name of his god--and", {"--", "--"}, {"\u2014"}},
       {"I think that--\"", {"--"}, {"\u2014"}},
       {"--version prints it", {}, {}},
+      // an option quoted with a grave accent and a straight quote
+      {"The option `--blend-colorspace' sets it, as `--' ends them; it--not", {"--"}, {"\u2014"}},
       {"tar {--diff|--compare} [--file ARCHIVE]", {}, {}},
       // an operator or an option quoted as code
       {"The \u2018--\u2019 option ends them; '-- VAR' and 'VAR --' decrement it.", {}, {}},

@@ -92,8 +92,10 @@ std::optional<Lint> dashes_body(const Match& m) {
     // word it closes ("meaning?"--and).
     const bool straight = before == U'"' || before == U'\'';
     const char32_t ahead = start == 0 ? U' ' : char_before(start - 1);
+    // A grave accent opens a quotation as older manuals type it
+    // ("`--verbose'").
     const bool opens = is_white_space(before) || before == U'\u2018' || before == U'\u201C' || before == U'(' ||
-                       before == U'[' || before == U'{' || before == U'|' ||
+                       before == U'[' || before == U'{' || before == U'|' || before == U'`' ||
                        (straight && (is_white_space(ahead) || ahead == U'='));
     if (opens && end < m.source.size() && is_ascii_letter(m.source[end])) return std::nullopt;
     // "‘--’", "'-- VAR'", "'VAR --'": hyphens that open a quoted piece, or
@@ -101,8 +103,8 @@ std::optional<Lint> dashes_body(const Match& m) {
     // no dash opens a quotation, and a broken-off speech ("going to--")
     // ends against its word.
     const char32_t after = end < m.source.size() ? m.source[end] : U' ';
-    const bool opening_quote =
-        before == U'\u2018' || before == U'\u201C' || (straight && (is_white_space(ahead) || ahead == U'('));
+    const bool opening_quote = before == U'\u2018' || before == U'\u201C' || before == U'`' ||
+                               (straight && (is_white_space(ahead) || ahead == U'('));
     const bool closing_quote = after == U'\u2019' || after == U'\u201D' || after == U'\'' || after == U'"';
     if (opening_quote || (is_white_space(before) && closing_quote)) return std::nullopt;
   }
