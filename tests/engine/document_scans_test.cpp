@@ -87,6 +87,10 @@ TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {
       // dots of a pattern or a synopsis, joined to its marks
       {"Use \u2018[\u2019...\u2018]\u2019 and '/^...$/d' as in bc [ FILE ... ]; wait... then go.", {"..."}, {"\u2026"}},
       {"As they wrote, \"the method [...] is shown\".", {"..."}, {"\u2026"}},
+      // the parts of code left out: a call's arguments, between two pieces
+      // of code, a command's name; a move's number in a game's record
+      {"Use PIN(...) in it, then `!utf8` ... `!endutf8` and \\cite... commands.", {}, {}},
+      {"After 14... P3e and 18...Nx4e he won; he counted 1, 2, 3... and (...) then.", {"...", "..."}, {"\u2026"}},
       // before the next sentence's capital: a full stop doubled
       {"It is run by SPI, Inc.. Originally it was small.", {".."}, {".", "..."}},
       {"Wait\u2026", {}, {}},

@@ -279,8 +279,39 @@ bool dots_of_code(const Token& token, Chars source) {
   if (start > 0 && end < source.size() && source[start - 1] == U'[' && source[end] == U']') return false;
   if (start > 0 && kMarks.find(source[start - 1]) != std::u32string_view::npos) return true;
   if (end < source.size() && kMarks.find(source[end]) != std::u32string_view::npos) return true;
-  return start > 0 && source[start - 1] == U' ' && end + 1 < source.size() && source[end] == U' ' &&
-         source[end + 1] == U']';
+  if (start > 0 && source[start - 1] == U' ' && end + 1 < source.size() && source[end] == U' ' &&
+      source[end + 1] == U']')
+    return true;
+  // "PIN(...)": the arguments left out of a call written against its name.
+  if (start > 1 && end < source.size() && source[start - 1] == U'(' && source[end] == U')' &&
+      is_alphanumeric(source[start - 2]))
+    return true;
+  // "`!utf8` ... `!endutf8`": what stands between two pieces of code.
+  if (start > 1 && end + 1 < source.size() && source[start - 1] == U' ' && source[start - 2] == U'`' &&
+      source[end] == U' ' && source[end + 1] == U'`')
+    return true;
+  // "\cite...", "\NAT@...": the rest of a command's name, as TeX's are written.
+  size_t b = start;
+  while (b > 0 && (is_alphabetic(source[b - 1]) || source[b - 1] == U'@')) --b;
+  return b < start && b > 0 && source[b - 1] == U'\\';
+}
+
+// "14... P3e", "18...Nx4e": the dots after a move's number in a game's
+// record mark the second player's move, not words left out.
+bool move_number_dots(const Token& token, Chars source) {
+  const size_t start = token.span.start;
+  size_t b = start;
+  while (b > 0 && is_ascii_digit(source[b - 1])) --b;
+  if (b == start || (b > 0 && !is_white_space(source[b - 1]) && source[b - 1] != U'(' && source[b - 1] != U'['))
+    return false;
+  size_t i = token.span.end;
+  if (i < source.size() && source[i] == U' ') ++i;
+  bool letter = false, digit = false;
+  for (; i < source.size() && !is_white_space(source[i]); ++i) {
+    letter = letter || is_alphabetic(source[i]);
+    digit = digit || is_ascii_digit(source[i]);
+  }
+  return letter && digit;
 }
 
 std::vector<Lint> use_ellipsis_character_scan(const Document& document) {
@@ -288,7 +319,8 @@ std::vector<Lint> use_ellipsis_character_scan(const Document& document) {
   for (const Token& token : document.token_slice()) {
     if (!token.kind.is_punctuation_kind(PunctuationKind::Ellipsis)) continue;
     const Chars text = token_chars(token, document.chars());
-    if (text.size() == 3 && all_full_stops(text) && !dots_of_code(token, document.chars()))
+    if (text.size() == 3 && all_full_stops(text) && !dots_of_code(token, document.chars()) &&
+        !move_number_dots(token, document.chars()))
       lints.push_back(lint_of(token.span, LintKind::Formatting, kFirstLintPriority,
                               "Use the Unicode ellipsis character (\u2026).",
                               {Suggestion::replace_with_str("\u2026")}));
