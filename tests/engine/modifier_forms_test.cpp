@@ -124,6 +124,10 @@ TEST(ModifierForms, TheExamplesOfEachRule) {
       {"ISO-8859-1", {}, {}},
       {"call 555-0142", {}, {}},
       {"call 1-800-AUDITME", {}, {}},
+      // a version running on into a hash's letters; a telephone number
+      // after its area code in brackets, unlike a range in brackets
+      {"enblend 4.2-1e4d237daabf and tel: (401) 455-4080, fax (401) 331-3842", {}, {}},
+      {"for 4.2-10 hours (sic) 455-4080 (or 100-1000)", {"-", "-", "-"}, {"\u2013"}},
       {"a 10-12-inch pipe", {"-"}, {"\u2013"}},
       {"pages 0-9", {"-"}, {"\u2013"}},
       {"ISO - 8859-1", {"-"}, {"\u2013"}},

@@ -405,6 +405,16 @@ std::optional<Lint> numeric_range_body(const Match& m) {
     if (word.size() >= 2 && std::all_of(word.begin(), word.end(), [](char32_t c) { return c >= U'A' && c <= U'Z'; }))
       return std::nullopt;
   }
+  // "4.2-1e4d237daabf", "2.29.1.787c9873-1": a number that runs on into
+  // letters is a version's or a hash's part, no range's end.
+  if (!after.empty() && after[0].kind.is_word() && after[0].span.start == m[2].span.end) return std::nullopt;
+  // "(401) 455-4080": three digits and four after an area code in
+  // brackets are a telephone number.
+  if (const size_t at = m[0].span.start; m.text(0).size() == 3 && m.text(2).size() == 4 && at >= 6 &&
+                                         m.source[at - 1] == U' ' && m.source[at - 2] == U')' &&
+                                         digit(m.source[at - 3]) && digit(m.source[at - 4]) &&
+                                         digit(m.source[at - 5]) && m.source[at - 6] == U'(')
+    return std::nullopt;
   if (labelled_number(m)) return std::nullopt;
   // "11-5/8", "up 4-1/8": a whole number and a fraction, not a range.
   if (after.size() >= 2 && after[0].kind.is_punctuation_kind(PunctuationKind::ForwardSlash) &&
