@@ -317,6 +317,8 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"An Sa galaxy, then Sb, Sc and Sd; types SBa and SBb; mB and mV.", {}, {}},
       {"We watch Tv at night, and the tv is on.", {"Tv", "tv"}, {"TV"}},
       {"We sent 3 nasa probes.", {"nasa"}, {"NASA"}},
+      // a unit's prefix in small letters before its symbol's capital
+      {"The value in nanofarads (nF) of a 4700 pF part, 2 nF or 1 mA, as nasa says.", {"nasa"}, {"NASA"}},
       {"It closes at 1630 EST/2130 gmt, on March 30.", {"gmt"}, {"GMT"}},
       {"AFFIANCED, pp. Fitted. ARRAYED, pp. Drawn up.", {}, {}},
       {"I called nasa. Then NASA called, pp. 3 and pp. 4.", {"nasa"}, {"NASA"}},

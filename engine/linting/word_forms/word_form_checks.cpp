@@ -985,8 +985,12 @@ std::optional<Lint> orthographic_finding(const Match& m) {
     return intersects(written, F::TITLECASE) &&
            (word.size() >= 4 || part_of_capitalised_name(m) || named_elsewhere(m.source, word));
   };
+  // A capital after a small first letter ("nF", "pF", "mA": a unit's
+  // prefix before its symbol) is written so on purpose, no initialism
+  // typed in small letters.
+  const bool small_then_capital = word[0] >= U'a' && word[0] <= U'z' && mixed_case(word);
   if (intersects(stored, F::ALLCAPS) && !intersects(stored, F::LOWERCASE) && !intersects(stored, F::UPPER_CAMEL) &&
-      !intersects(written, F::ALLCAPS) && !title_word() && !unit_after_number(m) &&
+      !intersects(written, F::ALLCAPS) && !small_then_capital && !title_word() && !unit_after_number(m) &&
       !abbreviation_kept_small(m.source, m[0].span) && !page_abbreviation(m.source, m[0].span) &&
       !names_typed_thing(m)) {
     CharVec upper = chars_of(word);
@@ -1008,7 +1012,7 @@ std::optional<Lint> orthographic_finding(const Match& m) {
   if (intersects(stored, F::LOWERCASE) && !intersects(stored, F::TITLECASE | F::UPPER_CAMEL | F::LOWER_CAMEL) &&
       mixed_case(word))
     return std::nullopt;
-  if (count == 1 && !inner_capitals) {
+  if (count == 1 && !inner_capitals && !(small_then_capital && intersects(stored, F::ALLCAPS))) {
     if (const std::optional<Chars> canonical = stored_spelling(); canonical && letters_differ(word, *canonical))
       return lint_of(m[0].span, LintKind::Capitalization, kFirstLintPriority,
                      "The canonical dictionary spelling is `" + chars_to_utf8(*canonical) + "`.",
