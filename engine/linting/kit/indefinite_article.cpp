@@ -62,7 +62,9 @@ InitialSound as_word(Chars w, DialectFlags dialect) {
     return InitialSound::Vowel;
   if (is(w, U"xbox")) return InitialSound::Vowel;
   if (starts_any(w, {U"uk", U"ude"})) return InitialSound::Consonant;
-  if (starts_any(w, {U"unim", U"unin"})) return InitialSound::Vowel;
+  // The prefix un- before a stem in i- ("unidentified", "unillustrated",
+  // "unironic") keeps its own vowel; "unilateral" and "unit" do not.
+  if (starts_any(w, {U"unim", U"unin", U"unid", U"unig", U"unill", U"unir"})) return InitialSound::Vowel;
   // "unanimous" begins with the sound of "you", like "unique".
   if (starts_any(w, {U"uni", U"unan"})) return InitialSound::Consonant;
   if (starts_any(w, {U"usa", U"use", U"usi", U"usu"})) return InitialSound::Consonant;
