@@ -26,6 +26,10 @@ TEST(SpacingRules, TheExamplesOfEachRule) {
       {"the package has a .deb ending", {}, {}},
       {"Pages of a section end with .<section>. Others end with .[ch] too.", {}, {}},
       {"Press B or . to show a black screen.", {}, {}},
+      // A spaced ellipsis's dots are no sentence's end.
+      {"Lampoons . . . were handed about.", {}, {}},
+      {"It has . . . adjectived all three.", {}, {}},
+      {"Hello world . Next one.", {" "}, {""}},
       // Spaces that line up a line's label and its colon with the lines around it.
       {"Description : Discussion\nModerated   : no\nLanguage    : English", {}, {}},
       {"Name:     Ann\nCity:     Oslo", {}, {}},

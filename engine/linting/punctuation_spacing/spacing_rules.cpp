@@ -70,6 +70,13 @@ std::vector<Lint> spaces_scan(const Document& document) {
     while (previous > 0 && source[previous - 1] != U'\n') --previous;
     return label_colon(previous);
   };
+  // "Lampoons . . . were handed about": the first dot of a spaced ellipsis
+  // ends no sentence; its spaces are the ellipsis's own.
+  const auto spaced_ellipsis = [&](const Token& mark) {
+    const uint64_t e = mark.span.end;
+    return mark.kind.is_punctuation_kind(PunctuationKind::Period) && e + 1 < source.size() && source[e] == U' ' &&
+           source[e + 1] == U'.';
+  };
   // "M31 ?", "in CMa ??": a question mark spaced off after a phrase with no
   // verb marks a doubtful entry (a guessed identification), not the end of
   // a question. A participle ("twinkling stars") describes; it asks nothing.
@@ -92,7 +99,7 @@ std::vector<Lint> spaces_scan(const Document& document) {
     const size_t n = sentence.size();
     if (n >= 3 && sentence[n - 3].kind.is_word() && sentence[n - 2].kind.is_space() &&
         sentence[n - 1].kind.is_punctuation() && !joined_to_next(sentence[n - 1]) && !named_mark(sentence[n - 1]) &&
-        !doubt_mark(sentence, sentence[n - 1]))
+        !spaced_ellipsis(sentence[n - 1]) && !doubt_mark(sentence, sentence[n - 1]))
       lints.push_back(lint_of(sentence[n - 2].span, LintKind::Formatting, kSecondLintPriority,
                               "Unnecessary space at the end of the sentence.", {Suggestion::remove()}));
   }
