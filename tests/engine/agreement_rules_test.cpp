@@ -311,6 +311,11 @@ TEST(AgreementRules, PronounVerbAgreementThirdPersonForms) {
       // a subject after its verb, then the verb's object
       {"In the image of God made he man. Neither hath he power in the day of death.", {}, {}},
       {"She said he go home.", {"go"}, {"goes"}},
+      // the old forms of "do" and "have" put before their subject
+      {"In His law doth he meditate. Doth he know it? Hath he seen it?", {}, {}},
+      {"In His law he meditate.", {"meditate"}, {"meditates"}},
+      // a past spelt as its lemma
+      {"He beat them in a bloody battle. She put it away.", {}, {}},
       // the old past of bear in old prose
       {"And Adam knew his wife again; and she bare a son, and called his name Seth, saith he.", {}, {}},
       {"She bare her teeth.", {"bare"}, {"bares"}},

@@ -14,7 +14,7 @@ TEST(IrregularForms, EmbeddedTables) {
   auto nouns = irregular_nouns();
   auto verbs = irregular_verbs();
   EXPECT_EQ(nouns->size(), 182u);
-  EXPECT_EQ(verbs->size(), 141u);
+  EXPECT_EQ(verbs->size(), 142u);
   EXPECT_EQ(irregular_nouns().get(), nouns.get());
   EXPECT_EQ(irregular_plural_of(*nouns, "child"), "children");
   EXPECT_EQ(irregular_plural_of(*nouns, "prosthesis"), "prostheses");
@@ -28,8 +28,8 @@ TEST(IrregularForms, LemmaOfPreterite) {
   struct Case {
     const char* word;
     std::optional<std::string_view> lemma;
-  } cases[] = {{"Went", "go"},           {"WENT", "go"},    {"lay", "lie"},         {"read", "read"},
-               {"walked", std::nullopt}, {"bought", "buy"}, {"bough", std::nullopt}};
+  } cases[] = {{"Went", "go"},           {"WENT", "go"},    {"lay", "lie"},          {"read", "read"},
+               {"walked", std::nullopt}, {"bought", "buy"}, {"bough", std::nullopt}, {"beat", "beat"}};
   for (const Case& c : cases) EXPECT_EQ(irregular_verb_lemma_of_preterite(*verbs, c.word), c.lemma) << c.word;
   EXPECT_EQ(irregular_verb_lemma_of_past_participle(*verbs, "written"), "write");
   ASSERT_NE(irregular_verb_of_lemma(*verbs, "Lay"), nullptr);

@@ -192,6 +192,7 @@ VERBS = [
     ('arise', 'arose', 'arisen'),
     ('awake', 'awoke', 'awoken'),
     ('bear', 'bore', 'born'),
+    ('beat', 'beat', 'beaten'),
     ('become', 'became', 'become'),
     ('begin', 'began', 'begun'),
     ('bend', 'bent', 'bent'),
@@ -343,11 +344,11 @@ VERB_COMMENTS = {
     2: "// be/am/are/is -- was/were -- been",
     3: "// prove -- proved -- proven/proved",
     4: "// sneak -- sneaked/snuck -- sneaked/snuck",
-    41: "// get -- got -- gotten (American) is not held",
-    54: "// lay -- laid -- laid; the preterite of lie is lay",
-    90: "// shine -- shined -- shined (transitive) is not held",
-    97: "// sink -- sank/sunk -- sunk",
-    137: "// wet -- wetted -- wetted is not held",
+    42: "// get -- got -- gotten (American) is not held",
+    55: "// lay -- laid -- laid; the preterite of lie is lay",
+    91: "// shine -- shined -- shined (transitive) is not held",
+    98: "// sink -- sank/sunk -- sunk",
+    138: "// wet -- wetted -- wetted is not held",
 }
 
 

@@ -149,8 +149,10 @@ std::optional<Lint> pronoun_verb_body(const Match& m) {
     const Chars prev_text = token_chars(prev, m.source);
     // An inverted question's subject: the auxiliary before it, or before its
     // "not", takes the agreement ("Can he run", "would not she give", "had
-    // they balls").
-    if (auxiliary(pm)) return std::nullopt;
+    // they balls"); the old forms of "do" and "have" are auxiliaries too
+    // ("doth he meditate").
+    static const WordList old_auxiliaries{"doth", "dost", "didst", "hath", "hast"};
+    if (auxiliary(pm) || old_auxiliaries.has_folded(prev_text)) return std::nullopt;
     if (chars_eq_ignore_ascii_case(prev_text, std::string_view("not")) && before.size() >= 4 &&
         before[before.size() - 3].kind.is_whitespace() && auxiliary(meta(before[before.size() - 4])))
       return std::nullopt;
