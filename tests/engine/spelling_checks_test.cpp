@@ -172,8 +172,11 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"They fled the overworld, bespelling all; when thou gettest to sea.", {}, {}},
       {"Please becareful, it is overthere; the classname.", {"becareful", "overthere", "classname"}, {"be careful"}},
       // the name of an option after its dash
-      {"Use -noleaf or [-nowarn], or --gunzip.", {}, {}},
+      {"Use -noleaf or [-nowarn], or --gunzip, and *-loggeometry* too.", {}, {}},
       {"Be careful of the noleaf.", {"noleaf"}, {"no leaf"}},
+      // a TeX command's name after its backslash; a function's before its call
+      {"Use \\providecommand and \\@citebegin, and call fileselect() first.", {}, {}},
+      {"It reads the searchpath.", {"searchpath"}, {"search path"}},
       // a split whose open spelling cannot stand among the words around it
       {"It is like a naga. A naga that sings; nagas and men.", {}, {}},
       {"We sold it, the copany said.", {}, {}},

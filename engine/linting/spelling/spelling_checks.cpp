@@ -381,14 +381,17 @@ bool written_as_mention(const Match& m) {
   // "the new function 'logcount'", "the value 'ifavailable'": a word alone
   // in straight single quotes names a symbol or a value.
   if (before == U'\'' && after == U'\'') return true;
-  // "-noleaf", "[-nowarn]", "--gunzip": a word after an option's dash at a
-  // word's start is the option's name.
+  // "\providecommand", "\@citebegin": a command's name after TeX's
+  // backslash; "fileselect()": a function's name before its call's bracket.
+  if (before == U'\\' || (before == U'@' && start >= 2 && source[start - 2] == U'\\') || after == U'(') return true;
+  // "-noleaf", "[-nowarn]", "--gunzip", "*-loggeometry*": a word after an
+  // option's dash at a word's start is the option's name.
   if (before == U'-' && start >= 1) {
     size_t i = start - 1;
     while (i > 0 && source[i - 1] == U'-') --i;
     if (i == 0 || is_white_space(source[i - 1]) || source[i - 1] == U'[' || source[i - 1] == U'(' ||
         source[i - 1] == U'{' || source[i - 1] == U'|' || source[i - 1] == U',' || source[i - 1] == U'\'' ||
-        source[i - 1] == U'`' || source[i - 1] == U'\u2018')
+        source[i - 1] == U'`' || source[i - 1] == U'\u2018' || source[i - 1] == U'*')
       return true;
   }
   if (after != U'\n') return false;
