@@ -317,6 +317,11 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"An Sa galaxy, then Sb, Sc and Sd; types SBa and SBb; mB and mV.", {}, {}},
       {"We watch Tv at night, and the tv is on.", {"Tv", "tv"}, {"TV"}},
       {"We sent 3 nasa probes.", {"nasa"}, {"NASA"}},
+      // a name the text writes small many times, as often as in capitals
+      {"Run pcb. The pcb team made pcb 4; in pcb, a PCB file is a pcb file, and pcb runs; pcb and pcb.", {}, {}},
+      {"Ask nasa, then nasa, nasa and nasa; NASA, NASA, NASA and NASA, NASA, NASA, NASA, NASA, NASA said.",
+       {"nasa", "nasa", "nasa", "nasa"},
+       {"NASA"}},
       // a unit's prefix in small letters before its symbol's capital
       {"The value in nanofarads (nF) of a 4700 pF part, 2 nF or 1 mA, as nasa says.", {"nasa"}, {"NASA"}},
       {"It closes at 1630 EST/2130 gmt, on March 30.", {"gmt"}, {"GMT"}},

@@ -535,6 +535,16 @@ bool kept_in_small_letters(Chars source, Chars word, Chars canonical) {
   return capitalised == 0 || small >= 3 * capitalised + 3;
 }
 
+// A program's or a format's name the text writes in small letters many
+// times, as often as in capitals inside a sentence or more ("The pcb
+// development team" beside "PCB"), is written so on purpose: a slip for
+// an initialism comes once or twice.
+bool initialism_kept_small(Chars source, Chars word, Chars capitals) {
+  constexpr size_t kMany = 8, kEnough = 64;
+  const size_t small = whole_word_count(source, word, kEnough, false);
+  return small >= kMany && small >= whole_word_count(source, capitals, small, true);
+}
+
 // Whether `at` opens its line, or its list item's text ("- mips: ...").
 bool opens_its_line(Chars source, size_t at) {
   size_t i = at;
@@ -996,6 +1006,7 @@ std::optional<Lint> orthographic_finding(const Match& m) {
     CharVec upper = chars_of(word);
     for (char32_t& c : upper)
       if (c >= U'a' && c <= U'z') c -= 32;
+    if (initialism_kept_small(m.source, word, Chars(upper.data(), upper.size()))) return std::nullopt;
     return lint_of(m[0].span, LintKind::Capitalization, kDefaultLintPriority,
                    "This word's canonical spelling is all-caps.", {Suggestion::replace_with(std::move(upper))});
   }
