@@ -339,6 +339,7 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
        "'min(x, y)'.",
        {},
        {}},
+      {"Give it jpeg[:LEVEL] or tiff; the jpeg image.", {"jpeg"}, {"JPEG"}},
       {"I use *nasa* data.", {"nasa"}, {"NASA"}},
       // A book's or a chapter's short name before chapter and verse.
       {"Man was made upright, Ec 7:29; he was perfect, ch. 6:9.", {}, {}},

@@ -627,6 +627,9 @@ bool written_as_named(Chars source, Span span) {
            c == U'>' || c == U'~';
   };
   if (code_mark(before) || code_mark(after)) return true;
+  // "jpeg[:LEVEL]", "a[i]": a bracket against the word's end opens an
+  // option's or an index's part.
+  if (after == U'[') return true;
   // "%lu", "hh:mm:ss": a format's conversion or a field of a time's pattern.
   if (before == U'%' || (before == U':' && is_alphanumeric(before2)) || (after == U':' && is_alphanumeric(after2)))
     return true;
