@@ -41,32 +41,59 @@ void release_embedded_pages(std::string_view bytes) {
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
+namespace {
+
+// The whole pages of the segments of `info`'s object that are never written.
+void add_read_only_pages(const dl_phdr_info& info, std::vector<std::string_view>& found) {
+  const std::uintptr_t page = page_size();
+  for (int i = 0; i < info.dlpi_phnum; ++i) {
+    const ElfW(Phdr)& header = info.dlpi_phdr[i];
+    // Writable segments hold the process's own data; relocated
+    // constants are in one of those too.
+    if (header.p_type != PT_LOAD || (header.p_flags & PF_W)) continue;
+    const std::uintptr_t at = info.dlpi_addr + header.p_vaddr;
+    // Only whole pages: one shared with a writable segment stays.
+    const std::uintptr_t from = (at + page - 1) & ~(page - 1), to = (at + header.p_memsz) & ~(page - 1);
+    if (to > from) found.emplace_back(reinterpret_cast<const char*>(from), to - from);
+  }
+}
+
+}  // namespace
+
 std::vector<std::string_view> program_read_only_pages() {
   std::vector<std::string_view> pages;
   // The first object listed is the program itself.
   dl_iterate_phdr(
       [](dl_phdr_info* info, std::size_t, void* out) {
-        auto& found = *static_cast<std::vector<std::string_view>*>(out);
-        const std::uintptr_t page = page_size();
-        for (int i = 0; i < info->dlpi_phnum; ++i) {
-          const ElfW(Phdr)& header = info->dlpi_phdr[i];
-          // Writable segments hold the process's own data; relocated
-          // constants are in one of those too.
-          if (header.p_type != PT_LOAD || (header.p_flags & PF_W)) continue;
-          const std::uintptr_t at = info->dlpi_addr + header.p_vaddr;
-          // Only whole pages: one shared with a writable segment stays.
-          const std::uintptr_t from = (at + page - 1) & ~(page - 1), to = (at + header.p_memsz) & ~(page - 1);
-          if (to > from) found.emplace_back(reinterpret_cast<const char*>(from), to - from);
-        }
+        add_read_only_pages(*info, *static_cast<std::vector<std::string_view>*>(out));
         return 1;
       },
       &pages);
   return pages;
 }
 
-std::size_t program_read_only_pages_resident() {
+std::vector<std::string_view> library_read_only_pages(std::span<const std::string_view> names) {
+  struct Search {
+    std::span<const std::string_view> names;
+    std::vector<std::string_view> pages;
+  } search{names, {}};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* out) {
+        auto& search = *static_cast<Search*>(out);
+        std::string_view file = info->dlpi_name ? info->dlpi_name : "";
+        file = file.substr(file.find_last_of('/') + 1);  // npos + 1 is the whole name
+        for (std::string_view name : search.names)
+          if (file.size() > name.size() + 3 && file.starts_with(name) && file.substr(name.size(), 3) == ".so")
+            add_read_only_pages(*info, search.pages);
+        return 0;
+      },
+      &search);
+  return search.pages;
+}
+
+std::size_t read_only_pages_resident(const std::vector<std::string_view>& pages) {
   std::size_t resident = 0;
-  for (std::string_view range : program_read_only_pages()) {
+  for (std::string_view range : pages) {
     const auto from = reinterpret_cast<std::uintptr_t>(range.data());
     for (std::uint64_t flags : page_flags(from, from + range.size()))
       if (flags & kPresent) ++resident;
@@ -74,9 +101,9 @@ std::size_t program_read_only_pages_resident() {
   return resident;
 }
 
-void release_program_read_only_pages() {
+void release_read_only_pages(const std::vector<std::string_view>& pages) {
   const std::uintptr_t page = page_size();
-  for (std::string_view range : program_read_only_pages()) {
+  for (std::string_view range : pages) {
     const auto from = reinterpret_cast<std::uintptr_t>(range.data());
     const std::vector<std::uint64_t> flags = page_flags(from, from + range.size());
     // Unknown which pages are the process's own: leave them all.
@@ -90,5 +117,9 @@ void release_program_read_only_pages() {
     }
   }
 }
+
+std::size_t program_read_only_pages_resident() { return read_only_pages_resident(program_read_only_pages()); }
+
+void release_program_read_only_pages() { release_read_only_pages(program_read_only_pages()); }
 
 }  // namespace parsel

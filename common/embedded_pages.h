@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -25,5 +26,12 @@ std::size_t program_read_only_pages_resident();
 // debugger's breakpoint): the next call or read brings each back from the
 // file. Startup's code and whatever a check read stay out until used again.
 void release_program_read_only_pages();
+
+// The same for the shared libraries loaded in this process whose file name
+// is one of `names` followed by ".so" ("libcurl" finds libcurl.so.4): their
+// pages, how many of them are in the process, and their release.
+std::vector<std::string_view> library_read_only_pages(std::span<const std::string_view> names);
+std::size_t read_only_pages_resident(const std::vector<std::string_view>& pages);
+void release_read_only_pages(const std::vector<std::string_view>& pages);
 
 }  // namespace parsel

@@ -8,6 +8,7 @@
 #include "common/embedded_pages.h"
 #include "grammar/grammar_check.h"
 #include "grammar/quiet_trim.h"
+#include "lib/base/http_client.h"
 #include "lib/base/runtime.h"
 
 namespace mq {
@@ -19,13 +20,15 @@ namespace {
 // system: a writer who stopped typing pays for none of it, and the next check
 // only touches fresh pages again (the data's from the program's file). So do
 // the program's code and constants that start-up and the checks read (some
-// 6 MiB): the next check brings back from the file what it runs.
+// 6 MiB): the next check brings back from the file what it runs; and the
+// network and digest libraries a save or the update check ran.
 QuietTrim& quiet_trim() {
   // Never destroyed: its wait may still run while the program exits.
   static QuietTrim* trim = new QuietTrim(std::chrono::seconds(5), [] {
     parsel::give_back_freed_memory();
     parsel::release_loaded_data();
     parsel::release_program_read_only_pages();
+    release_http_library_pages();
   });
   return *trim;
 }

@@ -8,7 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include <curl/curl.h>
+
+#include <string>
+
 #include "common/embedded_pages.h"
+#include "lib/base/http_client.h"
+#include "lib/base/sha256.h"
 
 namespace {
 
@@ -49,6 +55,26 @@ TEST(ProgramMemory, ReadOnlyPagesReadTheSameAfterTheyAreReleased) {
   // What runs from here on (this test, the test library) comes back alone.
   EXPECT_LT(parsel::program_read_only_pages_resident(), total / 4);
   EXPECT_EQ(digest(pages), before);
+}
+
+TEST(ProgramMemory, HttpLibrariesReadTheSameAfterTheirPagesAreReleased) {
+  // A name is a whole file name's start: "libcur" is no library.
+  constexpr std::string_view kPart[] = {"libcur"};
+  EXPECT_TRUE(parsel::library_read_only_pages(kPart).empty());
+  constexpr std::string_view kNames[] = {"libcurl", "libcrypto", "libssl"};
+  const std::vector<std::string_view> pages = parsel::library_read_only_pages(kNames);
+  ASSERT_FALSE(pages.empty());
+  std::size_t total = 0;
+  for (std::string_view range : pages) total += range.size() / 4096;
+  const std::string version = curl_version();
+  const std::uint64_t before = digest(pages);
+  EXPECT_GE(parsel::read_only_pages_resident(pages), total * 9 / 10);
+
+  mq::release_http_library_pages();
+  EXPECT_LT(parsel::read_only_pages_resident(pages), total / 4);
+  EXPECT_EQ(digest(pages), before);
+  EXPECT_EQ(curl_version(), version);
+  EXPECT_EQ(mq::sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 }  // namespace

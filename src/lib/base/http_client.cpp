@@ -13,6 +13,7 @@
 #include <mutex>
 #include <stop_token>
 
+#include "common/embedded_pages.h"
 #include "lib/base/runtime.h"
 
 namespace mq {
@@ -357,6 +358,15 @@ void HttpClient::abort(std::uint64_t id) {
     impl_->to_abort.push_back(id);
   }
   curl_multi_wakeup(impl_->multi);
+}
+
+void release_http_library_pages() {
+  // libcurl's own dependencies that WebKit's networking needs too (nghttp2,
+  // psl, idn2, brotli, zstd, Kerberos) are left to it.
+  static constexpr std::string_view kLibraries[] = {
+      "libcurl",   "libssl",    "libcrypto",  "libssh2", "librtmp",    "libldap-2.5", "liblber-2.5", "libsasl2",
+      "libgnutls", "libnettle", "libhogweed", "libgmp",  "libp11-kit", "libmbedtls",  "libmbedx509", "libmbedcrypto"};
+  parsel::release_read_only_pages(parsel::library_read_only_pages(kLibraries));
 }
 
 }  // namespace mq

@@ -95,4 +95,12 @@ class HttpClient {
 // Whether a numeric address ("127.0.0.5", "::1", "::ffff:127.0.0.1") is a loopback address.
 bool is_loopback_address(const std::string& ip);
 
+// Drops from the process the pages of the libraries only this client and the
+// digests use (libcurl, TLS and cryptography, with what they bring and no
+// other part of the app or WebKit loads): the app touches them for the update
+// check, a download, an AI exchange or a digest now and then, and they stayed
+// resident for its whole life, some 6 MiB that nothing between those uses
+// reads. What still runs of them comes back from the file, unchanged.
+void release_http_library_pages();
+
 }  // namespace mq

@@ -7,8 +7,19 @@
 
 namespace mq::update {
 
+namespace {
+
+// An update check comes once a launch: the network and TLS libraries it ran
+// are dropped again once its client is gone.
+struct ReleaseHttpLibraries {
+  ~ReleaseHttpLibraries() { release_http_library_pages(); }
+};
+
+}  // namespace
+
 std::vector<std::uint8_t> https_get(const std::string& url, const FetchOptions& options) {
   if (!url.starts_with("https://")) throw std::runtime_error("Update addresses must use HTTPS.");
+  const ReleaseHttpLibraries release;
   HttpClientSettings settings;
   settings.total_timeout = std::chrono::seconds(options.timeout_seconds);
   settings.connect_timeout = std::chrono::seconds(20);
