@@ -97,6 +97,9 @@ TEST(CapitalizePersonalPronouns, Cases) {
       // sign and a number glued to it
       {"an atom with serial number i binds to atoms i-1 and i+1, or index i", {}, {}},
       {"so i-1 is it, then i think", {"i"}, {"I"}},
+      // an apostrophe glued after the letter cuts "in" short
+      {"ribbons of all the colors i' the rainbow; i' faith, i think", {"i"}, {"I"}},
+      {"said 'i' twice", {}, {}},
   };
   expect_rule_cases(group, cases);
   const LintShapeCase shapes[] = {

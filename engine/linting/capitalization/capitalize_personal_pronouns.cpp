@@ -32,7 +32,7 @@ class CapitalizePersonalPronouns final : public Linter {
       bool listed = false;
       for (std::u32string_view form : kLowerForms) listed = listed || view == form;
       if (!listed || quoted_letter(tokens, i) || item_numeral(tokens, i) || name_prefix(tokens, i) ||
-          named_after_article(tokens, i, source) || variable_letter(tokens, i, source))
+          named_after_article(tokens, i, source) || variable_letter(tokens, i, source) || elided_word(tokens, i))
         continue;
       std::vector<char32_t> fixed(text.begin(), text.end());
       fixed[0] = U'I';
@@ -94,6 +94,16 @@ class CapitalizePersonalPronouns final : public Linter {
     return p && (p->kind == PunctuationKind::Hyphen || p->kind == PunctuationKind::Plus ||
                  p->kind == PunctuationKind::Equals || p->kind == PunctuationKind::Asterisk ||
                  p->kind == PunctuationKind::ForwardSlash);
+  }
+
+  // "all the colors i' the rainbow", "i' faith": an apostrophe glued after
+  // the letter and a space after that cut a word short ("in"), as old plays
+  // and dialect write it; the pronoun's contractions go on past the mark.
+  static bool elided_word(Tokens tokens, size_t i) {
+    if (tokens[i].span.len() != 1 || i + 1 >= tokens.size()) return false;
+    const Punctuation* p = tokens[i + 1].kind.punctuation();
+    if (!p || p->kind != PunctuationKind::Apostrophe || tokens[i + 1].span.start != tokens[i].span.end) return false;
+    return i + 2 >= tokens.size() || tokens[i + 2].kind.is_whitespace();
   }
 
   // "(i) the power", "i) Your": a list item's roman numeral, closed by a
