@@ -224,6 +224,9 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // an adverb alone before a bare noun makes no phrase of the halves
       {"He works everday at the mill.", {}, {}},
       {"It was sotired and notime was left.", {"sotired", "notime"}, {"so tired"}},
+      // the old prefix be- before a verb or a noun
+      {"I wish all good befortune you, lest a blush bepaint my cheek.", {}, {}},
+      {"Please beready, behere by noon, and bring aman.", {"beready", "behere", "aman"}, {"be ready"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

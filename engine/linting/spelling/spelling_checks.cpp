@@ -787,6 +787,11 @@ std::optional<Lint> split_words_body(const Match& m) {
     if (chars_eq_ignore_ascii_case(p, std::string_view("a")) && sd->noun && flag_true(sd->noun->is_plural) &&
         !flag_true(sd->noun->is_singular) && !sd->adjective)
       continue;
+    // "bepaint", "befortune": the old prefix be- before a verb or a noun, as
+    // in "bewitch" and "befriend". "be" takes no bare noun or verb; it keeps
+    // an adjective, a participle or an adverb after it ("beready", "behere").
+    if (chars_eq_ignore_ascii_case(p, std::string_view("be")) && !sd->adjective && !sd->adverb && !verb_participle(*sd))
+      continue;
     if (particle_compound(p, *sd, s.size()) || !split_fits_context(m, *pd, *sd)) continue;
     const std::u32string_view gap = compound_modifier(p, s, *pd, *sd) ? U"-" : U" ";
     const Chars between(gap.data(), gap.size());
