@@ -113,6 +113,20 @@ TEST(CuratedDictionary, WordsOfModernAndOlderProse) {
   for (const char* word : {"re", "sub", "auto"}) EXPECT_FALSE(meta(d, word).common) << word;
 }
 
+// A rare closed compound is listed with its open spelling beside it, so
+// that neither is taken for a slip of the other; a rare word that is a
+// derivation or no compound at all is listed without one, so that the cut
+// phrase is not known in its place.
+TEST(CuratedDictionary, OpenSpellingsOfRareCompounds) {
+  DictionaryHandle d = curated_dictionary();
+  for (const char* word : {"container ships", "data types", "file systems", "post office", "car park", "containerships",
+                           "datatypes", "abandonable", "checkable", "misseat", "abortuses"})
+    EXPECT_NE(d->word_metadata_str(word), nullptr) << word;
+  for (const char* phrase : {"abandon able", "check able", "miss eat", "abort uses", "slip less", "delay age",
+                             "boot able", "key let", "run proof", "party ship"})
+    EXPECT_EQ(d->word_metadata_str(phrase), nullptr) << phrase;
+}
+
 // Parts of speech as writers use the words: inflections the word lists give
 // as bare stems take their base's, a word is no comparative where WordNet
 // only blocks reading it as one ("number" of "numb"), a rare sense of a

@@ -99,6 +99,14 @@ SCOWL_WORD_LISTS = {
 # Words that end compounds as suffixes do ("gentlemanlike", "portionless"):
 # such a compound is no slip even though "like" is a preposition.
 SUFFIX_WORDS = {"able", "less", "like", "ship", "wise"}
+# Endings that derive one word from another when joined, whatever they mean
+# as words ("abandon" + "able", "delay" + "age", "water" + "proof"): a word
+# ending in one has no open spelling unless WordNet lists it open ("container
+# ship"; see open_spelling).
+DERIVING_TAILS = SUFFIX_WORDS | {
+    "ability", "ably", "age", "ally", "ate", "ful", "fully", "hood", "ion", "ism", "led", "let", "ling", "ment",
+    "ness", "proof", "ward", "ways",
+}
 # Word beginnings that are no words of their own: a run-together word is
 # never split into one of them ("re implementation", "sub net"), and they
 # take no affixes ("re" + "-ing" would make "ring").
@@ -203,6 +211,24 @@ def read_wordnet_index(pos):
 
 
 PARTICLES = {"up", "down", "out", "off", "in", "on", "over", "away", "back", "through", "about", "around"}
+
+
+def read_wordnet_compounds():
+    """The two-word compounds WordNet lists, as (open, hyphenated) sets of
+    phrases written with a space between the words: "post office" (from
+    "post_office"), "single handed" (from "single-handed")."""
+    compounds = {"_": set(), "-": set()}
+    for pos in ("noun", "verb", "adj", "adv"):
+        with open(os.path.join(WORDNET, "index." + pos), encoding="utf-8", errors="replace") as f:
+            for line in f:
+                if line.startswith(" "):
+                    continue
+                lemma = line.split(" ", 1)[0]
+                for mark, phrases in compounds.items():
+                    parts = lemma.split(mark)
+                    if len(parts) == 2 and all(parts) and not re.search("[-_]", lemma.replace(mark, "")):
+                        phrases.add(" ".join(parts))
+    return compounds["_"], compounds["-"]
 
 
 def read_phrasal_verbs():
@@ -462,6 +488,36 @@ def rare_compound(word, common, function_words):
     return None
 
 
+def open_spelling(word, phrase, compounds, nouns, adjectives, listed):
+    """The open spelling of a rare closed compound that rare_compound cut
+    into `phrase`, or None. WordNet lists it open ("container ships"; the
+    first of the `compounds` sets, its tail in any inflection); or it is no
+    derivation, by an ending that derives words ("slip less", "delay age")
+    or by an affix rule of the word list ("check able"), nor a cut through
+    the word's base ("abortus" + "es" is no "abort uses"), and WordNet lists
+    it hyphenated (the second set) or it joins a noun or an adjective and a
+    noun ("data types"; not "miss eat"). Any other cut would make a phrase
+    known in the word's place."""
+    head, tail = phrase.split(" ")
+    tails = {tail} | {base for base, _ in inflection_bases(tail)}
+    open_compounds, hyphenated = compounds
+    if any(head + " " + t in open_compounds for t in tails):
+        return phrase
+    if tails & DERIVING_TAILS:
+        return None
+    suffixes = "".join(c for c, a in annotations.AFFIXES.items() if a["kind"] == "suffix")
+    made = expand_forms(head, suffixes)
+    if word in made or any(word in expand_forms(form, suffixes) for form in made - {head}):
+        return None
+    for base, _ in inflection_bases(word):
+        rest = base[len(head):]
+        if base.startswith(head) and base in listed and (len(rest) < 3 or rest not in nouns):
+            return None
+    if any(head + " " + t in hyphenated for t in tails) or ((head in nouns or head in adjectives) and tails & nouns):
+        return phrase
+    return None
+
+
 def order_flags(flags):
     """Properties first, then affixes, each in a fixed order, so the output
     never depends on set iteration."""
@@ -648,6 +704,7 @@ def build_entries():
                                            "australian-words"}, COMPOUND_PART_LEVEL)
                     if len(w) > 1 and w not in BOUND_PREFIXES}
     scowl = read_scowl_levels(SCOWL_WORD_LISTS, RARE_LEVEL)
+    wordnet_compounds = read_wordnet_compounds()
     known_or_listed = known | set(scowl)
     for word in sorted(scowl):
         level, dialects = scowl[word]
@@ -669,6 +726,8 @@ def build_entries():
             if "gb" in dialects:
                 flags.add(INDIAN_FLAG)
         added[word] = flags
+        open_form = open_form and open_spelling(word, open_form, wordnet_compounds, nouns, adjectives,
+                                                known_or_listed)
         if open_form:
             open_forms[open_form] = set(flags)
     # A closed compound that only the larger lists hold is no better than
