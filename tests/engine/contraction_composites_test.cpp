@@ -47,6 +47,10 @@ TEST(ContractionComposites, PossessiveWithTheWordData) {
       {"Is you're car red?", {"you're"}, {"your"}},
       // a wh-word after it opens the verb's complement
       {"First learn who everybody else is; you're what's left.", {}, {}},
+      // HopHope: after a number or a modifier "hop" is the noun
+      {"It is covered in one hop using the F2 region. Double hop propagation is common. I hop you are well.",
+       {"hop"},
+       {"hope"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -1,5 +1,7 @@
 #include "engine/linting/confusions/contraction_composites.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <string_view>
 
 #include "engine/expr/metadata_steps.h"
@@ -122,6 +124,15 @@ bool nominal_token(const Token& token) {
 std::optional<Lint> to_hope_body(const Match& m) {
   const Tokens before = m.before();
   if (before.size() < 2 || !before.back().kind.is_whitespace() || !nominal_token(before[before.size() - 2]))
+    return std::nullopt;
+  // "in one hop using the F2 region", "double hop propagation": after a
+  // number or a modifier, "hop" is the noun, a leap of the signal or a
+  // jump, not a verb slipped for "hope".
+  const auto tagged = [](const Token& t, std::initializer_list<UPOS> tags) {
+    const DictWordMetadata* data = meta(t);
+    return data && data->pos_tag && std::find(tags.begin(), tags.end(), *data->pos_tag) != tags.end();
+  };
+  if (tagged(before[before.size() - 2], {UPOS::NUM, UPOS::ADJ, UPOS::DET}) || tagged(m[0], {UPOS::NOUN}))
     return std::nullopt;
   return lint_of(m[0].span, LintKind::WordChoice, kDefaultLintPriority,
                  "Did you mean to use 'hope' instead of 'hop' in this context?", {case_copied("hope", m.text(0))});
