@@ -307,12 +307,19 @@ TEST(ClosedCompounds, MatchesAndSuggestions) {
       {"252p for every one stg nominal", {}, {}},
       {"every one gets 2 kg", {"every one"}, {"everyone"}},
       {"every one wants it", {"every one"}, {"everyone"}},
+      // a direction after a noun or a verb; the adjective after a determiner
+      // or a linking verb
+      {"A pawn moves one square straight forward, and reigns straight forward.", {}, {}},
+      {"It is straight forward; the straight forward way.",
+       {"straight forward", "straight forward"},
+       {"straightforward"}},
   };
   expect_rule_cases(group, apart, [](const std::string& text) {
     return document_with_words(text,
                                {{"the", determiner_meta()},
                                 {"module", noun_meta()},
                                 {"dollar", with_tag(noun_meta(), UPOS::NOUN)},
+                                {"square", with_tag(noun_meta(), UPOS::NOUN)},
                                 {"wants", with_tag(verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR), UPOS::VERB)},
                                 {"is", with_tag(verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR), UPOS::AUX)},
                                 {"reigns", with_tag(verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR), UPOS::VERB)}});

@@ -138,6 +138,20 @@ bool every_one_apart(const LintContext& around, Tokens, Chars source) {
   return m->pos_tag && (*m->pos_tag == UPOS::NOUN || *m->pos_tag == UPOS::PROPN);
 }
 
+// "move one square straight forward", "go straight forward": after a
+// noun or a verb of motion the two words give a direction, not the
+// adjective "straightforward", which follows a determiner, an adverb of
+// degree or a linking verb ("a straight forward task", "it is straight
+// forward").
+bool straight_forward_apart(const LintContext& around, Tokens, Chars) {
+  if (around.before.size() < 2 || !around.before.back().kind.is_whitespace()) return false;
+  const DictWordMetadata* m = around.before[around.before.size() - 2].kind.word_metadata();
+  if (!m || !m->pos_tag) return false;
+  if (m->verb && (flag_true(m->verb->is_linking) || flag_true(m->verb->is_auxiliary))) return false;
+  const UPOS tag = *m->pos_tag;
+  return tag == UPOS::NOUN || tag == UPOS::PROPN || tag == UPOS::NUM || tag == UPOS::VERB;
+}
+
 }  // namespace
 
 std::span<const ClosedCompoundRow> closed_compound_rows() { return kRows; }
@@ -155,6 +169,7 @@ LintGroup closed_compound_rules_new() {
     if (row.name == "There") rule->set_meant_apart(&the_re_apart);
     if (row.name == "Someone") rule->set_meant_apart(&some_one_apart);
     if (row.name == "Everyone") rule->set_meant_apart(&every_one_apart);
+    if (row.name == "Straightforward") rule->set_meant_apart(&straight_forward_apart);
     lint_group_add_closed_compound_rule(group, row.name, std::move(rule));
   }
   lint_group_set_all(group, RuleState::On);
