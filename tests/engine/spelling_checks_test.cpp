@@ -177,6 +177,8 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // a TeX command's name after its backslash; a function's before its call
       {"Use \\providecommand and \\@citebegin, and call fileselect() first.", {}, {}},
       {"It reads the searchpath.", {"searchpath"}, {"search path"}},
+      // an agent noun whose verb doubles its last consonant
+      {"Run the bootstrapper, a shopper's wrapper.", {}, {}},
       // a split whose open spelling cannot stand among the words around it
       {"It is like a naga. A naga that sings; nagas and men.", {}, {}},
       {"We sold it, the copany said.", {}, {}},

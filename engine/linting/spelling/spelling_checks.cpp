@@ -478,16 +478,23 @@ bool affix_derived_word(const Dictionary& dictionary, Chars w) {
   return false;
 }
 
-// An agent noun of a known verb ("redirect" + "or", "unmount" + "er"): a word
-// of its own, not the verb and "or".
+// An agent noun of a known verb ("redirect" + "or", "unmount" + "er",
+// "bootstrap" + "p" + "er", its last consonant doubled): a word of its own,
+// not the verb and "or".
 bool agent_noun(const Dictionary& dictionary, Chars w) {
   for (const std::u32string_view e : {U"ors", U"ers", U"or", U"er"}) {
     if (w.size() < e.size() + 4) continue;
     const Chars end = w.subspan(w.size() - e.size());
     if (!std::equal(end.begin(), end.end(), e.begin(), [](char32_t a, char32_t b) { return ascii_lower(a) == b; }))
       continue;
-    const DictWordMetadata* stem = dictionary.word_metadata(w.first(w.size() - e.size()));
-    if (stem && stem->verb) return true;
+    const Chars stem = w.first(w.size() - e.size());
+    const DictWordMetadata* verb = dictionary.word_metadata(stem);
+    if (verb && verb->verb) return true;
+    const size_t n = stem.size();
+    if (e.front() == U'e' && ascii_lower(stem[n - 1]) == ascii_lower(stem[n - 2]) && !is_ascii_vowel(stem[n - 1])) {
+      const DictWordMetadata* single = dictionary.word_metadata(stem.first(n - 1));
+      if (single && single->verb) return true;
+    }
   }
   return false;
 }
