@@ -322,6 +322,8 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"Ask nasa, then nasa, nasa and nasa; NASA, NASA, NASA and NASA, NASA, NASA, NASA, NASA, NASA said.",
        {"nasa", "nasa", "nasa", "nasa"},
        {"NASA"}},
+      // an initialism in capitals beside a unit written small then capital
+      {"The whole DB is designed for it; a 3 dB loss, not a 3 Db loss.", {"Db"}, {"dB"}},
       // a unit's prefix in small letters before its symbol's capital
       {"The value in nanofarads (nF) of a 4700 pF part, 2 nF or 1 mA, as nasa says.", {"nasa"}, {"NASA"}},
       {"It closes at 1630 EST/2130 gmt, on March 30.", {"gmt"}, {"GMT"}},

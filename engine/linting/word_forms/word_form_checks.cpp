@@ -1026,7 +1026,10 @@ std::optional<Lint> orthographic_finding(const Match& m) {
   if (intersects(stored, F::LOWERCASE) && !intersects(stored, F::TITLECASE | F::UPPER_CAMEL | F::LOWER_CAMEL) &&
       mixed_case(word))
     return std::nullopt;
-  if (count == 1 && !inner_capitals && !(small_then_capital && intersects(stored, F::ALLCAPS))) {
+  // "the whole DB" beside "dB": capitals throughout make an initialism of
+  // their own, not a slip for a word written with a small first letter.
+  const bool capitals_for_camel = intersects(written, F::ALLCAPS) && intersects(stored, F::LOWER_CAMEL);
+  if (count == 1 && !inner_capitals && !capitals_for_camel && !(small_then_capital && intersects(stored, F::ALLCAPS))) {
     if (const std::optional<Chars> canonical = stored_spelling(); canonical && letters_differ(word, *canonical))
       return lint_of(m[0].span, LintKind::Capitalization, kFirstLintPriority,
                      "The canonical dictionary spelling is `" + chars_to_utf8(*canonical) + "`.",
