@@ -282,10 +282,12 @@ bool dots_of_code(const Token& token, Chars source) {
   if (start > 0 && source[start - 1] == U' ' && end + 1 < source.size() && source[end] == U' ' &&
       source[end + 1] == U']')
     return true;
-  // "PIN(...)": the arguments left out of a call written against its name.
-  if (start > 1 && end < source.size() && source[start - 1] == U'(' && source[end] == U')' &&
+  // "PIN(...)", "open(..., encoding=...)": the arguments left out of a
+  // call written against its name, or an argument's value.
+  if (start > 1 && end < source.size() && source[start - 1] == U'(' && (source[end] == U')' || source[end] == U',') &&
       is_alphanumeric(source[start - 2]))
     return true;
+  if (start > 1 && source[start - 1] == U'=' && is_alphanumeric(source[start - 2])) return true;
   // "`!utf8` ... `!endutf8`": what stands between two pieces of code.
   if (start > 1 && end + 1 < source.size() && source[start - 1] == U' ' && source[start - 2] == U'`' &&
       source[end] == U' ' && source[end + 1] == U'`')
