@@ -142,9 +142,10 @@ WordId word_id_from_json(const JsonValue& value) {
 }
 
 DictWordMetadata word_metadata_from_json(const JsonValue& value) {
-  static constexpr std::array<std::string_view, 17> f{
-      "noun",  "pronoun",      "verb",     "adjective", "adverb", "conjunction",  "determiner", "affix",  "preposition",
-      "swear", "abbreviation", "dialects", "orth_info", "common", "derived_from", "np_member",  "pos_tag"};
+  static constexpr std::array<std::string_view, 18> f{
+      "noun",       "pronoun", "verb",         "adjective", "adverb",       "conjunction",
+      "determiner", "affix",   "preposition",  "swear",     "abbreviation", "dialects",
+      "orth_info",  "common",  "derived_from", "np_member", "pos_tag",      "also_lowercase"};
   DictWordMetadata m;
   json_read_record(value, "struct DictWordMetadata", Fields(f), [&](std::size_t i, const JsonValue& x) {
     switch (i) {
@@ -175,6 +176,7 @@ DictWordMetadata word_metadata_from_json(const JsonValue& value) {
         else
           m.pos_tag = static_cast<UPOS>(json_read_variant(x, "UPOS", kUposNames));
         break;
+      case 17: m.also_lowercase = json_read_bool(x); break;
     }
   });
   return m;

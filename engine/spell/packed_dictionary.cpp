@@ -16,7 +16,7 @@ namespace parsel {
 
 namespace {
 
-constexpr std::string_view kMagic = "parsel-dictionary-3\n";
+constexpr std::string_view kMagic = "parsel-dictionary-4\n";
 
 // The arrays read in place are written field by field in the host's own
 // layout of these structs (padding as zeros), which these pin down.
@@ -82,6 +82,7 @@ void put_metadata(PackWriter& w, const DictWordMetadata& m) {
   w.u8(flag_bits(m.dialects));
   w.u16(flag_bits(m.orth_info));
   w.u8(m.common);
+  w.u8(m.also_lowercase);
   put(w, m.np_member);
   put_enum(w, m.pos_tag);
 }
@@ -127,6 +128,7 @@ bool get_metadata(PackReader& r, DictWordMetadata& m) {
   m.dialects = static_cast<DialectFlags>(r.u8());
   m.orth_info = static_cast<OrthographyFlags>(r.u16());
   m.common = r.u8();
+  m.also_lowercase = r.u8();
   ok = ok && get(r, m.np_member);
   get_enum(r, m.pos_tag);
   return ok && r.ok();

@@ -7,8 +7,8 @@ bool dict_word_metadata_eq(const DictWordMetadata& a, const DictWordMetadata& b)
          a.adverb == b.adverb && a.conjunction.has_value() == b.conjunction.has_value() &&
          a.determiner == b.determiner && a.affix == b.affix && a.preposition == b.preposition && a.swear == b.swear &&
          a.abbreviation == b.abbreviation && a.dialects == b.dialects && a.orth_info == b.orth_info &&
-         a.common == b.common && a.derived_from == b.derived_from && a.np_member == b.np_member &&
-         a.pos_tag == b.pos_tag;
+         a.common == b.common && a.also_lowercase == b.also_lowercase && a.derived_from == b.derived_from &&
+         a.np_member == b.np_member && a.pos_tag == b.pos_tag;
 }
 
 namespace {
@@ -85,6 +85,7 @@ DictWordMetadata& affix_metadata_merge(DictWordMetadata& target, const DictWordM
   target.dialects |= source.dialects;
   target.orth_info |= source.orth_info;
   target.common = target.common || source.common;
+  target.also_lowercase = target.also_lowercase || source.also_lowercase;
   fill(target.derived_from, source.derived_from);
   fill(target.np_member, source.np_member);
   fill(target.pos_tag, source.pos_tag);

@@ -156,13 +156,16 @@ struct DictWordMetadata {
   DialectFlags dialects{};
   OrthographyFlags orth_info{};
   bool common = false;
+  // A name whose letters prose also writes small as a word ("leeward"
+  // beside "Leeward").
+  bool also_lowercase = false;
   std::optional<WordId> derived_from;
   // Per occurrence; filled only on a token's copy.
   std::optional<bool> np_member;
   std::optional<UPOS> pos_tag;
 };
 
-// Field-by-field equality over all 17 fields (flag sets as whole integers).
+// Field-by-field equality over all 18 fields (flag sets as whole integers).
 bool dict_word_metadata_eq(const DictWordMetadata& a, const DictWordMetadata& b);
 inline bool operator==(const DictWordMetadata& a, const DictWordMetadata& b) { return dict_word_metadata_eq(a, b); }
 

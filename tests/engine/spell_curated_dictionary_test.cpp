@@ -127,6 +127,30 @@ TEST(CuratedDictionary, OpenSpellingsOfRareCompounds) {
     EXPECT_EQ(d->word_metadata_str(phrase), nullptr) << phrase;
 }
 
+// A name whose letters running text also writes small as a word is marked
+// so ("to leeward", "with thanksgiving", "my liege"); a name that prose
+// capitalises ("Japan", "John", "Oxford", "Reverend"), or whose letters
+// are no word of their own ("Paris", "Monday", "English"), is not.
+TEST(CuratedDictionary, NamesAlsoWrittenSmallAsWords) {
+  DictionaryHandle d = curated_dictionary();
+  const struct {
+    const char* word;
+    bool also_lowercase;
+  } rows[] = {
+      {"Leeward", true},  {"Thanksgiving", true}, {"Liege", true},      {"Cyclops", true}, {"Windward", true},
+      {"Japan", false},   {"John", false},        {"Oxford", false},    {"Paris", false},  {"Monday", false},
+      {"English", false}, {"Reverend", false},    {"Christian", false},
+  };
+  for (const auto& row : rows) {
+    const DictWordMetadata& m = meta(d, row.word);
+    ASSERT_TRUE(m.noun.has_value()) << row.word;
+    EXPECT_EQ(m.noun->is_proper, true) << row.word;
+    EXPECT_EQ(m.also_lowercase, row.also_lowercase) << row.word;
+  }
+  // Its inflections carry it too.
+  EXPECT_TRUE(meta(d, "Thanksgivings").also_lowercase);
+}
+
 // Parts of speech as writers use the words: inflections the word lists give
 // as bare stems take their base's, a word is no comparative where WordNet
 // only blocks reading it as one ("number" of "numb"), a rare sense of a
@@ -245,7 +269,7 @@ TEST(CuratedDictionary, EveryFlagOfTheWordListIsDefined) {
   ASSERT_TRUE(std::holds_alternative<AttributeList>(attributes));
   const AttributeList& list = std::get<AttributeList>(attributes);
   EXPECT_EQ(list.affixes.size(), 25u);
-  EXPECT_EQ(list.properties.size(), 55u);
+  EXPECT_EQ(list.properties.size(), 56u);
   for (const WordListEntry& e : std::get<std::vector<WordListEntry>>(entries))
     for (char32_t f : e.flags) EXPECT_TRUE(list.affix(f) || list.property(f)) << e.word.to_utf8();
 }

@@ -34,11 +34,11 @@ TEST(WordMetadataJson, FieldsAndFlagText) {
   DictWordMetadata m = read(R"({"verb": {"verb_form": "PAST"}, "dialects": "BRITISH|AMERICAN",
         "orth_info": "0x1FF", "common": true, "preposition": true, "swear": false,
         "pronoun": {"person": "Third", "is_subject": true}, "adjective": {"degree": {"Superlative": null}},
-        "derived_from": {"hash": 42}, "pos_tag": "NOUN", "np_member": true})");
+        "derived_from": {"hash": 42}, "pos_tag": "NOUN", "np_member": true, "also_lowercase": true})");
   EXPECT_EQ(m.verb->verb_form, VerbFormFlags::PAST);
   EXPECT_EQ(flag_bits(m.dialects), 9);
   EXPECT_EQ(flag_bits(m.orth_info), 0x1FF);
-  EXPECT_TRUE(m.common && m.preposition);
+  EXPECT_TRUE(m.common && m.preposition && m.also_lowercase);
   EXPECT_EQ(m.swear, false);
   EXPECT_EQ(m.pronoun->person, Person::Third);
   EXPECT_EQ(m.pronoun->is_subject, true);
@@ -59,11 +59,11 @@ TEST(WordMetadataJson, FieldsAndFlagText) {
 
 TEST(WordMetadataJson, ArrayForm) {
   DictWordMetadata m = read(R"([{"is_proper": true}, null, null, null, null, [], null, null,
-        false, null, true, "", "", true, null, null, null])");
+        false, null, true, "", "", true, null, null, null, true])");
   EXPECT_EQ(m.noun->is_proper, true);
   EXPECT_TRUE(m.conjunction.has_value());
   EXPECT_EQ(m.abbreviation, true);
-  EXPECT_TRUE(m.common);
+  EXPECT_TRUE(m.common && m.also_lowercase);
   EXPECT_EQ(read(R"({"noun": [true, null, null, null, null, false]})").noun->is_possessive, false);
 }
 
@@ -93,7 +93,7 @@ TEST(WordMetadataJson, Errors) {
   for (const Case& c : cases)
     EXPECT_NE(failure(c.json).find(c.says), std::string::npos) << c.json << " -> " << failure(c.json);
   std::string too_long = "[";
-  for (int i = 0; i < 18; ++i) too_long += i ? ", null" : "null";
+  for (int i = 0; i < 19; ++i) too_long += i ? ", null" : "null";
   EXPECT_FALSE(failure(too_long + "]").empty());
 }
 

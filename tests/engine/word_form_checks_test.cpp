@@ -304,6 +304,15 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"I like the london office.", {"london"}, {"London"}},
       {"Of the titans, he envied the titan queen.", {}, {}},
       {"Colonel Bullock sailed, and the bullock swam.", {"bullock"}, {"Bullock"}},
+      // A name whose letters prose also writes small as a word, written
+      // small where the text never capitalises it inside a sentence: the
+      // word. Beside a capitalised word it is a part of a name, and a name
+      // whose letters prose does not write small is still a slip.
+      {"The squall's gone off to leeward. Pray with thanksgiving, and a cyclops shepherd sleeps.", {}, {}},
+      {"Then the reverend Father Jape smiles.", {"reverend"}, {"Reverend"}},
+      {"i went to paris with john, spoke english in oxford on monday, then flew to japan.",
+       {"paris", "john", "english", "oxford", "monday", "japan"},
+       {"Paris"}},
       // A common noun the dictionary knows in small letters stays, beside
       // the name too.
       {"Sir Francis Drake sailed, and the drake swam.", {}, {}},

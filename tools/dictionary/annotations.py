@@ -156,6 +156,8 @@ PROPERTIES = OrderedDict([
                 note="a verb written with its particle, as in 'give up'")),
     ("☁", _prop("abstract noun property", {"noun": {"is_abstract": True}})),
     ("4", _prop("abbreviation property", {"abbreviation": True})),
+    ("ℓ", _prop("also a common word written small property", {"also_lowercase": True}, propagate=True,
+                note="a name whose letters running text also writes small as a word: leeward, thanksgiving")),
 ])
 
 

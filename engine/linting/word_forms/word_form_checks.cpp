@@ -861,6 +861,15 @@ bool common_noun_use(const Match& m, Chars canonical) {
   return whole_word_count(m.source, name, 1, true) == 0;
 }
 
+// A name whose letters prose also writes small as a word ("to leeward",
+// "with thanksgiving", "a cyclops shepherd"), written small in a text that
+// never capitalises it inside a sentence, is that word. Beside a
+// capitalised word ("the reverend Father Jape") it is a part of a name.
+bool small_word_of_a_name(const Match& m, const DictWordMetadata& data, Chars canonical) {
+  if (!data.also_lowercase || calendar_name(m.text(0)) || part_of_capitalised_name(m)) return false;
+  return whole_word_count(m.source, canonical, 1, true) == 0;
+}
+
 // A short word the text writes in small letters right after a number
 // again and again ("a 500 mm objective and a 25 mm eyepiece", "700 nm"):
 // a unit's symbol, whatever initialism its letters also spell. Once, as
@@ -1036,9 +1045,9 @@ std::optional<Lint> orthographic_finding(const Match& m) {
                      {Suggestion::replace_with(chars_of(*canonical))});
   }
   if (intersects(written, F::LOWERCASE) && intersects(stored, F::TITLECASE)) {
-    if (const std::optional<Chars> canonical = stored_spelling(); canonical && letters_differ(word, *canonical) &&
-                                                                  !kept_in_small_letters(m.source, word, *canonical) &&
-                                                                  !common_noun_use(m, *canonical))
+    if (const std::optional<Chars> canonical = stored_spelling();
+        canonical && letters_differ(word, *canonical) && !kept_in_small_letters(m.source, word, *canonical) &&
+        !common_noun_use(m, *canonical) && !small_word_of_a_name(m, *data, *canonical))
       return lint_of(m[0].span, LintKind::Capitalization, kDefaultLintPriority,
                      "The canonical dictionary spelling is title case: `" + chars_to_utf8(*canonical) + "`.",
                      {Suggestion::replace_with(chars_of(*canonical))});
