@@ -257,7 +257,7 @@ TEST(Annotations, EmbeddedDocument) {
   for (const auto& [flag, p] : list.properties)
     if (p.propagate) propagating += flag;
   std::sort(propagating.begin(), propagating.end());
-  std::u32string expected = U"Ox~<!@_\u20B9";
+  std::u32string expected = U"Ox~<!@_\u20B9\u2113";
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(propagating, expected);
   EXPECT_EQ(list.properties.at(U'\u2020').metadata, DictWordMetadata{});
