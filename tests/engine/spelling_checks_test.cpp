@@ -169,6 +169,8 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // particle prefixed to a content word, "be" to a participle; a doubled
       // stem before an old verb ending
       {"He held them at wandpoint, used the spacebar and his knifework.", {}, {}},
+      // nor another cut when one makes such a compound ("dragon" + "skin")
+      {"A dragonskin cloak and a tremorstone's blast; alot of them.", {"alot"}, {"a lot"}},
       {"They fled the overworld, bespelling all; when thou gettest to sea.", {}, {}},
       {"Please becareful, it is overthere; the classname.", {"becareful", "overthere", "classname"}, {"be careful"}},
       // the name of an option after its dash
@@ -182,7 +184,10 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // a split whose open spelling cannot stand among the words around it
       {"It is like a naga. A naga that sings; nagas and men.", {}, {}},
       {"We sold it, the copany said.", {}, {}},
-      {"A fearsome naga warrior.", {"naga"}, {"nag a"}},
+      // inside a noun phrase the first half goes on with it, and no article
+      // follows it; a word's own half still may
+      {"A fearsome naga warrior, the proud sherife and a real randart.", {}, {}},
+      {"It was a goodidea; I havea car.", {"goodidea", "havea"}, {"good idea"}},
       {"Bad sneakers and a pina colada, my friend.", {}, {}},
       // halves that cannot meet in a sentence: an object pronoun after a
       // noun; after a verb it still can

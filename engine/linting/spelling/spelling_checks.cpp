@@ -564,6 +564,23 @@ bool particle_compound(Chars p, const DictWordMetadata& sd, size_t s_size) {
   return chars_eq_str(p, "be") && verb_participle(sd);
 }
 
+// Whether the run stands inside a noun phrase: right after a determiner, or
+// after an adjective that follows one ("the proud", "a fearsome").
+bool after_noun_phrase_opening(const Match& m) {
+  const Tokens before = m.before();
+  const auto tag_of = [&](size_t word_back) -> std::optional<UPOS> {
+    // The word `word_back` words before the run, one space between each.
+    const size_t at = 2 * word_back;
+    if (before.size() < at || !before[before.size() - at + 1].kind.is_whitespace()) return std::nullopt;
+    const DictWordMetadata* d = meta(before[before.size() - at]);
+    return d ? d->pos_tag : std::nullopt;
+  };
+  const std::optional<UPOS> previous = tag_of(1);
+  if (!previous) return false;
+  if (*previous == UPOS::DET) return true;
+  return *previous == UPOS::ADJ && tag_of(2) == UPOS::DET;
+}
+
 // Whether a split's open spelling fits the words around it: an article or
 // a determiner at its end needs a noun phrase after it ("nag a" before
 // "that" or a verb, "cop any said"); a preposition or a conjunction at its
@@ -589,6 +606,13 @@ bool split_fits_context(const Match& m, const DictWordMetadata& pd, const DictWo
   }
   if ((sd.preposition || sd.conjunction) && !sd.noun && !sd.verb && (!next || (next_tag && *next_tag == UPOS::CCONJ)))
     return false;
+  // Inside a noun phrase the first half goes on with it, and no article
+  // follows it there: "a fearsome nag a warrior", "the proud she rife", "a
+  // real ran dart" make none.
+  if (after_noun_phrase_opening(m)) {
+    if (sd.determiner && !sd.noun && !sd.adjective) return false;
+    if (!pd.noun && !pd.adjective && !pd.adverb && !pd.determiner) return false;
+  }
   if (pd.pronoun && flag_true(pd.pronoun->is_subject) && !flag_true(pd.pronoun->is_object) && before.size() >= 2 &&
       before.back().kind.is_whitespace()) {
     const std::optional<UPOS> previous = tag(before[before.size() - 2]);
@@ -783,7 +807,10 @@ std::optional<Lint> split_words_body(const Match& m) {
     if (!pd) continue;
     const DictWordMetadata* sd = common_word(dictionary, s);
     if (!sd) continue;
-    if (closed_compound(m, dictionary, p, s, *pd, *sd) || !halves_can_meet(*pd, *sd)) continue;
+    // A cut into a closed compound of the text's own makes the word one:
+    // "dragonskin" is "dragon" + "skin", whatever "dragons kin" spells.
+    if (closed_compound(m, dictionary, p, s, *pd, *sd)) return std::nullopt;
+    if (!halves_can_meet(*pd, *sd)) continue;
     // "everday" is no "ever day": a word that is only an adverb modifies no
     // bare noun, so the split makes a worse text than the slip it mends.
     const bool adverb_only = pd->adverb && !pd->noun && !pd->adjective && !pd->verb && !pd->determiner &&
