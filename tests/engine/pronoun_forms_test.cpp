@@ -189,6 +189,10 @@ TEST(PronounForms, ItsPossessiveInProse) {
       {"\"It's today!\" said Piglet.", {}, {}},
       {"If it stinks, it's smell lingers.", {"it's"}, {"its"}},
       {"The dog wagged it's tail.", {"it's"}, {"its"}},
+      // an adverb after it, or a plural or mass noun ending a clause that a
+      // verb of thinking or saying opens: "it" is that thing
+      {"I think it's mostly mutation. I know it's nuts. I guess it's luck.", {}, {}},
+      {"I know it's name.", {"it's"}, {"its"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -52,6 +52,25 @@ std::optional<Lint> its_possessive_body(const Match& m, size_t at) {
     if (next && next->kind.is_punctuation() && is_sentence_terminator(*next) && !next->kind.is_paragraph_break())
       return std::nullopt;
   }
+  // "I think it's mostly mutation": a word that is only an adverb stands in
+  // no owned noun's phrase, so "it's" opens a clause there.
+  if (at + 2 < m.size() && m[at + 1].kind.is_whitespace()) {
+    const DictWordMetadata* next = meta(m[at + 2]);
+    if (next && next->adverb && !next->adjective && !next->noun) return std::nullopt;
+  }
+  // "I know it's nuts.", "I guess it's luck.": after a verb of thinking or
+  // saying, a plural or mass noun ending the sentence is what "it" is; a
+  // thing owned would be a singular count noun ("wagged its tail").
+  if (at == 2) {
+    static const WordList clause_verbs{"think",   "thought", "know", "knew",   "guess", "bet",  "reckon",  "suppose",
+                                       "believe", "say",     "said", "figure", "swear", "hope", "realize", "realise"};
+    const DictWordMetadata* noun = at + 2 < m.size() ? meta(m[at + 2]) : nullptr;
+    const Tokens after = m.after();
+    if (clause_verbs.has_folded(m.text(0)) && at + 3 == m.size() && noun && noun->noun &&
+        (flag_true(noun->noun->is_mass) || (flag_true(noun->noun->is_plural) && !flag_true(noun->noun->is_singular))) &&
+        !after.empty() && after[0].kind.is_punctuation() && is_sentence_terminator(after[0]))
+      return std::nullopt;
+  }
   // "It's Death, sir.", "it's Rincewind": a name after it is what "it" is;
   // "its" owns no name.
   if (at + 2 < m.size() && m[at + 1].kind.is_whitespace() && m[at + 2].kind.is_word() &&
