@@ -35,6 +35,7 @@ Document with_word_data(const std::string& text) {
                                     {"often", adverb},
                                     {"car", noun_meta()},
                                     {"car's", noun_meta()},
+                                    {"king's", noun_meta()},
                                     {"will", aux},
                                     {"true", adjective}});
 }
@@ -55,6 +56,8 @@ TEST(RedundantVerbs, Cases) {
       {"To be is to do.", {}, {}},
       {"The truth is what is; what should be is a lie. What we are is a gift.", {}, {}},
       {"What I mean is is that", {" is"}, {""}},
+      {"Who I was is gone; anyone who was is dead, and where it was is unknown.", {}, {}},
+      {"Who is is here", {" is"}, {""}},
       {"it will be is", {" is"}, {""}},
       // the old bare "be" ends a relative clause before the main verb
       {"the powers that be are ordained", {}, {}},
@@ -62,6 +65,7 @@ TEST(RedundantVerbs, Cases) {
       {"the one which is is here", {" is"}, {""}},
       // a noun's apostrophe before a plural verb: a plural or a possessive
       {"The car's are on sale.", {}, {}},
+      {"How can these grants of the king's be avoided?", {}, {}},
       {"Anne's is", {}, {}},
       {"could have never seen", {"could have never"}, {"never could have"}},
       {"would have never known", {"would have never"}, {"never would have"}},

@@ -84,7 +84,9 @@ bool is_name_contraction(const Token& t, Chars text) {
 // after "what" ("What I mean is is") stays a slip.
 bool be_closes_a_subject(const Match& m) {
   static const WordSet kFinite{"is", "was", "are", "were"};
-  static const WordSet kOpeners{"what", "whatever"};
+  // "What we are is a gift", "Who I was is gone", "where it was is unknown":
+  // a clause opened by a wh-word is the subject of the verb after it.
+  static const WordSet kOpeners{"what", "whatever", "who", "whoever", "where", "how", "why"};
   if (!word_set_matches(kFinite, m[m.size() - 1], m.source)) return false;
   const Tokens before = m.before();
   if (before.size() >= 2 && before.back().kind.is_whitespace() && word_reads(before[before.size() - 2], m.source, "to"))
@@ -125,10 +127,11 @@ std::optional<Lint> single_be_body(const Match& m) {
   if (past_or_preterite(first) && past_or_preterite(last)) return std::nullopt;
   // "The apple's are on sale", "my brother's are blue": a noun's "'s" before
   // a plural verb is a plural or a possessive written with an apostrophe, not
-  // "is"; removing the verb would leave a worse text.
+  // "is"; removing the verb would leave a worse text. Before a bare "be"
+  // ("grants of the king's be avoided") it is a possessive too.
   if (const DictWordMetadata* fm = meta_of(first);
       fm && fm->noun && !fm->pronoun && text_ends_with_folded(m.text(0), "'s") &&
-      (word_reads(last, m.source, "are") || word_reads(last, m.source, "were")))
+      (word_reads(last, m.source, "are") || word_reads(last, m.source, "were") || word_reads(last, m.source, "be")))
     return std::nullopt;
   return lint_of(m.span_between(1, m.size() - 1), LintKind::Grammar, kFirstLintPriority,
                  "Drop the repeated verb form so only one instance of `be` remains.", {Suggestion::remove()});
