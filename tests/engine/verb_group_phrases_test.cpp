@@ -78,6 +78,8 @@ TEST(VerbGroupPhrases, Cases) {
       // the second "that" the determiner of a noun; a repetition before a verb
       {"I know that that car is red", {}, {}},
       {"He said that that was fine", {"that that"}, {"that which"}},
+      // the first "that" part of a conjunction: "not that", "now that"
+      {"Not that that sparked any reaction. Now that that is done, so that that works.", {}, {}},
       {"the how.", {"the "}, {""}},
       {"the why", {"the "}, {""}},
       {"the how to", {}, {}},

@@ -139,6 +139,14 @@ std::optional<Lint> that_which_body(const Match& m) {
         (*next->pos_tag == UPOS::NOUN || *next->pos_tag == UPOS::PROPN || *next->pos_tag == UPOS::ADJ))
       return std::nullopt;
   }
+  // "not that that sparked it", "now that that is done": the first "that"
+  // is part of a conjunction, the second the clause's subject, and "that
+  // which" would break the clause.
+  const Tokens before = m.before();
+  if (before.size() >= 2 && before.back().kind.is_whitespace()) {
+    static const WordList conjunction_heads{"not", "now", "so", "such", "except", "given", "provided"};
+    if (conjunction_heads.has_folded(token_chars(before[before.size() - 2], m.source))) return std::nullopt;
+  }
   return lint_of(m.whole_span(), LintKind::Repetition, 126,
                  "\u201cthat that\u201d sometimes means \u201cthat which\u201d, which is clearer.",
                  {Suggestion::replace_with(joined({m.text(0), Chars(kWhich.data(), kWhich.size())}))});
