@@ -848,7 +848,9 @@ def build_entries():
     # A name whose letters are also a word that prose writes small
     # ("leeward", "thanksgiving"): see running_text.also_written_small.
     small_stems = {stem for dic in dics.values() for stem in dic if stem.islower()}
-    for word in running_text.also_written_small(sorted(general), small_stems, WORDNET):
+    small, capitalised = running_text.letter_case_counts()
+    cases = running_text.wordnet_letter_cases(WORDNET)
+    for word in running_text.also_written_small(sorted(general), small_stems, small, capitalised, cases):
         general[word] = general[word] | {ALSO_SMALL_FLAG}
 
     # Phrasal verbs from WordNet: a verb and one particle. The verb may be a

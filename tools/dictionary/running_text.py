@@ -40,44 +40,54 @@ def _count(word, small, capitalised):
         capitalised[word.lower()] += 1
 
 
+def count_brown_lines(lines, small, capitalised):
+    """Counts the words of Brown's lines (one sentence a line, word/tag)."""
+    for line in lines:
+        items = [item.rpartition("/") for item in line.split()]
+        items = [(word, tag) for word, slash, tag in items if slash and word]
+        # A headline's tags end in "-hl".
+        if any("-hl" in tag for _, tag in items):
+            continue
+        words = [word for word, tag in items if tag not in _BROWN_PUNCT]
+        for word in words[1:]:
+            _count(word, small, capitalised)
+
+
 def _brown(small, capitalised):
     corpus = brown.install_brown(BROWN_DIR)
     names = sorted(n for n in os.listdir(corpus) if len(n) == 4 and n[0] == "c" and n[2:].isdigit())
     for name in names:
         with open(os.path.join(corpus, name), encoding="utf-8", errors="replace") as f:
-            for line in f:
-                items = [item.rpartition("/") for item in line.split()]
-                items = [(word, tag) for word, slash, tag in items if slash and word]
-                # One sentence a line; a headline's tags end in "-hl".
-                if any("-hl" in tag for _, tag in items):
+            count_brown_lines(f, small, capitalised)
+
+
+def count_treebank_lines(lines, small, capitalised):
+    """Counts the words of CoNLL-U lines, sentence by sentence."""
+    words = []
+    for line in list(lines) + [""]:
+        if line.startswith("#"):
+            continue
+        if not line.strip():
+            for i in range(1, len(words)):
+                # A sentence may open after a closing mark inside one of
+                # the treebank's sentences.
+                if words[i - 1][1] == "PUNCT" and words[i - 1][0] in (".", "!", "?", ":"):
                     continue
-                words = [word for word, tag in items if tag not in _BROWN_PUNCT]
-                for word in words[1:]:
-                    _count(word, small, capitalised)
+                if words[i][1] != "PUNCT":
+                    _count(words[i][0], small, capitalised)
+            words = []
+            continue
+        cells = line.split("\t")
+        if "-" in cells[0] or "." in cells[0] or (not words and cells[3] == "PUNCT"):
+            continue
+        words.append((cells[1], cells[3]))
 
 
 def _treebank(small, capitalised):
     folder = treebank_dir()
     for name in TREEBANK_FILES:
-        words = []
         with open(os.path.join(folder, name), encoding="utf-8") as f:
-            for line in f:
-                if line.startswith("#"):
-                    continue
-                if not line.strip():
-                    for i in range(1, len(words)):
-                        # A sentence may open after a closing mark inside
-                        # one of the treebank's sentences.
-                        if words[i - 1][1] == "PUNCT" and words[i - 1][0] in (".", "!", "?", ":"):
-                            continue
-                        if words[i][1] != "PUNCT":
-                            _count(words[i][0], small, capitalised)
-                    words = []
-                    continue
-                cells = line.split("\t")
-                if "-" in cells[0] or "." in cells[0] or (not words and cells[3] == "PUNCT"):
-                    continue
-                words.append((cells[1], cells[3]))
+            count_treebank_lines(f, small, capitalised)
 
 
 def letter_case_counts():
@@ -113,7 +123,7 @@ def wordnet_letter_cases(wordnet):
 SMALL_SHARE = 10
 
 
-def also_written_small(names, small_stems, wordnet):
+def also_written_small(names, small_stems, small, capitalised, cases):
     """Of the capitalised spellings `names`, those whose lower-case letters
     are also a common word: the word lists hold the lower-case spelling as
     a stem of its own ("leeward" beside "Leeward", "japan" beside "Japan"),
@@ -121,9 +131,9 @@ def also_written_small(names, small_stems, wordnet):
     its capitalised uses; where the corpora have neither, WordNet writes it
     small in at least as many senses as capitalised ("leeward" 4 to 0,
     "liege" 3 to 1). Running text keeps the names it capitalises: "Japan"
-    (0 small, 48 capitalised), "Oxford" (0 to 18), "John" (2 to 337)."""
-    small, capitalised = letter_case_counts()
-    cases = wordnet_letter_cases(wordnet)
+    (0 small, 48 capitalised), "Oxford" (0 to 18), "John" (2 to 337).
+    `small` and `capitalised` are letter_case_counts(), `cases`
+    wordnet_letter_cases()."""
     chosen = set()
     for name in names:
         lower = name.lower()
