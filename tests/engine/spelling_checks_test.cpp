@@ -188,6 +188,10 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // follows it; a word's own half still may
       {"A fearsome naga warrior, the proud sherife and a real randart.", {}, {}},
       {"It was a goodidea; I havea car.", {"goodidea", "havea"}, {"good idea"}},
+      // "a" before a plural, an article before an adverb that modifies
+      // nothing after it; "am" after a word that is not "I"
+      {"Come to my perth amboy, with lotsa cars; I gotta git outa here.", {}, {}},
+      {"I amgoing home; it isa very big one.", {"amgoing", "isa"}, {"am going"}},
       {"Bad sneakers and a pina colada, my friend.", {}, {}},
       // halves that cannot meet in a sentence: an object pronoun after a
       // noun; after a verb it still can

@@ -586,8 +586,8 @@ bool after_noun_phrase_opening(const Match& m) {
 // "that" or a verb, "cop any said"); a preposition or a conjunction at its
 // end needs a word after it that is no conjunction ("nag as and"); a
 // subject pronoun at its start does not follow a verb or a preposition
-// ("sell she arson").
-bool split_fits_context(const Match& m, const DictWordMetadata& pd, const DictWordMetadata& sd) {
+// ("sell she arson"), nor "am" any word but "I".
+bool split_fits_context(const Match& m, Chars p, Chars s, const DictWordMetadata& pd, const DictWordMetadata& sd) {
   const auto tag = [](const Token& t) -> std::optional<UPOS> {
     const DictWordMetadata* d = meta(t);
     return d ? d->pos_tag : std::nullopt;
@@ -603,6 +603,25 @@ bool split_fits_context(const Match& m, const DictWordMetadata& pd, const DictWo
     if (next_tag && *next_tag != UPOS::NOUN && *next_tag != UPOS::ADJ && *next_tag != UPOS::ADV &&
         *next_tag != UPOS::NUM && *next_tag != UPOS::PROPN)
       return false;
+    // "lots a beers": "a" takes no plural noun; "out a here": an adverb
+    // after an article modifies the adjective or the adverb after it.
+    const DictWordMetadata& nd = *meta(*next);
+    if ((chars_eq_ignore_ascii_case(s, std::string_view("a")) ||
+         chars_eq_ignore_ascii_case(s, std::string_view("an"))) &&
+        nd.noun && flag_true(nd.noun->is_plural) && !flag_true(nd.noun->is_singular) && !nd.adjective)
+      return false;
+    if (next_tag == UPOS::ADV) {
+      const Token* then =
+          after.size() >= 4 && after[2].kind.is_whitespace() && after[3].kind.is_word() ? &after[3] : nullptr;
+      const std::optional<UPOS> then_tag = then ? tag(*then) : std::nullopt;
+      if (then_tag != UPOS::ADJ && then_tag != UPOS::ADV) return false;
+    }
+  }
+  // "am" goes with "I": "my perth amboy" is no "am boy".
+  if (chars_eq_ignore_ascii_case(p, std::string_view("am"))) {
+    const bool i_before = before.size() >= 2 && before.back().kind.is_whitespace() &&
+                          word_reads(before[before.size() - 2], m.source, "i");
+    if (!i_before && !(next && word_reads(*next, m.source, "i"))) return false;
   }
   if ((sd.preposition || sd.conjunction) && !sd.noun && !sd.verb && (!next || (next_tag && *next_tag == UPOS::CCONJ)))
     return false;
@@ -826,7 +845,7 @@ std::optional<Lint> split_words_body(const Match& m) {
     // an adjective, a participle or an adverb after it ("beready", "behere").
     if (chars_eq_ignore_ascii_case(p, std::string_view("be")) && !sd->adjective && !sd->adverb && !verb_participle(*sd))
       continue;
-    if (particle_compound(p, *sd, s.size()) || !split_fits_context(m, *pd, *sd)) continue;
+    if (particle_compound(p, *sd, s.size()) || !split_fits_context(m, p, s, *pd, *sd)) continue;
     const std::u32string_view gap = compound_modifier(p, s, *pd, *sd) ? U"-" : U" ";
     const Chars between(gap.data(), gap.size());
     suggestions.push_back(Suggestion::replace_with(joined({p, between, s})));
