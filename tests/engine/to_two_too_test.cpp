@@ -76,6 +76,9 @@ TEST(ToTwoToo, TheExamplesOfTheRule) {
       {"it is to big\u201D", {}, {}},
       // before an adverb or "much" closing the sentence
       {"that is to much.", {"to"}, {"too"}},
+      // opening the sentence before a comma, "to many" says for whom
+      {"To many, this is the last straw. \"To few, it was news.\"", {}, {}},
+      {"There are to many, sadly. It costs to much, and more.", {"to", "to"}, {"too"}},
       {"anxious to please,", {}, {}},
       {"it was listened to again.", {}, {}},  // no "too again"
       {"the commit that it pointed to before.", {}, {}},

@@ -38,6 +38,21 @@ std::optional<Lint> to_too_body(const Match& m) {
   return std::nullopt;
 }
 
+// "To many, this is the last straw", "To some, it was a shock": opening its
+// sentence before a comma, "to" and a quantity are a preposition's phrase
+// that says for whom; "Too many," would leave the phrase no head.
+std::optional<Lint> to_quantity_body(const Match& m) {
+  const Tokens after = m.after();
+  const bool before_comma = m[m.size() - 1].kind.is_punctuation_kind(PunctuationKind::Comma) ||
+                            (!after.empty() && after[0].kind.is_punctuation_kind(PunctuationKind::Comma));
+  size_t at = m[0].span.start;
+  while (at > 0 && m.source[at - 1] == U' ') --at;
+  static constexpr std::u32string_view kOpeners = U"\n.!?\"\u201C(";
+  const bool opens = at == 0 || kOpeners.find(m.source[at - 1]) != std::u32string_view::npos;
+  if (before_comma && opens) return std::nullopt;
+  return to_too_body(m);
+}
+
 // Whether the text also writes `word` alone in quotes or as code ("unstable",
 // `stable`): then it names a thing (a release, a setting), and "to" before it
 // is the preposition ("upload it to unstable, then").
@@ -414,7 +429,7 @@ class ToTwoToo final : public Linter {
                                   .then_whitespace()
                                   .then_word_set(WordSet{"many", "much", "few"})
                                   .then(punctuation_or_end(ten_marks()))),
-                          &to_too_body, kToTwoTooDescription));
+                          &to_quantity_body, kToTwoTooDescription));
     // 7: "to" alone after a pronoun (me to.).
     std::vector<SequenceExpr> lead;
     lead.push_back(SequenceExpr()
