@@ -107,6 +107,9 @@ TEST(NounVerbConfusion, NamesAndLabelsInProse) {
       {"The weather effects my mood.", {"effects"}, {"affects"}},
       {"How Stress Effects Your Health", {"Effects"}, {"Affects"}},
       {"It effects everyone.", {"effects"}, {"affects"}},
+      // after "to" the infinitive of the verb
+      {"They are using this influence to affect American minds.", {}, {}},
+      {"It had a great affect on American minds.", {"affect"}, {"effect"}},
       // after a possessive, the noun
       {"Use it again in order to cancel its effects because the two options override each other.", {}, {}},
       {"The drug and its effects because of the dose.", {}, {}},

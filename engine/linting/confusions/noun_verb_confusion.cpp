@@ -214,6 +214,9 @@ bool noun_cue(const Token& t, Chars source, bool a, bool b) {
   } else {
     const DictWordMetadata* m = t.kind.word_metadata();
     if (!m) return false;
+    // "this influence to affect American minds": after "to" the verb's
+    // infinitive, no noun.
+    if (chars_eq_ignore_ascii_case(token_chars(t, source), std::string_view("to"))) return false;
     if (m->noun && flag_true(m->noun->is_possessive)) return false;
     if (tagged(m, {UPOS::ADV})) return false;
     if (m->determiner && flag_true(m->determiner->is_possessive)) return false;
