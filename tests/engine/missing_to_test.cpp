@@ -121,6 +121,8 @@ TEST(MissingTo, ModalAfterTheTrigger) {
       {"All you need do is ask.", {}, {}},
       {"What we need do was wait.", {}, {}},
       {"You need do it now.", {"need"}, {" to"}},
+      {"We need look no further than this. You need fear nothing.", {}, {}},
+      {"We need look further than this.", {"need"}, {" to"}},
       // a noun before a noun is the trigger's object; a gerund after a
       // preposition takes one
       {"It issues a prompt when it expects input commands.", {}, {}},

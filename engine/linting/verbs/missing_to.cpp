@@ -193,6 +193,16 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
     if (noun_v) return std::nullopt;
     if (next_non_whitespace_char(m.source, verb.span.end) == U'-' || v == "help") return std::nullopt;
     if (t == "need" && modal_need_clause(m.after(), m.source)) return std::nullopt;
+    // "we need look no further", "you need fear nothing": the modal "need"
+    // before a bare infinitive that a negative word follows.
+    if (t == "need") {
+      size_t k = verb.span.end;
+      while (k < m.source.size() && m.source[k] == U' ') ++k;
+      size_t e = k;
+      while (e < m.source.size() && is_alphabetic(m.source[e])) ++e;
+      static const WordList negatives{"no", "nothing", "none", "never", "nobody", "nowhere"};
+      if (e > k && negatives.has_folded(m.source.subspan(k, e - k))) return std::nullopt;
+    }
   }
   if (before && vtag == UPOS::PROPN &&
       (*before == U'!' || *before == U'"' || *before == U'\'' || *before == U',' || *before == U'?' ||
