@@ -232,6 +232,9 @@ TEST(ContractionRules, PhrasalVerbAsCompoundNounInNounPhrases) {
       {"I need to backup my files.", {"backup"}, {"back up"}},
       // before an auxiliary, the subject
       {"Type matters. Layout should be pretty, and backup will run nightly.", {}, {}},
+      // the object of a verb that is nothing else
+      {"Evacuees await pickup by a transport.", {}, {}},
+      {"Go backup the files.", {"backup"}, {"back up"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -443,6 +443,13 @@ class PhrasalVerbAsCompoundNoun final : public Linter {
       }
       if (!d) return std::nullopt;
       if (d->preposition && !text_is(token_chars(*p, source), "to")) return std::nullopt;
+      // "await pickup by a transport": after a verb that is nothing else the
+      // compound is its object; a verb that takes a bare infinitive ("help
+      // setup", "let login") or an auxiliary leaves it the verb.
+      static const WordList bare_infinitive{"help", "helps", "let", "lets", "make", "makes", "please", "go", "come"};
+      if (d->verb && !flag_true(d->verb->is_auxiliary) && !d->noun && !d->adjective && !d->adverb && !d->preposition &&
+          !bare_infinitive.has_folded(token_chars(*p, source)))
+        return std::nullopt;
     }
     if (n) {
       if (const DictWordMetadata* d = n->kind.word_metadata()) {
