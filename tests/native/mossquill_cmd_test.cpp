@@ -9,7 +9,7 @@
 namespace {
 
 struct DriverRun {
-  std::string out;
+  std::string out, err;
   int status;
 };
 
@@ -19,16 +19,29 @@ std::string quote(const std::string& s) {
   return q + "'";
 }
 
-DriverRun run(const std::string& args) {
-  const std::string cmd = quote(std::string(MQ_BINARY_DIR) + "/mossquill-cmd") + " " + args + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  DriverRun r{"", -1};
-  if (!p) return r;
+std::string slurp(FILE* f) {
+  std::string text;
   char buf[4096];
   std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  return text;
+}
+
+DriverRun run(const std::string& args) {
+  DriverRun r{"", "", -1};
+  FILE* err = std::tmpfile();
+  if (!err) return r;
+  const std::string cmd =
+      quote(std::string(MQ_BINARY_DIR) + "/mossquill-cmd") + " " + args + " 2>/dev/fd/" + std::to_string(fileno(err));
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p) {
+    r.out = slurp(p);
+    const int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::rewind(err);
+  r.err = slurp(err);
+  std::fclose(err);
   return r;
 }
 
@@ -49,12 +62,23 @@ TEST(MossquillCmd, PrintsOneOutcomeLineWithItsExitStatus) {
       {"--first begin_update_lock '{}' --save-dialog /nonexistent/x.json export_settings '{\"content\":\"{}\"}'",
        "OK null\nERR \"locked\"\n", 1},
       {"--first open_sounding_board_window '{}' open_sounding_board_window", "OK true\nOK false\n", 0},
+      // A failed first call fails the run, though the last one succeeds.
+      {"--first sondrel_inbox_scan '{\"registered\":[]}' take_open_urls", "ERR \"unsupported\"\nOK []\n", 1},
+      {"--first take_open_urls '{}' --first sondrel_inbox_scan '{\"registered\":[]}' take_open_urls",
+       "OK []\nERR \"unsupported\"\nOK []\n", 1},
   };
   for (const Case& c : cases) {
     const DriverRun r = run(c.args);
     EXPECT_EQ(r.out, c.out) << c.args;
     EXPECT_EQ(r.status, c.status) << c.args;
   }
+}
+
+TEST(MossquillCmd, NamesEachFailedCallOnStderr) {
+  const DriverRun failed = run("--first sondrel_inbox_scan '{\"registered\":[]}' take_open_urls");
+  EXPECT_NE(failed.err.find("sondrel_inbox_scan failed: \"unsupported\""), std::string::npos) << failed.err;
+  EXPECT_EQ(failed.err.find("take_open_urls"), std::string::npos) << failed.err;
+  EXPECT_EQ(run("take_open_urls").err, "");
 }
 
 TEST(MossquillCmd, DiagnosticsFromTheMainWindow) {

@@ -30,10 +30,12 @@ constexpr const char* kUsage =
     "  OK BINARY <n> bytes <header JSON> a binary reply (read_asset): its size\n"
     "                                    and the AssetReply's JSON header\n"
     "  ERR <rejection JSON>              rejection (a JSON string or record)\n"
-    "Asynchronous commands are waited for. Exit status: 0 OK, 1 ERR, 2 usage.\n"
+    "Asynchronous commands are waited for. A rejection is also written to\n"
+    "stderr with its command's name. Exit status: 0 when every call is OK,\n"
+    "1 when any is ERR, 2 usage.\n"
     "Commands given with --first run before COMMAND in the same process (so\n"
     "state such as the current folder or the update lock carries over), each\n"
-    "printing its own line first.\n"
+    "printing its own line first; a failed one does not stop the rest.\n"
     "\n"
     "options:\n"
     "  --window main|sounding-board  the calling window (default main)\n"
@@ -149,11 +151,16 @@ int main(int argc, char** argv) {
     mq::handle_page_call(std::move(c));
     return reply_future.get();
   };
-  auto print = [](const mq::Reply& reply) {
+  bool any_failed = false;
+  auto print = [&any_failed](const std::string& command, const mq::Reply& reply) {
     switch (reply.kind) {
       case mq::Reply::Kind::Json: std::printf("OK %s\n", reply.value_json.c_str()); break;
       case mq::Reply::Kind::Binary: std::printf("OK %s\n", binary_summary(reply.bytes).c_str()); break;
-      case mq::Reply::Kind::Rejection: std::printf("ERR %s\n", reply.value_json.c_str()); break;
+      case mq::Reply::Kind::Rejection:
+        std::printf("ERR %s\n", reply.value_json.c_str());
+        std::fprintf(stderr, "mossquill-cmd: %s failed: %s\n", command.c_str(), reply.value_json.c_str());
+        any_failed = true;
+        break;
     }
     std::fflush(stdout);
   };
@@ -162,13 +169,15 @@ int main(int argc, char** argv) {
     c.command = command;
     c.arguments = arguments;
     c.window = call.window;
-    print(run(std::move(c)));
+    print(command, run(std::move(c)));
   }
+  const std::string command = call.command;
   const mq::Reply reply = run(std::move(call));
 
   if (print_calls)
     for (const std::string& line : shell.calls()) std::fprintf(stderr, "shell: %s\n", line.c_str());
-  print(reply);
+  print(command, reply);
+  // A script reads the status alone: a failed --first call fails the run too.
   // Tasks may still run on the shared runtime; leave without tearing it down.
-  std::_Exit(reply.ok() ? 0 : 1);
+  std::_Exit(any_failed ? 1 : 0);
 }
