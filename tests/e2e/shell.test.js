@@ -4,6 +4,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { crc32, deflateSync } from 'node:zlib';
@@ -194,12 +195,36 @@ describe('navigation stays on the app origin', () => {
   });
 
   it('refuses a subframe from another origin', async () => {
-    const href = await app.session.executeAsync(`const done = arguments[0];
-      const frame = document.createElement('iframe');
-      frame.src = 'https://example.com/';
-      document.body.appendChild(frame);
-      setTimeout(() => { try { done(frame.contentWindow.location.href); } catch (e) { done('cross-origin'); } frame.remove(); }, 500);`);
-    assert.equal(href, 'about:blank');
+    // The other origin is a server of the test's own, so a frame let through
+    // would load and the server would see it. As above, a frame of the app's
+    // origin asked for after it has loaded once the shell has answered it.
+    let asked = 0;
+    const server = createServer((request, response) => {
+      asked += 1;
+      response.writeHead(200, { 'content-type': 'text/html' });
+      response.end('<p>another origin</p>');
+    });
+    await new Promise((done) => server.listen(0, '127.0.0.1', done));
+    try {
+      const href = await app.session.executeAsync(`const [url, done] = arguments;
+        const frame = document.createElement('iframe');
+        frame.src = url;
+        document.body.appendChild(frame);
+        const after = document.createElement('iframe');
+        after.onload = () => {
+          let href = 'cross-origin';
+          try { href = frame.contentWindow.location.href; } catch (e) { /* another origin's document */ }
+          frame.remove();
+          after.remove();
+          done(href);
+        };
+        after.src = '/after-refused-subframe';
+        document.body.appendChild(after);`, `http://127.0.0.1:${server.address().port}/`);
+      assert.equal(href, 'about:blank');
+      assert.equal(asked, 0);
+    } finally {
+      server.close();
+    }
   });
 
   it('opens a clicked outside link with the system handler instead', async () => {
