@@ -101,6 +101,9 @@ TEST(CompoundNouns, NamesAndPhraseEdgesInProse) {
       // a subject noun and its verb in the third person
       {"Now my car goes fast. Its hour is now. An old man goes fishing.", {}, {}},
       {"I hate it when my foot falls asleep.", {}, {}},
+      // a verb's -s form before its particle; a bare verb after a verb of seeing
+      {"The sky lights up with beams, and the sun blocks out. We watched the sun set.", {}, {}},
+      {"The sky lights were open. We watched the sun set in the west.", {"sky lights"}, {"skylights"}},
       {"They used finger prints.", {"finger prints"}, {"fingerprints"}},
       {"They weren't looking for a water hole.", {"water hole"}, {"waterhole"}},
       // a particle before a verb, then an auxiliary: no compound

@@ -101,13 +101,19 @@ bool reads_as_name(const Token& first, const Token& second, bool first_opens_uni
 // break free", "each day light the fire"), not the end of a compound; an
 // adverb before a preposition is a verb's particle ("place the paper back
 // in the printer").
-bool second_part_is_verb(const Token& second, const Token* next) {
+bool second_part_is_verb(const Token& second, const Token* next, Chars source) {
   const DictWordMetadata* part = meta(second);
   if (!part || !next || !next->kind.is_word()) return false;
   const DictWordMetadata* n = meta(*next);
   if (!n) return false;
   if (part->adverb && (n->pos_tag ? *n->pos_tag == UPOS::ADP : n->preposition)) return true;
   if (!part->verb) return false;
+  // "the sky lights up", "the sun blocks out": a verb's -s form before its
+  // particle is the verb of a phrasal verb, whatever the tagger made of it.
+  static const WordList particles{"up", "out", "down", "off", "away", "over", "back"};
+  if (part->verb->verb_form && has_flags(*part->verb->verb_form, VerbFormFlags::THIRD_PERSON_SINGULAR) &&
+      particles.has_folded(token_chars(*next, source)))
+    return true;
   // "my foot falls asleep": a verb's -s form before an adverb is the verb.
   if (n->pos_tag == UPOS::ADV && part->verb->verb_form &&
       has_flags(*part->verb->verb_form, VerbFormFlags::THIRD_PERSON_SINGULAR))
@@ -129,8 +135,21 @@ std::optional<Lint> CompoundNounPart::match_to_lint_with_context(Tokens m, Chars
   const size_t a = place_ == Place::BeforeAuxiliaryVerb ? 0 : 2;
   const bool opens_unit = a == 0 && !preceding_word(context);
   if (reads_as_name(m[a], m[a + 2], opens_unit, source)) return std::nullopt;
-  if (place_ != Place::BeforeAuxiliaryVerb && second_part_is_verb(m[a + 2], following_word(context)))
+  if (place_ != Place::BeforeAuxiliaryVerb && second_part_is_verb(m[a + 2], following_word(context), source))
     return std::nullopt;
+  // "watching the sun set", "heard the door slam": after a verb of seeing,
+  // hearing or letting, a noun and a bare verb are its object and what the
+  // object does.
+  if (place_ == Place::AfterDeterminerOrAdjective) {
+    static const WordList perceives{"watch", "watched", "watches", "watching", "see",   "saw",     "seen",
+                                    "sees",  "seeing",  "hear",    "heard",    "hears", "hearing", "feel",
+                                    "felt",  "feels",   "feeling", "let",      "lets",  "letting"};
+    const Token* before = preceding_word(context);
+    const DictWordMetadata* second_part = meta(m[a + 2]);
+    if (before && perceives.has_folded(token_chars(*before, source)) && second_part && second_part->verb &&
+        second_part->verb->verb_form && has_flags(*second_part->verb->verb_form, VerbFormFlags::LEMMA))
+      return std::nullopt;
+  }
   // A second part read as a finite verb is the clause's verb after its
   // subject ("my car goes", "its hour is now"), not the end of a compound.
   if (const DictWordMetadata* second_part = meta(m[a + 2]);
