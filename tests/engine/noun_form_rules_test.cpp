@@ -213,6 +213,9 @@ TEST(NounFormRules, DisjointPrefixes) {
       {"It is preferred over using the old form, as mastery over clouds is.", {}, {}},
       {"Do not over estimate the over load.", {"over estimate", "over load"}, {"overestimate"}},
       {"I went up stairs.", {"up stairs"}, {"upstairs"}},
+      // the noun opens an idiom of the noun, "by" and the noun again
+      {"Bodies were laid out side by side.", {}, {}},
+      {"Walk out side by the door.", {"out side"}, {"outside"}},
       // a small prefix's letters before a capitalised word are a name's particle
       {"a history de Fray Bernardino wrote; they re fill it", {"re fill"}, {"refill"}},
       {"It was the triumph of mind over matter.", {}, {}},

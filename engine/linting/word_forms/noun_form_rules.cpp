@@ -331,6 +331,18 @@ std::optional<Lint> disjoint_prefixes_body(const Match& m) {
     const bool after_noun = head && head->pos_tag && (*head->pos_tag == UPOS::NOUN || *head->pos_tag == UPOS::PROPN);
     if (gerund || (plural && after_noun)) return std::nullopt;
   }
+  // "laid out side by side", "worked out step by step": the noun opens an
+  // idiom of the noun, "by" and the noun again, which the prefix's spelling
+  // before it does not join.
+  {
+    const std::u32string_view by = U" by ";
+    const size_t e = m[2].span.end;
+    const Chars src = m.source;
+    if (e + by.size() + w.size() <= src.size() && std::equal(by.begin(), by.end(), src.begin() + e) &&
+        chars_eq_ignore_ascii_case(src.subspan(e + by.size(), w.size()), w) &&
+        (e + by.size() + w.size() == src.size() || !is_alphabetic(src[e + by.size() + w.size()])))
+      return std::nullopt;
+  }
   const CharVec as_written = joined({p, Chars(U" ", 1), w});
   if (dictionary.contains_word(Chars(as_written.data(), as_written.size()))) return std::nullopt;
   const Chars whole = m.whole_text();
