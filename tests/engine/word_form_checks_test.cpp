@@ -355,6 +355,9 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // A book's or a chapter's short name before chapter and verse.
       {"Man was made upright, Ec 7:29; he was perfect, ch. 6:9.", {}, {}},
       {"I use nasa 7 times; nasa. 6 left at 3:10.", {"nasa", "nasa"}, {"NASA"}},
+      // the older reference: the chapter in small roman numerals, its verse after
+      {"The sacrifices of God are a broken spirit. (Ps. li. 17) Not so, Luke ii. 49.", {}, {}},
+      {"I called nasa, as in li. 17.", {"nasa", "li"}, {"NASA"}},
       {"The time as hh:mm:ss, the size as %lu blocks; mips: the port.", {"mips"}, {"MIPS"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });

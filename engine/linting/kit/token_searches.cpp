@@ -372,10 +372,32 @@ bool in_lettered_series(Chars source, Chars word, size_t siblings) {
   return false;
 }
 
+namespace {
+
+bool small_roman_digit(char32_t c) {
+  return c == U'i' || c == U'v' || c == U'x' || c == U'l' || c == U'c' || c == U'd' || c == U'm';
+}
+
+// The end of "li. 17" at `i`, a chapter in small roman numerals and its
+// verse after the point, or `i` itself when none stands there.
+size_t past_roman_chapter(Chars source, size_t i) {
+  size_t k = i;
+  while (k < source.size() && small_roman_digit(source[k])) ++k;
+  if (k == i || k + 2 >= source.size() || source[k] != U'.' || source[k + 1] != U' ' || source[k + 2] < U'0' ||
+      source[k + 2] > U'9')
+    return i;
+  return k + 2;
+}
+
+}  // namespace
+
 bool reference_numbers_follow(Chars source, size_t end) {
   const auto digit = [&](size_t i) { return i < source.size() && source[i] >= U'0' && source[i] <= U'9'; };
   size_t i = end;
   if (i < source.size() && source[i] == U'.') ++i;
+  // "Ps. li. 17", "Luke ii. 49": the older reference's chapter in small
+  // roman numerals, its verse after the numeral's point.
+  if (i < source.size() && source[i] == U' ' && past_roman_chapter(source, i + 1) != i + 1) return true;
   if (i >= source.size() || source[i] != U' ' || !digit(i + 1)) return false;
   for (i += 1; digit(i); ++i) {
   }
@@ -397,6 +419,17 @@ bool written_alone_in_quotes(Chars source, Chars word) {
     if (const std::shared_ptr<const QuotedWords> words = index_of_source<QuotedWords>(source))
       return words->has(source, word);
   return written_alone_in_quotes_by_scan(source, word);
+}
+
+bool roman_chapter_of_reference(Chars source, Span span) {
+  if (span.start < 3 || past_roman_chapter(source, span.start) != span.end + 2) return false;
+  // The book's name before it: "Ps. li. 17", "Luke ii. 49".
+  size_t k = span.start - 1;
+  if (source[k] != U' ') return false;
+  if (source[k - 1] == U'.') --k;
+  size_t w = k;
+  while (w > 0 && is_alphabetic(source[w - 1])) --w;
+  return w < k && is_upper_letter(source[w]);
 }
 
 }  // namespace parsel

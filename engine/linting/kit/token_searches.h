@@ -103,5 +103,8 @@ bool in_lettered_series(Chars source, Chars word, size_t siblings = 1);
 // a space or an abbreviation's point and a space ("Ec 7:29", "2Th 3:10",
 // "ch. 6:9"): the word before `end` names a book or a chapter.
 bool reference_numbers_follow(Chars source, size_t end);
+// Whether the word at `span` is the chapter, in small roman numerals, of an
+// older reference after its book's name ("li" in "Ps. li. 17").
+bool roman_chapter_of_reference(Chars source, Span span);
 
 }  // namespace parsel

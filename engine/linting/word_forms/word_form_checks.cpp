@@ -612,7 +612,7 @@ bool written_as_named(Chars source, Span span) {
   if (before == U'(' && after == U')' && all_small_letters(source, span)) return true;
   if (spelled_out_after(source, span)) return true;
   // "Ec 7:29", "ch. 6:9": a book's or a chapter's short name in a reference.
-  if (reference_numbers_follow(source, span.end)) return true;
+  if (reference_numbers_follow(source, span.end) || roman_chapter_of_reference(source, span)) return true;
   // An abbreviation's point before a closing mark ("(ed.)", "vol.,").
   if (after == U'.' && (after2 == U')' || after2 == U',' || after2 == U';')) return true;
   // Letters joined to a number's digits ("31.6.0esr", "2.0rc1"): a part of
