@@ -123,8 +123,13 @@ TEST(CuratedDictionary, OpenSpellingsOfRareCompounds) {
                            "datatypes", "abandonable", "checkable", "misseat", "abortuses"})
     EXPECT_NE(d->word_metadata_str(word), nullptr) << word;
   for (const char* phrase : {"abandon able", "check able", "miss eat", "abort uses", "slip less", "delay age",
-                             "boot able", "key let", "run proof", "party ship"})
+                             "boot able", "key let", "run proof", "party ship", "chat table"})
     EXPECT_EQ(d->word_metadata_str(phrase), nullptr) << phrase;
+  // A word of these lists that WordNet lacks is an adjective by its ending.
+  for (const char* word : {"checkable", "abandonable", "taskless", "bloodlike"}) {
+    EXPECT_TRUE(meta(d, word).adjective.has_value()) << word;
+    EXPECT_FALSE(meta(d, word).noun.has_value()) << word;
+  }
 }
 
 // A name whose letters running text also writes small as a word is marked

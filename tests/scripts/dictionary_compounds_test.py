@@ -7,7 +7,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "dictionary"))
-from generate import open_spelling, rare_compound  # noqa: E402
+from generate import guessed_flags, open_spelling, rare_compound  # noqa: E402
 
 COMMON = {"abandon", "able", "abort", "uses", "car", "nets", "check", "data", "types", "delay", "age", "miss", "eat",
           "post", "office", "slip", "less", "gentleman", "like", "thank", "you", "container", "ships", "water",
@@ -16,9 +16,10 @@ FUNCTION_WORDS = {"you", "like"}
 # WordNet's open and hyphenated compounds.
 COMPOUNDS = ({"post office", "container ship"}, {"glass like", "water proof"})
 NOUNS = {"car", "net", "nets", "data", "type", "types", "post", "office", "delay", "age", "abortus", "abort", "use",
-         "uses", "miss", "container", "ship", "water", "proof", "glass", "wrist", "let", "chance", "red"}
+         "uses", "miss", "container", "ship", "water", "proof", "glass", "wrist", "let", "chance", "red", "chat",
+         "table"}
 ADJECTIVES = {"able"}
-LISTED = {"abortus"}
+LISTED = {"abortus", "chat"}
 
 
 class RareCompounds(unittest.TestCase):
@@ -50,6 +51,9 @@ class RareCompounds(unittest.TestCase):
             ("wristlet", "wrist let"): None,
             ("abandonable", "abandon able"): None,
             ("checkable", "check able"): None,
+            # ... after a known word whose last letter doubles ("chat" +
+            # "t" + "able", not "chat" + "table")
+            ("chattable", "chat table"): None,
             # ... or by the word list's affix rules ("chance" + "-r" + "-ed")
             ("chancered", "chance red"): None,
             # a cut through the word's base: "abortus" + "es"
@@ -59,6 +63,22 @@ class RareCompounds(unittest.TestCase):
         }
         for (word, phrase), expected in cases.items():
             self.assertEqual(open_spelling(word, phrase, COMPOUNDS, NOUNS, ADJECTIVES, LISTED), expected, phrase)
+
+
+class GuessedPartsOfSpeech(unittest.TestCase):
+    def test_a_word_without_wordnet_senses_is_classed_by_its_ending(self):
+        known = {"check", "cat", "walk"}
+        cases = {
+            "checkable": {"J"},
+            "taskless": {"J"},
+            "frobnitz": {"N"},  # no ending it knows, no known base: a noun
+            "bloodlike": {"J"},
+            "bismuthous": {"J"},
+            "cats": {"N", "9"},
+            "walking": {"V", "6"},
+        }
+        for word, flags in cases.items():
+            self.assertEqual(guessed_flags(word, known, set(), set(), set(), set()), flags, word)
 
 
 if __name__ == "__main__":

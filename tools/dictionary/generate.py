@@ -112,6 +112,8 @@ DERIVING_TAILS = SUFFIX_WORDS | {
     "ability", "ably", "age", "ally", "ate", "ful", "fully", "hood", "ion", "ism", "led", "let", "ling", "ment",
     "ness", "proof", "ward", "ways",
 }
+# Endings that make adjectives ("checkable", "taskless", "bloodlike").
+ADJECTIVE_ENDINGS = ("able", "ible", "less", "like", "ful", "ous")
 # Word beginnings that are no words of their own: a run-together word is
 # never split into one of them ("re implementation", "sub net"), and they
 # take no affixes ("re" + "-ing" would make "ring").
@@ -400,6 +402,10 @@ def guessed_flags(word, known, nouns, verbs, adjectives, adverbs):
         flags.add("R")
     if flags:
         return flags
+    # "checkable", "taskless", "bloodlike", "bismuthous": adjectives by
+    # their ending, not nouns.
+    if word.endswith(ADJECTIVE_ENDINGS):
+        return {"J"}
     bases = lambda cut, *ends: [word[:len(word) - cut] + e for e in ends or ("",)]
     if word.endswith("s") and any(b in known for b in bases(1) + bases(2) + bases(3, "y")):
         return {"N", "9"}
@@ -510,6 +516,13 @@ def open_spelling(word, phrase, compounds, nouns, adjectives, listed):
         return phrase
     if tails & DERIVING_TAILS:
         return None
+    # "chattable", "plantable": a known word and a deriving ending, its last
+    # letter doubled or its "e" dropped, cut just before the ending.
+    for ending in DERIVING_TAILS:
+        stem = word[:-len(ending)]
+        if word.endswith(ending) and len(stem) >= 3 and len(tail) <= len(ending) + 2 and (
+                stem in listed or stem + "e" in listed or (stem[-1] == stem[-2] and stem[:-1] in listed)):
+            return None
     suffixes = "".join(c for c, a in annotations.AFFIXES.items() if a["kind"] == "suffix")
     made = expand_forms(head, suffixes)
     if word in made or any(word in expand_forms(form, suffixes) for form in made - {head}):
