@@ -7,14 +7,14 @@
 // part-of-speech tag and noun-phrase flag. The Markdown document is annotated
 // with the curated dictionary, the tagger and the chunker unless --bare is
 // given. A tool for tests and reviewers.
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "common/allocator_tuning.h"
+#include "common/driver_io.h"
 #include "engine/document/dictionary_lookup.h"
 #include "engine/document/document.h"
 #include "engine/base/fatal_error.h"
@@ -72,14 +72,12 @@ int main(int argc, char** argv) {
     std::cerr << "usage: parsel-doc FILE [--plain] [--bare]\n";
     return 2;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const std::optional<std::string> read = read_whole_file(path);
+  if (!read) {
     std::cerr << "The file " << path << " could not be read.\n";
     return 1;
   }
-  std::stringstream buf;
-  buf << in.rdbuf();
-  const std::string text = buf.str();
+  const std::string& text = *read;
   try {
     Document doc;
     if (plain) {
@@ -94,6 +92,10 @@ int main(int argc, char** argv) {
     for (const Token& t : doc.tokens) std::cout << token_json(t, source).dump() << '\n';
   } catch (const FatalError& e) {
     std::cerr << e.what() << '\n';
+    return 1;
+  }
+  if (!output_written(std::cout)) {
+    std::cerr << "parsel-doc: the output could not be written\n";
     return 1;
   }
   return 0;

@@ -20,6 +20,7 @@
 
 #include "common/allocator_tuning.h"
 #include "common/chars.h"
+#include "common/driver_io.h"
 #include "engine/base/fatal_error.h"
 #include "engine/spell/dictionary.h"
 #include "tagger/brill_tagger.h"
@@ -92,7 +93,14 @@ int main(int argc, char** argv) {
   bool use_dictionary = true;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--dictionary-words") return list_dictionary_words();
+    if (arg == "--dictionary-words") {
+      list_dictionary_words();
+      if (!output_written(std::cout)) {
+        std::cerr << "parsel-tag: the output could not be written\n";
+        return 1;
+      }
+      return 0;
+    }
     if (arg == "--chunk-input-tags") {
       chunk_input_tags = true;
     } else if (arg == "--no-dictionary") {
@@ -113,8 +121,17 @@ int main(int argc, char** argv) {
       write_sentence(s, *tagger, *chunker, dictionary.get(), chunk_input_tags);
       if (s.ended_by_blank) std::cout << '\n';
     }
+    // A failed read ends the loop as the end of input would.
+    if (std::cin.bad()) {
+      std::cerr << "parsel-tag: the input could not be read\n";
+      return 1;
+    }
   } catch (const FatalError& e) {
     std::cerr << "parsel-tag: " << e.what() << '\n';
+    return 1;
+  }
+  if (!output_written(std::cout)) {
+    std::cerr << "parsel-tag: the output could not be written\n";
     return 1;
   }
   return 0;

@@ -6,14 +6,14 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <future>
 #include <iostream>
-#include <iterator>
+#include <optional>
 #include <string>
 
 #include "lib/config/app_context.h"
 #include "common/allocator_tuning.h"
+#include "common/driver_io.h"
 #include "lib/base/dispatcher.h"
 #include "lib/base/json_writer.h"
 #include "lib/base/runtime.h"
@@ -32,7 +32,7 @@ constexpr const char* kUsage =
     "  ERR <rejection JSON>              rejection (a JSON string or record)\n"
     "Asynchronous commands are waited for. A rejection is also written to\n"
     "stderr with its command's name. Exit status: 0 when every call is OK,\n"
-    "1 when any is ERR, 2 usage.\n"
+    "1 when any is ERR or the output is lost, 2 usage.\n"
     "Commands given with --first run before COMMAND in the same process (so\n"
     "state such as the current folder or the update lock carries over), each\n"
     "printing its own line first; a failed one does not stop the rest.\n"
@@ -98,9 +98,9 @@ int main(int argc, char** argv) {
       if (arg == "--window") {
         call.window = text;
       } else if (arg == "--body") {
-        std::ifstream in(text, std::ios::binary);
-        if (!in) return usage(("cannot read " + text).c_str());
-        call.body = std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+        const std::optional<std::string> body = parsel::read_whole_file(text);
+        if (!body) return usage(("cannot read " + text).c_str());
+        call.body = std::vector<std::uint8_t>(body->begin(), body->end());
       } else if (arg == "--header") {
         const auto colon = text.find(':');
         if (colon == std::string::npos) return usage("a header is NAME:VALUE");
@@ -151,8 +151,8 @@ int main(int argc, char** argv) {
     mq::handle_page_call(std::move(c));
     return reply_future.get();
   };
-  bool any_failed = false;
-  auto print = [&any_failed](const std::string& command, const mq::Reply& reply) {
+  bool any_failed = false, output_lost = false;
+  auto print = [&any_failed, &output_lost](const std::string& command, const mq::Reply& reply) {
     switch (reply.kind) {
       case mq::Reply::Kind::Json: std::printf("OK %s\n", reply.value_json.c_str()); break;
       case mq::Reply::Kind::Binary: std::printf("OK %s\n", binary_summary(reply.bytes).c_str()); break;
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
         any_failed = true;
         break;
     }
-    std::fflush(stdout);
+    if (std::fflush(stdout) != 0) output_lost = true;
   };
   for (const auto& [command, arguments] : first_calls) {
     mq::Call c;
@@ -179,5 +179,6 @@ int main(int argc, char** argv) {
   print(command, reply);
   // A script reads the status alone: a failed --first call fails the run too.
   // Tasks may still run on the shared runtime; leave without tearing it down.
-  std::_Exit(any_failed ? 1 : 0);
+  if (output_lost) std::fputs("mossquill-cmd: the output could not be written\n", stderr);
+  std::_Exit(any_failed || output_lost ? 1 : 0);
 }

@@ -17,14 +17,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <iostream>
+#include <optional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/allocator_tuning.h"
+#include "common/driver_io.h"
 #include "engine/parsel.h"
 #include "grammar/grammar_check.h"
 
@@ -148,29 +148,42 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  if (list) return print_rules(dialect);
+  if (list) {
+    const int status = print_rules(dialect);
+    if (!output_written(std::cout)) {
+      std::cerr << "parsel-check: the output could not be written\n";
+      return 1;
+    }
+    return status;
+  }
   if (path.empty()) {
     std::cerr << "usage: parsel-check [--dialect American|British] [--by-rule] FILE | --list-rules\n";
     return 2;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const std::optional<std::string> text = read_whole_file(path);
+  if (!text) {
     std::cerr << "parsel-check: cannot read " << path << "\n";
     return 2;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (per_rule) return by_rule(dialect, text.str());
-  try {
-    const mq::GrammarCheckOutcome outcome = mq::check_grammar(text.str(), dialect);
-    if (outcome.error) {
-      std::cerr << *outcome.error << "\n";
+  int status = 0;
+  if (per_rule) {
+    status = by_rule(dialect, *text);
+  } else {
+    try {
+      const mq::GrammarCheckOutcome outcome = mq::check_grammar(*text, dialect);
+      if (outcome.error) {
+        std::cerr << *outcome.error << "\n";
+        return 1;
+      }
+      std::cout << mq::serialize_grammar_issues_reply(outcome.issues) << "\n";
+    } catch (const std::exception& e) {
+      std::cerr << e.what() << "\n";
       return 1;
     }
-    std::cout << mq::serialize_grammar_issues_reply(outcome.issues) << "\n";
-  } catch (const std::exception& e) {
-    std::cerr << e.what() << "\n";
+  }
+  if (!output_written(std::cout)) {
+    std::cerr << "parsel-check: the output could not be written\n";
     return 1;
   }
-  return 0;
+  return status;
 }

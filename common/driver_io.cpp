@@ -1,0 +1,28 @@
+#include "common/driver_io.h"
+
+#include <fstream>
+
+namespace parsel {
+
+std::optional<std::string> read_whole_stream(std::istream& in) {
+  // Read in blocks: a failed read marks the stream bad, where copying its
+  // buffer at once would take the failure for the end of the text.
+  std::string text;
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0) text.append(block, static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+std::optional<std::string> read_whole_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return read_whole_stream(in);
+}
+
+bool output_written(std::ostream& out) {
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+}  // namespace parsel

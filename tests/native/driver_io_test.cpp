@@ -1,0 +1,68 @@
+// The command-line drivers fail, rather than print a result, when their
+// input cannot be read or their output cannot be written.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The exit status of a shell line.
+int status_of(const std::string& line) {
+  const int status = std::system(line.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class DriverIo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("driver-io-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir_ / "a-folder");
+    std::ofstream(dir_ / "text.md") << "Their is a cat.\n";
+    std::ofstream(dir_ / "one.conllu") << "1\tA\ta\t_\t_\t_\t0\troot\t_\t_\n\n";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string driver(const std::string& name) const { return "'" + std::string(MQ_BINARY_DIR) + "/" + name + "'"; }
+  std::string in(const std::string& name) const { return "'" + (dir_ / name).string() + "'"; }
+
+  fs::path dir_;
+};
+
+// A folder opens like a file but reads fail: it is not an empty text.
+TEST_F(DriverIo, RefusesInputThatCannotBeRead) {
+  const struct {
+    std::string line;
+    int status;
+  } cases[] = {
+      {driver("parsel-check") + " " + in("a-folder"), 2},
+      {driver("parsel-check") + " --by-rule " + in("a-folder"), 2},
+      {driver("parsel-doc") + " " + in("a-folder"), 1},
+      {driver("parsel-tag") + " < " + in("a-folder"), 1},
+      {driver("mossquill-cmd") + " --body " + in("a-folder") + " take_open_urls", 2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(status_of(c.line + " >/dev/null 2>&1"), c.status) << c.line;
+}
+
+// Each run succeeds into /dev/null and fails into a full device.
+TEST_F(DriverIo, FailsWhenTheOutputIsLost) {
+  const std::string lines[] = {
+      driver("parsel-check") + " " + in("text.md"),    driver("parsel-check") + " --by-rule " + in("text.md"),
+      driver("parsel-check") + " --list-rules",        driver("parsel-doc") + " " + in("text.md"),
+      driver("parsel-tag") + " < " + in("one.conllu"), driver("parsel-tag") + " --dictionary-words",
+      driver("mossquill-cmd") + " take_open_urls",
+  };
+  for (const std::string& line : lines) {
+    EXPECT_EQ(status_of(line + " >/dev/null 2>&1"), 0) << line;
+    EXPECT_EQ(status_of(line + " >/dev/full 2>/dev/null"), 1) << line;
+  }
+}
+
+}  // namespace
