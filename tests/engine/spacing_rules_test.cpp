@@ -37,6 +37,8 @@ TEST(SpacingRules, TheExamplesOfEachRule) {
       {"Hello world. Moderated   : no", {"   "}, {" "}},
       // A tab is one character: no run of spaces.
       {"Hello\tworld.", {}, {}},
+      // tabs that line up a table's columns, typed as text
+      {"Games: \t\t27 Ave.opp:\t1631 Result:\t\t26W + 0D  + 1L", {"  "}, {" "}},
       // NoFrenchSpaces (the run opens the second sentence, so Spaces leaves it)
       {"One.  Two.", {"  "}, {" "}},
       {"  Two.", {"  "}, {" "}},

@@ -88,10 +88,17 @@ std::vector<Lint> spaces_scan(const Document& document) {
     }
     return true;
   };
+  // "Games:\t\t27 Ave.opp:\t1631": a tab among the spaces lines a column
+  // of a table typed as text up; no space was typed twice by mistake.
+  const auto holds_tab = [&](const Token& run) {
+    for (uint64_t k = run.span.start; k < run.span.end; ++k)
+      if (source[k] == U'\t') return true;
+    return false;
+  };
   for (Tokens sentence : sentences_of(document.token_slice())) {
     for (size_t i = 1; i < sentence.size(); ++i) {
       const Token& t = sentence[i];
-      if (!t.kind.is_space() || span_chars(t) <= 1 || aligns_a_field(t)) continue;
+      if (!t.kind.is_space() || span_chars(t) <= 1 || aligns_a_field(t) || holds_tab(t)) continue;
       lints.push_back(lint_of(t.span, LintKind::Formatting, 15,
                               "There are " + std::to_string(span_chars(t)) + " spaces where there should be only one.",
                               {Suggestion::replace_with_str(" ")}));
