@@ -318,6 +318,8 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"élan is what it needs.", {"élan"}, {"élan"}},
       {"paris is big.", {}, {}},
       {"he runs. she runs.", {"he", "she"}, {"He"}},
+      // an abbreviation whose inner points are left out, not a word's full stop
+      {"He runs, eg. she runs. He runs, xq. he runs.", {"he"}, {"He"}},
       {"He runs.", {}, {}},
       // a mark that closes a name in capitals or a title inside the
       // sentence; lines of a list without sentence ends

@@ -1416,8 +1416,21 @@ class SentenceCapitalization final : public Linter {
     if (data && data->abbreviation.value_or(false)) return true;
     // "4 tsp. vanilla": a word that is only ever an abbreviation ends with
     // its own stop, whether or not the word list writes it.
-    const DictWordMetadata* bare = dictionary_->word_metadata(token_chars(word, source));
-    return bare && abbreviation_only(*bare);
+    const Chars letters = token_chars(word, source);
+    const DictWordMetadata* bare = dictionary_->word_metadata(letters);
+    if (bare) return abbreviation_only(*bare);
+    // "eg. when", "ie. never": an abbreviation the dictionary writes with a
+    // point after each letter ("e.g."), its inner points left out.
+    constexpr size_t kLongest = 4;
+    if (letters.size() < 2 || letters.size() > kLongest) return false;
+    CharVec dotted;
+    for (char32_t c : letters) {
+      if (!is_alphabetic(c)) return false;
+      dotted.push_back(c);
+      dotted.push_back(U'.');
+    }
+    const DictWordMetadata* pointed = dictionary_->word_metadata(Chars(dotted.data(), dotted.size()));
+    return pointed && pointed->abbreviation.value_or(false);
   }
 
   // "the What Does Free Mean? page", "bringing FOO! comics", "the What's
