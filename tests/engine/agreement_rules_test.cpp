@@ -272,6 +272,8 @@ TEST(AgreementRules, PronounVerbAgreementThirdPersonForms) {
       // the pronoun or before a phrase set off by a comma
       {"If thine enemy hunger, feed him; if he thirst, give him drink.", {}, {}},
       {"He that loveth is blessed; though he fall, he riseth.", {}, {}},
+      {"He that a fool doth wisely hit, doth foolishly, although he smart.", {}, {}},
+      {"Although he try hard, he loses.", {"try"}, {"tries"}},
       {"Thou knowest it well: if by birth or fortune, he have the key, it is his.", {}, {}},
       // after "lest" the subjunctive is modern English too
       {"Hold the rope lest he fall.", {}, {}},

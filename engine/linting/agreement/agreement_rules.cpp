@@ -80,10 +80,11 @@ bool opens_sentence(Chars source, size_t at) {
 // with a subject pronoun or an auxiliary of its own is a clause ("if he is tired,
 // he have"), after which the pronoun opens the main one. Modern English keeps
 // that subjunctive after "lest" alone; after "if", "unless", "though",
-// "until", "till", "whether", "except" or "ere" it stands only in old prose
+// "although", "until", "till", "whether", "except" or "ere" it stands only in old prose
 // ("until he have finished", "whether he eat little or much").
 bool opens_a_condition(Chars source, size_t pronoun_start, const Dictionary& dictionary) {
-  static const WordList conditions{"if", "lest", "unless", "though", "until", "till", "whether", "except", "ere"};
+  static const WordList conditions{"if",    "lest", "unless",  "though", "although",
+                                   "until", "till", "whether", "except", "ere"};
   constexpr int kPhraseWords = 8;
   size_t i = pronoun_start;
   bool comma = false;
