@@ -358,6 +358,8 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // the older reference: the chapter in small roman numerals, its verse after
       {"The sacrifices of God are a broken spirit. (Ps. li. 17) Not so, Luke ii. 49.", {}, {}},
       {"I called nasa, as in li. 17.", {"nasa", "li"}, {"NASA"}},
+      // a contraction's ending set apart by old printing
+      {"If this but answer to my just belief, I 'll remember you; we 've done.", {}, {}},
       {"The time as hh:mm:ss, the size as %lu blocks; mips: the port.", {"mips"}, {"MIPS"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });

@@ -604,6 +604,12 @@ bool written_as_named(Chars source, Span span) {
   const auto closing_quote = [](char32_t c) { return c == U'"' || c == U'\'' || c == U'\u201D' || c == U'\u2019'; };
   if (opening_quote(before) && closing_quote(after)) return true;
   if (after == U'=' || before == U'=') return true;
+  // "I 'll remember you": old printing sets a contraction's ending apart
+  // from its word, after a space; it is that ending, not an initialism.
+  if ((before == U'\'' || before == U'\u2019') && before2 == U' ') {
+    static const WordList endings{"ll", "ve", "re", "em", "d", "s", "m", "t"};
+    if (endings.has_folded(source.subspan(span.start, span.end - span.start))) return true;
+  }
   if (before == U'(' && after == U')' && is_alphabetic(after2)) return true;
   if ((after == U'.' && (is_alphanumeric(after2) || after2 == U'*')) || (before == U'.' && is_alphanumeric(before2)))
     return true;
