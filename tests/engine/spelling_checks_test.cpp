@@ -398,6 +398,8 @@ TEST(SpellingChecks, SentenceCapitalization) {
       // after it; a name or a noun phrase exclaimed is not.
       {"\"What! the captain of our ship, the Pequod?\"", {}, {}},
       {"Oh! the sail-needles are in the green locker!", {}, {}},
+      {"Hark! the numbers soft and clear steal upon the ear. Well! breathe awhile.", {}, {}},
+      {"It went well! the crowd cheered.", {"the"}, {"The"}},
       {"\"I say, Queequeg! why don't you speak?\"", {"why"}, {"Why"}},
       {"Think of Death then? No! no time to think about Death then.", {"no"}, {"No"}},
       // A title's own mark, its small words kept small; two names joined

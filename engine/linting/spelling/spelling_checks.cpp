@@ -1328,8 +1328,12 @@ class SentenceCapitalization final : public Linter {
     static const WordList wh{"what", "how", "why"};
     const Chars text = token_chars(word, source);
     if (answers.has_folded(text)) return false;
+    // "Hark! the numbers", "Well! breathe awhile": words that old prose and
+    // verse cry out as interjections, which the word data and the tagger
+    // read as a verb or an adverb.
+    static const WordList cries{"hark", "lo", "hist", "fie", "alack", "alas", "marry", "zounds", "well"};
     const DictWordMetadata* data = meta(word);
-    return (data && data->pos_tag == UPOS::INTJ) || wh.has_folded(text);
+    return (data && data->pos_tag == UPOS::INTJ) || wh.has_folded(text) || cries.has_folded(text);
   }
 
   // "Great Scott! what is that?", "Dear me! how": an oath of two words,
