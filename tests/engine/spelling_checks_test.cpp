@@ -192,6 +192,8 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // nothing after it; "am" after a word that is not "I"
       {"Come to my perth amboy, with lotsa cars; I gotta git outa here.", {}, {}},
       {"I amgoing home; it isa very big one.", {"amgoing", "isa"}, {"am going"}},
+      // the old conjunctions of time closed onto "as"
+      {"It was dropped, whileas the other came; whenas he left, soas to rest.", {"soas"}, {"so as"}},
       {"Bad sneakers and a pina colada, my friend.", {}, {}},
       // halves that cannot meet in a sentence: an object pronoun after a
       // noun; after a verb it still can

@@ -840,6 +840,10 @@ std::optional<Lint> split_words_body(const Match& m) {
     if (chars_eq_ignore_ascii_case(p, std::string_view("a")) && sd->noun && flag_true(sd->noun->is_plural) &&
         !flag_true(sd->noun->is_singular) && !sd->adjective)
       continue;
+    // "whileas", "whenas": a conjunction of time closed onto "as" is the old
+    // conjunction of one word, never two.
+    static const WordList time_conjunctions{"when", "while", "whilst"};
+    if (time_conjunctions.has_folded(p) && chars_eq_ignore_ascii_case(s, std::string_view("as"))) continue;
     // "bepaint", "befortune": the old prefix be- before a verb or a noun, as
     // in "bewitch" and "befriend". "be" takes no bare noun or verb; it keeps
     // an adjective, a participle or an adverb after it ("beready", "behere").
