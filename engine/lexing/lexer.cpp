@@ -14,7 +14,9 @@ namespace parsel {
 namespace {
 
 bool is_host_char(char32_t c) { return is_ascii_alnum(c) || c == U'-' || c == U'.'; }
-bool is_quote_char(char32_t c) { return c == U'"' || c == 0x201C || c == 0x201D; }
+// The low opening mark („) of German and other languages quotes as the
+// others do; its closing mark is one of theirs („Ruf der Wildnis“).
+bool is_quote_char(char32_t c) { return c == U'"' || c == 0x201C || c == 0x201D || c == 0x201E; }
 bool is_scheme_char(char32_t c) { return is_ascii_alnum(c) || c == U'+' || c == U'-' || c == U'.'; }
 
 bool in_list(char32_t c, std::u32string_view list) { return list.find(c) != std::u32string_view::npos; }

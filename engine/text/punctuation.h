@@ -92,7 +92,7 @@ struct Punctuation {
 };
 
 // The punctuation a single character stands for: the kind table plus the
-// eleven currency signs. Quotes ('"', U+201C, U+201D), letters and digits give
+// eleven currency signs. Quotes ('"', U+201C, U+201D, U+201E), letters and digits give
 // none (the lexer makes quotes itself).
 std::optional<Punctuation> punctuation_from_char(char32_t c);
 

@@ -100,6 +100,9 @@ TEST(WordStyle, TheExamplesOfEachRule) {
       // a middle dot joins transliterated words, and may open a quotation
       {"STARONE·\"FIELD\"(area measure): Peg", {}, {}},
       {"STARONE·\"FIELD(area measure): Peg", {"\""}, {}},
+      // the low opening mark of German and Polish, closed by a high one
+      {"- „Ruf der Wildnis“ (von Jack London); „Pan Tadeusz” (by Mickiewicz)", {}, {}},
+      {"He wrote „Ruf der Wildnis and left.", {"„"}, {}},
       // QuiteQuiet
       {"It is quite loud", {}, {}},
       {"It is really quite loud", {}, {}},
