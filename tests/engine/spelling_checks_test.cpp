@@ -118,6 +118,16 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // language's word
       {"Published by Imprimerie orientale; Porkelong toute, a star.", {}, {}},
       {"Published by Imprimerie, thecat and Harold thecat.", {"thecat", "thecat"}, {"the cat"}},
+      // between two words the data lacks, or emphasised among them
+      {"The azminah thecat al-amkinah; in *Les thecat lunaires chez Arabes* too.", {}, {}},
+      {"In *The thecat Book*, the thecat al-amkinah.", {"thecat", "thecat"}, {"the cat"}},
+      // a term in a short item of a glossary's line; a slip of a function
+      // word there, or one in a sentence after a colon, is still split
+      {"- Gänsekiel {m}: goosequill\n- Weetkurrk: Singing bushlark: Star in Bootes\n"
+       "- Marktbedeutung {f}: market mindshare [Am.]; bribemoney",
+       {},
+       {}},
+      {"- Katze {f}: thecat\n- Note: they sat by the horsepond at noon.", {"thecat", "horsepond"}, {"the cat"}},
       {"I like it aswell.", {"aswell"}, {"as well", "a swell"}},
       // a slip one letter from a word, with an adjective as its half, is the
       // speller's to mend
@@ -199,6 +209,8 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // noun; after a verb it still can
       {"A nibble at his glutoeus maximus.", {}, {}},
       {"Please letus know and helpus.", {"letus", "helpus"}, {"let us"}},
+      // a subject pronoun before a half that is no verb: a name
+      {"Ibun, son of Mim; Ibun is a tricky being. Iknew it.", {"Iknew"}, {"I knew"}},
       // nor a past form after a verb that is nothing else
       {"Soluble in solicitate of gold.", {}, {}},
       {"I shouldgo now.", {"shouldgo"}, {"should go"}},

@@ -344,6 +344,10 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // a word between two words the dictionary lacks is of their language
       {"Al-Azminah wa al-amkinah (Times and Places); Al-Anwa wa al-azminah.", {}, {}},
       {"Al-Azminah wa and then it went on.", {"wa"}, {"WA"}},
+      // or emphasised among them, as a title in another language is; outside
+      // it, or in a title of English words, still reported
+      {"In his book *Les mansions lunaires chez les Arabes*, and les.", {"les"}, {"Les"}},
+      {"In *The wa Book* of old.", {"wa"}, {"WA"}},
       // Letters joined to a mark of code are a piece of an expression or a
       // name in code; emphasis stars around a word are not.
       {"So 'a\\+' is 'aa*'; '(a|bc|)' is not portable; set it to 'pt_BR.UTF-8'; use '(.+1)zN' or "

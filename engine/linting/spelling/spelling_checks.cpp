@@ -15,6 +15,7 @@
 #include "engine/expr/steps.h"
 #include "engine/lexing/char_class.h"
 #include "engine/linting/kit/match_rules.h"
+#include "engine/linting/kit/name_neighbours.h"
 #include "engine/linting/kit/old_register.h"
 #include "engine/linting/kit/rule_units.h"
 #include "engine/linting/kit/rule_pieces.h"
@@ -702,8 +703,14 @@ bool halves_can_meet(const DictWordMetadata& pd, const DictWordMetadata& sd) {
   if (only_verb(pd) && !flag_true(pd.verb->is_auxiliary) && sd.verb && sd.verb->verb_form &&
       has_flags(*sd.verb->verb_form, VerbFormFlags::PRETERITE))
     return false;
-  return !(sd.pronoun && flag_true(sd.pronoun->is_object) && !flag_true(sd.pronoun->is_subject) && !pd.verb &&
-           !pd.preposition);
+  if (sd.pronoun && flag_true(sd.pronoun->is_object) && !flag_true(sd.pronoun->is_subject) && !pd.verb &&
+      !pd.preposition)
+    return false;
+  // A subject pronoun wants its verb or an adverb after it: "Ibun" is a
+  // name, not "I bun"; "Ithink" is "I think".
+  if (pd.pronoun && flag_true(pd.pronoun->is_subject) && !flag_true(pd.pronoun->is_object) && !pd.determiner)
+    return sd.verb || sd.adverb;
+  return true;
 }
 
 bool after_capitals_name(const Match& m) {
@@ -761,6 +768,37 @@ bool term_of_item(const Match& m) {
   return start == 0 || m.source[start - 1] == U'\n' ||
          (start >= 2 && m.source[start - 1] == U' ' && m.source[start - 2] == U'-' &&
           (start == 2 || m.source[start - 3] == U'\n'));
+}
+
+// "Gänsekiel {m}: goosequill", "- Weetkurrk: Singing bushlark: Star in
+// Bootes": a word in a short item of a glossary's line, after a colon or a
+// semicolon and up to the next one, a bracket or the line's end, is a term
+// named there (a species, a gloss), not words of a sentence run together.
+bool term_of_glossary(const Match& m) {
+  const Chars source = m.source;
+  const Span span = m[0].span;
+  constexpr size_t kWords = 3;
+  const auto separator = [](char32_t c) { return c == U':' || c == U';'; };
+  size_t words = 1;
+  size_t i = span.start;
+  for (bool in_word = true; i > 0 && !separator(source[i - 1]); --i) {
+    const char32_t c = source[i - 1];
+    if (c == U'\n' || c == U'.' || c == U',' || c == U'(' || c == U')' || c == U'[' || c == U']') return false;
+    const bool letter = !is_white_space(c);
+    if (letter && !in_word && ++words > kWords) return false;
+    in_word = letter;
+  }
+  if (i == 0) return false;
+  bool in_word = true;
+  for (size_t k = span.end; k < source.size(); ++k) {
+    const char32_t c = source[k];
+    if (c == U'\n' || separator(c) || c == U'(' || c == U'[') return true;
+    if (c == U'.' || c == U',' || c == U')' || c == U']') return false;
+    const bool letter = !is_white_space(c);
+    if (letter && !in_word && ++words > kWords) return false;
+    in_word = letter;
+  }
+  return true;
 }
 
 // "## 1.178 lilypond", a line "nofail" above its description: a word alone
@@ -865,17 +903,12 @@ std::optional<Lint> split_words_body(const Match& m) {
   // content words run together name its program.
   if (!function_words && after_capitals_name(m)) return std::nullopt;
   if (m.context && (in_list_of_file_names(m) || term_of_item(m) || alone_on_line(m))) return std::nullopt;
-  // "Imprimerie orientale", "Porkelong toute": right after a capitalised
-  // word the dictionary does not know, a word it does not know either goes
-  // on a name or a phrase of another language.
-  if (m.context) {
-    const Tokens before = m.before();
-    if (before.size() >= 2 && before.back().kind.is_space() && before.back().span.len() == 1) {
-      const Token& previous = before[before.size() - 2];
-      if (previous.kind.is_word() && !meta(previous) && is_upper_letter(m.source[previous.span.start]))
-        return std::nullopt;
-    }
-  }
+  if (!function_words && term_of_glossary(m)) return std::nullopt;
+  // "Imprimerie orientale", "Al-Azminah wa al-amkinah": after a capitalised
+  // word the dictionary does not know, between two it does not know, or
+  // emphasised among them, a word it does not know either goes on a name or
+  // a phrase of another language.
+  if (m.context && beside_foreign_or_name_words(m.before(), m.after(), m.source, m[0].span)) return std::nullopt;
   if (m.context && !function_words && gate_applies(m)) {
     const std::vector<FuzzyMatchResult> near = dictionary.fuzzy_match(w, 1, 1);
     if (!near.empty() && near[0].edit_distance == 1) return std::nullopt;

@@ -14,6 +14,7 @@
 #include "engine/lexing/char_class.h"
 #include "engine/linting/word_forms/irregular_candidates.h"
 #include "engine/linting/kit/match_rules.h"
+#include "engine/linting/kit/name_neighbours.h"
 #include "engine/linting/kit/token_searches.h"
 #include "engine/spell/irregular_forms.h"
 #include "engine/spell/orthography.h"
@@ -698,25 +699,13 @@ bool among_listed_names(const Match& m) {
   return unknown(end + 2, right);
 }
 
-// "Al-Azminah wa al-amkinah": a word in small letters between two words,
-// written one space away, that the dictionary does not know is a word of
-// the other language they are in.
-bool between_unknown_words(const Match& m) {
-  const Chars source = m.source;
+// "Al-Azminah wa al-amkinah", "*Les mansions lunaires chez les Arabes*": a
+// word in small letters beside words the dictionary does not know, or
+// emphasised among them, is a word of the other language they are in.
+bool among_foreign_words(const Match& m) {
   const Span span = m[0].span;
-  if (!all_small_letters(source, span)) return false;
-  const auto unknown = [&](size_t from, size_t to) {
-    while (from < to && !is_alphabetic(source[from])) ++from;
-    while (to > from && !is_alphabetic(source[to - 1])) --to;
-    return to > from && !m.state.dictionary->word_metadata(source.subspan(from, to - from));
-  };
-  if (span.start < 2 || source[span.start - 1] != U' ' || span.end + 1 >= source.size() || source[span.end] != U' ')
-    return false;
-  size_t left = span.start - 1;
-  while (left > 0 && !is_white_space(source[left - 1])) --left;
-  size_t right = span.end + 1;
-  while (right < source.size() && !is_white_space(source[right])) ++right;
-  return unknown(left, span.start - 1) && unknown(span.end + 1, right);
+  return all_small_letters(m.source, span) && (between_unknown_words(m.before(), m.after()) ||
+                                               in_emphasised_foreign_phrase(m.before(), m.after(), m.source, span));
 }
 
 // "(e.g., elvis, jove, nvi)", "lastcomm and sa": a word in small letters in
@@ -992,7 +981,7 @@ std::optional<Lint> orthographic_finding(const Match& m) {
   const Chars word = m.text(0);
   if (initialism_plural(word) || latin_abbreviation(m)) return std::nullopt;
   if (among_listed_names(m) || among_small_names(m) || name_particle(m) || in_foreign_phrase(m.before(), m.after()) ||
-      between_unknown_words(m))
+      among_foreign_words(m))
     return std::nullopt;
   // "wi'", "o'": a word cut short ("with", "of"), not the initialism or
   // the name its letters spell.

@@ -1,0 +1,33 @@
+// Whether a word is a part of a name, a word of another language or a piece
+// of notation, judged by the words beside it rather than by its letters: a
+// word a rule would take for a slip ("orientale" for "orient ale", "les"
+// for "LES") reads otherwise among words the word data does not know.
+//
+// Each test takes the tokens of the word's unit before and after it (a
+// rule's context) and reads a few of them, so its cost does not grow with
+// the text. A word is known when its token carries word data.
+#pragma once
+
+#include "engine/text/token.h"
+
+namespace parsel {
+
+// "Imprimerie orientale", "Porkelong toute": the word right before, one
+// space away, is capitalised and unknown: the word goes on a name or a
+// phrase of another language.
+bool after_unknown_capitalised_word(Tokens before, Chars source);
+
+// "Al-Azminah wa al-amkinah": the words one space away on either side are
+// both unknown; the word is of the language they are in.
+bool between_unknown_words(Tokens before, Tokens after);
+
+// "*Les mansions lunaires chez les Arabes*": the word at `word` is inside
+// emphasis on its line, and a third or more of the other emphasised words
+// of its unit, two at least, are unknown: a title or a phrase of another
+// language, set in italics as such.
+bool in_emphasised_foreign_phrase(Tokens before, Tokens after, Chars source, Span word);
+
+// Any of the three.
+bool beside_foreign_or_name_words(Tokens before, Tokens after, Chars source, Span word);
+
+}  // namespace parsel
