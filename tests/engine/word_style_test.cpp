@@ -261,6 +261,8 @@ TEST(IndefiniteArticle, SpellingDecidesTheSound) {
       {"euro", US, S::Consonant},
       {"euphoria", US, S::Consonant},
       {"unanimous", US, S::Consonant},
+      {"unary", US, S::Consonant},
+      {"unarmed", US, S::Vowel},
       {"unimportant", US, S::Vowel},
       {"uninformed", US, S::Vowel},
       {"unidentified", US, S::Vowel},

@@ -65,8 +65,9 @@ InitialSound as_word(Chars w, DialectFlags dialect) {
   // The prefix un- before a stem in i- ("unidentified", "unillustrated",
   // "unironic") keeps its own vowel; "unilateral" and "unit" do not.
   if (starts_any(w, {U"unim", U"unin", U"unid", U"unig", U"unill", U"unir"})) return InitialSound::Vowel;
-  // "unanimous" begins with the sound of "you", like "unique".
-  if (starts_any(w, {U"uni", U"unan"})) return InitialSound::Consonant;
+  // "unanimous" and "unary" begin with the sound of "you", like "unique";
+  // "unarmed" keeps the prefix's vowel.
+  if (starts_any(w, {U"uni", U"unan"}) || is(w, U"unary")) return InitialSound::Consonant;
   if (starts_any(w, {U"usa", U"use", U"usi", U"usu"})) return InitialSound::Consonant;
   if (starts_any(w, {U"urb", U"urg"})) return InitialSound::Vowel;
   if (starts(w, U"ur")) return InitialSound::Consonant;
