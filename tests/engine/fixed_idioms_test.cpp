@@ -97,6 +97,8 @@ TEST(CapitalizePersonalPronouns, Cases) {
       // sign and a number glued to it
       {"an atom with serial number i binds to atoms i-1 and i+1, or index i", {}, {}},
       {"so i-1 is it, then i think", {"i"}, {"I"}},
+      // a format's conversion, a number's letter, a compared or assigned index
+      {"Use '%i' or '%02i' for 3i; for i = 1, 2 while i < n; so i think", {"i"}, {"I"}},
       // an apostrophe glued after the letter cuts "in" short
       {"ribbons of all the colors i' the rainbow; i' faith, i think", {"i"}, {"I"}},
       {"said 'i' twice", {}, {}},

@@ -87,6 +87,14 @@ class CapitalizePersonalPronouns final : public Linter {
       for (std::u32string_view noun : kCounted)
         if (view == noun) return true;
     }
+    // "for i = 1, 2", "while i < n": a sign after a space compares or
+    // assigns the letter, as no sentence does the pronoun.
+    if (i + 2 < tokens.size() && tokens[i + 1].kind.is_whitespace()) {
+      const Punctuation* sign = tokens[i + 2].kind.punctuation();
+      if (sign && (sign->kind == PunctuationKind::Equals || sign->kind == PunctuationKind::LessThan ||
+                   sign->kind == PunctuationKind::GreaterThan))
+        return true;
+    }
     if (i + 2 >= tokens.size() || tokens[i + 1].span.start != tokens[i].span.end ||
         tokens[i + 2].span.start != tokens[i + 1].span.end || !tokens[i + 2].kind.is_number())
       return false;
@@ -127,6 +135,8 @@ class CapitalizePersonalPronouns final : public Linter {
   // mark, or to the bracket that closes an address before a command.
   static bool in_code(const Token& before, const Token& word) {
     if (before.span.end != word.span.start) return false;
+    // "%02i", "3i": a format's width or a number's digits glued before it.
+    if (before.kind.is_number()) return true;
     const Punctuation* p = before.kind.punctuation();
     if (!p) return false;
     switch (p->kind) {
@@ -136,6 +146,7 @@ class CapitalizePersonalPronouns final : public Linter {
       case PunctuationKind::Backslash:
       case PunctuationKind::Underscore:
       case PunctuationKind::CloseRound:
+      case PunctuationKind::Percent:
       case PunctuationKind::Equals: return true;
       default: return false;
     }
