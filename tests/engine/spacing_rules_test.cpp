@@ -62,11 +62,18 @@ TEST(SpacingRules, TheExamplesOfEachRule) {
 TEST(SpacingRules, SpacedDoubtMarks) {
   LintGroup group = group_of_rows(spacing_rules_rows());
   const RuleCase cases[] = {
-      {"Field Mouse: M31 ?", {}, {}},       {"twinkling stars: M31 ?", {}, {}}, {"Is it raining ?", {" "}, {""}},
-      {"Cock: Lep (or in CMi ??)", {}, {}}, {"Is it ready ?", {" "}, {""}},     {"Hello world .", {" "}, {""}},
+      {"Field Mouse: M31 ?", {}, {}},
+      {"twinkling stars: M31 ?", {}, {}},
+      {"Is it raining ?", {" "}, {""}},
+      {"Cock: Lep (or in CMi ??)", {}, {}},
+      {"Is it ready ?", {" "}, {""}},
+      {"Hello world .", {" "}, {""}},
+      // doubled, it marks the doubt beside a word read as a verb too
+      {"STAR (Cock): Lep (or CMi ??)", {}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) {
     return document_with_words(text, {{"Is", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::AUX)},
+                                      {"Cock", with_tag(verb_meta(VerbFormFlags::LEMMA), UPOS::VERB)},
                                       {"twinkling", with_tag(verb_meta(VerbFormFlags::PROGRESSIVE), UPOS::VERB)},
                                       {"raining", with_tag(verb_meta(VerbFormFlags::PROGRESSIVE), UPOS::VERB)}});
   });

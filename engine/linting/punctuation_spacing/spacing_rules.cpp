@@ -80,8 +80,10 @@ std::vector<Lint> spaces_scan(const Document& document) {
   // "M31 ?", "in CMa ??": a question mark spaced off after a phrase with no
   // verb marks a doubtful entry (a guessed identification), not the end of
   // a question. A participle ("twinkling stars") describes; it asks nothing.
+  // Doubled ("CMi ??"), the mark says the doubt however the phrase reads.
   const auto doubt_mark = [&](Tokens sentence, const Token& mark) {
     if (!mark.kind.is_punctuation_kind(PunctuationKind::Question)) return false;
+    if (mark.span.end < source.size() && source[mark.span.end] == U'?') return true;
     for (const Token& t : sentence) {
       const DictWordMetadata* m = t.kind.is_word() ? t.kind.word_metadata() : nullptr;
       if (m && (m->pos_tag == UPOS::VERB || m->pos_tag == UPOS::AUX) && !is_progressive_verb(t)) return false;
