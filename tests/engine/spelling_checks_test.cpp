@@ -211,6 +211,8 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"Please letus know and helpus.", {"letus", "helpus"}, {"let us"}},
       // a subject pronoun before a half that is no verb: a name
       {"Ibun, son of Mim; Ibun is a tricky being. Iknew it.", {"Iknew"}, {"I knew"}},
+      // an adjective in -y after a doubled consonant is the stem's own
+      {"It is a smallish, slimy, icky, blobby creature.", {}, {}},
       // nor a past form after a verb that is nothing else
       {"Soluble in solicitate of gold.", {}, {}},
       {"I shouldgo now.", {"shouldgo"}, {"should go"}},

@@ -440,6 +440,13 @@ bool derived_word(const Dictionary& dictionary, Chars w) {
       if (dictionary.contains_word(Chars(with_e.data(), with_e.size()))) return true;
     }
   }
+  // "blobby", "knobby": an adjective in "-y" after the stem's last consonant
+  // doubled.
+  const size_t n = w.size();
+  if (n >= 6 && ascii_lower(w[n - 1]) == U'y' && w[n - 2] == w[n - 3] &&
+      std::u32string_view(U"bdgmnprt").find(ascii_lower(w[n - 2])) != std::u32string_view::npos &&
+      dictionary.contains_word(w.first(n - 2)))
+    return true;
   return false;
 }
 
