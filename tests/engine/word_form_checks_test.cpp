@@ -348,6 +348,10 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // it, or in a title of English words, still reported
       {"In his book *Les mansions lunaires chez les Arabes*, and les.", {"les"}, {"Les"}},
       {"In *The wa Book* of old.", {"wa"}, {"WA"}},
+      // a glossary's label in brackets, an abbreviation defined by the
+      // words before it; out of brackets, or spelling other words, reported
+      {"a pig in muck [vulg.]; the Department of Defense (DoD) [Am.]", {}, {}},
+      {"the Office of Defense (DoD); a pig in muck, vulg.]", {"DoD", "vulg"}, {"DOD"}},
       // Letters joined to a mark of code are a piece of an expression or a
       // name in code; emphasis stars around a word are not.
       {"So 'a\\+' is 'aa*'; '(a|bc|)' is not portable; set it to 'pt_BR.UTF-8'; use '(.+1)zN' or "

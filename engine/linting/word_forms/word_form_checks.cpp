@@ -904,6 +904,35 @@ bool abbreviation_kept_small(Chars source, Span span) {
   return whole_word_count(source, Chars(upper.data(), upper.size()), 1, false) == 0;
 }
 
+// "[vulg.]", "[pej.]": a word in small letters with its point, alone in
+// square brackets, is a label's abbreviation, as glossaries write them.
+bool bracketed_label(Chars source, Span span) {
+  return all_small_letters(source, span) && span.start > 0 && source[span.start - 1] == U'[' &&
+         span.end + 1 < source.size() && source[span.end] == U'.' && source[span.end + 1] == U']';
+}
+
+// "Department of Defense (DoD)": letters in brackets right after the words
+// whose first letters they are, in order, abbreviate them as the text
+// defines it, whatever letter case the dictionary gives them.
+bool defined_abbreviation(Chars source, Span span) {
+  const size_t n = span.len();
+  if (n < 2 || n > 8 || span.start < 2 || source[span.start - 1] != U'(' || source[span.start - 2] != U' ' ||
+      span.end >= source.size() || source[span.end] != U')')
+    return false;
+  size_t i = span.start - 2;
+  for (size_t k = n; k-- > 0;) {
+    if (i == 0 || source[i] != U' ') return false;
+    size_t start = i;
+    while (start > 0 && is_alphabetic(source[start - 1])) --start;
+    if (start == i || fold_word_char(source[start]) != fold_word_char(source[span.start + k])) return false;
+    if (k > 0) {
+      if (start == 0) return false;
+      i = start - 1;
+    }
+  }
+  return true;
+}
+
 // "pp 1-7", "pg 57": a page's abbreviation before the page's number, as
 // references write it, with or without its point.
 bool page_abbreviation(Chars source, Span span) {
@@ -979,7 +1008,9 @@ std::optional<Lint> orthographic_finding(const Match& m) {
   const DictWordMetadata* data = meta(m[0]);
   if (!data) return std::nullopt;
   const Chars word = m.text(0);
-  if (initialism_plural(word) || latin_abbreviation(m)) return std::nullopt;
+  if (initialism_plural(word) || latin_abbreviation(m) || bracketed_label(m.source, m[0].span) ||
+      defined_abbreviation(m.source, m[0].span))
+    return std::nullopt;
   if (among_listed_names(m) || among_small_names(m) || name_particle(m) || in_foreign_phrase(m.before(), m.after()) ||
       among_foreign_words(m))
     return std::nullopt;
