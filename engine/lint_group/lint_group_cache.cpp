@@ -104,6 +104,12 @@ void UnitCache::erase_slot(size_t slot) {
   }
 }
 
+void UnitCache::grow_index() {
+  // At most half full; the last size is the one a full cache needs.
+  index_.assign(index_.size() * 2, Slot{});
+  for (uint32_t e = 0; e < entries_.size(); ++e) index_[probe(entries_[e].key)] = Slot{entries_[e].key, e};
+}
+
 void UnitCache::unlink(uint32_t e) {
   Entry& entry = entries_[e];
   if (entry.newer != kNone)
@@ -149,16 +155,16 @@ CachedUnit& UnitCache::insert_empty(const UnitCacheKey& key) {
     discarded_ = CachedUnit{};
     return discarded_;
   }
-  if (index_.empty()) {
-    // Sized on first use: a group nested in another, or one that never
-    // checks a unit of this kind, holds nothing. Once sized, neither grows,
-    // so a returned entry stays where it is.
-    size_t slots = 4;
-    while (slots < capacity_ * 2) slots *= 2;  // at most half full
-    index_.assign(slots, Slot{});
-    entries_.reserve(capacity_);
+  // Both grow with the entries, up to the capacity's: a group nested in
+  // another, or one that never checks a unit of this kind, holds nothing, and
+  // the app's checks of the visible lines fill a few dozen entries of the
+  // thousand (15 caches held 2.2 MiB sized for all of them).
+  if (index_.empty()) index_.assign(8, Slot{});
+  size_t slot = probe(key);
+  if (index_[slot].entry == kNone && size_ < capacity_ && (size_ + 1) * 2 > index_.size()) {
+    grow_index();
+    slot = probe(key);
   }
-  const size_t slot = probe(key);
   uint32_t e = 0;
   if (index_[slot].entry != kNone) {
     e = index_[slot].entry;

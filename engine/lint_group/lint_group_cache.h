@@ -116,12 +116,15 @@ class UnitCache {
   const CachedUnit* find(const UnitCacheKey& key, Chars text, const std::vector<uint64_t>& shape = {});
   // Inserts or replaces; evicts the least recently used entry when full.
   void insert(const UnitCacheKey& key, CachedUnit value);
-  // The same, handing back the key's entry emptied for the caller to fill:
-  // a replaced or evicted entry keeps its buffers, so once the cache is
-  // full a new entry allocates nothing for its text and shape.
+  // The same, handing back the key's entry emptied for the caller to fill
+  // (valid until the next insert): a replaced or evicted entry keeps its
+  // buffers, so once the cache is full a new entry allocates nothing for its
+  // text and shape.
   CachedUnit& insert_empty(const UnitCacheKey& key);
   size_t size() const { return size_; }
   size_t capacity() const { return capacity_; }
+  // The bytes its table and index hold, the entries' own buffers aside.
+  size_t table_bytes() const { return entries_.capacity() * sizeof(Entry) + index_.capacity() * sizeof(Slot); }
 
  private:
   static constexpr uint32_t kNone = UINT32_MAX;
@@ -135,6 +138,7 @@ class UnitCache {
   // The index slot holding the key, or the empty slot where it would go.
   size_t probe(const UnitCacheKey& key) const;
   void erase_slot(size_t slot);
+  void grow_index();
   void unlink(uint32_t e);
   void push_newest(uint32_t e);
 

@@ -196,6 +196,17 @@ TEST(LintLoop, TheUnitCacheKeepsExactlyTheMostRecentlyUsedEntries) {
   }
 }
 
+TEST(LintLoop, TheUnitCacheHoldsATableForItsEntriesNotItsCapacity) {
+  // The app checks the visible lines: a few dozen units of a thousand.
+  UnitCache cache(1000);
+  const std::vector<char32_t> text = utf8_to_chars("unit");
+  const Chars chars(text.data(), text.size());
+  for (uint64_t k = 0; k < 20; ++k) cache.insert({k * 0x100000001ull, 7}, CachedUnit{text, {}, {}});
+  EXPECT_LT(cache.table_bytes(), 8192u);
+  for (uint64_t k = 0; k < 1000; ++k) cache.insert({k * 0x100000001ull, 7}, CachedUnit{text, {}, {}});
+  for (uint64_t k = 0; k < 1000; ++k) EXPECT_NE(cache.find({k * 0x100000001ull, 7}, chars), nullptr) << k;
+}
+
 TEST(LintLoop, OutputIsGroupedByRuleNameInByteOrder) {
   const Document doc = document_from_plain_text("b a! a b!");
   LintGroup group = lint_group_new();
