@@ -286,6 +286,7 @@ void read_vocabulary(NpChunker& c, std::string_view text) {
       fatal("invalid value: integer `" + index.text + "`, expected a row index");
     c.vocabulary.insert_or_assign(word, row);  // a repeated word keeps the later row
   }
+  c.vocabulary.shrink_to_fit();
 }
 
 }  // namespace
@@ -334,11 +335,9 @@ NpChunker load_neural_chunker(std::string_view record, std::string_view vocabula
   const std::size_t h = word_dim + kChunkerTagDim;
   expect_shape(item.words, "embedding_words", {c.vocabulary.size(), word_dim});
   expect_shape(item.tags, "embedding_upos", {kChunkerTagRows, kChunkerTagDim});
-  for (const auto& [word, row] : c.vocabulary) {
-    if (row >= c.vocabulary.size()) {
-      fatal("The chunker vocabulary maps a word to row " + std::to_string(row) + ", outside its word table of " +
-            std::to_string(c.vocabulary.size()) + " rows.");
-    }
+  if (const std::uint32_t row = c.vocabulary.largest_row(); c.vocabulary.size() > 0 && row >= c.vocabulary.size()) {
+    fatal("The chunker vocabulary maps a word to row " + std::to_string(row) + ", outside its word table of " +
+          std::to_string(c.vocabulary.size()) + " rows.");
   }
   static const char* gate_names[kGateCount] = {"input_gate", "forget_gate", "output_gate", "cell_gate"};
   DirectionRead* reads[2] = {&item.forward, &item.reverse};

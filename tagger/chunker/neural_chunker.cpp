@@ -15,8 +15,7 @@ inline float logistic(float v) { return 1.0f / (1.0f + std::exp(-v)); }
 }  // namespace
 
 std::uint32_t chunker_word_index(const NpChunker& chunker, std::string_view word) {
-  auto it = chunker.vocabulary.find(word);
-  return it == chunker.vocabulary.end() ? kChunkerUnknownWord : it->second;
+  return chunker.vocabulary.find(word).value_or(kChunkerUnknownWord);
 }
 
 void pack_np_chunker(NpChunker& c) {

@@ -13,12 +13,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-#include "common/string_hash.h"
 #include "engine/base/upos.h"
 #include "tagger/brill_tagger.h"
+#include "tagger/chunker/word_rows.h"
 
 namespace parsel {
 
@@ -52,7 +51,7 @@ struct NpModel {
 struct NpChunker {
   NpModel model;
   std::size_t word_dim = 0;
-  std::unordered_map<std::string, std::uint32_t, TransparentStringHash, std::equal_to<>> vocabulary;
+  WordRows vocabulary;
   // Gate matrices rearranged for labelling: per direction, the four gates'
   // columns side by side (unit j of gate g at column g*hidden + j).
   std::vector<float> packed_input[2];    // (word_dim + 8) x 4*hidden

@@ -9,7 +9,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <map>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -314,6 +317,35 @@ TEST(ChunkerLoader, RefusesBadVocabularies) {
   // A repeated name replaces the earlier value.
   NpChunker c = load(record(), "{\"<PAD>\": 0, \"<UNK>\": 1, \"the\": 2, \"the\": 3, \"cat\": 3}");
   EXPECT_EQ(c.vocabulary.at("the"), 3u);
+}
+
+TEST(ChunkerLoader, TheWordTableFindsEveryWordItHolds) {
+  // Against a plain map: many words (the index grows several times), a
+  // word given a second row, words that differ in case or by a prefix only.
+  WordRows rows;
+  std::map<std::string, std::uint32_t> model;
+  for (std::uint32_t i = 0; i < 5000; ++i) {
+    const std::string word = "w" + std::to_string(i * 7919 % 5003);
+    rows.insert_or_assign(word, i);
+    model[word] = i;
+  }
+  for (const auto& [word, row] : std::map<std::string, std::uint32_t>{{"the", 1}, {"The", 2}, {"th", 3}, {"", 4}}) {
+    rows.insert_or_assign(word, row);
+    model[word] = row;
+  }
+  rows.insert_or_assign("the", 9);
+  model["the"] = 9;
+  rows.shrink_to_fit();
+  EXPECT_EQ(rows.size(), model.size());
+  std::uint32_t largest = 0;
+  for (const auto& [word, row] : model) {
+    EXPECT_EQ(rows.find(word), row) << word;
+    largest = std::max(largest, row);
+  }
+  EXPECT_EQ(rows.largest_row(), largest);
+  for (const char* absent : {"thee", "w5003", "W1", " the"}) EXPECT_EQ(rows.find(absent), std::nullopt) << absent;
+  EXPECT_THROW(rows.at("thee"), std::out_of_range);
+  EXPECT_EQ(WordRows().find("the"), std::nullopt);
 }
 
 // The network's arithmetic written out plainly from the loaded matrices.
