@@ -7,7 +7,8 @@ import { setAlert } from '../../web/src/foundation/status';
 import { checkDocumentName } from '../../web/src/panes/names';
 import { droppedDocumentName, uniqueDocumentName, importDroppedText, LARGEST_DROP } from '../../web/src/panes/drop-import';
 import { toggleReadMode } from '../../web/src/editor/modes';
-import { alertTexts, disk, freshShell, statusText, writeOnDisk, callsOf } from './panes-fixture';
+import { alertTexts, disk, freshShell, settle, statusText, vi, writeOnDisk, callsOf } from './panes-fixture';
+import { initFileDialog, openNewDocumentDialog } from '../../web/src/panes/file-dialog';
 import { compareWith, comparedText, isComparing } from '../../web/src/editor/compare-bar';
 
 beforeEach(() => freshShell());
@@ -87,6 +88,27 @@ describe('pane invariants', () => {
     expect(pane.file).toBe('Notes.MD.md');
     expect(pane.view).not.toBeNull();
     expect(appState.documentList).toEqual(['b.md', 'Notes.MD.md']);
+  });
+
+  it('a new document alongside that cannot be made leaves no empty split behind', async () => {
+    writeOnDisk('a.md', 'x');
+    const pane = createPane()!;
+    await openDocumentInPane('a.md', pane);
+    // Another program made it since the list was read.
+    writeOnDisk('taken.md', 'theirs');
+    initFileDialog();
+    for (let attempt = 0; attempt < 2; attempt++) {
+      openNewDocumentDialog(true);
+      (document.getElementById('file-dialog-name') as HTMLInputElement).value = 'taken';
+      document.getElementById('file-dialog-submit')!.click();
+      await vi.waitFor(() => expect(document.getElementById('file-dialog-error')!.hidden).toBe(false));
+      await settle();
+      expect(document.getElementById('file-dialog-error')!.textContent).toBe('taken.md already exists or changed on disk');
+      expect(appState.panes).toEqual([pane]);
+      expect(document.querySelectorAll('.editor-pane')).toHaveLength(1);
+      expect(appState.activePaneId).toBe(pane.id);
+    }
+    expect(disk.get('taken.md')!.content).toBe('theirs');
   });
 });
 

@@ -1,9 +1,9 @@
-import { activePane, appState } from '../state/app-state';
+import { activePane, appState, type Pane } from '../state/app-state';
 import { closeOverlay, isOverlayOpen, openOverlay } from '../foundation/overlays';
 import { showStatus } from '../foundation/status';
 import { checkDocumentName } from './names';
 import { createDocumentInPane, renameDocument } from './documents';
-import { createPane } from './panes';
+import { closePane, createPane, setActivePane } from './panes';
 import { isSaveConflictPending } from './saving';
 import { reasonOf } from '../native/failure';
 
@@ -62,6 +62,11 @@ export function closeFileDialog(): void {
   closeOverlay(overlay);
 }
 
+async function closeUnusedSplit(split: Pane, activeBefore: string | null): Promise<void> {
+  await closePane(split.id);
+  if (activeBefore !== null && appState.panes.some((p) => p.id === activeBefore)) setActivePane(activeBefore);
+}
+
 async function submit(): Promise<void> {
   const input = byId<HTMLInputElement>('file-dialog-name');
   const button = byId<HTMLButtonElement>('file-dialog-submit');
@@ -83,11 +88,13 @@ async function submit(): Promise<void> {
   }
   if (button) button.disabled = true;
   setError('');
+  const activeBefore = appState.activePaneId;
+  let split: Pane | undefined;
   try {
     if (state.mode === 'rename') {
       if (current === null || !(await renameDocument(current, checked.name))) return;
     } else {
-      const target = state.alongside ? createPane() : activePane();
+      const target = state.alongside ? (split = createPane()) : activePane();
       if (!target) {
         setError('Close a pane before opening another split.');
         return;
@@ -97,6 +104,9 @@ async function submit(): Promise<void> {
     }
     closeFileDialog();
   } catch (failure) {
+    // The split opened for a document that was not made goes again, or each
+    // retry would leave one more empty pane.
+    if (split && split.file === null) await closeUnusedSplit(split, activeBefore);
     if (!isSaveConflictPending(failure)) setError(reasonOf(failure));
   } finally {
     if (button) button.disabled = false;
