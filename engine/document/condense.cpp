@@ -529,7 +529,8 @@ void quote_twins(std::vector<Token>& tokens, Chars source) {
     for (size_t i = start; i < end; ++i) {
       const Token& t = tokens[i];
       if (t.kind.is_punctuation_kind(K::Quote)) {
-        bool open = i == start || !seen_word_like;
+        // A left double quotation mark only ever opens (recent“undo”).
+        bool open = i == start || !seen_word_like || reads(t, source, U'\u201C');
         // ONE·"FIELD": a middle dot joins transliterated words as a space would.
         if (!open && t.span.start > 0 && source[t.span.start - 1] == U'\u00B7') open = true;
         if (!open) {

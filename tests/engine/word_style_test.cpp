@@ -83,6 +83,10 @@ TEST(WordStyle, TheExamplesOfEachRule) {
       // UnclosedQuotes
       {"He said \"go", {"\""}, {}},
       {"He said \"go\"", {}, {}},
+      // an inch mark after a number, a mark named in single quotes, and a
+      // left quotation mark glued to the word before it
+      {"Holes for \"tight\" (board < 4\") fits; the symbol '\"'; redo recent\u201Cundo\u201Doperations", {}, {}},
+      {"He said \"I have 4 now", {"\""}, {}},
       {"It's 'fine'", {}, {}},
       // A quotation over several paragraphs: only the last one closes it.
       {"\"One more thing.\n\n\"And another.\"", {}, {}},

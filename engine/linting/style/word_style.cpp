@@ -8,6 +8,7 @@
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"
 #include "engine/expr/token_tests.h"
+#include "engine/lexing/char_class.h"
 #include "engine/linting/style/discourse_markers.h"
 #include "engine/linting/kit/indefinite_article.h"
 #include "engine/linting/kit/match_rules.h"
@@ -197,7 +198,8 @@ class UnclosedQuotes final : public Linter {
     std::vector<Lint> lints;
     const Tokens tokens = document.token_slice();
     for (size_t i = 0; i < tokens.size(); ++i) {
-      if (is_unmatched_quote(tokens[i]) && !continued_quotation(tokens, i) && !diaeresis(tokens, i, document.chars()))
+      if (is_unmatched_quote(tokens[i]) && !continued_quotation(tokens, i) && !diaeresis(tokens, i, document.chars()) &&
+          !inch_mark(tokens[i], document.chars()) && !named_mark(tokens[i], document.chars()))
         lints.push_back(lint_of(tokens[i].span, LintKind::Formatting, 255, "This quote has no termination."));
     }
     return lints;
@@ -217,6 +219,20 @@ class UnclosedQuotes final : public Linter {
       return false;
     static constexpr std::u32string_view kVowels = U"aeiouyAEIOUY";
     return kVowels.find(source[span.end]) != std::u32string_view::npos;
+  }
+  // "(board < 4\")": a straight double quote glued to a number's last
+  // digit, before no letter or digit, is the inch mark typed as plain text
+  // writes it.
+  static bool inch_mark(const Token& token, Chars source) {
+    const Span span = token.span;
+    if (span.start == 0 || source[span.start] != U'"' || !is_ascii_digit(source[span.start - 1])) return false;
+    return span.end >= source.size() || !is_alphanumeric(source[span.end]);
+  }
+  // "the double quote '\"'": the mark named between single quotes.
+  static bool named_mark(const Token& token, Chars source) {
+    const Span span = token.span;
+    const auto single = [](char32_t c) { return c == U'\'' || c == U'\u2018' || c == U'\u2019' || c == U'`'; };
+    return span.start > 0 && span.end < source.size() && single(source[span.start - 1]) && single(source[span.end]);
   }
   static bool is_unmatched_quote(const Token& token) {
     return is_quote(token) && !token.kind.punctuation()->quote.twin;
