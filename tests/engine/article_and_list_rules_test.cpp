@@ -228,6 +228,9 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
       // object or a reflexive pronoun before a subject
       {"What we do in obedience to God, we and our families are likely to share.", {}, {}},
       {"Taking shame to themselves, Adam and Eve excuse the sin.", {}, {}},
+      // a participle's opening phrase ends at its comma
+      {"According to military practice, the bread or biscuit of the Romans was baked twice.", {}, {}},
+      {"According to the cook, the bread, the cake or the biscuit was baked.", {"cake"}, {}},
       {"They praised themselves, Adam and Eve.", {"Adam"}, {}},
       {"It was sent to God, his people and their families.", {"people"}, {}},
       // pairs, each with its determiners, inside a longer run

@@ -374,7 +374,9 @@ class OxfordComma final : public Linter {
     if (!data || opening == &searched[m.start]) return false;
     for (const char* joining : {"and", "or", "nor", "but", "so", "yet"})
       if (word_reads(*opening, source, joining)) return false;
-    return data->preposition || data->conjunction.has_value();
+    // "According to military practice, the bread or biscuit ...": a
+    // participle opens such a phrase too.
+    return data->preposition || data->conjunction.has_value() || has_verb_form(*data, VerbFormFlags::PROGRESSIVE);
   }
 
   // "bread and butter, tea and coffee": the match begins after a conjunction,
