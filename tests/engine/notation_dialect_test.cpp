@@ -73,11 +73,12 @@ TEST(NotationDialect, Cases) {
       {"the Xerox", {}, {}},
   };
   expect_rule_cases(group, cases);
-  // On prose as the grammar check reads it: after a preposition "nought" is
-  // nothing, not the digit.
+  // On prose as the grammar check reads it: after a preposition, or before
+  // "but", "else" or "of", "nought" is nothing, not the digit.
   const RuleCase nothing[] = {
       {"why dost thou set at nought thy brother? It came to nought.", {}, {}},
       {"The dial read nought point five.", {"nought"}, {"zero"}},
+      {"His garments, nought but many ragged clouts; he knew nought else, nought of it.", {}, {}},
   };
   expect_rule_cases(group, nothing, [](const std::string& text) { return engine_document(text); });
 }

@@ -294,8 +294,9 @@ struct RegionalTerm {
   uint8_t dialects;
   uint8_t thing;
   bool reported;
-  // After a preposition the word names another thing, which every dialect
-  // writes so: "set at nought", "came to nought" mean nothing, not the digit.
+  // After a preposition, or before "but", "else" or "of", the word names another thing,
+  // which every dialect writes so: "set at nought", "came to nought",
+  // "nought but rags" mean nothing, not the digit.
   bool other_sense_after_preposition = false;
 };
 
@@ -432,6 +433,13 @@ std::optional<Lint> regionalisms_body(const Match& m) {
     const DictWordMetadata* previous =
         before.size() >= 2 && before.back().kind.is_whitespace() ? meta(before[before.size() - 2]) : nullptr;
     if (previous && previous->preposition) return std::nullopt;
+    // "nought but many ragged clouts", "nought else", "knew nought of it":
+    // before "but", "else" or "of" it is "nothing" too.
+    const Tokens after = m.after();
+    static const WordList nothing_follows{"but", "else", "of"};
+    if (after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word() &&
+        nothing_follows.has_folded(token_chars(after[1], m.source)))
+      return std::nullopt;
   }
   std::vector<Suggestion> suggestions;
   const RegionalTerm* only = nullptr;
