@@ -9,6 +9,7 @@ import { droppedDocumentName, uniqueDocumentName, importDroppedText, LARGEST_DRO
 import { toggleReadMode } from '../../web/src/editor/modes';
 import { alertTexts, disk, freshShell, settle, statusText, vi, writeOnDisk, callsOf } from './panes-fixture';
 import { initFileDialog, openNewDocumentDialog } from '../../web/src/panes/file-dialog';
+import { activatePaletteItem } from '../../web/src/palette/palette';
 import { compareWith, comparedText, isComparing } from '../../web/src/editor/compare-bar';
 
 beforeEach(() => freshShell());
@@ -90,26 +91,56 @@ describe('pane invariants', () => {
     expect(appState.documentList).toEqual(['b.md', 'Notes.MD.md']);
   });
 
-  it('a new document alongside that cannot be made leaves no empty split behind', async () => {
-    writeOnDisk('a.md', 'x');
-    const pane = createPane()!;
-    await openDocumentInPane('a.md', pane);
-    // Another program made it since the list was read.
-    writeOnDisk('taken.md', 'theirs');
-    initFileDialog();
-    for (let attempt = 0; attempt < 2; attempt++) {
-      openNewDocumentDialog(true);
-      (document.getElementById('file-dialog-name') as HTMLInputElement).value = 'taken';
-      document.getElementById('file-dialog-submit')!.click();
-      await vi.waitFor(() => expect(document.getElementById('file-dialog-error')!.hidden).toBe(false));
-      await settle();
-      expect(document.getElementById('file-dialog-error')!.textContent).toBe('taken.md already exists or changed on disk');
-      expect(appState.panes).toEqual([pane]);
-      expect(document.querySelectorAll('.editor-pane')).toHaveLength(1);
-      expect(appState.activePaneId).toBe(pane.id);
-    }
-    expect(disk.get('taken.md')!.content).toBe('theirs');
-  });
+  // Each way of opening a document alongside makes the split first.
+  const splitCases: { name: string; attempt: () => Promise<unknown>; says: () => string }[] = [
+    {
+      name: 'the New Document dialog',
+      attempt: async () => {
+        openNewDocumentDialog(true);
+        (document.getElementById('file-dialog-name') as HTMLInputElement).value = 'taken';
+        document.getElementById('file-dialog-submit')!.click();
+        await vi.waitFor(() => expect(document.getElementById('file-dialog-error')!.hidden).toBe(false));
+      },
+      says: () => document.getElementById('file-dialog-error')!.textContent!,
+    },
+    {
+      name: "the palette's new document",
+      attempt: () => activatePaletteItem({ type: 'create', name: 'taken.md' }, true),
+      says: statusText,
+    },
+    {
+      name: "the palette's document list",
+      attempt: () => activatePaletteItem({ type: 'file', name: 'gone.md' }, true),
+      says: statusText,
+    },
+    {
+      name: "the palette's search results",
+      attempt: () => activatePaletteItem({
+        type: 'search_match', name: 'gone.md', query: 'x',
+        match: { file: 'gone.md', line: 1, snippet: 'x', from: 0, to: 1 },
+      }, true),
+      says: statusText,
+    },
+  ];
+  for (const c of splitCases) {
+    it(`a document alongside from ${c.name} that fails leaves no empty split behind`, async () => {
+      writeOnDisk('a.md', 'x');
+      const pane = createPane()!;
+      await openDocumentInPane('a.md', pane);
+      // Another program made one and removed the other since the list was read.
+      writeOnDisk('taken.md', 'theirs');
+      initFileDialog();
+      for (let attempt = 0; attempt < 2; attempt++) {
+        await c.attempt();
+        await settle();
+        expect(c.says()).toMatch(/taken\.md already exists or changed on disk|Failed to open gone\.md/);
+        expect(appState.panes).toEqual([pane]);
+        expect(document.querySelectorAll('.editor-pane')).toHaveLength(1);
+        expect(appState.activePaneId).toBe(pane.id);
+      }
+      expect(disk.get('taken.md')!.content).toBe('theirs');
+    });
+  }
 });
 
 describe('compare mode', () => {

@@ -10,7 +10,7 @@ import { showStatus } from '../foundation/status';
 import { renderPane } from '../editor/render-pane';
 import { openNewDocumentDialog } from '../panes/file-dialog';
 import { createDocumentInPane, openDocumentInPane, refreshDocumentList, renameDocument } from '../panes/documents';
-import { createPane, MAX_PANES, setActivePane } from '../panes/panes';
+import { closeUnusedSplit, createPane, MAX_PANES, setActivePane } from '../panes/panes';
 import { reasonOf } from '../native/failure';
 import { isWired, slot, use } from '../foundation/registry';
 import { buildCatalogue, type CommandEntry } from './catalogue';
@@ -511,6 +511,7 @@ export async function activatePaletteItem(item: PaletteItem, splitKeys = false):
     showStatus('All four panes are open. Close a pane before opening a document alongside.');
     return;
   }
+  const activeBefore = appState.activePaneId;
   if (item.type === 'search_match' && item.match) {
     const hit = item.match;
     const dir = appState.workspaceDir;
@@ -524,7 +525,10 @@ export async function activatePaletteItem(item: PaletteItem, splitKeys = false):
       pane = target === 'full' ? null : target;
     }
     if (!pane || !dir) return;
-    if (pane.file !== hit.file) await openDocumentInPane(hit.file, pane);
+    if (pane.file !== hit.file && !(await openDocumentInPane(hit.file, pane))) {
+      if (split && !editing) await closeUnusedSplit(pane, activeBefore);
+      return;
+    }
     if (appState.workspaceDir !== dir || appState.workspaceGeneration !== generation || pane.disposed
       || pane.file !== hit.file) return;
     if (pane.preview) {
@@ -560,11 +564,14 @@ export async function activatePaletteItem(item: PaletteItem, splitKeys = false):
       await createDocumentInPane(target, item.name);
       closePalette();
     } catch (failure) {
+      if (split) await closeUnusedSplit(target, activeBefore);
       showStatus(`Could not create file: ${reasonOf(failure)}`);
     }
     return;
   }
-  if (item.type === 'file') await openDocumentInPane(item.name, target);
+  if (item.type === 'file' && !(await openDocumentInPane(item.name, target)) && split) {
+    await closeUnusedSplit(target, activeBefore);
+  }
 }
 
 function onInput(): void {

@@ -3,7 +3,7 @@ import { closeOverlay, isOverlayOpen, openOverlay } from '../foundation/overlays
 import { showStatus } from '../foundation/status';
 import { checkDocumentName } from './names';
 import { createDocumentInPane, renameDocument } from './documents';
-import { closePane, createPane, setActivePane } from './panes';
+import { closeUnusedSplit, createPane } from './panes';
 import { isSaveConflictPending } from './saving';
 import { reasonOf } from '../native/failure';
 
@@ -62,11 +62,6 @@ export function closeFileDialog(): void {
   closeOverlay(overlay);
 }
 
-async function closeUnusedSplit(split: Pane, activeBefore: string | null): Promise<void> {
-  await closePane(split.id);
-  if (activeBefore !== null && appState.panes.some((p) => p.id === activeBefore)) setActivePane(activeBefore);
-}
-
 async function submit(): Promise<void> {
   const input = byId<HTMLInputElement>('file-dialog-name');
   const button = byId<HTMLButtonElement>('file-dialog-submit');
@@ -104,9 +99,8 @@ async function submit(): Promise<void> {
     }
     closeFileDialog();
   } catch (failure) {
-    // The split opened for a document that was not made goes again, or each
-    // retry would leave one more empty pane.
-    if (split && split.file === null) await closeUnusedSplit(split, activeBefore);
+    // Each retry would otherwise leave one more empty pane.
+    if (split) await closeUnusedSplit(split, activeBefore);
     if (!isSaveConflictPending(failure)) setError(reasonOf(failure));
   } finally {
     if (button) button.disabled = false;

@@ -251,6 +251,17 @@ export async function closePane(id: string): Promise<void> {
   saveSession();
 }
 
+/**
+ * Closes a split opened for a document that then could not be created or
+ * opened, so a failed attempt leaves no empty pane, and makes the pane that
+ * was active before active again. A split that shows a document stays.
+ */
+export async function closeUnusedSplit(split: Pane, activeBefore: string | null): Promise<void> {
+  if (split.file !== null) return;
+  await closePane(split.id);
+  if (activeBefore !== null && appState.panes.some((p) => p.id === activeBefore)) setActivePane(activeBefore);
+}
+
 export async function closePanesOfDocument(name: string): Promise<Pane[]> {
   const panes = appState.panes.filter((p) => !p.disposed && p.file === name);
   for (const p of panes) beginClosingPane(p);
