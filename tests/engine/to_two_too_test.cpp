@@ -154,6 +154,9 @@ TEST(ToTwoToo, SpansLabelsAndValuesInProse) {
       {"The list is sorted young to old.", {}, {}},
       {"The soup was far to hot.", {"to"}, {"too"}},
       {"The soup was much to hot.", {"to"}, {"too"}},
+      // an adjective going on to a number or, past an aside, to a noun
+      {"In the late 70's to late 80's; pieces promote to different (usually stronger) pieces.", {}, {}},
+      {"The file is to big (really). It was to late, then.", {"to", "to"}, {"too"}},
       // after a verb's particle closing the sentence, unless the sentence
       // holds the object the "to" is stranded from
       {"I would like to come along to.", {"to"}, {"too"}},

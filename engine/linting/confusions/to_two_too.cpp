@@ -161,6 +161,24 @@ bool code_follows(Chars source, size_t end) {
   return end < source.size() && source[end] == U'`';
 }
 
+// Whether the adjective ending at `end` goes on to modify what follows in
+// the source: a number ("from the late 70's to late 80's") or a noun after
+// a bracketed aside ("promote to different (usually stronger) pieces").
+// The match ends before either, at the number or the bracket.
+bool modifies_past_its_match(Chars source, size_t end) {
+  size_t i = end;
+  while (i < source.size() && source[i] == U' ') ++i;
+  if (i < source.size() && is_ascii_digit(source[i])) return true;
+  if (i >= source.size() || source[i] != U'(') return false;
+  constexpr size_t kLongestAside = 60;
+  const size_t stop = std::min(source.size(), i + kLongestAside);
+  while (i < stop && source[i] != U')' && source[i] != U'\n') ++i;
+  if (i >= stop || source[i] != U')') return false;
+  ++i;
+  while (i < source.size() && source[i] == U' ') ++i;
+  return i < source.size() && is_lowercase(source[i]);
+}
+
 // "to" before a plain adjective that closes its clause (sub-rules 1 and 2):
 // `sentence_end` says the match ends in a sentence end, which is then no
 // place for the adjective.
@@ -176,7 +194,8 @@ std::optional<Lint> to_too_adjective(const Match& m, bool sentence_end) {
   // "The same applies to Unstable": capitalised inside the sentence, the
   // adjective is a name, and "to" its preposition.
   if (title_capitalised(m.text(adjective))) return std::nullopt;
-  if (code_follows(m.source, m[adjective].span.end)) return std::nullopt;
+  if (code_follows(m.source, m[adjective].span.end) || modifies_past_its_match(m.source, m[adjective].span.end))
+    return std::nullopt;
   if (preposition_by_context(m, to)) return std::nullopt;
   if (!sentence_end) {
     size_t after = adjective + 1;
