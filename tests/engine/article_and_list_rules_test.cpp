@@ -98,6 +98,8 @@ TEST(ArticleAndListRules, AnA) {
       {"a src folder and an rpm", {}, {}},
       {"It fell. A apple fell, and \"A apple\" too.", {"A", "A"}, {"An"}},
       {"an (apple) and a *apple*", {"a"}, {"an"}},
+      // a bracketed word the lexer reads as a hex number is no gap before "ago"
+      {"It began a [decade] ago, a [facade] ago.", {}, {}},
       // a class of a lettered series is said by its first letter's name;
       // a word standing alone is read as a word
       {"An Sa galaxy has a large bulge; an Sb has a smaller one, and Sc less.", {}, {}},

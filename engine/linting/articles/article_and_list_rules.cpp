@@ -122,6 +122,9 @@ class AnA final : public Linter {
       // "a ~/.emacs file", "a .bashrc": a path or a name with its marks is
       // read from its first mark, not from the word after it.
       if (k.is_punctuation() && !quote_or_bracket(chunk[j])) return;
+      // "a [decade] ago": a bracketed word read as some other kind of token
+      // (a hex number's letters) is still the word after the article.
+      if (!k.is_whitespace() && !k.is_punctuation()) return;
     }
     // "'(.)a'", "-a", "'a' (append)": a letter joined to a mark of code
     // before it, or quoted alone, is a command or an option, not an article.
