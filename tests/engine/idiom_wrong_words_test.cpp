@@ -126,6 +126,14 @@ TEST(IdiomWrongWords, PronounKnewInProse) {
   const RuleCase cases[] = {
       {"They looked for signs of anything new in the dress of the crowd.", {}, {}},
       {"Then I new it would work.", {"new"}, {"knew"}},
+      // a person's indefinite pronoun and "new" ending the clause or before a
+      // preposition: the adjective
+      {"I will become someone new, or anyone new to the town.", {}, {}},
+      {"Someone new the answer.", {"new"}, {"knew"}},
+      // a person's indefinite pronoun and "new" ending the clause or before a
+      // preposition: the adjective
+      {"I will become someone new, or anyone new to the town.", {}, {}},
+      {"Someone new the answer.", {"new"}, {"knew"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -188,6 +188,17 @@ std::optional<Lint> pronoun_knew_body(const Match& m) {
   // follows the indefinite pronoun it describes.
   static const WordList things{"anything", "something", "nothing", "everything"};
   if (things.has_folded(pronoun)) return std::nullopt;
+  // "I will become someone new.", "anyone new to the town": after a person's
+  // indefinite pronoun, "new" with no object after it, before the clause's
+  // end or a preposition, is the adjective; "someone new the answer" knew.
+  static const WordList people{"someone", "somebody", "anyone", "anybody", "everyone", "everybody"};
+  if (people.has_folded(pronoun)) {
+    const Tokens after = m.after();
+    if (after.empty() || after[0].kind.is_punctuation()) return std::nullopt;
+    const DictWordMetadata* next =
+        after.size() >= 2 && after[0].kind.is_whitespace() ? after[1].kind.word_metadata() : nullptr;
+    if (next && (next->preposition || next->conjunction) && !next->determiner) return std::nullopt;
+  }
   return one_word_lint(m, m.size() - 1, LintKind::WordChoice, kFirstLintPriority,
                        "Did you mean \u201cknew\u201d (the past tense of \u201cknow\u201d)?", "knew");
 }
