@@ -416,6 +416,9 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"Oh! the sail-needles are in the green locker!", {}, {}},
       {"Hark! the numbers soft and clear steal upon the ear. Well! breathe awhile.", {}, {}},
       {"It went well! the crowd cheered.", {"the"}, {"The"}},
+      // a mark inside square brackets, an editor's aside, ends no sentence
+      {"\"Rek was your [designated contact? cultural guide? species companion?], yes?\" he asks.", {}, {}},
+      {"It was [sic]. the crowd cheered.", {"the"}, {"The"}},
       {"\"I say, Queequeg! why don't you speak?\"", {"why"}, {"Why"}},
       {"Think of Death then? No! no time to think about Death then.", {"no"}, {"No"}},
       // A title's own mark, its small words kept small; two names joined

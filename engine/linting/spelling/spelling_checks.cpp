@@ -1592,12 +1592,20 @@ class SentenceCapitalization final : public Linter {
     continues = continues || defines_a_term(paragraph, source);
     size_t start = 0;
     Tokens previous, before_previous;
+    // "your [designated contact? cultural guide?]": a mark inside square
+    // brackets, an editor's or a translator's aside, ends no sentence.
+    int square_depth = 0;
     while (start < paragraph.size()) {
       size_t end = start;
       while (end < paragraph.size() && !is_sentence_terminator(paragraph[end])) ++end;
       if (end < paragraph.size()) ++end;
       const Tokens sentence = paragraph.subspan(start, end - start);
-      if (!(continues && start == 0) &&
+      const bool in_brackets = square_depth > 0;
+      for (const Token& t : sentence) {
+        if (t.kind.is_punctuation_kind(PunctuationKind::OpenSquare)) ++square_depth;
+        if (t.kind.is_punctuation_kind(PunctuationKind::CloseSquare) && square_depth > 0) --square_depth;
+      }
+      if (!in_brackets && !(continues && start == 0) &&
           !(start > 0 &&
             (ends_with_interjection(previous, source) || exclaims_inside_a_clause(previous, source) ||
              ends_with_abbreviation(previous, source) || ends_with_lone_mark(previous) ||
