@@ -117,6 +117,8 @@ TEST(ClauseVerbForms, TheExamplesOfEachRule) {
       {"The band was big in the mid-30's and toured.", {"30's"}, {"'30s"}},
       {"Windows 10's", {}, {}},
       {"C++20's", {}, {}},
+      // a number hyphened to a name in capitals is the name's part
+      {"per XEDRA-40's new protocol, the B-50's wings", {}, {}},
       {"90's music", {"90's"}, {}},
       {"90'S style", {"90'S"}, {"'90S"}},
       // InTimeFromNow

@@ -2,6 +2,7 @@
 
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"
+#include "engine/lexing/char_class.h"
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/modal_verbs.h"
 #include "engine/linting/kit/quantity_patterns.h"
@@ -319,6 +320,10 @@ std::optional<Lint> plural_decades_body(const Match& m) {
   if (m.size() != 3) return std::nullopt;
   const Chars number = m.text(0);
   if ((number.size() != 2 && number.size() != 4) || number.back() != U'0') return std::nullopt;
+  // "per XEDRA-40's new protocol", "the B-50's wings": a number hyphened to
+  // a name in capitals is a part of that name, and the "'s" its possessive.
+  const size_t at = m[0].span.start;
+  if (at >= 2 && m.source[at - 1] == U'-' && is_upper_letter(m.source[at - 2])) return std::nullopt;
   const CharVec fixed = joined({number, m.text(2)});
   if (number.size() == 4) return four_digit_decade(m, fixed);
   std::vector<Suggestion> suggestions;
