@@ -140,6 +140,7 @@ Document agreement_document(const std::string& text) {
                                     {"in", preposition_meta()},
                                     {"run", base},
                                     {"dogs", noun_meta(true)},
+                                    {"times", noun_meta(true)},
                                     {"cat", noun_meta()},
                                     {"plenty", noun_meta()},
                                     {"cats", noun_meta(true)},
@@ -425,6 +426,9 @@ TEST(AgreementRules, ThereIsAgreement) {
       {"there was several children", {"there was"}, {"there were"}},
       {"There are three dogs. There is one dog.", {}, {}},
       {"There is many a dog.", {}, {}},
+      // "times" before a comparison multiplies the amount after it
+      {"There was five times as much rain, and there is two times more snow.", {}, {}},
+      {"There was five times in a row.", {"There was"}, {"There were"}},
       // a noun of quantity before "of" counts the noun after it
       {"There are plenty of dogs. There are plenty.", {"are plenty"}, {"is a plenty"}},
   };

@@ -651,6 +651,13 @@ std::optional<Lint> there_is_agreement_body(const Match& m) {
 // before the plural noun. The verb alone is at fault; the count stays.
 std::optional<Lint> there_is_count_body(const Match& m) {
   if (m.size() < 5) return std::nullopt;
+  // "there was five times as much plutonium": "times" before a comparison
+  // multiplies the amount after it, which takes the verb's number.
+  const Tokens after = m.after();
+  static const WordList comparisons{"as", "more", "less", "fewer", "that"};
+  if (chars_eq_ignore_ascii_case(m.text(m.size() - 1), std::string_view("times")) && after.size() >= 2 &&
+      after[0].kind.is_whitespace() && comparisons.has_folded(token_chars(after[1], m.source)))
+    return std::nullopt;
   const bool contracted = m.size() == 5;
   const size_t verb_end = contracted ? 0 : 2;
   const Chars under = m.text_between(0, verb_end);
