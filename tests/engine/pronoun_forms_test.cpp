@@ -193,6 +193,7 @@ TEST(PronounForms, ItsPossessiveInProse) {
       // verb of thinking or saying opens: "it" is that thing
       {"I think it's mostly mutation. I know it's nuts. I guess it's luck.", {}, {}},
       {"I know it's name.", {"it's"}, {"its"}},
+      {"It's likely several revisions old now.", {}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -58,6 +58,15 @@ std::optional<Lint> its_possessive_body(const Match& m, size_t at) {
     const DictWordMetadata* next = meta(m[at + 2]);
     if (next && next->adverb && !next->adjective && !next->noun) return std::nullopt;
   }
+  // "It's likely several revisions old": an adjective before a determiner
+  // heads no owned noun's phrase ("its likely several" is no English), so
+  // "it's" opens a clause there.
+  if (at + 4 < m.size() && m[at + 1].kind.is_whitespace() && m[at + 3].kind.is_whitespace()) {
+    const DictWordMetadata* adjective = meta(m[at + 2]);
+    const DictWordMetadata* next = meta(m[at + 4]);
+    if (adjective && adjective->adjective && next && next->determiner && !next->noun && next->pos_tag != UPOS::NUM)
+      return std::nullopt;
+  }
   // "I know it's nuts.", "I guess it's luck.": after a verb of thinking or
   // saying, a plural or mass noun ending the sentence is what "it" is; a
   // thing owned would be a singular count noun ("wagged its tail").
