@@ -261,6 +261,17 @@ TEST(AgreementRules, PronounInflectionBeAfterAPreposition) {
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
+// A capital I before a capitalised name and a chapter's number is a book's
+// numeral; before a verb in small letters it is the pronoun.
+TEST(AgreementRules, BookNumeralBeforeItsChapter) {
+  LintGroup group = group_of_rows(agreement_rules_rows());
+  const RuleCase cases[] = {
+      {"# I Chronicles 1\n\nRead I Kings 3:2 first.", {}, {}},
+      {"I runs 3 miles.", {"runs"}, {"run"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}
+
 // On prose as the grammar check reads it: a third-person form after "he"
 // agrees; a base form is still given its third-person form.
 TEST(AgreementRules, PronounVerbAgreementThirdPersonForms) {

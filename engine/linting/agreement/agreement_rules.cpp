@@ -141,6 +141,13 @@ std::optional<Lint> pronoun_verb_body(const Match& m) {
   for (const char32_t c : m.text(p))
     if (c == U'\'' || normalize_typographic_char(c) == U'\'') return std::nullopt;
   const size_t last = m.size() - 1;
+  // "I Chronicles 1", "I Kings 3:2": a capital I before a capitalised name
+  // and its chapter's number is the book's numeral, not a pronoun and its
+  // verb.
+  if (m.text(p).size() == 1 && m.text(p)[0] == U'I' && is_upper_letter(m.text(last)[0])) {
+    const uint64_t end = m[last].span.end;
+    if (end + 1 < m.source.size() && m.source[end] == U' ' && is_ascii_digit(m.source[end + 1])) return std::nullopt;
+  }
   if (third_singular && opens_a_condition(m.source, m[p].span.start, *m.state.dictionary)) return std::nullopt;
   const Tokens before = m.before();
   const auto auxiliary = [](const DictWordMetadata* pm) { return pm && pm->verb && flag_true(pm->verb->is_auxiliary); };
