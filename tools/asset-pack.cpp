@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,7 @@
 
 #include "lib/page_assets/asset_hash.h"
 #include "common/chars.h"
+#include "common/driver_io.h"
 #include "lib/base/sha256.h"
 
 namespace fs = std::filesystem;
@@ -36,12 +38,12 @@ struct Entry {
   std::uint64_t offset = 0;
 };
 
+// A file that opens but fails part way (a folder) is an error, not an empty
+// asset in the table.
 std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  std::optional<std::string> bytes = parsel::read_whole_file(path.string());
+  if (!bytes) throw std::runtime_error("cannot read " + path.string());
+  return std::move(*bytes);
 }
 
 void write_file(const fs::path& path, const std::string& content) {
@@ -49,6 +51,7 @@ void write_file(const fs::path& path, const std::string& content) {
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    out.close();  // the last bytes are written here, and may fail here
     if (!out) throw std::runtime_error("cannot write " + temp.string());
   }
   fs::rename(temp, path);

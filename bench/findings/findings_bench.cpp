@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -34,6 +35,7 @@
 
 #include "../measures.h"
 #include "common/allocator_tuning.h"
+#include "common/driver_io.h"
 #include "common/utf8.h"
 #include "engine/document/engine_services.h"
 #include "engine/parsel_testing.h"
@@ -54,12 +56,12 @@ constexpr size_t kContextChars = 40;
   std::exit(1);
 }
 
+// A text that opens but fails part way (a folder) is an error, not a kind
+// of no words.
 std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) fail("cannot read " + path.string());
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::optional<std::string> text = read_whole_file(path.string());
+  if (!text) fail("cannot read " + path.string());
+  return std::move(*text);
 }
 
 std::vector<std::string> split(const std::string& line, char sep) {

@@ -1,5 +1,6 @@
-// The command-line drivers fail, rather than print a result, when their
-// input cannot be read or their output cannot be written.
+// The command-line drivers, the benchmark of findings and the build's asset
+// packer fail, rather than print a result, when their input cannot be read,
+// their output cannot be written or they are given more than they read.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -30,6 +32,7 @@ class DriverIo : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
+  // `name` is the program's path under the build folder.
   std::string driver(const std::string& name) const { return "'" + std::string(MQ_BINARY_DIR) + "/" + name + "'"; }
   std::string in(const std::string& name) const { return "'" + (dir_ / name).string() + "'"; }
 
@@ -47,8 +50,38 @@ TEST_F(DriverIo, RefusesInputThatCannotBeRead) {
       {driver("parsel-doc") + " " + in("a-folder"), 1},
       {driver("parsel-tag") + " < " + in("a-folder"), 1},
       {driver("mossquill-cmd") + " --body " + in("a-folder") + " take_open_urls", 2},
+      // A kind's text that is a folder is not a kind of no words.
+      {driver("bench/bench-findings") + " --kinds letters --text " + in("texts") + " --report " + in("report"), 1},
   };
+  fs::create_directories(dir_ / "texts" / "letters.md");
   for (const auto& c : cases) EXPECT_EQ(status_of(c.line + " >/dev/null 2>&1"), c.status) << c.line;
+}
+
+// The packer fails the build step, naming the file, rather than embed an
+// empty asset; it writes no table then.
+TEST_F(DriverIo, AssetPackerRefusesAFileThatCannotBeRead) {
+  fs::create_directories(dir_ / "dist");
+  std::ofstream(dir_ / "dist" / "index.html") << "<html></html>\n";
+  const struct {
+    std::string extra;
+    int status;
+  } cases[] = {
+      {"text.md", 0},
+      {"a-folder", 1},
+      {"no-such-file", 1},
+  };
+  for (const auto& c : cases) {
+    fs::remove(dir_ / "table.cpp");
+    const std::string line = driver("tools/asset-pack") + " --dist " + in("dist") + " --extra /x=" + in(c.extra) +
+                             " --blob " + in("blob.bin") + " --source " + in("table.cpp") + " 2>" + in("err.txt");
+    EXPECT_EQ(status_of(line), c.status) << c.extra;
+    EXPECT_EQ(fs::exists(dir_ / "table.cpp"), c.status == 0) << c.extra;
+    std::ifstream err(dir_ / "err.txt");
+    const std::string said((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    if (c.status != 0) {
+      EXPECT_NE(said.find((dir_ / c.extra).string()), std::string::npos) << said;
+    }
+  }
 }
 
 // Each run succeeds into /dev/null and fails into a full device.

@@ -1,7 +1,8 @@
 # The page's asset table: tools/asset-pack (a host tool built here) packs the
 # Vite output in web/dist and the Hunspell en_US pair into a Brotli blob and a
 # generated lookup table, both linked into the application core.
-add_executable(asset-pack ${CMAKE_SOURCE_DIR}/tools/asset-pack.cpp ${CMAKE_SOURCE_DIR}/src/lib/base/sha256.cpp)
+add_executable(asset-pack ${CMAKE_SOURCE_DIR}/tools/asset-pack.cpp ${CMAKE_SOURCE_DIR}/src/lib/base/sha256.cpp
+  ${CMAKE_SOURCE_DIR}/common/driver_io.cpp)
 target_include_directories(asset-pack PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(asset-pack PRIVATE PkgConfig::BROTLI OpenSSL::Crypto)
 set_target_properties(asset-pack PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
