@@ -58,17 +58,19 @@ nlohmann::json token_json(const Token& t, Chars source) {
 int main(int argc, char** argv) {
   tune_allocator_for_large_buffers();
   std::string path;
-  bool plain = false, bare = false;
+  bool plain = false, bare = false, extra = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--plain")
       plain = true;
     else if (a == "--bare")
       bare = true;
-    else
+    else if (path.empty())
       path = a;
+    else
+      extra = true;  // one file a run: the others would go unread unnoticed
   }
-  if (path.empty()) {
+  if (path.empty() || extra) {
     std::cerr << "usage: parsel-doc FILE [--plain] [--bare]\n";
     return 2;
   }

@@ -84,6 +84,23 @@ TEST_F(DriverIo, AssetPackerRefusesAFileThatCannotBeRead) {
   }
 }
 
+// parsel-doc reads one file: a second is a usage error, not silently the
+// only one read.
+TEST_F(DriverIo, DocDriverRefusesASecondFile) {
+  std::ofstream(dir_ / "other.md") << "A dog.\n";
+  const struct {
+    std::string args;
+    int status;
+  } cases[] = {
+      {in("text.md"), 0},
+      {in("text.md") + " --bare", 0},
+      {in("text.md") + " " + in("other.md"), 2},
+      {"--plain " + in("text.md") + " " + in("other.md"), 2},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(status_of(driver("parsel-doc") + " " + c.args + " >/dev/null 2>&1"), c.status) << c.args;
+}
+
 // Each run succeeds into /dev/null and fails into a full device.
 TEST_F(DriverIo, FailsWhenTheOutputIsLost) {
   const std::string lines[] = {
