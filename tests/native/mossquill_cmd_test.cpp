@@ -89,7 +89,10 @@ TEST(MossquillCmd, DiagnosticsFromTheMainWindow) {
 
 TEST(MossquillCmd, UsageErrorsExitTwo) {
   for (const char* args : {"", "--bogus take_open_urls", "a b c", "--message-box many take_open_urls",
-                           "--message-box 1x take_open_urls", "--message-box -1 take_open_urls"})
+                           "--message-box 1x take_open_urls", "--message-box -1 take_open_urls",
+                           // Argument text that is not JSON, for a command that reads none.
+                           "take_open_urls 'not json'", "take_open_urls '{'",
+                           "--first take_open_urls '{' take_open_urls", "--first take_open_urls x take_open_urls '{}'"})
     EXPECT_EQ(run(args).status, 2) << args;
 }
 

@@ -11,9 +11,13 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "lib/config/app_context.h"
 #include "common/allocator_tuning.h"
 #include "common/driver_io.h"
+#include "common/utf8.h"
+#include "lib/base/arguments.h"
 #include "lib/base/dispatcher.h"
 #include "lib/base/json_writer.h"
 #include "lib/base/runtime.h"
@@ -54,6 +58,12 @@ int usage(const char* problem) {
   if (problem) std::fprintf(stderr, "mossquill-cmd: %s\n", problem);
   std::fputs(kUsage, stderr);
   return 2;
+}
+
+// JSON as the dispatcher reads it: raw invalid UTF-8 is replaced first.
+bool is_json(const std::string& text) {
+  return nlohmann::json::accept(text) ||
+         nlohmann::json::accept(mq::replace_lone_surrogate_escapes(parsel::utf8_replace_invalid(text)));
 }
 
 std::string binary_summary(const std::vector<std::uint8_t>& bytes) {
@@ -131,6 +141,12 @@ int main(int argc, char** argv) {
   if (positional.empty() || positional.size() > 2) return usage("give a command and at most one JSON argument");
   call.command = positional[0];
   if (positional.size() == 2) call.arguments = positional[1];
+  // The dispatcher reads arguments that do not parse as having no keys, so a
+  // command that reads none would run as if the mistyped text were right.
+  for (const auto& [command, arguments] : first_calls)
+    if (!is_json(arguments)) return usage(("the argument of " + command + " is not JSON: " + arguments).c_str());
+  if (!is_json(call.arguments))
+    return usage(("the argument of " + call.command + " is not JSON: " + call.arguments).c_str());
 
   auto built = mq::build_app_context_on_own_thread(nullptr);
   if (auto* error = std::get_if<std::string>(&built)) {
