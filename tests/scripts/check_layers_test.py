@@ -37,16 +37,15 @@ ORDERED = {
 }
 
 
-def check(files, layers=LAYERS):
+def check(files, layers=LAYERS, roots=("common", "engine", "src")):
     with tempfile.TemporaryDirectory() as repo:
         for name, text in {**files, "scripts/layers": layers}.items():
             path = os.path.join(repo, name)
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "w", encoding="utf-8") as f:
                 f.write(text)
-        run = subprocess.run([sys.executable, SCRIPT, "--repo", repo, "common", "engine", "src"],
-                             capture_output=True, text=True)
-        return run.returncode, run.stdout
+        run = subprocess.run([sys.executable, SCRIPT, "--repo", repo, *roots], capture_output=True, text=True)
+        return run.returncode, run.stdout + run.stderr
 
 
 class CheckLayers(unittest.TestCase):
@@ -90,6 +89,14 @@ class CheckLayers(unittest.TestCase):
                 self.assertEqual(status, 1, output)
                 for line in lines:
                     self.assertIn(line, output)
+
+    def test_refuses_a_tree_that_is_not_there(self):
+        # A mistyped tree has no includes to break the order: it is no pass.
+        for roots in [("common", "engin"), ("src/main.cpp",)]:
+            with self.subTest(roots):
+                status, output = check(ORDERED, roots=roots)
+                self.assertEqual(status, 2, output)
+                self.assertIn("no folder " + roots[-1], output)
 
 
 if __name__ == "__main__":
