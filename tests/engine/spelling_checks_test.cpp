@@ -107,6 +107,7 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"The lifecycle of the bootloader and its subdirectories.", {}, {}},
       {"He was so gentlemanlike.", {}, {}},
       {"Read the changelog of the namespace.", {}, {}},
+      {"I've never seen readings like this, except from an empath.", {}, {}},
       {"Greylisting delays mail from a greylisted host, not from the smarthost.", {}, {}},
       {"Set the keysize in the logfile of the nameserver behind netfilter.", {}, {}},
       {"Check IMAP first.", {}, {}},

@@ -67,6 +67,12 @@ MODERN_WORDS += [
     ("worktree", "NS"), 
 ]
 
+# Words of everyday modern English, in news and fiction, that the lists
+# lack ("an empath").
+MODERN_WORDS += [
+    ("empath", "NSg"),
+]
+
 # Senses of words the lists hold that modern technical English adds: the
 # flags join the stem's own ("a commit", "two commits").
 MODERN_SENSES = [
