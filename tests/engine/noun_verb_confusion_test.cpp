@@ -107,6 +107,9 @@ TEST(NounVerbConfusion, NamesAndLabelsInProse) {
       {"The weather effects my mood.", {"effects"}, {"affects"}},
       {"How Stress Effects Your Health", {"Effects"}, {"Affects"}},
       {"It effects everyone.", {"effects"}, {"affects"}},
+      // an adjective capitalised after "the" names a people, the verb's subject
+      {"That might explain why the Unfettered believe they have a right to it.", {}, {}},
+      {"I need good advise.", {"advise"}, {"advice"}},
       // after "to" the infinitive of the verb
       {"They are using this influence to affect American minds.", {}, {}},
       {"It had a great affect on American minds.", {"affect"}, {"effect"}},

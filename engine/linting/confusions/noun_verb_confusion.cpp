@@ -8,6 +8,7 @@
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"
 #include "engine/expr/token_tests.h"
+#include "engine/lexing/char_class.h"
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/modal_verbs.h"
 #include "engine/linting/kit/rule_units.h"
@@ -192,6 +193,13 @@ std::optional<Lint> verb_for_noun(Tokens m, Chars source) {
   const Chars verb = token_chars(m[m.size() - 1], source);
   const std::string lower = full_lower(verb);
   const std::string first = chars_to_utf8(token_chars(m[0], source)), as_written = chars_to_utf8(verb);
+  // "the Unfettered believe they", "the Faithful intend": an adjective
+  // capitalised after "the" names a people, the subject of the verb.
+  const size_t at = m[0].span.start;
+  if (!first.empty() && first[0] >= 'A' && first[0] <= 'Z' && at >= 4 && source[at - 1] == U' ' &&
+      chars_eq_ignore_ascii_case(source.subspan(at - 4, 3), std::string_view("the")) &&
+      (at == 4 || !is_alphabetic(source[at - 5])))
+    return std::nullopt;
   for (const auto& [n, v] : kPairs) {
     if (lower != v) continue;
     if (first == "best" || first == "better" || (first == "sound" && as_written == "affect")) return std::nullopt;
