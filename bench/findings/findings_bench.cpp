@@ -64,6 +64,12 @@ std::string read_file(const fs::path& path) {
   return std::move(*text);
 }
 
+// Closes a report file; one not written whole fails the run.
+void close_written(std::ofstream& out, const fs::path& path) {
+  out.close();
+  if (!out) fail("cannot write " + path.string());
+}
+
 std::vector<std::string> split(const std::string& line, char sep) {
   std::vector<std::string> out;
   size_t start = 0;
@@ -326,9 +332,14 @@ int main(int argc, char** argv) {
   }
   const auto started = std::chrono::steady_clock::now();
   std::vector<Kind> kinds;
-  for (const Kind& k : read_manifest(here / "manifest.tsv")) {
+  const std::vector<Kind> listed = read_manifest(here / "manifest.tsv");
+  for (const Kind& k : listed) {
     if (!only.empty() ? only.count(k.name) && (all || !k.held_out) : all || !k.held_out) kinds.push_back(k);
   }
+  // A mistyped kind would leave the figures of fewer kinds than asked for.
+  for (const std::string& name : only)
+    if (std::none_of(listed.begin(), listed.end(), [&](const Kind& k) { return k.name == name; }))
+      fail("no kind " + name + " in bench/findings/manifest.tsv");
   if (kinds.empty()) fail("no kind to check (held-out kinds need --all)");
   fs::create_directories(report_dir);
   if (text_dir.empty()) {
@@ -341,7 +352,8 @@ int main(int argc, char** argv) {
   const std::optional<DialectFlags> dialect = dialect_named("American");
   LintGroup group = checking_group_new(*dialect);
 
-  std::ofstream all_out(report_dir / "findings.tsv"), unjudged_out(report_dir / "unjudged.tsv");
+  const fs::path all_path = report_dir / "findings.tsv", unjudged_path = report_dir / "unjudged.tsv";
+  std::ofstream all_out(all_path), unjudged_out(unjudged_path);
   std::map<std::string, std::vector<std::pair<Finding, std::string>>> flagged_by_rule;  // wrong and unjudged
   std::set<std::string> present_loose;
   size_t tuning_words = 0, tuning_wrong = 0;
@@ -373,6 +385,8 @@ int main(int argc, char** argv) {
     report_line("findings_" + kind.name + "_unjudged", static_cast<double>(unjudged), "findings");
     if (!kind.held_out) tuning_words += checked.words, tuning_wrong += wrong;
   }
+  close_written(all_out, all_path);
+  close_written(unjudged_out, unjudged_path);
   if (tuning_words)
     report_line("findings_tuning_kinds_wrong_per_10k_words", 1e4 * static_cast<double>(tuning_wrong) / tuning_words,
                 "findings");
@@ -400,7 +414,8 @@ int main(int argc, char** argv) {
   std::stable_sort(rules.begin(), rules.end(),
                    [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
   {
-    std::ofstream md(report_dir / "report.md");
+    const fs::path md_path = report_dir / "report.md";
+    std::ofstream md(md_path);
     md << "# Wrong and unjudged findings, by rule\n\n";
     for (const auto& [rule, list] : rules) {
       std::map<std::string, size_t> per_kind;
@@ -423,12 +438,14 @@ int main(int argc, char** argv) {
         md << "- " << c[0] << ' ' << c[1] << ": **" << c[2] << "** in \"" << c[3] << "\"\n";
       }
     }
+    close_written(md, md_path);
   }
 
   // Planted errors.
   const std::vector<Planted> planted = read_planted(here / "planted.tsv");
   size_t found = 0, fixed = 0;
-  std::ofstream pmd(report_dir / "planted.md");
+  const fs::path pmd_path = report_dir / "planted.md";
+  std::ofstream pmd(pmd_path);
   pmd << "# Planted errors missed or given no right fix\n\n";
   for (const Planted& p : planted) {
     const PlantedResult r = check_planted(group, p);
@@ -438,6 +455,7 @@ int main(int argc, char** argv) {
       pmd << "- " << (r.found ? "no right fix" : "missed") << " (" << p.what << ", " << p.rule << "): \"" << p.wrong
           << "\" -> \"" << p.right << "\"" << (r.seen.empty() ? "" : "; seen: " + r.seen) << '\n';
   }
+  close_written(pmd, pmd_path);
   report_line("planted_errors", static_cast<double>(planted.size()), "sentences");
   report_line("planted_errors_found", static_cast<double>(found), "sentences");
   report_line("planted_errors_right_fix", static_cast<double>(fixed), "sentences");

@@ -84,6 +84,28 @@ TEST_F(DriverIo, AssetPackerRefusesAFileThatCannotBeRead) {
   }
 }
 
+// The findings benchmark fails on a kind it does not know (its figures would
+// cover fewer kinds than asked for) and on a report file it cannot write.
+TEST_F(DriverIo, FindingsBenchmarkFailsOnAnUnknownKindOrALostReport) {
+  fs::create_directories(dir_ / "prose");
+  std::ofstream(dir_ / "prose" / "letters.md") << "Dear Ann,\n\nThe garden is green again this year.\n";
+  const struct {
+    std::string kinds, unwritable;  // a report file made a folder, so it cannot be written
+    int status;
+  } cases[] = {
+      {"letters", "", 0},          {"letters,lettrs", "", 1},    {"letters", "findings.tsv", 1},
+      {"letters", "report.md", 1}, {"letters", "planted.md", 1},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    const fs::path report = dir_ / ("report-" + std::to_string(run++));
+    if (!c.unwritable.empty()) fs::create_directories(report / c.unwritable);
+    const std::string line = driver("bench/bench-findings") + " --kinds " + c.kinds + " --text " + in("prose") +
+                             " --report '" + report.string() + "' >/dev/null 2>&1";
+    EXPECT_EQ(status_of(line), c.status) << c.kinds << " " << c.unwritable;
+  }
+}
+
 // parsel-doc reads one file: a second is a usage error, not silently the
 // only one read.
 TEST_F(DriverIo, DocDriverRefusesASecondFile) {
