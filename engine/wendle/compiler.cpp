@@ -49,14 +49,16 @@ bool capitalised_word(const Token& token, Chars source) {
 }
 
 // "Tao Te Ching": a capitalised word with a capitalised word on either side,
-// one space apart, is a part of a name, not a misspelt common word. So is one
-// before a capitalised word the dictionary does not know, as the article of
-// a name in another language is ("Te Kapakau", "Te Rua Tangata").
+// one space apart, is a part of a name, not a misspelt common word. So is a
+// word before one the dictionary does not know, in either letter case, as
+// the article of a name or a phrase in another language is ("Te Kapakau",
+// "te reo Maori", "te Arawa").
 bool inside_capitalised_run(Tokens matched, Chars source, const LintContext& context) {
-  if (matched.size() != 1 || !capitalised_word(matched.front(), source)) return false;
+  if (matched.size() != 1 || !matched.front().kind.is_word()) return false;
   const Tokens before = context.before, after = context.after;
-  if (after.size() < 2 || !after.front().kind.is_space() || !capitalised_word(after[1], source)) return false;
+  if (after.size() < 2 || !after.front().kind.is_space() || !after[1].kind.is_word()) return false;
   if (!after[1].kind.word_metadata()) return true;
+  if (!capitalised_word(matched.front(), source) || !capitalised_word(after[1], source)) return false;
   return before.size() >= 2 && before.back().kind.is_space() && capitalised_word(before[before.size() - 2], source);
 }
 

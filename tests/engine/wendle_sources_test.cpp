@@ -147,15 +147,24 @@ TEST(WendleSources, IdentifiersKeepTheirParts) {
 TEST(WendleSources, TyposLeaveNamesParts) {
   LintGroup group = sources_named({"The", "OkToOkay"});
   const RuleCase cases[] = {
-      {"Lao Tse wrote \"Tao Te Ching\".", {}, {}},  {"A song by Jim Okie Jones.", {}, {}},
-      {"Te end is near.", {"Te"}, {"The"}},         {"I read Te Book.", {"Te"}, {"The"}},
-      {"Put it on te Table.", {"te"}, {"the"}},     {"Okie, Joe.", {"Okie"}, {"Okay"}},
-      {"Te Kapakau Tonga: the East Wing.", {}, {}}, {"Antares is Te Kau, the stem.", {}, {}},
+      {"Lao Tse wrote \"Tao Te Ching\".", {}, {}},
+      {"A song by Jim Okie Jones.", {}, {}},
+      {"Te end is near.", {"Te"}, {"The"}},
+      {"I read Te Book.", {"Te"}, {"The"}},
+      {"Put it on te Table.", {"te"}, {"the"}},
+      {"Okie, Joe.", {"Okie"}, {"Okay"}},
+      {"Te Kapakau Tonga: the East Wing.", {}, {}},
+      {"Antares is Te Kau, the stem.", {}, {}},
       {"Te Book is near.", {"Te"}, {"The"}},
+      // in small letters before a word the dictionary lacks, too
+      {"They spoke te reo Maori on te Arawa.", {}, {}},
+      {"Put it on te table.", {"te"}, {"the"}},
   };
-  // "Book" is a word the dictionary knows; "Kapakau" and "Kau" are not.
+  // "Book", "end" and "table" are words the dictionary knows; "Kapakau",
+  // "Kau", "reo" and "Arawa" are not.
   expect_rule_cases(group, cases, [](const std::string& text) {
-    return document_with_words(text, {{"Book", noun_meta()}, {"Table", noun_meta()}});
+    return document_with_words(
+        text, {{"Book", noun_meta()}, {"Table", noun_meta()}, {"end", noun_meta()}, {"table", noun_meta()}});
   });
 }
 
