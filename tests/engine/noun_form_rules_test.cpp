@@ -155,6 +155,8 @@ TEST(NounFormRules, MassNounsOnTheCuratedWords) {
       {"A priority is given as an aid to the package manager.", {}, {}},
       {"She gave me an advice.", {"an advice"}, {}},
       {"She did a research on it.", {"a research"}, {}},
+      // the mass noun modifying a hyphened compound noun
+      {"Magic Lantern is a software add-on; she gave me an advice.", {"an advice"}, {}},
       {"The informations are wrong.", {"informations"}, {"information"}},
       // "both" and "each" after an object pronoun belong to the pronoun
       {"It did them both harm.", {}, {}},

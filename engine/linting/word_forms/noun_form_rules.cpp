@@ -182,6 +182,11 @@ std::optional<Lint> mass_noun_after_quantifier_body(const Match& m) {
   if (after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word()) {
     const DictWordMetadata* d = after[1].kind.word_metadata();
     if (!d || d->noun || chars_eq_str(token_chars(after[1], source), "and")) return std::nullopt;
+    // "a software add-on", "a furniture make-over": a word hyphened to the
+    // next makes a compound noun that the mass noun modifies.
+    if (after.size() >= 4 && after[2].kind.is_punctuation_kind(PunctuationKind::Hyphen) && after[3].kind.is_word() &&
+        after[2].span.start == after[1].span.end && after[3].span.start == after[2].span.end)
+      return std::nullopt;
   }
   // "doing them both harm", "gave us each advice": after an object pronoun
   // "both" and "each" float, quantifying the pronoun, not the noun.
