@@ -142,6 +142,8 @@ TEST(VerbFormRules, TheExamplesOfEachRule) {
       // a number and a unit before a noun modify it
       {"most 8 bit characters, each 5 GB disks", {}, {}},
       {"most 8 bits", {"most 8"}, {}},
+      // a number glued to its unit or to a fraction's slash measures the noun
+      {"most 400mil packages, most 1/2-cup measures", {}, {}},
       {"some twenty thousand men, Some 40 people", {}, {}},
       // the first of two numbers; the number "both" became
       {"installing both 64 and 32-bit software; he made both one, and broke it", {}, {}},

@@ -114,6 +114,12 @@ std::optional<Lint> quantifier_numeral_body(const Match& m) {
   // means "about".
   if (chars_eq_str(q, "some")) return std::nullopt;
   if (unit_modifier_follows(after, m.source)) return std::nullopt;
+  // "more 400mil packages", "how many 1/2-cup measures": a number glued to
+  // its unit or to a fraction's slash measures the noun after it; the
+  // quantifier counts that noun.
+  if (m.context && !after.empty() && after[0].span.start == m.whole_span().end &&
+      (after[0].kind.is_word() || after[0].kind.is_punctuation_kind(PunctuationKind::ForwardSlash)))
+    return std::nullopt;
   if (chars_eq_str(q, "each"))
     return lint_of(m[0].span, LintKind::Usage, kDefaultLintPriority, "Use 'every' instead of 'each' before a number.",
                    {case_copied("every", q)});
