@@ -106,6 +106,8 @@ TEST(IdiomVerbChoice, Cases) {
       {"Then I are late", {"I are"}, {"I am"}},
       {"you and I are", {}, {}},
       {"I ARE", {"I ARE"}, {"I AM"}},
+      // a format's conversion after its percent sign
+      {"A name. %i is replaced by the process ID; %i are too. I are late.", {"I are"}, {"I am"}},
   };
   expect_rule_cases(group, cases, with_words);
 }

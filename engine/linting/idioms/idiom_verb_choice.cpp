@@ -245,6 +245,9 @@ std::shared_ptr<const ExprLinter> out_of_date_new(const RuleInputs&) {
 std::optional<Lint> i_am_agreement_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
   const size_t first = m.size() - 3;
+  // "*%i* is replaced by the process ID": a format's conversion, glued to
+  // its percent sign, not the pronoun.
+  if (const size_t at = m[first].span.start; at > 0 && m.source[at - 1] == U'%') return std::nullopt;
   const bool third = chars_eq_ignore_ascii_case(m.text(m.size() - 1), std::string_view("is"));
   // "I is going", "I is not", "I is sure": the rule-language IAm corrects
   // "I is" before a participle, a negation or an adjective of feeling.
