@@ -351,6 +351,10 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // a glossary's label in brackets, an abbreviation defined by the
       // words before it; out of brackets, or spelling other words, reported
       {"a pig in muck [vulg.]; the Department of Defense (DoD) [Am.]", {}, {}},
+      // a short word before a name's particle hyphened to its capitalised
+      // word starts the name; before a small word it is still the initialism
+      {"the Dar al-Islam, where Muslims are many", {}, {}},
+      {"the Dar al-islam, where Muslims are many", {"Dar"}, {"DAR"}},
       {"the Office of Defense (DoD); a pig in muck, vulg.]", {"DoD", "vulg"}, {"DOD"}},
       // Letters joined to a mark of code are a piece of an expression or a
       // name in code; emphasis stars around a word are not.

@@ -654,7 +654,13 @@ bool part_of_capitalised_name(const Match& m) {
     return w.size() >= 2 && w[0] >= U'A' && w[0] <= U'Z' && w[1] >= U'a' && w[1] <= U'z';
   };
   const Tokens before = m.before(), after = m.after();
-  return (after.size() >= 2 && after[0].kind.is_whitespace() && title_word(after[1])) ||
+  // "Dar al-Islam", "Tell el-Amarna": a name's particle joined by a hyphen
+  // to its capitalised word is that word's start.
+  const bool particle_then_name =
+      after.size() >= 4 && after[0].kind.is_whitespace() && after[1].kind.is_word() && after[1].span.len() <= 3 &&
+      after[2].kind.is_punctuation_kind(PunctuationKind::Hyphen) && after[2].span.start == after[1].span.end &&
+      after[3].span.start == after[2].span.end && title_word(after[3]);
+  return (after.size() >= 2 && after[0].kind.is_whitespace() && title_word(after[1])) || particle_then_name ||
          (before.size() >= 2 && before.back().kind.is_whitespace() && title_word(before[before.size() - 2]));
 }
 
