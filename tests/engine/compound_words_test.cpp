@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/linting/compounds/compound_words.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
@@ -53,6 +54,17 @@ TEST(CompoundWords, Cases) {
   // Without the proper-noun data the name is left alone.
   const RuleCase unmarked[] = {{"John Hopkins", {}, {}}};
   expect_rule_cases(group, unmarked);
+}
+
+// With the check's own tagging: after an owner's word the hand is owned, and
+// a verb after it is the clause's.
+TEST(CompoundWords, LeftRightHandInProse) {
+  LintGroup group = group_of_rows(parsel::compound_words_rows());
+  const RuleCase cases[] = {
+      {"For his right hand leads them on, and her left hand held the cup.", {}, {}},
+      {"He was his right hand man. Turn into the right hand lane.", {" ", " "}, {"-"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 TEST(CompoundWords, LintShapes) {

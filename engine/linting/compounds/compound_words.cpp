@@ -76,6 +76,18 @@ std::shared_ptr<const ExprLinter> well_educated_new(const RuleInputs&) {
 }
 
 std::optional<Lint> left_right_hand_body(const Match& m) {
+  // "his right hand leads them", "her left hand held the cup": after an
+  // owner's word the hand is owned, and a verb's form after it is the
+  // clause's verb, not a noun the hand describes ("his right-hand man").
+  const Tokens before = m.before();
+  const DictWordMetadata* owner = before.size() >= 2 && before.back().kind.is_whitespace()
+                                      ? before[before.size() - 2].kind.word_metadata()
+                                      : nullptr;
+  const DictWordMetadata* next = m[m.size() - 1].kind.word_metadata();
+  if (owner && owner->determiner && flag_true(owner->determiner->is_possessive) && next && next->verb &&
+      next->verb->verb_form &&
+      intersects(*next->verb->verb_form, VerbFormFlags::THIRD_PERSON_SINGULAR | VerbFormFlags::PRETERITE))
+    return std::nullopt;
   return lint_of(m[1].span, LintKind::Miscellaneous, kFirstLintPriority,
                  "Use a hyphen in `left-hand` or `right-hand` when modifying a noun.",
                  {Suggestion::replace_with_str("-")});
