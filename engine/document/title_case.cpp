@@ -197,6 +197,13 @@ std::optional<std::vector<char32_t>> make_title_case(Tokens tokens, Chars source
       capital = true;
     else
       capital = i == last_word_like;
+    // "No Past", "Remembering the Past": a preposition's spelling after a
+    // determiner is the noun of the same letters, which keeps its capital.
+    if (!capital && alpha && prev < i && tokens[prev].kind.is_word_like()) {
+      const DictWordMetadata* pm = tokens[prev].kind.word_metadata();
+      const DictWordMetadata* m = t.kind.word_metadata();
+      if (pm && pm->determiner && !pm->preposition && m && m->preposition && m->noun) capital = true;
+    }
     if (!keep_form && !w.empty()) {
       if (capital) {
         out.set(off, ascii_upper(w[0]));

@@ -55,6 +55,9 @@ TEST_F(FullServices, TitleCaseWithTheCuratedDictionary) {
   EXPECT_EQ(title("the king of the hills"), "The King of the Hills");
   EXPECT_EQ(title("war: an overview"), "War: An Overview");
   EXPECT_EQ(title("The King of the Hills"), "<none>");
+  // a preposition's spelling after a determiner is a noun
+  EXPECT_EQ(title("no past, no future"), "No Past, No Future");
+  EXPECT_EQ(title("a walk past the mill"), "A Walk past the Mill");
   // A name the word list stores in lower camel case keeps its spelling,
   // marked as a proper noun or not, first word included.
   EXPECT_EQ(title("the iPhone story"), "The iPhone Story");
