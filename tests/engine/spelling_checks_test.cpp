@@ -470,6 +470,12 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"## See also\n\nthe chord sounds.", {"the"}, {"The"}},
       {"London, 1934. subject: history of music printing.", {}, {}},
       {"London, 1934. then he printed it.", {"then"}, {"Then"}},
+      // a term in code and quotes, then the paragraph that describes it
+      {"It takes these options.\n\n- \u2018`INFOLIBDIR`\u2019\n\nmust be set to the directory of your info files.\n\n- "
+       "\u2018`PCBLIBDIR`\u2019\n\nis the path of a directory where the font files will be installed.\n\n- "
+       "\u2018`DEFAULTFONT`\u2019\n\nthe name of the default font file.",
+       {"the"},
+       {"The"}},
   };
   expect_rule_cases(group, code_cases, [](const std::string& text) { return engine_document(text); });
   const LintShapeCase shapes[] = {

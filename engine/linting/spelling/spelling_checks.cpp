@@ -1190,15 +1190,23 @@ class SentenceCapitalization final : public Linter {
     });
   }
 
+  // A paragraph of code alone, perhaps in quotes ("‘`PCBMIN`’", a term
+  // the next paragraph describes).
   static bool code_only(Tokens paragraph) {
     bool code = false;
     for (const Token& token : paragraph) {
       if (token.kind.is_unlintable())
         code = true;
-      else if (!token.kind.is_whitespace() && !token.kind.is_newline() && !token.kind.is_paragraph_break())
+      else if (!token.kind.is_whitespace() && !token.kind.is_newline() && !token.kind.is_paragraph_break() &&
+               !quote_mark(token))
         return false;
     }
     return code;
+  }
+  static bool quote_mark(const Token& token) {
+    const Punctuation* p = token.kind.punctuation();
+    return p && (p->kind == PunctuationKind::Quote || p->kind == PunctuationKind::Apostrophe ||
+                 p->kind == PunctuationKind::LeftSingleQuote);
   }
 
   // "will show the log.", "shows that it is reachable.": a paragraph after
