@@ -68,6 +68,8 @@ TEST(ContextWeighed, TheExamplesOfEachRule) {
       {"You login to the car", {}, {}},
       // a people named in the plural beside "you"; a plural thing it owns
       {"I speak to you Gentiles, not of you roads", {"you"}, {"your", "you're a", "you're an"}},
+      // a noun and a plural of persons beside "you" name them
+      {"I do no business with you car folks.", {}, {}},
       // "you" and a noun called out, set off by commas or cried; the same
       // words owned in a sentence are still found
       {"Right, you roads, go.", {}, {}},

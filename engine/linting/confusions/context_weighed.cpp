@@ -52,6 +52,11 @@ std::optional<Lint> possessive_your_body(const Match& m) {
   const bool plural = next && next->noun && flag_true(next->noun->is_plural);
   if ((after_comma && (plural || set_off_after)) || (opens && set_off_after)) return std::nullopt;
   if (after.size() >= 2 && after[0].kind.is_whitespace()) {
+    // "with you Remnant folks", "you city people": a plural of persons after
+    // the noun heads a phrase beside "you" that names them.
+    static const WordList persons{"folks", "people", "guys",    "men",    "women",    "boys",     "girls",
+                                  "kids",  "lads",   "fellows", "ladies", "children", "gentlemen"};
+    if (persons.has_folded(token_chars(after[1], m.source))) return std::nullopt;
     // "You login to a remote machine": a word that a preposition follows is
     // the verb of "you", not a thing it owns.
     const DictWordMetadata* following = meta(after[1]);
