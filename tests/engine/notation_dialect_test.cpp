@@ -26,6 +26,8 @@ TEST(NotationDialect, Cases) {
       {"am in the garden", {}, {}},
       {"pages 4--7", {"--"}, {"\u2013"}},
       {"wait---no", {"---"}, {"\u2014"}},
+      // three hyphens that open a line against a name mark a list's entry
+      {"---amsclass.dtx 2.06 2000/06/02\n---upref.dtx 2.01; wait--no", {"--"}, {"\u2014"}},
       {"a----b", {}, {}},
       {"type it --version first", {}, {}},
       {"export X='--color=auto' now", {}, {}},

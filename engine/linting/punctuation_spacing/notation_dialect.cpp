@@ -127,6 +127,15 @@ std::optional<Lint> dashes_body(const Match& m) {
     return lint_of(m.whole_span(), LintKind::Formatting, kSecondLintPriority,
                    "Replace these two hyphens with an en dash (\u2013).", {Suggestion::replace_with_str("\u2013")});
   }
+  // "---amsclass.dtx 2.06": three hyphens opening a line against a name
+  // mark an entry of a plain-text change list, no dash.
+  if (m.size() == 3) {
+    const size_t start = m[0].span.start, end = m[2].span.end;
+    size_t i = start;
+    while (i > 0 && m.source[i - 1] == U' ') --i;
+    if ((i == 0 || m.source[i - 1] == U'\n') && end < m.source.size() && is_ascii_letter(m.source[end]))
+      return std::nullopt;
+  }
   if (m.size() == 3)
     return lint_of(m.whole_span(), LintKind::Formatting, kSecondLintPriority,
                    "Replace these three hyphens with an em dash (\u2014).", {Suggestion::replace_with_str("\u2014")});
