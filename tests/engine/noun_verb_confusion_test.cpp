@@ -105,6 +105,8 @@ TEST(NounVerbConfusion, NamesAndLabelsInProse) {
       {"Open the Color Effects tab to change it.", {}, {}},
       {"The Color Effects tab holds them.", {}, {}},
       {"The weather effects my mood.", {"effects"}, {"affects"}},
+      // the middle noun of a compound, between two nouns
+      {"Which symbol is a field effect transistor? The rain will effect the crops.", {"effect"}, {"affect"}},
       {"How Stress Effects Your Health", {"Effects"}, {"Affects"}},
       {"It effects everyone.", {"effects"}, {"affects"}},
       // an adjective capitalised after "the" names a people, the verb's subject

@@ -132,6 +132,9 @@ std::optional<Lint> effect_for_affect(Tokens m, Chars source, const Anchored& li
     if (nominal) return std::nullopt;
   }
   if (pm && tagged(pm, {UPOS::DET, UPOS::ADJ})) return std::nullopt;
+  // "a field effect transistor": between two nouns it is the middle noun
+  // of a compound.
+  if (pm && tagged(pm, {UPOS::NOUN}) && nm && nm->noun && tagged(nm, {UPOS::NOUN})) return std::nullopt;
   // "to cancel its effects": after a possessive it is the noun.
   if (pm && ((pm->pronoun && flag_true(pm->pronoun->is_possessive)) ||
              (pm->determiner && flag_true(pm->determiner->is_possessive))))
