@@ -140,6 +140,17 @@ TEST(VerbGroupPhrases, ToAdverbBeforeAWhWord) {
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
+// With the check's own tagging: an -ing adjective before a plural or mass
+// noun describes what they have.
+TEST(VerbGroupPhrases, ProgressiveNeedsBeBeforeANoun) {
+  LintGroup group = group_of_rows(verb_group_phrases_rows());
+  const RuleCase cases[] = {
+      {"Captain, we have incoming ships from the far side.", {}, {}},
+      {"We have working on it all day.", {"We have"}, {"We're", " been"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}
+
 TEST(VerbGroupPhrases, UsedToHabit) {
   LintGroup group = group_of_rows(parsel::verb_group_phrases_rows());
   const RuleCase cases[] = {

@@ -264,6 +264,15 @@ std::optional<Lint> progressive_needs_be_body(const Match& m) {
       last = i;
       break;
     }
+  // "we have incoming ships", "they have running water": an -ing word that
+  // is an adjective too, before a noun, describes what they have.
+  const Tokens after = m.after();
+  const DictWordMetadata* ing = meta(m[words.back()]);
+  const DictWordMetadata* object =
+      after.size() >= 2 && after[0].kind.is_whitespace() ? after[1].kind.word_metadata() : nullptr;
+  if (ing && ing->adjective && object && object->noun && !object->determiner && !object->pronoun &&
+      (flag_true(object->noun->is_plural) || flag_true(object->noun->is_mass)))
+    return std::nullopt;
   const Chars first = m.text(words[0]);
   std::string_view contraction = "I'm";
   if (text_starts_with_folded(first, "i"))
