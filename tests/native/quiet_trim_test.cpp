@@ -56,8 +56,10 @@ TEST(QuietTrim, RunsOnceAQuietSpellHasPassedSinceTheLastCheckAndNeverDuringOne) 
   trim.check_started();
   std::this_thread::sleep_for(400ms);
   EXPECT_EQ(trims.count(), 0u);
-  trim.check_finished(runtime);
+  // Read before the call: read after it, a thread put off by load would
+  // date the end later than the spell really began.
   const Clock::time_point last_finished = Clock::now();
+  trim.check_finished(runtime);
   ASSERT_TRUE(trims.wait_for_count(1));
   EXPECT_GE(trims.at[0] + 1ms, last_finished + 200ms);
   // Once trimmed, the next check's end starts another spell.
