@@ -151,6 +151,17 @@ TEST(VerbGroupPhrases, ProgressiveNeedsBeBeforeANoun) {
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
+// With the check's own tagging: after a noun the first "that" opens the
+// noun's clause.
+TEST(VerbGroupPhrases, ThatThatAfterANoun) {
+  LintGroup group = group_of_rows(verb_group_phrases_rows());
+  const RuleCase cases[] = {
+      {"They reach consensus that that is their best option.", {}, {}},
+      {"I think that that is wrong.", {"that that"}, {"that which"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}
+
 TEST(VerbGroupPhrases, UsedToHabit) {
   LintGroup group = group_of_rows(parsel::verb_group_phrases_rows());
   const RuleCase cases[] = {

@@ -146,6 +146,10 @@ std::optional<Lint> that_which_body(const Match& m) {
   if (before.size() >= 2 && before.back().kind.is_whitespace()) {
     static const WordList conjunction_heads{"not", "now", "so", "such", "except", "given", "provided"};
     if (conjunction_heads.has_folded(token_chars(before[before.size() - 2], m.source))) return std::nullopt;
+    // "they reach consensus that that is best": after a noun the first
+    // "that" opens the noun's clause.
+    const DictWordMetadata* head = meta(before[before.size() - 2]);
+    if (head && head->pos_tag == UPOS::NOUN) return std::nullopt;
   }
   return lint_of(m.whole_span(), LintKind::Repetition, 126,
                  "\u201cthat that\u201d sometimes means \u201cthat which\u201d, which is clearer.",
