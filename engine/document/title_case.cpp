@@ -66,8 +66,11 @@ bool has_letter(Chars w) {
 
 bool title_case_word_rule(const Token& token, Chars source) {
   const DictWordMetadata* m = token.kind.word_metadata();
-  if (!m) return true;
   Chars w = token_chars(token, source);
+  // "PostgreSQL vs Other Databases": the short form of versus stays small,
+  // as the preposition would, whether or not the word list holds it.
+  if (chars_eq_ignore_ascii_case(w, "vs")) return false;
+  if (!m) return true;
   if (m->preposition) {
     if (w.empty()) return false;
     if (chars_eq_ignore_ascii_case(w, "all")) return true;

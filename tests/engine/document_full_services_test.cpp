@@ -58,6 +58,7 @@ TEST_F(FullServices, TitleCaseWithTheCuratedDictionary) {
   // a preposition's spelling after a determiner is a noun
   EXPECT_EQ(title("no past, no future"), "No Past, No Future");
   EXPECT_EQ(title("a walk past the mill"), "A Walk past the Mill");
+  EXPECT_EQ(title("PostgreSQL vs other databases"), "PostgreSQL vs Other Databases");
   // A name the word list stores in lower camel case keeps its spelling,
   // marked as a proper noun or not, first word included.
   EXPECT_EQ(title("the iPhone story"), "The iPhone Story");
