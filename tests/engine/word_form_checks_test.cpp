@@ -332,7 +332,11 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
        {"nasa", "nasa", "nasa", "nasa"},
        {"NASA"}},
       // an initialism in capitals beside a unit written small then capital
-      {"The whole DB is designed for it; a 3 dB loss, not a 3 Db loss.", {"Db"}, {"dB"}},
+      {"The whole DB is designed for it; a 3 dB loss, not a 3 Db loss or a 3 DB one.", {"Db", "DB"}, {"dB"}},
+      // pieces of a word that soft hyphens break
+      {"See --show-soft\u00ADware-com\u00ADpo\u00ADnents and the ne\u00ADar\u00ADest seam; ask nasa.",
+       {"nasa"},
+       {"NASA"}},
       // a unit's prefix in small letters before its symbol's capital
       {"The value in nanofarads (nF) of a 4700 pF part, 2 nF or 1 mA, as nasa says.", {"nasa"}, {"NASA"}},
       {"It closes at 1630 EST/2130 gmt, on March 30.", {"gmt"}, {"GMT"}},

@@ -1017,6 +1017,11 @@ std::optional<Lint> orthographic_finding(const Match& m) {
   if (initialism_plural(word) || latin_abbreviation(m) || bracketed_label(m.source, m[0].span) ||
       defined_abbreviation(m.source, m[0].span))
     return std::nullopt;
+  // "com\u00ADpo\u00ADnents": a piece of a word that soft hyphens, pasted from a
+  // page, break for the line; the letters around it make the word.
+  if (const Span s = m[0].span;
+      (s.start > 0 && m.source[s.start - 1] == U'\u00AD') || (s.end < m.source.size() && m.source[s.end] == U'\u00AD'))
+    return std::nullopt;
   if (among_listed_names(m) || among_small_names(m) || name_particle(m) || in_foreign_phrase(m.before(), m.after()) ||
       among_foreign_words(m))
     return std::nullopt;
@@ -1069,7 +1074,15 @@ std::optional<Lint> orthographic_finding(const Match& m) {
     return std::nullopt;
   // "the whole DB" beside "dB": capitals throughout make an initialism of
   // their own, not a slip for a word written with a small first letter.
-  const bool capitals_for_camel = intersects(written, F::ALLCAPS) && intersects(stored, F::LOWER_CAMEL);
+  // After a number ("1 KW") the word is a unit's symbol, whose letter case
+  // is its own.
+  const auto after_number = [&]() {
+    const Tokens b = m.before();
+    return (!b.empty() && b.back().kind.is_number()) ||
+           (b.size() >= 2 && b.back().kind.is_whitespace() && b[b.size() - 2].kind.is_number());
+  };
+  const bool capitals_for_camel =
+      intersects(written, F::ALLCAPS) && intersects(stored, F::LOWER_CAMEL) && !after_number();
   if (count == 1 && !inner_capitals && !capitals_for_camel && !(small_then_capital && intersects(stored, F::ALLCAPS))) {
     if (const std::optional<Chars> canonical = stored_spelling(); canonical && letters_differ(word, *canonical))
       return lint_of(m[0].span, LintKind::Capitalization, kFirstLintPriority,
