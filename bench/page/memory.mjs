@@ -33,10 +33,11 @@
 //   page_memory_app_direct_workers: the workers the web process runs.
 //   page_memory_app_web_heap_before_scrolling and _after_scrolling: the web
 //     process's anonymous memory under WebDriver with the document open after
-//     its checks, and again after the writer has read on through 30 screens
-//     (one at a time, each left for its marks, then the same wait as the
-//     other readings): what the session keeps of the marks' work, which a
-//     reading at start does not see (first round only).
+//     its checks (read with page_memory_app_pss), and again after the writer
+//     has read on through 30 screens (one at a time, each left for its marks,
+//     then the same wait as the other readings): what the session keeps of
+//     the marks' work, which a reading at start does not see (first round
+//     only).
 //   page_memory_minibrowser_program_heap and
 //   page_memory_minibrowser_program_libraries: the same two parts of
 //     MiniBrowser's own process, to set beside the program's.
@@ -207,21 +208,10 @@ async function directRound(profile) {
   }
 }
 
-// The web process's anonymous memory before and after 30 screens read on,
-// each screen shown long enough for its marks (the adverb marks come 300 ms
-// after a change, the grammar marks' check after them); the app started
-// again on `profile`, which restores the document at its top.
-async function scrollingRound(profile) {
-  const { app } = await launch(profile);
-  try {
-    await h.waitFor('the checks\' marks', async () => (await markCount(app)) > 0, 60000);
-    await h.sleep(SETTLE_MS);
-    return await scrolledThrough(app);
-  } finally {
-    await stop(app);
-  }
-}
-
+// The web process's anonymous memory now and after 30 screens read on from
+// the document's top, each screen shown long enough for its marks (the
+// adverb marks come 300 ms after a change, the grammar marks' check after
+// them).
 async function scrolledThrough(app) {
   const web = webProcesses(childOf(app.driver.pid))[0];
   const before = smapsParts(web).anonymous;
@@ -249,9 +239,12 @@ async function appRound(text, { scrolling = false } = {}) {
     await h.waitFor('the checks\' marks', async () => (await markCount(app)) > 0, 60000);
     await h.sleep(SETTLE_MS);
     const figures = treePss(childOf(app.driver.pid));
+    // Read on in the same session: a session started again for it would
+    // only repeat the start, the checks and the wait before this reading.
+    const scrolled = scrolling ? await scrolledThrough(app) : null;
     await stop(app);
     const direct = await directRound(profile);
-    return { automated: figures, direct, scrolled: scrolling ? await scrollingRound(profile) : null };
+    return { automated: figures, direct, scrolled };
   } finally {
     rmSync(profile.dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
