@@ -476,6 +476,11 @@ TEST(SpellingChecks, SentenceCapitalization) {
        "\u2018`DEFAULTFONT`\u2019\n\nthe name of the default font file.",
        {"the"},
        {"The"}},
+      // lines of an option list, each option in quoted code
+      {"It takes options.\n\n- \u2018`--mc-list`\u2019\n\nlist names of patterns\n\n- \u2018`--mc-load`\u2019\n\nload "
+       "patterns from file\n\n- \u2018`--mc-off`\u2019\n\nturn it off",
+       {},
+       {}},
   };
   expect_rule_cases(group, code_cases, [](const std::string& text) { return engine_document(text); });
   const LintShapeCase shapes[] = {

@@ -1094,7 +1094,7 @@ class SentenceCapitalization final : public Linter {
         size_t run = 0;
         for (size_t k = i + step; k < paragraphs.size() && run < 2; k += step) {
           if (blank(paragraphs[k])) continue;
-          if (code_only(paragraphs[k]) || !unmarked(paragraphs[k])) break;
+          if (code_only(paragraphs[k], false) || !unmarked(paragraphs[k])) break;
           ++run;
         }
         return run;
@@ -1108,9 +1108,9 @@ class SentenceCapitalization final : public Linter {
       // A list opens with an empty paragraph of its own, and a code block
       // stands inside the sentence that introduces it: the paragraph before
       // either counts.
-      const bool code = code_only(paragraph);
+      const bool code = code_only(paragraph, false);
       if (!blank(paragraph) && !code) previous = paragraph;
-      if (!blank(paragraph)) after_code = code;
+      if (!blank(paragraph)) after_code = code_only(paragraph, true);
     }
     return lints;
   }
@@ -1190,15 +1190,15 @@ class SentenceCapitalization final : public Linter {
     });
   }
 
-  // A paragraph of code alone, perhaps in quotes ("‘`PCBMIN`’", a term
-  // the next paragraph describes).
-  static bool code_only(Tokens paragraph) {
+  // A paragraph of code alone; with `quoted`, code in quotes too
+  // ("‘`PCBMIN`’", a term the next paragraph describes).
+  static bool code_only(Tokens paragraph, bool quoted) {
     bool code = false;
     for (const Token& token : paragraph) {
       if (token.kind.is_unlintable())
         code = true;
       else if (!token.kind.is_whitespace() && !token.kind.is_newline() && !token.kind.is_paragraph_break() &&
-               !quote_mark(token))
+               !(quoted && quote_mark(token)))
         return false;
     }
     return code;
