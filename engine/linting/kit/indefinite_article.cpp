@@ -60,6 +60,11 @@ InitialSound as_word(Chars w, DialectFlags dialect) {
   if (starts_any(w, {U"ng", U"nv", U"rz"})) return InitialSound::Vowel;
   if (w.size() >= 2 && w[0] == U'x' && (w[1] == U'\'' || w[1] == U'-' || w[1] == U'.' || w[1] == U'o' || w[1] == U's'))
     return InitialSound::Vowel;
+  // "an Xresource", "an xterm": an x before a consonant is the letter's
+  // name ("ex"); "Xhosa" and "Xmas" are said otherwise, "xylophone" by its y,
+  // and "xbox" alone is listed.
+  if (w.size() >= 2 && w[0] == U'x' && std::u32string_view(U"cdfgjklnpqrtvwz").find(w[1]) != std::u32string_view::npos)
+    return InitialSound::Vowel;
   if (is(w, U"xbox")) return InitialSound::Vowel;
   if (starts_any(w, {U"uk", U"ude"})) return InitialSound::Consonant;
   // The prefix un- before a stem in i- ("unidentified", "unillustrated",
