@@ -139,17 +139,6 @@ function keystroke(key) {
   return KEY_HOLD_MS > 0 ? [{ down: key }, KEY_HOLD_MS, { up: key }, KEY_GAP_MS] : [key, KEY_GAP_MS];
 }
 
-// Resolves once two frames have been drawn after the last key: the probe
-// times a key at the frame after it, so by then every key has its figure.
-async function keysPainted(app) {
-  await app.session.executeAsync(`const done = arguments[arguments.length - 1];
-    requestAnimationFrame(() => requestAnimationFrame(() => {
-      const channel = new MessageChannel();
-      channel.port1.onmessage = () => done(true);
-      channel.port2.postMessage(null);
-    }));`);
-}
-
 function percentile(values, p) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.floor((sorted.length - 1) * p))];
@@ -234,7 +223,7 @@ async function appBlock(app, { first, profileIt }) {
   await h.js(app, LATENCY_PROBE);
   if (profileIt) console.error('profiled plugins:', JSON.stringify(await h.js(app, PROFILE_PROBE)));
   await h.keys(app, sequence);
-  await keysPainted(app);
+  await h.sleep(500);
   const latencies = await h.js(app, 'return window.__benchLatencies;');
   if (latencies.length < KEYS_PER_BLOCK * 0.9) throw new Error(`only ${latencies.length} of ${KEYS_PER_BLOCK} keystrokes were measured`);
   if (profileIt) for (const line of profileReport(await h.js(app, 'return window.__benchProfile;'))) console.error(line);
@@ -251,6 +240,7 @@ const FRESH_PAGE_SHOWN = 'return !document.getElementById("editor-container") &&
 
 // The same keys in a fresh page of the same web view.
 async function freshBlock(app, look, paragraph) {
+  await h.sleep(1500);
   await app.session.navigate(FRESH_PAGE_ADDRESS).catch(() => undefined);
   await h.waitFor('the fresh page', () => h.js(app, FRESH_PAGE_SHOWN), 60000);
   if (!(await app.session.executeAsync(FRESH_EDITABLE, look, paragraph))) throw new Error('the fresh page\'s editable region did not take the focus');
@@ -260,7 +250,7 @@ async function freshBlock(app, look, paragraph) {
   await h.sleep(1000);
   await h.js(app, 'window.__benchLatencies = []; return true;');
   await h.keys(app, sequence);
-  await keysPainted(app);
+  await h.sleep(500);
   const fresh = await h.js(app, 'return window.__benchLatencies;');
   if (fresh.length < KEYS_PER_BLOCK * 0.9) throw new Error(`only ${fresh.length} of ${KEYS_PER_BLOCK} keystrokes in the fresh page were measured`);
   return fresh;
@@ -297,6 +287,7 @@ const BARE_EDITABLE = inFreshPage('text, caret, withMarkdown', `
 
 // The same keys in the bare editor, in a fresh page of the same web view.
 async function bareBlock(app, look, script, text, caret) {
+  await h.sleep(1500);
   await app.session.navigate(FRESH_PAGE_ADDRESS).catch(() => undefined);
   await h.waitFor('the fresh page', () => h.js(app, FRESH_PAGE_SHOWN), 60000);
   await h.js(app, `${script}; return typeof window.__bareEditor === 'function';`);
@@ -306,7 +297,7 @@ async function bareBlock(app, look, script, text, caret) {
   await h.sleep(3000);
   await h.js(app, LATENCY_PROBE);
   await h.keys(app, sequence);
-  await keysPainted(app);
+  await h.sleep(500);
   const bare = await h.js(app, 'return window.__benchLatencies;');
   if (bare.length < KEYS_PER_BLOCK * 0.9) throw new Error(`only ${bare.length} of ${KEYS_PER_BLOCK} keystrokes in the bare editor were measured`);
   return bare;
@@ -317,14 +308,12 @@ try {
   const folder = join(profile.dir, 'Long Novel');
   const paragraphs = proseParagraphs(proseText(profile.dir));
   const text = manuscript(paragraphs, WORDS);
-  // Bundled while the app starts.
-  const bundling = BARE_EDITOR ? bareEditorScript() : Promise.resolve('');
+  const script = BARE_EDITOR ? await bareEditorScript() : '';
   // The fresh page's paragraph and the bare editor's caret: a long paragraph
   // near the start, 300 characters into it.
   const paragraph = paragraphs.find((p, i) => i > 20 && p.length > 600);
   const caret = text.indexOf(paragraph) + 300;
   let { app } = await launch(profile);
-  const script = await bundling;
   h.makeFolder(app, 'Long Novel', { 'novel.md': text, 'run.md': 'x'.repeat(2_097_142) });
   await h.js(app, `localStorage.setItem("mossquill_review", "${CHECKS}"); return true;`);
   await h.openFolder(app, folder);
@@ -418,7 +407,7 @@ try {
     await h.sleep(3000);
     await h.js(app, LATENCY_PROBE);
     await h.keys(app, runSequence);
-    await keysPainted(app);
+    await h.sleep(500);
     const run = await h.js(app, 'return window.__benchLatencies;');
     const runMedian = percentile(run, 0.5);
     console.log(`page_keystroke_to_paint_long_run_median: ${runMedian.toFixed(2)} ms`);
