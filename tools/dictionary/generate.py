@@ -288,15 +288,8 @@ def read_proper_only_nouns():
     and not the common noun of the lower-case word when that is another
     part of speech (see build_entries)."""
     spellings = {}
-    with open(os.path.join(WORDNET, "data.noun"), encoding="utf-8", errors="replace") as f:
-        for line in f:
-            if line.startswith(" "):
-                continue
-            parts = line.split(" ")
-            for i in range(int(parts[3], 16)):
-                word = parts[4 + 2 * i].split("(")[0]
-                if "_" not in word:
-                    spellings.setdefault(word.lower(), set()).add(word[:1] == word[:1].lower())
+    for word in running_text.wordnet_lemmas(WORDNET, "noun"):
+        spellings.setdefault(word.lower(), set()).add(word[:1] == word[:1].lower())
     return {w for w, lower in spellings.items() if True not in lower}
 
 

@@ -100,20 +100,27 @@ def letter_case_counts():
     return small, capitalised
 
 
+def wordnet_lemmas(wordnet, pos):
+    """The one-word lemmas of each synset in WordNet's data file of the part
+    of speech, as the synset writes them, one per sense."""
+    with open(os.path.join(wordnet, "data." + pos), encoding="utf-8", errors="replace") as f:
+        for line in f:
+            if line.startswith(" "):
+                continue
+            parts = line.split(" ")
+            for i in range(int(parts[3], 16)):
+                word = parts[4 + 2 * i].split("(")[0]
+                if "_" not in word:
+                    yield word
+
+
 def wordnet_letter_cases(wordnet):
     """lower-case spelling -> [senses written small, senses capitalised] of
     WordNet's one-word lemmas."""
     cases = collections.defaultdict(lambda: [0, 0])
     for pos in ("noun", "verb", "adj", "adv"):
-        with open(os.path.join(wordnet, "data." + pos), encoding="utf-8", errors="replace") as f:
-            for line in f:
-                if line.startswith(" "):
-                    continue
-                parts = line.split(" ")
-                for i in range(int(parts[3], 16)):
-                    word = parts[4 + 2 * i].split("(")[0]
-                    if "_" not in word:
-                        cases[word.lower()][0 if word[:1].islower() else 1] += 1
+        for word in wordnet_lemmas(wordnet, pos):
+            cases[word.lower()][0 if word[:1].islower() else 1] += 1
     return cases
 
 
