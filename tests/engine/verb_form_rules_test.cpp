@@ -95,6 +95,7 @@ Document forms_document(const std::string& text) {
                                     {"his", determiner_meta()},
                                     {"shown", verb_meta(VerbFormFlags::PAST_PARTICIPLE)},
                                     {"took", pret},
+                                    {"beat", pret},
                                     {"big", positive},
                                     {"happy", positive},
                                     {"nice", positive},
@@ -126,6 +127,12 @@ TEST(VerbFormRules, TheExamplesOfEachRule) {
       // the head of a hyphenated modifier is no verb
       {"All packages have bit-for-bit identical files.", {}, {}},
       {"It has bit - and hard.", {"bit"}, {"bitten"}},
+      // a 'd before a past spelt as its verb is "would"; before another, "had"
+      {"how we'd beat them to the moon", {}, {}},
+      {"how we’d beat them", {}, {}},
+      {"They have beat us.", {"beat"}, {"beaten"}},
+      {"They had beat us.", {"beat"}, {"beaten"}},
+      {"we'd took it", {"took"}, {"taken"}},
       // QuantifierNumeralConflict
       {"each 5 days", {"each"}, {"every"}},
       {"Each 5 days", {"Each"}, {"Every"}},

@@ -36,9 +36,15 @@ std::optional<Lint> simple_past_body(const Match& m) {
                                       after[0].span.start == m[2].span.end)
     return std::nullopt;
   const std::string w = chars_to_utf8(m.text(2));
+  // "how we'd beat them": a 'd before a form that is also the bare verb is
+  // "would", not "had" ("we'd took" is still "had").
+  const std::string auxiliary = chars_to_utf8(m.text(0));
+  const bool would_or_had = auxiliary.size() > 1 && (auxiliary.back() == 'd' || auxiliary.back() == 'D') &&
+                            !ascii_case_insensitive_equal(auxiliary, "had");
   for (const IrregularVerb& entry : *irregular_verbs()) {
     if (!ascii_case_insensitive_equal(entry.preterite, w)) continue;
     if (ascii_case_insensitive_equal(entry.past_participle, w)) return std::nullopt;
+    if (would_or_had && ascii_case_insensitive_equal(entry.lemma, w)) return std::nullopt;
     return lint_of(m[2].span, LintKind::Grammar, kDefaultLintPriority,
                    "Use the past participle `" + entry.past_participle + "` instead of `" + w +
                        "` when using compound tenses or passive voice.",
