@@ -109,6 +109,9 @@ TEST(CompoundNouns, NamesAndPhraseEdgesInProse) {
       // a particle before a verb, then an auxiliary: no compound
       {"He that will not work has no right to eat.", {}, {}},
       {"The net work has no end.", {"net work"}, {"network"}},
+      // an adverb is no compound's first part
+      {"So I know the anxieties that are out there right now.", {}, {}},
+      {"It is beginning to resemble a fledgeling super state.", {"super state"}, {"superstate"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

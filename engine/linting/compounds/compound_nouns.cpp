@@ -164,6 +164,10 @@ std::optional<Lint> CompoundNounPart::match_to_lint_with_context(Tokens m, Chars
   // A particle negates or marks the verb after it ("He that will not work
   // has no right"); it is never a compound's first part.
   if (first_part && first_part->pos_tag == UPOS::PART) return std::nullopt;
+  // Nor is a word that is only an adverb: "the anxieties that are out there
+  // right now" (but "a fledgeling super state" may read super as one).
+  if (first_part && first_part->pos_tag == UPOS::ADV && !first_part->noun && !first_part->adjective)
+    return std::nullopt;
   // A first part used as an adjective describes the noun: "a short list of
   // changes" is no "shortlist".
   if (first_part && first_part->pos_tag == UPOS::ADJ) return std::nullopt;
