@@ -194,6 +194,11 @@ TEST(PronounForms, ItsPossessiveInProse) {
       {"I think it's mostly mutation. I know it's nuts. I guess it's luck.", {}, {}},
       {"I know it's name.", {"it's"}, {"its"}},
       {"It's likely several revisions old now.", {}, {}},
+      // a noun opening the clause, then a determiner or "that": "it" is it
+      {"In this new decade, it’s time the American people get a say.", {}, {}},
+      {"It’s family that first instills the love of learning.", {}, {}},
+      {"It’s tail was long.", {"It’s"}, {"Its"}},
+      {"The dog wagged it’s tail the whole time.", {"it’s"}, {"its"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

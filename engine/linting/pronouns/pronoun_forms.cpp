@@ -80,6 +80,21 @@ std::optional<Lint> its_possessive_body(const Match& m, size_t at) {
         !after.empty() && after[0].kind.is_punctuation() && is_sentence_terminator(after[0]))
       return std::nullopt;
   }
+  // "It's time the people got a say", "It's family that instills it":
+  // opening its clause, a noun and then a determiner or "that" is what "it"
+  // is, with the clause that says more of it; an owned noun there would
+  // leave the clause no verb.
+  if (at == 0 && at + 2 < m.size() && m[at + 1].kind.is_whitespace()) {
+    const Tokens after = m.after();
+    std::vector<const Token*> next;
+    for (size_t i = at + 3; i < m.size() && next.size() < 2; ++i) next.push_back(&m[i]);
+    for (size_t i = 0; i < after.size() && next.size() < 2; ++i) next.push_back(&after[i]);
+    if (next.size() == 2 && next[0]->kind.is_whitespace() && next[1]->kind.is_word()) {
+      const DictWordMetadata* word = meta(*next[1]);
+      if (word_reads(*next[1], m.source, "that") || (word && word->determiner && !word->noun && !word->pronoun))
+        return std::nullopt;
+    }
+  }
   // "It's Death, sir.", "it's Rincewind": a name after it is what "it" is;
   // "its" owns no name.
   if (at + 2 < m.size() && m[at + 1].kind.is_whitespace() && m[at + 2].kind.is_word() &&
