@@ -115,6 +115,9 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"Start IBus, then GitLab and OpenSSH.", {}, {}},
       {"It is unbindable and sourceless.", {}, {}},
       {"She went thecat way.", {"thecat"}, {"the cat"}},
+      // a known word with its 's, either apostrophe; a run-together one still
+      {"A country where anything’s possible, where anything's allowed.", {}, {}},
+      {"A place where thecat’s bowl is.", {"thecat’s"}, {"the cat’s"}},
       // after a capitalised word the dictionary lacks: a name's or another
       // language's word
       {"Published by Imprimerie orientale; Porkelong toute, a star.", {}, {}},

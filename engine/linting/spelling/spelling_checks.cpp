@@ -843,6 +843,9 @@ std::optional<Lint> split_words_body(const Match& m) {
   if (archaic_verb_form(dictionary, w) || singular_of_known_plural(dictionary, w)) return std::nullopt;
   // "nothin'", "makin'": a word cut short by an apostrophe, no two words.
   if (clipped_by_apostrophe(m.source, m[0].span)) return std::nullopt;
+  // "anything’s possible", "the caller’s name": a known word with its 's,
+  // whichever apostrophe the writer typed.
+  if (const Chars bare = without_possessive(w); bare.size() < n && dictionary.word_metadata(bare)) return std::nullopt;
   // Lookups only compare characters one to one or expand them (case), so no
   // half longer than the longest spelling can match; short words skip the
   // bound, which would cost a walk of the dictionary the first time.
