@@ -221,6 +221,9 @@ TEST(NounFormRules, DisjointPrefixes) {
       // a small prefix's letters before a capitalised word are a name's particle
       {"a history de Fray Bernardino wrote; they re fill it", {"re fill"}, {"refill"}},
       {"It was the triumph of mind over matter.", {}, {}},
+      // two capitalised words inside a sentence are a name
+      {"Not just the winner of the Super Bowl deserves it.", {}, {}},
+      {"The super bowl was big.", {"super bowl"}, {"superbowl"}},
   };
   expect_rule_cases(curated, prepositions, [](const std::string& text) { return engine_document(text); });
   const LintShapeCase shapes[] = {
