@@ -13,6 +13,7 @@
 #include "engine/linting/kit/indefinite_article.h"
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/rule_units.h"
+#include "engine/linting/kit/token_searches.h"
 
 namespace parsel {
 
@@ -324,11 +325,7 @@ std::optional<Lint> disjoint_prefixes_body(const Match& m) {
   if (!p.empty() && !w.empty() && !is_upper_letter(p[0]) && is_upper_letter(w[0])) return std::nullopt;
   // "the winner of the Super Bowl": two capitalised words after a word of
   // the sentence are a name, whose parts stay apart.
-  const auto title = [](Chars t) {
-    return t.size() > 1 && is_upper_letter(t[0]) &&
-           std::none_of(t.begin() + 1, t.end(), [](char32_t c) { return is_upper_letter(c); });
-  };
-  if (title(p) && title(w) && before.size() >= 2 && before.back().kind.is_whitespace() &&
+  if (title_capitalised(p) && title_capitalised(w) && before.size() >= 2 && before.back().kind.is_whitespace() &&
       before[before.size() - 2].kind.is_word())
     return std::nullopt;
   // "preferred over using", "mastery over clouds": a preposition before its
