@@ -645,14 +645,18 @@ bool written_as_named(Chars source, Span span) {
   return after == U':' && opens_its_line(source, span.start);
 }
 
+// A word whose first letter is a capital and whose second a small one, in
+// ASCII ("Peep", "Fodio").
+bool ascii_title_word(const Token& t, Chars source) {
+  if (!t.kind.is_word()) return false;
+  const Chars w = span_content(t.span, source);
+  return w.size() >= 2 && w[0] >= U'A' && w[0] <= U'Z' && w[1] >= U'a' && w[1] <= U'z';
+}
+
 // A capitalised word beside another ("Bo Peep", "Al Gore"): a part of a name,
 // whatever initialism its letters also spell.
 bool part_of_capitalised_name(const Match& m) {
-  const auto title_word = [&](const Token& t) {
-    if (!t.kind.is_word()) return false;
-    const Chars w = span_content(t.span, m.source);
-    return w.size() >= 2 && w[0] >= U'A' && w[0] <= U'Z' && w[1] >= U'a' && w[1] <= U'z';
-  };
+  const auto title_word = [&](const Token& t) { return ascii_title_word(t, m.source); };
   const Tokens before = m.before(), after = m.after();
   // "Dar al-Islam", "Tell el-Amarna": a name's particle joined by a hyphen
   // to its capitalised word is that word's start.
@@ -780,10 +784,7 @@ bool name_particle(const Match& m) {
   static const WordList patronymics{"dan", "bin", "ben", "bint", "ap"};
   const Chars word = m.text(0);
   if (word.empty() || word[0] < U'a' || word[0] > U'z') return false;
-  const auto name_part = [&](const Token& t) {
-    const Chars w = span_content(t.span, m.source);
-    return w.size() >= 2 && w[0] >= U'A' && w[0] <= U'Z' && w[1] >= U'a' && w[1] <= U'z';
-  };
+  const auto name_part = [&](const Token& t) { return ascii_title_word(t, m.source); };
   const bool patronymic = patronymics.has_folded(word);
   if (!patronymic && !particles.has_folded(word)) return false;
   const Tokens after = m.after();
