@@ -1,6 +1,7 @@
 #include "common/driver_io.h"
 
 #include <fstream>
+#include <iostream>
 
 namespace parsel {
 
@@ -20,9 +21,11 @@ std::optional<std::string> read_whole_file(const std::string& path) {
   return read_whole_stream(in);
 }
 
-bool output_written(std::ostream& out) {
+bool output_written(std::ostream& out, std::string_view program) {
   out.flush();
-  return static_cast<bool>(out);
+  if (out) return true;
+  std::cerr << program << ": the output could not be written\n";
+  return false;
 }
 
 }  // namespace parsel

@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace parsel {
 
@@ -17,7 +18,8 @@ std::optional<std::string> read_whole_file(const std::string& path);
 // The whole stream's bytes, or nothing when a read fails.
 std::optional<std::string> read_whole_stream(std::istream& in);
 
-// Flushes `out`; false when anything written to it was lost.
-bool output_written(std::ostream& out);
+// Flushes `out`; false when anything written to it was lost, after saying so
+// on stderr under the name `program`.
+bool output_written(std::ostream& out, std::string_view program);
 
 }  // namespace parsel

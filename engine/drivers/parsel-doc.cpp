@@ -96,9 +96,6 @@ int main(int argc, char** argv) {
     std::cerr << e.what() << '\n';
     return 1;
   }
-  if (!output_written(std::cout)) {
-    std::cerr << "parsel-doc: the output could not be written\n";
-    return 1;
-  }
+  if (!output_written(std::cout, "parsel-doc")) return 1;
   return 0;
 }

@@ -95,10 +95,7 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     if (arg == "--dictionary-words") {
       list_dictionary_words();
-      if (!output_written(std::cout)) {
-        std::cerr << "parsel-tag: the output could not be written\n";
-        return 1;
-      }
+      if (!output_written(std::cout, "parsel-tag")) return 1;
       return 0;
     }
     if (arg == "--chunk-input-tags") {
@@ -130,9 +127,6 @@ int main(int argc, char** argv) {
     std::cerr << "parsel-tag: " << e.what() << '\n';
     return 1;
   }
-  if (!output_written(std::cout)) {
-    std::cerr << "parsel-tag: the output could not be written\n";
-    return 1;
-  }
+  if (!output_written(std::cout, "parsel-tag")) return 1;
   return 0;
 }

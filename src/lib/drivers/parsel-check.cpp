@@ -150,10 +150,7 @@ int main(int argc, char** argv) {
   }
   if (list) {
     const int status = print_rules(dialect);
-    if (!output_written(std::cout)) {
-      std::cerr << "parsel-check: the output could not be written\n";
-      return 1;
-    }
+    if (!output_written(std::cout, "parsel-check")) return 1;
     return status;
   }
   if (path.empty()) {
@@ -181,9 +178,6 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (!output_written(std::cout)) {
-    std::cerr << "parsel-check: the output could not be written\n";
-    return 1;
-  }
+  if (!output_written(std::cout, "parsel-check")) return 1;
   return status;
 }
