@@ -10,6 +10,10 @@ std::vector<char32_t> copy_letter_case(Chars replacement, Chars matched) {
   out.reserve(replacement.size());
   bool upper = false;
   size_t at = 0;
+  // Whether the character before was a letter emitted in small letters: the
+  // match's words need not line up with the replacement's, and a capital the
+  // match has there would land inside a word ("Along Side" + "alongside").
+  bool after_small_letter = false;
   for (char32_t c : replacement) {
     const bool letter = is_ascii_letter(c) || (c >= 0xAA && is_alphabetic(c));
     if (letter) {
@@ -25,8 +29,11 @@ std::vector<char32_t> copy_letter_case(Chars replacement, Chars matched) {
         }
       }
     }
-    const CaseMapped mapped = upper ? char_to_upper_full(c) : char_to_lower_full(c);
+    // A capital the replacement itself was written with stays.
+    const bool as_upper = upper && !(letter && after_small_letter && !is_uppercase(c));
+    const CaseMapped mapped = as_upper ? char_to_upper_full(c) : char_to_lower_full(c);
     out.insert(out.end(), mapped.chars, mapped.chars + mapped.size);
+    after_small_letter = letter && !as_upper;
   }
   return out;
 }

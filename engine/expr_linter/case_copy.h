@@ -1,6 +1,8 @@
 // Copying the letter case of a matched text onto a replacement, letter by
 // letter: "Eagle Eyed" + "eagle-eyed" gives "Eagle-Eyed"; leftover letters
 // keep the case of the last cased letter; no cased letter gives lower case.
+// A letter after a small letter of its own word takes no capital unless the
+// replacement has one there ("Along Side" + "alongside" gives "Alongside").
 // Full Unicode mappings are used ("ß" upper-cases to "SS").
 #pragma once
 

@@ -60,7 +60,7 @@ TEST(PhraseCorrections, MatchesAndSuggestions) {
       {"FURTHER ADIEU", {"FURTHER ADIEU"}, {"FURTHER ADO"}},
       {"I seam tired.", {"I seam"}, {"I seem"}},
       {"If only I was taller.", {"If only I was"}, {"If only I were"}},
-      {"Not Unusual", {"Not Unusual"}, {"ComMon"}},
+      {"Not Unusual", {"Not Unusual"}, {"Common"}},
       {"not unusual", {"not unusual"}, {"common"}},
       {"he dose not", {"he dose"}, {"he does"}},
       {"an escape goat", {"an escape goat"}, {"a scapegoat"}},
@@ -274,7 +274,7 @@ TEST(ClosedCompounds, MatchesAndSuggestions) {
   const RuleCase cases[] = {
       {"any body", {"any body"}, {"anybody"}},
       {"Any body", {"Any body"}, {"Anybody"}},
-      {"Every One", {"Every One"}, {"EveryOne"}},
+      {"Every One", {"Every One"}, {"Everyone"}},
       {"EVERY ONE", {"EVERY ONE"}, {"EVERYONE"}},
       {"every one of them", {}, {}},
       {"Every one of the keys works.", {}, {}},

@@ -139,6 +139,12 @@ TEST(CaseCopy, FollowsTheMatchLetterByLetter) {
       {"STRASSE", "stra\u00dfe", "STRASSE"},
       {" ", "Word", "word"},
       {"HELLO", "hello there", "HELLO THERE"},
+      // The match's capitals land inside a word of the replacement: none there.
+      {"Along Side", "alongside", "Alongside"},
+      {"a Music", "some music", "some music"},
+      {"ALONG SIDE", "alongside", "ALONGSIDE"},
+      {"Mac Book", "MacBook", "MacBook"},
+      {"eagle Eyed", "eagle-eyed", "eagle-Eyed"},
   };
   for (const Case& c : cases) {
     const auto r = utf8_to_chars(c.replacement);

@@ -19,7 +19,7 @@ TEST(PhraseArticlePatterns, Cases) {
       {"my the car", {"my the"}, {"my", "the"}},
       {"The My Space page", {}, {}},
       {"I think the the answer", {"the the"}, {"that the", "the"}},
-      {"said The The", {"The The"}, {"ThaT the", "The"}},
+      {"said The The", {"The The"}, {"That the", "The"}},
       {"since few minutes ago", {"few"}, {"a few"}},
       {"a few minutes ago", {}, {}},
       {"Few minutes ago", {}, {}},

@@ -66,7 +66,7 @@ TEST(VerbGroupPhrases, Cases) {
   const RuleCase cases[] = {
       {"it amounts for", {"amounts for"}, {"amounts to", "accounts for"}},
       {"they amount for", {"amount for"}, {"amount to", "account for"}},
-      {"It Amounts For", {"Amounts For"}, {"Amounts To", "AccountS for"}},
+      {"It Amounts For", {"Amounts For"}, {"Amounts To", "Accounts for"}},
       {"went so far to say", {"went so far to"}, {"went so far as to"}},
       {"go so far to really say", {"go so far to"}, {"go so far as to"}},
       {"Went so far to say", {"Went so far to"}, {"Went so far as to"}},
