@@ -823,6 +823,57 @@ def r_corpus(argument):
     return out
 
 
+# --- a game's dialogues, as a script: each line after its speaker's name ---
+
+# A spoken line: who says it, the translatable text, and what follows it up
+# to the end of the call (its format arguments).
+DIALOGUE_LINE = re.compile(r'(\w+):says\(_"((?:[^"\\]|\\.)*)"([^\n]*)')
+
+
+def dialogue_text(text, rest):
+    """The line as the player reads it, or None when its words come from the
+    game's state (a number, a date, a text built at run time)."""
+    if rest.lstrip().startswith(".."):
+        return None
+    if re.search(r"%[^%s]", text):
+        return None
+    if "%s" in text:
+        # Only the player's own name is known: the player is Tux.
+        args = rest.split(",")[1:]
+        if len(args) < text.count("%s") or not all("get_player_name" in a for a in args[:text.count("%s")]):
+            return None
+        text = text.replace("%s", "Tux")
+    text = text.replace("%%", "%")
+    text = re.sub(r"\\(.)", lambda m: " " if m.group(1) == "n" else m.group(1), text)
+    return squash(text)
+
+
+def game_dialogues(argument):
+    """Each dialogue file in turn: the character's name as a heading, then
+    every spoken line as a paragraph, "Speaker: words", in the file's order.
+    Lines in comments are left out, and a line that several branches repeat
+    is kept once."""
+    out = []
+    for path in argument:
+        with open(path, encoding="utf-8") as f:
+            source = f.read()
+        source = re.sub(r"(?s)--\[\[.*?\]\]", "", source)
+        name = re.search(r'Npc:set_name\("([^"]+)"\)', source)
+        name = name.group(1) if name else os.path.splitext(os.path.basename(path))[0]
+        out.append("## " + name)
+        seen = set()
+        for line in source.split("\n"):
+            line = re.sub(r"^\s*--.*", "", line)
+            for m in DIALOGUE_LINE.finditer(line):
+                words = dialogue_text(m.group(2), m.group(3))
+                if not words or words in seen:
+                    continue
+                seen.add(words)
+                speaker = {"Npc": name}.get(m.group(1), m.group(1))
+                out.append("%s: %s" % (speaker, words))
+    return out
+
+
 # --- a dictionary in dictd's format ---
 
 DICTD_DIGITS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
