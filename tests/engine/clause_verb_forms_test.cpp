@@ -50,6 +50,7 @@ Document clause_document(const std::string& text) {
                                     {"field", noun_meta()},
                                     {"choice", noun_meta()},
                                     {"days", noun_meta()},
+                                    {"music", noun_meta()},
                                     {"is", with_tag(verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR), UPOS::AUX)},
                                     {"the", with_tag(determiner_meta(), UPOS::DET)},
                                     {"few", [] {
@@ -120,6 +121,10 @@ TEST(ClauseVerbForms, TheExamplesOfEachRule) {
       // a number hyphened to a name in capitals is the name's part
       {"per XEDRA-40's new protocol, the B-50's wings", {}, {}},
       {"90's music", {"90's"}, {}},
+      {"the 90's were loud", {"90's"}, {}},
+      // no determiner before and no noun after: plurals of a figure
+      {"Remove 10's singly by clicking on them.", {}, {}},
+      {"Kings and 10's are removed in pairs of 20's.", {}, {}},
       {"90'S style", {"90'S"}, {"'90S"}},
       // InTimeFromNow
       {"In a couple of weeks from now",

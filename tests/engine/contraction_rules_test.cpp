@@ -96,6 +96,10 @@ TEST(ContractionRules, ItsContraction) {
       // a file's name after the participle stands for its noun
       {"a Release file and its stated Release.gpg file", {}, {}},
       {"of its being a wet night", {}, {}},
+      // after a preposition a word that can be a noun is its head
+      {"the card to its left or three spaces to its left", {}, {}},
+      {"It moved in its place.", {}, {}},
+      {"To its credit, I think its been worth it.", {"its"}, {"it's", "it has"}},
       {"its being a wet night", {"its"}, {}},
       // the object of a verb that takes no clause
       {"I doubt its being a wet night", {}, {}},

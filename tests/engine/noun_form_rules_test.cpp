@@ -59,6 +59,7 @@ Document nouns_document(const std::string& text) {
                                     {"bedding", noun_meta()},
                                     {"store", noun_meta()},
                                     {"column", noun_meta()},
+                                    {"columns", noun_meta(true)},
                                     {"head", noun_meta()},
                                     {"warning", noun_meta()},
                                     {"rendered", verb_meta(VerbFormFlags::PAST_PARTICIPLE)},
@@ -126,6 +127,9 @@ TEST(NounFormRules, MassNouns) {
       {"a clothing store", {}, {}},
       {"a clothing/bedding store", {}, {}},
       {"a software rendered", {}, {}},
+      // the noun it modifies comes after an aside
+      {"many advice (or clothing) columns", {}, {}},
+      {"He gave many advice (sadly).", {"many advice"}, {}},
       {"An advice",
        {"An advice"},
        {"A tip", "A suggestion", "A recommendation", "Advice", "Some advice", "A piece of advice"}},

@@ -161,6 +161,28 @@ TEST(TokenSearches, OnlyTokenAndNeighbouringWords) {
   EXPECT_EQ(preceding_word(LintContext{t.subspan(0, 1), t}), nullptr);  // at the unit's start
 }
 
+// Where the words an aside in round brackets interrupts go on; tokens are
+// counted from the bracket ("(", "or", " ", "x", ")", " ", "games").
+TEST(TokenSearches, PastRoundAside) {
+  const struct {
+    const char* text;
+    std::optional<size_t> past;
+  } cases[] = {
+      {"(or solitaire) games", 6},
+      {"(x) y", 4},
+      {"(or (nested) x) games", std::nullopt},
+      {"(unclosed games", std::nullopt},
+      {"(x)", std::nullopt},
+      {"(x) ", std::nullopt},
+      {"(x),games", std::nullopt},
+      {"no bracket", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const Document doc = document_from_plain_text(c.text);
+    EXPECT_EQ(past_round_aside(doc.token_slice(), 0), c.past) << c.text;
+  }
+}
+
 // Whether a text writes a word as code: the places kept for a document's
 // source give the same answers as a walk of its text, also for a text made
 // where another of the same length was just freed.

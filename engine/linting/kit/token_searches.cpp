@@ -76,6 +76,17 @@ const Token* following_word(const std::optional<LintContext>& context) {
   return &context->after[1];
 }
 
+std::optional<size_t> past_round_aside(Tokens tokens, size_t open) {
+  if (open >= tokens.size() || !tokens[open].kind.is_punctuation_kind(PunctuationKind::OpenRound)) return std::nullopt;
+  size_t close = open + 1;
+  while (close < tokens.size() && !tokens[close].kind.is_punctuation_kind(PunctuationKind::CloseRound)) {
+    if (tokens[close].kind.is_punctuation_kind(PunctuationKind::OpenRound)) return std::nullopt;
+    ++close;
+  }
+  if (close + 2 >= tokens.size() || !is_whitespace(tokens[close + 1])) return std::nullopt;
+  return close + 2;
+}
+
 bool clipped_by_apostrophe(Chars source, Span word) {
   const auto apostrophe = [](char32_t c) { return c == U'\'' || c == U'\u2019'; };
   if (word.end >= source.size() || !apostrophe(source[word.end])) return false;

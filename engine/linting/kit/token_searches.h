@@ -32,6 +32,11 @@ const Token* find_only_token_matching(Tokens tokens, Chars source, const TokenTe
 std::optional<size_t> find_only_token_index_matching(Tokens tokens, Chars source, const TokenTextTest& test);
 
 const Token* following_word(const std::optional<LintContext>& context);
+// "many patience (or solitaire) games", "its composed (class type) data
+// members": for tokens[open] that opens an aside in round brackets (none
+// nested in it) closed before a whitespace, the index of the token after
+// that whitespace, where the words the aside interrupts go on; none else.
+std::optional<size_t> past_round_aside(Tokens tokens, size_t open);
 // "ASS, n. A public singer": a word in capitals followed by a comma and a
 // part of speech cut short ("n.", "v.", "adj.", ...), the head of a glossary
 // or dictionary entry. The word is named there, not used.

@@ -71,15 +71,9 @@ std::optional<CharVec> previous_word(Chars source, size_t at) {
 // the word is read with the noun it modifies.
 std::vector<Token> without_aside(Tokens t) {
   std::vector<Token> out(t.begin(), t.end());
-  if (t.size() < 5 || !t[3].kind.is_whitespace() || !t[4].kind.is_punctuation_kind(PunctuationKind::OpenRound))
-    return out;
-  size_t close = 5;
-  while (close < t.size() && !t[close].kind.is_punctuation_kind(PunctuationKind::CloseRound)) {
-    if (t[close].kind.is_punctuation_kind(PunctuationKind::OpenRound)) return out;
-    ++close;
-  }
-  if (close + 1 >= t.size() || !t[close + 1].kind.is_whitespace()) return out;
-  out.erase(out.begin() + 4, out.begin() + static_cast<std::ptrdiff_t>(close) + 2);
+  if (t.size() < 5 || !t[3].kind.is_whitespace()) return out;
+  if (const std::optional<size_t> past = past_round_aside(t, 4))
+    out.erase(out.begin() + 4, out.begin() + static_cast<std::ptrdiff_t>(*past));
   return out;
 }
 
@@ -96,9 +90,10 @@ std::optional<Lint> its_general_body(Tokens t, Chars source, const Token* prev_t
   const Chars prev_chars = prev ? Chars(prev->data(), prev->size()) : Chars{};
   if (prev && chars_eq_str(prev_chars, "at") && chars_eq_any_str(w, {"best", "worst", "lowest", "highest"}))
     return std::nullopt;
-  // "of its being a wet night": after a preposition, "its" and an -ing form
-  // are a possessive and a gerund.
-  if (prev && m2 && has_verb_form(*m2, VerbFormFlags::PROGRESSIVE) &&
+  // "of its being a wet night", "to its left": after a preposition, "its"
+  // and an -ing form or a word that can be a noun are a possessive and its
+  // head; no clause starts there.
+  if (prev && m2 && (has_verb_form(*m2, VerbFormFlags::PROGRESSIVE) || m2->noun) &&
       chars_eq_any_str(prev_chars, {"of", "on", "upon", "at", "to", "from", "by", "for", "about", "with", "without",
                                     "in", "against", "after", "before", "despite"}))
     return std::nullopt;

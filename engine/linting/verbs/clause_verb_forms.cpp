@@ -313,7 +313,15 @@ TwoDigitReading read_two_digits(const Match& m, Chars number) {
              b2->kind.is_punctuation_kind(PunctuationKind::Plus) && b3 && word_reads(*b3, m.source, "c")) {
     return TwoDigitReading::None;
   }
-  return style_follows(m.after(), m.source) ? TwoDigitReading::Decade : TwoDigitReading::Undecided;
+  if (style_follows(m.after(), m.source)) return TwoDigitReading::Decade;
+  // "Remove 10's singly": with no determiner before it and no noun after
+  // it to modify, the number is a plural of the figure (cards, scores), not
+  // a decade.
+  const Tokens after = m.after();
+  const bool determiner_before = b1 && b1->kind.is_whitespace() && b2 && meta(*b2) && meta(*b2)->determiner;
+  const bool modifies_noun =
+      after.size() >= 2 && after[0].kind.is_whitespace() && meta(after[1]) && meta(after[1])->noun;
+  return determiner_before || modifies_noun ? TwoDigitReading::Undecided : TwoDigitReading::None;
 }
 
 std::optional<Lint> plural_decades_body(const Match& m) {

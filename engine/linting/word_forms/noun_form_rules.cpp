@@ -177,9 +177,13 @@ std::vector<std::string> mass_noun_suggestions(const std::string& q, const std::
 
 std::optional<Lint> mass_noun_after_quantifier_body(const Match& m) {
   if (m.size() != 3) return std::nullopt;
-  const Tokens after = m.after();
+  Tokens after = m.after();
   const Chars source = m.source;
   if (!after.empty() && after[0].kind.is_punctuation_kind(PunctuationKind::Hyphen)) return std::nullopt;
+  // "many patience (or solitaire) games": the noun the mass noun modifies
+  // may come after an aside.
+  if (after.size() >= 2 && after[0].kind.is_whitespace())
+    if (const std::optional<size_t> past = past_round_aside(after, 1)) after = after.subspan(*past - 1);
   if (after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word()) {
     const DictWordMetadata* d = after[1].kind.word_metadata();
     if (!d || d->noun || chars_eq_str(token_chars(after[1], source), "and")) return std::nullopt;
