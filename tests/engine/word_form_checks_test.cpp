@@ -183,6 +183,31 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"# Alpha\n\n## Introduction\n\n## External links\n\n# Beta\n\n## The Art of War\n\n### The art of peace",
        {"### The art of peace"},
        {"### The Art of Peace"}},
+      // The other headings of its level across the text show the house
+      // style, over a few siblings in title case.
+      {"# Chapter One\n\n## 1.1. /var/lock : Lock files\n\n## 1.2. /var/log : Log files\n\n"
+       "## 1.3. /var/run : Run-time data\n\n# Appendix\n\n"
+       "## 2.1. The mailing list\n\n## 2.2. General Guidelines\n\n## 2.3. Background of the Work",
+       {},
+       {}},
+      {"# Chapter One\n\n## 1.1. Lock Files\n\n## 1.2. Log Files\n\n# Appendix\n\n"
+       "## 2.1. The mailing list\n\n## 2.2. General Guidelines\n\n## 2.3. Background of the Work",
+       {"## 2.1. The mailing list"},
+       {"## 2.1. The Mailing List"}},
+      // a name the lexer keeps whole opens the heading as its capital does
+      {"# Top\n\n### Single Stars\n\n### MUL.APIN constellations re-worked\n\n### Further Reading\n\n"
+       "### Thanks and notes",
+       {},
+       {}},
+      {"# Top\n\n### Single Stars\n\n### Further Reading\n\n### mul.apin constellations re-worked",
+       {"### mul.apin constellations re-worked"},
+       {"### mul.apin Constellations Re-Worked"}},
+      // a last word title case keeps small elsewhere is the guides' choice
+      {"## Single Stars\n\n## Further Reading\n\n## Fair Use\n\n## Thanks to", {}, {}},
+      {"## Single Stars\n\n## Further Reading\n\n## Fair Use\n\n## Thanks to all",
+       {"## Thanks to all"},
+       {"## Thanks to All"}},
+      {"## Single Stars\n\n## Further Reading\n\n## Fair Use\n\n## Thanks To all", {"## Thanks To all"}, {}},
       {"I use nasa data.", {"nasa"}, {"NASA"}},
       // a word cut short by an apostrophe ("with"), not the initialism
       {"He jigged oot the room wi' a spool; I use nasa data.", {"nasa"}, {"NASA"}},

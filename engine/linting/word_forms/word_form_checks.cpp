@@ -1,6 +1,7 @@
 #include "engine/linting/word_forms/word_form_checks.h"
 
 #include <algorithm>
+#include <map>
 
 #include "engine/document/dictionary_lookup.h"
 #include "engine/document/document.h"
@@ -331,6 +332,8 @@ class UseTitleCase final : public Linter {
     std::vector<std::pair<int, size_t>> ancestors;  // level, heading
     std::vector<size_t> part_of;
     std::vector<std::pair<size_t, size_t>> part_counts(1);  // title, sentence
+    std::vector<int> level_of;
+    std::map<int, std::pair<size_t, size_t>> level_counts;  // title, sentence
     for (size_t i = 0; i < tokens.size(); ++i) {
       if (!tokens[i].kind.is_heading_start()) continue;
       size_t end = i;
@@ -341,6 +344,9 @@ class UseTitleCase final : public Linter {
       in_title_case += style == Style::Title;
       in_sentence_case += style == Style::Sentence;
       const int level = heading_level(source, tokens[i].span.start);
+      level_of.push_back(level);
+      level_counts[level].first += style == Style::Title;
+      level_counts[level].second += style == Style::Sentence;
       while (!open_levels.empty() && open_levels.back().first > level) open_levels.pop_back();
       if (open_levels.empty() || open_levels.back().first < level) {
         open_levels.emplace_back(level, group_counts.size());
@@ -364,8 +370,14 @@ class UseTitleCase final : public Linter {
     // that of the headings under its top-level heading (a text joined from
     // several, each under its own title, keeps each one's style), then the
     // whole text's. Chapters in title case may well have sections in
-    // sentence case.
+    // sentence case. Where the other headings of its level across the text
+    // are mostly in sentence case, so is the house style, whatever a few
+    // siblings in title case show.
     const auto sentence_case_house_of = [&](size_t h) {
+      auto [title_at_level, sentence_at_level] = level_counts[level_of[h]];
+      title_at_level -= styles[h] == Style::Title;
+      sentence_at_level -= styles[h] == Style::Sentence;
+      if (sentence_at_level > title_at_level) return true;
       const auto [title_siblings, sentence_siblings] = group_counts[group_of[h]];
       if (title_siblings + sentence_siblings >= 2) return sentence_siblings >= title_siblings;
       if (parent_of[h] && styles[*parent_of[h]] != Style::Other) return styles[*parent_of[h]] == Style::Sentence;
@@ -380,8 +392,10 @@ class UseTitleCase final : public Linter {
       const std::optional<std::vector<char32_t>> title = make_title_case(heading, source, lookup);
       if (!title) continue;
       const std::optional<Span> span = token_span_bounds(heading);
-      if (!span || opens_with_small_name(heading, source) ||
-          only_lowers_sentence_openings(source.subspan(span->start, span->end - span->start), *title))
+      if (!span) continue;
+      const Chars written = source.subspan(span->start, span->end - span->start);
+      if (opens_with_small_name(heading, source) || only_lowers_sentence_openings(written, *title) ||
+          only_raises_last_small_word(heading, source, span->start, written, *title))
         continue;
       lints.push_back(lint_of(*span, LintKind::Capitalization, kDefaultLintPriority,
                               "Try to use title case in headings.", {Suggestion::replace_with(*title)}));
@@ -431,6 +445,24 @@ class UseTitleCase final : public Linter {
     return true;
   }
 
+  // "## Thanks to": whether a heading's last word is raised when title case
+  // keeps it small elsewhere (a preposition, "for", "by") is where the
+  // guides part; a heading whose only change would be that is left alone.
+  static bool only_raises_last_small_word(Tokens heading, Chars source, size_t start, Chars written,
+                                          const std::vector<char32_t>& title) {
+    const Token* last = nullptr;
+    for (size_t i = heading.size(); i-- > 0 && !is_code_token(heading[i], source);)
+      if (heading[i].kind.is_word_like()) {
+        last = &heading[i];
+        break;
+      }
+    if (!last || !last->kind.is_word() || title_case_word_rule(*last, source) || written.size() != title.size())
+      return false;
+    for (size_t i = 0; i < written.size(); ++i)
+      if (written[i] != title[i] && start + i != last->span.start) return false;
+    return true;
+  }
+
   enum class Style : uint8_t { Title, Sentence, Other };
   // Title: every later word title case raises has its capital, and there is
   // one. Sentence: the first word has its capital and some later word title
@@ -451,6 +483,16 @@ class UseTitleCase final : public Linter {
       if (first && (t.kind.is_number() || is_code_token(t, source))) {
         opened = true;
         first = false;
+      }
+      // "# MUL.APIN constellations", "# /usr/share : Shared data": a name
+      // or path the words' lexer leaves whole opens the heading unless it
+      // starts with a small letter; a section's number ("4.9.3") does not.
+      if (first && t.kind.is_unlintable()) {
+        const Chars w = token_chars(t, source);
+        if (std::any_of(w.begin(), w.end(), [](char32_t c) { return is_alphabetic(c); })) {
+          opened = !is_lowercase(w[0]);
+          first = false;
+        }
       }
       if (!t.kind.is_word()) continue;
       const Chars w = token_chars(t, source);
