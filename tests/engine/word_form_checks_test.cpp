@@ -402,6 +402,23 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // a contraction's ending set apart by old printing
       {"If this but answer to my just belief, I 'll remember you; we 've done.", {}, {}},
       {"The time as hh:mm:ss, the size as %lu blocks; mips: the port.", {"mips"}, {"MIPS"}},
+      // A brand's name written small as a port is typed; elsewhere a slip.
+      {"Support for the powerpc architecture was dropped; the powerpc port stays.", {}, {}},
+      {"I bought the powerpc chip.", {"powerpc"}, {"PowerPC"}},
+      // A word listed among things the list calls programs or commands.
+      {"The kernel, a shell, update, getty, various other programs and support files.", {}, {}},
+      {"Use commands such as ls, getty and cat.", {}, {}},
+      {"We met getty and other friends.", {"getty"}, {"Getty"}},
+      // Small roman numerals; after a name, a ruler's number.
+      {"Use /var/preserve for vi or its clones; see page xiv and item iv.", {}, {}},
+      {"Henry vi was king.", {"vi"}, {"VI"}},
+      // A short capitalised word glossed in brackets by another name or an
+      // address is a name; other brackets leave the initialism's slip.
+      {"The Aba (more popularly known as Guarani) lived there. Written by Wa (logicplace.com).", {}, {}},
+      {"We watch Tv (the news) at night.", {"Tv"}, {"TV"}},
+      // An old participle after "be" or "have"; elsewhere the name's slip.
+      {"Yea, he shall be holden up, as it was holden before.", {}, {}},
+      {"We met holden there.", {"holden"}, {"Holden"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
   const LintShapeCase shapes[] = {

@@ -1042,6 +1042,133 @@ bool names_typed_thing(const Match& m) {
          heads.has_folded(token_chars(after[1], m.source));
 }
 
+// "the powerpc architecture", "the arm64 port": a brand's name with inner
+// capitals, written small before a noun that names it as a machine's
+// architecture or a port to one, is the port's name as the system types it.
+bool names_port(const Match& m) {
+  static const WordList heads{"architecture", "architectures", "port", "ports"};
+  if (!all_small_letters(m.source, m[0].span)) return false;
+  const Tokens after = m.after();
+  return after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word() &&
+         heads.has_folded(token_chars(after[1], m.source));
+}
+
+// "the kernel, a shell, update, getty, various other programs", "commands
+// such as ls, getty and cat": a word in small letters listed among things
+// the list itself calls programs or commands is such a name, as it is
+// typed. Reads a few items on each side.
+bool listed_as_typed_things(const Match& m) {
+  static const WordList heads{"program", "programs", "command", "commands", "utility", "utilities",
+                              "tool",    "tools",    "daemon",  "daemons",  "editor",  "editors"};
+  const Chars source = m.source;
+  const Span span = m[0].span;
+  if (!all_small_letters(source, span)) return false;
+  const auto at = [&](size_t i, std::u32string_view s) {
+    return i + s.size() <= source.size() && std::equal(s.begin(), s.end(), source.begin() + std::ptrdiff_t(i));
+  };
+  const auto word_end = [&](size_t i) {
+    while (i < source.size() && is_alphanumeric(source[i])) ++i;
+    return i;
+  };
+  const auto is_head = [&](size_t from, size_t to) {
+    return to > from && heads.has_folded(source.subspan(from, to - from));
+  };
+  static constexpr std::u32string_view kSeparators[] = {U", and ", U", or ", U", ", U" and ", U" or "};
+  constexpr int kItems = 5;
+  // Forward to the list's end: "..., [and] [various] other programs".
+  size_t i = span.end;
+  for (int n = 0; n < kItems; ++n) {
+    size_t from = 0;
+    for (std::u32string_view sep : kSeparators)
+      if (at(i, sep)) {
+        from = i + sep.size();
+        break;
+      }
+    if (from == 0) break;
+    if (at(from, U"other ")) return is_head(from + 6, word_end(from + 6));
+    const size_t to = word_end(from);
+    if (to == from) break;
+    // "various other programs": one word before "other".
+    if (at(to, U" other ")) return is_head(to + 7, word_end(to + 7));
+    i = to;
+  }
+  // Back to its start: "commands such as ls, ...".
+  size_t j = span.start;
+  for (int n = 0; n <= kItems; ++n) {
+    if (j >= 9 && at(j - 9, U" such as ")) {
+      size_t k = j - 9, from = k;
+      if (from > 0 && source[from - 1] == U',') --from, --k;
+      while (from > 0 && is_alphanumeric(source[from - 1])) --from;
+      return is_head(from, k);
+    }
+    size_t to = 0;
+    for (std::u32string_view sep : kSeparators)
+      if (j >= sep.size() && at(j - sep.size(), sep)) {
+        to = j - sep.size();
+        break;
+      }
+    if (to == 0) break;
+    size_t from = to;
+    while (from > 0 && is_alphanumeric(source[from - 1])) --from;
+    if (from == to) break;
+    j = from;
+  }
+  return false;
+}
+
+// "page vi", "item iv", "for vi or its clones": letters that make a roman
+// numeral of i, v and x, written small, are a number in small numerals (or
+// a name that is no initialism); after a capitalised word ("Henry vi") they
+// are a ruler's number, which takes capitals.
+bool small_roman_numeral(const Match& m) {
+  const Chars w = m.text(0);
+  if (w.size() < 2 || w.size() > 4 || !all_small_letters(m.source, m[0].span)) return false;
+  if (!std::all_of(w.begin(), w.end(), [](char32_t c) { return c == U'i' || c == U'v' || c == U'x'; })) return false;
+  // At most three of a letter in a row and no smaller numeral before a
+  // larger but the one subtractive pair ("iv", "ix").
+  static const WordList numerals{"ii",  "iii", "iv",  "vi",   "vii", "viii", "ix",  "xi",   "xii", "xiii",
+                                 "xiv", "xv",  "xvi", "xvii", "xix", "xx",   "xxi", "xxiv", "xxv", "xxx"};
+  if (!numerals.has_folded(w)) return false;
+  const Tokens before = m.before();
+  return !(before.size() >= 2 && before.back().kind.is_whitespace() &&
+           ascii_title_word(before[before.size() - 2], m.source));
+}
+
+// "the Aba (more popularly known as Guarani)", "Written by Wa
+// (logicplace.com)": a capitalised word glossed in brackets right after it
+// by another name it is known by, or by a web address, is a name, not an
+// initialism.
+bool glossed_name(Chars source, Span span) {
+  if (span.end + 2 >= source.size() || source[span.end] != U' ' || source[span.end + 1] != U'(') return false;
+  constexpr size_t kLongest = 80;
+  const size_t from = span.end + 2;
+  size_t to = from;
+  while (to < source.size() && to < from + kLongest && source[to] != U')' && source[to] != U'\n') ++to;
+  if (to >= source.size() || source[to] != U')') return false;
+  const std::u32string_view gloss(source.data() + from, to - from);
+  // "logicplace.com": letters on both sides of a dot, no space.
+  const bool address = gloss.find(U' ') == gloss.npos && gloss.find(U'.') != gloss.npos && gloss.find(U'.') > 0 &&
+                       gloss.find(U'.') + 1 < gloss.size();
+  return address || gloss.find(U"known as ") != gloss.npos || gloss.find(U"called ") != gloss.npos ||
+         gloss.find(U"aka ") != gloss.npos;
+}
+
+// "he shall be holden up", "it was gotten": a verb with the old participle's
+// "-en", after a form of "be" or "have", is that participle, not a name of
+// the same letters.
+bool old_participle(const Match& m) {
+  static const WordList auxiliaries{"be",  "been", "being", "is",  "are",  "was",  "were",  "am",
+                                    "art", "have", "has",   "had", "hath", "hast", "having"};
+  const Chars w = m.text(0);
+  if (w.size() < 5 || !all_small_letters(m.source, m[0].span) || w[w.size() - 2] != U'e' || w.back() != U'n')
+    return false;
+  const DictWordMetadata* stem = m.state.dictionary->word_metadata(w.first(w.size() - 2));
+  if (!stem || !stem->verb) return false;
+  const Tokens before = m.before();
+  return before.size() >= 2 && before.back().kind.is_whitespace() && before[before.size() - 2].kind.is_word() &&
+         auxiliaries.has_folded(token_chars(before[before.size() - 2], m.source));
+}
+
 std::optional<Lint> orthographic_finding(const Match& m) {
   const Tokens before = m.before();
   const Tokens after = m.after();
@@ -1094,7 +1221,8 @@ std::optional<Lint> orthographic_finding(const Match& m) {
   if (intersects(stored, F::ALLCAPS) && !intersects(stored, F::LOWERCASE) && !intersects(stored, F::UPPER_CAMEL) &&
       !intersects(written, F::ALLCAPS) && !small_then_capital && !title_word() && !unit_after_number(m) &&
       !abbreviation_kept_small(m.source, m[0].span) && !page_abbreviation(m.source, m[0].span) &&
-      !names_typed_thing(m)) {
+      !names_typed_thing(m) && !listed_as_typed_things(m) && !small_roman_numeral(m) &&
+      !(intersects(written, F::TITLECASE) && glossed_name(m.source, m[0].span))) {
     CharVec upper = chars_of(word);
     for (char32_t& c : upper)
       if (c >= U'a' && c <= U'z') c -= 32;
@@ -1126,7 +1254,8 @@ std::optional<Lint> orthographic_finding(const Match& m) {
   };
   const bool capitals_for_camel =
       intersects(written, F::ALLCAPS) && intersects(stored, F::LOWER_CAMEL) && !after_number();
-  if (count == 1 && !inner_capitals && !capitals_for_camel && !(small_then_capital && intersects(stored, F::ALLCAPS))) {
+  if (count == 1 && !inner_capitals && !capitals_for_camel && !(small_then_capital && intersects(stored, F::ALLCAPS)) &&
+      !names_port(m) && !listed_as_typed_things(m)) {
     if (const std::optional<Chars> canonical = stored_spelling(); canonical && letters_differ(word, *canonical))
       return lint_of(m[0].span, LintKind::Capitalization, kFirstLintPriority,
                      "The canonical dictionary spelling is `" + chars_to_utf8(*canonical) + "`.",
@@ -1135,7 +1264,8 @@ std::optional<Lint> orthographic_finding(const Match& m) {
   if (intersects(written, F::LOWERCASE) && intersects(stored, F::TITLECASE)) {
     if (const std::optional<Chars> canonical = stored_spelling();
         canonical && letters_differ(word, *canonical) && !kept_in_small_letters(m.source, word, *canonical) &&
-        !common_noun_use(m, *canonical) && !small_word_of_a_name(m, *data, *canonical))
+        !common_noun_use(m, *canonical) && !small_word_of_a_name(m, *data, *canonical) && !listed_as_typed_things(m) &&
+        !old_participle(m))
       return lint_of(m[0].span, LintKind::Capitalization, kDefaultLintPriority,
                      "The canonical dictionary spelling is title case: `" + chars_to_utf8(*canonical) + "`.",
                      {Suggestion::replace_with(chars_of(*canonical))});
