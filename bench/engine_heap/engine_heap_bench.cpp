@@ -26,10 +26,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 
 #include "common/allocator_tuning.h"
+#include "common/driver_io.h"
 #include "common/embedded_pages.h"
 #include "engine/parsel.h"
 #include "engine/spell/dictionary.h"
@@ -108,10 +109,13 @@ int main() {
   step("engine_heap_first_check");
   report_mib("engine_heap_total", static_cast<double>(at) - static_cast<double>(start));
   if (const char* path = std::getenv("ENGINE_HEAP_TEXT")) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    (void)check_text(text.str(), DialectFlags::AMERICAN);
+    // A text that cannot be read is not an empty one to measure.
+    const std::optional<std::string> text = read_whole_file(path);
+    if (!text) {
+      std::fprintf(stderr, "bench-engine_heap: cannot read %s\n", path);
+      return 1;
+    }
+    (void)check_text(*text, DialectFlags::AMERICAN);
     step("engine_heap_long_check");
   }
   report_mib("engine_heap_embedded_resident_after_check", own_file_resident_kib() * 1024.0);

@@ -52,6 +52,9 @@ TEST_F(DriverIo, RefusesInputThatCannotBeRead) {
       {driver("mossquill-cmd") + " --body " + in("a-folder") + " take_open_urls", 2},
       // A kind's text that is a folder is not a kind of no words.
       {driver("bench/bench-findings") + " --kinds letters --text " + in("texts") + " --report " + in("report"), 1},
+      // The memory a check of a text leaves is not measured on no text.
+      {"ENGINE_HEAP_TEXT=" + in("a-folder") + " " + driver("bench/bench-engine_heap"), 1},
+      {"ENGINE_HEAP_TEXT=" + in("no-such-file") + " " + driver("bench/bench-engine_heap"), 1},
   };
   fs::create_directories(dir_ / "texts" / "letters.md");
   for (const auto& c : cases) EXPECT_EQ(status_of(c.line + " >/dev/null 2>&1"), c.status) << c.line;
