@@ -105,13 +105,32 @@ TEST(CompoundNouns, NamesAndPhraseEdgesInProse) {
       {"The sky lights up with beams, and the sun blocks out. We watched the sun set.", {}, {}},
       {"The sky lights were open. We watched the sun set in the west.", {"sky lights"}, {"skylights"}},
       {"They used finger prints.", {"finger prints"}, {"fingerprints"}},
-      {"They weren't looking for a water hole.", {"water hole"}, {"waterhole"}},
+      {"They weren't looking for a tooth brush.", {"tooth brush"}, {"toothbrush"}},
       // a particle before a verb, then an auxiliary: no compound
       {"He that will not work has no right to eat.", {}, {}},
       {"The net work has no end.", {"net work"}, {"network"}},
       // an adverb is no compound's first part
       {"So I know the anxieties that are out there right now.", {}, {}},
       {"It is beginning to resemble a fledgeling super state.", {"super state"}, {"superstate"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}
+
+// A noun the word lists write open for a sense of its own is no slip for
+// its closed spelling; an open spelling that is only a variant of the closed
+// word still is.
+TEST(CompoundNouns, OpenNounsOfTheWordLists) {
+  LintGroup group = group_of_rows(compound_nouns_rows());
+  const RuleCase cases[] = {
+      {"The cost of health care rose again.", {}, {}},
+      {"We need our health care to be affordable.", {}, {}},
+      {"Buy a lawn mower; the lawn mowers are cheap.", {}, {}},
+      {"They weren't looking for a water hole.", {}, {}},
+      {"My punch line fell flat.", {}, {}},
+      {"Visit our web site today.", {"web site"}, {"website"}},
+      {"They met in the market place at noon.", {"market place"}, {"marketplace"}},
+      {"They cheered with hearty good will.", {"good will"}, {"goodwill"}},
+      {"Pack a tooth brush and go.", {"tooth brush"}, {"toothbrush"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

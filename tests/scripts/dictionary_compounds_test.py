@@ -7,7 +7,8 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "dictionary"))
-from generate import guessed_flags, open_spelling, rare_compound  # noqa: E402
+from generate import (  # noqa: E402
+    guessed_flags, open_noun_entries, open_only_compounds, open_spelling, rare_compound)
 
 COMMON = {"abandon", "able", "abort", "uses", "car", "nets", "check", "data", "types", "delay", "age", "miss", "eat",
           "post", "office", "slip", "less", "gentleman", "like", "thank", "you", "container", "ships", "water",
@@ -79,6 +80,36 @@ class GuessedPartsOfSpeech(unittest.TestCase):
         }
         for word, flags in cases.items():
             self.assertEqual(guessed_flags(word, known, set(), set(), set(), set()), flags, word)
+
+
+class OpenNouns(unittest.TestCase):
+    # Noun synsets as WordNet writes their lemmas.
+    SYNSETS = [
+        {"healthcare", "health_care"}, {"health_care"},  # a sense of its own, written open
+        {"water_hole"},  # no closed spelling at all
+        {"web_site", "website"},  # a variant in every sense
+        {"mean_time", "mean_solar_time"}, {"meantime", "interim"},  # two words
+        {"May_Day"}, {"blue_tit_bird"}, {"x-ray_tube"},  # a name, three words, a hyphen
+    ]
+
+    def test_an_open_noun_with_a_sense_of_its_own(self):
+        self.assertEqual(open_only_compounds(self.SYNSETS), {"health care", "water hole"})
+
+    def test_only_new_spellings_join_beside_a_common_noun(self):
+        flags_of = {
+            "healthcare": {"N"}, "healthcares": {"N", "9"},  # a plural listed apart
+            "waterhole": {"N", "S"},  # a plural made by the affix
+            "lawnmower": {"V"},  # no noun
+            "trashcan": {"N", "O"},  # a name
+            "Post Office": {"N"}, "postoffice": {"N"},  # spelt open already, in capitals
+            "air bags": {"N", "9"}, "airbag": {"N", "S"},  # the open plural already listed
+        }
+        phrases = {"health care", "water hole", "lawn mower", "trash can", "post office", "air bag", "sun deck"}
+        self.assertEqual(open_noun_entries(phrases, flags_of), {
+            "health care": {"N"}, "health cares": {"N", "9"},
+            "water hole": {"N"}, "water holes": {"N", "9"},
+            "air bag": {"N"},
+        })
 
 
 if __name__ == "__main__":

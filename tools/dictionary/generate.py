@@ -250,6 +250,70 @@ def read_phrasal_verbs():
     return phrases
 
 
+def read_noun_synsets():
+    """The lemmas of each noun synset of WordNet, as written there."""
+    synsets = []
+    with open(os.path.join(WORDNET, "data.noun"), encoding="utf-8", errors="replace") as f:
+        for line in f:
+            if not line.startswith(" "):
+                parts = line.split()
+                synsets.append({re.sub(r"\(.*\)$", "", parts[4 + 2 * i]) for i in range(int(parts[3], 16))})
+    return synsets
+
+
+def open_only_compounds(synsets):
+    """Two-word nouns that WordNet writes open, in small letters, for a sense
+    whose synset lacks the closed spelling, where the closed spelling names
+    no sense of WordNet's ("lawn mower", "water hole") or is the open one's
+    synonym in another sense ("health care", the social service, whose
+    other sense WordNet writes either way). Writers use them open, so the closed
+    word is no correction of them. An open spelling whose every synset also
+    holds the closed one is its variant ("web site", "good will") and stays
+    out; so do two that never share a synset, which are two words of their
+    own ("mean time" of the astronomers beside "meantime"), of which the
+    lists cannot say which a writer means. Returns the phrases with a space
+    between the words."""
+    holding = {}
+    for lemmas in synsets:
+        for lemma in lemmas:
+            holding.setdefault(lemma.lower(), []).append({w.lower() for w in lemmas})
+    phrases = set()
+    for lemmas in synsets:
+        for lemma in lemmas:
+            halves = lemma.split("_")
+            closed = "".join(halves)
+            if (len(halves) != 2 or not all(re.fullmatch("[a-z]+", h) for h in halves)
+                    or closed in {w.lower() for w in lemmas}):
+                continue
+            if closed not in holding or any(closed in synonyms for synonyms in holding[lemma]):
+                phrases.add(" ".join(halves))
+    return phrases
+
+
+def open_noun_entries(phrases, flags_of):
+    """The entries that list the open nouns `phrases` (see
+    open_only_compounds) beside a closed common noun of the list, whose
+    flags `flags_of` gives by spelling: each phrase a noun, with the plurals
+    its closed noun makes. A phrase that some entry spells in any letter
+    case is left as it is, so no other entry changes."""
+    taken = {w.lower() for w in flags_of}
+    entries = {}
+    for phrase in sorted(phrases):
+        head, tail = phrase.split(" ")
+        closed = head + tail
+        closed_flags = flags_of.get(closed, set())
+        if "N" not in closed_flags or "O" in closed_flags or phrase in taken:
+            continue
+        entries[phrase] = {"N"}
+        plurals = expand_forms(closed, {"S"} & set(closed_flags)) | {
+            p for p in (closed + "s", closed + "es", closed[:-1] + "ies") if "9" in flags_of.get(p, ())}
+        for plural in sorted(plurals - {closed}):
+            open_plural = head + " " + plural[len(head):]
+            if plural.startswith(head) and open_plural not in taken:
+                entries[open_plural] = {"N", "9"}
+    return entries
+
+
 # Properties of the generated entry that an auxiliary of the core keeps.
 KEPT_PROPERTIES = {"~", "4"} | set(DIALECT_FLAG.values()) | {INDIAN_FLAG}
 
@@ -866,6 +930,12 @@ def build_entries():
         verb, particle = phrase.split(" ")
         if (verb in general or verb in core_verbs) and phrase not in general:
             general[phrase] = {"V", "/"}
+    # Nouns WordNet writes open for a sense of their own, beside a closed
+    # noun of the list: both are listed, so that "health care" is not pushed
+    # to "healthcare", nor "lawn mowers" to "lawnmowers".
+    flags_of = {w: f for name in ("core", "condensed", "swear") for w, f in sections[name]}
+    flags_of.update(general)
+    general.update(open_noun_entries(open_only_compounds(read_noun_synsets()), flags_of))
     sections["general"] = sorted(general.items())
     present = {word for entries in sections.values() for word, _ in entries}
     for word in sorted(FREQUENCY_ADVERBS - present):
