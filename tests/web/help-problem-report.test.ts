@@ -147,3 +147,46 @@ describe('keyboard reference dialog', () => {
     closeKeyboardReference();
   });
 });
+
+describe('problem report dialog', () => {
+  it('copies the report only once it is ready', async () => {
+    const { shellMarkup } = await import('../../web/src/shell/markup');
+    const { installBackend } = await import('../../web/src/native/transport');
+    const { openProblemReport, copyProblemReport, closeProblemReport } = await import('../../web/src/help/problem-report');
+    // The facts arrive when the test lets them: the keyring may keep a real one waiting.
+    let answer: (value: unknown) => void = () => undefined;
+    installBackend({
+      invoke(command) {
+        if (command === 'diagnostics_info') return new Promise((resolve) => { answer = resolve; });
+        if (command === 'get_ai_destination') return Promise.resolve(null);
+        return Promise.reject(new Error(`unexpected ${command}`));
+      },
+    });
+    const copied: string[] = [];
+    Object.defineProperty(navigator, 'clipboard', {
+      configurable: true,
+      value: { writeText: async (value: string) => { copied.push(value); } },
+    });
+    document.body.innerHTML = `<div id="app">${shellMarkup()}</div>`;
+    const message = () => document.getElementById('report-message')!.textContent;
+    const text = document.getElementById('report-text') as HTMLTextAreaElement;
+    try {
+      const opened = openProblemReport();
+      expect(text.value).toBe('Preparing report…');
+      await copyProblemReport();
+      expect(copied).toEqual([]);
+      expect(message()).toBe('The report is still being prepared. Copy it once it appears.');
+
+      answer({ appVersion: '0.2.0', os: 'linux', osVersion: '6.1.0', arch: 'x86_64' });
+      await opened;
+      expect(text.value).toMatch(/^mossquill problem report\n/);
+      await copyProblemReport();
+      expect(copied).toEqual([text.value]);
+      expect(message()).toBe('Report copied. Paste it into an email or the beta feedback form.');
+    } finally {
+      closeProblemReport();
+      installBackend(null);
+      Reflect.deleteProperty(navigator, 'clipboard');
+    }
+  });
+});

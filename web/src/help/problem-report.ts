@@ -167,6 +167,11 @@ export function closeProblemReport(): void {
 export async function copyProblemReport(): Promise<void> {
   const text = document.getElementById('report-text') as HTMLTextAreaElement | null;
   if (!text) return;
+  // Until the report is ready the text area holds only its placeholder.
+  if (text.readOnly) {
+    setMessage('The report is still being prepared. Copy it once it appears.');
+    return;
+  }
   try {
     if (!navigator.clipboard) throw new Error('No clipboard');
     await navigator.clipboard.writeText(text.value);
