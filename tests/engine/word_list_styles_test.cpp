@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/linting/style/word_list_styles.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
@@ -33,6 +34,23 @@ TEST(WordListStyles, Cases) {
       {"the letter (U+00DF) and the sign +DF, not DF itself", {"DF"}, {"CDMX"}},
   };
   expect_rule_cases(group, cases);
+}
+
+// A verb with its particle is no oxymoron; the noun the two make is, and so
+// are the other pairs of the list.
+TEST(WordListStyles, OxymoronsNeedTheNounOfAVerbAndParticle) {
+  LintGroup group = group_of_rows(parsel::word_list_styles_rows());
+  const RuleCase cases[] = {
+      {"Build down in suit. Empty spaces can be filled with any card.", {}, {}},
+      {"In regards to rank, you can build up, build down, or build up and down.", {}, {}},
+      {"Players build down from the King.", {}, {}},
+      {"The arms race gave way to a build down of forces.", {"build down"}, {}},
+      {"They called the cuts their nuclear build down.", {"build down"}, {}},
+      {"He is an amateur expert.", {"amateur expert"}, {}},
+      {"Such games are increasingly less popular.", {"increasingly less"}, {}},
+      {"The ring was found missing.", {"found missing"}, {}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 // The verbs of the place-name cases pinned: the ones told in the past, and

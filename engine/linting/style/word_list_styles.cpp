@@ -38,7 +38,21 @@ constexpr std::array<std::string_view, 18> kOxymoronPhrases = {
     "mandatory choice",       "nonworking mother",     "organized mess",    "standard Option",
     "totally obsolescent",    "usually always"};
 
+// A verb and its particle ("Build down in suit", "you can build up, build
+// down") says what to do; the words contradict each other only in the noun
+// they make ("the arms build down"), which follows a determiner, a
+// possessive or an adjective.
+bool verb_and_particle_as_verb(const Match& m) {
+  const DictWordMetadata* verb = meta(m[0]);
+  const DictWordMetadata* particle = meta(m[m.size() - 1]);
+  if (m.size() != 3 || !verb || !verb->verb || !particle || !particle->adverb || !particle->preposition) return false;
+  const Token* before = preceding_word(m.context);
+  const DictWordMetadata* b = before ? meta(*before) : nullptr;
+  return !b || !(b->determiner || b->adjective || (b->noun && flag_true(b->noun->is_possessive)));
+}
+
 std::optional<Lint> oxymorons_body(const Match& m) {
+  if (verb_and_particle_as_verb(m)) return std::nullopt;
   return lint_of(m.whole_span(), LintKind::Miscellaneous, kFirstLintPriority,
                  "'" + chars_to_utf8(m.whole_text()) + "' is an oxymoron.");
 }
