@@ -279,6 +279,9 @@ TEST(ClosedCompounds, MatchesAndSuggestions) {
       {"every one of them", {}, {}},
       {"Every one of the keys works.", {}, {}},
       {"Every one came to the party.", {"Every one"}, {"Everyone"}},
+      // capitalised words before another capitalised one are a name's
+      {"The World Wide Fund (WWF) and the World Wide Web began.", {}, {}},
+      {"It grew World Wide in a year.", {"World Wide"}, {"Worldwide"}},
       {"worth-while", {"worth-while"}, {"worthwhile"}},
       {"worth while", {"worth while"}, {"worthwhile"}},
       {"key stoke", {"key stoke"}, {"keystroke"}},

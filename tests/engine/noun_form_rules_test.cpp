@@ -228,6 +228,10 @@ TEST(NounFormRules, DisjointPrefixes) {
       // two capitalised words inside a sentence are a name
       {"Not just the winner of the Super Bowl deserves it.", {}, {}},
       {"The super bowl was big.", {"super bowl"}, {"superbowl"}},
+      // a capitalised prefix's letters before a capitalised name open it,
+      // at the sentence's start too; before a word that is no name, a slip
+      {"De Witt was a great Dutch statesman.", {}, {}},
+      {"Re Elect him.", {"Re Elect"}, {}},
   };
   expect_rule_cases(curated, prepositions, [](const std::string& text) { return engine_document(text); });
   const LintShapeCase shapes[] = {

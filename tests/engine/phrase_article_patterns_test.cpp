@@ -18,6 +18,8 @@ TEST(PhraseArticlePatterns, Cases) {
       {"the my car", {"the my"}, {"my", "the"}},
       {"my the car", {"my the"}, {"my", "the"}},
       {"The My Space page", {}, {}},
+      // a part of a name in code, joined by an underscore
+      {"The my_hdr command sets it; the his_x field too.", {}, {}},
       {"I think the the answer", {"the the"}, {"that the", "the"}},
       {"said The The", {"The The"}, {"That the", "The"}},
       {"since few minutes ago", {"few"}, {"a few"}},

@@ -243,6 +243,8 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"It was sotired.", {"sotired"}, {"so tired"}},
       // a mention: alone in brackets, in emphasis, or as a list item
       {"- sw (shiftwidth)\n- textwidth\n\nIt is the *frametitle*.", {}, {}},
+      // or a part of a name in code, joined by an underscore
+      {"Unless the $crypt_confirmhook option or sotired_x is unset, sotired.", {"sotired"}, {"so tired"}},
       // names in a list of file names, or the term of a list item
       {"Such files include: airport, birthtoken, eqnchar, getopt, gprof.callg, style.", {}, {}},
       {"It holds gprof.flat, mail.help, lastlog, birthtoken.", {}, {}},
@@ -464,6 +466,8 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"He resigned from the board. the company gave no reason.", {"the"}, {"The"}},
       {"Add 4 tsp. vanilla and 2 tbsp. milk.", {}, {}},
       {"He opened the app. then he left.", {"then"}, {"Then"}},
+      {"Japan Stationery Co. sells pens; Tandy Corp. acquires Radio Shack, and Acme Ltd. follows.", {}, {}},
+      {"He sold it to Acme. then he left.", {"then"}, {"Then"}},
       // A mark standing between spaces names a key.
       {"Press B or . to show a black screen.", {}, {}},
       // A paragraph of terms with no verb in use lists cross-references; a

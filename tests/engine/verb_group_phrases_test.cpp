@@ -86,6 +86,7 @@ TEST(VerbGroupPhrases, Cases) {
       {"the who's who", {}, {}},
       {"known as the How, Why, and Where phases", {}, {}},
       {"The why is plain.", {"The "}, {""}},
+      {"The Who perform tonight; Keith Moon (The Who) died.", {}, {}},
       // The cursor reaches the space before the filler first.
       {"well uh okay", {" uh"}, {""}},
       {"Um, okay", {}, {}},

@@ -305,6 +305,7 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"The http scheme needs the find and dd commands; ask the nasa team.", {"nasa"}, {"NASA"}},
       // a Latin abbreviation without its inner points is no initialism
       {"Run it as root, ie. by hand; cf. the eg. below, not the ie browser.", {"ie"}, {"IE"}},
+      {"He saw \"Poisson's spot\" cf June 21, viz the first.", {}, {}},
       // "circa" before a date; "ie" opening an aside before a comma
       // a word in capitals among words in capitals
       {"-- THE ABC'S OF UNIX\n\nI met a PhD. The ABC'S of it.", {"ABC'S"}, {"ABC's"}},

@@ -85,6 +85,11 @@ TEST(WordListStyles, OldPlaceNamesInTheirTime) {
       {"The 1100s kingdom traded with Burma.", {}, {}},
       {"With the independence of Burma in 1948, a movement began that continues.", {}, {}},
       {"It was centered in Kiev. In the 13th century it fell.", {}, {}},
+      // a year set apart at the end dates the entry, whatever its tense
+      {"Burma becomes independent from United Kingdom, 1948", {}, {}},
+      {"The Gang of Four are arrested in Peking, 1976. Gliere is born in Kiev (1875).", {}, {}},
+      {"Burma is a member, 2004", {"Burma"}, {"Myanmar"}},
+      {"Independence Day in Burma", {"Burma"}, {"Myanmar"}},
       // today's place, though the sentence or its paragraph is dated
       {"Bombay has grown since 1990.", {"Bombay"}, {"Mumbai"}},
       {"We moved to Bombay in 2001.", {"Bombay"}, {"Mumbai"}},

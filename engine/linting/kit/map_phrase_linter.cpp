@@ -9,6 +9,7 @@
 #include "engine/lexing/char_class.h"
 #include "engine/linting/kit/rule_units.h"
 #include "engine/linting/kit/suggestion_builders.h"
+#include "engine/linting/kit/token_searches.h"
 #include "engine/wendle/compiler.h"
 #include "engine/linting/kit/token_searches.h"
 
@@ -159,6 +160,17 @@ std::optional<Lint> ClosedCompoundLinter::match_to_lint(Tokens matched, Chars so
 std::optional<Lint> ClosedCompoundLinter::match_to_lint_with_context(Tokens matched, Chars source,
                                                                      std::optional<LintContext> context) const {
   if (meant_apart_ && context && meant_apart_(*context, matched, source)) return std::nullopt;
+  // "World Wide Fund (WWF)", "the World Wide Web": capitalised words before
+  // another capitalised one are a name's, written as the name is.
+  if (context) {
+    bool named = true;
+    for (const Token& t : matched)
+      if (t.kind.is_word() && !title_capitalised(span_content(t.span, source))) named = false;
+    const Tokens after = context->after;
+    named = named && after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word() &&
+            title_capitalised(span_content(after[1].span, source));
+    if (named) return std::nullopt;
+  }
   return match_to_lint(matched, source);
 }
 

@@ -36,6 +36,12 @@ std::optional<Lint> the_my_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
   // "her the": an object pronoun before an article.
   if (starts_upper(m.text(2)) || token_reads(m[0], m.source, "her")) return std::nullopt;
+  // "the my_hdr command": a word joined by an underscore is a part of a
+  // name in code.
+  const Span whole_span = m.whole_span();
+  if ((whole_span.end < m.source.size() && m.source[whole_span.end] == U'_') ||
+      (whole_span.start > 0 && m.source[whole_span.start - 1] == U'_'))
+    return std::nullopt;
   const size_t possessive = token_reads(m[0], m.source, "the") ? 2 : 0;
   const Chars whole = m.whole_text();
   return lint_of(m.whole_span(), LintKind::Repetition, kDefaultLintPriority,

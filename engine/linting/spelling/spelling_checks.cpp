@@ -379,6 +379,11 @@ bool written_as_mention(const Match& m) {
   const char32_t after = end < source.size() ? source[end] : U'\n';
   if (before == U'(' && after == U')') return true;
   if ((before == U'*' || before == U'_') && after == before) return true;
+  // "$crypt_confirmhook", "my_hdr": joined by an underscore to letters, a
+  // part of a name in code.
+  if ((before == U'_' && start >= 2 && is_alphanumeric(source[start - 2])) ||
+      (after == U'_' && end + 1 < source.size() && is_alphanumeric(source[end + 1])))
+    return true;
   // "the new function 'logcount'", "the value 'ifavailable'": a word alone
   // in straight single quotes names a symbol or a value.
   if (before == U'\'' && after == U'\'') return true;
@@ -1282,6 +1287,13 @@ class SentenceCapitalization final : public Linter {
            !data.adverb && !data.conjunction && !data.determiner && !data.preposition;
   }
 
+  // An abbreviation that the word list also keeps as a proper noun, and as
+  // nothing else ("Co", "Corp", "Inc", "Ltd").
+  static bool abbreviation_of_a_name(const DictWordMetadata& data) {
+    return data.abbreviation.value_or(false) && data.noun && flag_true(data.noun->is_proper) && !data.pronoun &&
+           !data.verb && !data.adjective && !data.adverb && !data.conjunction && !data.determiner && !data.preposition;
+  }
+
   // "apt(8) is", "apt-get is", "im-config(8) runs": a command named by its
   // manual page, or joined by hyphens into a word the dictionary lacks, keeps
   // its small letters.
@@ -1477,6 +1489,10 @@ class SentenceCapitalization final : public Linter {
     // its own stop, whether or not the word list writes it.
     const Chars letters = token_chars(word, source);
     const DictWordMetadata* bare = dictionary_->word_metadata(letters);
+    // "Japan Stationery Co. sells", "Tandy Corp. acquires": a firm's
+    // abbreviation, capitalised at the end of its name, is one with its
+    // stop, though the word list also keeps it as a name.
+    if (bare && is_upper_letter(letters[0]) && abbreviation_of_a_name(*bare)) return true;
     if (bare) return abbreviation_only(*bare);
     // "eg. when", "ie. never": an abbreviation the dictionary writes with a
     // point after each letter ("e.g."), its inner points left out.

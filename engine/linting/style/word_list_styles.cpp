@@ -226,6 +226,25 @@ bool is_verb_tagged(const Token& t) {
   return d && d->verb && d->pos_tag && (*d->pos_tag == UPOS::VERB || *d->pos_tag == UPOS::AUX);
 }
 
+// "Burma becomes independent, 1948", "The Gang of Four are arrested in
+// Peking (1976)": a year set apart at the sentence's end, after a comma or
+// in brackets, dates all it tells, as a timeline's or a chronicle's entry
+// does, whatever its tense; the entry tells of that year.
+bool dated_apart(Chars sentence, int year) {
+  size_t end = sentence.size();
+  while (end > 0 && (is_white_space(sentence[end - 1]) || sentence[end - 1] == U'.' || sentence[end - 1] == U')'))
+    --end;
+  size_t start = end;
+  while (start > 0 && is_ascii_digit(sentence[start - 1])) --start;
+  if (end - start < 3 || end - start > 4 || start == 0) return false;
+  const bool apart =
+      sentence[start - 1] == U'(' || (start >= 2 && sentence[start - 1] == U' ' && sentence[start - 2] == U',');
+  if (!apart) return false;
+  int value = 0;
+  for (size_t i = start; i < end; ++i) value = value * 10 + static_cast<int>(sentence[i] - U'0');
+  return value < year;
+}
+
 // The tense words are told in: present as soon as a verb is ("It is a
 // country located south of Turkey" is about today), past when one is and
 // none is present.
@@ -267,6 +286,7 @@ bool old_name_meant(const Match& m, const PlaceName& row) {
   for (const Token& t : before)
     if (word_reads(t, m.source, "formerly")) return true;
   if (row.year <= 0) return false;
+  if (dated_apart(sentence, row.year)) return true;
   // "With the independence of Burma in 1948, ...": the name's own clause
   // dates it, and tells of nothing present.
   size_t chunk_first = before.size();

@@ -162,10 +162,12 @@ std::shared_ptr<const ExprLinter> that_which_new(const RuleInputs&) {
 
 std::optional<Lint> the_how_why_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
-  // "known as the How, Why, and Where phases": a wh-word with a capital
-  // after a small "the" names a stage or a heading, a noun of its own.
+  // "known as the How, Why, and Where phases", "The Who perform": a
+  // wh-word with a capital and small letters after it names a stage, a
+  // heading or a band, a noun of its own, after "the" or "The".
   const Chars the = m.text(0), wh = m.text(2);
   if (!the.empty() && !is_upper_letter(the[0]) && !wh.empty() && is_upper_letter(wh[0])) return std::nullopt;
+  if (wh.size() >= 2 && is_upper_letter(wh[0]) && !is_upper_letter(wh[1])) return std::nullopt;
   const std::string word = chars_to_utf8(m.text(2));
   return lint_of(m.span_between(0, 1), LintKind::Miscellaneous, kFirstLintPriority,
                  "Remove `the` before `" + word + "`. In most contexts, `" + word + "` alone is clearer.",

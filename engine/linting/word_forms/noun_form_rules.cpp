@@ -332,6 +332,11 @@ std::optional<Lint> disjoint_prefixes_body(const Match& m) {
   if (title_capitalised(p) && title_capitalised(w) && before.size() >= 2 && before.back().kind.is_whitespace() &&
       before[before.size() - 2].kind.is_word())
     return std::nullopt;
+  // "De Witt was a statesman": a capitalised prefix's letters before a
+  // capitalised name open the name, wherever the sentence starts.
+  if (const DictWordMetadata* d = meta(m[2]);
+      title_capitalised(p) && title_capitalised(w) && d && d->noun && flag_true(d->noun->is_proper))
+    return std::nullopt;
   // "preferred over using", "mastery over clouds": a preposition before its
   // object, a gerund, or a plural after a noun the phrase belongs to; not
   // a prefix ("went up stairs" is "upstairs").

@@ -1003,6 +1003,10 @@ bool latin_abbreviation(const Match& m) {
   const Span span = m[0].span;
   if (!all_small_letters(m.source, span) || span.end >= m.source.size()) return false;
   if (m.source[span.end] == U'.') return abbreviations.has_folded(m.text(0));
+  // "spot\" cf June 21", "viz the first": "cf" and "viz" are no other
+  // word's letters, with or without their point.
+  static const WordList bare{"cf", "viz"};
+  if (m.source[span.end] == U' ' && bare.has_folded(m.text(0))) return true;
   if (m.source[span.end] != U',' || !pointless.has_folded(m.text(0))) return false;
   size_t i = span.start;
   while (i > 0 && m.source[i - 1] == U' ') --i;
