@@ -18,9 +18,11 @@ let closing = false;
 export async function handleCloseRequest(): Promise<void> {
   if (closing) return;
   closing = true;
+  let panesClosed = false;
   try {
     await soundingBoardController.closeForShutdown();
     await pageActions.closeAllPanes();
+    panesClosed = true;
     soundingBoardController.dispose();
     await destroyMainWindow();
   } catch (error) {
@@ -29,6 +31,9 @@ export async function handleCloseRequest(): Promise<void> {
       recordDiagnostic('window_failed', { errorClass: errorClassOf(error) });
       showStatus(`Could not close mossquill: ${reasonOf(error)}`, true);
     }
+    // The window stays, so its documents, saved and closed for it, open again
+    // as the session recorded them just before.
+    if (panesClosed) await pageActions.restoreSession();
   } finally {
     closing = false;
   }
