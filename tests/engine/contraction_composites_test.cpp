@@ -51,6 +51,8 @@ TEST(ContractionComposites, PossessiveWithTheWordData) {
       {"It is covered in one hop using the F2 region. Double hop propagation is common. I hop you are well.",
        {"hop"},
        {"hope"}},
+      // after a determiner and a modifier, the noun
+      {"After thirty minutes, you can add your first hop additions. I hop you are well.", {"hop"}, {"hope"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -239,6 +239,9 @@ TEST(ContractionRules, PhrasalVerbAsCompoundNounInNounPhrases) {
       // the object of a verb that is nothing else
       {"Evacuees await pickup by a transport.", {}, {}},
       {"Go backup the files.", {"backup"}, {"back up"}},
+      // a capitalised word before another is a name's part
+      {"- Robin Getz\n\nRobin Trower is born in London.", {}, {}},
+      {"Backup the files.", {"Backup"}, {"Back up"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -468,6 +468,13 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"He opened the app. then he left.", {"then"}, {"Then"}},
       {"Japan Stationery Co. sells pens; Tandy Corp. acquires Radio Shack, and Acme Ltd. follows.", {}, {}},
       {"He sold it to Acme. then he left.", {"then"}, {"Then"}},
+      // a short capitalised word inside a name before a verb that agrees
+      // with it, a unit's abbreviation after a number
+      {"Justice Dept. drops IBM suit. Georgia Tech. beats them.", {}, {}},
+      {"Stores carry new 12 and 22 oz. bottles.", {}, {}},
+      {"He met the Dept. he drops in.", {"he"}, {"He"}},
+      {"He bought 12 cats. bottles broke.", {"bottles"}, {"Bottles"}},
+      {"He met Robertson. drops fell.", {"drops"}, {"Drops"}},
       // A mark standing between spaces names a key.
       {"Press B or . to show a black screen.", {}, {}},
       // A paragraph of terms with no verb in use lists cross-references; a

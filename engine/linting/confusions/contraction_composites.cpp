@@ -134,6 +134,14 @@ std::optional<Lint> to_hope_body(const Match& m) {
   };
   if (tagged(before[before.size() - 2], {UPOS::NUM, UPOS::ADJ, UPOS::DET}) || tagged(m[0], {UPOS::NOUN}))
     return std::nullopt;
+  // "add your first hop additions": a determiner and a modifier before it
+  // open a noun phrase that "hop" stands in, whatever the tagger made of
+  // the modifier.
+  if (before.size() >= 4 && before[before.size() - 3].kind.is_whitespace() &&
+      tagged(before[before.size() - 2], {UPOS::ADV}) &&
+      (is_possessive_determiner_token(before[before.size() - 4]) ||
+       (meta(before[before.size() - 4]) && meta(before[before.size() - 4])->determiner)))
+    return std::nullopt;
   return lint_of(m[0].span, LintKind::WordChoice, kDefaultLintPriority,
                  "Did you mean to use 'hope' instead of 'hop' in this context?", {case_copied("hope", m.text(0))});
 }

@@ -421,6 +421,9 @@ class PhrasalVerbAsCompoundNoun final : public Linter {
     const Token* p = word_beside(tokens, i, -1);
     const Token* n = word_beside(tokens, i, +1);
     if (!p && !n) return std::nullopt;
+    // "Robin Trower", "- Robin Getz": a capitalised word before another is
+    // a name's first part.
+    if (n && title_capitalised(g) && title_capitalised(token_chars(*n, source))) return std::nullopt;
     if (p && heads_noun_phrase(tokens, i, source)) return std::nullopt;
     if (p) {
       const DictWordMetadata* d = p->kind.word_metadata();

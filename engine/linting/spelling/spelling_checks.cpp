@@ -1508,6 +1508,55 @@ class SentenceCapitalization final : public Linter {
     return pointed && pointed->abbreviation.value_or(false);
   }
 
+  // The word before the full stop that closes the sentence, the stop right
+  // after it; none else.
+  static const Token* word_before_full_stop(Tokens sentence, size_t& at) {
+    size_t end = sentence.size();
+    while (end > 0 && sentence[end - 1].kind.is_whitespace()) --end;
+    if (end < 2 || !sentence[end - 1].kind.is_punctuation_kind(PunctuationKind::Period)) return nullptr;
+    const Token& word = sentence[end - 2];
+    if (!word.kind.is_word() || word.span.end != sentence[end - 1].span.start) return nullptr;
+    at = end - 2;
+    return &word;
+  }
+
+  // "12 and 22 oz. bottles": after a number, a short word in small letters
+  // that the word data knows only as a name, or not at all, is a unit's
+  // abbreviation with its stop.
+  static bool ends_with_unit_after_number(Tokens sentence, Chars source) {
+    size_t at = 0;
+    const Token* word = word_before_full_stop(sentence, at);
+    if (!word || at < 2 || !sentence[at - 1].kind.is_whitespace() || !sentence[at - 2].kind.is_number()) return false;
+    const Chars letters = token_chars(*word, source);
+    if (letters.size() > 4 ||
+        std::any_of(letters.begin(), letters.end(), [](char32_t c) { return c < U'a' || c > U'z'; }))
+      return false;
+    const DictWordMetadata* data = meta(*word);
+    return !data || (data->noun && data->noun->is_proper.value_or(false) && !data->verb && !data->adjective);
+  }
+
+  // "Justice Dept. drops IBM suit", "Tandy Corp. acquires Radio Shack",
+  // "Yourdon, Inc. founded": no sentence opens on a small-letter verb that
+  // agrees with a subject it lacks, so the stop before it is a short
+  // capitalised word's, a part of a name inside the subject ("Co.",
+  // "Dept."), when that word is not the sentence's first.
+  static bool ends_with_short_name_part(Tokens previous, Tokens sentence, Chars source) {
+    size_t at = 0;
+    const Token* word = word_before_full_stop(previous, at);
+    if (!word || at < 2 || !previous[at - 1].kind.is_whitespace()) return false;
+    const Chars letters = token_chars(*word, source);
+    if (letters.size() > 5 || !title_capitalised(letters)) return false;
+    const auto first =
+        std::find_if(sentence.begin(), sentence.end(), [](const Token& token) { return !token.kind.is_whitespace(); });
+    if (first == sentence.end() || !first->kind.is_word()) return false;
+    const Chars opening = token_chars(*first, source);
+    if (opening.empty() || !is_lowercase(opening[0])) return false;
+    const DictWordMetadata* data = meta(*first);
+    return data && data->verb &&
+           intersects(data->verb->verb_form.value_or(VerbFormFlags{}),
+                      VerbFormFlags::THIRD_PERSON_SINGULAR | VerbFormFlags::PAST | VerbFormFlags::PAST_PARTICIPLE);
+  }
+
   // "the What Does Free Mean? page", "bringing FOO! comics", "the What's
   // up Tonight? tool": a mark that closes a name in capitals, or a title
   // inside the sentence, belongs to the name. The title holds three
@@ -1635,7 +1684,8 @@ class SentenceCapitalization final : public Linter {
       if (!in_brackets && !(continues && start == 0) &&
           !(start > 0 &&
             (ends_with_interjection(previous, source) || exclaims_inside_a_clause(previous, source) ||
-             ends_with_abbreviation(previous, source) || ends_with_lone_mark(previous) ||
+             ends_with_abbreviation(previous, source) || ends_with_unit_after_number(previous, source) ||
+             ends_with_short_name_part(previous, sentence, source) || ends_with_lone_mark(previous) ||
              ends_with_named_mark(previous, source) || opens_with_speech_tag(previous, sentence, source) ||
              in_repeated_cry(before_previous, previous, sentence, source) || calls_out_with_o(previous, source))))
         if (std::optional<Lint> lint = sentence_lint(sentence, source, start == 0 && alone_in(paragraph, end)))
