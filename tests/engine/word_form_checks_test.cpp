@@ -194,6 +194,11 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
        "## 2.1. The mailing list\n\n## 2.2. General Guidelines\n\n## 2.3. Background of the Work",
        {"## 2.1. The mailing list"},
        {"## 2.1. The Mailing List"}},
+      // a section's number labels a heading of one word, which shows no style
+      {"# Viewer\n\n## 1. Introduction to GerbView\n\n## 2. Interface\n\n## 3. Commands in menu bar", {}, {}},
+      {"# Viewer\n\n## 1. Introduction to GerbView\n\n## 2. Interface Basics\n\n## 3. Commands in menu bar",
+       {"## 3. Commands in menu bar"},
+       {"## 3. Commands in Menu Bar"}},
       // a name the lexer keeps whole opens the heading as its capital does
       {"# Top\n\n### Single Stars\n\n### MUL.APIN constellations re-worked\n\n### Further Reading\n\n"
        "### Thanks and notes",

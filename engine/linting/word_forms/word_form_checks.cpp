@@ -477,7 +477,15 @@ class UseTitleCase final : public Linter {
         last = &t;
       else if (is_code_token(t, source))
         last = nullptr;
-    for (const Token& t : heading) {
+    for (size_t i = 0; i < heading.size(); ++i) {
+      const Token& t = heading[i];
+      // "## 2. Interface", "### 3.1: Options": a section's number labels the
+      // heading; the word after it opens it.
+      if (first && t.kind.is_number() && i + 1 < heading.size() &&
+          (heading[i + 1].kind.is_punctuation_kind(PunctuationKind::Period) ||
+           heading[i + 1].kind.is_punctuation_kind(PunctuationKind::Colon) ||
+           heading[i + 1].kind.is_punctuation_kind(PunctuationKind::CloseRound)))
+        continue;
       // "# 10-page booklet", "# `apt` and `dpkg`": a number or code opens the
       // heading as a capital would.
       if (first && (t.kind.is_number() || is_code_token(t, source))) {
