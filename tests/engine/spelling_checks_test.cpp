@@ -83,6 +83,10 @@ TEST(SpellingChecks, OneRuleAtATime) {
       {"WrongNegative", {"unmounting", {}, {}}},
       {"WrongNegative", {"unpatched", {}, {}}},
       {"WrongNegative", {"disinstall", {"disinstall"}, {"uninstall"}}},
+      // "de" undoing a verb; the possessive of a known word
+      {"WrongNegative", {"Use Desaturate or deinstall it.", {}, {}}},
+      {"WrongNegative", {"systemd-dissect's logic", {}, {}}},
+      {"WrongNegative", {"Run it and disinstall it.", {"disinstall"}, {"uninstall"}}},
       // a word that only begins with a prefix's letters has no prefix to swap
       {"WrongNegative", {"constructors, destructors and data members", {}, {}}},
       {"WrongNegative", {"McLean Industries Inc's subsidiary said", {}, {}}},
@@ -475,6 +479,12 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"He met the Dept. he drops in.", {"he"}, {"He"}},
       {"He bought 12 cats. bottles broke.", {"bottles"}, {"Bottles"}},
       {"He met Robertson. drops fell.", {"drops"}, {"Drops"}},
+      // letters the word list holds only as an initialism, with a stop
+      {"It is a serious game, ie. in tournament conditions. Open the Abs. filter graph.", {}, {}},
+      {"They told us. then they left.", {"then"}, {"Then"}},
+      {"It checks these.\n\n- intersecting boundaries, ie. overlapping areas,\n\n- lines. they end",
+       {"they"},
+       {"They"}},
       // A mark standing between spaces names a key.
       {"Press B or . to show a black screen.", {}, {}},
       // A paragraph of terms with no verb in use lists cross-references; a

@@ -963,6 +963,10 @@ bool is_prefixed_word_not_in_dictionary(const Token& token, Chars source) {
 std::optional<Lint> wrong_negative_body(const Match& m) {
   if (m.size() != 1) return std::nullopt;
   const Chars w = m.text(0);
+  // "systemd-dissect's": the possessive of a known word, not a slip.
+  if (w.size() > 2 && (w[w.size() - 2] == U'\'' || w[w.size() - 2] == U'\u2019') &&
+      (w.back() == U's' || w.back() == U'S') && m.state.dictionary->contains_word(w.first(w.size() - 2)))
+    return std::nullopt;
   std::vector<CharVec> candidates;
   for (std::string_view p : kNegativePrefixes) {
     // A stem of a letter or two is no word the prefix was put before ("build-dep").
@@ -977,8 +981,9 @@ std::optional<Lint> wrong_negative_body(const Match& m) {
         stem && stem->noun && stem->noun->is_proper == true)
       continue;
     // "un" before a verb or its participle makes words of its own
-    // ("unmounting", "unpatched"), not a slip for "dismounting".
-    if (p == "un") {
+    // ("unmounting", "unpatched"), not a slip for "dismounting"; so does
+    // "de", undoing the verb ("desaturate", "deinstall").
+    if (p == "un" || p == "de") {
       const DictWordMetadata* stem = m.state.dictionary->word_metadata(w.subspan(p.size()));
       if (stem && stem->verb) continue;
     }
@@ -1146,9 +1151,13 @@ class SentenceCapitalization final : public Linter {
 
   // "- disable the offending line": a list item without a sentence end is a
   // fragment, and its small letter is the list's style.
-  static bool fragment_item(Tokens paragraph, Chars source) {
-    for (const Token& token : paragraph)
-      if (is_sentence_terminator(token) && !token.kind.is_paragraph_break()) return false;
+  // An abbreviation's stop ("- boundaries, ie. overlapping areas,") ends
+  // no sentence of the item.
+  bool fragment_item(Tokens paragraph, Chars source) const {
+    for (size_t k = 0; k < paragraph.size(); ++k)
+      if (is_sentence_terminator(paragraph[k]) && !paragraph[k].kind.is_paragraph_break() &&
+          !ends_with_abbreviation(paragraph.first(k + 1), source))
+        return false;
     return list_item(paragraph, source);
   }
 
@@ -1493,7 +1502,12 @@ class SentenceCapitalization final : public Linter {
     // abbreviation, capitalised at the end of its name, is one with its
     // stop, though the word list also keeps it as a name.
     if (bare && is_upper_letter(letters[0]) && abbreviation_of_a_name(*bare)) return true;
-    if (bare) return abbreviation_only(*bare);
+    // "ie. in", "Abs. filter graph": letters the dictionary holds only in
+    // another case, as an initialism ("IE", "ABS"), written with a stop are
+    // an abbreviation of the writer's.
+    if (bare)
+      return abbreviation_only(*bare) ||
+             (bare->abbreviation.value_or(false) && !dictionary_->contains_exact_word(letters));
     // "eg. when", "ie. never": an abbreviation the dictionary writes with a
     // point after each letter ("e.g."), its inner points left out.
     constexpr size_t kLongest = 4;
