@@ -78,6 +78,8 @@ TEST(CapitalizePersonalPronouns, Cases) {
       {"I've seen it", {}, {}},
       {"i\u2019m late", {}, {}},
       {"run dpkg -i now", {}, {}},
+      // a Latin i inside a word of another script
+      {"Бiлiм күнi, and i know it", {"i"}, {"I"}},
       {"limit it to ~i for now", {}, {}},
       {"so - i think", {"i"}, {"I"}},
       // a letter hyphened to the word after it opens a name

@@ -126,6 +126,9 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // language's word
       {"Published by Imprimerie orientale; Porkelong toute, a star.", {}, {}},
       {"Published by Imprimerie, thecat and Harold thecat.", {"thecat", "thecat"}, {"the cat"}},
+      // after or before an article of a Romance language that a small word follows
+      {"Batalla de Salta, al mando de Manuel Belgrano; Pedro del Castillo funda la ciudad de Mendoza.", {}, {}},
+      {"He met Pedro de Mendoza and thecat.", {"thecat"}, {"the cat"}},
       // between two words the data lacks, or emphasised among them
       {"The azminah thecat al-amkinah; in *Les thecat lunaires chez Arabes* too.", {}, {}},
       {"In *The thecat Book*, the thecat al-amkinah.", {"thecat", "thecat"}, {"the cat"}},

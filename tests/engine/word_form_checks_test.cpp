@@ -425,6 +425,9 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // An old participle after "be" or "have"; elsewhere the name's slip.
       {"Yea, he shall be holden up, as it was holden before.", {}, {}},
       {"We met holden there.", {"holden"}, {"Holden"}},
+      // two unknown words among others the word data lacks: another language
+      {"- Primera Transfusión de Sangre realizada por el argentino Dr. Luis Agote, 1914", {}, {}},
+      {"It was anotherw ord here.", {"anotherw ord"}, {"another word"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
   const LintShapeCase shapes[] = {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/document/document.h"
+#include "engine/lexing/char_class.h"
 
 namespace parsel {
 
@@ -31,7 +32,11 @@ class CapitalizePersonalPronouns final : public Linter {
       const std::u32string_view view(text.data(), text.size());
       bool listed = false;
       for (std::u32string_view form : kLowerForms) listed = listed || view == form;
-      if (!listed || quoted_letter(tokens, i) || item_numeral(tokens, i) || name_prefix(tokens, i) ||
+      // "Бiлiм күнi": a Latin i written inside a word of another script is
+      // that word's letter.
+      const bool inside_word = (token.span.start > 0 && is_alphabetic(source[token.span.start - 1])) ||
+                               (token.span.end < source.size() && is_alphabetic(source[token.span.end]));
+      if (!listed || inside_word || quoted_letter(tokens, i) || item_numeral(tokens, i) || name_prefix(tokens, i) ||
           named_after_article(tokens, i, source) || variable_letter(tokens, i, source) || elided_word(tokens, i))
         continue;
       std::vector<char32_t> fixed(text.begin(), text.end());

@@ -74,9 +74,31 @@ bool in_emphasised_foreign_phrase(Tokens before, Tokens after, Chars source, Spa
   return unknown >= 2 && unknown * 3 >= words;
 }
 
+bool beside_foreign_article(Tokens before, Tokens after, Chars source) {
+  // Articles and prepositions of Romance languages that English writes
+  // only before a name ("de Gaulle", "La Paz") or in a borrowed phrase
+  // ("de facto", "al dente").
+  static constexpr std::u32string_view kArticles[] = {U"al",  U"del", U"el", U"la",  U"le", U"les",
+                                                      U"los", U"las", U"du", U"des", U"de", U"della"};
+  const auto article = [&](Tokens written) {
+    if (written.size() != 1 || !written[0].kind.is_word()) return false;
+    const Chars w = source.subspan(written[0].span.start, written[0].span.len());
+    for (std::u32string_view a : kArticles)
+      if (w.size() == a.size() && std::equal(w.begin(), w.end(), a.begin())) return true;
+    return false;
+  };
+  if (article(written_before(before))) return true;
+  // The article after the word, before a word in small letters.
+  const Tokens next = written_after(after);
+  if (!article(next)) return false;
+  const Tokens then = written_after(after.subspan(next.size() + 1));
+  return !then.empty() && then[0].kind.is_word() && !is_upper_letter(source[then[0].span.start]);
+}
+
 bool beside_foreign_or_name_words(Tokens before, Tokens after, Chars source, Span word) {
   return after_unknown_capitalised_word(before, source) || between_unknown_words(before, after) ||
-         in_emphasised_foreign_phrase(before, after, source, word);
+         in_emphasised_foreign_phrase(before, after, source, word) ||
+         (!is_upper_letter(source[word.start]) && beside_foreign_article(before, after, source));
 }
 
 }  // namespace parsel

@@ -27,7 +27,13 @@ bool between_unknown_words(Tokens before, Tokens after);
 // language, set in italics as such.
 bool in_emphasised_foreign_phrase(Tokens before, Tokens after, Chars source, Span word);
 
-// Any of the three.
+// "al mando de", "funda la ciudad": the word, in small letters, follows an
+// article or a preposition of a Romance language that English writes only
+// before a name or in a borrowed phrase, or comes before one that a word in
+// small letters follows: a word of that language.
+bool beside_foreign_article(Tokens before, Tokens after, Chars source);
+
+// Any of the four, the last for a word in small letters.
 bool beside_foreign_or_name_words(Tokens before, Tokens after, Chars source, Span word);
 
 }  // namespace parsel

@@ -289,6 +289,9 @@ std::optional<Lint> transposed_space_body(const Match& m) {
       dictionary.contains_word(b_short))
     add(Chars(a_long.data(), a_long.size()), b_short);
   if (candidates.empty()) return std::nullopt;
+  // "realizada por el argentino": two unknown words among others the word
+  // data lacks are a phrase of another language, not a space misplaced.
+  if (m.context && in_foreign_phrase(m.before(), m.after())) return std::nullopt;
   const Chars whole = m.whole_text();
   std::vector<Suggestion> suggestions;
   for (const CharVec& c : candidates) suggestions.push_back(case_copied(Chars(c.data(), c.size()), whole));
