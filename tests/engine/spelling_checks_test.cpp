@@ -503,6 +503,17 @@ TEST(SpellingChecks, SentenceCapitalization) {
        "\u2018`DEFAULTFONT`\u2019\n\nthe name of the default font file.",
        {"the"},
        {"The"}},
+      // an example set apart in an item without a stop, or after a
+      // bracketed command, inside the sentence that goes on after it
+      {"For example:\n\n- scid mybase games.pgn.gz\n\nwill load the database mybase.\n\nThe format is:\n\n"
+       "- [%draw marker,square,color]\n\nwhere square is a square's name. It is weak. [%draw circle,b5,red]\n\n"
+       "will color b5 red.",
+       {},
+       {}},
+      {"For example:\n\n- scid mybase games.pgn.gz\n\nthe database opens.\n\n#### Marking fields\n\ncolored "
+       "squares can be entered.",
+       {"the", "colored"},
+       {"The"}},
       // lines of an option list, each option in quoted code
       {"It takes options.\n\n- \u2018`--mc-list`\u2019\n\nlist names of patterns\n\n- \u2018`--mc-load`\u2019\n\nload "
        "patterns from file\n\n- \u2018`--mc-off`\u2019\n\nturn it off",

@@ -1123,7 +1123,7 @@ class SentenceCapitalization final : public Linter {
       // either counts.
       const bool code = code_only(paragraph, false);
       if (!blank(paragraph) && !code) previous = paragraph;
-      if (!blank(paragraph)) after_code = code_only(paragraph, true);
+      if (!blank(paragraph)) after_code = code_only(paragraph, true) || sets_an_example_apart(paragraph, source);
     }
     return lints;
   }
@@ -1226,14 +1226,27 @@ class SentenceCapitalization final : public Linter {
                  p->kind == PunctuationKind::LeftSingleQuote);
   }
 
-  // "will show the log.", "shows that it is reachable.": a paragraph after
-  // a code block that opens with a finite verb has the command as its subject.
+  // "- scid mybase games.pgn.gz", "... from b5. [%draw circle,b5,red]": an
+  // item without a sentence end, or a paragraph that closes on code or a
+  // bracketed command, sets an example apart as a code block does.
+  bool sets_an_example_apart(Tokens paragraph, Chars source) const {
+    if (fragment_item(paragraph, source)) return true;
+    size_t end = paragraph.size();
+    while (end > 0 && (paragraph[end - 1].kind.is_whitespace() || paragraph[end - 1].kind.is_paragraph_break())) --end;
+    return end > 0 && (paragraph[end - 1].kind.is_unlintable() ||
+                       paragraph[end - 1].kind.is_punctuation_kind(PunctuationKind::CloseSquare));
+  }
+
+  // "will show the log.", "shows that it is reachable.", "where square is a
+  // square's name": a paragraph after a code block that opens with a finite
+  // verb has the command as its subject; one that opens with "where" names
+  // its parts.
   static bool opens_with_finite_verb(Tokens paragraph, Chars source) {
-    static const WordList modals{"can", "could", "may", "might", "must", "shall", "should", "will", "would"};
+    static const WordList openers{"can", "could", "may", "might", "must", "shall", "should", "will", "would", "where"};
     const auto first = std::find_if(paragraph.begin(), paragraph.end(),
                                     [](const Token& token) { return !token.kind.is_whitespace(); });
     if (first == paragraph.end() || !first->kind.is_word()) return false;
-    if (modals.has_folded(token_chars(*first, source))) return true;
+    if (openers.has_folded(token_chars(*first, source))) return true;
     const DictWordMetadata* data = meta(*first);
     // "in order to cause ...", "to move it into place.": the sentence that
     // introduced the block goes on after it.
