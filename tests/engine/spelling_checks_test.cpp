@@ -213,6 +213,13 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // nothing after it; "am" after a word that is not "I"
       {"Come to my perth amboy, with lotsa cars; I gotta git outa here.", {}, {}},
       {"I amgoing home; it isa very big one.", {"amgoing", "isa"}, {"am going"}},
+      // a verb closed onto its particle is the noun of the phrasal verb in a
+      // noun phrase, or where the text writes it again; after "to" or an
+      // auxiliary it is the verb run together
+      {"Start a full rollout and wait.", {}, {}},
+      {"It ships bearoff databases and Bearoff tools.", {}, {}},
+      {"You need to rollout the change.", {"rollout"}, {"roll out"}},
+      {"It is doing a rollout. We will rollout the change.", {"rollout"}, {"roll out"}},
       // the old conjunctions of time closed onto "as"
       {"It was dropped, whileas the other came; whenas he left, soas to rest.", {"soas"}, {"so as"}},
       {"Bad sneakers and a pina colada, my friend.", {}, {}},

@@ -681,6 +681,28 @@ bool closed_compound(const Match& m, const Dictionary& dictionary, Chars p, Char
   return written_times(m.source, m.text(0), 2) >= 2;
 }
 
+// "a full rollout", "the cooldown", "bearoff databases" written again and
+// again: a verb closed onto its particle is the noun of the phrasal verb the
+// dictionary lists ("roll out"), as "setup" and "checkout" are, inside a
+// noun phrase or as the text's own term. After "to", an auxiliary or a
+// subject pronoun it is the verb run together ("to rollout").
+bool phrasal_verb_noun(const Match& m, const Dictionary& dictionary, Chars p, Chars s, const DictWordMetadata& pd) {
+  if (!pd.verb) return false;
+  const CharVec open = joined({p, Chars(U" ", 1), s});
+  const DictWordMetadata* phrasal = dictionary.word_metadata(Chars(open.data(), open.size()));
+  if (!phrasal || !phrasal->verb) return false;
+  const Tokens before = m.before();
+  if (before.size() >= 2 && before.back().kind.is_whitespace()) {
+    const Token& previous = before[before.size() - 2];
+    const DictWordMetadata* d = meta(previous);
+    if (word_reads(previous, m.source, "to") ||
+        (d && ((d->verb && flag_true(d->verb->is_auxiliary)) ||
+               (d->pronoun && flag_true(d->pronoun->is_subject) && !d->determiner))))
+      return false;
+  }
+  return after_noun_phrase_opening(m) || written_times(m.source, m.text(0), 2) >= 2;
+}
+
 // An adjective, an adverb or a number before a participle, or before an
 // adjective made of one ("likeminded", "fourfooted", "wellpleasing",
 // "sweetsmelling"): one modifier, whose open form is hyphenated, not two
@@ -882,6 +904,7 @@ std::optional<Lint> split_words_body(const Match& m) {
     // A cut into a closed compound of the text's own makes the word one:
     // "dragonskin" is "dragon" + "skin", whatever "dragons kin" spells.
     if (closed_compound(m, dictionary, p, s, *pd, *sd)) return std::nullopt;
+    if (phrasal_verb_noun(m, dictionary, p, s, *pd)) return std::nullopt;
     if (!halves_can_meet(*pd, *sd)) continue;
     // "everday" is no "ever day": a word that is only an adverb modifies no
     // bare noun, so the split makes a worse text than the slip it mends.
