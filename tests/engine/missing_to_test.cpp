@@ -128,6 +128,10 @@ TEST(MissingTo, ModalAfterTheTrigger) {
       {"It issues a prompt when it expects input commands.", {}, {}},
       {"This manual focuses on preparing print for publication.", {}, {}},
       {"They are preparing go home now.", {"preparing"}, {" to"}},
+      // a past form that is no lemma is a clause's verb; a noun after a verb
+      // that takes one is its object
+      {"The people you manage had better know. Learn to apologize when you forgot rule (1).", {}, {}},
+      {"They manage get by. You forgot lock the door.", {"manage", "forgot"}, {" to"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

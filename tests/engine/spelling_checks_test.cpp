@@ -474,6 +474,8 @@ TEST(SpellingChecks, SentenceCapitalization) {
       // An oath of two words is an interjection; another pair ends its own.
       {"\"Great Scott! what is that?\" he cried. Dear me! how late it is.", {}, {}},
       {"Good job! you did it.", {"you"}, {"You"}},
+      {"Ah Love! could you and I with Him conspire? Ah well! come in.", {}, {}},
+      {"Ah the job! you did it.", {"you"}, {"You"}},
       // An abbreviation's full stop before a small letter ends no sentence.
       {"It holds plain old data (POD, cf. section 9.10) and nothing more.", {}, {}},
       {"Director Clifford L. Alexander Jr. has resigned from the board.", {}, {}},

@@ -1449,7 +1449,8 @@ class SentenceCapitalization final : public Linter {
   }
 
   // "Great Scott! what is that?", "Dear me! how": an oath of two words,
-  // "good", "great", "dear" or "my" and a name or a word of the oaths, alone
+  // "good", "great", "dear", "my" or an interjection and a name or a word of
+  // the oaths, alone
   // in its sentence, is an interjection too. Other pairs exclaimed ("Good
   // job!") end their own.
   static bool oath(Tokens sentence, size_t first, size_t second, Chars source) {
@@ -1461,7 +1462,9 @@ class SentenceCapitalization final : public Linter {
       if (t.kind.is_word()) return false;
       if (t.kind.is_punctuation_kind(PunctuationKind::Comma)) break;
     }
-    if (!heads.has_folded(token_chars(sentence[first], source))) return false;
+    // "Ah Love! could you": an interjection before the one it calls on.
+    const DictWordMetadata* head = meta(sentence[first]);
+    if (!heads.has_folded(token_chars(sentence[first], source)) && !(head && head->pos_tag == UPOS::INTJ)) return false;
     const Chars tail = token_chars(sentence[second], source);
     return tails.has_folded(tail) || (!tail.empty() && is_upper_letter(tail[0]));
   }

@@ -156,6 +156,11 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
   // A finite form of "be" after the trigger is a clause's verb, never an
   // infinitive: "the willingness to learn are needed".
   if (one_of(v, {"am", "is", "are", "was", "were"})) return std::nullopt;
+  // "The people you manage had better know": a past form that is no lemma
+  // ("had", "did", "went") is a clause's verb too.
+  if (vm && (has_verb_form(*vm, VerbFormFlags::PAST) || has_verb_form(*vm, VerbFormFlags::PRETERITE)) &&
+      !has_verb_form(*vm, VerbFormFlags::LEMMA))
+    return std::nullopt;
   // "Perl, Tcl and expect may be installed": a modal has no infinitive, so
   // one after the trigger is a clause's verb, the trigger a noun or name.
   if (one_of(v, {"may", "might", "can", "could", "must", "shall", "should", "would"})) return std::nullopt;
@@ -184,6 +189,18 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
       noun_v)
     return std::nullopt;
   if (one_of(t, {"hope", "hoped", "hopes", "hoping"}) && (vtag == UPOS::AUX || noun_v)) return std::nullopt;
+  // "when you forgot rule (1)": after a verb that takes a noun object as
+  // readily as an infinitive, a noun is its object, unless a determiner or
+  // a pronoun after it makes it a verb with an object of its own ("forgot
+  // lock the door").
+  if (noun_v &&
+      one_of(t, {"forget",   "forgets",   "forgot",     "forgotten", "forgetting", "expect",     "expects",
+                 "expected", "expecting", "neglect",    "neglects",  "neglected",  "neglecting", "attempt",
+                 "attempts", "attempted", "attempting", "refuse",    "refuses",    "refused",    "refusing"})) {
+    const Tokens ahead = vi + 1 == m.size() ? m.after() : m.tokens.subspan(vi + 1);
+    const DictWordMetadata* object = ahead.size() >= 2 && ahead[0].kind.is_whitespace() ? meta_of(ahead[1]) : nullptr;
+    if (!(object && (object->determiner || object->pronoun))) return std::nullopt;
+  }
   // "expects input commands": a noun before another noun is a compound, the
   // trigger's object.
   if (noun_v && vi + 1 == m.size() && m.after().size() >= 2 && m.after()[0].kind.is_whitespace() &&
