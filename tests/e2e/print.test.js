@@ -80,3 +80,21 @@ test('prints white pages with dark text of the active pane only, without underli
     assert.equal(coloured, 0, `${theme}: no underline or other colour on the page`);
   }
 });
+
+test('says so when the printed file cannot be written', async () => {
+  // The print-to-file seam aims at a folder that does not exist.
+  const broken = await startApp({ env: { MOSSQUILL_TEST_PRINT_PDF: join(out, 'no-such-folder', 'printed.pdf') } });
+  try {
+    const folder = h.makeFolder(broken, 'Unprinted', { 'marked.md': MARKED });
+    await h.openFolder(broken, folder);
+    await h.openDocument(broken, 'marked.md');
+    await h.menu(broken, 'print');
+    await h.waitFor('the print to end', () => broken.nativeLog().some((e) => e.action === 'print'), 20000);
+    const alert = () => h.js(broken, `const box = document.getElementById('footer-alert');
+      return box.hidden ? '' : document.getElementById('footer-alert-message').textContent;`);
+    await h.waitFor('the failure alert', async () => (await alert()) !== '', 5000);
+    assert.match(await alert(), /^Could not print: .*no-such-folder.*No such file or directory/);
+  } finally {
+    await broken.close();
+  }
+});

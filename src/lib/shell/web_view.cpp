@@ -155,10 +155,19 @@ void end_print(PrintJob* job) {
   delete job;
 }
 
+// The print dialog has closed by then, so a print or PDF that could not be
+// written is told to the page; the operation still finishes after it.
+void report_print_failure(WebKitPrintOperation*, GError* error, gpointer data) {
+  auto* job = static_cast<PrintJob*>(data);
+  if (ShellWindow* window = window_of_view(job->view))
+    deliver_event(*window, "mossquill:print-failed", json_string(error ? error->message : "the print failed"));
+}
+
 void run_print(WebKitWebView* view, WebKitPrintOperation* operation) {
   auto* job = new PrintJob{WEBKIT_WEB_VIEW(g_object_ref(view)), WEBKIT_PRINT_OPERATION(g_object_ref(operation))};
   GdkRGBA white{1, 1, 1, 1};
   webkit_web_view_set_background_color(view, &white);
+  g_signal_connect(operation, "failed", G_CALLBACK(report_print_failure), job);
   g_signal_connect_swapped(operation, "finished", G_CALLBACK(end_print), job);
   if (print_to_test_file(operation)) return;
   GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));

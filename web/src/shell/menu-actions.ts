@@ -6,6 +6,7 @@
  *   MENU_ACTIONS           id -> action (an unknown id is ignored)
  *   runMenuAction(id)
  *   listenForMenu()        registers the "mossquill:menu" listener (once)
+ *   listenForPrintFailures()   a print the native side could not write is reported (once)
  *   toggleReadModeOfActivePane(), cycleTypewriter(), printPage()
  */
 import { activePane, appState } from '../state/app-state';
@@ -36,6 +37,16 @@ export function cycleTypewriter(): void {
 // the page alone cannot do under the web view's black background.
 export function printPage(): void {
   call('plugin:webview|print').catch((failure) => addPersistentMessage(`Could not print: ${reasonOf(failure)}`));
+}
+
+let printFailuresHeard = false;
+
+// The print command answers once the dialog is under way; a print or PDF
+// that then cannot be written arrives as "mossquill:print-failed" with the reason.
+export async function listenForPrintFailures(): Promise<void> {
+  if (printFailuresHeard) return;
+  printFailuresHeard = true;
+  await listen('mossquill:print-failed', (payload) => addPersistentMessage(`Could not print: ${reasonOf(payload)}`));
 }
 
 function readAloud(): void {
