@@ -7,6 +7,7 @@
 #include "engine/base/fatal_error.h"
 #include "engine/expr_linter/case_copy.h"
 #include "engine/lexing/char_class.h"
+#include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/rule_units.h"
 #include "engine/linting/kit/suggestion_builders.h"
 #include "engine/linting/kit/token_searches.h"
@@ -102,6 +103,13 @@ std::optional<Lint> MapPhraseLinter::match_to_lint_with_context(Tokens matched, 
   // "ARG, LYS and HIS", "the DIR variable": a shorthand in capitals is a
   // code or a constant's name, not the writer's abbreviation.
   if (keep_with_code_ && in_capitals(matched, source)) return std::nullopt;
+  // "hard, if not impossible", "whether or not unusual": a "not" right after
+  // "if" or "or" negates a clause left out, not the words after it.
+  if (context && context->before.size() >= 2 && !matched.empty() && token_reads(matched[0], source, "not") &&
+      context->before.back().kind.is_whitespace()) {
+    const Token& previous = context->before[context->before.size() - 2];
+    if (token_reads(previous, source, "if") || token_reads(previous, source, "or")) return std::nullopt;
+  }
   if (skip_hyphenated_ && context && context->before.size() >= 2) {
     const Token& joint = context->before[context->before.size() - 1];
     if (joint.kind.is_punctuation_kind(PunctuationKind::Hyphen) &&
