@@ -82,13 +82,17 @@ TEST(PreferencesAndShorthands, TheExamplesOfEachRule) {
 }
 
 // The degree adverbs come from the curated word data.
-TEST(PreferencesAndShorthands, VeryLessOnTheCuratedWords) {
+// VeryLess and a time's shorthand before a noun, with the curated words.
+TEST(PreferencesAndShorthands, OnTheCuratedWords) {
   LintGroup group = group_of_rows(preferences_and_shorthands_rows());
   const RuleCase cases[] = {
       {"It costs too less.", {"too less"}, {"too few", "too little"}},
       {"It is very less.", {"very less"}, {"a lot less", "far less", "much less"}},
       {"It costs much less.", {}, {}},
       {"It costs slightly less.", {}, {}},
+      // a minimum's or a variable's name after a determiner
+      {"Set it with the min option; a cluster has at least min points, or least min - 1 neighbors.", {}, {}},
+      {"It took the hrs; at least 5 min - 1 more; a min option.", {"hrs", "min", "min"}, {"hour"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -101,8 +101,36 @@ constexpr TimeShorthand kTimeShorthands[] = {
     {U"msecs", "millisecond", "milliseconds", "milliseconds"},
 };
 
+// "the min option", "at least min points", "least min - 1 neighbors":
+// after a determiner that counts nothing, a shorthand before a noun or a
+// sum's sign is a minimum's or a variable's name, not a span of time.
+bool names_a_value(const Match& m) {
+  const Chars first = m.text(0);
+  if (m[0].kind.is_number() || chars_eq_ignore_ascii_case(first, "a") || chars_eq_ignore_ascii_case(first, "an"))
+    return false;
+  // The sign, spaced, may end the chunk as a dash would: read the text.
+  size_t at = m[m.size() - 1].span.end;
+  const auto skip_spaces = [&] {
+    while (at < m.source.size() && m.source[at] == U' ') ++at;
+  };
+  skip_spaces();
+  if (at < m.source.size() && (m.source[at] == U'-' || m.source[at] == U'+')) {
+    const size_t sign = at++;
+    skip_spaces();
+    return at > sign + 1 && at < m.source.size() && m.source[at] >= U'0' && m.source[at] <= U'9';
+  }
+  const Tokens after = m.after();
+  size_t i = 0;
+  if (i < after.size() && after[i].kind.is_space()) ++i;
+  if (i >= after.size()) return false;
+  const DictWordMetadata* next = meta(after[i]);
+  // The tagger's reading, as "points" is a verb too.
+  return next && next->noun && !next->preposition && (!next->verb || next->pos_tag == UPOS::NOUN);
+}
+
 std::optional<Lint> expand_time_shorthands_body(const Match& m) {
   const size_t last = m.size() - 1;
+  if (names_a_value(m)) return std::nullopt;
   const Chars abbreviation = m.text(last);
   const std::u32string_view text(abbreviation.data(), abbreviation.size());
   for (const TimeShorthand& s : kTimeShorthands) {
