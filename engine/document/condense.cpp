@@ -528,7 +528,12 @@ void quote_twins(std::vector<Token>& tokens, Chars source) {
     bool seen_word_like = false;
     for (size_t i = start; i < end; ++i) {
       const Token& t = tokens[i];
-      if (t.kind.is_punctuation_kind(K::Quote)) {
+      // “"”, “'”: a mark alone between typographic quotation marks is the
+      // mark named, as a manual names a character; it opens and closes
+      // nothing.
+      const bool named = t.span.len() == 1 && t.span.start > 0 && t.span.end < source.size() &&
+                         source[t.span.start - 1] == U'\u201C' && source[t.span.end] == U'\u201D';
+      if (t.kind.is_punctuation_kind(K::Quote) && !named) {
         // A left double quotation mark only ever opens (recent“undo”).
         bool open = i == start || !seen_word_like || reads(t, source, U'\u201C');
         // ONE·"FIELD": a middle dot joins transliterated words as a space would.

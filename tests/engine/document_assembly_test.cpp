@@ -123,6 +123,9 @@ TEST(DocumentCondense, QuoteTwins) {
   // Quotes never pair across a paragraph break.
   EXPECT_EQ(twins("\"a\n\nb\""), (V{std::nullopt, std::nullopt}));
   EXPECT_EQ(twins("\u201cHi,\u201d she said"), (V{3, 0}));
+  // A mark named between typographic ones pairs with nothing; they pair
+  // (Q0 "1 Q2 _3 Q4 a5 Q6).
+  EXPECT_EQ(twins("\u201c\"\u201d \u201ca\u201d"), (V{2, std::nullopt, 0, 6, 4}));
   // A quotation opened after "--" typed for a dash; one hyphen opens nothing.
   EXPECT_EQ(twins("\"Yes,\" he said--\"go.\""), (V{3, 0, 13, 10}));
   EXPECT_EQ(twins("x-\"y\" z"), (V{std::nullopt, std::nullopt}));

@@ -107,6 +107,12 @@ TEST(WordStyle, TheExamplesOfEachRule) {
       // the low opening mark of German and Polish, closed by a high one
       {"- „Ruf der Wildnis“ (von Jack London); „Pan Tadeusz” (by Mickiewicz)", {}, {}},
       {"He wrote „Ruf der Wildnis and left.", {"„"}, {}},
+      // a mark named between typographic quotation marks
+      {"Single quotes (\u201C'\u201D) and double quotes (\u201C\"\u201D) quote; \u201C\\\u201D escapes, as in "
+       "\u201CPreventing the output\u201D, (e.g.\u201C'\u201D, \u201C#\u201D).",
+       {},
+       {}},
+      {"Single quotes (\u201C'\u201D) and \u201Cdouble quotes", {"\u201C"}, {}},
       // QuiteQuiet
       {"It is quite loud", {}, {}},
       {"It is really quite loud", {}, {}},

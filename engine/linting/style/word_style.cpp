@@ -228,11 +228,14 @@ class UnclosedQuotes final : public Linter {
     if (span.start == 0 || source[span.start] != U'"' || !is_ascii_digit(source[span.start - 1])) return false;
     return span.end >= source.size() || !is_alphanumeric(source[span.end]);
   }
-  // "the double quote '\"'": the mark named between single quotes.
+  // "the double quote '\"'", "double quotes (\u201C"\u201D)": the mark named
+  // between single quotes or typographic double ones.
   static bool named_mark(const Token& token, Chars source) {
     const Span span = token.span;
     const auto single = [](char32_t c) { return c == U'\'' || c == U'\u2018' || c == U'\u2019' || c == U'`'; };
-    return span.start > 0 && span.end < source.size() && single(source[span.start - 1]) && single(source[span.end]);
+    if (span.start == 0 || span.end >= source.size()) return false;
+    return (single(source[span.start - 1]) && single(source[span.end])) ||
+           (source[span.start - 1] == U'\u201C' && source[span.end] == U'\u201D');
   }
   static bool is_unmatched_quote(const Token& token) {
     return is_quote(token) && !token.kind.punctuation()->quote.twin;
