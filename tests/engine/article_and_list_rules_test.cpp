@@ -253,6 +253,9 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
       // clauses: a verb's complement, then a subject pronoun with its own verb
       {"Accept and you become whole, Bend and you straighten, Empty and you fill, Decay and you renew.", {}, {}},
       {"Tom, Dick and I went home.", {"Dick"}, {}},
+      // an interjection set off by its comma is no item
+      {"Being stubborn is he? Well, he and I are old friends.", {}, {}},
+      {"Well, apples, pears and plums are ripe.", {"pears"}, {}},
       // adverbs bound as one phrase
       {"I hold that a little rebellion, now and then, is a good thing.", {}, {}},
   };

@@ -475,6 +475,9 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"\"Great Scott! what is that?\" he cried. Dear me! how late it is.", {}, {}},
       {"Good job! you did it.", {"you"}, {"You"}},
       {"Ah Love! could you and I with Him conspire? Ah well! come in.", {}, {}},
+      // an action set apart in emphasis; an emphasised word opening a sentence
+      {"*grumble* Why'd I get this shaft? What do you want? *sigh*", {}, {}},
+      {"He left. *the* crowd cheered. *sigh* they left.", {"the", "sigh"}, {"The"}},
       {"Ah the job! you did it.", {"you"}, {"You"}},
       // An abbreviation's full stop before a small letter ends no sentence.
       {"It holds plain old data (POD, cf. section 9.10) and nothing more.", {}, {}},

@@ -280,7 +280,7 @@ class OxfordComma final : public Linter {
           continue;
         if (spliced_clauses(searched, *m) || roles_differ(searched, *m) || joined_clauses(searched, *m)) continue;
         if (items_in(searched, *m) - int(announced_by_number(searched, m->start, source)) -
-                int(closes_opening_phrase(searched, *m, source)) <
+                int(closes_opening_phrase(searched, *m, source)) - int(opens_with_interjection(searched, m->start)) <
             3)
           continue;
         for (size_t j = m->end; j-- > m->start;) {
@@ -349,6 +349,13 @@ class OxfordComma final : public Linter {
     int commas = 0;
     for (size_t i = m.start; i < m.end; ++i) commas += searched[i].kind.is_punctuation_kind(PunctuationKind::Comma);
     return commas + 2;
+  }
+
+  // "Well, he and I are old friends": an interjection set off by its comma
+  // is no item of the list after it.
+  static bool opens_with_interjection(Tokens searched, size_t start) {
+    const DictWordMetadata* data = start + 1 < searched.size() ? searched[start].kind.word_metadata() : nullptr;
+    return data && data->pos_tag == UPOS::INTJ && searched[start + 1].kind.is_punctuation_kind(PunctuationKind::Comma);
   }
 
   // "two ways, the suite or codename": the number's noun announces the items

@@ -1561,6 +1561,26 @@ class SentenceCapitalization final : public Linter {
     return pointed && pointed->abbreviation.value_or(false);
   }
 
+  // "*grumble* Why'd I have to", "What do you want? *sigh*": a word that
+  // opens an emphasis of one to three words, after which the paragraph ends
+  // or a capitalised sentence goes on, is an action set apart, as scripts
+  // and chat write it, in small letters. Read in the source, as the
+  // emphasis marks are no tokens.
+  static bool opens_an_action(size_t at, Chars source) {
+    if (at == 0 || (source[at - 1] != U'*' && source[at - 1] != U'_')) return false;
+    const char32_t mark = source[at - 1];
+    size_t spaces = 0, end = at;
+    while (end < source.size() && source[end] != mark) {
+      if (source[end] == U'\n' || (source[end] == U'.' || source[end] == U'!' || source[end] == U'?')) return false;
+      if (source[end] == U' ' && ++spaces > 2) return false;
+      ++end;
+    }
+    if (end >= source.size() || end == at) return false;
+    size_t next = end + 1;
+    while (next < source.size() && source[next] == U' ') ++next;
+    return next >= source.size() || source[next] == U'\n' || is_uppercase(source[next]);
+  }
+
   // The word before the full stop that closes the sentence, the stop right
   // after it; none else.
   static const Token* word_before_full_stop(Tokens sentence, size_t& at) {
@@ -1820,6 +1840,7 @@ class SentenceCapitalization final : public Linter {
     if (const size_t at = first->span.start;
         at > 0 && (source[at - 1] == U'.' || source[at - 1] == U'?' || source[at - 1] == U'!'))
       return std::nullopt;
+    if (opens_an_action(first->span.start, source)) return std::nullopt;
     // A word the text also writes as a code span of its own (`buster`, a
     // release) or as a list item's term ("- words: ...") is a name.
     if (!terms_) terms_.emplace(source);
