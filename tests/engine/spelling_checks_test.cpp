@@ -424,6 +424,16 @@ TEST(SpellingChecks, SentenceCapitalization) {
       // or as the term of a list item, before its colon
       {"It is used by look(1). words may use either spelling.\n\n- words: List of English words", {}, {}},
       {"It is used by look(1). words may use either spelling.\n\n- words of English", {"words"}, {"Words"}},
+      // Inline code alone names a command or an option; a verb after it, in
+      // any form, says what it does. Later sentences and a noun phrase after
+      // the term still open with a capital.
+      {"Branches:\n\n- `git branch -d <branch>`\n\ndelete the branch `<branch>`.", {}, {}},
+      {"`compdb`\n\ngiven a list of rules, prints a database.", {}, {}},
+      {"- `make`\n\nbuilds the program. the tests run after it.", {"the"}, {"The"}},
+      {"- `builddir`\n\nthe directory for the output files.", {"the"}, {"The"}},
+      // A function named with its brackets keeps its small letters.
+      {"The stream is packed. deflate() also defers the selection of matches.", {}, {}},
+      {"The stream is packed. deflate also defers the selection of matches.", {"deflate"}, {"Deflate"}},
       // After a code block, a preposition goes on with the sentence before it.
       {"Divert the file.\n\n```\ndpkg-divert /bin/login\n```\n\nin order to keep the old one.", {}, {}},
       // A letter alone is a list's marker or a name for a number; "a" is a word.

@@ -1119,7 +1119,7 @@ class SentenceCapitalization final : public Linter {
       return false;
     };
     Tokens previous;
-    bool after_code = false;
+    bool after_code = false, after_term = false;
     for (size_t i = 0; i < paragraphs.size(); ++i) {
       const Tokens paragraph = paragraphs[i];
       const bool list_style =
@@ -1139,6 +1139,7 @@ class SentenceCapitalization final : public Linter {
       if (checked(paragraph) && !fragment_item(paragraph, source) && !list_line)
         check_paragraph(paragraph, source,
                         list_style || goes_on(previous) || (after_code && opens_with_finite_verb(paragraph, source)) ||
+                            (after_term && opens_with_verb(paragraph)) ||
                             (explains_symbols(paragraph, source) && !has_equals(previous)),
                         lints);
       // A list opens with an empty paragraph of its own, and a code block
@@ -1146,7 +1147,10 @@ class SentenceCapitalization final : public Linter {
       // either counts.
       const bool code = code_only(paragraph, false);
       if (!blank(paragraph) && !code) previous = paragraph;
-      if (!blank(paragraph)) after_code = code_only(paragraph, true) || sets_an_example_apart(paragraph, source);
+      if (!blank(paragraph)) {
+        after_code = code_only(paragraph, true) || sets_an_example_apart(paragraph, source);
+        after_term = code_only(paragraph, true) && code_term(paragraph, source);
+      }
     }
     return lints;
   }
@@ -1243,6 +1247,17 @@ class SentenceCapitalization final : public Linter {
     }
     return code;
   }
+  // "- `git branch -d <branch>`" / "delete the branch.", "`compdb`" /
+  // "given a list of rules, prints ...": a paragraph of inline code alone
+  // names a command or an option, and a paragraph after it that opens with a
+  // verb, in any form, says what it does, as its predicate. A code block is
+  // no term, and a description that opens with a noun phrase ("the name of
+  // the font file.") is a sentence of its own.
+  static bool code_term(Tokens paragraph, Chars source) {
+    return std::all_of(paragraph.begin(), paragraph.end(), [&](const Token& token) {
+      return !token.kind.is_unlintable() || (token.span.start < source.size() && source[token.span.start] == U'`');
+    });
+  }
   static bool quote_mark(const Token& token) {
     const Punctuation* p = token.kind.punctuation();
     return p && (p->kind == PunctuationKind::Quote || p->kind == PunctuationKind::Apostrophe ||
@@ -1276,6 +1291,14 @@ class SentenceCapitalization final : public Linter {
     if (data && data->preposition && !data->noun && !data->verb && !data->adjective) return true;
     return data && data->verb &&
            has_flags(data->verb->verb_form.value_or(VerbFormFlags{}), VerbFormFlags::THIRD_PERSON_SINGULAR);
+  }
+
+  static bool opens_with_verb(Tokens paragraph) {
+    const auto first = std::find_if(paragraph.begin(), paragraph.end(),
+                                    [](const Token& token) { return !token.kind.is_whitespace(); });
+    if (first == paragraph.end() || !first->kind.is_word()) return false;
+    const DictWordMetadata* data = meta(*first);
+    return data && data->verb && !data->determiner && !data->pronoun;
   }
 
   static bool has_equals(Tokens paragraph) {
@@ -1341,7 +1364,7 @@ class SentenceCapitalization final : public Linter {
 
   // "apt(8) is", "apt-get is", "im-config(8) runs": a command named by its
   // manual page, or joined by hyphens into a word the dictionary lacks, keeps
-  // its small letters.
+  // its small letters; so does a function named with its brackets.
   bool names_a_program(Tokens sentence, size_t first, Chars source) const {
     size_t end = first + 1;
     bool hyphenated = false;
@@ -1354,6 +1377,12 @@ class SentenceCapitalization final : public Linter {
     const Chars name =
         source.subspan(sentence[first].span.start, sentence[end - 1].span.end - sentence[first].span.start);
     if (hyphenated && !dictionary_->contains_word(name)) return true;
+    // "deflate() also defers ...": a function named with its call's brackets.
+    if (end + 1 < sentence.size() && sentence[end].kind.is_punctuation_kind(PunctuationKind::OpenRound) &&
+        sentence[end + 1].kind.is_punctuation_kind(PunctuationKind::CloseRound) &&
+        sentence[end - 1].span.end == sentence[end].span.start &&
+        sentence[end].span.end == sentence[end + 1].span.start)
+      return true;
     return end + 2 < sentence.size() && sentence[end].kind.is_punctuation_kind(PunctuationKind::OpenRound) &&
            sentence[end - 1].span.end == sentence[end].span.start && sentence[end + 1].kind.is_number() &&
            sentence[end + 2].kind.is_punctuation_kind(PunctuationKind::CloseRound);
