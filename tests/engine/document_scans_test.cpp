@@ -222,6 +222,11 @@ TEST(DocumentScans, MergeWords) {
   const RuleCase letter_cases[] = {
       {"POS sets the origin; Jehan de Murs added notes.", {}, {}},
       {"It was tomor row.", {"tomor row"}, {"tomorrow"}},
+      // a capital inside a sentence before a word: a name's or another
+      // language's word, unless the join is a name itself
+      {"Returns of Deutsche mark against the dollar.", {}, {}},
+      {"It was Tomor row again.", {}, {}},
+      {"We flew to Chi cago. Tomor row we fly back.", {"Chi cago", "Tomor row"}, {"Chicago"}},
   };
   expect_rule_cases(curated, letter_cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -49,6 +49,13 @@ const Token* find_only_token_matching(Tokens tokens, Chars source, const TokenTe
   return i ? &tokens[*i] : nullptr;
 }
 
+bool opens_sentence_at(Chars source, size_t at) {
+  while (at > 0 && source[at - 1] == U' ') --at;
+  if (at == 0) return true;
+  static constexpr std::u32string_view kOpeners = U"\n.!?:\"\u201C\u2018'([*_#>";
+  return kOpeners.find(source[at - 1]) != std::u32string_view::npos;
+}
+
 bool title_capitalised(Chars word) {
   if (word.empty() || !is_upper_letter(word[0])) return false;
   for (size_t i = 1; i < word.size(); ++i)

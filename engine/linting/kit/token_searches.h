@@ -69,6 +69,9 @@ bool context_followed_by_listed_word(const std::optional<LintContext>& context, 
 // a name or an interface label in running prose ("Open the Color Effects
 // tab"), not the common word. A heading in title case gives no such reading.
 bool title_capitalised(Chars word);
+// Whether a sentence may begin at `at`: only spaces back to the text's
+// start, a line's start, a closing mark or an opening quote or bracket.
+bool opens_sentence_at(Chars source, size_t at);
 bool label_word_in_prose(Tokens unit, size_t index, Chars source);
 
 // Picking some of a match's tokens before a rule builds its message and

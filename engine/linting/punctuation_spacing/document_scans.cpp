@@ -615,7 +615,13 @@ class MergeWords final : public Linter {
       work_.assign(a.begin(), a.end());
       work_.insert(work_.end(), b.begin(), b.end());
       const Chars joined(work_.data(), work_.size());
-      if (dictionary_->contains_word(joined) &&
+      // "returns of Deutsche mark": a capital inside a sentence opens a
+      // name's or another language's word, not a common word the dictionary
+      // writes small ("deutschemark"); a name split by a space still joins
+      // ("in Ger many").
+      const bool name_before_word = title_capitalised(a) && !opens_sentence_at(source, t[i].span.start) &&
+                                    !dictionary_->contains_exact_word(joined);
+      if (dictionary_->contains_word(joined) && !name_before_word &&
           (!odd_letter_case(joined) || dictionary_->contains_exact_word(joined)) && a_part_unknown())
         lints.push_back(lint_of(span, LintKind::WordChoice, kSecondLintPriority,
                                 "It seems these words would go better together.", {Suggestion::replace_with(work_)}));

@@ -343,15 +343,6 @@ bool all_capitals(Chars w) {
   return letter;
 }
 
-// Whether a sentence may begin at `at`: only spaces back to the text's
-// start, a line's start, a closing mark or an opening quote or bracket.
-bool opens_sentence_at(Chars source, size_t at) {
-  while (at > 0 && source[at - 1] == U' ') --at;
-  if (at == 0) return true;
-  static constexpr std::u32string_view kOpeners = U"\n.!?:\"\u201C\u2018'([*_#>";
-  return kOpeners.find(source[at - 1]) != std::u32string_view::npos;
-}
-
 // A capital after the first letter in a word that also has small letters:
 // a name written in camel case ("IBus", "GitLab", "OpenSSH"), not two words.
 bool camel_case_name(Chars w) {
