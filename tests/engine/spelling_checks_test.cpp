@@ -92,6 +92,10 @@ TEST(SpellingChecks, OneRuleAtATime) {
       {"WrongNegative", {"McLean Industries Inc's subsidiary said", {}, {}}},
       // nor one whose stem is only a name
       {"WrongNegative", {"the goddess Inanna, called Ishtar", {}, {}}},
+      // "non" before a noun is the noun's negative; before an adjective it
+      // may still stand for another prefix
+      {"WrongNegative", {"Logarithm of nonlabor income.", {}, {}}},
+      {"WrongNegative", {"The answer was noncorrect.", {"noncorrect"}, {"incorrect"}}},
   };
   for (const Row& row : rows) {
     LintGroup group = only_rule(row.rule);

@@ -997,9 +997,11 @@ std::optional<Lint> wrong_negative_body(const Match& m) {
     // "un" before a verb or its participle makes words of its own
     // ("unmounting", "unpatched"), not a slip for "dismounting"; so does
     // "de", undoing the verb ("desaturate", "deinstall").
-    if (p == "un" || p == "de") {
+    // "non" before a noun makes the noun's negative of its own ("nonlabor
+    // income", "nonfarm jobs"); the other prefixes negate adjectives.
+    if (p == "un" || p == "de" || p == "non") {
       const DictWordMetadata* stem = m.state.dictionary->word_metadata(w.subspan(p.size()));
-      if (stem && stem->verb) continue;
+      if (stem && (p == "non" ? stem->noun && !stem->adjective : stem->verb.has_value())) continue;
     }
     for (std::string_view q : kNegativePrefixes) {
       if (q == p) continue;
