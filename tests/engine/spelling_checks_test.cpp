@@ -76,6 +76,13 @@ TEST(SpellingChecks, OneRuleAtATime) {
       {"SpellCheck", {"Teh", {"Teh"}, {}}},
       {"SplitWords", {"thecat", {"thecat"}, {"the cat"}}},
       {"SplitWords", {"haha", {}, {}}},
+      // a handle among people's names, their words a space apart that may
+      // not break; a slip in a list of things is still one
+      {"SplitWords",
+       {"Thanks to Dominique Martinet, drosdeck, Edson\u00A0Drosdeck, Eduard Tolosa, eggfly, Einsler Lee, Eli Schwartz.",
+        {},
+        {}}},
+      {"SplitWords", {"Buy apples, pears, thecat, Plums and Figs.", {"thecat"}, {"the cat"}}},
       {"WrongNegative", {"unpossible", {"unpossible"}, {"impossible"}}},
       {"WrongNegative", {"Unpossible", {"Unpossible"}, {"Impossible"}}},
       {"WrongNegative", {"defo", {}, {}}},

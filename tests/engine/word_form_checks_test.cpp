@@ -217,6 +217,9 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // a word cut short by an apostrophe ("with"), not the initialism
       {"He jigged oot the room wi' a spool; I use nasa data.", {"nasa"}, {"NASA"}},
       {"I use NASA data.", {}, {}},
+      // a name among people's names is written as its owner writes it
+      {"By Khem Raj, Lance, Lan Tian, Laura Barcziova, lincoln auster, Lubomir Rintel and Luca Boccassi.", {}, {}},
+      {"We use apt, nasa data, and Bob.", {"nasa"}, {"NASA"}},
       // a capital letter after a noun labels it; after a verb it is the article
       {"# Appendix A GNU Free Documentation License", {}, {}},
       {"# Finding A Good Job", {"# Finding A Good Job"}, {"# Finding a Good Job"}},

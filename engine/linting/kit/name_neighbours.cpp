@@ -1,5 +1,7 @@
 #include "engine/linting/kit/name_neighbours.h"
 
+#include <optional>
+
 #include "engine/lexing/char_class.h"
 
 namespace parsel {
@@ -34,7 +36,95 @@ bool unknown_written(Tokens written) {
 
 bool emphasis_mark(char32_t c) { return c == U'*' || c == U'_'; }
 
+// A list item's text: words of letters, digits, hyphens, apostrophes and
+// an initial's point, one space apart.
+bool item_char(char32_t c) { return is_alphanumeric(c) || c == U'-' || c == U'\'' || c == U'.' || c == U'\u2019'; }
+
+// Words of a name are a space apart, often one that does not break.
+bool item_space(char32_t c) { return c == U' ' || c == U'\u00A0'; }
+
+struct ListItem {
+  size_t start = 0, end = 0;
+  size_t words = 0;
+  bool capitals = true;  // every word opens with a capital
+};
+
+// The item that ends at `end` (before its ", "), read back to the ", " that
+// opens it or the list's start; none when it is longer than a name is.
+std::optional<ListItem> item_ending_at(Chars source, size_t end) {
+  constexpr size_t kLongestName = 4;
+  ListItem item{end, end, 0, true};
+  size_t i = end;
+  while (true) {
+    const size_t word_end = i;
+    while (i > 0 && item_char(source[i - 1])) --i;
+    if (i == word_end) return std::nullopt;
+    if (++item.words > kLongestName) return std::nullopt;
+    item.capitals = item.capitals && is_upper_letter(source[i]);
+    item.start = i;
+    if (i >= 2 && source[i - 1] == U' ' && source[i - 2] == U',') return item;
+    if (i == 0 || !item_space(source[i - 1]) || i < 2 || !item_char(source[i - 2])) return item;
+    --i;
+  }
+}
+
+// The item that starts at `start` (after a ", "), read on to its ",".
+std::optional<ListItem> item_starting_at(Chars source, size_t start) {
+  constexpr size_t kLongestName = 4;
+  ListItem item{start, start, 0, true};
+  size_t i = start;
+  while (true) {
+    const size_t word_start = i;
+    while (i < source.size() && item_char(source[i])) ++i;
+    if (i == word_start) return std::nullopt;
+    if (++item.words > kLongestName) return std::nullopt;
+    item.capitals = item.capitals && is_upper_letter(source[word_start]);
+    item.end = i;
+    if (i + 1 < source.size() && item_space(source[i]) && item_char(source[i + 1])) {
+      ++i;
+      continue;
+    }
+    return item;
+  }
+}
+
+bool comma_then_space(Chars source, size_t at) {
+  return at + 1 < source.size() && source[at] == U',' && source[at + 1] == U' ';
+}
+
 }  // namespace
+
+bool in_list_of_names(Chars source, Span word) {
+  constexpr int kRead = 3, kNames = 3;
+  if (word.end > source.size()) return false;
+  // The word's own item: its words back to a ", " and on to a ",".
+  size_t first = word.start, last = word.end;
+  while (last < source.size() && item_char(source[last])) ++last;
+  while (first > 0 && item_char(source[first - 1])) --first;
+  const std::optional<ListItem> before_part =
+      first >= 2 && item_space(source[first - 1]) && item_char(source[first - 2]) ? item_ending_at(source, first - 1)
+                                                                                  : std::nullopt;
+  const size_t own_start = before_part ? before_part->start : first;
+  const std::optional<ListItem> own = item_starting_at(source, own_start);
+  if (!own || own->end < word.end) return false;
+  int names = 0, read = 0;
+  for (size_t at = own_start; read < kRead && at >= 2 && source[at - 1] == U' ' && source[at - 2] == U',';) {
+    const std::optional<ListItem> item = item_ending_at(source, at - 2);
+    if (!item) break;
+    ++read;
+    names += item->capitals;
+    at = item->start;
+  }
+  read = 0;
+  for (size_t at = own->end; read < kRead && comma_then_space(source, at);) {
+    const std::optional<ListItem> item = item_starting_at(source, at + 2);
+    if (!item) break;
+    ++read;
+    names += item->capitals;
+    at = item->end;
+  }
+  return names >= kNames;
+}
 
 bool after_unknown_capitalised_word(Tokens before, Chars source) {
   const Tokens previous = written_before(before);

@@ -33,6 +33,13 @@ bool in_emphasised_foreign_phrase(Tokens before, Tokens after, Chars source, Spa
 // small letters follows: a word of that language.
 bool beside_foreign_article(Tokens before, Tokens after, Chars source);
 
+// "Eduard Tolosa, eggfly, Einsler Lee, Lan Tian, lincoln auster, Lubomir
+// Rintel": the word is in an item of a few words of a list written with
+// commas, and three or more of the items beside it (up to three read on
+// each side) are names in capitals: a list of people, whose handles and
+// names are written as their owners write them. Reads only those items.
+bool in_list_of_names(Chars source, Span word);
+
 // Any of the four, the last for a word in small letters.
 bool beside_foreign_or_name_words(Tokens before, Tokens after, Chars source, Span word);
 

@@ -1297,6 +1297,8 @@ std::optional<Lint> orthographic_consistency_body(const Match& m) {
   // Asked only of a finding, as the search reads the whole text.
   if (found && in_lettered_series(m.source, m.text(0))) return std::nullopt;
   if (found && m.context && in_foreign_passage(m)) return std::nullopt;
+  // "Lance, Lan Tian, lincoln auster": a name among people's names.
+  if (found && in_list_of_names(m.source, m[0].span)) return std::nullopt;
   return found;
 }
 
