@@ -1,11 +1,16 @@
-import { beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createImageCache } from '../../web/src/read/image-cache';
 import {
   altTextFor, base64Of, hydrateImages, importImages, isImageFile, loadImage, parseAssetReply, resetImagesForTests,
 } from '../../web/src/read/editor-images';
 import { EditorState } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
-import { alertTexts, callsOf, freshShell, overrides, settle } from './panes-fixture';
+import { alertTexts, callsOf, freshShell, overrides, settle, writeOnDisk } from './panes-fixture';
+import { createPane } from '../../web/src/panes/panes';
+import { openDocumentInPane } from '../../web/src/panes/documents';
+import { handlePaneDrop } from '../../web/src/panes/drop-import';
+import { renderPane } from '../../web/src/editor/render-pane';
+import type { Pane } from '../../web/src/state/app-state';
 
 const MiB = 1024 * 1024;
 
@@ -124,5 +129,55 @@ describe('importing images', () => {
     expect(callsOf('save_asset')).toHaveLength(0);
     expect(alertTexts()).toEqual(['Could not add the image: Images must be 20 MiB or smaller']);
     view.destroy();
+  });
+});
+
+describe('an image saved while its pane changes', () => {
+  // Autosave and the session read the clock; a fixed one keeps them out of the comparison.
+  beforeEach(() => { vi.useFakeTimers({ toFake: ['Date'], now: new Date(2026, 11, 18, 9, 0, 0) }); });
+  afterEach(() => { vi.useRealTimers(); });
+
+  const shot = () => new File([new Uint8Array([1])], 'shot.png', { type: 'image/png' });
+
+  function paste(pane: Pane): void {
+    const event = new Event('paste', { bubbles: true, cancelable: true });
+    const items = [{ kind: 'file', type: 'image/png', getAsFile: shot }];
+    Object.defineProperty(event, 'clipboardData', { value: { items } });
+    pane.view!.contentDOM.dispatchEvent(event);
+  }
+
+  function drop(pane: Pane): void {
+    handlePaneDrop(pane, {
+      dataTransfer: { files: [shot()] }, clientX: 0, clientY: 0, preventDefault() {}, stopPropagation() {},
+    } as unknown as DragEvent);
+  }
+
+  const LOST = 'The image was saved as assets/shot.png but not linked: its document is no longer open.';
+
+  const redraw = (p: Pane) => renderPane(p, true);
+  const openOther = (p: Pane) => openDocumentInPane('b.md', p);
+
+  // A drop lands at its point; jsdom has no layout, so the caret is put there too.
+  it.each([
+    ['a paste, the pane redrawn', paste, 6, redraw, 'A text\n![shot](assets/shot.png)', []],
+    ['a drop, the pane redrawn', drop, 0, redraw, '![shot](assets/shot.png)\nA text', []],
+    ['a paste, another document opened', paste, 6, openOther, 'B text', [LOST]],
+    ['a drop, another document opened', drop, 0, openOther, 'B text', [LOST]],
+  ])('%s: links it only into its own document, else says where it is', async (_, add, caret, change, shown, alerts) => {
+    writeOnDisk('a.md', 'A text');
+    writeOnDisk('b.md', 'B text');
+    let finish!: (path: string) => void;
+    overrides.set('save_asset', () => new Promise<string>((resolve) => { finish = resolve; }));
+    const pane = createPane()!;
+    await openDocumentInPane('a.md', pane);
+    pane.view!.dispatch({ selection: { anchor: caret } });
+    add(pane);
+    await settle();
+    expect(callsOf('save_asset')).toHaveLength(1);
+    await change(pane);
+    finish('assets/shot.png');
+    await settle();
+    expect(pane.view!.state.doc.toString()).toBe(shown);
+    expect(alertTexts()).toEqual(alerts);
   });
 });

@@ -41,7 +41,7 @@ export function handlePaneDrop(pane: Pane, event: DragEvent): void {
     }
     const dir = appState.workspaceDir;
     void dropImages(view, files.filter(isImageFile), { x: event.clientX, y: event.clientY },
-      () => pane.view === view && !pane.disposed && appState.workspaceDir === dir);
+      () => !pane.disposed && appState.workspaceDir === dir);
     return;
   }
   void importDroppedText(pane, files[0]);

@@ -1,7 +1,7 @@
 import { type EditorState, type Extension, type Range, StateField, type Transaction } from '@codemirror/state';
 import { Decoration, type DecorationSet, EditorView, WidgetType } from '@codemirror/view';
 import { call } from '../native/api';
-import { appState } from '../state/app-state';
+import { appState, type Pane } from '../state/app-state';
 import { runMutation } from '../foundation/gate';
 import { showStatus } from '../foundation/status';
 import { errorClassOf, recordDiagnostic } from '../foundation/diagnostics';
@@ -101,31 +101,56 @@ export async function importImages(
   }
   if (accepted.length === 0) return;
   const documentAtStart = view.state.doc;
+  const owner = appState.panes.find((p) => p.view === view);
+  const documentName = owner?.file ?? null;
+  const dir = appState.workspaceDir;
   const lines: string[] = [];
+  const paths: string[] = [];
   for (const file of accepted) {
     try {
       const path = await saveImage(file);
       lines.push(`![${altTextFor(file.name)}](${path})`);
+      paths.push(path);
     } catch (failure) {
       showStatus('Could not add the image: ' + reasonOf(failure), true);
       if (REJECTED_CODES.has(codeOf(failure) ?? '')) recordDiagnostic('asset_rejected');
       else recordDiagnostic('asset_save_failed', { errorClass: errorClassOf(failure) });
     }
   }
-  if (lines.length === 0 || !stillValid()) return;
-  const state = view.state;
-  const usePosition = position !== null && state.doc === documentAtStart;
-  const at = Math.max(0, Math.min(usePosition ? position : state.selection.main.head, state.doc.length));
+  if (lines.length === 0) return;
+  const editor = stillValid() ? editorNowShowing(view, owner, documentName, dir) : null;
+  if (!editor) {
+    // The images are stored; the writer must learn where, or the paste is lost.
+    const saved = paths.length === 1 ? 'The image was saved as ' : 'The images were saved as ';
+    showStatus(saved + paths.join(', ') + ' but not linked: its document is no longer open.', true);
+    return;
+  }
+  const state = editor.state;
+  // A redrawn editor starts with its caret at the top; while the text is the
+  // same, the writer's caret is the one left in the editor pasted into.
+  const caret = (editor !== view && state.doc.eq(view.state.doc) ? view.state : state).selection.main.head;
+  const usePosition = position !== null && state.doc.eq(documentAtStart);
+  const at = Math.max(0, Math.min(usePosition ? position : caret, state.doc.length));
   const line = state.doc.lineAt(at);
   const before = at === line.from ? '' : '\n';
   const after = at === line.to ? '' : '\n';
   const body = lines.join('\n');
-  view.dispatch({
+  editor.dispatch({
     changes: { from: at, insert: before + body + after },
     selection: { anchor: at + before.length + body.length },
     userEvent: 'input.paste',
     scrollIntoView: true,
   });
+}
+
+// A pane builds a new editor whenever it is redrawn, also for the same
+// document; a link goes into whichever editor now edits the document the
+// images were added to, never into another document.
+function editorNowShowing(view: EditorView, owner: Pane | undefined, file: string | null, dir: string | null): EditorView | null {
+  if (!owner || owner.view === view) return view;
+  if (file === null || appState.workspaceDir !== dir) return null;
+  const pane = appState.panes.find((p) => !p.disposed && !p.closing && !p.preview && p.view !== null && p.file === file);
+  return pane?.view ?? null;
 }
 
 export function dropImages(
