@@ -248,13 +248,17 @@ TEST(AgreementRules, PronounInflectionBe) {
   expect_rule_cases(group, cases, &agreement_document);
 }
 
-// On prose as the grammar check reads it: a pronoun after a preposition is
-// its object, not the subject of the verb after it.
+// On prose as the grammar check reads it: a pronoun after a preposition, or
+// after a relative clause's verb, is its object, not the subject of the verb
+// after it.
 TEST(AgreementRules, PronounInflectionBeAfterAPreposition) {
   LintGroup group = group_of_rows(agreement_rules_rows());
   const RuleCase cases[] = {
       {"When it bursts, the gases trapped inside it are released at once.", {}, {}},
       {"The boxes next to them is empty.", {}, {}},
+      // after the verb of a relative clause, the verb's object
+      {"The numbers which follow it are encoded in hexadecimal.", {}, {}},
+      {"The numbers which follow. It are encoded.", {"are"}, {"is"}},
       {"He are happy today.", {"are"}, {"is"}},
       {"We was there at noon.", {"was"}, {"were"}},
   };

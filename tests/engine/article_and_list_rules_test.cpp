@@ -122,14 +122,16 @@ TEST(ArticleAndListRules, AnA) {
   expect_rule_cases(group, cases);
 }
 
-// With the word data: before an auxiliary, which opens no noun phrase, the
-// letter is named.
+// With the word data: before an auxiliary, which opens no noun phrase, or a
+// conjunction, the letter is named.
 TEST(ArticleAndListRules, AnANamesTheLetterBeforeAnAuxiliary) {
   LintGroup group = group_of_rows(rows_named({"AnA"}));
   const RuleCase cases[] = {
       {"A is for awk, and a is the first letter; a apple.", {"a"}, {"an"}},
       // emphasis marks read out inside one written word leave no article
       {"Hawkeye, M*A*S*H, and a *apple*", {"a"}, {"an"}},
+      // nor before a conjunction
+      {"It has three values: L, a and b; a or b may be zero; a egg.", {"a"}, {"an"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -367,6 +367,13 @@ std::optional<Lint> pronoun_inflection_be_body(const Match& m) {
   if (before.size() >= 2 && before.back().kind.is_whitespace() && before[before.size() - 2].kind.is_word()) {
     const DictWordMetadata* data = before[before.size() - 2].kind.word_metadata();
     if (data && data->preposition && !data->conjunction) return std::nullopt;
+    // "the numbers which follow it are encoded": after the verb of a
+    // relative clause, the pronoun is that verb's object.
+    static const WordList relatives{"which", "that", "who"};
+    if (data && data->verb && data->pos_tag == UPOS::VERB && before.size() >= 4 &&
+        before[before.size() - 3].kind.is_whitespace() && before[before.size() - 4].kind.is_word() &&
+        relatives.has_folded(token_chars(before[before.size() - 4], m.source)))
+      return std::nullopt;
   }
   const size_t verb = m.size() - 3;
   const std::string_view replacement = be_replacement(m.text(verb));

@@ -147,6 +147,9 @@ class AnA final : public Linter {
         second == first + 2 && next && next->verb &&
         (next->pos_tag == UPOS::AUX || flag_true(next->verb->is_auxiliary)) && !next->noun && !next->adjective)
       return;
+    // "L, a and b", "a or b": no article goes before a conjunction; the
+    // letter is named (a variable's, a list's).
+    if (second == first + 2 && chars_eq_any_str(word, {"and", "or", "nor"})) return;
     // "a a concert": the article doubled is a repeated word, which
     // RepeatedWords reports; it is not the letter's name ("an A grade").
     if (chars_eq_str(word, "a") || chars_eq_str(word, "an")) return;
