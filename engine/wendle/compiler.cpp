@@ -62,6 +62,23 @@ bool inside_capitalised_run(Tokens matched, Chars source, const LintContext& con
   return before.size() >= 2 && before.back().kind.is_space() && capitalised_word(before[before.size() - 2], source);
 }
 
+// "Stage B/C colon cancer", "Class W/O": capital letters joined by a slash
+// name letters (grades, stages, classes), not the shorthand "b/c" or "w/o".
+bool capital_letters_by_slash(Tokens matched, Chars source) {
+  bool slash = false;
+  for (const Token& t : matched) {
+    if (t.kind.is_word()) {
+      const Chars w = token_chars(t, source);
+      if (w.size() != 1 || !is_upper_letter(w[0])) return false;
+    } else if (t.kind.is_punctuation_kind(PunctuationKind::ForwardSlash)) {
+      slash = true;
+    } else {
+      return false;
+    }
+  }
+  return slash;
+}
+
 }  // namespace
 
 ExprBox wendle_expr_to_pattern(const WendleExprNode& node, const CompileTable& table) {
@@ -120,6 +137,7 @@ std::optional<Lint> WendleLinter::match_to_lint_with_context(Tokens matched, Cha
       context->before[context->before.size() - 2].kind.is_word())
     return std::nullopt;
   if (kind_ == LintKind::Typo && context && inside_capitalised_run(matched, source, *context)) return std::nullopt;
+  if (capital_letters_by_slash(matched, source)) return std::nullopt;
   if (not_after_ && context) {
     // The words before the match, white space at their end left out; the
     // pattern is tried from each of the last few tokens to end right there.

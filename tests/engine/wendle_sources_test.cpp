@@ -141,6 +141,16 @@ TEST(WendleSources, IdentifiersKeepTheirParts) {
   expect_rule_cases(group, cases);
 }
 
+// Capital letters joined by a slash name letters, not a shorthand.
+TEST(WendleSources, ShorthandsLeaveLettersBySlash) {
+  LintGroup group = sources_named({"ExpandBecause", "ExpandWithout"});
+  const RuleCase cases[] = {
+      {"Chemotherapy for Stage B/C colon cancer; Class W/O cabins.", {}, {}},
+      {"It broke b/c of the heat, w/o a doubt.", {"b/c", "w/o"}, {"because"}},
+  };
+  expect_rule_cases(group, cases);
+}
+
 // A capitalised word between two capitalised ones, or before one the
 // dictionary does not know, is a name's part, which a misspelling's
 // correction leaves alone.
