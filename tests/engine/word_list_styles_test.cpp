@@ -32,6 +32,9 @@ TEST(WordListStyles, Cases) {
       {"roast turkey", {}, {}},
       // letters joined to a code's digits
       {"the letter (U+00DF) and the sign +DF, not DF itself", {"DF"}, {"CDMX"}},
+      // authors' initials in a list of names
+      {"Andrews DF, Hertzberg AM (1985), Data. Mantel N, Hankey DF wrote it.", {}, {}},
+      {"Smith lived in DF, then Puebla.", {"DF"}, {"CDMX"}},
   };
   expect_rule_cases(group, cases);
 }

@@ -314,12 +314,37 @@ bool old_name_meant(const Match& m, const PlaceName& row) {
   return dates_before(m.source.subspan(start, end - start), row.year);
 }
 
+// "Andrews DF, Hertzberg AM (1985)": capitals after a capitalised word,
+// beside another such pair across a comma, are authors' initials in a list
+// of names, not an old place's letters.
+bool authors_initials(const Match& m) {
+  const auto initials = [&](const Token& t) {
+    const Chars w = token_chars(t, m.source);
+    return t.kind.is_word() && w.size() <= 3 &&
+           std::all_of(w.begin(), w.end(), [](char32_t c) { return is_upper_letter(c); });
+  };
+  const auto surname = [&](const Token& t) { return t.kind.is_word() && title_capitalised(token_chars(t, m.source)); };
+  const Tokens before = m.before(), after = m.after();
+  if (m.size() != 1 || !initials(m[0]) || before.size() < 2 || !before.back().kind.is_whitespace() ||
+      !surname(before[before.size() - 2]))
+    return false;
+  const bool pair_after = after.size() >= 5 && after[0].kind.is_punctuation_kind(PunctuationKind::Comma) &&
+                          after[1].kind.is_whitespace() && surname(after[2]) && after[3].kind.is_whitespace() &&
+                          initials(after[4]);
+  const size_t n = before.size();
+  const bool pair_before = n >= 6 && before[n - 3].kind.is_whitespace() &&
+                           before[n - 4].kind.is_punctuation_kind(PunctuationKind::Comma) && initials(before[n - 5]) &&
+                           before[n - 6].kind.is_whitespace();
+  return pair_after || pair_before;
+}
+
 std::optional<Lint> update_place_names_body(const Match& m) {
   // "U+00DF": letters joined to the digits or the mark before them are a
   // code's, not a place's name.
   if (const size_t start = m.whole_span().start;
       start > 0 && (is_alphanumeric(m.source[start - 1]) || m.source[start - 1] == U'+'))
     return std::nullopt;
+  if (authors_initials(m)) return std::nullopt;
   const std::string matched = chars_to_utf8(m.whole_text());
   for (const PlaceName& row : place_names()) {
     for (std::string_view old : row.old_names) {
