@@ -47,6 +47,8 @@ TEST(ContractionComposites, PossessiveWithTheWordData) {
       {"Is you're car red?", {"you're"}, {"your"}},
       // a wh-word after it opens the verb's complement
       {"First learn who everybody else is; you're what's left.", {}, {}},
+      // nor before a pronoun
+      {"People want somebody to blame. Tag, you're it. I thought you're him.", {}, {}},
       // HopHope: after a number or a modifier "hop" is the noun
       {"It is covered in one hop using the F2 region. Double hop propagation is common. I hop you are well.",
        {"hop"},

@@ -171,6 +171,9 @@ TEST(ToTwoToo, SpansLabelsAndValuesInProse) {
       {"I can't call everybody I want to anymore. He spoke to quickly.", {"to"}, {"too"}},
       {"See what ridicule has brought him to. I love you to.", {"to"}, {"too"}},
       {"Too season-wise am I, too well-known. I want too go.", {"too"}, {"to"}},
+      // two adjectives joined by a comma before the noun or name they modify
+      {"No time to listen to old, wise Sigmund, nor to long, dull tales.", {}, {}},
+      {"It was to hot, sadly.", {"to"}, {"too"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -71,8 +71,10 @@ SequenceExpr should_contract_pattern() {
 
 std::optional<Lint> avoid_contraction_body(const Match& m) {
   // "you're what's left", "you're whoever you say": a wh-word opens the
-  // clause that is the verb's complement; no possessive goes before it.
+  // clause that is the verb's complement; no possessive goes before it, nor
+  // before a pronoun ("Tag, you're it").
   const Chars next = m.text(m.size() - 1);
+  if (const DictWordMetadata* data = meta(m[m.size() - 1]); data && data->pronoun) return std::nullopt;
   for (const std::string_view wh : {"what", "who", "whom", "whoever", "whatever"})
     if (text_starts_with_folded(next, wh) &&
         (next.size() == wh.size() || next[wh.size()] == U'\'' || next[wh.size()] == U'\u2019'))

@@ -14,6 +14,7 @@
 #include "engine/linting/kit/rule_units.h"
 #include "engine/linting/kit/rule_pieces.h"
 #include "engine/linting/kit/token_searches.h"
+#include "engine/spell/dictionary.h"
 #include "engine/expr/combinators.h"
 
 namespace parsel {
@@ -179,6 +180,32 @@ bool modifies_past_its_match(Chars source, size_t end) {
   return i < source.size() && is_lowercase(source[i]);
 }
 
+// "listen to old, wise Sigmund": the adjective's comma joins it to another
+// adjective before the noun or name both modify, so "to" is the
+// preposition of that noun phrase. Read in the source, as the comma ends
+// the unit the match is read in.
+bool coordinated_before_noun(Chars source, size_t end) {
+  const auto word_from = [&](size_t& i) {
+    const size_t start = i;
+    while (i < source.size() && is_alphabetic(source[i])) ++i;
+    return Chars(source.data() + start, i - start);
+  };
+  size_t i = end;
+  if (i >= source.size() || source[i] != U',') return false;
+  ++i;
+  while (i < source.size() && source[i] == U' ') ++i;
+  const Chars modifier = word_from(i);
+  if (modifier.empty() || i >= source.size() || source[i] != U' ') return false;
+  while (i < source.size() && source[i] == U' ') ++i;
+  const Chars head = word_from(i);
+  if (head.empty()) return false;
+  static const DictionaryHandle dictionary = curated_dictionary();
+  const DictWordMetadata* m = dictionary->word_metadata(modifier);
+  if (!m || !m->adjective || m->determiner || m->pronoun) return false;
+  const DictWordMetadata* h = dictionary->word_metadata(head);
+  return title_capitalised(head) || (h && h->noun && !h->verb);
+}
+
 // "to" before a plain adjective that closes its clause (sub-rules 1 and 2):
 // `sentence_end` says the match ends in a sentence end, which is then no
 // place for the adjective.
@@ -197,6 +224,7 @@ std::optional<Lint> to_too_adjective(const Match& m, bool sentence_end) {
   if (code_follows(m.source, m[adjective].span.end) || modifies_past_its_match(m.source, m[adjective].span.end))
     return std::nullopt;
   if (preposition_by_context(m, to)) return std::nullopt;
+  if (!sentence_end && coordinated_before_noun(m.source, m[adjective].span.end)) return std::nullopt;
   if (!sentence_end) {
     size_t after = adjective + 1;
     while (after < m.size() && m[after].kind.is_whitespace()) ++after;
