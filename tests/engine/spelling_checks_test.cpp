@@ -138,8 +138,14 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"Published by Imprimerie orientale; Porkelong toute, a star.", {}, {}},
       {"Published by Imprimerie, thecat and Harold thecat.", {"thecat", "thecat"}, {"the cat"}},
       // after or before an article of a Romance language that a small word follows
-      {"Batalla de Salta, al mando de Manuel Belgrano; Pedro del Castillo funda la ciudad de Mendoza.", {}, {}},
+      {"Batalla de Salta, al mando de Manuel Belgrano; Pedro del Castillo funda la ciudad de Mendoza; Mariano "
+       "Moreno funda la Biblioteca.",
+       {},
+       {}},
       {"He met Pedro de Mendoza and thecat.", {"thecat"}, {"the cat"}},
+      // a word named as a value or a keyword by the noun beside it
+      {"The value brightdefault is valid; use the lightgray and brown keywords.", {}, {}},
+      {"Use the lightgray paint; the value thecat is set.", {"lightgray", "thecat"}, {"light gray"}},
       // between two words the data lacks, or emphasised among them
       {"The azminah thecat al-amkinah; in *Les thecat lunaires chez Arabes* too.", {}, {}},
       {"In *The thecat Book*, the thecat al-amkinah.", {"thecat", "thecat"}, {"the cat"}},

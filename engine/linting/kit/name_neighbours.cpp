@@ -178,11 +178,12 @@ bool beside_foreign_article(Tokens before, Tokens after, Chars source) {
     return false;
   };
   if (article(written_before(before))) return true;
-  // The article after the word, before a word in small letters.
+  // The article after the word, before another word ("funda la ciudad",
+  // "funda la Biblioteca").
   const Tokens next = written_after(after);
   if (!article(next)) return false;
   const Tokens then = written_after(after.subspan(next.size() + 1));
-  return !then.empty() && then[0].kind.is_word() && !is_upper_letter(source[then[0].span.start]);
+  return !then.empty() && then[0].kind.is_word();
 }
 
 bool beside_foreign_or_name_words(Tokens before, Tokens after, Chars source, Span word) {

@@ -29,8 +29,8 @@ bool in_emphasised_foreign_phrase(Tokens before, Tokens after, Chars source, Spa
 
 // "al mando de", "funda la ciudad": the word, in small letters, follows an
 // article or a preposition of a Romance language that English writes only
-// before a name or in a borrowed phrase, or comes before one that a word in
-// small letters follows: a word of that language.
+// before a name or in a borrowed phrase, or comes before one that another
+// word follows: a word of that language.
 bool beside_foreign_article(Tokens before, Tokens after, Chars source);
 
 // "Eduard Tolosa, eggfly, Einsler Lee, Lan Tian, lincoln auster, Lubomir

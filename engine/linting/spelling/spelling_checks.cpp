@@ -845,6 +845,31 @@ bool alone_on_line(const Match& m) {
   return marked || end < source.size();
 }
 
+// "The value brightdefault", "the lightgray and brown keywords": a word
+// named as a value, a keyword or a setting by the noun before or after it
+// (across one other item joined by "and" or "or") is written as it is
+// typed.
+bool named_as_keyword(const Match& m) {
+  static const WordList heads{"keyword",  "keywords",  "value",     "values",     "option",  "options",
+                              "variable", "variables", "parameter", "parameters", "setting", "settings"};
+  const Chars source = m.source;
+  const auto head_at = [&](const Token& t) { return t.kind.is_word() && heads.has_folded(token_chars(t, source)); };
+  const Tokens before = m.before(), after = m.after();
+  // "the value brightdefault": the head right before, after a determiner.
+  if (before.size() >= 4 && before.back().kind.is_whitespace() && head_at(before[before.size() - 2]) &&
+      before[before.size() - 3].kind.is_whitespace()) {
+    const DictWordMetadata* d = meta(before[before.size() - 4]);
+    if (d && d->determiner) return true;
+  }
+  // "lightgray keywords", "lightgray and brown keywords".
+  size_t i = 0;
+  if (after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word() &&
+      (word_reads(after[1], source, "and") || word_reads(after[1], source, "or")) && after.size() >= 4 &&
+      after[2].kind.is_whitespace() && after[3].kind.is_word())
+    i = 4;
+  return after.size() >= i + 2 && after[i].kind.is_whitespace() && head_at(after[i + 1]);
+}
+
 std::optional<Lint> split_words_body(const Match& m) {
   if (m.size() != 1 || meta(m[0])) return std::nullopt;
   if (hyphenated_part(m) || slashed_part(m) || joined_to_code(m) || written_as_mention(m)) return std::nullopt;
@@ -933,6 +958,7 @@ std::optional<Lint> split_words_body(const Match& m) {
   if (!function_words && after_capitals_name(m)) return std::nullopt;
   if (m.context && (in_list_of_file_names(m) || term_of_item(m) || alone_on_line(m))) return std::nullopt;
   if (!function_words && term_of_glossary(m)) return std::nullopt;
+  if (!function_words && m.context && named_as_keyword(m)) return std::nullopt;
   // "Imprimerie orientale", "Al-Azminah wa al-amkinah": after a capitalised
   // word the dictionary does not know, between two it does not know, or
   // emphasised among them, a word it does not know either goes on a name or
