@@ -2,9 +2,9 @@
 // in a process that has built nothing yet) and the first load of the packed
 // form the engine uses, each timed on its own in five fresh processes; repeated builds; exact metadata lookups (in the
 // dictionary built from the texts, then in the packed one read in place), and fuzzy
-// lookups at distances 1 to 4 over 1,000 real misspellings. The misspelling list (npm @cspell/dict-en-common-misspellings)
-// is installed into a temporary folder when the benchmark runs, unless
-// MQ_MISSPELLINGS names its dict-en.json already.
+// lookups at distances 1 to 4 over 1,000 real misspellings. The misspelling list is the npm module
+// @cspell/dict-en-common-misspellings that `make setup` installs from package-lock.json (or the dict-en.json
+// that MQ_MISSPELLINGS names); without it the first line says so and the fuzzy lookups are not timed.
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/allocator_tuning.h"
@@ -40,20 +41,11 @@ double percentile(std::vector<double> v, double p) {
 
 std::string misspellings_file() {
   if (const char* given = std::getenv("MQ_MISSPELLINGS")) return given;
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "mq-bench-misspellings";
-  std::filesystem::path file = dir / "node_modules/@cspell/dict-en-common-misspellings/dict/dict-en.json";
-  if (!std::filesystem::exists(file)) {
-    std::filesystem::create_directories(dir);
-    std::string command = "npm install --no-save --ignore-scripts --no-audit --no-fund --silent --prefix '" +
-                          dir.string() + "' @cspell/dict-en-common-misspellings@2.2.7 >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0 || !std::filesystem::exists(file)) return {};
-  }
-  return file.string();
+  return std::string(MQ_SOURCE_DIR) + "/node_modules/@cspell/dict-en-common-misspellings/dict/dict-en.json";
 }
 
 // The wrong words of the "wrong->right" pairs, 1,000 spread evenly over the list.
-std::vector<std::string> load_misspellings() {
-  std::string path = misspellings_file();
+std::vector<std::string> load_misspellings(const std::string& path) {
   std::ifstream in(path);
   std::stringstream buffer;
   buffer << in.rdbuf();
@@ -87,6 +79,11 @@ double first_build_in_fresh_process(const char* mode = "--first-build") {
 
 int main(int argc, char** argv) {
   tune_allocator_for_large_buffers();
+  const std::string misspellings_path = misspellings_file();
+  std::error_code absent;
+  if (argc <= 1 && !std::filesystem::is_regular_file(misspellings_path, absent))
+    std::printf("missing: the misspelling list at %s (make setup installs it); fuzzy lookups are not timed\n",
+                misspellings_path.c_str());
   if (argc > 1 && std::string(argv[1]) == "--first-build") {
     auto start = Clock::now();
     auto built = fst_dictionary_over(dictionary_text_load());
@@ -144,7 +141,7 @@ int main(int argc, char** argv) {
       const StoredSpelling spelling = dictionary->word_map().spelling_of(e);
       lookups.emplace_back(spelling.begin(), spelling.end());
     }
-  std::vector<std::string> misspellings = load_misspellings();
+  const std::vector<std::string> misspellings = load_misspellings(misspellings_path);
   for (const std::string& m : misspellings) lookups.push_back(utf8_to_chars(m));
   std::size_t found = 0;
   auto start = Clock::now();
