@@ -135,10 +135,29 @@ std::vector<Lint> comma_fixes_scan(const Document& document) {
     }
     return commas >= 2 && longest <= 3;
   };
+  // "[%draw full,d6,red]", "[%arrow c3 d5 red]": square brackets that open
+  // with a mark of code hold a command embedded in the text, whose
+  // arguments the commas part.
+  const auto in_bracketed_command = [&source](const Token& comma) {
+    constexpr size_t kReach = 60;
+    size_t b = comma.span.start;
+    for (size_t n = 0; b > 0 && n < kReach && source[b - 1] != U'[' && source[b - 1] != U']' && source[b - 1] != U'\n';
+         ++n)
+      --b;
+    if (b == 0 || source[b - 1] != U'[' || b >= comma.span.start) return false;
+    if (std::u32string_view(U"%#@\\$!").find(source[b]) == std::u32string_view::npos) return false;
+    size_t e = comma.span.end;
+    for (size_t n = 0; e < source.size() && n < kReach && source[e] != U']' && source[e] != U'[' && source[e] != U'\n';
+         ++n)
+      ++e;
+    return e < source.size() && source[e] == U']';
+  };
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& comma = tokens[i];
     if (!is_comma(comma) || comma.span.end <= comma.span.start) continue;
-    if (in_braces(i) || in_quoted_piece(comma) || in_arguments(i) || in_code_piece(comma)) continue;
+    if (in_braces(i) || in_quoted_piece(comma) || in_arguments(i) || in_code_piece(comma) ||
+        in_bracketed_command(comma))
+      continue;
     const char32_t c = source[comma.span.start];
     const bool east_asian = c == U'\u3001' || c == U'\uFF0C';
     const Token* p2 = at(i, -2);
