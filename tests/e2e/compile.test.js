@@ -26,8 +26,6 @@ let out;
 let server;
 let fetched = [];
 let farAddress;
-// Set when the build answers the compilation commands with its placeholder.
-let missing = false;
 
 const js = (script, ...args) => app.session.execute(script, ...args);
 const message = () => js('const m = document.getElementById("compilation-message"); return m ? m.textContent : null;');
@@ -92,8 +90,6 @@ before(async () => {
   CHAPTERS['three.md'] += `\n![Far](${farAddress}/far.png)\n\n<img src="${farAddress}/raw.png" alt="raw">\n`;
   for (const [name, text] of Object.entries(CHAPTERS)) writeFileSync(join(folder, name), text);
   await start([join(out, 'book.md'), join(out, 'book.html'), join(out, 'book.docx'), null, join(out, 'one-alone.docx')]);
-  const probe = await app.invoke('read_compilation_manifest', { dir: folder });
-  if (!probe.ok && probe.error === 'This feature is not available yet.') missing = 'the native compilation commands are not in this build';
 });
 
 after(async () => {
@@ -102,8 +98,7 @@ after(async () => {
   rmSync(root, { recursive: true, force: true });
 });
 
-test('a writing folder that is gone: the dialog shows the refusal and keeps its controls disabled', async (t) => {
-  if (missing) return t.skip(missing);
+test('a writing folder that is gone: the dialog shows the refusal and keeps its controls disabled', async () => {
   await useFolder();
   renameSync(folder, folder + '-away');
   try {
@@ -118,8 +113,7 @@ test('a writing folder that is gone: the dialog shows the refusal and keeps its 
   }
 });
 
-test('the dialog opens over the folder with the focus in the title and the look of the app’s dialogs', async (t) => {
-  if (missing) return t.skip(missing);
+test('the dialog opens over the folder with the focus in the title and the look of the app’s dialogs', async () => {
   await openCompile();
   assert.equal(await message(), 'Select and arrange the chapters to include.');
   assert.equal(await js('return document.activeElement.id;'), 'compilation-name');
@@ -147,15 +141,13 @@ test('the dialog opens over the folder with the focus in the title and the look 
   assert.ok(near(outside, dimmed), `outside ${outside} vs ${dimmed}`);
 });
 
-test('a blank title is refused before anything is exported', async (t) => {
-  if (missing) return t.skip(missing);
+test('a blank title is refused before anything is exported', async () => {
   await setField('compilation-name', '   ');
   assert.equal(await exportAndWait(), 'Compilation failed: Enter a title between 1 and 200 characters.');
   assert.equal(app.nativeLog().filter((l) => l.action === 'save_dialog').length, 0);
 });
 
-test('the chapters in a new order compile to Markdown', async (t) => {
-  if (missing) return t.skip(missing);
+test('the chapters in a new order compile to Markdown', async () => {
   await setField('compilation-name', 'The Long Road');
   await js(`document.querySelector('.compilation-chapters button[aria-label="Move up: two.md"]').click(); return true;`);
   assert.deepEqual(await chapters(), ['[x] one.md', '[x] two.md', '[x] three.md']);
@@ -175,8 +167,7 @@ test('the chapters in a new order compile to Markdown', async (t) => {
   assert.deepEqual(saved.chapters.map((c) => c.name), ['one.md', 'two.md', 'three.md']);
 });
 
-test('HTML: a standalone page with the folder image inlined and no remote address', async (t) => {
-  if (missing) return t.skip(missing);
+test('HTML: a standalone page with the folder image inlined and no remote address', async () => {
   await setField('compilation-format', 'html', 'change');
   const text = await exportAndWait();
   assert.match(text, /^Exported 3 documents \([\d,]+ words\) to .*book\.html\.$/);
@@ -188,8 +179,7 @@ test('HTML: a standalone page with the folder image inlined and no remote addres
   assert.equal(app.nativeLog().filter((l) => l.action === 'save_dialog').at(-1).filters, 'HTML:html');
 });
 
-test('Word: the manuscript details go with it, and over-long ones are refused', async (t) => {
-  if (missing) return t.skip(missing);
+test('Word: the manuscript details go with it, and over-long ones are refused', async () => {
   await setField('compilation-format', 'docx', 'change');
   assert.equal(await js('return getComputedStyle(document.getElementById("compilation-docx")).display;'), 'block');
   assert.equal(await js('return document.getElementById("compilation-surname").placeholder;'), 'None');
@@ -211,22 +201,19 @@ test('Word: the manuscript details go with it, and over-long ones are refused', 
   assert.match(body, /The first chapter begins here/);
 });
 
-test('a cancelled save dialog still keeps the choices', async (t) => {
-  if (missing) return t.skip(missing);
+test('a cancelled save dialog still keeps the choices', async () => {
   assert.equal(await exportAndWait(), 'Export cancelled. Your choices are retained.');
   const saved = JSON.parse(readFileSync(join(folder, '.mossquill', 'compile.json'), 'utf8'));
   assert.equal(saved.format, 'docx');
   assert.deepEqual(saved.manuscript, { author: 'Ann Example Writer', byline: '', contact: '1 Road\nTown', headerSurname: '' });
 });
 
-test('Escape closes the dialog and gives the keys back to the page', async (t) => {
-  if (missing) return t.skip(missing);
+test('Escape closes the dialog and gives the keys back to the page', async () => {
   await keys([KEYS.escape]);
   await waitFor('the dialog closed', () => js('return document.querySelector(".compilation-overlay") === null;'));
 });
 
-test('Export Document as Word works from the palette', async (t) => {
-  if (missing) return t.skip(missing);
+test('Export Document as Word works from the palette', async () => {
   await h.runPaletteEntry(app, 'one.md');
   await waitFor('one.md open', () => js('return document.getElementById("footer-filename").textContent === "one.md";'));
   await h.runPaletteEntry(app, '>Export Document as Word', 'Export Document as Word…');
@@ -245,8 +232,7 @@ test('Export Document as Word works from the palette', async (t) => {
   assert.doesNotMatch(body, /The end\./);
 });
 
-test('the HTML export opens in the web view with every image loaded and nothing fetched', async (t) => {
-  if (missing) return t.skip(missing);
+test('the HTML export opens in the web view with every image loaded and nothing fetched', async () => {
   const html = readFileSync(join(out, 'book.html'), 'utf8');
   // The page replaces the app's document in place: a new address would be refused.
   await js('document.open(); document.write(arguments[0]); document.close(); return true;', html);
@@ -268,8 +254,7 @@ test('the HTML export opens in the web view with every image loaded and nothing 
   assert.deepEqual(fetched, []);
 });
 
-test('after a restart the dialog shows the saved choices', async (t) => {
-  if (missing) return t.skip(missing);
+test('after a restart the dialog shows the saved choices', async () => {
   await app.close();
   app = null;
   await start([]);
