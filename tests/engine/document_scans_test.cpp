@@ -93,6 +93,8 @@ TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {
       // of code, a command's name; a move's number in a game's record
       {"Use PIN(...) in it, then `!utf8` ... `!endutf8` and \\cite... commands.", {}, {}},
       {"Use codecs.open(..., encoding=...) for files.", {}, {}},
+      // the options of a command line left out before one that is written
+      {"Run *v.clean ... tool=break,rmdupl* first; it reads SQLite, MySQL, ... = many.", {"..."}, {"\u2026"}},
       {"After 14... P3e and 18...Nx4e he won; he counted 1, 2, 3... and (...) then.", {"...", "..."}, {"\u2026"}},
       // before the next sentence's capital: a full stop doubled
       {"It is run by SPI, Inc.. Originally it was small.", {".."}, {".", "..."}},

@@ -311,6 +311,13 @@ bool dots_of_code(const Token& token, Chars source) {
   if (start > 1 && end + 1 < source.size() && source[start - 1] == U' ' && source[start - 2] == U'`' &&
       source[end] == U' ' && source[end + 1] == U'`')
     return true;
+  // "v.clean ... tool=break": the options left out of a command line,
+  // before one written as the program reads it.
+  if (start > 0 && source[start - 1] == U' ' && end < source.size() && source[end] == U' ') {
+    size_t k = end + 1;
+    while (k < source.size() && is_alphanumeric(source[k])) ++k;
+    if (k > end + 1 && k + 1 < source.size() && source[k] == U'=' && !is_white_space(source[k + 1])) return true;
+  }
   // "\cite...", "\NAT@...": the rest of a command's name, as TeX's are written.
   size_t b = start;
   while (b > 0 && (is_alphabetic(source[b - 1]) || source[b - 1] == U'@')) --b;
