@@ -2,6 +2,7 @@
 
 #include "engine/expr/sequence_expr.h"
 #include "engine/expr_linter/case_copy.h"
+#include "engine/expr_linter/programming_terms.h"
 #include "engine/lexing/char_class.h"
 #include "engine/wendle/parser.h"
 
@@ -138,6 +139,7 @@ std::optional<Lint> WendleLinter::match_to_lint_with_context(Tokens matched, Cha
     return std::nullopt;
   if (kind_ == LintKind::Typo && context && inside_capitalised_run(matched, source, *context)) return std::nullopt;
   if (capital_letters_by_slash(matched, source)) return std::nullopt;
+  if (programming_term_ && (text_has_code(source) || in_capitals(matched, source))) return std::nullopt;
   if (not_after_ && context) {
     // The words before the match, white space at their end left out; the
     // pattern is tried from each of the last few tokens to end right there.
@@ -229,6 +231,13 @@ WendleResult<std::shared_ptr<const WendleLinter>> wendle_compile_rule(std::strin
       else if (h->first != "Match")
         fail(WendleErrorKind::InvalidHyphenation, h->second);
     }
+    bool programming_term = false;
+    if (auto f = optional_text(*statements, "field")) {
+      if (f->first == "programming")
+        programming_term = true;
+      else
+        fail(WendleErrorKind::InvalidField, f->second);
+    }
     uint8_t priority = kFirstLintPriority;
     if (auto p = optional_text(*statements, "priority")) {
       if (p->first == "First")
@@ -243,6 +252,7 @@ WendleResult<std::shared_ptr<const WendleLinter>> wendle_compile_rule(std::strin
     auto rule = std::make_shared<WendleLinter>(std::move(description), std::move(message), std::move(becomes),
                                                main->second, strategy, scope, kind);
     if (skip_hyphenated) rule->skip_hyphenated();
+    if (programming_term) rule->keep_programming_terms();
     if (auto before = table.find("notafter"); before != table.end()) rule->set_not_after(before->second);
     rule->set_priority(priority);
     return std::shared_ptr<const WendleLinter>(std::move(rule));

@@ -36,6 +36,11 @@ class WendleLinter final : public ExprLinter {
   // word before it ("im-config"), which a pattern cannot look back to see.
   bool skips_hyphenated() const { return skip_hyphenated_; }
   void skip_hyphenated() { skip_hyphenated_ = true; }
+  // `let field "programming"`: the shorthand is the field's settled term in
+  // a text with code, and a code or a constant's name in capitals; no
+  // finding there.
+  bool keeps_programming_terms() const { return programming_term_; }
+  void keep_programming_terms() { programming_term_ = true; }
   // `let priority "Default"`: the tier its findings take among overlapping
   // ones (kFirstLintPriority unless set).
   uint8_t priority() const { return priority_; }
@@ -60,6 +65,7 @@ class WendleLinter final : public ExprLinter {
   RuleScope scope_;
   LintKind kind_;
   bool skip_hyphenated_ = false;
+  bool programming_term_ = false;
   uint8_t priority_ = kFirstLintPriority;
   std::shared_ptr<const Expr> not_after_;
 };

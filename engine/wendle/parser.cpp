@@ -121,7 +121,8 @@ std::string wendle_error_debug(const WendleError& error) {
                                        "InvalidLintKind",     "InvalidReplacementStrategy",
                                        "InvalidScope",        "ExpectedDifferentVariableType",
                                        "UnableToResolveExpr", "NestingTooDeep",
-                                       "InvalidHyphenation",  "InvalidPriority"};
+                                       "InvalidHyphenation",  "InvalidPriority",
+                                       "InvalidField"};
   std::string out = kNames[static_cast<size_t>(error.kind)];
   if (error.kind == WendleErrorKind::UnsupportedToken || error.kind == WendleErrorKind::UnexpectedToken ||
       error.kind == WendleErrorKind::UnableToResolveExpr) {

@@ -44,6 +44,7 @@ enum class WendleErrorKind : uint8_t {
   NestingTooDeep,
   InvalidHyphenation,  // `hyphenated` is neither "Skip" nor "Match"
   InvalidPriority,     // `priority` names no tier: "First", "Second", "Default"
+  InvalidField,        // `field` names no field but "programming"
 };
 
 // Brackets and `!` nest at most this deep in one expression.

@@ -151,6 +151,23 @@ TEST(WendleSources, ShorthandsLeaveLettersBySlash) {
   expect_rule_cases(group, cases);
 }
 
+// "config" is programming's settled term in a text with code, and a command's
+// or a constant's name in capitals; in other prose it is written out.
+TEST(WendleSources, ProgrammingShorthandsInTextsWithCode) {
+  LintGroup group = lint_group_new();
+  for (const WendleSource& s : wendle_sources())
+    if (s.family == "ExpandConfiguration") add_wendle_rule(group, s.name, s.text);
+  lint_group_set_all(group, RuleState::On);
+  const RuleCase cases[] = {
+      {"The package stays in config-failed; run `dpkg --configure -a`.", {}, {}},
+      {"```\nconfig -set \"cpu cycles=10000\"\n```\n\nThe config is saved.", {}, {}},
+      {"CONFIG can change the settings, and CONFIGS list them.", {}, {}},
+      {"Edit the config before starting.", {"config"}, {"configuration"}},
+      {"Keep the Configs of both hosts.", {"Configs"}, {"Configurations"}},
+  };
+  expect_rule_cases(group, cases);
+}
+
 // A capitalised word between two capitalised ones, or before one the
 // dictionary does not know, is a name's part, which a misspelling's
 // correction leaves alone.

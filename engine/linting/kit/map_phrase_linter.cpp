@@ -6,6 +6,7 @@
 #include "engine/expr/fixed_phrase.h"
 #include "engine/base/fatal_error.h"
 #include "engine/expr_linter/case_copy.h"
+#include "engine/expr_linter/programming_terms.h"
 #include "engine/lexing/char_class.h"
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/rule_units.h"
@@ -84,18 +85,6 @@ std::optional<Lint> MapPhraseLinter::match_to_lint(Tokens matched, Chars source)
   lint.priority = kFirstLintPriority;
   return lint;
 }
-
-namespace {
-bool in_capitals(Tokens matched, Chars source) {
-  size_t letters = 0;
-  for (const Token& t : matched)
-    for (char32_t c : token_chars(t, source)) {
-      if (is_lowercase(c)) return false;
-      letters += is_uppercase(c);
-    }
-  return letters >= 2;
-}
-}  // namespace
 
 std::optional<Lint> MapPhraseLinter::match_to_lint_with_context(Tokens matched, Chars source,
                                                                 std::optional<LintContext> context) const {

@@ -175,17 +175,6 @@ std::vector<Chars> span_texts_of(std::span<const Span> spans, Chars source) {
   return out;
 }
 
-bool text_has_code(Chars source) {
-  bool line_start = true;
-  for (size_t i = 0; i < source.size(); ++i) {
-    const char32_t c = source[i];
-    if (c == U'`') return true;
-    if (line_start && c == U'~' && i + 2 < source.size() && source[i + 1] == U'~' && source[i + 2] == U'~') return true;
-    line_start = c == U'\n' || (line_start && c == U' ');
-  }
-  return false;
-}
-
 namespace {
 
 // Walks the Markdown source as written_as_code reads it and calls

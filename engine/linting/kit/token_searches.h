@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/expr_linter/lint.h"
+#include "engine/expr_linter/programming_terms.h"
 #include "engine/text/token.h"
 
 namespace parsel {
@@ -98,9 +99,7 @@ bool written_as_code_by_walk(Chars source, Chars word);
 bool written_alone_in_quotes(Chars source, Chars word);
 // The same answer from a scan of the whole text.
 bool written_alone_in_quotes_by_scan(Chars source, Chars word);
-// Whether the Markdown source holds code: a code span or a fenced code
-// block. A text with code is about programming.
-bool text_has_code(Chars source);
+// text_has_code (whether the text holds code) is in programming_terms.h.
 
 // "Sa, Sb, Sc and Sd", "mB ... mV": a short code of capitals and small
 // letters that `source` also writes with only its last letter changed, in
