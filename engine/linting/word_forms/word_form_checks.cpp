@@ -1049,8 +1049,12 @@ bool in_run_of_capitals(const Match& m) {
 // before a noun that names it as a command, a scheme or an option is that
 // name, written as it is typed.
 bool names_typed_thing(const Match& m) {
-  static const WordList heads{"command", "commands", "scheme",  "schemes", "method",  "methods",
-                              "option",  "options",  "utility", "program", "programs"};
+  // "the ids parameter", "the cpu controller": the settings and parts a
+  // program names as they are typed are such heads too.
+  static const WordList heads{"command",   "commands", "scheme",  "schemes",  "method",    "methods",    "option",
+                              "options",   "utility",  "program", "programs", "parameter", "parameters", "argument",
+                              "arguments", "flag",     "flags",   "variable", "variables", "controller", "controllers",
+                              "keyword",   "keywords", "module",  "modules"};
   if (!all_small_letters(m.source, m[0].span)) return false;
   const Tokens after = m.after();
   return after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word() &&
@@ -1270,7 +1274,7 @@ std::optional<Lint> orthographic_finding(const Match& m) {
   const bool capitals_for_camel =
       intersects(written, F::ALLCAPS) && intersects(stored, F::LOWER_CAMEL) && !after_number();
   if (count == 1 && !inner_capitals && !capitals_for_camel && !(small_then_capital && intersects(stored, F::ALLCAPS)) &&
-      !names_port(m) && !listed_as_typed_things(m)) {
+      !names_port(m) && !names_typed_thing(m) && !listed_as_typed_things(m)) {
     if (const std::optional<Chars> canonical = stored_spelling(); canonical && letters_differ(word, *canonical))
       return lint_of(m[0].span, LintKind::Capitalization, kFirstLintPriority,
                      "The canonical dictionary spelling is `" + chars_to_utf8(*canonical) + "`.",
