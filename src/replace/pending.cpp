@@ -78,9 +78,13 @@ std::optional<std::string> finish_interrupted_replace(const std::string& dir) {
   if (!text) return std::nullopt;
   const auto record = parse_record(*text);
   if (!record) {
-    // Not one this app wrote; nothing can be said about it.
+    // Damaged since it was written: which documents were replaced is
+    // unknown, but the writer must still hear that some may hold the new
+    // text and where the earlier text is.
     remove_pending_replace(workspace);
-    return std::nullopt;
+    return std::string(
+        "Replace in Workspace stopped before it finished, and its record in this folder could not be read: some "
+        "documents may hold the replaced text. Their earlier text is in the replace's checkpoint in History.");
   }
 
   // Stopped before HEAD reached the checkpoint it had stored.

@@ -26,7 +26,8 @@ void remove_pending_replace(const std::filesystem::path& workspace);
 
 // On opening a folder: when a replace was stopped mid-write, records the
 // listed documents as they now are in the history, removes the record and
-// returns what the writer is told; none when there was nothing to finish.
+// returns what the writer is told (also for a record that cannot be read);
+// none when there was nothing to finish.
 // Takes the writer locks.
 std::optional<std::string> finish_interrupted_replace(const std::string& dir);
 

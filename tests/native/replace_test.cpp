@@ -866,9 +866,24 @@ TEST_F(ReplaceCrash, AnInterruptedReplaceIsFinishedWhenTheFolderOpens) {
                 label + " checkpoint.");
   for (int i = 0; i < kFiles; ++i) EXPECT_EQ(in_history(name(i)), read_text(folder / name(i))) << name(i);
   expect_clean_history();
+}
 
-  // A record this app did not write is dropped without a word.
-  write_text(folder / ".mossquill/replace-pending.json", "{\"kind\": 3}");
-  EXPECT_FALSE(finish_interrupted_replace(folder.str()));
-  EXPECT_FALSE(std::filesystem::exists(folder / ".mossquill/replace-pending.json"));
+// Whatever damaged the record, a replace may have stopped half-way: the
+// writer is told once, and the record goes.
+TEST_F(ReplaceCrash, ADamagedRecordIsReportedOnceAndRemoved) {
+  const std::filesystem::path record = folder / ".mossquill/replace-pending.json";
+  std::filesystem::create_directories(folder / ".mossquill");
+  for (const char* damaged : {"", "{\"kind\": \"apply\", \"checkpoint\": \"ab", "{\"kind\": 3}",
+                              "{\"kind\": \"apply\", \"checkpoint\": \"ab\", \"label\": \"L\", \"files\": [1]}"}) {
+    SCOPED_TRACE(damaged);
+    write_text(record, damaged);
+    const auto notice = finish_interrupted_replace(folder.str());
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(*notice,
+              "Replace in Workspace stopped before it finished, and its record in this folder could not be read: "
+              "some documents may hold the replaced text. Their earlier text is in the replace's checkpoint in "
+              "History.");
+    EXPECT_FALSE(std::filesystem::exists(record));
+    EXPECT_FALSE(finish_interrupted_replace(folder.str()));
+  }
 }
