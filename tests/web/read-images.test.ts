@@ -10,6 +10,7 @@ import { createPane } from '../../web/src/panes/panes';
 import { openDocumentInPane } from '../../web/src/panes/documents';
 import { handlePaneDrop } from '../../web/src/panes/drop-import';
 import { renderPane } from '../../web/src/editor/render-pane';
+import { flipReadMode } from '../../web/src/editor/modes';
 import type { Pane } from '../../web/src/state/app-state';
 
 const MiB = 1024 * 1024;
@@ -152,7 +153,7 @@ describe('an image saved while its pane changes', () => {
     } as unknown as DragEvent);
   }
 
-  const LOST = 'The image was saved as assets/shot.png but not linked: its document is no longer open.';
+  const LOST = 'The image was saved as assets/shot.png but not linked: its document is no longer open for editing.';
 
   const redraw = (p: Pane) => renderPane(p, true);
   const openOther = (p: Pane) => openDocumentInPane('b.md', p);
@@ -163,6 +164,7 @@ describe('an image saved while its pane changes', () => {
     ['a drop, the pane redrawn', drop, 0, redraw, '![shot](assets/shot.png)\nA text', []],
     ['a paste, another document opened', paste, 6, openOther, 'B text', [LOST]],
     ['a drop, another document opened', drop, 0, openOther, 'B text', [LOST]],
+    ['a paste, Read Mode turned on', paste, 6, flipReadMode, 'A text', [LOST]],
   ])('%s: links it only into its own document, else says where it is', async (_, add, caret, change, shown, alerts) => {
     writeOnDisk('a.md', 'A text');
     writeOnDisk('b.md', 'B text');
@@ -177,7 +179,7 @@ describe('an image saved while its pane changes', () => {
     await change(pane);
     finish('assets/shot.png');
     await settle();
-    expect(pane.view!.state.doc.toString()).toBe(shown);
+    expect(pane.content).toBe(shown);
     expect(alertTexts()).toEqual(alerts);
   });
 });

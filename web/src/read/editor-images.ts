@@ -122,7 +122,7 @@ export async function importImages(
   if (!editor) {
     // The images are stored; the writer must learn where, or the paste is lost.
     const saved = paths.length === 1 ? 'The image was saved as ' : 'The images were saved as ';
-    showStatus(saved + paths.join(', ') + ' but not linked: its document is no longer open.', true);
+    showStatus(saved + paths.join(', ') + ' but not linked: its document is no longer open for editing.', true);
     return;
   }
   const state = editor.state;
