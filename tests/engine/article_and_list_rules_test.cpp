@@ -252,6 +252,12 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
       {"It outlines the powers of these bodies, their composition and appointment, but not more.", {"composition"}, {}},
       {"It decides beam configurations, ties and dots in chords, line breaks, and page breaks.", {}, {}},
       {"It decides beam configurations, ties and dots in chords, line breaks and page breaks.", {"ties"}, {}},
+      // the last item goes on past the match, then the list's serial comma;
+      // a clause after the comma leaves the list without its own
+      {"You can start a new game, save and resume a game, and resign.", {}, {}},
+      {"You set the controls, the number and density of lines you start with, and the speed.", {}, {}},
+      {"We bought apples, pears and plums at the market, and then we went home.", {"pears"}, {}},
+      {"We bought apples, pears and plums at the market, and Sam bought figs.", {"pears"}, {}},
       // clauses: a verb's complement, then a subject pronoun with its own verb
       {"Accept and you become whole, Bend and you straighten, Empty and you fill, Decay and you renew.", {}, {}},
       {"Tom, Dick and I went home.", {"Dick"}, {}},

@@ -549,17 +549,40 @@ class OxfordComma final : public Linter {
     };
     if (conjunction_at(end)) return true;
     // Items after the match, each closed by a comma, then the list's end.
+    // "start a New Game, save and resume a game, and resign": words that go
+    // on with the match's last item (its object) close it with the list's own
+    // serial comma, when what follows the conjunction is a last item and no
+    // clause ("..., and then we left", "..., and Sam bought figs").
     bool item_closed = false;
     for (size_t k = end; k < searched.size(); ++k) {
       const Token& t = searched[k];
       if (t.kind.is_punctuation_kind(PunctuationKind::Comma)) {
-        if (item_closed && conjunction_at(k)) return true;
+        if (conjunction_at(k) && (item_closed || (k > end && !opens_clause(searched, k + 3)))) return true;
         item_closed = true;
         continue;
       }
       if (!t.kind.is_word() && !t.kind.is_whitespace()) return false;
       if (t.kind.is_word() && !item_closed && (word_reads(t, source, "and") || word_reads(t, source, "or")))
         return false;
+    }
+    return false;
+  }
+
+  // Whether the words from `from` on open a clause: a subject pronoun or an
+  // adverb first, or a finite verb among the next few words.
+  static bool opens_clause(Tokens searched, size_t from) {
+    size_t words = 0;
+    for (size_t i = from; i < searched.size() && words < 4; ++i) {
+      const Token& t = searched[i];
+      if (t.kind.is_whitespace()) continue;
+      if (!t.kind.is_word()) break;
+      const DictWordMetadata* d = t.kind.word_metadata();
+      if (words == 0 && d && (d->pronoun || (d->adverb && !d->noun && !d->adjective && !d->verb))) return true;
+      if (d && d->verb && (!d->pos_tag || *d->pos_tag == UPOS::VERB || *d->pos_tag == UPOS::AUX) &&
+          (has_verb_form(*d, VerbFormFlags::PRETERITE) || has_verb_form(*d, VerbFormFlags::PAST) ||
+           has_verb_form(*d, VerbFormFlags::THIRD_PERSON_SINGULAR)))
+        return true;
+      ++words;
     }
     return false;
   }
