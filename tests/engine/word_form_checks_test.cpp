@@ -345,6 +345,9 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // whose letters prose does not write small is still a slip.
       {"The squall's gone off to leeward. Pray with thanksgiving, and a cyclops shepherd sleeps.", {}, {}},
       {"Then the reverend Father Jape smiles.", {"reverend"}, {"Reverend"}},
+      // after a sentence's first word, capitalised as such, still the word
+      {"They shanghai sailors. Just google it.", {}, {}},
+      {"John bullock sailed.", {"bullock"}, {"Bullock"}},
       {"i went to paris with john, spoke english in oxford on monday, then flew to japan.",
        {"paris", "john", "english", "oxford", "monday", "japan"},
        {"Paris"}},

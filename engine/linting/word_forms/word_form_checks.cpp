@@ -717,8 +717,15 @@ bool part_of_capitalised_name(const Match& m) {
       after.size() >= 4 && after[0].kind.is_whitespace() && after[1].kind.is_word() && after[1].span.len() <= 3 &&
       after[2].kind.is_punctuation_kind(PunctuationKind::Hyphen) && after[2].span.start == after[1].span.end &&
       after[3].span.start == after[2].span.end && title_word(after[3]);
+  // "They shanghai sailors", "Just google it": the sentence's first word
+  // has its capital from the sentence; a common word there is no name's.
+  const auto name_before = [&](const Token& t) {
+    if (!title_word(t) || !sentence_may_open_at(m.source, t.span.start)) return title_word(t);
+    const DictWordMetadata* d = meta(t);
+    return !d || (d->noun && flag_true(d->noun->is_proper));
+  };
   return (after.size() >= 2 && after[0].kind.is_whitespace() && title_word(after[1])) || particle_then_name ||
-         (before.size() >= 2 && before.back().kind.is_whitespace() && title_word(before[before.size() - 2]));
+         (before.size() >= 2 && before.back().kind.is_whitespace() && name_before(before[before.size() - 2]));
 }
 
 // Whether the text writes `word`, as it is written here, beside another
