@@ -302,6 +302,9 @@ TEST(ClosedCompounds, MatchesAndSuggestions) {
       {"loop over all given files", {}, {}},
       {"spread over all of the disks", {}, {}},
       {"the over all cost", {"over all"}, {"overall"}},
+      // a capital letter inside a sentence is named, not the article
+      {"the means for like A over all B classes", {}, {}},
+      {"Take the means of A over all B classes, then the over all cost.", {"over all"}, {"overall"}},
       {"It went well over all.", {"over all"}, {"overall"}},
       {"Christ, who is over all, God blessed; he reigns over all.", {}, {}},
       {"Import the re module.", {}, {}},
@@ -324,6 +327,7 @@ TEST(ClosedCompounds, MatchesAndSuggestions) {
   expect_rule_cases(group, apart, [](const std::string& text) {
     return document_with_words(text,
                                {{"the", determiner_meta()},
+                                {"A", determiner_meta()},
                                 {"module", noun_meta()},
                                 {"dollar", with_tag(noun_meta(), UPOS::NOUN)},
                                 {"square", with_tag(noun_meta(), UPOS::NOUN)},

@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "engine/lexing/char_class.h"
 #include "engine/linting/kit/map_phrase_linter.h"
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/rule_units.h"
+#include "engine/linting/kit/token_searches.h"
 
 namespace parsel {
 
@@ -91,7 +93,7 @@ const Token* next_word(const LintContext& around) {
 // "over all" before a word is the preposition and its object ("loop over all
 // given files", "spread over all of the disks") unless a determiner makes it
 // the adjective ("the over all cost"); so it is right after a verb.
-bool over_all_apart(const LintContext& around, Tokens, Chars) {
+bool over_all_apart(const LintContext& around, Tokens, Chars source) {
   // "Christ, who is over all, God blessed", "he reigns over all.": right
   // after a verb, "all" is the preposition's object, whatever follows.
   if (!next_word(around)) {
@@ -100,8 +102,14 @@ bool over_all_apart(const LintContext& around, Tokens, Chars) {
     return verb && verb->verb && verb->pos_tag && (*verb->pos_tag == UPOS::VERB || *verb->pos_tag == UPOS::AUX);
   }
   if (around.before.size() >= 2 && around.before.back().kind.is_whitespace()) {
-    const DictWordMetadata* m = around.before[around.before.size() - 2].kind.word_metadata();
-    if (m && m->determiner) return false;
+    const Token& before = around.before[around.before.size() - 2];
+    const DictWordMetadata* m = before.kind.word_metadata();
+    // "the means for like A over all B sub-classes": a capital letter inside
+    // a sentence is a letter named, not the article.
+    const Chars text = token_chars(before, source);
+    const bool letter_named =
+        text.size() == 1 && is_upper_letter(text[0]) && !opens_sentence_at(source, before.span.start);
+    if (m && m->determiner && !letter_named) return false;
   }
   return true;
 }
