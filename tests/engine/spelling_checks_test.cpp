@@ -178,6 +178,7 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"Mail packagename`@packages.example.org` about it.", {}, {}},
       // a known word with a derivational ending
       {"She took over maintainership; installability tests pass.", {}, {}},
+      {"Photoplotters support a large plottable area; skippable steps follow.", {}, {}},
       // a joined noun of two content words that the text writes again, or
       // in the plural; an agent noun of a known verb. Not a function word
       // joined, even twice, nor a single joined noun.

@@ -429,11 +429,17 @@ bool derived_word(const Dictionary& dictionary, Chars w) {
       continue;
     const Chars stem = w.first(w.size() - e.size());
     if (dictionary.contains_word(stem)) return true;
-    // "installability": "install" + "able" + "ity"; "usable": "use" less its "e".
+    // "installability": "install" + "able" + "ity"; "usable": "use" less its "e";
+    // "plottable": "plot" with its last consonant doubled.
     if (e == U"ability" || e == U"able") {
       CharVec with_e(stem.begin(), stem.end());
       with_e.push_back(U'e');
       if (dictionary.contains_word(Chars(with_e.data(), with_e.size()))) return true;
+      const size_t k = stem.size();
+      if (k >= 3 && stem[k - 1] == stem[k - 2] &&
+          std::u32string_view(U"bdgmnprt").find(ascii_lower(stem[k - 1])) != std::u32string_view::npos &&
+          dictionary.contains_word(stem.first(k - 1)))
+        return true;
     }
   }
   // "blobby", "knobby": an adjective in "-y" after the stem's last consonant
