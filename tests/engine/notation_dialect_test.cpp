@@ -48,6 +48,15 @@ TEST(NotationDialect, Cases) {
       {"from stable --> testing <-- unstable, a <---> b", {}, {}},
       {"it--version", {"--"}, {"\u2014"}},
       {"it -- version", {"--"}, {"\u2013"}},
+      // an option's long form after a slash; a sign-off, a note or the option
+      // itself opening a line before a capital; a line that goes on in small
+      // letters opens with a dash
+      {"the \"-r/--root-command\" option", {}, {}},
+      {"Thanks.\n\n-- Agustin Martin <am@debian.org>, Tue, 1 Mar 2011", {}, {}},
+      {"Options:\n\n-- The double minus sign ends the options.", {}, {}},
+      {"-- NOTE - this part is a proof of concept", {}, {}},
+      {"Move them all.\n\n-- and your stock is empty.", {"--"}, {"\u2013"}},
+      {"It ends. -- The rest waits.", {"--"}, {"\u2013"}},
       {"a-b", {}, {}},
       {"5' 10\"", {"' 10\""}, {"\u2032 10\u2033"}},
       {"5\u2032 10\u2033", {}, {}},

@@ -94,8 +94,9 @@ std::optional<Lint> dashes_body(const Match& m) {
     const char32_t ahead = start == 0 ? U' ' : char_before(start - 1);
     // A grave accent opens a quotation as older manuals type it
     // ("`--verbose'").
+    // "-r/--root-command": an option's long form after its short one and a slash.
     const bool opens = is_white_space(before) || before == U'\u2018' || before == U'\u201C' || before == U'(' ||
-                       before == U'[' || before == U'{' || before == U'|' || before == U'`' ||
+                       before == U'[' || before == U'{' || before == U'|' || before == U'`' || before == U'/' ||
                        (straight && (is_white_space(ahead) || ahead == U'='));
     if (opens && end < m.source.size() && is_ascii_letter(m.source[end])) return std::nullopt;
     // "‘--’", "'-- VAR'", "'VAR --'": hyphens that open a quoted piece, or
@@ -107,6 +108,16 @@ std::optional<Lint> dashes_body(const Match& m) {
                                (straight && (is_white_space(ahead) || ahead == U'('));
     const bool closing_quote = after == U'\u2019' || after == U'\u201D' || after == U'\'' || after == U'"';
     if (opening_quote || (is_white_space(before) && closing_quote)) return std::nullopt;
+    // "-- Agustin Martin <agmartin@debian.org>", "-- The double minus sign
+    // option ends them", "-- NOTE": two hyphens opening a line before a
+    // capital sign a message off, or name the option or a note, as a format
+    // of their own; a line that goes on in small letters ("-- and your Stock
+    // is empty") opens with a spaced dash.
+    size_t line = start;
+    while (line > 0 && m.source[line - 1] == U' ') --line;
+    if ((line == 0 || m.source[line - 1] == U'\n') && after == U' ' && end + 1 < m.source.size() &&
+        is_upper_letter(m.source[end + 1]))
+      return std::nullopt;
   }
   if (m.size() == 2) {
     // "Yojo--the name", "eh?--it": two hyphens against a word, not between
