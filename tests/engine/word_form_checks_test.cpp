@@ -194,6 +194,9 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
        "## 2.1. The mailing list\n\n## 2.2. General Guidelines\n\n## 2.3. Background of the Work",
        {"## 2.1. The mailing list"},
        {"## 2.1. The Mailing List"}},
+      // a word in small letters among siblings named so, as typed
+      {"## Methods\n\n#### dbscan\n\nText.\n\n#### dbscan2\n\nText.\n\n#### density\n\nText.\n\n#### optics", {}, {}},
+      {"## Methods\n\n#### dbscan\n\n#### Single Stars\n\n#### density", {"#### density"}, {"#### Density"}},
       // a section's number labels a heading of one word, which shows no style
       {"# Viewer\n\n## 1. Introduction to GerbView\n\n## 2. Interface\n\n## 3. Commands in menu bar", {}, {}},
       {"# Viewer\n\n## 1. Introduction to GerbView\n\n## 2. Interface Basics\n\n## 3. Commands in menu bar",

@@ -388,6 +388,18 @@ class UseTitleCase final : public Linter {
       if (part_of[h] > 0 && title_in_part + sentence_in_part > 0) return sentence_in_part >= title_in_part;
       return in_sentence_case >= in_title_case;
     };
+    // "#### dbscan", "#### density", "#### optics2": siblings named in small
+    // letters, some by names the dictionary does not know, name things as
+    // they are typed (a program's methods); a known word among them is one.
+    std::vector<size_t> small_names_in_group(group_counts.size());
+    std::vector<bool> small_name(headings.size());
+    for (size_t h = 0; h < headings.size(); ++h) {
+      small_name[h] = opens_with_small_name(headings[h], source);
+      small_names_in_group[group_of[h]] += small_name[h];
+    }
+    const auto named_as_typed = [&](size_t h) {
+      return small_names_in_group[group_of[h]] >= 2 && opens_small(headings[h], source);
+    };
     for (size_t h = 0; h < headings.size(); ++h) {
       const Tokens heading = headings[h];
       const bool sentence_case_house = sentence_case_house_of(h);
@@ -397,7 +409,7 @@ class UseTitleCase final : public Linter {
       const std::optional<Span> span = token_span_bounds(heading);
       if (!span) continue;
       const Chars written = source.subspan(span->start, span->end - span->start);
-      if (opens_with_small_name(heading, source) || only_lowers_sentence_openings(written, *title) ||
+      if (small_name[h] || named_as_typed(h) || only_lowers_sentence_openings(written, *title) ||
           only_raises_last_small_word(heading, source, span->start, written, *title))
         continue;
       lints.push_back(lint_of(*span, LintKind::Capitalization, kDefaultLintPriority,
@@ -430,6 +442,18 @@ class UseTitleCase final : public Linter {
       return !w.empty() && is_lowercase(w[0]) && !meta(t);
     }
     return false;
+  }
+
+  // A heading of one word in small letters.
+  static bool opens_small(Tokens heading, Chars source) {
+    size_t words = 0;
+    bool small = false;
+    for (const Token& t : heading)
+      if (t.kind.is_word()) {
+        const Chars w = token_chars(t, source);
+        small = ++words == 1 && !w.empty() && is_lowercase(w[0]);
+      }
+    return words == 1 && small;
   }
 
   // "## Chapter 16. The Ship.": a word opening a sentence inside the heading
