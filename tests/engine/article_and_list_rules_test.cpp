@@ -118,6 +118,8 @@ TEST(ArticleAndListRules, AnA) {
       // a letter quoted alone or joined to a mark of code is a command or an
       // option
       {"The commands 'a' (append) and '(.)a' add text; use -a (all) as well.", {}, {}},
+      // a letter joined to the number before it is the version's or item's
+      {"GNU sed v3.02a Interim and revision 4a (April 2001), a apple", {"a"}, {"an"}},
   };
   expect_rule_cases(group, cases);
 }

@@ -136,6 +136,11 @@ class AnA final : public Linter {
         (chunk[first + 1].kind.is_punctuation_kind(PunctuationKind::Quote) ||
          chunk[first + 1].kind.is_punctuation_kind(PunctuationKind::Apostrophe)))
       return;
+    // "v3.02a Interim", "from Revision 4 to 4a": a letter joined to the
+    // number before it is the version's or the item's, not an article.
+    if (first >= 1 && chunk[first - 1].span.end == chunk[first].span.start &&
+        (chunk[first - 1].kind.is_number() || chunk[first - 1].kind.is_unlintable()))
+      return;
     // "(a)", "a)": the letter of a list's item, not an article.
     if (first + 1 < chunk.size() && chunk[first + 1].span.start == chunk[first].span.end &&
         chunk[first + 1].kind.is_punctuation_kind(PunctuationKind::CloseRound))
