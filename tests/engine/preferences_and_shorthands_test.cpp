@@ -92,6 +92,7 @@ TEST(PreferencesAndShorthands, OnTheCuratedWords) {
       {"It costs slightly less.", {}, {}},
       // a minimum's or a variable's name after a determiner
       {"Set it with the min option; a cluster has at least min points, or least min - 1 neighbors.", {}, {}},
+      {"A cluster starts at a point with at least *min* - 1 neighbors.", {}, {}},
       {"It took the hrs; at least 5 min - 1 more; a min option.", {"hrs", "min", "min"}, {"hour"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });

@@ -110,8 +110,9 @@ bool names_a_value(const Match& m) {
     return false;
   // The sign, spaced, may end the chunk as a dash would: read the text.
   size_t at = m[m.size() - 1].span.end;
+  // Emphasis marks about the name ("*min* - 1") are no words.
   const auto skip_spaces = [&] {
-    while (at < m.source.size() && m.source[at] == U' ') ++at;
+    while (at < m.source.size() && (m.source[at] == U' ' || m.source[at] == U'*' || m.source[at] == U'_')) ++at;
   };
   skip_spaces();
   if (at < m.source.size() && (m.source[at] == U'-' || m.source[at] == U'+')) {
