@@ -82,6 +82,8 @@ TEST(ArticleAndListRules, AnA) {
       {"It is an 'pear', a 'apple'.", {"an", "a"}, {"a"}},
       // the old "an" for "if" before a pronoun, the subject of its clause
       {"an ye will not pray, an it please you", {}, {}},
+      // the German preposition before its article
+      {"It premiered at Theater an der Wien, near Frankfurt an der Oder, an dem Tag.", {}, {}},
       {"an yellow pear", {"an"}, {"a"}},
       // A word that takes either article is passed over; later pairs are
       // still judged.

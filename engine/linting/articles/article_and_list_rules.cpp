@@ -158,6 +158,9 @@ class AnA final : public Linter {
     // "a a concert": the article doubled is a repeated word, which
     // RepeatedWords reports; it is not the letter's name ("an A grade").
     if (chars_eq_str(word, "a") || chars_eq_str(word, "an")) return;
+    // "Theater an der Wien", "Frankfurt an der Oder": the German preposition
+    // before its article and a name; no English article goes before "der".
+    if (article.size() == 2 && second == first + 2 && chars_eq_any_str(word, {"der", "dem", "den"})) return;
     // "an ye will not pray", "an it please you": the old "an" for "if"
     // before a clause's subject; no article goes before a pronoun.
     if (article.size() == 2 && second == first + 2 &&
