@@ -109,6 +109,9 @@ TEST(CompoundNouns, NamesAndPhraseEdgesInProse) {
       // a particle before a verb, then an auxiliary: no compound
       {"He that will not work has no right to eat.", {}, {}},
       {"The net work has no end.", {"net work"}, {"network"}},
+      // an adverb, or a word after an auxiliary, modifies the verb after it
+      {"To get there, we can't just stand still.", {}, {}},
+      {"We cannot just stand still in the bath room.", {"bath room"}, {"bathroom"}},
       // an adverb is no compound's first part
       {"So I know the anxieties that are out there right now.", {}, {}},
       {"It is beginning to resemble a fledgeling super state.", {"super state"}, {"superstate"}},

@@ -127,6 +127,17 @@ std::optional<Lint> CompoundNounPart::match_to_lint_with_context(Tokens m, Chars
   if (m.size() != 5) return std::nullopt;
   const Chars first = token_chars(m[0], source);
   if (place_ == Place::AfterDeterminerOrAdjective && word_reads(m[0], source, "that")) return std::nullopt;
+  // "we can't just stand still": a word read as an adverb, or one after an
+  // auxiliary verb, modifies the verb after it; a verb and its adverb
+  // follow, not a compound.
+  if (place_ == Place::AfterDeterminerOrAdjective) {
+    const DictWordMetadata* opener = meta(m[0]);
+    const Token* before = preceding_word(context);
+    const DictWordMetadata* b = before ? meta(*before) : nullptr;
+    if ((opener && opener->pos_tag == UPOS::ADV) ||
+        (b && (b->pos_tag == UPOS::AUX || (b->verb && b->verb->is_auxiliary.value_or(false)))))
+      return std::nullopt;
+  }
   if (place_ == Place::AfterPossessive) {
     std::string lower;
     for (char32_t c : first) append_full_lowercase(lower, c == U'\u2019' ? U'\'' : c);
