@@ -314,6 +314,9 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"Ask nasa and irc, or nasa or the fbi.", {"nasa", "irc", "nasa", "fbi"}, {"NASA"}},
       // or one named as a command or a scheme, as it is typed
       {"The http scheme needs the find and dd commands; ask the nasa team.", {"nasa"}, {"NASA"}},
+      // a word with one capital and its stop before small letters is the
+      // writer's abbreviation; at a sentence's end it is the initialism
+      {"- Abs. filter graph: Generates an absolute filter graph. It has Abs. Then more.", {"Abs"}, {"ABS"}},
       {"The ids parameter lists feature IDs; the cpu controller is on; give the cpu time.", {"cpu"}, {"CPU"}},
       // a Latin abbreviation without its inner points is no initialism
       {"Run it as root, ie. by hand; cf. the eg. below, not the ie browser.", {"ie"}, {"IE"}},

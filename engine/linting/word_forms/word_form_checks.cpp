@@ -1026,6 +1026,18 @@ bool defined_abbreviation(Chars source, Span span) {
 
 // "pp 1-7", "pg 57": a page's abbreviation before the page's number, as
 // references write it, with or without its point.
+// "- Abs. filter graph": a word with one capital, its stop and a word in
+// small letters after it (no sentence's end) is an abbreviation of the
+// writer's ("absolute"), not the initialism its letters spell.
+bool abbreviation_with_stop(Chars source, Span span) {
+  if (span.end + 2 >= source.size() || !is_upper_letter(source[span.start]) || source[span.end] != U'.' ||
+      source[span.end + 1] != U' ')
+    return false;
+  for (size_t i = span.start + 1; i < span.end; ++i)
+    if (!is_lowercase(source[i])) return false;
+  return is_lowercase(source[span.end + 2]);
+}
+
 bool page_abbreviation(Chars source, Span span) {
   static const WordList pages{"p", "pp", "pg", "pgs"};
   if (!all_small_letters(source, span) || !pages.has_folded(span_content(span, source))) return false;
@@ -1271,8 +1283,8 @@ std::optional<Lint> orthographic_finding(const Match& m) {
   if (intersects(stored, F::ALLCAPS) && !intersects(stored, F::LOWERCASE) && !intersects(stored, F::UPPER_CAMEL) &&
       !intersects(written, F::ALLCAPS) && !small_then_capital && !title_word() && !unit_after_number(m) &&
       !abbreviation_kept_small(m.source, m[0].span) && !page_abbreviation(m.source, m[0].span) &&
-      !names_typed_thing(m) && !listed_as_typed_things(m) && !small_roman_numeral(m) &&
-      !(intersects(written, F::TITLECASE) && glossed_name(m.source, m[0].span))) {
+      !abbreviation_with_stop(m.source, m[0].span) && !names_typed_thing(m) && !listed_as_typed_things(m) &&
+      !small_roman_numeral(m) && !(intersects(written, F::TITLECASE) && glossed_name(m.source, m[0].span))) {
     CharVec upper = chars_of(word);
     for (char32_t& c : upper)
       if (c >= U'a' && c <= U'z') c -= 32;
