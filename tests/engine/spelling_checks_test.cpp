@@ -513,6 +513,10 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"He resigned from the board. the company gave no reason.", {"the"}, {"The"}},
       {"Add 4 tsp. vanilla and 2 tbsp. milk.", {}, {}},
       {"He opened the app. then he left.", {"then"}, {"Then"}},
+      // a placeholder of the text's code block opens a sentence as typed; a
+      // function word there is still a slip
+      {"Usage:\n\n```\nscore pattern value\n```\n\nIt scores. *pattern* is a string. value is a number.", {}, {}},
+      {"Usage:\n\n```\nthe cat sat\n```\n\nHe left. the cat sat down.", {"the"}, {"The"}},
       {"Japan Stationery Co. sells pens; Tandy Corp. acquires Radio Shack, and Acme Ltd. follows.", {}, {}},
       {"He sold it to Acme. then he left.", {"then"}, {"Then"}},
       // a short capitalised word inside a name before a verb that agrees

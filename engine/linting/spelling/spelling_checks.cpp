@@ -1099,6 +1099,25 @@ class CodeSpansAndTerms {
       while (k < source.size() && source[k] != U'`') ++k;
       if (k < source.size()) spans_.insert(text(i + 1, k));
     }
+    // The words of fenced code blocks: a command's synopsis ("score
+    // pattern value") names its placeholders.
+    const auto word_char = [](char32_t c) { return is_alphanumeric(c) || c == U'_' || c == U'-'; };
+    bool fenced = false;
+    for (size_t line = 0; line < source.size();) {
+      size_t end = line;
+      while (end < source.size() && source[end] != U'\n') ++end;
+      if (end - line >= 3 && source[line] == U'`' && source[line + 1] == U'`' && source[line + 2] == U'`') {
+        fenced = !fenced;
+      } else if (fenced) {
+        for (size_t i = line; i < end;) {
+          size_t k = i;
+          while (k < end && word_char(source[k])) ++k;
+          if (k > i) block_words_.insert(text(i, k));
+          i = k == i ? i + 1 : k;
+        }
+      }
+      line = end + 1;
+    }
     for (size_t i = 0; i + 2 < source.size(); ++i) {
       if ((i > 0 && source[i - 1] != U'\n') || source[i] != U'-' || source[i + 1] != U' ') continue;
       size_t k = i + 2;
@@ -1117,9 +1136,10 @@ class CodeSpansAndTerms {
       return list_term_of(source, word);
     return terms_.contains(std::u32string_view(word.data(), word.size()));
   }
+  bool block_word(Chars word) const { return block_words_.contains(std::u32string_view(word.data(), word.size())); }
 
  private:
-  std::unordered_set<std::u32string_view> spans_, terms_;
+  std::unordered_set<std::u32string_view> spans_, terms_, block_words_;
 };
 
 class SentenceCapitalization final : public Linter {
@@ -1900,6 +1920,15 @@ class SentenceCapitalization final : public Linter {
     // release) or as a list item's term ("- words: ...") is a name.
     if (!terms_) terms_.emplace(source);
     if (terms_->code_span(source, w) || terms_->list_term(source, w)) return std::nullopt;
+    // "*pattern* is a string", "map specifies the menu": a content word a
+    // code block of the text holds (a synopsis's placeholder) opens its
+    // sentence as it is typed there.
+    if (terms_->block_word(w)) {
+      const DictWordMetadata* data = meta(*first);
+      if (!data || (!data->determiner && !data->pronoun && !data->preposition && !data->conjunction &&
+                    !(data->verb && flag_true(data->verb->is_auxiliary))))
+        return std::nullopt;
+    }
     if (const std::optional<Chars> stored = dictionary_->correct_capitalization_of(w)) {
       const DictWordMetadata* data = meta(*first);
       if (data && data->noun && data->noun->is_proper.value_or(false)) return std::nullopt;
