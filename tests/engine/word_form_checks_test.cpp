@@ -317,6 +317,7 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // a word with one capital and its stop before small letters is the
       // writer's abbreviation; at a sentence's end it is the initialism
       {"- Abs. filter graph: Generates an absolute filter graph. It has Abs. Then more.", {"Abs"}, {"ABS"}},
+      {"It is consistent with the \"ip route\" command; use the ip network.", {"ip"}, {"IP"}},
       {"The ids parameter lists feature IDs; the cpu controller is on; give the cpu time.", {"cpu"}, {"CPU"}},
       // a Latin abbreviation without its inner points is no initialism
       {"Run it as root, ie. by hand; cf. the eg. below, not the ie browser.", {"ie"}, {"IE"}},

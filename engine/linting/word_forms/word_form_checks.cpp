@@ -1100,8 +1100,22 @@ bool names_typed_thing(const Match& m) {
                               "keyword",   "keywords", "module",  "modules"};
   if (!all_small_letters(m.source, m[0].span)) return false;
   const Tokens after = m.after();
-  return after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word() &&
-         heads.has_folded(token_chars(after[1], m.source));
+  if (after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word() &&
+      heads.has_folded(token_chars(after[1], m.source)))
+    return true;
+  // "the \"ip route\" command": the word opens a quoted line of a few words
+  // that such a head follows.
+  const Chars source = m.source;
+  const auto quote = [](char32_t c) { return c == U'"' || c == U'\u201C' || c == U'\u201D'; };
+  const size_t start = m[0].span.start;
+  if (start == 0 || !quote(source[start - 1])) return false;
+  constexpr size_t kReach = 40;
+  size_t i = m[0].span.end;
+  for (size_t n = 0; i < source.size() && n < kReach && !quote(source[i]) && source[i] != U'\n'; ++n) ++i;
+  if (i + 1 >= source.size() || !quote(source[i]) || source[i + 1] != U' ') return false;
+  size_t e = i + 2;
+  while (e < source.size() && is_alphabetic(source[e])) ++e;
+  return e > i + 2 && heads.has_folded(source.subspan(i + 2, e - i - 2));
 }
 
 // "the powerpc architecture", "the arm64 port": a brand's name with inner
@@ -1111,8 +1125,22 @@ bool names_port(const Match& m) {
   static const WordList heads{"architecture", "architectures", "port", "ports"};
   if (!all_small_letters(m.source, m[0].span)) return false;
   const Tokens after = m.after();
-  return after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word() &&
-         heads.has_folded(token_chars(after[1], m.source));
+  if (after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word() &&
+      heads.has_folded(token_chars(after[1], m.source)))
+    return true;
+  // "the \"ip route\" command": the word opens a quoted line of a few words
+  // that such a head follows.
+  const Chars source = m.source;
+  const auto quote = [](char32_t c) { return c == U'"' || c == U'\u201C' || c == U'\u201D'; };
+  const size_t start = m[0].span.start;
+  if (start == 0 || !quote(source[start - 1])) return false;
+  constexpr size_t kReach = 40;
+  size_t i = m[0].span.end;
+  for (size_t n = 0; i < source.size() && n < kReach && !quote(source[i]) && source[i] != U'\n'; ++n) ++i;
+  if (i + 1 >= source.size() || !quote(source[i]) || source[i + 1] != U' ') return false;
+  size_t e = i + 2;
+  while (e < source.size() && is_alphabetic(source[e])) ++e;
+  return e > i + 2 && heads.has_folded(source.subspan(i + 2, e - i - 2));
 }
 
 // "the kernel, a shell, update, getty, various other programs", "commands
