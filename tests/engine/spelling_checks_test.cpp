@@ -503,6 +503,7 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"\"Great Scott! what is that?\" he cried. Dear me! how late it is.", {}, {}},
       {"Good job! you did it.", {"you"}, {"You"}},
       {"Ah Love! could you and I with Him conspire? Ah well! come in.", {}, {}},
+      {"Good night, good night! parting is such sweet sorrow. Good luck! you did it.", {"you"}, {"You"}},
       // an action set apart in emphasis; an emphasised word opening a sentence
       {"*grumble* Why'd I get this shaft? What do you want? *sigh*", {}, {}},
       {"He left. *the* crowd cheered. *sigh* they left.", {"the", "sigh"}, {"The"}},

@@ -1530,7 +1530,10 @@ class SentenceCapitalization final : public Linter {
   // job!") end their own.
   static bool oath(Tokens sentence, size_t first, size_t second, Chars source) {
     static const WordList heads{"good", "great", "dear", "my", "oh"};
-    static const WordList tails{"heavens", "gracious", "grief", "me", "god", "gods", "lord"};
+    // A greeting ("Good night, good night! parting is such sweet sorrow")
+    // is an interjection too.
+    static const WordList tails{"heavens", "gracious", "grief",   "me",     "god",       "gods", "lord",
+                                "night",   "morning",  "evening", "morrow", "afternoon", "day",  "bye"};
     if (second != first + 2 || !sentence[first + 1].kind.is_whitespace()) return false;
     for (size_t k = first; k-- > 0;) {
       const Token& t = sentence[k];
