@@ -265,6 +265,17 @@ TEST(AgreementRules, PronounInflectionBeAfterAPreposition) {
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
+// On prose as the grammar check reads it: a plural in "-ings" after the
+// matched noun is the head it modifies.
+TEST(AgreementRules, ThereIsAgreementBeforeAPluralInIngs) {
+  LintGroup group = group_of_rows(agreement_rules_rows(), RuleInputs{curated_dictionary(), DialectFlags::AMERICAN});
+  const RuleCase cases[] = {
+      {"There are children's drawings in that book. There are cat paintings and cat buildings.", {}, {}},
+      {"There are cat in that book.", {"are cat"}, {}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}
+
 // A capital I before a capitalised name and a chapter's number is a book's
 // numeral; before a verb in small letters it is the pronoun.
 TEST(AgreementRules, BookNumeralBeforeItsChapter) {

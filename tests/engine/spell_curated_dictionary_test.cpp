@@ -64,6 +64,12 @@ TEST(CuratedDictionary, InflectedAndProperNouns) {
   EXPECT_EQ(john.noun->is_proper, true);
   ASSERT_TRUE(meta(d, "cities").noun.has_value());
   EXPECT_EQ(meta(d, "cities").noun->is_plural, true);
+  // The plural of a gerund's noun: "There are children's drawings".
+  for (const char* plural : {"drawings", "buildings", "meetings", "paintings"}) {
+    const DictWordMetadata& form = meta(d, plural);
+    ASSERT_TRUE(form.noun.has_value()) << plural;
+    EXPECT_EQ(form.noun->is_plural, true) << plural;
+  }
 }
 
 // The word data a writer meets in modern and older prose.

@@ -91,7 +91,9 @@ AFFIXES = OrderedDict([
     ("i", _affix("'in-' prefix", "prefix", True, [("", "in", ".")])),
     ("X", _affix("'-ions', '-ications', '-ens' suffixes", "suffix", True,
                  [("e", "ions", "e"), ("y", "ications", "y"), ("", "ens", "[^ey]")], rename_ok=True)),
-    ("z", _affix("'-ings' suffix", "suffix", True, [("e", "ings", "e"), ("", "ings", "[^e]")], rename_ok=True)),
+    ("z", _affix("'-ings' suffix", "suffix", True, [("e", "ings", "e"), ("", "ings", "[^e]")],
+                 target=[(None, {"noun": {"is_plural": True}})],
+                 note="the plural of the gerund's noun: drawings, buildings, meetings", rename_ok=True)),
 ])
 
 PROPERTIES = OrderedDict([
