@@ -135,6 +135,17 @@ TEST(WordFormChecks, ParticipleAfterPrepositionTo) {
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
+// With the curated words: "-d" after a noun that is no verb makes an
+// adjective of having it; after a verb it is still a wrong past.
+TEST(WordFormChecks, RegularIrregularsAfterANoun) {
+  LintGroup group = group_of_rows(word_form_checks_rows(), RuleInputs{curated_dictionary(), DialectFlags::AMERICAN});
+  const RuleCase cases[] = {
+      {"The believer shall pass through the runed wall.", {}, {}},
+      {"The dog bited him and runned off.", {"bited", "runned"}, {}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}
+
 // Title case and the stored letter case come from the curated dictionary.
 TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
   LintGroup group = group_of_rows(word_form_checks_rows(), RuleInputs{curated_dictionary(), DialectFlags::AMERICAN});

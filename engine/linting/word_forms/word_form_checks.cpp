@@ -210,6 +210,13 @@ constexpr std::string_view kRegularIrregularsDescription =
 std::optional<Lint> regular_irregulars_body(const Match& m) {
   if (m.size() != 1) return std::nullopt;
   const Chars word = m.text(0);
+  // "the runed wall", "a turreted keep": "-d" after a noun that is no verb
+  // makes the adjective "bearing runes", no wrong past of "run"; "bited"
+  // from the verb "bite" is still one.
+  if (word.size() > 3 && text_ends_with_folded(word, "ed"))
+    if (const DictWordMetadata* stem = m.state.dictionary->word_metadata(word.first(word.size() - 1));
+        stem && stem->noun && !stem->verb)
+      return std::nullopt;
   CandidateSet set;
   irregular_noun_candidates(*m.state.dictionary, set, word);
   irregular_verb_candidates(*m.state.dictionary, set, word);
