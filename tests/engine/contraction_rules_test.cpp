@@ -93,6 +93,8 @@ TEST(ContractionRules, ItsContraction) {
       {"its running costs", {}, {}},
       {"its going to rain", {}, {}},
       {"its stated goal", {}, {}},
+      // a word hyphened into one modifier before a noun
+      {"Mutt uses its built-in pager and its hard-coded path.", {}, {}},
       // a file's name after the participle stands for its noun
       {"a Release file and its stated Release.gpg file", {}, {}},
       {"of its being a wet night", {}, {}},

@@ -158,6 +158,14 @@ std::optional<Lint> its_general_body(Tokens t, Chars source, const Token* prev_t
     }
     if (guard && stop && (stop->noun || stop->pronoun) && !is_naming_participle(w)) return std::nullopt;
   }
+  // "its built-in pager", "its hard-coded path": a word hyphened to the
+  // next into one modifier before a noun; "its" is the noun's possessive.
+  if (t.size() >= 7 && m2 && t[3].kind.is_punctuation_kind(PunctuationKind::Hyphen) &&
+      t[3].span.start == t[2].span.end && t[4].kind.is_word() && t[4].span.start == t[3].span.end &&
+      t[5].kind.is_whitespace()) {
+    const DictWordMetadata* head = t[6].kind.word_metadata();
+    if (head && head->noun) return std::nullopt;
+  }
   // "its stated goal".
   if (t.size() >= 5 && m2 && has_verb_form(*m2, VerbFormFlags::PAST_PARTICIPLE) && t[3].kind.is_whitespace() && m4 &&
       m4->noun && !is_naming_participle(w) && !chars_eq_any_str(w, {"had", "been", "got"}))
