@@ -1,5 +1,7 @@
 #include "engine/wendle/compiler.h"
 
+#include <algorithm>
+
 #include "engine/expr/sequence_expr.h"
 #include "engine/expr_linter/case_copy.h"
 #include "engine/expr_linter/programming_terms.h"
@@ -61,6 +63,27 @@ bool inside_capitalised_run(Tokens matched, Chars source, const LintContext& con
   if (!after[1].kind.word_metadata()) return true;
   if (!capitalised_word(matched.front(), source) || !capitalised_word(after[1], source)) return false;
   return before.size() >= 2 && before.back().kind.is_space() && capitalised_word(before[before.size() - 2], source);
+}
+
+// "select Case Sensitive or Whole Words Only": common words, two or more,
+// each with a capital and then small letters, after a word in small
+// letters, are a label or a title as the interface or the work writes it,
+// which no phrase correction touches. A name's words ("Guinea Bissau") are
+// corrected as the name is.
+bool capitalised_label(Tokens matched, Chars source, const LintContext& context) {
+  size_t words = 0;
+  for (const Token& t : matched)
+    if (t.kind.is_word()) {
+      const DictWordMetadata* data = t.kind.word_metadata();
+      const Chars w = token_chars(t, source);
+      if (!data || (data->noun && flag_true(data->noun->is_proper)) || !capitalised_word(t, source) ||
+          std::any_of(w.begin() + 1, w.end(), [](char32_t c) { return is_upper_letter(c); }))
+        return false;
+      ++words;
+    }
+  const Tokens before = context.before;
+  return words >= 2 && before.size() >= 2 && before.back().kind.is_space() &&
+         before[before.size() - 2].kind.is_word() && is_lowercase(source[before[before.size() - 2].span.start]);
 }
 
 // "Stage B/C colon cancer", "Class W/O": capital letters joined by a slash
@@ -138,7 +161,8 @@ std::optional<Lint> WendleLinter::match_to_lint_with_context(Tokens matched, Cha
       context->before[context->before.size() - 2].kind.is_word())
     return std::nullopt;
   if (kind_ == LintKind::Typo && context && inside_capitalised_run(matched, source, *context)) return std::nullopt;
-  if (capital_letters_by_slash(matched, source)) return std::nullopt;
+  if (capital_letters_by_slash(matched, source) || (context && capitalised_label(matched, source, *context)))
+    return std::nullopt;
   if (programming_term_ && (text_has_code(source) || in_capitals(matched, source))) return std::nullopt;
   if (not_after_ && context) {
     // The words before the match, white space at their end left out; the
