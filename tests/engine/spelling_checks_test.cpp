@@ -449,6 +449,12 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"`compdb`\n\ngiven a list of rules, prints a database.", {}, {}},
       {"- `make`\n\nbuilds the program. the tests run after it.", {"the"}, {"The"}},
       {"- `builddir`\n\nthe directory for the output files.", {"the"}, {"The"}},
+      // A noun the text says bare after a preposition or a verb, twice, and
+      // never capitalises inside a sentence is a name kept in small letters;
+      // a common word ("in use") or a name the text capitalises is not.
+      {"Bugs in pip are mended in pip itself.\n\npip is a command line application.", {}, {}},
+      {"Bugs in Pip are mended in pip itself.\n\npip is a command line application.", {"pip"}, {"Pip"}},
+      {"Keep the tool in use, of use to all.\n\nuse is what it is for.", {"use"}, {"Use"}},
       // A function named with its brackets keeps its small letters.
       {"The stream is packed. deflate() also defers the selection of matches.", {}, {}},
       {"The stream is packed. deflate also defers the selection of matches.", {"deflate"}, {"Deflate"}},

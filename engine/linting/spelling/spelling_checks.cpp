@@ -1142,6 +1142,65 @@ class CodeSpansAndTerms {
   std::unordered_set<std::u32string_view> spans_, terms_, block_words_;
 };
 
+// "For developing pip, ...", "unlike bash.", "in pip": words a text writes
+// in small letters as names. A noun, no mass noun, said in the singular without
+// a determiner, after a preposition or a verb, at least twice, and never
+// capitalised inside a sentence, is the name of a program or a thing the
+// writer keeps in small letters, as its makers do; found in one reading.
+class NamesInSmallLetters {
+ public:
+  explicit NamesInSmallLetters(Tokens tokens, Chars source) {
+    std::unordered_map<std::u32string, int> bare;
+    const Token* before = nullptr;
+    for (const Token& token : tokens) {
+      if (token.kind.is_whitespace() || token.kind.is_newline()) continue;
+      if (token.kind.is_word()) {
+        const Chars w = token_chars(token, source);
+        if (!w.empty() && before) {
+          std::u32string key(w.begin(), w.end());
+          for (char32_t& c : key)
+            if (c >= U'A' && c <= U'Z') c += 32;
+          if (is_upper_letter(w[0])) {
+            if (!opens_sentence_at(source, token.span.start)) capitalised_.insert(key);
+          } else if (bare_noun(token) && governs(*before)) {
+            ++bare[key];
+          }
+        }
+      }
+      before = token.kind.is_paragraph_break() ? nullptr : &token;
+    }
+    for (const auto& [word, count] : bare)
+      if (count >= 2 && !capitalised_.contains(word)) names_.insert(word);
+  }
+
+  bool name(Chars word) const {
+    std::u32string key(word.begin(), word.end());
+    for (char32_t& c : key)
+      if (c >= U'A' && c <= U'Z') c += 32;
+    return names_.contains(key);
+  }
+
+ private:
+  static bool bare_noun(const Token& token) {
+    const DictWordMetadata* data = meta(token);
+    // A common word ("use", "file", "index") goes bare in set phrases ("in
+    // use", "on file"); a function word ("when") is no name either.
+    return data && data->noun && !data->common && !flag_true(data->noun->is_mass) &&
+           !flag_true(data->noun->is_plural) && !data->determiner && !data->pronoun && !data->adjective &&
+           !data->conjunction && !data->preposition && !data->adverb;
+  }
+  // A preposition or a verb before the noun, which would take a determiner
+  // if it were a common noun ("in pip", "developing pip", "run bash").
+  static bool governs(const Token& token) {
+    const DictWordMetadata* data = meta(token);
+    if (!token.kind.is_word() || !data || data->determiner || data->adjective || data->pronoun) return false;
+    return (data->preposition && !data->noun) ||
+           (data->verb && data->pos_tag && (*data->pos_tag == UPOS::VERB || *data->pos_tag == UPOS::AUX));
+  }
+
+  std::unordered_set<std::u32string> capitalised_, names_;
+};
+
 class SentenceCapitalization final : public Linter {
  public:
   explicit SentenceCapitalization(DictionaryHandle dictionary) : dictionary_(std::move(dictionary)) {}
@@ -1151,6 +1210,8 @@ class SentenceCapitalization final : public Linter {
     const Tokens tokens = document.token_slice();
     const Chars source = document.chars();
     terms_.reset();
+    names_.reset();
+    tokens_ = tokens;
     std::vector<Tokens> paragraphs;
     for (size_t start = 0; start < tokens.size();) {
       size_t end = start;
@@ -1932,6 +1993,8 @@ class SentenceCapitalization final : public Linter {
                     !(data->verb && flag_true(data->verb->is_auxiliary))))
         return std::nullopt;
     }
+    if (!names_) names_.emplace(tokens_, source);
+    if (names_->name(w)) return std::nullopt;
     if (const std::optional<Chars> stored = dictionary_->correct_capitalization_of(w)) {
       const DictWordMetadata* data = meta(*first);
       if (data && data->noun && data->noun->is_proper.value_or(false)) return std::nullopt;
@@ -1950,6 +2013,8 @@ class SentenceCapitalization final : public Linter {
   DictionaryHandle dictionary_;
   // Read from the document being checked, the first time a sentence asks.
   mutable std::optional<CodeSpansAndTerms> terms_;
+  mutable std::optional<NamesInSmallLetters> names_;
+  Tokens tokens_;
 };
 
 std::unique_ptr<Linter> sentence_capitalization_new(const RuleInputs& inputs) {
