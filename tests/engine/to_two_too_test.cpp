@@ -174,6 +174,9 @@ TEST(ToTwoToo, SpansLabelsAndValuesInProse) {
       // two adjectives joined by a comma before the noun or name they modify
       {"No time to listen to old, wise Sigmund, nor to long, dull tales.", {}, {}},
       {"It was to hot, sadly.", {"to"}, {"too"}},
+      // after "more" or "less" the adjective that takes "to" is left out
+      {"You become more resistant to fire but less to cold, and more to hot.", {}, {}},
+      {"You become less cold, and much to hot.", {"to"}, {"too"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

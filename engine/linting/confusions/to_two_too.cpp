@@ -113,6 +113,10 @@ bool preposition_by_context(const Match& m, size_t to) {
   const Token* before = word_before_to(m, to);
   if (!before) return false;
   if (takes_to(*before, m.source) || range_of_likes(m, to)) return true;
+  // "more resistant to fire but less to cold": after a comparison's "more"
+  // or "less" the adjective that takes "to" is left out; no degree adverb
+  // follows "more" or "less".
+  if (word_reads(*before, m.source, "more") || word_reads(*before, m.source, "less")) return true;
   const Tokens ahead = m.before();
   const Tokens unit(ahead.data() ? ahead.data() : m.tokens.data(), ahead.size() + m.size() + m.after().size());
   const size_t index = size_t(before - unit.data());
