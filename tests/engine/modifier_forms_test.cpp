@@ -84,6 +84,8 @@ TEST(ModifierForms, TheExamplesOfEachRule) {
       {"the most number of people", {}, {}},  // "number" is tagged a noun
       // MultipleFrequencyAdverbs
       {"usually, always", {"usually, always"}, {}},
+      // the second opening an aside that a comma closes qualifies the first
+      {"They are always, usually automatically, called; they usually, always arrive.", {"usually, always"}, {}},
       {"never sometimes", {"never sometimes"}, {}},
       {"always always", {}, {}},
       {"Always always", {}, {}},

@@ -89,6 +89,22 @@ std::optional<Lint> multiple_frequency_adverbs_body(const Match& m) {
   if (first.size() == second.size() && std::equal(first.begin(), first.end(), second.begin(),
                                                   [](char32_t a, char32_t b) { return ascii_lower(a) == b; }))
     return std::nullopt;
+  // "always, usually automatically, called": after a comma, the second
+  // opens an aside that a comma closes a word or two on; it qualifies the
+  // first, set apart on purpose.
+  if (std::any_of(m.tokens.begin(), m.tokens.end(),
+                  [](const Token& t) { return t.kind.is_punctuation_kind(PunctuationKind::Comma); })) {
+    const Tokens after = m.after();
+    size_t words = 0;
+    for (const Token& t : after) {
+      if (t.kind.is_whitespace()) continue;
+      if (t.kind.is_punctuation_kind(PunctuationKind::Comma)) {
+        if (words > 0) return std::nullopt;
+        break;
+      }
+      if (!t.kind.is_word() || ++words > 2) break;
+    }
+  }
   return lint_of(m.whole_span(), LintKind::Usage, kDefaultLintPriority,
                  "The adverbs of frequency \u2018" + chars_to_utf8(first) + "\u2019 and \u2018" +
                      chars_to_utf8(second) + "\u2019 are either redundant or contradictory");
