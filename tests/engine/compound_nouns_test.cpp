@@ -134,6 +134,8 @@ TEST(CompoundNouns, OpenNounsOfTheWordLists) {
       {"They met in the market place at noon.", {"market place"}, {"marketplace"}},
       {"They cheered with hearty good will.", {"good will"}, {"goodwill"}},
       {"Pack a tooth brush and go.", {"tooth brush"}, {"toothbrush"}},
+      // an open noun whose senses never meet the closed word's
+      {"In the mean time, we waited.", {"mean time"}, {"meantime"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
