@@ -190,6 +190,9 @@ TEST(DocumentScans, RepeatedWordsEnglishMakes) {
       {"Fa la la la la, ho ho ho! Then the the cat.", {"the the"}, {"the"}},
       {"From Walla Walla came Antonio Antonio. The The cat.", {"The The"}, {"The"}},
       {"It was for for the best.", {"for for"}, {"for"}},
+      // a word of degree said twice, and a cry said twice and set off
+      {"Oh, many many thanks! It was very very good. Now now, don't guess. No no!", {}, {}},
+      {"We went to to the shop and then then left.", {"to to", "then then"}, {"to"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -525,6 +525,25 @@ bool in_run_of_three(Tokens chunk, size_t a, size_t b, Chars source) {
   return b + 2 < chunk.size() && chunk[b + 1].kind.is_whitespace() && same_at(b + 2);
 }
 
+// "very very good", "many many thanks": a word of degree said twice
+// stresses the word after it; "Now now, don't", "No no!": an adverb or an
+// interjection said twice and set off by a comma or an exclamation mark
+// is a cry. Either is said on purpose.
+bool emphatic_doubling(Tokens all, size_t a, size_t b) {
+  const DictWordMetadata* d = all[a].kind.word_metadata();
+  const DictWordMetadata* e = all[b].kind.word_metadata();
+  if (!d || !e || d->preposition || d->conjunction) return false;
+  const bool degree = d->adverb && flag_true(d->adverb->is_degree) && d->pos_tag == UPOS::ADV;
+  // "many", "much": quantifiers the word list also keeps as pronouns.
+  const bool quantity = d->determiner && flag_true(d->determiner->is_quantifier) && d->pos_tag == UPOS::ADJ;
+  if (degree || quantity) return true;
+  if (d->pronoun) return false;
+  const auto cry = [](const DictWordMetadata* m) { return m->pos_tag == UPOS::ADV || m->pos_tag == UPOS::INTJ; };
+  const bool set_off = b + 1 < all.size() && (all[b + 1].kind.is_punctuation_kind(PunctuationKind::Comma) ||
+                                              all[b + 1].kind.is_punctuation_kind(PunctuationKind::Exclamation));
+  return set_off && (cry(d) || cry(e));
+}
+
 // "Walla Walla", "Antonio Antonio", "Double Double Bucky": a word of content
 // capitalised both times is a name or a call said twice on purpose. A
 // function word so written ("The The") is still a slip.
@@ -563,7 +582,7 @@ std::vector<Lint> repeated_words_scan(const Document& document) {
             !particle_then_preposition(t, a, source) && !label_then_kind(t, a, b, source) && !name_initial(first) &&
             !foreign_in_italics(t, a, source) && !small_then_capitals(t[a], first, second) &&
             !conjunction_then_preposition(t[a], first, second) && !capitalised_twice(t[a], first, second) &&
-            !in_run_of_three(t, a, b, source))
+            !in_run_of_three(t, a, b, source) && !emphatic_doubling(all, offset + a, offset + b))
           lints.push_back(lint_of({t[a].span.start, t[b].span.end}, LintKind::Repetition, 128,
                                   "Did you mean to repeat this word?", {Suggestion::replace_with(chars_of(first))}));
       }
