@@ -125,6 +125,18 @@ TEST(ContractionRules, ItsContraction) {
   expect_lint_shapes(group, shapes, &its_document, OtherLints::None);
 }
 
+// With the curated words: before a verb's third-person form the slip is
+// the subject "it" with an "s" too many.
+TEST(ContractionRules, ItsBeforeAThirdPersonVerb) {
+  LintGroup group = group_of_rows(only("ItsContraction"));
+  const RuleCase cases[] = {
+      {"Grub measures all commands its executes into PCR 8.", {"its"}, {"it"}},
+      {"I think its been worth it.", {"its"}, {"it's", "it has"}},
+      {"The dog wagged its tail, and its runs are long.", {}, {}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}
+
 Document lets_document(const std::string& text) {
   DictWordMetadata us = object_pronoun_meta();
   DictWordMetadata go = verb_meta(VerbFormFlags::LEMMA);

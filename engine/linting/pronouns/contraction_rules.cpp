@@ -171,6 +171,12 @@ std::optional<Lint> its_general_body(Tokens t, Chars source, const Token* prev_t
       m4->noun && !is_naming_participle(w) && !chars_eq_any_str(w, {"had", "been", "got"}))
     return std::nullopt;
   const Chars its = token_chars(t[0], source);
+  // "all commands its executes": before a verb's third-person form the slip
+  // is an "s" too many on the subject "it"; "it's executes" would not mend it.
+  if (m2 && tagged(m2, {UPOS::VERB}) && has_verb_form(*m2, VerbFormFlags::THIRD_PERSON_SINGULAR) &&
+      !has_verb_form(*m2, VerbFormFlags::PAST_PARTICIPLE) && !has_verb_form(*m2, VerbFormFlags::PROGRESSIVE))
+    return lint_of(t[0].span, LintKind::Punctuation, 54, "Use the subject `it` here, not the possessive `its`.",
+                   {case_copied("it", its)});
   return lint_of(t[0].span, LintKind::Punctuation, 54,
                  "Use `it's` (short for `it has` or `it is`) here, not the possessive `its`.",
                  {case_copied("it's", its), case_copied("it has", its)});
