@@ -206,6 +206,9 @@ TEST(PhraseStructure, VerbToAdjectiveOnTheCuratedWords) {
       // after a possessive, "will" is a noun and no "be" is missing
       {"There were no errors in his knowledge; his will consented at once. The Lord's will consented.", {}, {}},
       {"He will consented at once.", {"will"}, {" be"}},
+      // an -ing form after the modal of a wh-question is its subject
+      {"What effect would encountering the problem have on the system?", {}, {}},
+      {"He would encountering the problem.", {"would"}, {" be"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

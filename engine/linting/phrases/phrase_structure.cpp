@@ -273,8 +273,24 @@ bool after_possessive(Tokens before, Chars source) {
          (w[w.size() - 2] == U'\'' || w[w.size() - 2] == U'\u2019');
 }
 
+// "What effect would encountering the problem have?": in a question that
+// opens with a wh-word the modal comes before its subject, and an -ing form
+// after it is that subject, a gerund, with no "be" missing.
+bool gerund_subject_of_question(const Match& m) {
+  const Token& word = m[m.size() - 1];
+  if (!has_verb_form_flag(word, VerbFormFlags::PROGRESSIVE)) return false;
+  const Tokens before = m.before();
+  const auto first = std::find_if(before.begin(), before.end(), [](const Token& t) { return t.kind.is_word(); });
+  static constexpr std::string_view kWh[] = {"what", "which", "how", "why", "where", "when", "who", "whom", "whose"};
+  if (first == before.end() || !text_equals_one_of(token_chars(*first, m.source), kWh)) return false;
+  const Tokens after = m.after();
+  return std::any_of(after.begin(), after.end(),
+                     [](const Token& t) { return t.kind.is_punctuation_kind(PunctuationKind::Question); });
+}
+
 std::optional<Lint> modal_be_adjective_body(const Match& m) {
   if (after_possessive(m.before(), m.source)) return std::nullopt;
+  if (gerund_subject_of_question(m)) return std::nullopt;
   const Tokens after = m.after();
   if (after.size() >= 2 && after[0].kind.is_whitespace()) {
     static constexpr std::string_view kNotNouns[] = {"at", "by", "if"};
