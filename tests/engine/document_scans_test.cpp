@@ -154,6 +154,9 @@ TEST(DocumentScans, RepeatedWords) {
       {"If he Had had any", {}, {}},
       {"I know that that is true", {}, {}},
       {"to to", {"to to"}, {"to"}},
+      // the second word joined to "=" or a drive's colon is a command's argument
+      {"export MANPATH MANPATH=x, mount a a:\\ -t floppy, to to", {"to to"}, {"to"}},
+      {"the the: cat", {"the the"}, {"the"}},
   };
   expect_rule_cases(group, cases, &scans_document);
 }

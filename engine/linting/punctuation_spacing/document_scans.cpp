@@ -555,6 +555,16 @@ bool capitalised_twice(const Token& token, Chars first, Chars second) {
   return title(first) && title(second);
 }
 
+// "export MANPATH MANPATH=`manpath -q`", "mount a a:\\ -t floppy": the
+// second word joined to "=" or to a drive's or a path's colon is a command's
+// argument (an assignment, a drive letter), not the first said again.
+bool joined_to_argument_mark(const Token& word, Chars source) {
+  const size_t end = word.span.end;
+  if (end >= source.size()) return false;
+  if (source[end] == U'=') return true;
+  return source[end] == U':' && end + 1 < source.size() && (source[end + 1] == U'\\' || source[end + 1] == U'/');
+}
+
 std::vector<Lint> repeated_words_scan(const Document& document) {
   const Tokens all = document.token_slice();
   const Chars source = document.chars();
@@ -582,7 +592,8 @@ std::vector<Lint> repeated_words_scan(const Document& document) {
             !particle_then_preposition(t, a, source) && !label_then_kind(t, a, b, source) && !name_initial(first) &&
             !foreign_in_italics(t, a, source) && !small_then_capitals(t[a], first, second) &&
             !conjunction_then_preposition(t[a], first, second) && !capitalised_twice(t[a], first, second) &&
-            !in_run_of_three(t, a, b, source) && !emphatic_doubling(all, offset + a, offset + b))
+            !in_run_of_three(t, a, b, source) && !emphatic_doubling(all, offset + a, offset + b) &&
+            !joined_to_argument_mark(t[b], source))
           lints.push_back(lint_of({t[a].span.start, t[b].span.end}, LintKind::Repetition, 128,
                                   "Did you mean to repeat this word?", {Suggestion::replace_with(chars_of(first))}));
       }
