@@ -455,6 +455,10 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"Bugs in pip are mended in pip itself.\n\npip is a command line application.", {}, {}},
       {"Bugs in Pip are mended in pip itself.\n\npip is a command line application.", {"pip"}, {"Pip"}},
       {"Keep the tool in use, of use to all.\n\nuse is what it is for.", {"use"}, {"Use"}},
+      // Small numbers and their points inside a sentence number its cases; a
+      // number alone ends the sentence.
+      {"It is done only 1. when a script has finished, or 2. when it starts.", {}, {}},
+      {"The score was 2. then he left the game.", {"then"}, {"Then"}},
       // A function named with its brackets keeps its small letters.
       {"The stream is packed. deflate() also defers the selection of matches.", {}, {}},
       {"The stream is packed. deflate also defers the selection of matches.", {"deflate"}, {"Deflate"}},

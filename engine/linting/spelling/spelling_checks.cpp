@@ -1869,6 +1869,35 @@ class SentenceCapitalization final : public Linter {
     return end >= 2 && sentence[end - 1].kind.is_punctuation() && sentence[end - 2].kind.is_whitespace();
   }
 
+  // "only 1. when a script has finished, or 2. when dpkg starts up": a
+  // small number and its point inside a sentence, after a word in small
+  // letters or a comma, number the cases the sentence goes on to list,
+  // when the paragraph numbers the one before or after it the same way. A
+  // number alone ("The score was 2. then he left") ends its sentence.
+  static bool ends_with_enumerator(Tokens previous, Tokens paragraph, Chars source) {
+    size_t end = previous.size();
+    while (end > 0 && previous[end - 1].kind.is_whitespace()) --end;
+    if (end < 3 || !previous[end - 1].kind.is_punctuation_kind(PunctuationKind::Period)) return false;
+    const Number* n = previous[end - 2].kind.number();
+    if (!n || n->value < 1 || n->value > 20 || n->value != double(int(n->value)) ||
+        previous[end - 2].span.end != previous[end - 1].span.start || !previous[end - 3].kind.is_whitespace())
+      return false;
+    if (end < 4) return false;
+    const Token& before = previous[end - 4];
+    const bool inside = before.kind.is_punctuation_kind(PunctuationKind::Comma) ||
+                        (before.kind.is_word() && is_lowercase(source[before.span.start]));
+    if (!inside) return false;
+    for (size_t i = 0; i + 1 < paragraph.size(); ++i) {
+      const Number* m = paragraph[i].kind.number();
+      if (!m || &paragraph[i] == &previous[end - 2]) continue;
+      if ((m->value == n->value + 1 || m->value == n->value - 1) &&
+          paragraph[i + 1].kind.is_punctuation_kind(PunctuationKind::Period) &&
+          paragraph[i].span.end == paragraph[i + 1].span.start)
+        return true;
+    }
+    return false;
+  }
+
   // Nothing but space after the sentence that ends at `end`.
   static bool alone_in(Tokens paragraph, size_t end) {
     for (size_t k = end; k < paragraph.size(); ++k)
@@ -1898,7 +1927,8 @@ class SentenceCapitalization final : public Linter {
             (ends_with_interjection(previous, source) || exclaims_inside_a_clause(previous, source) ||
              ends_with_abbreviation(previous, source) || ends_with_unit_after_number(previous, source) ||
              ends_with_short_name_part(previous, sentence, source) || ends_with_lone_mark(previous) ||
-             ends_with_named_mark(previous, source) || opens_with_speech_tag(previous, sentence, source) ||
+             ends_with_enumerator(previous, paragraph, source) || ends_with_named_mark(previous, source) ||
+             opens_with_speech_tag(previous, sentence, source) ||
              in_repeated_cry(before_previous, previous, sentence, source) || calls_out_with_o(previous, source))))
         if (std::optional<Lint> lint = sentence_lint(sentence, source, start == 0 && alone_in(paragraph, end)))
           lints.push_back(std::move(*lint));
