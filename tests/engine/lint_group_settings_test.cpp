@@ -59,7 +59,7 @@ TEST(DefaultSettings, GroupsOfEntriesNamingEachRuleOnce) {
   EXPECT_EQ(c.names.size(), c.bools + choice_names);  // no name in two entries
   EXPECT_EQ(c.off_bools,
             (std::vector<std::string>{"SpelledNumbers", "PossessiveNoun", "AvoidContractions", "BoringWords",
-                                      "MoreAdjective", "AnalogAcousticBike", "AnotherThinkComing", "HaveTakeALook"}));
+                                      "MoreAdjective", "AnalogAcousticBike", "AnotherThinkComing"}));
   EXPECT_EQ(c.choice_names,
             (std::vector<std::vector<std::string>>{{"OxfordComma", "NoOxfordComma"},
                                                    {"PreferPleaded", "PreferPled"},

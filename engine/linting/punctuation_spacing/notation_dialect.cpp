@@ -512,10 +512,8 @@ constexpr RuleRow kRows[] = {
     {"Dashes", RuleMap::Chunk, nullptr, &dashes_new, kDashes, SettingGroup::Punctuation, kDashesExamples},
     {"FootInchMinuteSecondSymbols", RuleMap::Chunk, nullptr, &foot_inch_new, kFootInch, SettingGroup::Numbers,
      kFootInchMinuteSecondSymbolsExamples, RuleState::On, "Foot, Inch, Minute, and Second Symbols"},
-    // "have a look" and "take a look" are both standard in either dialect;
-    // the other is a writer's preference to opt into, not a slip.
     {"HaveTakeALook", RuleMap::Plain, &have_take_a_look_new, nullptr, kHaveTakeALook, SettingGroup::Misc,
-     kHaveTakeALookExamples, RuleState::Off},
+     kHaveTakeALookExamples},
     {"OutOfTheWindow", RuleMap::Chunk, nullptr, &out_of_the_window_new, kOutOfTheWindow, SettingGroup::Dialect,
      kOutOfTheWindowExamples, RuleState::On, "Out (of) the Window"},
     {"Regionalisms", RuleMap::Plain, &regionalisms_new, nullptr, kRegionalisms, SettingGroup::Dialect,
