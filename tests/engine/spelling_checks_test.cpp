@@ -455,6 +455,10 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"Bugs in pip are mended in pip itself.\n\npip is a command line application.", {}, {}},
       {"Bugs in Pip are mended in pip itself.\n\npip is a command line application.", {"pip"}, {"Pip"}},
       {"Keep the tool in use, of use to all.\n\nuse is what it is for.", {"use"}, {"Use"}},
+      // One capitalised word after a determiner keeps its exclamation mark;
+      // an exclamation after a name alone ends the sentence.
+      {"When you have picked the dice, press the Roll! button.", {}, {}},
+      {"I say, Queequeg! why don't you speak?", {"why"}, {"Why"}},
       // Small numbers and their points inside a sentence number its cases; a
       // number alone ends the sentence.
       {"It is done only 1. when a script has finished, or 2. when it starts.", {}, {}},

@@ -1804,6 +1804,13 @@ class SentenceCapitalization final : public Linter {
         continue;
       }
       if (!is_lowercase(w[0])) return false;
+      // "press the Roll! button": one capitalised word after a determiner,
+      // its exclamation mark joined to it, names a button or a title.
+      static const WordList determiners{"the", "a", "an", "this", "that", "its", "their", "your", "our", "my"};
+      if (capitals == 1 && pending == 0 && right_capital &&
+          mark.kind.is_punctuation_kind(PunctuationKind::Exclamation) && determiners.has_folded(w) &&
+          is_lowercase(w[0]))
+        return true;
       static const WordList joins{"and", "or", "nor", "but"};
       if (right_capital && w.size() <= 3 && capitals > 0 && !joins.has_folded(w)) {
         ++pending;
