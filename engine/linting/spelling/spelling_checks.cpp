@@ -1157,9 +1157,7 @@ class NamesInSmallLetters {
       if (token.kind.is_word()) {
         const Chars w = token_chars(token, source);
         if (!w.empty() && before) {
-          std::u32string key(w.begin(), w.end());
-          for (char32_t& c : key)
-            if (c >= U'A' && c <= U'Z') c += 32;
+          std::u32string key = folded(w);
           if (is_upper_letter(w[0])) {
             if (!opens_sentence_at(source, token.span.start)) capitalised_.insert(key);
           } else if (bare_noun(token) && governs(*before)) {
@@ -1173,14 +1171,15 @@ class NamesInSmallLetters {
       if (count >= 2 && !capitalised_.contains(word)) names_.insert(word);
   }
 
-  bool name(Chars word) const {
+  bool name(Chars word) const { return names_.contains(folded(word)); }
+
+ private:
+  static std::u32string folded(Chars word) {
     std::u32string key(word.begin(), word.end());
     for (char32_t& c : key)
       if (c >= U'A' && c <= U'Z') c += 32;
-    return names_.contains(key);
+    return key;
   }
-
- private:
   static bool bare_noun(const Token& token) {
     const DictWordMetadata* data = meta(token);
     // A common word ("use", "file", "index") goes bare in set phrases ("in
