@@ -59,6 +59,13 @@ describe('the spelling list', () => {
     expect(verdicts.filter(([, ok]) => ok)).not.toEqual([]);
   });
 
+  it('is written in ASCII, so that the page holds it in a byte a character, and still converts curly apostrophes', () => {
+    const text = writeSpellingList(AFF, DIC);
+    expect(text.split('').filter((c) => c.charCodeAt(0) > 0x7f)).toEqual([]);
+    const list = readSpellingList(text);
+    expect(['isn’t', 'o’neil', 'isn’tt'].map((w) => list.correct(w))).toEqual([true, false, false]);
+  });
+
   it('refuses a text that is not a spelling list', () => {
     for (const text of ['', 'cat\ndog\n', '{"version":2}\ncat\n']) expect(() => readSpellingList(text)).toThrow();
   });

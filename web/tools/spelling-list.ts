@@ -47,5 +47,8 @@ export function writeSpellingList(aff: string, dic: string): string {
     compoundRules: inside.compoundRules.map((rule) => [rule.source, rule.flags]),
     conversion: inside.conversion.in.map(([pattern, replacement]) => [pattern.source, pattern.flags, replacement]),
   };
-  return `${JSON.stringify(header)}\n${plain.join('\n')}\n`;
+  // The header in ASCII: one character past Latin-1 (the conversion's ’)
+  // would make the page hold the whole list in two bytes a character.
+  const ascii = JSON.stringify(header).replace(/[^\x00-\x7f]/g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
+  return `${ascii}\n${plain.join('\n')}\n`;
 }
