@@ -29,13 +29,17 @@ export default defineConfig({
   base: '/',
   // The adverb marks' module worker (web/src/checks/adverb-worker.ts), and
   // the page's own adverb finder, with the part-of-speech model built here.
-  worker: { format: 'es', plugins: () => [adverbModelPlugin(compromise)] },
+  // Scripts in ASCII (other characters escaped): the script engine holds a
+  // script's whole source for the session, at two bytes a character if one
+  // of them is past Latin-1.
+  worker: { format: 'es', plugins: () => [adverbModelPlugin(compromise)], rollupOptions: { output: { charset: 'ascii' } } },
   plugins: [spellingList(), adverbModelPlugin(compromise)],
   build: {
     outDir: resolve(here, 'dist'),
     emptyOutDir: true,
     assetsInlineLimit: 0,
     rollupOptions: {
+      output: { charset: 'ascii' },
       input: {
         index: resolve(here, 'index.html'),
         'sounding-board': resolve(here, 'sounding-board.html'),
