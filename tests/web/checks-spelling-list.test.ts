@@ -59,6 +59,17 @@ describe('the spelling list', () => {
     expect(verdicts.filter(([, ok]) => ok)).not.toEqual([]);
   });
 
+  it('finds the first and last forms of the list and nothing sorted before or after them', () => {
+    const text = writeSpellingList(AFF, DIC);
+    const forms = text.slice(text.indexOf('\n') + 1, -1).split('\n');
+    const list = readSpellingList(text);
+    const reference = nspell(AFF, DIC);
+    const edges = [forms[0], forms[1], forms.at(-2) as string, forms.at(-1) as string];
+    const outside = ['\u0001', '!', `${forms.at(-1)}z`, '\uffff', '~'];
+    expect([...edges, ...outside].map((w) => list.correct(w))).toEqual([...edges, ...outside].map((w) => reference.correct(w)));
+    expect(edges.map((w) => list.correct(w))).toEqual([true, true, true, true]);
+  });
+
   it('is written in ASCII, so that the page holds it in a byte a character, and still converts curly apostrophes', () => {
     const text = writeSpellingList(AFF, DIC);
     expect(text.split('').filter((c) => c.charCodeAt(0) > 0x7f)).toEqual([]);

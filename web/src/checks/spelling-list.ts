@@ -1,9 +1,9 @@
 /*
  * The page's spelling checker over the spelling list the build writes
  * (web/tools/spelling-list.ts): the accepted forms kept as the one string
- * they arrive in, found by binary search, with nspell's rules for case,
- * compounds and flags applied as nspell applies them. The list costs about
- * its own size; nspell's table of the same words took tens of megabytes in
+ * they arrive in, found by binary search over that string, with nspell's
+ * rules for case, compounds and flags applied as nspell applies them. The
+ * list costs its own size; nspell's table of the same words took tens of megabytes in
  * the page's workers.
  *
  * Exported API
@@ -31,18 +31,9 @@ export function readSpellingList(text: string): { correct(word: string): boolean
   // A missing minimum is never reached by a length (as in nspell).
   const compoundMin = header.compoundMin ?? Number.NaN;
 
-  // Where each form starts; a form ends at the next newline.
-  let count = 0;
-  for (let i = headerEnd + 1; i < text.length; i = text.indexOf('\n', i) + 1 || text.length) count += 1;
-  const starts = new Uint32Array(count);
-  for (let i = headerEnd + 1, n = 0; n < count; n += 1) {
-    starts[n] = i;
-    i = text.indexOf('\n', i) + 1;
-  }
-
-  // The sign of (form n) − word, by UTF-16 code units, as the list is sorted.
-  const compare = (n: number, word: string): number => {
-    const start = starts[n];
+  // The sign of (the form starting at `start`) − word, by UTF-16 code units,
+  // as the list is sorted; a form ends at the next newline.
+  const compare = (start: number, word: string): number => {
     for (let k = 0; ; k += 1) {
       const a = start + k;
       const endOfForm = a >= text.length || text.charCodeAt(a) === 10;
@@ -52,15 +43,18 @@ export function readSpellingList(text: string): { correct(word: string): boolean
       if (d !== 0) return d;
     }
   };
+  // A binary search over the text itself, between two line starts: no table
+  // of where the forms start, which would cost a third of the list again.
+  const firstForm = headerEnd + 1;
   const listed = (word: string): boolean => {
-    let low = 0;
-    let high = count - 1;
-    while (low <= high) {
-      const mid = (low + high) >>> 1;
-      const c = compare(mid, word);
+    let low = firstForm;
+    let high = text.length;
+    while (low < high) {
+      const start = text.lastIndexOf('\n', ((low + high) >>> 1) - 1) + 1;
+      const c = compare(start, word);
       if (c === 0) return true;
-      if (c < 0) low = mid + 1;
-      else high = mid - 1;
+      if (c < 0) low = text.indexOf('\n', start) + 1 || text.length;
+      else high = start;
     }
     return false;
   };
