@@ -231,7 +231,7 @@ TEST(NounFormRules, DisjointPrefixes) {
       // a capitalised prefix's letters before a capitalised name open it,
       // at the sentence's start too; before a word that is no name, a slip
       {"De Witt was a great Dutch statesman.", {}, {}},
-      {"Re Elect him.", {"Re Elect"}, {}},
+      {"Re Elect him.", {"Re Elect"}, {"Reelect"}},
   };
   expect_rule_cases(curated, prepositions, [](const std::string& text) { return engine_document(text); });
   const LintShapeCase shapes[] = {

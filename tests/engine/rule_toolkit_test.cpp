@@ -8,6 +8,7 @@
 #include "engine/document/document.h"
 #include "engine/expr/sequence_expr.h"
 #include "engine/linting/word_forms/irregular_candidates.h"
+#include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/modal_verbs.h"
 #include "engine/linting/kit/rule_pieces.h"
 #include "engine/linting/kit/rule_units.h"
@@ -291,6 +292,30 @@ TEST(TextAssembly, PiecesInOrder) {
   EXPECT_EQ(utf8(token_range_text(t, indices, doc.chars())), "nolonger");
   EXPECT_EQ(utf8(normalize_chars_copy(str_to_chars("don\u2019t \u201cquoted\u201d \u22125 well\u2010known"))),
             "don't \"quoted\" -5 well\u2010known");
+}
+
+// Parts joined into one word keep their letters, except a capital that only
+// opened the second part, unless the word is held with it.
+TEST(TextAssembly, JoinedWordTakesNoCapitalInside) {
+  const DictionaryHandle curated = curated_dictionary();
+  const struct {
+    const char* first;
+    const char* between;
+    const char* second;
+    const char* joined;
+  } cases[] = {
+      {"Re", "", "Elect", "Reelect"},       {"Re", "-", "Elect", "Re-elect"},
+      {"re", "", "elect", "reelect"},       {"RE", "", "ELECT", "REELECT"},
+      {"Re", "", "elect", "Reelect"},       {"Pay", "", "Pal", "PayPal"},
+      {"Power", "", "Point", "PowerPoint"}, {"over", "", "\u00c9tude", "over\u00e9tude"},
+  };
+  for (const auto& c : cases) {
+    const CharVec a = str_to_chars(c.first), b = str_to_chars(c.between), w = str_to_chars(c.second);
+    EXPECT_EQ(utf8(joined_as_one_word(Chars(a.data(), a.size()), Chars(b.data(), b.size()), Chars(w.data(), w.size()),
+                                      *curated)),
+              c.joined)
+        << c.first << c.between << c.second;
+  }
 }
 
 TEST(TextAssembly, SplitOnKeepsEveryPiece) {

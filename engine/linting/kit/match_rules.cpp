@@ -1,5 +1,8 @@
 #include "engine/linting/kit/match_rules.h"
 
+#include <algorithm>
+
+#include "common/case_mapping.h"
 #include "engine/expr/token_tests.h"
 #include "engine/lexing/char_class.h"
 #include "engine/expr_linter/case_copy.h"
@@ -139,6 +142,19 @@ CharVec chars_of(std::string_view utf8) { return utf8_to_chars(utf8); }
 CharVec joined(std::initializer_list<Chars> parts) {
   CharVec out;
   for (Chars part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+CharVec joined_as_one_word(Chars first, Chars between, Chars second, const Dictionary& dictionary) {
+  CharVec out = joined({first, between, second});
+  const bool opening_capital =
+      !second.empty() && is_upper_letter(second[0]) &&
+      std::any_of(second.begin() + 1, second.end(), [](char32_t c) { return is_lowercase(c); });
+  if (!opening_capital || dictionary.contains_exact_word(Chars(out.data(), out.size()))) return out;
+  const CaseMapped lower = char_to_lower_full(second[0]);
+  const size_t at = first.size() + between.size();
+  out.erase(out.begin() + static_cast<std::ptrdiff_t>(at));
+  out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), lower.chars, lower.chars + lower.size);
   return out;
 }
 

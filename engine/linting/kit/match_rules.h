@@ -101,6 +101,12 @@ bool text_ends_with_exact(Chars text, std::u32string_view ending);
 CharVec chars_of(Chars text);
 CharVec chars_of(std::string_view utf8);
 CharVec joined(std::initializer_list<Chars> parts);
+// Two words written apart joined into one as a writer spells it: the parts'
+// letters as written, `between` (none or a hyphen) between them, but a
+// capital that only opened the second part is lowered ("Re Elect" gives
+// "Reelect", "RE ELECT" "REELECT") unless the dictionary holds the joined
+// word with that capital ("Mac Book" gives "MacBook").
+CharVec joined_as_one_word(Chars first, Chars between, Chars second, const Dictionary& dictionary);
 
 // ReplaceWith the replacement with the template's letter case copied on.
 Suggestion case_copied(std::string_view replacement, Chars template_chars);

@@ -365,7 +365,6 @@ std::optional<Lint> disjoint_prefixes_body(const Match& m) {
   }
   const CharVec as_written = joined({p, Chars(U" ", 1), w});
   if (dictionary.contains_word(Chars(as_written.data(), as_written.size()))) return std::nullopt;
-  const Chars whole = m.whole_text();
   // "mind over matter": after a preposition's spelling, a joined word the
   // language rarely uses ("overmatter") is less likely than the phrase.
   const auto fits = [&](const CharVec& word) {
@@ -376,9 +375,9 @@ std::optional<Lint> disjoint_prefixes_body(const Match& m) {
   };
   std::vector<Suggestion> suggestions;
   const CharVec h = joined({p, Chars(U"-", 1), w});
-  if (fits(h)) suggestions.push_back(case_copied(Chars(h.data(), h.size()), whole));
+  if (fits(h)) suggestions.push_back(Suggestion::replace_with(joined_as_one_word(p, Chars(U"-", 1), w, dictionary)));
   const CharVec j = joined({p, w});
-  if (fits(j)) suggestions.push_back(case_copied(Chars(j.data(), j.size()), whole));
+  if (fits(j)) suggestions.push_back(Suggestion::replace_with(joined_as_one_word(p, Chars(), w, dictionary)));
   if (suggestions.empty()) return std::nullopt;
   return lint_of(m.span_between(0, 2), LintKind::Spelling, kDefaultLintPriority,
                  "This looks like a prefix that can be joined with the rest of the word.", std::move(suggestions));
