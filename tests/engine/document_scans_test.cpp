@@ -196,6 +196,12 @@ TEST(DocumentScans, RepeatedWordsEnglishMakes) {
       // a word of degree said twice, and a cry said twice and set off
       {"Oh, many many thanks! It was very very good. Now now, don't guess. No no!", {}, {}},
       {"We went to to the shop and then then left.", {"to to", "then then"}, {"to"}},
+      // a word named as a word: a logical operator listed beside another,
+      // or a word after a noun that names words; in prose a slip
+      {"Use boolean and and or to join terms; the or or not keywords too.", {}, {}},
+      {"The and and not operators bind first, and after the keyword in in a loop comes a list.", {}, {}},
+      {"He came and and went, red and and not blue, cats or or dogs.", {"and and", "and and", "or or"}, {"and"}},
+      {"Bread and and butter or jam.", {"and and"}, {"and"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

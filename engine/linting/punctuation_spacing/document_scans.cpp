@@ -565,6 +565,32 @@ bool joined_to_argument_mark(const Token& word, Chars source) {
   return source[end] == U':' && end + 1 < source.size() && (source[end + 1] == U'\\' || source[end + 1] == U'/');
 }
 
+// "boolean and and or", "the operators or or not": a logical operator named
+// as a word, then the conjunction of a list whose next item is another
+// operator; "the keyword if if": a word after a noun that names words. In
+// prose a doubled conjunction goes on to the rest of its phrase ("came and
+// and went"), and one before "not" goes on past it ("and and not only")
+// unless to a noun that names words ("the and and not operators").
+bool named_as_word(Tokens all, size_t a, size_t b, Chars source) {
+  static const WordList operators{"and", "or", "nor", "xor", "not"};
+  static const WordList names_words{"word",      "words", "keyword", "keywords",    "operator",
+                                    "operators", "term",  "terms",   "conjunction", "conjunctions"};
+  const Chars word = token_chars(all[a], source);
+  if (a >= 2 && all[a - 1].kind.is_whitespace() && all[a - 2].kind.is_word() &&
+      names_words.has_folded(token_chars(all[a - 2], source)))
+    return true;
+  if (!operators.has_folded(word)) return false;
+  size_t n = b + 1;
+  while (n < all.size() && (all[n].kind.is_whitespace() || all[n].kind.is_punctuation_kind(PunctuationKind::Comma)))
+    ++n;
+  if (n >= all.size() || !all[n].kind.is_word()) return false;
+  const Chars next = token_chars(all[n], source);
+  if (!operators.has_folded(next) || chars_eq_ignore_ascii_case(next, word)) return false;
+  if (!chars_eq_ignore_ascii_case(next, std::string_view("not"))) return true;
+  return !(n + 2 < all.size() && all[n + 1].kind.is_whitespace() && all[n + 2].kind.is_word()) ||
+         names_words.has_folded(token_chars(all[n + 2], source));
+}
+
 std::vector<Lint> repeated_words_scan(const Document& document) {
   const Tokens all = document.token_slice();
   const Chars source = document.chars();
@@ -593,7 +619,7 @@ std::vector<Lint> repeated_words_scan(const Document& document) {
             !foreign_in_italics(t, a, source) && !small_then_capitals(t[a], first, second) &&
             !conjunction_then_preposition(t[a], first, second) && !capitalised_twice(t[a], first, second) &&
             !in_run_of_three(t, a, b, source) && !emphatic_doubling(all, offset + a, offset + b) &&
-            !joined_to_argument_mark(t[b], source))
+            !joined_to_argument_mark(t[b], source) && !named_as_word(all, offset + a, offset + b, source))
           lints.push_back(lint_of({t[a].span.start, t[b].span.end}, LintKind::Repetition, 128,
                                   "Did you mean to repeat this word?", {Suggestion::replace_with(chars_of(first))}));
       }
