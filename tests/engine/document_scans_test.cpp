@@ -221,6 +221,9 @@ TEST(DocumentScans, MergeWords) {
       // the end of a hyphenated compound is no half of a split word
       {"the Debian-tomor row", {}, {}},
       {"the Debian - tomor row", {"tomor row"}, {"tomorrow"}},
+      // nor the opening of one
+      {"the tomor row-based build", {}, {}},
+      {"the tomor row - based build", {"tomor row"}, {"tomorrow"}},
       {"note book", {}, {}},
       {"a lot", {}, {}},
       {"isn t", {"isn t", "isn t"}, {"isnt"}},

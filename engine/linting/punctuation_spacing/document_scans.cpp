@@ -686,6 +686,11 @@ class MergeWords final : public Linter {
       if (i >= 2 && t[i - 1].kind.is_punctuation_kind(PunctuationKind::Hyphen) && t[i - 2].kind.is_word() &&
           t[i - 2].span.end == t[i - 1].span.start && t[i - 1].span.end == t[i].span.start)
         continue;
+      // "the fts-based build": a word joined by a hyphen to the one after
+      // opens a compound, whose part a join would take away ("thefts").
+      if (i + 4 < t.size() && t[i + 3].kind.is_punctuation_kind(PunctuationKind::Hyphen) && t[i + 4].kind.is_word() &&
+          t[i + 2].span.end == t[i + 3].span.start && t[i + 3].span.end == t[i + 4].span.start)
+        continue;
       const Span span{t[i].span.start, t[i + 2].span.end};
       std::optional<bool> a_known, b_known;
       // The parts are looked up only once a join is known.
