@@ -146,6 +146,10 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // a word named as a value or a keyword by the noun beside it
       {"The value brightdefault is valid; use the lightgray and brown keywords.", {}, {}},
       {"Use the lightgray paint; the value thecat is set.", {"lightgray", "thecat"}, {"light gray"}},
+      // after a program's name and the noun, even a function word's join;
+      // not after the noun alone
+      {"Load the Scid database mybase and the Scid option lightgray.", {}, {}},
+      {"Load the database, mybase first; options thecat are set; I have alot.", {"mybase", "thecat", "alot"}, {}},
       // between two words the data lacks, or emphasised among them
       {"The azminah thecat al-amkinah; in *Les thecat lunaires chez Arabes* too.", {}, {}},
       {"In *The thecat Book*, the thecat al-amkinah.", {"thecat", "thecat"}, {"the cat"}},
@@ -191,6 +195,9 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"If the firstfruit be holy, so is the lump; but not thecat.", {"thecat"}, {"the cat"}},
       // a word cut short by an apostrophe; an apostrophe's s is no cut
       {"There's nothin' to it, makin' free with thecat's food.", {"thecat's"}, {}},
+      // or by its g, with no apostrophe: dialect of an "-ing" word; a true
+      // join ending in "in" is still split
+      {"Now she'll be gabbin at me, lookin for it; it's alot in thecabin.", {"alot", "thecabin"}, {"a lot"}},
       // a word the affix rules make of a known one, though its entry lacks
       // the rule; a noun joined to a participle or an agent noun; a
       // capitalised name inside a sentence. Not a phrase of an adjective

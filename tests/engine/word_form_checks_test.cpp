@@ -325,6 +325,11 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"Ask nasa and irc, or nasa or the fbi.", {"nasa", "irc", "nasa", "fbi"}, {"NASA"}},
       // or one named as a command or a scheme, as it is typed
       {"The http scheme needs the find and dd commands; ask the nasa team.", {"nasa"}, {"NASA"}},
+      // or named by such a noun before it, after a determiner or a name; a
+      // bare "options" before a word names nothing
+      {"It gets the extension html (e.g. mygame.html); the Scid database html is read; save as html now.",
+       {"html"},
+       {"HTML"}},
       // a word with one capital and its stop before small letters is the
       // writer's abbreviation; at a sentence's end it is the initialism
       {"- Abs. filter graph: Generates an absolute filter graph. It has Abs. Then more.", {"Abs"}, {"ABS"}},

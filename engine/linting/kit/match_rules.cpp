@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/case_mapping.h"
+#include "engine/expr/steps.h"
 #include "engine/expr/token_tests.h"
 #include "engine/lexing/char_class.h"
 #include "engine/expr_linter/case_copy.h"
@@ -201,6 +202,52 @@ std::string_view dialect_display_name(DialectFlags dialect) {
 bool is_plural_noun_token(const Token& token) {
   const DictWordMetadata* m = meta(token);
   return m && m->noun && flag_true(m->noun->is_plural);
+}
+
+bool typed_thing_head(Chars word) {
+  // The settings and parts a program names as they are typed ("the ids
+  // parameter", "the cpu controller") are such things too.
+  static const WordList heads{"argument", "arguments", "command",   "commands",   "controller", "controllers",
+                              "database", "databases", "extension", "extensions", "flag",       "flags",
+                              "keyword",  "keywords",  "method",    "methods",    "module",     "modules",
+                              "option",   "options",   "parameter", "parameters", "program",    "programs",
+                              "scheme",   "schemes",   "setting",   "settings",   "utility",    "value",
+                              "values",   "variable",  "variables"};
+  return heads.has_folded(word);
+}
+
+namespace {
+
+bool typed_thing_head_at(const Token& t, Chars source) {
+  return t.kind.is_word() && typed_thing_head(token_chars(t, source));
+}
+
+bool determiner_at(const Token& t) {
+  const DictWordMetadata* d = t.kind.is_word() ? t.kind.word_metadata() : nullptr;
+  return d && d->determiner;
+}
+
+}  // namespace
+
+HeadBefore named_by_head_before(Tokens before, Chars source) {
+  const size_t n = before.size();
+  if (n < 4 || !before[n - 1].kind.is_whitespace() || !typed_thing_head_at(before[n - 2], source) ||
+      !before[n - 3].kind.is_whitespace() || !before[n - 4].kind.is_word())
+    return HeadBefore::None;
+  if (determiner_at(before[n - 4])) return HeadBefore::AfterDeterminer;
+  const Chars name = token_chars(before[n - 4], source);
+  return !name.empty() && is_upper_letter(name[0]) && n >= 6 && before[n - 5].kind.is_whitespace() &&
+                 determiner_at(before[n - 6])
+             ? HeadBefore::AfterName
+             : HeadBefore::None;
+}
+
+bool named_by_head_after(Tokens after, Chars source) {
+  return after.size() >= 2 && after[0].kind.is_whitespace() && typed_thing_head_at(after[1], source);
+}
+
+bool named_by_typed_thing(Tokens before, Tokens after, Chars source) {
+  return named_by_head_before(before, source) != HeadBefore::None || named_by_head_after(after, source);
 }
 
 }  // namespace parsel

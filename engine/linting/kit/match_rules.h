@@ -134,4 +134,23 @@ std::string_view dialect_display_name(DialectFlags dialect);
 // Noun data with is_plural set.
 bool is_plural_noun_token(const Token& token);
 
+// A noun that names a thing a program types or stores as it is written: a
+// command, a scheme, an option, a database, a file's extension.
+bool typed_thing_head(Chars word);
+
+// "the extension html", "the Scid database mybase": the word comes right
+// after such a noun, which follows a determiner, or a name after one: it is
+// the thing the noun names. A bare "options X" may as well be a sentence
+// going on.
+enum class HeadBefore { None, AfterDeterminer, AfterName };
+HeadBefore named_by_head_before(Tokens before, Chars source);
+
+// "the http scheme", "the cpu controller": the word comes right before such
+// a noun.
+bool named_by_head_after(Tokens after, Chars source);
+
+// Either of the two: the word so named is written as it is typed, whatever
+// its letters spell otherwise.
+bool named_by_typed_thing(Tokens before, Tokens after, Chars source);
+
 }  // namespace parsel

@@ -851,29 +851,20 @@ bool alone_on_line(const Match& m) {
   return marked || end < source.size();
 }
 
-// "The value brightdefault", "the lightgray and brown keywords": a word
-// named as a value, a keyword or a setting by the noun before or after it
-// (across one other item joined by "and" or "or") is written as it is
-// typed.
+// "The value brightdefault", "the Scid database mybase", "the lightgray
+// and brown keywords": a word named as a value, a keyword or a database by
+// the noun before or after it (across one other item joined by "and" or
+// "or") is written as it is typed.
 bool named_as_keyword(const Match& m) {
-  static const WordList heads{"keyword",  "keywords",  "value",     "values",     "option",  "options",
-                              "variable", "variables", "parameter", "parameters", "setting", "settings"};
   const Chars source = m.source;
-  const auto head_at = [&](const Token& t) { return t.kind.is_word() && heads.has_folded(token_chars(t, source)); };
   const Tokens before = m.before(), after = m.after();
-  // "the value brightdefault": the head right before, after a determiner.
-  if (before.size() >= 4 && before.back().kind.is_whitespace() && head_at(before[before.size() - 2]) &&
-      before[before.size() - 3].kind.is_whitespace()) {
-    const DictWordMetadata* d = meta(before[before.size() - 4]);
-    if (d && d->determiner) return true;
-  }
-  // "lightgray keywords", "lightgray and brown keywords".
-  size_t i = 0;
-  if (after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word() &&
-      (word_reads(after[1], source, "and") || word_reads(after[1], source, "or")) && after.size() >= 4 &&
-      after[2].kind.is_whitespace() && after[3].kind.is_word())
-    i = 4;
-  return after.size() >= i + 2 && after[i].kind.is_whitespace() && head_at(after[i + 1]);
+  if (named_by_typed_thing(before, after, source)) return true;
+  // "lightgray and brown keywords".
+  if (after.size() >= 6 && after[0].kind.is_whitespace() && after[1].kind.is_word() &&
+      (word_reads(after[1], source, "and") || word_reads(after[1], source, "or")) && after[2].kind.is_whitespace() &&
+      after[3].kind.is_word())
+    return named_by_head_after(after.subspan(4), source);
+  return false;
 }
 
 std::optional<Lint> split_words_body(const Match& m) {
@@ -892,6 +883,14 @@ std::optional<Lint> split_words_body(const Match& m) {
   if (archaic_verb_form(dictionary, w) || singular_of_known_plural(dictionary, w)) return std::nullopt;
   // "nothin'", "makin'": a word cut short by an apostrophe, no two words.
   if (clipped_by_apostrophe(m.source, m[0].span)) return std::nullopt;
+  // "gabbin", "lookin": the dropped g of an "-ing" word, without the
+  // apostrophe that would mark it, is dialect, not two words.
+  if (n > 4 && ascii_lower(w[n - 2]) == U'i' && ascii_lower(w[n - 1]) == U'n') {
+    CharVec full(w.begin(), w.end());
+    full.push_back(U'g');
+    const Chars ing(full.data(), full.size());
+    if (dictionary.word_metadata(ing) || derived_word(dictionary, ing)) return std::nullopt;
+  }
   // "anything’s possible", "the caller’s name": a known word with its 's,
   // whichever apostrophe the writer typed.
   if (const Chars bare = without_possessive(w); bare.size() < n && dictionary.word_metadata(bare)) return std::nullopt;
@@ -964,6 +963,10 @@ std::optional<Lint> split_words_body(const Match& m) {
   if (!function_words && after_capitals_name(m)) return std::nullopt;
   if (m.context && (in_list_of_file_names(m) || term_of_item(m) || alone_on_line(m))) return std::nullopt;
   if (!function_words && term_of_glossary(m)) return std::nullopt;
+  // "the Scid database mybase": a named program's thing is named so even
+  // where a half is a function word ("my base"); after a bare "the value" a
+  // join of one ("thecat") is still the slip.
+  if (m.context && named_by_head_before(m.before(), m.source) == HeadBefore::AfterName) return std::nullopt;
   if (!function_words && m.context && named_as_keyword(m)) return std::nullopt;
   // "Imprimerie orientale", "Al-Azminah wa al-amkinah": after a capitalised
   // word the dictionary does not know, between two it does not know, or

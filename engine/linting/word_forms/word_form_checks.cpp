@@ -1095,21 +1095,12 @@ bool in_run_of_capitals(const Match& m) {
   return (!previous || caps(*previous)) && (!next || caps(*next));
 }
 
-// "the http scheme", "the find and dd commands": a word in small letters
-// before a noun that names it as a command, a scheme or an option is that
-// name, written as it is typed.
+// "the http scheme", "the find and dd commands", "the extension html": a
+// word in small letters named by a noun beside it as a command, a scheme or
+// an option is that name, written as it is typed.
 bool names_typed_thing(const Match& m) {
-  // "the ids parameter", "the cpu controller": the settings and parts a
-  // program names as they are typed are such heads too.
-  static const WordList heads{"command",   "commands", "scheme",  "schemes",  "method",    "methods",    "option",
-                              "options",   "utility",  "program", "programs", "parameter", "parameters", "argument",
-                              "arguments", "flag",     "flags",   "variable", "variables", "controller", "controllers",
-                              "keyword",   "keywords", "module",  "modules"};
   if (!all_small_letters(m.source, m[0].span)) return false;
-  const Tokens after = m.after();
-  if (after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word() &&
-      heads.has_folded(token_chars(after[1], m.source)))
-    return true;
+  if (named_by_typed_thing(m.before(), m.after(), m.source)) return true;
   // "the \"ip route\" command": the word opens a quoted line of a few words
   // that such a head follows.
   const Chars source = m.source;
@@ -1122,7 +1113,7 @@ bool names_typed_thing(const Match& m) {
   if (i + 1 >= source.size() || !quote(source[i]) || source[i + 1] != U' ') return false;
   size_t e = i + 2;
   while (e < source.size() && is_alphabetic(source[e])) ++e;
-  return e > i + 2 && heads.has_folded(source.subspan(i + 2, e - i - 2));
+  return e > i + 2 && typed_thing_head(source.subspan(i + 2, e - i - 2));
 }
 
 // "the powerpc architecture", "the arm64 port": a brand's name with inner
