@@ -362,6 +362,10 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"I like the london office.", {"london"}, {"London"}},
       {"Of the titans, he envied the titan queen.", {}, {}},
       {"Colonel Bullock sailed, and the bullock swam.", {"bullock"}, {"Bullock"}},
+      // a text that capitalises it only as a common noun ("a wayward Titan")
+      // writes the common noun either way; "the Thames" alone is a name's
+      {"A wayward Titan took the Titan's crown; depose this titan now.", {}, {}},
+      {"We rowed the Thames; the thames was high.", {"thames"}, {"Thames"}},
       // A name whose letters prose also writes small as a word, written
       // small where the text never capitalises it inside a sentence: the
       // word. Beside a capitalised word it is a part of a name, and a name

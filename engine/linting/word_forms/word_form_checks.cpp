@@ -599,6 +599,51 @@ size_t whole_word_count(Chars source, Chars word, size_t enough, bool inside_sen
   return n;
 }
 
+// Whether every use of `name` inside a sentence is a common noun's, with
+// a determiner before it (perhaps after one adjective), and one at least
+// with "a" or an adjective ("A wayward Titan", "the Titan's crown"): a
+// name takes neither, so "the Thames" alone does not make one. Reads the
+// whole text; asked only of a finding.
+bool capitalised_as_common_noun(Chars source, Chars name, const Dictionary& dictionary) {
+  const auto word_char = [](char32_t c) { return c == U'_' || is_alphanumeric(c); };
+  // The word ending before `at`, one space away, if any.
+  const auto word_before = [&](size_t at) -> std::optional<Span> {
+    if (at < 2 || source[at - 1] != U' ' || !word_char(source[at - 2])) return std::nullopt;
+    size_t start = at - 1;
+    while (start > 0 && word_char(source[start - 1])) --start;
+    return Span{start, at - 1};
+  };
+  size_t uses = 0;
+  bool common = false;
+  for (size_t i = 0; i + name.size() <= source.size(); ++i) {
+    if (source[i] != name[0] || (i > 0 && word_char(source[i - 1]))) continue;
+    if (!std::equal(name.begin(), name.end(), source.begin() + static_cast<std::ptrdiff_t>(i))) continue;
+    if (i + name.size() < source.size() && word_char(source[i + name.size()])) continue;
+    if (sentence_may_open_at(source, i)) continue;
+    ++uses;
+    bool introduced = false;
+    size_t at = i;
+    for (int words = 0; words < 2 && !introduced; ++words) {
+      const std::optional<Span> w = word_before(at);
+      if (!w) return false;
+      const Chars text = source.subspan(w->start, w->len());
+      const DictWordMetadata* d = dictionary.word_metadata(text);
+      if (!d) return false;
+      if (d->determiner) {
+        introduced = true;
+        common = common || chars_eq_ignore_ascii_case(text, std::string_view("a")) ||
+                 chars_eq_ignore_ascii_case(text, std::string_view("an")) || words == 1;
+      } else if (words == 0 && d->adjective && !d->noun) {
+        at = w->start;
+      } else {
+        return false;
+      }
+    }
+    if (!introduced) return false;
+  }
+  return uses > 0 && common;
+}
+
 // The names of days and months: no text writes them small on purpose.
 bool calendar_name(Chars word) {
   static const WordList names{"monday", "tuesday", "wednesday", "thursday", "friday",   "saturday",
@@ -951,7 +996,8 @@ bool common_noun_use(const Match& m, Chars canonical) {
       after[1].kind.is_word() && (tag_is(after[1], UPOS::NOUN) || tag_is(after[1], UPOS::PROPN)))
     return false;
   const Chars name = possessive ? canonical.first(canonical.size() - 2) : canonical;
-  return whole_word_count(m.source, name, 1, true) == 0;
+  return whole_word_count(m.source, name, 1, true) == 0 ||
+         capitalised_as_common_noun(m.source, name, *m.state.dictionary);
 }
 
 // A name whose letters prose also writes small as a word ("to leeward",
