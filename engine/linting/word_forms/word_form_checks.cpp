@@ -1141,14 +1141,10 @@ bool in_run_of_capitals(const Match& m) {
   return (!previous || caps(*previous)) && (!next || caps(*next));
 }
 
-// "the http scheme", "the find and dd commands", "the extension html": a
-// word in small letters named by a noun beside it as a command, a scheme or
-// an option is that name, written as it is typed.
-bool names_typed_thing(const Match& m) {
-  if (!all_small_letters(m.source, m[0].span)) return false;
-  if (named_by_typed_thing(m.before(), m.after(), m.source)) return true;
-  // "the \"ip route\" command": the word opens a quoted line of a few words
-  // that such a head follows.
+// "the \"ip route\" command": the word opens a quoted line of a few words
+// that a noun `head` accepts follows.
+template <class Head>
+bool opens_quoted_before_head(const Match& m, const Head& head) {
   const Chars source = m.source;
   const auto quote = [](char32_t c) { return c == U'"' || c == U'\u201C' || c == U'\u201D'; };
   const size_t start = m[0].span.start;
@@ -1159,7 +1155,15 @@ bool names_typed_thing(const Match& m) {
   if (i + 1 >= source.size() || !quote(source[i]) || source[i + 1] != U' ') return false;
   size_t e = i + 2;
   while (e < source.size() && is_alphabetic(source[e])) ++e;
-  return e > i + 2 && typed_thing_head(source.subspan(i + 2, e - i - 2));
+  return e > i + 2 && head(source.subspan(i + 2, e - i - 2));
+}
+
+// "the http scheme", "the find and dd commands", "the extension html": a
+// word in small letters named by a noun beside it as a command, a scheme or
+// an option is that name, written as it is typed.
+bool names_typed_thing(const Match& m) {
+  if (!all_small_letters(m.source, m[0].span)) return false;
+  return named_by_typed_thing(m.before(), m.after(), m.source) || opens_quoted_before_head(m, &typed_thing_head);
 }
 
 // "the powerpc architecture", "the arm64 port": a brand's name with inner
@@ -1172,19 +1176,7 @@ bool names_port(const Match& m) {
   if (after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word() &&
       heads.has_folded(token_chars(after[1], m.source)))
     return true;
-  // "the \"ip route\" command": the word opens a quoted line of a few words
-  // that such a head follows.
-  const Chars source = m.source;
-  const auto quote = [](char32_t c) { return c == U'"' || c == U'\u201C' || c == U'\u201D'; };
-  const size_t start = m[0].span.start;
-  if (start == 0 || !quote(source[start - 1])) return false;
-  constexpr size_t kReach = 40;
-  size_t i = m[0].span.end;
-  for (size_t n = 0; i < source.size() && n < kReach && !quote(source[i]) && source[i] != U'\n'; ++n) ++i;
-  if (i + 1 >= source.size() || !quote(source[i]) || source[i + 1] != U' ') return false;
-  size_t e = i + 2;
-  while (e < source.size() && is_alphabetic(source[e])) ++e;
-  return e > i + 2 && heads.has_folded(source.subspan(i + 2, e - i - 2));
+  return opens_quoted_before_head(m, [&](Chars w) { return heads.has_folded(w); });
 }
 
 // "the kernel, a shell, update, getty, various other programs", "commands
