@@ -150,6 +150,9 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // not after the noun alone
       {"Load the Scid database mybase and the Scid option lightgray.", {}, {}},
       {"Load the database, mybase first; options thecat are set; I have alot.", {"mybase", "thecat", "alot"}, {}},
+      // a handle before its owner's e-mail address; not a slip after one
+      {"Creator: majorwoo josh@example.net\nBy majorwoo (josh@example.net) or majorwoo <josh@example.net>.", {}, {}},
+      {"Mail josh@example.net alot, majorwoo.", {"alot", "majorwoo"}, {"a lot"}},
       // between two words the data lacks, or emphasised among them
       {"The azminah thecat al-amkinah; in *Les thecat lunaires chez Arabes* too.", {}, {}},
       {"In *The thecat Book*, the thecat al-amkinah.", {"thecat", "thecat"}, {"the cat"}},

@@ -192,4 +192,13 @@ bool beside_foreign_or_name_words(Tokens before, Tokens after, Chars source, Spa
          (!is_upper_letter(source[word.start]) && beside_foreign_article(before, after, source));
 }
 
+bool before_email_address(Tokens after) {
+  if (after.size() < 2 || !after[0].kind.is_whitespace()) return false;
+  if (after[1].kind.is_email_address()) return true;
+  return after.size() >= 3 &&
+         (after[1].kind.is_punctuation_kind(PunctuationKind::OpenRound) ||
+          after[1].kind.is_punctuation_kind(PunctuationKind::LessThan)) &&
+         after[2].kind.is_email_address();
+}
+
 }  // namespace parsel

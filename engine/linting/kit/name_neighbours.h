@@ -40,6 +40,12 @@ bool beside_foreign_article(Tokens before, Tokens after, Chars source);
 // names are written as their owners write them. Reads only those items.
 bool in_list_of_names(Chars source, Span word);
 
+// "Creator: majorwoo josh@woosworld.net", "ali (ali@example.org)": the word
+// comes right before an e-mail address, one space away, perhaps in round or
+// angle brackets: its owner's name or handle, written as the owner writes
+// it.
+bool before_email_address(Tokens after);
+
 // Any of the four, the last for a word in small letters.
 bool beside_foreign_or_name_words(Tokens before, Tokens after, Chars source, Span word);
 

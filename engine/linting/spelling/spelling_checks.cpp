@@ -973,7 +973,7 @@ std::optional<Lint> split_words_body(const Match& m) {
   // emphasised among them, a word it does not know either goes on a name or
   // a phrase of another language.
   if (m.context && beside_foreign_or_name_words(m.before(), m.after(), m.source, m[0].span)) return std::nullopt;
-  if (in_list_of_names(m.source, m[0].span)) return std::nullopt;
+  if (in_list_of_names(m.source, m[0].span) || (m.context && before_email_address(m.after()))) return std::nullopt;
   if (m.context && !function_words && gate_applies(m)) {
     const std::vector<FuzzyMatchResult> near = dictionary.fuzzy_match(w, 1, 1);
     if (!near.empty() && near[0].edit_distance == 1) return std::nullopt;
