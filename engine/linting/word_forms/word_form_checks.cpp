@@ -1057,13 +1057,24 @@ bool bracketed_label(Chars source, Span span) {
 
 // "Department of Defense (DoD)": letters in brackets right after the words
 // whose first letters they are, in order, abbreviate them as the text
-// defines it, whatever letter case the dictionary gives them.
+// defines it, whatever letter case the dictionary gives them. So do the
+// first letters of the one word before them ("power (Pow)", "dexterity
+// (Dex)"), cut short.
 bool defined_abbreviation(Chars source, Span span) {
   const size_t n = span.len();
   if (n < 2 || n > 8 || span.start < 2 || source[span.start - 1] != U'(' || source[span.start - 2] != U' ' ||
       span.end >= source.size() || source[span.end] != U')')
     return false;
   size_t i = span.start - 2;
+  {
+    size_t start = i;
+    while (start > 0 && is_alphabetic(source[start - 1])) --start;
+    if (i - start > n && std::equal(source.begin() + static_cast<std::ptrdiff_t>(span.start),
+                                    source.begin() + static_cast<std::ptrdiff_t>(span.end),
+                                    source.begin() + static_cast<std::ptrdiff_t>(start),
+                                    [](char32_t a, char32_t b) { return fold_word_char(a) == fold_word_char(b); }))
+      return true;
+  }
   for (size_t k = n; k-- > 0;) {
     if (i == 0 || source[i] != U' ') return false;
     size_t start = i;
