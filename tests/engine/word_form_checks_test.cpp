@@ -313,9 +313,10 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // A handle or a short name in brackets after what it names, an
       // abbreviation's point, letters joined to a version's digits, a name
       // the text writes beside another capitalised word.
-      {"Spell points grow with one's power (Pow) and level; the pow is low; a vessel (Pow) sank.",
-       {"pow", "Pow"},
-       {"POW"}},
+      {"Spell points grow with one's power (Pow) and level; the pow is low.", {"pow"}, {"POW"}},
+      {"A vessel (Pow) sank.", {"Pow"}, {"POW"}},
+      // and so written again anywhere in the text; not in another case
+      {"Some rings grant Pow bonuses, and a pow one; power (Pow) is the stat.", {"pow"}, {"POW"}},
       {"The new-maintainer (nm) and quality assurance (qa) databases; Jens Schmalzing (jensen) died.", {}, {}},
       {"The Dictionary, by Eric Raymond (ed.), MIT Press; Iceweasel 31.6.0esr is unbranded.", {}, {}},
       {"Debian 1.3 *Bo* was named for Bo Peep.", {}, {}},

@@ -1088,6 +1088,18 @@ bool defined_abbreviation(Chars source, Span span) {
   return true;
 }
 
+// "grant Pow bonuses" after "one's power (Pow)": a word the text defines
+// so, in this very letter case, somewhere in it. Reads the whole text;
+// asked only of a finding.
+bool defined_elsewhere(Chars source, Chars word) {
+  for (size_t i = 1; i + word.size() < source.size(); ++i)
+    if (source[i - 1] == U'(' && source[i + word.size()] == U')' &&
+        std::equal(word.begin(), word.end(), source.begin() + static_cast<std::ptrdiff_t>(i)) &&
+        defined_abbreviation(source, Span{i, i + word.size()}))
+      return true;
+  return false;
+}
+
 // "pp 1-7", "pg 57": a page's abbreviation before the page's number, as
 // references write it, with or without its point.
 // "- Abs. filter graph": a word with one capital, its stop and a word in
@@ -1418,6 +1430,7 @@ std::optional<Lint> orthographic_consistency_body(const Match& m) {
   // "Sa, Sb, Sc": one of a lettered series is written as the series is.
   // Asked only of a finding, as the search reads the whole text.
   if (found && in_lettered_series(m.source, m.text(0))) return std::nullopt;
+  if (found && defined_elsewhere(m.source, m.text(0))) return std::nullopt;
   if (found && m.context && in_foreign_passage(m)) return std::nullopt;
   // "Lance, Lan Tian, lincoln auster": a name among people's names.
   if (found && in_list_of_names(m.source, m[0].span)) return std::nullopt;
