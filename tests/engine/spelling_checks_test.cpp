@@ -177,6 +177,10 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // a part of a hyphenated name or compound, joined on purpose
       {"Install spamass-milter and clamav-freshclam.", {}, {}},
       {"Use x-terminal-emulator, not thecat.", {"thecat"}, {"the cat"}},
+      // or joined to an underscore on one side: a handle or an identifier;
+      // underscores around it are emphasis
+      {"Signed theservant_, in the mybase_hq room.", {}, {}},
+      {"It was _thecat day_ again.", {"thecat"}, {"the cat"}},
       // a name the text writes as code elsewhere, or a part of a path
       {"Create the branch `mywork` first, then rebase mywork on the new base.", {}, {}},
       {"```\ngit switch -c mywork\n```\n\nYou have made no merges into mywork.", {}, {}},

@@ -408,12 +408,18 @@ bool slashed_part(const Match& m) {
          (!after.empty() && slash(after.front()) && after.front().span.start == m[0].span.end);
 }
 
-// A word written against code with no space between ("packagename`@host`"):
-// a part of the same name.
+// A word written against code with no space between ("packagename`@host`"),
+// or against an underscore on one side ("theservant_", "guild_hq"): a part
+// of the same name or handle. Underscores on both sides are emphasis.
 bool joined_to_code(const Match& m) {
   const Tokens before = m.before(), after = m.after();
-  return (!before.empty() && before.back().kind.is_unlintable() && before.back().span.end == m[0].span.start) ||
-         (!after.empty() && after.front().kind.is_unlintable() && after.front().span.start == m[0].span.end);
+  if ((!before.empty() && before.back().kind.is_unlintable() && before.back().span.end == m[0].span.start) ||
+      (!after.empty() && after.front().kind.is_unlintable() && after.front().span.start == m[0].span.end))
+    return true;
+  const auto underscore = [](const Token& t) { return t.kind.is_punctuation_kind(PunctuationKind::Underscore); };
+  const bool left = !before.empty() && underscore(before.back()) && before.back().span.end == m[0].span.start;
+  const bool right = !after.empty() && underscore(after.front()) && after.front().span.start == m[0].span.end;
+  return left != right;
 }
 
 // A known word with a derivational ending ("maintainer" + "ship",
