@@ -92,6 +92,9 @@ TEST(VerbGroupPhrases, Cases) {
       {"Um, okay", {}, {}},
       {"um okay", {"um "}, {""}},
       {"uh, yes", {}, {}},
+      // set off by its own punctuation inside a line: a speaker's hesitation
+      {"Tux: Uh, sorry? Just, uh, be sure. Dixon: Uh... thanks. He said um.", {}, {}},
+      {"Tux: we uh need it", {" uh"}, {""}},
       // joined by a hyphen into an interjection of its own
       {"6-7 -- Uh-oh, trouble. He said uh-huh and um-hmm.", {}, {}},
       {"first invented", {"first "}, {""}},

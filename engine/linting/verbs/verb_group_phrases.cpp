@@ -185,13 +185,15 @@ std::shared_ptr<const ExprLinter> the_how_why_new(const RuleInputs&) {
 }
 
 std::optional<Lint> filler_words_body(const Match& m) {
-  // "Uh-oh", "uh-huh", "um-hmm": joined by a hyphen, it is part of an
-  // interjection of its own, not a filler.
+  // A filler with its own stop, comma or dots after it ("Tux: Uh, sorry?",
+  // "just, uh, be sure", "Uh... thanks") is a hesitation the writer set off
+  // on purpose, a speaker's voice, as one opening a line already is; only
+  // one running on into the words is a slip. Joined by a hyphen ("Uh-oh",
+  // "uh-huh") it is an interjection of its own.
   const Tokens after = m.after(), before = m.before();
   const Token& last = m[m.size() - 1];
   const Token& first = m[0];
-  if (last.kind.is_word() && !after.empty() && after[0].kind.is_punctuation_kind(PunctuationKind::Hyphen) &&
-      after[0].span.start == last.span.end)
+  if (last.kind.is_word() && !after.empty() && after[0].kind.is_punctuation() && after[0].span.start == last.span.end)
     return std::nullopt;
   if (first.kind.is_word() && !before.empty() && before.back().kind.is_punctuation_kind(PunctuationKind::Hyphen) &&
       before.back().span.end == first.span.start)
