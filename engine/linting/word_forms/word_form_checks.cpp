@@ -854,6 +854,25 @@ bool among_foreign_words(const Match& m) {
                                                in_emphasised_foreign_phrase(m.before(), m.after(), m.source, span));
 }
 
+constexpr std::u32string_view kListSeparators[] = {U", and ", U", or ", U", ", U" and ", U" or "};
+
+// Where the item after a list's separator at `i` starts (", and ", ", ",
+// " or " ...), or 0 when no separator is there.
+size_t after_list_separator(Chars source, size_t i) {
+  for (std::u32string_view sep : kListSeparators)
+    if (i + sep.size() <= source.size() && std::equal(sep.begin(), sep.end(), source.begin() + std::ptrdiff_t(i)))
+      return i + sep.size();
+  return 0;
+}
+
+// Where the item before a list's separator ending at `j` ends, or 0.
+size_t before_list_separator(Chars source, size_t j) {
+  for (std::u32string_view sep : kListSeparators)
+    if (j >= sep.size() && std::equal(sep.begin(), sep.end(), source.begin() + std::ptrdiff_t(j - sep.size())))
+      return j - sep.size();
+  return 0;
+}
+
 // "(e.g., elvis, jove, nvi)", "lastcomm and sa": a word in small letters in
 // a list of words all in small letters, one of them a name the dictionary
 // does not know (programs, written as they are run), is such a name too.
@@ -863,10 +882,6 @@ bool among_small_names(const Match& m) {
   const Span span = m[0].span;
   if (!all_small_letters(source, span)) return false;
   const auto small_item = [](char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9'); };
-  const auto at = [&](size_t i, std::u32string_view s) {
-    return i + s.size() <= source.size() && std::equal(s.begin(), s.end(), source.begin() + std::ptrdiff_t(i));
-  };
-  static constexpr std::u32string_view kSeparators[] = {U", and ", U", or ", U", ", U" and ", U" or "};
   constexpr int kItems = 4;
   int items = 0;
   bool unknown = false;
@@ -877,12 +892,7 @@ bool among_small_names(const Match& m) {
   // Items after the word.
   size_t i = span.end;
   for (int n = 0; n < kItems; ++n) {
-    size_t from = 0;
-    for (std::u32string_view sep : kSeparators)
-      if (at(i, sep)) {
-        from = i + sep.size();
-        break;
-      }
+    const size_t from = after_list_separator(source, i);
     if (from == 0) break;
     size_t to = from;
     while (to < source.size() && small_item(source[to])) ++to;
@@ -893,12 +903,7 @@ bool among_small_names(const Match& m) {
   // Items before it.
   size_t j = span.start;
   for (int n = 0; n < kItems; ++n) {
-    size_t to = 0;
-    for (std::u32string_view sep : kSeparators)
-      if (j >= sep.size() && at(j - sep.size(), sep)) {
-        to = j - sep.size();
-        break;
-      }
+    const size_t to = before_list_separator(source, j);
     if (to == 0) break;
     size_t from = to;
     while (from > 0 && small_item(source[from - 1])) --from;
@@ -1222,17 +1227,11 @@ bool listed_as_typed_things(const Match& m) {
   const auto is_head = [&](size_t from, size_t to) {
     return to > from && heads.has_folded(source.subspan(from, to - from));
   };
-  static constexpr std::u32string_view kSeparators[] = {U", and ", U", or ", U", ", U" and ", U" or "};
   constexpr int kItems = 5;
   // Forward to the list's end: "..., [and] [various] other programs".
   size_t i = span.end;
   for (int n = 0; n < kItems; ++n) {
-    size_t from = 0;
-    for (std::u32string_view sep : kSeparators)
-      if (at(i, sep)) {
-        from = i + sep.size();
-        break;
-      }
+    const size_t from = after_list_separator(source, i);
     if (from == 0) break;
     if (at(from, U"other ")) return is_head(from + 6, word_end(from + 6));
     const size_t to = word_end(from);
@@ -1250,12 +1249,7 @@ bool listed_as_typed_things(const Match& m) {
       while (from > 0 && is_alphanumeric(source[from - 1])) --from;
       return is_head(from, k);
     }
-    size_t to = 0;
-    for (std::u32string_view sep : kSeparators)
-      if (j >= sep.size() && at(j - sep.size(), sep)) {
-        to = j - sep.size();
-        break;
-      }
+    const size_t to = before_list_separator(source, j);
     if (to == 0) break;
     size_t from = to;
     while (from > 0 && is_alphanumeric(source[from - 1])) --from;
