@@ -167,6 +167,17 @@ TEST(ContractionRules, LetsConfusion) {
       {"let see the map", {"let"}, {"let's", "let us"}},
   };
   expect_rule_cases(group, cases, &lets_document);
+  // Over the full word data: "let" as the verb of its own clause, with its
+  // subject or a particle, is no "let's".
+  const RuleCase in_prose[] = {
+      {"He lets out a brief sigh before he goes on.", {}, {}},
+      {"We let out the others in solitary.", {}, {}},
+      {"You take the chip and let out a grin.", {}, {}},
+      {"They will let us know.", {}, {}},
+      {"Come on, lets see the map.", {"lets"}, {"let's", "let us"}},
+      {"Lets make a deal.", {"Lets"}, {"Let's", "Let us"}},
+  };
+  expect_rule_cases(group, in_prose, [](const std::string& text) { return engine_document(text); });
   const LintShapeCase shapes[] = {
       {"let's us go", "`let's` stands for `let us`, so including another pronoun is redundant.", LintKind::Repetition,
        31},

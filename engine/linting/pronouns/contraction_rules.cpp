@@ -279,6 +279,17 @@ std::optional<Lint> no_contraction_with_verb_body(const Match& m) {
     return std::u32string_view(text.data(), text.size()) == word;
   };
   if (exactly(let, U"let") && exactly(m.text(2), U"go")) return std::nullopt;
+  // "let out a sigh", "let down the team", "lets in the cold": "let" with
+  // its particle is a phrasal verb; "let's" takes no particle after it.
+  if (chars_eq_any_str(m.text(2), {"out", "in", "down", "off", "up", "on", "through"})) return std::nullopt;
+  // "We let them go", "He lets out", "will let", "to let": "let" after its
+  // subject, a modal or "to" is the verb of the clause, not "let's".
+  const Tokens before = m.before();
+  if (before.size() >= 2 && before[before.size() - 1].kind.is_whitespace()) {
+    const DictWordMetadata* prev = before[before.size() - 2].kind.word_metadata();
+    if (prev && ((prev->pronoun && flag_true(prev->pronoun->is_subject)) || tagged(prev, {UPOS::AUX, UPOS::PART})))
+      return std::nullopt;
+  }
   return lint_of(m[0].span, LintKind::WordChoice, kFirstLintPriority, "To suggest an action, use 'let's' or 'let us'.",
                  {case_copied("let's", let), case_copied("let us", let)});
 }
