@@ -196,6 +196,9 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"The default bootlevel is 2; each bootlevel runs its scripts.", {}, {}},
       {"It ships with fontmaps for each printer and a redirector service.", {}, {}},
       {"We ate icecream and had alot, and alot more.", {"icecream", "alot", "alot"}, {"ice cream"}},
+      // a known word in another dialect's spelling; a slip beside it still
+      {"The image is greyscale; the colourblind man set the centrepiece.", {}, {}},
+      {"The greyscale image was asuccessful one.", {"asuccessful"}, {"a successful"}},
       // the old verb endings
       {"Thou wantest a ship; he knoweth it and thou lovest her.", {}, {}},
       // the singular of a plural the word list holds ("firstfruits")

@@ -458,6 +458,30 @@ bool derived_word(const Dictionary& dictionary, Chars w) {
   return false;
 }
 
+// The same word in another dialect's spelling: "greyscale" beside
+// "grayscale", "colourblind" beside "colorblind", "centrepiece" beside
+// "centerpiece". One spelling step the dialects differ by, tried at each
+// place it fits, finds the known word; the word is one, not two run together.
+bool dialect_spelling_of_known(const Dictionary& dictionary, Chars w) {
+  static constexpr std::pair<std::u32string_view, std::u32string_view> kSteps[] = {
+      {U"ey", U"ay"}, {U"ay", U"ey"}, {U"our", U"or"}, {U"or", U"our"}, {U"ll", U"l"},    {U"l", U"ll"},
+      {U"is", U"iz"}, {U"iz", U"is"}, {U"ys", U"yz"},  {U"yz", U"ys"},  {U"re", U"er"},   {U"er", U"re"},
+      {U"ce", U"se"}, {U"se", U"ce"}, {U"ae", U"e"},   {U"oe", U"e"},   {U"ogue", U"og"}, {U"mme", U"m"}};
+  if (w.size() < 5) return false;
+  std::u32string lower(w.begin(), w.end());
+  for (char32_t& c : lower) c = ascii_lower(c);
+  for (const auto& [from, to] : kSteps) {
+    // Not the first letter: a dialect step changes a word's inside or its end.
+    for (size_t at = lower.find(from, 1); at != std::u32string::npos; at = lower.find(from, at + 1)) {
+      std::u32string other = lower.substr(0, at);
+      other += to;
+      other += lower.substr(at + from.size());
+      if (dictionary.contains_word(Chars(other.data(), other.size()))) return true;
+    }
+  }
+  return false;
+}
+
 // A known word with an ending or a beginning the dictionary's affix rules
 // add ("namespace" + "-ing", "snowcap" + "-ed"), whether or not the word
 // list gives that word the rule: a word of its own, not two.
@@ -963,7 +987,8 @@ std::optional<Lint> split_words_body(const Match& m) {
   }
   if (suggestions.empty()) return std::nullopt;
   if (m.context && (in_foreign_phrase(m.before(), m.after()) || in_foreign_passage(m))) return std::nullopt;
-  if (written_as_code(m.source, w) || affix_derived_word(dictionary, w)) return std::nullopt;
+  if (written_as_code(m.source, w) || affix_derived_word(dictionary, w) || dialect_spelling_of_known(dictionary, w))
+    return std::nullopt;
   // "GNU gettext", "KDE konsole": after a project's name in capitals, two
   // content words run together name its program.
   if (!function_words && after_capitals_name(m)) return std::nullopt;
