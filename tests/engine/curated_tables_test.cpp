@@ -317,6 +317,8 @@ TEST(ClosedCompounds, MatchesAndSuggestions) {
       {"252p for every one stg nominal", {}, {}},
       {"every one gets 2 kg", {"every one"}, {"everyone"}},
       {"every one wants it", {"every one"}, {"everyone"}},
+      {"some sixty times, and some one hundred times", {}, {}},
+      {"some one wants it", {"some one"}, {"someone"}},
       // a direction after a noun or a verb; the adjective after a determiner
       // or a linking verb
       {"A pawn moves one square straight forward, and reigns straight forward.", {}, {}},
@@ -330,6 +332,7 @@ TEST(ClosedCompounds, MatchesAndSuggestions) {
                                 {"A", determiner_meta()},
                                 {"module", noun_meta()},
                                 {"dollar", with_tag(noun_meta(), UPOS::NOUN)},
+                                {"hundred", with_tag(noun_meta(), UPOS::NUM)},
                                 {"square", with_tag(noun_meta(), UPOS::NOUN)},
                                 {"wants", with_tag(verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR), UPOS::VERB)},
                                 {"is", with_tag(verb_meta(VerbFormFlags::THIRD_PERSON_SINGULAR), UPOS::AUX)},

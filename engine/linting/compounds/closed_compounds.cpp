@@ -126,24 +126,19 @@ bool the_re_apart(const LintContext& around, Tokens matched, Chars source) {
   return m && m->noun;
 }
 
-// "some one of their friends": one of a group, not "someone".
-bool some_one_apart(const LintContext& around, Tokens, Chars source) {
-  const Token* next = next_word(around);
-  return next && word_reads(*next, source, "of");
-}
-
-// "for every one dollar", "252p for every one stg": "one" before a noun, or
-// before a short word the dictionary lacks (a unit's or a currency's short
-// form), is a number counting it, not the pronoun "everyone"; "every one of
-// them" is each of a group, as with "some one of".
-bool every_one_apart(const LintContext& around, Tokens, Chars source) {
+// "for every one dollar", "252p for every one stg", "some one hundred
+// times": "one" before a noun, a number word, or a short word the dictionary
+// lacks (a unit's or a currency's short form), is a number counting it, not
+// the pronoun "everyone" or "someone"; "every one of them", "some one of
+// their friends" is one of a group.
+bool one_counts_apart(const LintContext& around, Tokens, Chars source) {
   const Token* next = next_word(around);
   if (!next) return false;
   if (word_reads(*next, source, "of")) return true;
   const DictWordMetadata* m = next->kind.word_metadata();
   constexpr size_t kShortForm = 3;
   if (!m) return next->span.len() <= kShortForm;
-  return m->pos_tag && (*m->pos_tag == UPOS::NOUN || *m->pos_tag == UPOS::PROPN);
+  return m->pos_tag && (*m->pos_tag == UPOS::NOUN || *m->pos_tag == UPOS::PROPN || *m->pos_tag == UPOS::NUM);
 }
 
 // "move one square straight forward", "go straight forward": after a
@@ -175,8 +170,8 @@ LintGroup closed_compound_rules_new() {
     std::unique_ptr<ClosedCompoundLinter> rule = closed_compound_rule_new({row.wrong, count}, compound, positions);
     if (row.name == "Overall") rule->set_meant_apart(&over_all_apart);
     if (row.name == "There") rule->set_meant_apart(&the_re_apart);
-    if (row.name == "Someone") rule->set_meant_apart(&some_one_apart);
-    if (row.name == "Everyone") rule->set_meant_apart(&every_one_apart);
+    if (row.name == "Someone") rule->set_meant_apart(&one_counts_apart);
+    if (row.name == "Everyone") rule->set_meant_apart(&one_counts_apart);
     if (row.name == "Straightforward") rule->set_meant_apart(&straight_forward_apart);
     lint_group_add_closed_compound_rule(group, row.name, std::move(rule));
   }
