@@ -73,6 +73,10 @@ TEST(NotationDialect, Cases) {
       {"an eggplant", {}, {}},
       {"an aubergine", {"aubergine"}, {"eggplant"}},
       {"Aubergine soup", {"Aubergine"}, {"Eggplant"}},
+      // a common word's spelling with a capital inside a sentence is a name
+      {"those from around Tyre and Sidon", {}, {}},
+      {"a flat tyre near Tyre", {"tyre"}, {"tire"}},
+      {"\"Tyre is flat,\" he said.", {"Tyre"}, {"Tire"}},
       {"out of petrol", {"petrol"}, {"gas", "gasoline"}},
       {"the petrol station", {"petrol"}, {"gas", "gasoline"}},
       {"prepone it", {"prepone"}, {}},

@@ -142,6 +142,10 @@ TEST(WordFormChecks, RegularIrregularsAfterANoun) {
   const RuleCase cases[] = {
       {"The believer shall pass through the runed wall.", {}, {}},
       {"The dog bited him and runned off.", {"bited", "runned"}, {}},
+      // a capital inside a sentence is a family's name, whose plural keeps
+      // its y; opening a sentence the word is still the common one
+      {"If the Parrys had come, the Kennedys would have left.", {}, {}},
+      {"Childs played with the Parrys.", {"Childs"}, {"Children"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -10,6 +10,7 @@
 #include "engine/linting/kit/composite_rules.h"
 #include "engine/linting/kit/rule_pieces.h"
 #include "engine/linting/kit/match_rules.h"
+#include "engine/linting/kit/token_searches.h"
 #include "common/utf8.h"
 #include "engine/text/word_id.h"
 
@@ -448,6 +449,12 @@ std::optional<Lint> regionalisms_body(const Match& m) {
     if (!first) first = &row;
   }
   if (!first) return std::nullopt;
+  // "around Tyre and Sidon": a common word's spelling with a capital inside
+  // a sentence is a name (a city, a family), which no dialect respells.
+  const Chars whole = m.whole_text();
+  if (!first->term.empty() && !is_upper_letter(char32_t(uint8_t(first->term[0]))) && !whole.empty() &&
+      is_upper_letter(whole[0]) && !opens_sentence_at(m.source, m.whole_span().start))
+    return std::nullopt;
   if (first->other_sense_after_preposition) {
     const Tokens before = m.before();
     const DictWordMetadata* previous =

@@ -210,6 +210,10 @@ constexpr std::string_view kRegularIrregularsDescription =
 std::optional<Lint> regular_irregulars_body(const Match& m) {
   if (m.size() != 1) return std::nullopt;
   const Chars word = m.text(0);
+  // "if the Parrys had come": a capital inside a sentence makes a name,
+  // whose plural keeps its spelling ("the Kennedys"), no wrong form of a
+  // common word.
+  if (!word.empty() && is_upper_letter(word[0]) && !opens_sentence_at(m.source, m[0].span.start)) return std::nullopt;
   // "the runed wall", "a turreted keep": "-d" after a noun that is no verb
   // makes the adjective "bearing runes", no wrong past of "run"; "bited"
   // from the verb "bite" is still one.
