@@ -533,6 +533,10 @@ TEST(SpellingChecks, SentenceCapitalization) {
       // An oath of two words is an interjection; another pair ends its own.
       {"\"Great Scott! what is that?\" he cried. Dear me! how late it is.", {}, {}},
       {"Good job! you did it.", {"you"}, {"You"}},
+      // a cry opening a quotation or an aside stands alone there
+      {"\"It is true,\" he said, and \"Oh! certainly,\" said she. I rode it (oh! how I trembled) daily.", {}, {}},
+      {"Good heaven! what could I do? Bless me! what was his name?", {}, {}},
+      {"He said, \"It rained! the crowd left.\" Bless them! they left.", {"the", "they"}, {"The"}},
       {"Ah Love! could you and I with Him conspire? Ah well! come in.", {}, {}},
       {"Good night, good night! parting is such sweet sorrow. Good luck! you did it.", {"you"}, {"You"}},
       // an action set apart in emphasis; an emphasised word opening a sentence

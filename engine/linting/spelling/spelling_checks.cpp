@@ -1593,6 +1593,15 @@ class SentenceCapitalization final : public Linter {
   // interjection or a wh-word alone, exclaimed, is part of the sentence that
   // goes on after it. A name or a noun phrase exclaimed ("Queequeg! why
   // don't you speak?", "His lance! aye, ...") ends its own.
+  // A comma, a quotation mark or an opening bracket sets off what follows
+  // it from the words before: 'rejoinder, and "Oh! certainly,"', "(oh! how
+  // I have trembled": the cry stands alone inside the quotation or aside.
+  static bool sets_off(const Token& t) {
+    return t.kind.is_punctuation_kind(PunctuationKind::Comma) || t.kind.is_punctuation_kind(PunctuationKind::Quote) ||
+           t.kind.is_punctuation_kind(PunctuationKind::OpenRound) ||
+           t.kind.is_punctuation_kind(PunctuationKind::LeftSingleQuote);
+  }
+
   static bool ends_with_interjection(Tokens sentence, Chars source) {
     size_t end = sentence.size();
     while (end > 0 && sentence[end - 1].kind.is_whitespace()) --end;
@@ -1602,7 +1611,7 @@ class SentenceCapitalization final : public Linter {
     for (size_t k = end - 2; k-- > 0;) {
       const Token& t = sentence[k];
       if (t.kind.is_word()) return oath(sentence, k, end - 2, source);
-      if (t.kind.is_punctuation_kind(PunctuationKind::Comma)) break;
+      if (sets_off(t)) break;
     }
     // "No! no time to think": an answer ends its sentence.
     static const WordList answers{"no", "yes", "nay", "aye"};
@@ -1617,22 +1626,23 @@ class SentenceCapitalization final : public Linter {
     return (data && data->pos_tag == UPOS::INTJ) || wh.has_folded(text) || cries.has_folded(text);
   }
 
-  // "Great Scott! what is that?", "Dear me! how": an oath of two words,
-  // "good", "great", "dear", "my" or an interjection and a name or a word of
+  // "Great Scott! what is that?", "Dear me! how", "Bless me! what": an oath
+  // of two words, "good", "great", "dear", "my", "bless" or an interjection
+  // and a name or a word of
   // the oaths, alone
   // in its sentence, is an interjection too. Other pairs exclaimed ("Good
   // job!") end their own.
   static bool oath(Tokens sentence, size_t first, size_t second, Chars source) {
-    static const WordList heads{"good", "great", "dear", "my", "oh"};
+    static const WordList heads{"good", "great", "dear", "my", "oh", "bless"};
     // A greeting ("Good night, good night! parting is such sweet sorrow")
     // is an interjection too.
-    static const WordList tails{"heavens", "gracious", "grief",   "me",     "god",       "gods", "lord",
-                                "night",   "morning",  "evening", "morrow", "afternoon", "day",  "bye"};
+    static const WordList tails{"heaven", "heavens", "gracious", "grief",  "me",        "god", "gods", "lord",
+                                "night",  "morning", "evening",  "morrow", "afternoon", "day", "bye"};
     if (second != first + 2 || !sentence[first + 1].kind.is_whitespace()) return false;
     for (size_t k = first; k-- > 0;) {
       const Token& t = sentence[k];
       if (t.kind.is_word()) return false;
-      if (t.kind.is_punctuation_kind(PunctuationKind::Comma)) break;
+      if (sets_off(t)) break;
     }
     // "Ah Love! could you": an interjection before the one it calls on.
     const DictWordMetadata* head = meta(sentence[first]);
