@@ -356,6 +356,37 @@ def docbook_standard(argument):
         lambda: DocbookStandard(skip_classes=("navheader", "navfooter", "toc")))
 
 
+# How GnuCash's guide, rendered from DocBook, sets what a writer would not
+# paste as it stands.
+GUIDE_REWRITES = [
+    # An application's name is set as code; in a sentence it is a name.
+    (r'<strong class="application"><code>(.*?)</code></strong>', r"\1"),
+    # So is an operating system's.
+    (r'<code class="systemitem">([A-Za-z]+)</code>', r"\1"),
+    # A note or tip is a table: its icon and its label ("Note") in the first
+    # row, its paragraphs in the second.
+    (r'<td rowspan="2"[^>]*>\s*<img[^>]*>(?:</img>)?\s*</td>\s*<th[^>]*>[^<]*</th>', ""),
+    # The marks ([a]) that tie a table's cell to the notes below the table.
+    (r'<sup class="(?:footnote|para)">\[\w+\]\s*</sup>', ""),
+    # A command's name is set in bold; it is code, as a file's name is.
+    (r'<span class="command"><strong>(.*?)</strong></span>', r"<code>\1</code>"),
+]
+
+
+def docbook_guide(argument):
+    """The pages of a DocBook guide rendered as HTML, in the order given:
+    tables become list items as the standard's do; figures (a screenshot,
+    its title and its caption) are left out."""
+    def rewrite(text):
+        for pattern, replacement in GUIDE_REWRITES:
+            text = re.sub(pattern, replacement, text, flags=re.S)
+        return text
+
+    return parsed_pages(
+        argument, rewrite,
+        lambda: DocbookStandard(skip_classes=("navheader", "navfooter", "toc", "figure", "mediaobject")))
+
+
 # --- Stellarium's descriptions of the sky cultures ---
 
 class SkyCulture(DocbookStandard):
@@ -871,6 +902,119 @@ def game_dialogues(argument):
                 seen.add(words)
                 speaker = {"Npc": name}.get(m.group(1), m.group(1))
                 out.append("%s: %s" % (speaker, words))
+    return out
+
+
+# --- a space game's story: the conversations of its missions ---
+
+# Endless Sky fills these in from the game's state (the player's name, the
+# ship, where a mission goes, what it pays). Each becomes one fixed word or
+# phrase of our own choosing, so the sentence reads as the player sees it: the
+# captain is Mara Voss, the ship the Wayfarer, the planets Halden (in the Corvo
+# system) and Tessaly. A token not listed here stops the extraction.
+STORY_TOKENS = {
+    "first": "Mara", "last": "Voss", "ship": "Wayfarer",
+    "planet": "Halden", "system": "Corvo", "destination": "Halden in the Corvo system",
+    "origin": "Tessaly", "stopovers": "Tessaly", "waypoints": "Corvo",
+    "payment": "30,000 credits", "fare": "4,000 credits", "npc": "Lantern",
+    "date": "November 16", "day": "the 16th", "capacity": "two more bunks",
+    "cargo": "fifty tons of food", "commodity": "food", "tons": "fifty tons",
+    "bunks": "four", "passengers": "four passengers",
+}
+# A conversation's lines that steer it rather than say something.
+STORY_KEYWORDS = {"scene", "label", "choice", "name", "branch", "action", "apply", "goto",
+                  "accept", "decline", "defer", "die", "flee", "launch", "depart", "to"}
+
+
+def story_nodes(path):
+    """The game's data file as a tree: each node its tokens (with whether each
+    was quoted) and its children, nested by the lines' indentation."""
+    root = (None, [], [])
+    stack = [(-1, root)]
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            body = line.lstrip(" \t")
+            if not body or body.startswith("#"):
+                continue
+            indent = len(line) - len(body)
+            # A token is quoted ("..." or `...`) or runs to the next space; a
+            # "#" between tokens starts a comment.
+            tokens, quoted = [], []
+            for m in re.finditer(r'"([^"]*)"?|`([^`]*)`?|(#.*)|(\S+)', body):
+                double, grave, comment, bare = m.groups()
+                if comment is not None:
+                    break
+                tokens.append(bare if bare is not None else double if double is not None else grave)
+                quoted.append(bare is None)
+            while stack[-1][0] >= indent:
+                stack.pop()
+            node = (tokens, quoted, [])
+            stack[-1][1][2].append(node)
+            stack.append((indent, node))
+    return root[2]
+
+
+def story_text(text):
+    def token(m):
+        if m.group(1) not in STORY_TOKENS:
+            sys.exit("unknown substitution <%s>" % m.group(1))
+        return STORY_TOKENS[m.group(1)]
+    return squash(re.sub(r"<([a-z][a-z ]*)>", token, text))
+
+
+def story_blocks(node, out):
+    """The prose under a mission's node, in the file's order: its description,
+    its dialogs' lines, and its conversations' lines, a choice's options as
+    list items."""
+    tokens, quoted, children = node
+    key = tokens[0] if tokens else ""
+    if key in ("description", "dialog"):
+        # A dialog's text is its quoted argument or its lines below it; a
+        # dialog named by its "phrase" is the game's, not this mission's.
+        lines = [tokens[1]] if len(tokens) > 1 and quoted[1] else []
+        lines += [c[0][0] for c in children if c[0] and c[1][0]]
+        out.extend(t for t in (story_text(l) for l in lines) if t)
+        return
+    if key == "conversation":
+        for line in children:
+            if not line[0]:
+                continue
+            if line[0][0] == "choice" and not line[1][0]:
+                for option in line[2]:
+                    if option[0] and option[1][0]:
+                        text = story_text(option[0][0])
+                        if text:
+                            out.append("- " + text)
+            elif line[1][0] or line[0][0] not in STORY_KEYWORDS:
+                text = story_text(line[0][0])
+                if text:
+                    out.append(text)
+        return
+    if key in ("log", "name", "clearance"):
+        return
+    for child in children:
+        story_blocks(child, out)
+
+
+def story_missions(argument):
+    """The missions of each data file of FOLDER named in turn (a name is the
+    file's name without ".txt", its spaces written as underscores): their
+    descriptions, dialogs and conversations in the file's order. A paragraph
+    that several missions or branches repeat is kept once (a choice's
+    options are all kept: they read as part of their choice)."""
+    folder, names = argument[0], argument[1:]
+    out, seen = [], set()
+    for name in names:
+        for node in story_nodes(os.path.join(folder, name.replace("_", " ") + ".txt")):
+            if node[0][:1] != ["mission"]:
+                continue
+            blocks = []
+            story_blocks(node, blocks)
+            for block in blocks:
+                if block.startswith("- ") or block not in seen:
+                    seen.add(block)
+                    out.append(block)
     return out
 
 
