@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/linting/confusions/context_weighed.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 
@@ -117,3 +118,19 @@ TEST(ContextWeighed, TheExamplesOfEachRule) {
 }
 
 }  // namespace
+
+// Over the full word data: a noun called out at the end of the sentence,
+// after a pause or an adverb, names whom the speaker addresses; a noun owned
+// after a preposition, or before a verb, is still found.
+TEST(ContextWeighed, PossessiveYourLeavesANounCalledOut) {
+  std::span<const RuleRow> row;
+  for (size_t i = 0; i < context_weighed_rows().size(); ++i)
+    if (context_weighed_rows()[i].name == "PossessiveYour") row = context_weighed_rows().subspan(i, 1);
+  LintGroup group = group_of_rows(row);
+  const RuleCase cases[] = {
+      {"Yes, yes I would\u2026 you monster.", {}, {}},   {"Well... you monster.", {}, {}},
+      {"That's right, run away you cowards.", {}, {}},   {"I would\u2026 you car is red.", {"you"}, {}},
+      {"I left the keys away in you car.", {"you"}, {}}, {"Is that you car?", {"you"}, {}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}

@@ -43,14 +43,30 @@ std::optional<Lint> possessive_your_body(const Match& m) {
   // whom the sentence speaks to; "your" would leave it no verb.
   const bool set_off_after = !after.empty() && (after[0].kind.is_punctuation_kind(PunctuationKind::Comma) ||
                                                 after[0].kind.is_punctuation_kind(PunctuationKind::Exclamation));
+  // "run away, you cowards.", "I would… you monster.": the called-out noun
+  // closes the sentence, so "your" would leave the phrase without a verb
+  // just the same.
+  // Read from the source, as the chunk may end before the sentence does.
+  size_t e = m[2].span.end;
+  while (e < m.source.size() && (m.source[e] == U' ' || m.source[e] == U'\t')) ++e;
+  const char32_t end_mark = e < m.source.size() ? m.source[e] : U'\n';
+  const bool closes = end_mark == U'\n' || end_mark == U'.' || end_mark == U'?' || end_mark == U'\u2026' ||
+                      end_mark == U'"' || end_mark == U'\u201d';
   // Read from the source, as a comma ends the chunk the match is in.
   size_t k = m[0].span.start;
   while (k > 0 && (m.source[k - 1] == U' ' || m.source[k - 1] == U'\t')) --k;
   const char32_t mark = k > 0 ? m.source[k - 1] : U'\n';
-  const bool after_comma = mark == U',';
+  // A comma or a pause of speech (an ellipsis, a dash) before "you".
+  const bool after_comma = mark == U',' || mark == U'\u2026' || mark == U'\u2014' || mark == U'\u2013';
   const bool opens = mark == U'\n' || mark == U'.' || mark == U'!' || mark == U'?' || mark == U'"';
   const bool plural = next && next->noun && flag_true(next->noun->is_plural);
-  if ((after_comma && (plural || set_off_after)) || (opens && set_off_after)) return std::nullopt;
+  if ((after_comma && (plural || set_off_after || closes)) || (opens && (set_off_after || closes))) return std::nullopt;
+  // "Run away you cowards.": a plural closing the sentence after an adverb
+  // is called out, as no preposition or verb before "you" wants an object.
+  if (plural && closes && n >= 2 && before[n - 1].kind.is_whitespace()) {
+    const DictWordMetadata* adverb = meta(before[n - 2]);
+    if (adverb && adverb->pos_tag && *adverb->pos_tag == UPOS::ADV) return std::nullopt;
+  }
   if (after.size() >= 2 && after[0].kind.is_whitespace()) {
     // "with you Remnant folks", "you city people": a plural of persons after
     // the noun heads a phrase beside "you" that names them.
