@@ -160,6 +160,7 @@ std::optional<Lint> WendleLinter::match_to_lint_with_context(Tokens matched, Cha
       context->before.back().kind.is_punctuation_kind(PunctuationKind::Hyphen) &&
       context->before[context->before.size() - 2].kind.is_word())
     return std::nullopt;
+  if (skip_capitalised_ && !matched.empty() && capitalised_word(matched.front(), source)) return std::nullopt;
   if (kind_ == LintKind::Typo && context && inside_capitalised_run(matched, source, *context)) return std::nullopt;
   if (capital_letters_by_slash(matched, source) || (context && capitalised_label(matched, source, *context)))
     return std::nullopt;
@@ -255,6 +256,13 @@ WendleResult<std::shared_ptr<const WendleLinter>> wendle_compile_rule(std::strin
       else if (h->first != "Match")
         fail(WendleErrorKind::InvalidHyphenation, h->second);
     }
+    bool skip_capitalised = false;
+    if (auto c = optional_text(*statements, "capitalised")) {
+      if (c->first == "Skip")
+        skip_capitalised = true;
+      else if (c->first != "Match")
+        fail(WendleErrorKind::InvalidCapitalised, c->second);
+    }
     bool programming_term = false;
     if (auto f = optional_text(*statements, "field")) {
       if (f->first == "programming")
@@ -276,6 +284,7 @@ WendleResult<std::shared_ptr<const WendleLinter>> wendle_compile_rule(std::strin
     auto rule = std::make_shared<WendleLinter>(std::move(description), std::move(message), std::move(becomes),
                                                main->second, strategy, scope, kind);
     if (skip_hyphenated) rule->skip_hyphenated();
+    if (skip_capitalised) rule->skip_capitalised();
     if (programming_term) rule->keep_programming_terms();
     if (auto before = table.find("notafter"); before != table.end()) rule->set_not_after(before->second);
     rule->set_priority(priority);

@@ -36,6 +36,11 @@ class WendleLinter final : public ExprLinter {
   // word before it ("im-config"), which a pattern cannot look back to see.
   bool skips_hyphenated() const { return skip_hyphenated_; }
   void skip_hyphenated() { skip_hyphenated_ = true; }
+  // `let capitalised "Skip"`: no finding on a match that opens with a
+  // capital: written so, the shorthand is a name as a key or a control
+  // prints it ("Ctrl"), even where it opens a sentence.
+  bool skips_capitalised() const { return skip_capitalised_; }
+  void skip_capitalised() { skip_capitalised_ = true; }
   // `let field "programming"`: the shorthand is the field's settled term in
   // a text with code, and a code or a constant's name in capitals; no
   // finding there.
@@ -65,6 +70,7 @@ class WendleLinter final : public ExprLinter {
   RuleScope scope_;
   LintKind kind_;
   bool skip_hyphenated_ = false;
+  bool skip_capitalised_ = false;
   bool programming_term_ = false;
   uint8_t priority_ = kFirstLintPriority;
   std::shared_ptr<const Expr> not_after_;

@@ -122,7 +122,7 @@ std::string wendle_error_debug(const WendleError& error) {
                                        "InvalidScope",        "ExpectedDifferentVariableType",
                                        "UnableToResolveExpr", "NestingTooDeep",
                                        "InvalidHyphenation",  "InvalidPriority",
-                                       "InvalidField"};
+                                       "InvalidField",        "InvalidCapitalised"};
   std::string out = kNames[static_cast<size_t>(error.kind)];
   if (error.kind == WendleErrorKind::UnsupportedToken || error.kind == WendleErrorKind::UnexpectedToken ||
       error.kind == WendleErrorKind::UnableToResolveExpr) {

@@ -45,6 +45,7 @@ enum class WendleErrorKind : uint8_t {
   InvalidHyphenation,  // `hyphenated` is neither "Skip" nor "Match"
   InvalidPriority,     // `priority` names no tier: "First", "Second", "Default"
   InvalidField,        // `field` names no field but "programming"
+  InvalidCapitalised,  // `capitalised` is neither "Skip" nor "Match"
 };
 
 // Brackets and `!` nest at most this deep in one expression.

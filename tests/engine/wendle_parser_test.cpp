@@ -181,6 +181,8 @@ TEST(WendleCompiler, ReferencesResolveOnlyEarlierNames) {
   EXPECT_EQ(compile_error("expr main a" + vars + "\nlet scope \"Paragraph\""), "InvalidScope");
   EXPECT_EQ(compile_error("expr main a" + vars + "\nlet hyphenated \"skip\""), "InvalidHyphenation");
   EXPECT_EQ(compile_error("expr main a" + vars + "\nlet hyphenated \"Match\""), "ok");
+  EXPECT_EQ(compile_error("expr main a" + vars + "\nlet capitalised \"Skip\""), "ok");
+  EXPECT_EQ(compile_error("expr main a" + vars + "\nlet capitalised \"skip\""), "InvalidCapitalised");
   EXPECT_EQ(compile_error("expr main a" + vars + "\nlet field \"programming\""), "ok");
   EXPECT_EQ(compile_error("expr main a" + vars + "\nlet field \"music\""), "InvalidField");
   EXPECT_EQ(compile_error("expr main a" + vars + "\nlet priority \"default\""), "InvalidPriority");
