@@ -136,6 +136,11 @@ TEST(ArticleAndListRules, AnANamesTheLetterBeforeAnAuxiliary) {
       {"Hawkeye, M*A*S*H, and a *apple*", {"a"}, {"an"}},
       // nor before a conjunction
       {"It has three values: L, a and b; a or b may be zero; a egg.", {"a"}, {"an"}},
+      // a letter joined by an underscore is a name's part
+      {"The arguments a_1, ..., a_n are unbound; a egg.", {"a"}, {"an"}},
+      // a common word in capitals, a placeholder, is read as the word; an
+      // initialism by its letters
+      {"Name a SCRIPT or a FILE; ask an FBI agent, not a FBI agent; an SCRIPT fails.", {"a", "an"}, {"an"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

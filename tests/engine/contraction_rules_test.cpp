@@ -267,6 +267,10 @@ TEST(ContractionRules, PhrasalVerbAsCompoundNounInNounPhrases) {
       // a capitalised word before another is a name's part
       {"- Robin Getz\n\nRobin Trower is born in London.", {}, {}},
       {"Backup the files.", {"Backup"}, {"Back up"}},
+      // a past form before the particle makes no phrasal verb: the noun of
+      // the participle, whatever comes beside it
+      {"This includes arguments to builtin commands; the `unset` builtin also acts.", {}, {}},
+      {"This helps us to setup commands.", {"setup"}, {"set up"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

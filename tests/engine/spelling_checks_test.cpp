@@ -185,6 +185,9 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"Create the branch `mywork` first, then rebase mywork on the new base.", {}, {}},
       {"```\ngit switch -c mywork\n```\n\nYou have made no merges into mywork.", {}, {}},
       {"I finished mywork today.\n\n```\ngit switch -c myworks\n```", {"mywork"}, {"my work"}},
+      // the name of a keyword the text writes as code in capitals
+      {"Define a savepoint with `SAVEPOINT`, then roll back to the savepoint; savepoints nest.", {}, {}},
+      {"Define a savepoint with `SAVEPOINTS`, then run `ROLLBACK`.", {"savepoint"}, {"save point"}},
       {"Store the contents of somedirectory/myfile in a blob.", {}, {}},
       {"Mail packagename`@packages.example.org` about it.", {}, {}},
       // a known word with a derivational ending

@@ -116,6 +116,11 @@ class AnA final : public Linter {
     // emphasis marks that were read out between them, is a part of one
     // written word.
     if (second == first + 1) return;
+    // "a_1, ..., a_n": a letter joined by an underscore to what follows is a
+    // part of one name (a variable's), not an article.
+    if (chunk[first + 1].kind.is_punctuation_kind(PunctuationKind::Underscore) &&
+        chunk[first + 1].span.start == chunk[first].span.end)
+      return;
     for (size_t j = first + 1; j < second; ++j) {
       const TokenKind& k = chunk[j].kind;
       if (k.is_decade() || k.is_number() || k.is_email_address() || k.is_hostname()) return;
@@ -207,6 +212,20 @@ class AnA final : public Linter {
       const std::optional<InitialSound> sound = indefinite_article_for(said, dialect_);
       return sound && *sound != InitialSound::Either && (*sound == InitialSound::Vowel) != text_an;
     };
+    // "a SCRIPT", "a FILE": a common word in capitals, as a placeholder or a
+    // keyword is written, is read as the word, not letter by letter.
+    if (const DictWordMetadata* data = chunk[second].kind.word_metadata();
+        run >= 4 && run == word.size() && data && data->common &&
+        intersects(data->orth_info, OrthographyFlags::LOWERCASE) &&
+        !intersects(data->orth_info, OrthographyFlags::ALLCAPS) &&
+        std::none_of(word.begin(), word.end(), [](char32_t c) { return c >= U'a' && c <= U'z'; })) {
+      CharVec lower;
+      for (char32_t c : word) lower.push_back(ascii_lower(c));
+      if (!finds(Chars(lower.data(), lower.size()))) return;
+      lints.push_back(lint_of(chunk[first].span, LintKind::Miscellaneous, kFirstLintPriority,
+                              "Incorrect indefinite article.", {article_suggestion(text_an, article)}));
+      return;
+    }
     const bool by_letter = finds(word.first(1));
     // "an rpath", "an mkdir", "an fstab": a word in small letters whose
     // first two letters open no English word is read from its letters'

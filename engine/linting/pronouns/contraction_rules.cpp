@@ -443,6 +443,13 @@ class PhrasalVerbAsCompoundNoun final : public Linter {
     const bool verb_known = vm && vm->verb;
     const bool phrasal = pm && pm->verb;
     if (!verb_known && !phrasal) return std::nullopt;
+    // "builtin", "grownup": a past form with no plain form of its own makes
+    // no phrasal verb to write apart; the compound is the participle's noun
+    // or adjective ("to builtin commands" is no "to built in").
+    if (verb_known && vm->verb->verb_form && !has_verb_form(*vm, VerbFormFlags::LEMMA) &&
+        (has_verb_form(*vm, VerbFormFlags::PAST_PARTICIPLE) || has_verb_form(*vm, VerbFormFlags::PRETERITE) ||
+         has_verb_form(*vm, VerbFormFlags::PAST)))
+      return std::nullopt;
     const Token* p = word_beside(tokens, i, -1);
     const Token* n = word_beside(tokens, i, +1);
     if (!p && !n) return std::nullopt;

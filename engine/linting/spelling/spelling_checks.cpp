@@ -897,6 +897,22 @@ bool named_as_keyword(const Match& m) {
   return false;
 }
 
+// "a savepoint ... `SAVEPOINT`": a word the text writes as code in capitals,
+// or its plural, is the keyword's name in prose, as the code has it, not
+// two words.
+bool written_as_code_in_capitals(Chars source, Chars w) {
+  CharVec upper(w.begin(), w.end());
+  bool changed = false;
+  for (char32_t& c : upper) {
+    changed = changed || ascii_upper(c) != c;
+    c = ascii_upper(c);
+  }
+  if (!changed) return false;
+  const Chars word(upper.data(), upper.size());
+  return written_as_code(source, word) ||
+         (word.size() > 4 && word.back() == U'S' && written_as_code(source, word.first(word.size() - 1)));
+}
+
 std::optional<Lint> split_words_body(const Match& m) {
   if (m.size() != 1 || meta(m[0])) return std::nullopt;
   if (hyphenated_part(m) || slashed_part(m) || joined_to_code(m) || written_as_mention(m)) return std::nullopt;
@@ -987,7 +1003,8 @@ std::optional<Lint> split_words_body(const Match& m) {
   }
   if (suggestions.empty()) return std::nullopt;
   if (m.context && (in_foreign_phrase(m.before(), m.after()) || in_foreign_passage(m))) return std::nullopt;
-  if (written_as_code(m.source, w) || affix_derived_word(dictionary, w) || dialect_spelling_of_known(dictionary, w))
+  if (written_as_code(m.source, w) || written_as_code_in_capitals(m.source, w) || affix_derived_word(dictionary, w) ||
+      dialect_spelling_of_known(dictionary, w))
     return std::nullopt;
   // "GNU gettext", "KDE konsole": after a project's name in capitals, two
   // content words run together name its program.
