@@ -49,6 +49,12 @@ TEST(ContractionComposites, PossessiveWithTheWordData) {
       {"First learn who everybody else is; you're what's left.", {}, {}},
       // nor before a pronoun
       {"People want somebody to blame. Tag, you're it. I thought you're him.", {}, {}},
+      // a plural or a name that closes the clause is what "you" are; one
+      // that goes on to a verb is a thing owned
+      {"But you're cannibals. I don't care if you're Chinese.", {}, {}},
+      {"I know you're friends with him.", {}, {}},
+      {"I think you're car is wet.", {"you're"}, {"your"}},
+      {"Did you see you're Facebook page?", {"you're"}, {"your"}},
       // HopHope: after a number or a modifier "hop" is the noun
       {"It is covered in one hop using the F2 region. Double hop propagation is common. I hop you are well.",
        {"hop"},

@@ -6,6 +6,7 @@
 
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/sequence_expr.h"
+#include "engine/lexing/char_class.h"
 #include "engine/linting/kit/composite_rules.h"
 #include "engine/linting/kit/match_rules.h"
 
@@ -79,6 +80,25 @@ std::optional<Lint> avoid_contraction_body(const Match& m) {
     if (text_starts_with_folded(next, wh) &&
         (next.size() == wh.size() || next[wh.size()] == U'\'' || next[wh.size()] == U'\u2019'))
       return std::nullopt;
+  // "But you're cannibals.", "if you're Chinese.", "you're friends with
+  // him": a plural or a name that closes the clause, or that a preposition
+  // follows, is what "you" are; a thing owned would go on to its verb.
+  const DictWordMetadata* noun = meta(m[m.size() - 1]);
+  const bool plural = noun && noun->noun && flag_true(noun->noun->is_plural);
+  const bool capitalised = !next.empty() && is_upper_letter(next[0]);
+  if (plural || capitalised) {
+    uint64_t at = m[m.size() - 1].span.end;
+    while (at < m.source.size() && (m.source[at] == U' ' || m.source[at] == U'\t')) ++at;
+    const char32_t c = at < m.source.size() ? m.source[at] : U'\n';
+    if (c == U'.' || c == U',' || c == U'!' || c == U'?' || c == U';' || c == U'\n' || c == U'\u2026' || c == U'"' ||
+        c == U'\u201d')
+      return std::nullopt;
+    const Tokens after = m.after();
+    if (plural && after.size() >= 2 && after[0].kind.is_whitespace()) {
+      const DictWordMetadata* following = meta(after[1]);
+      if (following && following->preposition && !following->verb) return std::nullopt;
+    }
+  }
   return lint_of(m[0].span, LintKind::WordChoice, kSecondLintPriority,
                  "It appears you intended to use the possessive version of this word",
                  {case_copied("your", m.text(0))});
