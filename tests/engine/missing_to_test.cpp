@@ -132,6 +132,9 @@ TEST(MissingTo, ModalAfterTheTrigger) {
       // that takes one is its object
       {"The people you manage had better know. Learn to apologize when you forgot rule (1).", {}, {}},
       {"They manage get by. You forgot lock the door.", {"manage", "forgot"}, {" to"}},
+      // "you mean" says what was meant; an intention still wants its "to"
+      {"Unless you mean leave the planet, stay. Do you mean go home?", {}, {}},
+      {"I didn't mean hurt you.", {"mean"}, {" to"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

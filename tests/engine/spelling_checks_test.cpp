@@ -202,6 +202,10 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // a known word in another dialect's spelling; a slip beside it still
       {"The image is greyscale; the colourblind man set the centrepiece.", {}, {}},
       {"The greyscale image was asuccessful one.", {"asuccessful"}, {"a successful"}},
+      // a phrasal verb closed into its noun, in the plural ("add on"); its
+      // "-s" form after a subject pronoun is the verb's slip
+      {"Components are used to craft addons; a limited number of addons.", {}, {}},
+      {"Then he addons it.", {"addons"}, {"ad dons"}},
       // the old verb endings
       {"Thou wantest a ship; he knoweth it and thou lovest her.", {}, {}},
       // the singular of a plural the word list holds ("firstfruits")

@@ -730,6 +730,30 @@ bool phrasal_verb_noun(const Match& m, const Dictionary& dictionary, Chars p, Ch
   return after_noun_phrase_opening(m) || written_times(m.source, m.text(0), 2) >= 2;
 }
 
+// "craft addons", "a few logins": a phrasal verb the dictionary lists ("add
+// on", "log in") closed into its noun and given the plural's "-s" is that
+// noun, whatever other words its letters spell ("ad dons"). After "to", an
+// auxiliary or a subject pronoun the "-s" form is the verb's.
+bool phrasal_verb_noun_plural(const Match& m, const Dictionary& dictionary, Chars w) {
+  if (w.size() < 5 || ascii_lower(w.back()) != U's') return false;
+  const Chars stem = w.first(w.size() - 1);
+  const Tokens before = m.before();
+  if (before.size() >= 2 && before.back().kind.is_whitespace()) {
+    const Token& previous = before[before.size() - 2];
+    const DictWordMetadata* d = meta(previous);
+    if (word_reads(previous, m.source, "to") ||
+        (d && ((d->verb && flag_true(d->verb->is_auxiliary)) ||
+               (d->pronoun && flag_true(d->pronoun->is_subject) && !d->determiner))))
+      return false;
+  }
+  for (size_t c = 2; c + 2 <= stem.size(); ++c) {
+    const CharVec open = joined({stem.first(c), Chars(U" ", 1), stem.subspan(c)});
+    const DictWordMetadata* phrasal = dictionary.word_metadata(Chars(open.data(), open.size()));
+    if (phrasal && phrasal->verb) return true;
+  }
+  return false;
+}
+
 // An adjective, an adverb or a number before a participle, or before an
 // adjective made of one ("likeminded", "fourfooted", "wellpleasing",
 // "sweetsmelling"): one modifier, whose open form is hyphenated, not two
@@ -1006,6 +1030,7 @@ std::optional<Lint> split_words_body(const Match& m) {
   if (written_as_code(m.source, w) || written_as_code_in_capitals(m.source, w) || affix_derived_word(dictionary, w) ||
       dialect_spelling_of_known(dictionary, w))
     return std::nullopt;
+  if (m.context && phrasal_verb_noun_plural(m, dictionary, w)) return std::nullopt;
   // "GNU gettext", "KDE konsole": after a project's name in capitals, two
   // content words run together name its program.
   if (!function_words && after_capitals_name(m)) return std::nullopt;

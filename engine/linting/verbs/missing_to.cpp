@@ -123,6 +123,10 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
       one_of(p, {"on", "in", "of", "for", "by", "about", "without", "before", "after", "from", "at", "with"}))
     return std::nullopt;
   if (t == "needs" && previous && p == "must") return std::nullopt;
+  // "Unless you mean leave the planet", "Do you mean go home?": "you mean"
+  // asks or says what the other meant, and the words after it are what was
+  // meant, not an intention missing its "to" ("I didn't mean hurt you").
+  if (t == "mean" && previous && p == "you") return std::nullopt;
   // "by no means wish", "their means could": the noun "means".
   if (t == "means" && previous &&
       one_of(p, {"no", "all", "any", "every", "some", "other", "whatever", "my", "your", "his", "her", "its", "our",
