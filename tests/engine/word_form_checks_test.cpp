@@ -212,6 +212,17 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // a word in small letters among siblings named so, as typed
       {"## Methods\n\n#### dbscan\n\nText.\n\n#### dbscan2\n\nText.\n\n#### density\n\nText.\n\n#### optics", {}, {}},
       {"## Methods\n\n#### dbscan\n\n#### Single Stars\n\n#### density", {"#### density"}, {"#### Density"}},
+      // headwords opening small, in a group with no more headings in title
+      // case, are terms as written, as are those in sentence case among
+      // them; one or two opening small are slips
+      {"## Language Of Temporal Ordering Specification\n\n## Lambda Calculus Notes\n\n## label edge router\n\n"
+       "## lambda lifting\n\n## Batman factor\n\n## bells and whistles",
+       {"## Language Of Temporal Ordering Specification"},
+       {"## Language of Temporal Ordering Specification"}},
+      {"## Language of Temporal Ordering Specification\n\n## Lambda Calculus Notes\n\n## label edge router\n\n"
+       "## lambda lifting\n\n## Batman Factor",
+       {"## label edge router", "## lambda lifting"},
+       {}},
       // a section's number labels a heading of one word, which shows no style
       {"# Viewer\n\n## 1. Introduction to GerbView\n\n## 2. Interface\n\n## 3. Commands in menu bar", {}, {}},
       {"# Viewer\n\n## 1. Introduction to GerbView\n\n## 2. Interface Basics\n\n## 3. Commands in menu bar",

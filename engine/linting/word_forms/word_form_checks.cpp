@@ -411,6 +411,22 @@ class UseTitleCase final : public Linter {
     const auto named_as_typed = [&](size_t h) {
       return small_names_in_group[group_of[h]] >= 2 && opens_small(headings[h], source);
     };
+    // "## back door", "## bit rot", "## Batman factor": where at least as
+    // many of a group's headings open with a small letter as are in title
+    // case, they name terms or packages as they are written (a glossary's
+    // headwords, whose names keep their capitals), no titles; so do those
+    // in sentence case among them.
+    std::vector<size_t> small_openings_in_group(group_counts.size());
+    std::vector<bool> small_opening(headings.size());
+    for (size_t h = 0; h < headings.size(); ++h) {
+      small_opening[h] = opens_with_small_letter(headings[h], source);
+      small_openings_in_group[group_of[h]] += small_opening[h];
+    }
+    const auto term_as_written = [&](size_t h) {
+      const size_t small = small_openings_in_group[group_of[h]];
+      return (small_opening[h] || styles[h] == Style::Sentence) && small >= 3 &&
+             small >= group_counts[group_of[h]].first;
+    };
     for (size_t h = 0; h < headings.size(); ++h) {
       const Tokens heading = headings[h];
       const bool sentence_case_house = sentence_case_house_of(h);
@@ -420,7 +436,7 @@ class UseTitleCase final : public Linter {
       const std::optional<Span> span = token_span_bounds(heading);
       if (!span) continue;
       const Chars written = source.subspan(span->start, span->end - span->start);
-      if (small_name[h] || named_as_typed(h) || only_lowers_sentence_openings(written, *title) ||
+      if (small_name[h] || named_as_typed(h) || term_as_written(h) || only_lowers_sentence_openings(written, *title) ||
           only_raises_last_small_word(heading, source, span->start, written, *title))
         continue;
       lints.push_back(lint_of(*span, LintKind::Capitalization, kDefaultLintPriority,
@@ -451,6 +467,19 @@ class UseTitleCase final : public Linter {
       const Chars w = token_chars(t, source);
       if (t.span.start > 0 && source[t.span.start - 1] == U'\\') return true;
       return !w.empty() && is_lowercase(w[0]) && !meta(t);
+    }
+    return false;
+  }
+
+  // Whether the heading's first word, or the name the lexer keeps whole
+  // that opens it, starts with a small letter.
+  static bool opens_with_small_letter(Tokens heading, Chars source) {
+    for (const Token& t : heading) {
+      if (!t.kind.is_word() && !t.kind.is_unlintable()) continue;
+      const Chars w = token_chars(t, source);
+      const auto letter = std::find_if(w.begin(), w.end(), [](char32_t c) { return is_alphabetic(c); });
+      if (letter == w.end()) continue;
+      return is_lowercase(*letter);
     }
     return false;
   }
