@@ -95,14 +95,17 @@ TEST(ContextIdioms, LintShapes) {
   expect_lint_shapes(group, cases, with_words);
 }
 
-// On prose as the grammar check reads it: after a form of "do" the verb keeps
-// its base form.
+// On prose as the grammar check reads it: after a form of "do" or a modal,
+// or a pronoun carrying its modal, the verb keeps its base form.
 TEST(ContextIdioms, NominalWantsAfterDo) {
   LintGroup group = group_of_rows(parsel::context_idioms_rows());
   const RuleCase cases[] = {
       {"\"What lay does he want?\" groaned Bildad.", {}, {}},
       {"Why did she want it?", {}, {}},
+      {"What the heck could she want from me?", {}, {}},
+      {"You wonder if she'll want to be found.", {}, {}},
       {"He want a new car.", {"want"}, {"wants"}},
+      {"I wonder if she want to be found.", {"want"}, {"wants"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -32,13 +32,22 @@ bool nominal_pronoun_test(const Token& token, Chars source) {
 std::optional<Lint> nominal_wants_body(const Match& m) {
   const DictWordMetadata* data = meta(m[0]);
   if (data == nullptr) return std::nullopt;
-  // "What does he want?": after a form of "do" the verb stays in its base
-  // form.
+  // "What does he want?", "What could she want?": after a form of "do" or a
+  // modal the verb stays in its base form.
   const Tokens before = m.before();
   if (before.size() >= 2 && before.back().kind.is_whitespace()) {
-    static const WordList kDo{"do", "does", "did", "don't", "doesn't", "didn't"};
+    static const WordList kDo{"do",    "does",  "did",   "don't",    "doesn't",  "didn't",    "will",
+                              "would", "can",   "could", "shall",    "should",   "may",       "might",
+                              "must",  "won't", "can't", "wouldn't", "couldn't", "shouldn't", "mustn't"};
     if (kDo.has_folded(token_chars(before[before.size() - 2], m.source))) return std::nullopt;
   }
+  // "if she'll want to", "he'd want": the pronoun carries its modal.
+  const Chars pronoun = m.text(0);
+  for (size_t i = 0; i + 1 < pronoun.size(); ++i)
+    if (pronoun[i] == U'\'' || pronoun[i] == U'\u2019') {
+      const Chars rest = pronoun.subspan(i + 1);
+      if (chars_eq_any_str(rest, {"ll", "d"})) return std::nullopt;
+    }
   std::string_view expected = "wants";
   if (data->noun && flag_true(data->noun->is_plural)) {
     expected = "want";
