@@ -117,16 +117,17 @@ TEST(ContextWeighed, TheExamplesOfEachRule) {
   expect_rule_cases(group, cases, &context_document);
 }
 
-}  // namespace
+std::span<const RuleRow> row_named(std::string_view name) {
+  for (size_t i = 0; i < context_weighed_rows().size(); ++i)
+    if (context_weighed_rows()[i].name == name) return context_weighed_rows().subspan(i, 1);
+  return {};
+}
 
 // Over the full word data: a noun called out at the end of the sentence,
 // after a pause or an adverb, names whom the speaker addresses; a noun owned
 // after a preposition, or before a verb, is still found.
 TEST(ContextWeighed, PossessiveYourLeavesANounCalledOut) {
-  std::span<const RuleRow> row;
-  for (size_t i = 0; i < context_weighed_rows().size(); ++i)
-    if (context_weighed_rows()[i].name == "PossessiveYour") row = context_weighed_rows().subspan(i, 1);
-  LintGroup group = group_of_rows(row);
+  LintGroup group = group_of_rows(row_named("PossessiveYour"));
   const RuleCase cases[] = {
       {"Yes, yes I would\u2026 you monster.", {}, {}},   {"Well... you monster.", {}, {}},
       {"That's right, run away you cowards.", {}, {}},   {"I would\u2026 you car is red.", {"you"}, {}},
@@ -134,3 +135,20 @@ TEST(ContextWeighed, PossessiveYourLeavesANounCalledOut) {
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
+
+// Over the full word data: after "they're" a word that can be an adjective,
+// a preposition or a participle is what they are unless a noun follows it.
+TEST(ContextWeighed, TheyreConfusionsLeavesAPredicate) {
+  LintGroup group = group_of_rows(row_named("TheyreConfusions"));
+  const RuleCase cases[] = {
+      {"When they're past, I'm sure he will welcome me.", {}, {}},
+      {"They're new here.", {}, {}},
+      {"They're past the gate.", {}, {}},
+      {"They're new car is red.", {"They're"}, {"Their"}},
+      {"They're house is big.", {"They're"}, {"Their"}},
+      {"They're past mistakes haunt them.", {"They're"}, {"Their"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}
+
+}  // namespace

@@ -279,6 +279,25 @@ std::optional<Lint> over_theyre_body(const Match& m) {
 }
 
 std::optional<Lint> theyre_noun_body(const Match& m) {
+  // "When they're past, ...", "they're new here", "they're past the gate":
+  // a word that can also be an adjective, a preposition or a participle is
+  // what "they" are when nothing it could own follows it, the clause's end
+  // or a word that opens no noun; before a noun it is a thing owned.
+  const DictWordMetadata* word = meta(m[2]);
+  if (word &&
+      (word->adjective || word->preposition || (word->verb && has_verb_form(*word, VerbFormFlags::PROGRESSIVE)))) {
+    const Tokens after = m.after();
+    size_t i = 0;
+    while (i < after.size() && after[i].kind.is_whitespace()) ++i;
+    if (i == after.size() || !after[i].kind.is_word()) return std::nullopt;
+    // Read by the tagger's tag, as "here" or "the" may also be listed as
+    // nouns.
+    const DictWordMetadata* next = meta(after[i]);
+    if (next && next->pos_tag &&
+        (*next->pos_tag == UPOS::ADV || *next->pos_tag == UPOS::ADP || *next->pos_tag == UPOS::DET ||
+         *next->pos_tag == UPOS::PRON || *next->pos_tag == UPOS::PART || *next->pos_tag == UPOS::SCONJ))
+      return std::nullopt;
+  }
   return lint_of(m[0].span, LintKind::Grammar, kFirstLintPriority, "Did you mean `their`?",
                  {case_copied("their", m.text(0))});
 }
