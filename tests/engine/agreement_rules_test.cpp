@@ -295,6 +295,8 @@ TEST(AgreementRules, PronounVerbAgreementThirdPersonForms) {
       {"He hasn't been here since noon.", {}, {}},
       {"\"And he hasn't been baptized right either,\" said Peleg.", {}, {}},
       {"She don't know the way.", {"don't"}, {"doesn't"}},
+      // a question word's contraction holds the auxiliary the verb goes with
+      {"\"What'd he say? Where\u2019ll she go?\" Then he say it.", {"say"}, {"says"}},
       // a condition's subjunctive in old prose, the conjunction right before
       // the pronoun or before a phrase set off by a comma
       {"If thine enemy hunger, feed him; if he thirst, give him drink.", {}, {}},

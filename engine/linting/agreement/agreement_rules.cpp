@@ -117,6 +117,19 @@ bool opens_a_condition(Chars source, size_t pronoun_start, const Dictionary& dic
   return false;
 }
 
+// "what'd", "who'll": a question word and a contracted auxiliary.
+bool wh_word_with_auxiliary(Chars word) {
+  static const WordList wh{"what", "who", "where", "when", "why", "how"};
+  for (const std::string_view ending : {std::string_view("d"), std::string_view("ll")}) {
+    if (word.size() < ending.size() + 2) continue;
+    const size_t mark = word.size() - ending.size() - 1;
+    if (normalize_typographic_char(word[mark]) != U'\'') continue;
+    if (!chars_eq_ignore_ascii_case(word.subspan(mark + 1), ending)) continue;
+    if (wh.has_folded(word.first(mark))) return true;
+  }
+  return false;
+}
+
 std::optional<Lint> pronoun_verb_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
   // The pronoun comes first, or after a conjunction ("if it rain") when it
@@ -161,6 +174,9 @@ std::optional<Lint> pronoun_verb_body(const Match& m) {
     // ("doth he meditate").
     static const WordList old_auxiliaries{"doth", "dost", "didst", "hath", "hast"};
     if (auxiliary(pm) || old_auxiliaries.has_folded(prev_text)) return std::nullopt;
+    // "What'd he say?", "Where'll she go?": a question word carries the
+    // auxiliary ("did", "would", "will") in its contraction.
+    if (wh_word_with_auxiliary(prev_text)) return std::nullopt;
     if (chars_eq_ignore_ascii_case(prev_text, std::string_view("not")) && before.size() >= 4 &&
         before[before.size() - 3].kind.is_whitespace() && auxiliary(meta(before[before.size() - 4])))
       return std::nullopt;
