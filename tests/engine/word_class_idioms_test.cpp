@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/linting/confusions/word_class_idioms.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
@@ -154,6 +155,17 @@ TEST(WordClassIdioms, TheExamplesOfEachRule) {
       {"full fledged out-", {}, {}},
   };
   expect_rule_cases(group, cases, &idiom_document);
+}
+
+// On prose as the grammar check reads it: after a determiner and an
+// adjective "cant" is the noun; after a noun it is still "can't".
+TEST(WordClassIdioms, CantAfterAnAdjective) {
+  LintGroup group = group_of_rows(word_class_idioms_rows());
+  const RuleCase cases[] = {
+      {"Such is the common cant. It was the usual cant of the day.", {}, {}},
+      {"The dog cant swim, and the old dog cant either.", {"cant", "cant"}, {"can't"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 TEST(WordClassIdioms, LintShapes) {

@@ -159,6 +159,15 @@ std::optional<Lint> cant_body(const Match& m) {
     cant = &token;
   }
   if (!cant) return std::nullopt;
+  // "Such is the common cant.": after a determiner and an adjective,
+  // "cant" is the noun the phrase heads, hollow talk, not "can't".
+  if (cant != &m.tokens[0]) {
+    const DictWordMetadata* modifier = meta(m.tokens[0]);
+    const Tokens before = m.before();
+    const DictWordMetadata* det =
+        before.size() >= 2 && before.back().kind.is_whitespace() ? meta(before[before.size() - 2]) : nullptr;
+    if (modifier && modifier->adjective && det && det->determiner) return std::nullopt;
+  }
   return lint_of(cant->span, LintKind::Enhancement, kDefaultLintPriority,
                  "`Cant` is secret language or jargon. If that's not what you mean you should use `can't` here.",
                  {case_copied("can't", token_chars(*cant, m.source))});
