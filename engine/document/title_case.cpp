@@ -56,6 +56,16 @@ bool all_capitals(Chars w) {
   return capitals >= 2;
 }
 
+// "Turning Off AutoCorrect", "To Set Up Styles", "Moving It Up or Down":
+// a word that is a preposition or a verb's particle, right after the verb or
+// joined by "or"/"and" to another such word, is an adverb, which title case
+// raises; where it is written with its capital it stays so.
+bool particle_word(Chars w) {
+  for (const char* p : {"up", "down", "in", "out", "on", "off", "over"})
+    if (chars_eq_ignore_ascii_case(w, p)) return true;
+  return false;
+}
+
 bool has_letter(Chars w) {
   for (char32_t c : w)
     if (is_ascii_letter(c) || is_alphabetic(c)) return true;
@@ -189,6 +199,29 @@ std::optional<std::vector<char32_t>> make_title_case(Tokens tokens, Chars source
       if (k > 0 && tokens[k - 1].kind.is_punctuation_kind(PunctuationKind::Comma) && !next.empty() &&
           is_uppercase(next[0]))
         keep_form = true;
+    }
+    // "Inserting a Graphic From a File": a preposition of four letters takes a
+    // capital in some guides' title case and not in others'; as written, it
+    // follows one of them.
+    if (m && m->preposition && w.size() == 4 && is_uppercase(w[0]) && !title_case_word_rule(t, source))
+      keep_form = true;
+    if (!keep_form && particle_word(w) && is_uppercase(w[0])) {
+      const auto word_at = [&](size_t k) { return k < tokens.size() && tokens[k].kind.is_word(); };
+      const auto spaced = [&](size_t k) { return k < tokens.size() && tokens[k].kind.is_space(); };
+      // The verb as tagged where the heading is tagged ("Files On the
+      // Desktop" is no verb's).
+      const DictWordMetadata* pm = prev < i ? tokens[prev].kind.word_metadata() : nullptr;
+      const bool after_verb = i >= 2 && prev == i - 2 && spaced(i - 1) && word_at(prev) && pm && pm->verb &&
+                              (!pm->pos_tag || *pm->pos_tag == UPOS::VERB);
+      const auto joins = [&](size_t k) {
+        const Chars c = word_at(k) ? token_chars(tokens[k], source) : Chars();
+        return chars_eq_ignore_ascii_case(c, "or") || chars_eq_ignore_ascii_case(c, "and");
+      };
+      const bool paired = (i + 4 < tokens.size() && spaced(i + 1) && joins(i + 2) && spaced(i + 3) && word_at(i + 4) &&
+                           particle_word(token_chars(tokens[i + 4], source))) ||
+                          (i >= 4 && spaced(i - 1) && joins(i - 2) && spaced(i - 3) && word_at(i - 4) &&
+                           particle_word(token_chars(tokens[i - 4], source)));
+      keep_form = after_verb || paired;
     }
     bool colon_before = false;
     for (size_t k = prev; k < i; ++k)

@@ -70,6 +70,21 @@ TEST_F(FullServices, TitleCaseWithTheCuratedDictionary) {
   // letters ("Tex"); a name written small still takes its stored form.
   EXPECT_EQ(title("Compile TeX with SyncTeX"), "<none>");
   EXPECT_EQ(title("compile TeX with tex"), "Compile TeX with Tex");
+  // A preposition of four letters keeps the case it is written in (guides
+  // part on it); a shorter one is lowered.
+  EXPECT_EQ(title("Inserting a Graphic From a File"), "<none>");
+  EXPECT_EQ(title("Zooming With the Keypad Into Slides"), "<none>");
+  EXPECT_EQ(title("inserting a graphic from a file"), "Inserting a Graphic from a File");
+  EXPECT_EQ(title("To Apply a Background To Text"), "To Apply a Background to Text");
+  // A verb's particle is an adverb, capital kept; so is one paired with
+  // another; followed by its object it is a preposition.
+  EXPECT_EQ(title("Turning Off AutoCorrect"), "<none>");
+  EXPECT_EQ(title("To Set Up Alternating Page Styles"), "<none>");
+  EXPECT_EQ(title("Turning Recognition On or Off in Tables"), "<none>");
+  EXPECT_EQ(title("To Move a Heading Up or Down in the Document"), "<none>");
+  EXPECT_EQ(title("Notes On the Page"), "Notes on the Page");
+  EXPECT_EQ(title("Files On the Desktop"), "Files on the Desktop");
+  EXPECT_EQ(title("Reversing The Order Of Objects"), "Reversing the Order of Objects");
 }
 
 // A title's period joins the name after it, and ends the sentence before a

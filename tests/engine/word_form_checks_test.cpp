@@ -223,6 +223,17 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
        "## lambda lifting\n\n## Batman Factor",
        {"## label edge router", "## lambda lifting"},
        {}},
+      // a small letter alone names a flag as typed; a word alone is raised
+      {"## Flags\n\n## p\n\nPrivate.\n\n## r\n\nReadable.", {}, {}},
+      {"## The Art of War\n\n## A Tale of Two Cities\n\n## Flags: the p and r letters",
+       {"## Flags: the p and r letters"},
+       {"## Flags: The P and R Letters"}},
+      // a preposition of four letters with its capital, a verb's particle
+      // with its, follow a guide; a short preposition is still lowered
+      {"## The Art of War\n\n## Inserting Graphics From a File\n\n## Turning Off AutoCorrect", {}, {}},
+      {"## The Art of War\n\n## Inserting Graphics From a File\n\n## Adding a Background To Text",
+       {"## Adding a Background To Text"},
+       {"## Adding a Background to Text"}},
       // a section's number labels a heading of one word, which shows no style
       {"# Viewer\n\n## 1. Introduction to GerbView\n\n## 2. Interface\n\n## 3. Commands in menu bar", {}, {}},
       {"# Viewer\n\n## 1. Introduction to GerbView\n\n## 2. Interface Basics\n\n## 3. Commands in menu bar",

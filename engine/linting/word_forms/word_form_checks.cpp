@@ -436,7 +436,8 @@ class UseTitleCase final : public Linter {
       const std::optional<Span> span = token_span_bounds(heading);
       if (!span) continue;
       const Chars written = source.subspan(span->start, span->end - span->start);
-      if (small_name[h] || named_as_typed(h) || term_as_written(h) || only_lowers_sentence_openings(written, *title) ||
+      if (small_name[h] || named_as_typed(h) || term_as_written(h) || one_small_letter(heading, source) ||
+          only_lowers_sentence_openings(written, *title) ||
           only_raises_last_small_word(heading, source, span->start, written, *title))
         continue;
       lints.push_back(lint_of(*span, LintKind::Capitalization, kDefaultLintPriority,
@@ -494,6 +495,15 @@ class UseTitleCase final : public Linter {
         small = ++words == 1 && !w.empty() && is_lowercase(w[0]);
       }
     return words == 1 && small;
+  }
+
+  // "## p", "## w": a small letter alone names itself as typed (a flag, an
+  // option, a key), whatever word of one letter the dictionary holds.
+  static bool one_small_letter(Tokens heading, Chars source) {
+    if (!opens_small(heading, source)) return false;
+    for (const Token& t : heading)
+      if (t.kind.is_word()) return token_chars(t, source).size() == 1;
+    return false;
   }
 
   // "## Chapter 16. The Ship.": a word opening a sentence inside the heading
