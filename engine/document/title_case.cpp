@@ -57,7 +57,8 @@ bool all_capitals(Chars w) {
 }
 
 // "Turning Off AutoCorrect", "To Set Up Styles", "Moving It Up or Down":
-// a word that is a preposition or a verb's particle, right after the verb or
+// a word that is a preposition or a verb's particle, right after the verb (no
+// determiner after it) or
 // joined by "or"/"and" to another such word, is an adverb, which title case
 // raises; where it is written with its capital it stays so.
 bool particle_word(Chars w) {
@@ -211,8 +212,12 @@ std::optional<std::vector<char32_t>> make_title_case(Tokens tokens, Chars source
       // The verb as tagged where the heading is tagged ("Files On the
       // Desktop" is no verb's).
       const DictWordMetadata* pm = prev < i ? tokens[prev].kind.word_metadata() : nullptr;
+      // Before a determiner it opens a phrase, a preposition ("Print In The
+      // Correct Order").
+      const DictWordMetadata* nm =
+          i + 2 < tokens.size() && spaced(i + 1) ? tokens[i + 2].kind.word_metadata() : nullptr;
       const bool after_verb = i >= 2 && prev == i - 2 && spaced(i - 1) && word_at(prev) && pm && pm->verb &&
-                              (!pm->pos_tag || *pm->pos_tag == UPOS::VERB);
+                              (!pm->pos_tag || *pm->pos_tag == UPOS::VERB) && !(nm && nm->determiner);
       const auto joins = [&](size_t k) {
         const Chars c = word_at(k) ? token_chars(tokens[k], source) : Chars();
         return chars_eq_ignore_ascii_case(c, "or") || chars_eq_ignore_ascii_case(c, "and");

@@ -84,6 +84,7 @@ TEST_F(FullServices, TitleCaseWithTheCuratedDictionary) {
   EXPECT_EQ(title("To Move a Heading Up or Down in the Document"), "<none>");
   EXPECT_EQ(title("Notes On the Page"), "Notes on the Page");
   EXPECT_EQ(title("Files On the Desktop"), "Files on the Desktop");
+  EXPECT_EQ(title("Getting Copies To Print In The Correct Order"), "Getting Copies to Print in the Correct Order");
   EXPECT_EQ(title("Reversing The Order Of Objects"), "Reversing the Order of Objects");
 }
 
