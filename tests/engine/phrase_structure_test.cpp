@@ -209,6 +209,9 @@ TEST(PhraseStructure, VerbToAdjectiveOnTheCuratedWords) {
       // an -ing form after the modal of a wh-question is its subject
       {"What effect would encountering the problem have on the system?", {}, {}},
       {"He would encountering the problem.", {"would"}, {" be"}},
+      // a past form with an object is a verb wanting "have", not "be"
+      {"I may lost this battle, but not the war.", {}, {}},
+      {"You should careful this time.", {"should"}, {" be"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

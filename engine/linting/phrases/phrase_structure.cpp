@@ -301,6 +301,14 @@ std::optional<Lint> modal_be_adjective_body(const Match& m) {
     if (next && next->verb && verb_form_is_lemma_like(*next)) return std::nullopt;
     if (text_equals_word(m.text(m.size() - 1), "kind") && text_equals_word(token_chars(after[1], m.source), "of"))
       return std::nullopt;
+    // "I may lost this battle": a past form with an object after it is a
+    // verb that wants "have"; "may be lost this battle" mends nothing.
+    const DictWordMetadata* word = meta(m[m.size() - 1]);
+    const bool participle =
+        word && word->verb &&
+        (has_verb_form(*word, VerbFormFlags::PAST_PARTICIPLE) || has_verb_form(*word, VerbFormFlags::PAST) ||
+         has_verb_form(*word, VerbFormFlags::PRETERITE));
+    if (participle && next && !next->noun && (next->determiner || next->pronoun)) return std::nullopt;
   }
   if (!after.empty() && after[0].kind.is_punctuation_kind(PunctuationKind::Hyphen)) return std::nullopt;
   return lint_of(m[0].span, LintKind::Miscellaneous, kDefaultLintPriority,
