@@ -81,6 +81,9 @@ TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {
       {"Wait....", {"...."}, {"..."}},
       // a placeholder's dots of repetition and the full stop of its sentence
       {"It takes any arguments ARG.... When it finishes, it stops.", {}, {}},
+      // or after a series' comma, at the sentence's end
+      {"It reads each symbol a, b, c, .... If one is bound, it stops.\n\nEach of a, b, c, ....", {}, {}},
+      {"It reads a, b, c, .... and stops.", {"...."}, {"..."}},
       {"Wait.... and then stop.", {"...."}, {"..."}},
       {"Not as expected.... Did it pass?", {"...."}, {"..."}},
       {"Go to ../ or /.. and the \"..\" directory; cd ..", {}, {}},
@@ -173,6 +176,9 @@ TEST(DocumentScans, RepeatedWordsEnglishMakes) {
       {"Choose Print from the File file list.", {}, {}},
       {"She had had enough of it.", {}, {}},
       {"He said that that was fine.", {}, {}},
+      // the "do" of stress before the verb "do", after its subject
+      {"If you do do experiments, we do do them too.", {}, {}},
+      {"They want to do do the work.", {"do do"}, {"do"}},
       // a term in small letters before the name it stands for in capitals
       {"One of: gnu GNU tar format; posix POSIX format (see SEE ALSO).", {}, {}},
       {"the THE cat", {"the THE"}, {"the"}},

@@ -99,10 +99,12 @@ TEST(SpellingChecks, OneRuleAtATime) {
       {"WrongNegative", {"McLean Industries Inc's subsidiary said", {}, {}}},
       // nor one whose stem is only a name
       {"WrongNegative", {"the goddess Inanna, called Ishtar", {}, {}}},
-      // "non" before a noun is the noun's negative; before an adjective it
-      // may still stand for another prefix
+      // "non" before a noun is the noun's negative, and before an adjective
+      // of what can be done; before another adjective it may still stand
+      // for another prefix
       {"WrongNegative", {"Logarithm of nonlabor income.", {}, {}}},
       {"WrongNegative", {"The answer was noncorrect.", {"noncorrect"}, {"incorrect"}}},
+      {"WrongNegative", {"A nonrepeatable read of a nonwritable file.", {}, {}}},
   };
   for (const Row& row : rows) {
     LintGroup group = only_rule(row.rule);

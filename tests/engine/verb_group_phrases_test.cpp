@@ -144,6 +144,17 @@ TEST(VerbGroupPhrases, ToAdverbBeforeAWhWord) {
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
+// With the check's own tagging: an adjective that is a plain verb too, before
+// an object, is the way's infinitive; before anything else it is "too".
+TEST(VerbGroupPhrases, WayToBeforeAnObject) {
+  LintGroup group = group_of_rows(verb_group_phrases_rows());
+  const RuleCase cases[] = {
+      {"There is no way to clear `sed`'s buffers, no way to clean the disk and a way to free it.", {}, {}},
+      {"The box is way to big for it, and the car is way to fast.", {"to", "to"}, {"too"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}
+
 // With the check's own tagging: an -ing adjective before a plural or mass
 // noun describes what they have.
 TEST(VerbGroupPhrases, ProgressiveNeedsBeBeforeANoun) {

@@ -234,9 +234,17 @@ bool doubled_full_stop(const Token& token, Chars source) {
 
 // "any given arguments ARG.... When COMMAND finishes": after a placeholder
 // in capitals, three dots say it may repeat, as a synopsis writes it, and
-// the fourth ends the sentence before the next one.
+// the fourth ends the sentence before the next one. So too after a series'
+// comma ("each symbol a, b, c, ...."): the three dots go on with the
+// series, the fourth ends the sentence, there or at the paragraph's end.
 bool ellipsis_and_full_stop(const Token& token, Chars source) {
   if (token.span.len() != 4) return false;
+  const size_t start = token.span.start;
+  if (start >= 2 && source[start - 1] == U' ' && source[start - 2] == U',') {
+    size_t i = token.span.end;
+    while (i < source.size() && source[i] == U' ') ++i;
+    if (i == source.size() || source[i] == U'\n' || (i > token.span.end && is_uppercase(source[i]))) return true;
+  }
   size_t b = token.span.start;
   while (b > 0 && source[b - 1] >= U'A' && source[b - 1] <= U'Z') --b;
   if (token.span.start - b < 2 || (b > 0 && is_alphanumeric(source[b - 1]))) return false;
@@ -434,6 +442,15 @@ bool likely_homograph(const Token& token, Chars text) {
 // grammar makes.
 bool valid_doubling(Chars text) { return lower_full_equals(text, "had") || lower_full_equals(text, "that"); }
 
+// "if you do do experiments", "they do do it": after its subject, the first
+// "do" is the auxiliary of stress and the second the verb.
+bool emphatic_do(Tokens chunk, size_t a, Chars source) {
+  if (!lower_full_equals(token_chars(chunk[a], source), "do") || a < 2 || !chunk[a - 1].kind.is_whitespace())
+    return false;
+  const DictWordMetadata* subject = chunk[a - 2].kind.word_metadata();
+  return chunk[a - 2].kind.is_word() && subject && subject->pronoun && flag_true(subject->pronoun->is_subject);
+}
+
 // "turned on on the device", "log in in the corner": the first is the
 // particle of a phrasal verb the dictionary knows, the second the
 // preposition after it.
@@ -610,7 +627,8 @@ std::vector<Lint> repeated_words_scan(const Document& document) {
       const bool hyphen_around =
           (offset + a > 0 && is_hyphen_at(all, offset + a - 1)) || is_hyphen_at(all, offset + b + 1);
       if (!(reads_as_laughter(first) && reads_as_laughter(second)) && !hyphen_around &&
-          !likely_homograph(t[a], first) && !valid_doubling(first) && only_whitespace_between(t, a, b)) {
+          !likely_homograph(t[a], first) && !valid_doubling(first) && !emphatic_do(t, a, source) &&
+          only_whitespace_between(t, a, b)) {
         const LowercaseChars lower_first = lowercase_chars(first);
         const LowercaseChars lower_second = lowercase_chars(second);
         if (std::equal(lower_first.chars.begin(), lower_first.chars.end(), lower_second.chars.begin(),

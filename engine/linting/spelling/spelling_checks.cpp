@@ -1107,10 +1107,17 @@ std::optional<Lint> wrong_negative_body(const Match& m) {
     // ("unmounting", "unpatched"), not a slip for "dismounting"; so does
     // "de", undoing the verb ("desaturate", "deinstall").
     // "non" before a noun makes the noun's negative of its own ("nonlabor
-    // income", "nonfarm jobs"); the other prefixes negate adjectives.
+    // income", "nonfarm jobs"); the other prefixes negate adjectives. Before
+    // an adjective of what can be done ("nonrepeatable read", "nonwritable
+    // file") it is the plain negative a technical text writes, beside the
+    // "un" word.
     if (p == "un" || p == "de" || p == "non") {
-      const DictWordMetadata* stem = m.state.dictionary->word_metadata(w.subspan(p.size()));
+      const Chars rest = w.subspan(p.size());
+      const DictWordMetadata* stem = m.state.dictionary->word_metadata(rest);
       if (stem && (p == "non" ? stem->noun && !stem->adjective : stem->verb.has_value())) continue;
+      if (stem && p == "non" && stem->adjective && rest.size() > 6 &&
+          (text_ends_with_folded(rest, "able") || text_ends_with_folded(rest, "ible")))
+        continue;
     }
     for (std::string_view q : kNegativePrefixes) {
       if (q == p) continue;

@@ -356,6 +356,14 @@ std::optional<Lint> way_too_adjective_body(const Match& m) {
   if (after.size() >= 2 && after[0].kind.is_whitespace() && !text_equals_one_of(m.text(m.size() - 1), kQuantities)) {
     const DictWordMetadata* next = meta(after[1]);
     if (next && next->pos_tag && (*next->pos_tag == UPOS::NOUN || *next->pos_tag == UPOS::PROPN)) return std::nullopt;
+    // "no way to clear the buffers", "a way to free it", "the way to empty
+    // `sed`'s buffers": a word that is a plain verb too, before an object
+    // (an article, a pronoun, code), is the infinitive of the way.
+    const DictWordMetadata* word = meta(m[m.size() - 1]);
+    const bool object_after = after[1].kind.is_unlintable() ||
+                              (next && (next->determiner || (next->pronoun && !next->adverb)) && !next->adjective);
+    if (object_after && word && word->verb && has_verb_form_flag(m[m.size() - 1], VerbFormFlags::LEMMA))
+      return std::nullopt;
   }
   return lint_of(m[2].span, LintKind::Miscellaneous, 25, "Did you mean \u201ctoo\u201d?",
                  {case_copied("too", m.text(2))});
