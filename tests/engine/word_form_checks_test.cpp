@@ -384,6 +384,15 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"Set it to 'italian' with id=2, and post no (un)subscription to comp.os.linux or linux.*.", {}, {}},
       {"mips: the big-endian MIPS port\n\n- powerpc: the PowerPC port", {}, {}},
       {"The port for mips: the big-endian MIPS port", {"mips"}, {"MIPS"}},
+      // in emphasis too; emphasis alone, or before a colon mid-line, is no label
+      {"- *mips*: SGI's big-endian MIPS systems\n- **powerpc**: the PowerPC port", {}, {}},
+      {"The port for *mips*: the big-endian MIPS port", {"mips"}, {"MIPS"}},
+      // one of a series whose items follow the same word, two or more of
+      // them names the dictionary lacks; among known words, or apart from
+      // the series, still the slip
+      {"Some like mawk, others like gawk; some like vim, others like elvis; some like trn, others like tin.", {}, {}},
+      {"Some like vim, others like elvis.", {"elvis"}, {"Elvis"}},
+      {"I like mawk and I like trn, but not elvis.", {"elvis"}, {"Elvis"}},
       // A name's letters as a common noun after a determiner or a
       // possessive, in a text that never capitalises them inside a
       // sentence; before a noun, or beside the capitalised name, the name.

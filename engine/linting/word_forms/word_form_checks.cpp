@@ -814,7 +814,16 @@ bool written_as_named(Chars source, Span span) {
     return true;
   if (after == U'*' && before != U'*') return true;
   if (after == U'(' || before == U')') return true;
-  return after == U':' && opens_its_line(source, span.start);
+  if (after == U':' && opens_its_line(source, span.start)) return true;
+  // "- *mips*: SGI's MIPS systems", "**powerpc**: the PowerPC port": set
+  // in emphasis, the term that opens its line or item before the colon is
+  // the item's label all the same.
+  if ((before == U'*' || before == U'_') && after == before) {
+    size_t open = span.start, close = span.end;
+    while (open > 0 && source[open - 1] == before && close < source.size() && source[close] == before) --open, ++close;
+    return close < source.size() && source[close] == U':' && opens_its_line(source, open);
+  }
+  return false;
 }
 
 // A word whose first letter is a capital and whose second a small one, in
@@ -955,6 +964,44 @@ bool among_small_names(const Match& m) {
     j = from;
   }
   return items > 0 && unknown;
+}
+
+// "some like vim, others like elvis; some like trn, others like tin": a
+// word in small letters in a series of its sentence whose items each follow
+// the same word is one of the series; when two items or more are words the
+// dictionary does not know (programs, written as they are run), so is it.
+// Reads the sentence's line a bounded way on each side.
+bool in_series_of_small_names(const Match& m) {
+  const Chars source = m.source;
+  const Span span = m[0].span;
+  if (!all_small_letters(source, span) || span.start < 3 || source[span.start - 1] != U' ') return false;
+  size_t lead_start = span.start - 1;
+  while (lead_start > 0 && is_alphabetic(source[lead_start - 1])) --lead_start;
+  const Chars lead = source.subspan(lead_start, span.start - 1 - lead_start);
+  if (lead.empty()) return false;
+  constexpr size_t kReach = 240;
+  const auto sentence_end = [&](size_t i) {
+    const char32_t c = source[i];
+    return c == U'\n' || ((c == U'.' || c == U'!' || c == U'?') &&
+                          (i + 1 == source.size() || source[i + 1] == U' ' || source[i + 1] == U'\n'));
+  };
+  size_t from = lead_start, to = span.end;
+  while (from > 0 && lead_start - from < kReach && !sentence_end(from - 1)) --from;
+  while (to < source.size() && to - span.end < kReach && !sentence_end(to)) ++to;
+  const auto small = [](char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9'); };
+  int items = 0, unknown = 0;
+  for (size_t i = from; i + lead.size() + 1 < to; ++i) {
+    if (i == lead_start || (i > 0 && is_alphanumeric(source[i - 1]))) continue;
+    if (!std::equal(lead.begin(), lead.end(), source.begin() + std::ptrdiff_t(i))) continue;
+    size_t k = i + lead.size();
+    if (source[k] != U' ') continue;
+    const size_t item = ++k;
+    while (k < to && small(source[k])) ++k;
+    if (k == item || (k < source.size() && is_alphabetic(source[k]))) continue;
+    ++items;
+    if (!m.state.dictionary->word_metadata(source.subspan(item, k - item))) ++unknown;
+  }
+  return items >= 2 && unknown >= 2;
 }
 
 // "da Vinci", "del Sarto", "van Gogh": a name's particle, written small
@@ -1471,6 +1518,7 @@ std::optional<Lint> orthographic_consistency_body(const Match& m) {
   if (found && m.context && in_foreign_passage(m)) return std::nullopt;
   // "Lance, Lan Tian, lincoln auster": a name among people's names.
   if (found && in_list_of_names(m.source, m[0].span)) return std::nullopt;
+  if (found && in_series_of_small_names(m)) return std::nullopt;
   return found;
 }
 
