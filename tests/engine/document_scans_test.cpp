@@ -202,6 +202,12 @@ TEST(DocumentScans, RepeatedWordsEnglishMakes) {
       // a word of degree said twice, and a cry said twice and set off
       {"Oh, many many thanks! It was very very good. Now now, don't guess. No no!", {}, {}},
       {"We went to to the shop and then then left.", {"to to", "then then"}, {"to"}},
+      // an adjective said twice before its noun is stressed; "you" the
+      // object, then "you" the subject of the clause the verb reports
+      {"They want my sweet sweet knowledge of mold. It was a long long time ago.", {}, {}},
+      {"Some even tell you you did a fine job.", {}, {}},
+      {"The knowledge is sweet sweet.", {"sweet sweet"}, {"sweet"}},
+      {"I gave it to you you know.", {"you you"}, {"you"}},
       // a word named as a word: a logical operator listed beside another,
       // or a word after a noun that names words; in prose a slip
       {"Use boolean and and or to join terms; the or or not keywords too.", {}, {}},

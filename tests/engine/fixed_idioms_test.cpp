@@ -2,6 +2,7 @@
 
 #include "engine/linting/capitalization/capitalize_personal_pronouns.h"
 #include "engine/linting/idioms/fixed_idioms.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
@@ -48,6 +49,19 @@ TEST(FixedIdioms, Cases) {
       {"you're no match against", {"no match against"}, {"no match for"}},
   };
   expect_rule_cases(group, cases, with_function_words);
+}
+
+// Over the full word data: a word that stresses "long" stands between the
+// article and the phrase.
+TEST(FixedIdioms, LongTimeAgoAfterAStressedLong) {
+  LintGroup group = group_of_rows(parsel::fixed_idioms_rows());
+  const RuleCase cases[] = {
+      {"It was a long long time ago.", {}, {}},
+      {"It was a very long time ago.", {}, {}},
+      {"It was very long time ago.", {"long time ago"}, {"a long time ago"}},
+      {"That was long long time ago.", {"long time ago"}, {"a long time ago"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 TEST(FixedIdioms, LintShapes) {

@@ -91,6 +91,17 @@ std::optional<Lint> long_time_ago_body(const Match& m) {
     first = 2;
   else if (m.size() != 5)
     return std::nullopt;
+  // "a long long time ago", "a very long time ago": the word before the
+  // phrase stresses "long", and the article stands before that word.
+  if (first == 2) {
+    const DictWordMetadata* lead = meta(m[0]);
+    const bool stresses =
+        token_reads(m[0], m.source, "long") || (lead && lead->adverb && flag_true(lead->adverb->is_degree));
+    const Tokens before = m.before();
+    if (stresses && before.size() >= 2 && before.back().kind.is_whitespace() &&
+        token_reads(before[before.size() - 2], m.source, "a"))
+      return std::nullopt;
+  }
   return lint_of(m.span_between(first, first + 4), LintKind::Usage, kDefaultLintPriority,
                  "The correct phrase is `a long time ago`.",
                  {case_copied("a long time ago", m.text_between(first, first + 4))});

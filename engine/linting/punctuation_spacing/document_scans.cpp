@@ -554,11 +554,32 @@ bool emphatic_doubling(Tokens all, size_t a, size_t b) {
   // "many", "much": quantifiers the word list also keeps as pronouns.
   const bool quantity = d->determiner && flag_true(d->determiner->is_quantifier) && d->pos_tag == UPOS::ADJ;
   if (degree || quantity) return true;
+  // "my sweet sweet knowledge", "a long long time": an adjective said twice
+  // before its noun is stressed, as a degree word would stress it.
+  if (d->adjective && !d->determiner && !d->pronoun && d->pos_tag == UPOS::ADJ && b + 2 < all.size() &&
+      all[b + 1].kind.is_whitespace()) {
+    const DictWordMetadata* head = all[b + 2].kind.word_metadata();
+    if (head && head->noun && head->pos_tag == UPOS::NOUN) return true;
+  }
   if (d->pronoun) return false;
   const auto cry = [](const DictWordMetadata* m) { return m->pos_tag == UPOS::ADV || m->pos_tag == UPOS::INTJ; };
   const bool set_off = b + 1 < all.size() && (all[b + 1].kind.is_punctuation_kind(PunctuationKind::Comma) ||
                                               all[b + 1].kind.is_punctuation_kind(PunctuationKind::Exclamation));
   return set_off && (cry(d) || cry(e));
+}
+
+// "some tell you you did well", "I promise you you will": "you" the
+// object of a verb, then "you" the subject of the clause it reports.
+bool object_then_subject(Tokens all, size_t a, size_t b, Chars source) {
+  if (!lower_full_equals(token_chars(all[a], source), "you") || a < 2 || !all[a - 1].kind.is_whitespace() ||
+      b + 2 >= all.size() || !all[b + 1].kind.is_whitespace())
+    return false;
+  const DictWordMetadata* verb = all[a - 2].kind.word_metadata();
+  const DictWordMetadata* next = all[b + 2].kind.word_metadata();
+  const auto verb_tag = [](const DictWordMetadata* m) {
+    return m && m->verb && m->pos_tag && (*m->pos_tag == UPOS::VERB || *m->pos_tag == UPOS::AUX);
+  };
+  return verb_tag(verb) && verb_tag(next);
 }
 
 // "Walla Walla", "Antonio Antonio", "Double Double Bucky": a word of content
@@ -637,7 +658,8 @@ std::vector<Lint> repeated_words_scan(const Document& document) {
             !foreign_in_italics(t, a, source) && !small_then_capitals(t[a], first, second) &&
             !conjunction_then_preposition(t[a], first, second) && !capitalised_twice(t[a], first, second) &&
             !in_run_of_three(t, a, b, source) && !emphatic_doubling(all, offset + a, offset + b) &&
-            !joined_to_argument_mark(t[b], source) && !named_as_word(all, offset + a, offset + b, source))
+            !joined_to_argument_mark(t[b], source) && !named_as_word(all, offset + a, offset + b, source) &&
+            !object_then_subject(all, offset + a, offset + b, source))
           lints.push_back(lint_of({t[a].span.start, t[b].span.end}, LintKind::Repetition, 128,
                                   "Did you mean to repeat this word?", {Suggestion::replace_with(chars_of(first))}));
       }
