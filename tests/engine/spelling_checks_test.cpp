@@ -101,10 +101,11 @@ TEST(SpellingChecks, OneRuleAtATime) {
       {"WrongNegative", {"the goddess Inanna, called Ishtar", {}, {}}},
       // "non" before a noun is the noun's negative, and before an adjective
       // of what can be done; before another adjective it may still stand
-      // for another prefix
+      // for another prefix, one making the usual negative
       {"WrongNegative", {"Logarithm of nonlabor income.", {}, {}}},
       {"WrongNegative", {"The answer was noncorrect.", {"noncorrect"}, {"incorrect"}}},
       {"WrongNegative", {"A nonrepeatable read of a nonwritable file.", {}, {}}},
+      {"WrongNegative", {"It works with nonfree tools.", {}, {}}},
   };
   for (const Row& row : rows) {
     LintGroup group = only_rule(row.rule);
@@ -171,8 +172,12 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"The powerfull way, a powerfull tool.", {}, {}},
       {"I said thankyou.", {"thankyou"}, {"thank you"}},
       {"It was asuccessful run with alot of work.", {"asuccessful", "alot"}, {"a successful"}},
-      // the article before a plural noun; a word alone in single quotes names a symbol
+      // the article before a plural noun; a word alone in quotes, straight or
+      // curly, names a symbol or a word; quotes around more words do not
       {"It writes alists of pairs with 'thecat', not thecat.", {"thecat"}, {"the cat"}},
+      {"Use \"lessecho\", the verbs \u2018linkear\u2019 and \u201Cdebugear\u201D, and \"run thecat\".",
+       {"thecat"},
+       {"the cat"}},
       // no half that is a letter other than "a" and "I", nor a prefix
       {"It was a mis and he sent reguards.", {}, {}},
       {"Iknew it was acat.", {"Iknew", "acat"}, {"I knew"}},

@@ -375,9 +375,12 @@ bool written_as_mention(const Match& m) {
   if ((before == U'_' && start >= 2 && is_alphanumeric(source[start - 2])) ||
       (after == U'_' && end + 1 < source.size() && is_alphanumeric(source[end + 1])))
     return true;
-  // "the new function 'logcount'", "the value 'ifavailable'": a word alone
-  // in straight single quotes names a symbol or a value.
-  if (before == U'\'' && after == U'\'') return true;
+  // "the new function 'logcount'", "the value 'ifavailable'", the verb
+  // "scrollare": a word alone in quotes, straight or curly, names a symbol,
+  // a value or a word.
+  if ((before == U'\'' && after == U'\'') || (before == U'"' && after == U'"') ||
+      (before == U'\u2018' && after == U'\u2019') || (before == U'\u201C' && after == U'\u201D'))
+    return true;
   // "\providecommand", "\@citebegin": a command's name after TeX's
   // backslash; "fileselect()": a function's name before its call's bracket.
   if (before == U'\\' || (before == U'@' && start >= 2 && source[start - 2] == U'\\') || after == U'(') return true;
@@ -1123,8 +1126,13 @@ std::optional<Lint> wrong_negative_body(const Match& m) {
       if (q == p) continue;
       CharVec candidate = chars_of(q);
       candidate.insert(candidate.end(), w.begin() + p.size(), w.end());
-      if (m.state.dictionary->contains_word(Chars(candidate.data(), candidate.size())))
-        candidates.push_back(std::move(candidate));
+      const Chars written(candidate.data(), candidate.size());
+      if (!m.state.dictionary->contains_word(written)) continue;
+      // "non" makes a negative of any adjective ("nonfree", "nonportable");
+      // it stands for another prefix only where that one makes the word's
+      // usual negative ("noncorrect", "incorrect"), not a rare one ("unfree").
+      if (p == "non" && !common_word(*m.state.dictionary, written)) continue;
+      candidates.push_back(std::move(candidate));
     }
   }
   if (candidates.empty()) return std::nullopt;
