@@ -2,6 +2,7 @@
 
 #include "engine/linting/word_forms/comparison_wording.h"
 #include "engine/support/pattern_fixture.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
 
@@ -88,6 +89,17 @@ TEST(ComparisonWording, Cases) {
       {"snucks, sneaking, sneak", {}, {}},
   };
   expect_rule_cases(group, cases, with_adjectives);
+}
+
+// On prose as the grammar check reads it: a number, a pronoun or a noun
+// before "of a" heads its own phrase; a degree of an adjective drops "of".
+TEST(ComparisonWording, AdjectiveOfAAfterANounOrANumber) {
+  LintGroup group = group_of_rows(parsel::comparison_wording_rows());
+  const RuleCase cases[] = {
+      {"It is named as one of a pair. He wants this kind of a home, that one of a kind ring.", {}, {}},
+      {"It was as big of a deal as that, and not that close of a call.", {"big of a", "close of a"}, {}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 TEST(ComparisonWording, LintShapes) {

@@ -145,6 +145,10 @@ std::vector<Lint> adjective_of_a_lint(const Document& document) {
           !token_reads(lead, source, "this") && !token_reads(lead, source, "that"))
         continue;
       if (a == "part" || a == "much") continue;
+      // "as one of a pair", "this kind of a home": a number, a pronoun or a
+      // noun there heads its own phrase, which "of a" goes on; only a
+      // degree of an adjective ("as big of a deal") drops the "of".
+      if (m->pos_tag && (*m->pos_tag == UPOS::NOUN || *m->pos_tag == UPOS::NUM || *m->pos_tag == UPOS::PRON)) continue;
       check_ending = a.size() != 1;
     }
     if (check_ending) {
