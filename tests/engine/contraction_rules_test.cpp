@@ -133,6 +133,9 @@ TEST(ContractionRules, ItsBeforeAThirdPersonVerb) {
       {"Grub measures all commands its executes into PCR 8.", {"its"}, {"it"}},
       {"I think its been worth it.", {"its"}, {"it's", "it has"}},
       {"The dog wagged its tail, and its runs are long.", {}, {}},
+      // "known" before a noun describes it; naming, it takes "as"
+      {"Because of its known loyalty it wagged its known tail.", {}, {}},
+      {"I think its known as Rex, and its called Rex.", {"its", "its"}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -166,9 +166,12 @@ std::optional<Lint> its_general_body(Tokens t, Chars source, const Token* prev_t
     const DictWordMetadata* head = t[6].kind.word_metadata();
     if (head && head->noun) return std::nullopt;
   }
-  // "its stated goal".
+  // "its stated goal", "its known loyalty": a participle before a noun.
+  // "It's called love" names with a bare noun after the participle, but
+  // "known" takes "as" or "for" before what it names.
   if (t.size() >= 5 && m2 && has_verb_form(*m2, VerbFormFlags::PAST_PARTICIPLE) && t[3].kind.is_whitespace() && m4 &&
-      m4->noun && !is_naming_participle(w) && !chars_eq_any_str(w, {"had", "been", "got"}))
+      m4->noun && (!is_naming_participle(w) || chars_eq_str(w, "known")) &&
+      !chars_eq_any_str(w, {"had", "been", "got"}))
     return std::nullopt;
   const Chars its = token_chars(t[0], source);
   // "all commands its executes": before a verb's third-person form the slip
