@@ -134,6 +134,10 @@ TEST(IdiomWrongWords, PronounKnewInProse) {
       // preposition: the adjective
       {"I will become someone new, or anyone new to the town.", {}, {}},
       {"Someone new the answer.", {"new"}, {"knew"}},
+      // an object pronoun, or one after an auxiliary or a verb that takes an
+      // object, is no subject; after a verb of saying it may be
+      {"Is it new? He was giving it new grace and made him new clothes. Was it new to you?", {}, {}},
+      {"They said you new the answer, and we new it.", {"new", "new"}, {"knew"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

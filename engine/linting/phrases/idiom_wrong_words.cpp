@@ -181,6 +181,26 @@ std::optional<Lint> pronoun_knew_body(const Match& m) {
   if (std::find_if(pronoun.begin(), pronoun.end(), [](char32_t c) { return c == U'\'' || c == U'\u2019'; }) !=
       pronoun.end())
     return std::nullopt;
+  // "made him new clothes", "gave them new hope": a pronoun that is only
+  // an object is no subject of "knew".
+  const DictWordMetadata* pm = meta(m[0]);
+  if (pm && pm->pronoun && flag_true(pm->pronoun->is_object) && !flag_true(pm->pronoun->is_subject))
+    return std::nullopt;
+  // "Is it new?", "giving it new grace": after an auxiliary (an inverted
+  // question) or a verb that takes an object, the pronoun is no subject;
+  // a verb of saying or thinking may open a clause ("said you new it").
+  const Tokens before = m.before();
+  if (before.size() >= 2 && before.back().kind.is_whitespace()) {
+    const Token& prev = before[before.size() - 2];
+    const DictWordMetadata* vm = meta(prev);
+    static const WordList clause_verbs{"think", "thought",  "thinks",   "know",    "knew",    "knows",    "say",
+                                       "said",  "says",     "guess",    "guessed", "believe", "believed", "hope",
+                                       "hoped", "suppose",  "supposed", "feel",    "felt",    "swear",    "swore",
+                                       "told",  "realized", "realised", "bet",     "reckon",  "figured",  "heard"};
+    if (vm && vm->verb && vm->pos_tag && (*vm->pos_tag == UPOS::VERB || *vm->pos_tag == UPOS::AUX) &&
+        !clause_verbs.has_folded(token_chars(prev, m.source)))
+      return std::nullopt;
+  }
   // "What new features", "which new ones": the question's determiner.
   static const WordList determiners{"what", "which", "whatever", "whichever"};
   if (determiners.has_folded(pronoun)) return std::nullopt;
