@@ -32,7 +32,8 @@ Document phrase_document(const std::string& text) {
                                     {"the", with_tag(determiner_meta(), UPOS::DET)},
                                     {"key", noun_meta()},
                                     {"people", noun_meta(true)},
-                                    {"he", pronoun_meta()}});
+                                    {"he", pronoun_meta()},
+                                    {"for", preposition_meta()}});
 }
 
 TEST(WrongSmallWord, TheExamplesOfEachRule) {
@@ -47,6 +48,10 @@ TEST(WrongSmallWord, TheExamplesOfEachRule) {
       {"It may take a while, as they spent a while on it", {}, {}},
       {"It may take awhile, as they spent awhile on it", {"awhile", "awhile"}, {"a while"}},
       {"awhile", {}, {}},
+      // after a word that is neither a verb nor a preposition, the adverb may
+      // be right; a word of degree wants the noun phrase
+      {"Come away and rest awhile.", {}, {}},
+      {"It was quite awhile ago", {"awhile"}, {"a while"}},
       // CureFor
       {"a cure against cancer", {"against"}, {"for"}},
       {"cured against it", {"against"}, {"for"}},

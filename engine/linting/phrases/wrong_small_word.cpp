@@ -46,7 +46,18 @@ std::optional<Lint> a_while_body(const Match& m) {
   if (m.size() == 3 && after_verb && !object) {
     replacement = "awhile";
     message = "Use the single word `awhile` when it follows a verb.";
-  } else if (m.size() == 1 && (!after_verb || object)) {
+  } else if (m.size() == 1 && !after_verb) {
+    // "for awhile", "after awhile", "quite awhile": a preposition or a
+    // word of degree wants the noun phrase. After another word the adverb
+    // may well be right ("and rest awhile", the tagger reading "rest" as a
+    // noun), so it is left alone.
+    const DictWordMetadata* prev = meta(*before_match(m, 2));
+    static const WordList degree{"quite", "such", "little"};
+    if (!(prev && prev->preposition && !prev->verb) && !degree.has_folded(token_chars(*before_match(m, 2), m.source)))
+      return std::nullopt;
+    replacement = "a while";
+    message = "When not used after a verb, spell this duration as `a while`.";
+  } else if (m.size() == 1 && object) {
     replacement = "a while";
     // "It took awhile": after those verbs the time is their object, a noun.
     message = object ? "The time taken or spent is a noun here: `a while`."
