@@ -493,7 +493,9 @@ TEST(SpellingChecks, SentenceCapitalization) {
       // Small numbers and their points inside a sentence number its cases; a
       // number alone ends the sentence.
       {"It is done only 1. when a script has finished, or 2. when it starts.", {}, {}},
+      {"The Delegates: 1. have powers given to them; 2. may make decisions; 3. vote on them.", {}, {}},
       {"The score was 2. then he left the game.", {"then"}, {"Then"}},
+      {"The tally: 7. then he left the game.", {"then"}, {"Then"}},
       // A function named with its brackets keeps its small letters.
       {"The stream is packed. deflate() also defers the selection of matches.", {}, {}},
       {"The stream is packed. deflate also defers the selection of matches.", {"deflate"}, {"Deflate"}},

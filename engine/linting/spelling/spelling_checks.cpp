@@ -1991,7 +1991,11 @@ class SentenceCapitalization final : public Linter {
       return false;
     if (end < 4) return false;
     const Token& before = previous[end - 4];
+    // After a comma, a semicolon or a colon ("Delegates: 1. have powers
+    // ...; 2. may make"), or a word in small letters, the number is an item's.
     const bool inside = before.kind.is_punctuation_kind(PunctuationKind::Comma) ||
+                        before.kind.is_punctuation_kind(PunctuationKind::Semicolon) ||
+                        before.kind.is_punctuation_kind(PunctuationKind::Colon) ||
                         (before.kind.is_word() && is_lowercase(source[before.span.start]));
     if (!inside) return false;
     for (size_t i = 0; i + 1 < paragraph.size(); ++i) {
