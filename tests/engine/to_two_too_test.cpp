@@ -145,6 +145,9 @@ TEST(ToTwoToo, SpansLabelsAndValuesInProse) {
       {"I can't call everybody I want to anymore.", {}, {}},
       {"It comes true, whether or not one wishes it to.", {}, {}},
       {"He loved it to.", {"to"}, {"too"}},
+      // after a verb of pressing someone to act, the infinitive left out
+      {"They refused when the Dvaereds pressured you to. I dare you to.", {}, {}},
+      {"They pressured you, to.", {"to"}, {"too"}},
       {"The soup is to hot.", {"to"}, {"too"}},
       // a capitalised adjective inside the sentence is a name
       {"The same obviously applies to Unstable.", {}, {}},

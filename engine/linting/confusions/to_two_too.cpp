@@ -280,12 +280,21 @@ bool preposition_shared_after(Chars source, size_t from) {
 
 std::optional<Lint> to_after_pronoun_body(const Match& m) {
   static const WordList object_infinitive_verbs{
-      "want",     "wants",      "wanted",    "ask",        "asks",     "asked",    "tell",   "tells",   "told",
-      "expect",   "expects",    "expected",  "allow",      "allows",   "allowed",  "force",  "forces",  "forced",
-      "order",    "ordered",    "orders",    "require",    "requires", "required", "permit", "permits", "permitted",
-      "persuade", "persuaded",  "encourage", "encouraged", "urge",     "urged",    "advise", "advised", "invite",
-      "invited",  "remind",     "reminded",  "teach",      "taught",   "beg",      "begged", "warn",    "warned",
-      "instruct", "instructed", "wish",      "wishes",     "wished"};
+      "want", "wants", "wanted", "ask", "asks", "asked", "tell", "tells", "told", "expect", "expects", "expected",
+      "allow", "allows", "allowed", "force", "forces", "forced", "order", "ordered", "orders", "require", "requires",
+      "required", "permit", "permits", "permitted", "persuade", "persuaded", "encourage", "encouraged", "urge", "urged",
+      "advise", "advised", "invite", "invited", "remind", "reminded", "teach", "taught", "beg", "begged", "warn",
+      "warned", "instruct", "instructed", "wish", "wishes", "wished",
+      // verbs of pressing, moving and leading someone to act: "too" after
+      // their object is rare, the infinitive left out common in speech
+      "pressure", "pressured", "pressures", "push", "pushed", "pushes", "compel", "compelled", "compels", "oblige",
+      "obliged", "obliges", "convince", "convinced", "convinces", "cause", "caused", "causes", "enable", "enabled",
+      "enables", "prompt", "prompted", "prompts", "tempt", "tempted", "tempts", "challenge", "challenged", "challenges",
+      "dare", "dared", "dares", "train", "trained", "trains", "implore", "implored", "implores", "command", "commanded",
+      "commands", "direct", "directed", "directs", "authorize", "authorized", "authorizes", "authorise", "authorised",
+      "authorises", "drive", "drove", "driven", "drives", "inspire", "inspired", "inspires", "bribe", "bribed",
+      "bribes", "coax", "coaxed", "coaxes", "intend", "intended", "intends", "prefer", "preferred", "prefers", "lead",
+      "led", "leads", "forbid", "forbade", "forbidden", "forbids"};
   for (const Token& token : m.tokens) {
     if (!token.kind.is_word()) continue;
     const DictWordMetadata* data = meta(token);
