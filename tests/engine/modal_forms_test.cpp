@@ -50,6 +50,10 @@ TEST(ModalForms, Cases) {
       {"If I had known", {}, {}},
       {"if I would have went", {}, {}},
       {"If I Would Have known", {"Would Have"}, {"Had"}},
+      // after a verb of knowing or asking "if" is "whether"
+      {"I don't know if I would have known", {}, {}},
+      {"She wondered if I would've seen", {}, {}},
+      {"I would go if I would have known", {"would have"}, {"had"}},
       {"nor I can", {"I can"}, {"can I"}},
       {"Nor he could", {"he could"}, {"could he"}},
       {"nor they won't", {"they won't"}, {"won't they"}},

@@ -39,6 +39,19 @@ bool starts_would_or_had(Chars text) {
 
 std::optional<Lint> if_wouldve_body(const Match& m) {
   if (m.size() < 5) return std::nullopt;
+  // "I don't know if I would have managed", "she wondered if he would have":
+  // after a verb of knowing or asking, "if" means "whether" and opens a
+  // question, where "would have" is right.
+  static const WordList kAskOrKnow{
+      "know",      "knows",      "knew",     "known",      "knowing", "wonder", "wonders", "wondered",  "wondering",
+      "ask",       "asks",       "asked",    "asking",     "tell",    "tells",  "told",    "telling",   "doubt",
+      "doubts",    "doubted",    "decide",   "decides",    "decided", "check",  "checks",  "checked",   "remember",
+      "remembers", "remembered", "guess",    "guessed",    "sure",    "unsure", "certain", "uncertain", "care",
+      "cares",     "cared",      "question", "questioned", "see",     "saw",    "seen",    "say",       "said"};
+  const Tokens before = m.before();
+  if (before.size() >= 2 && before.back().kind.is_whitespace() &&
+      kAskOrKnow.has_folded(token_chars(before[before.size() - 2], m.source)))
+    return std::nullopt;
   const size_t y = m.size() - 3;
   const Chars y_text = m.text(y);
   std::optional<size_t> first;
