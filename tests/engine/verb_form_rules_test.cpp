@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/linting/verbs/verb_form_rules.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
@@ -190,6 +191,18 @@ TEST(VerbFormRules, TheExamplesOfEachRule) {
       {"more well-known", {}, {}},
   };
   expect_rule_cases(group, cases, &forms_document);
+}
+
+// Over the full word data: after a pronoun or a plural, "each" and "both"
+// count them, and the number after counts something else.
+TEST(VerbFormRules, QuantifierFloatingAfterWhatItCounts) {
+  LintGroup group = group_of_rows(verb_form_rules_rows());
+  const RuleCase cases[] = {
+      {"The port authority will give you each forty thousand credits.", {}, {}},
+      {"The boys each ate 3 apples, and they both won 2 prizes.", {}, {}},
+      {"We meet each 5 days.", {"each"}, {"every"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 TEST(VerbFormRules, Messages) {

@@ -126,6 +126,15 @@ std::optional<Lint> quantifier_numeral_body(const Match& m) {
   if (m.context && !after.empty() && after[0].span.start == m.whole_span().end &&
       (after[0].kind.is_word() || after[0].kind.is_punctuation_kind(PunctuationKind::ForwardSlash)))
     return std::nullopt;
+  // "give you each forty credits", "the boys each ate 3": after a pronoun
+  // or a plural the quantifier floats, counting them, and the number counts
+  // something else.
+  if ((chars_eq_str(q, "each") || chars_eq_str(q, "both")) && m.context && before.size() >= 2 &&
+      before.back().kind.is_whitespace()) {
+    const DictWordMetadata* owner = meta(before[before.size() - 2]);
+    if (owner && ((owner->pronoun && !owner->determiner) || (owner->noun && flag_true(owner->noun->is_plural))))
+      return std::nullopt;
+  }
   if (chars_eq_str(q, "each"))
     return lint_of(m[0].span, LintKind::Usage, kDefaultLintPriority, "Use 'every' instead of 'each' before a number.",
                    {case_copied("every", q)});
