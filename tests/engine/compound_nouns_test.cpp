@@ -115,6 +115,10 @@ TEST(CompoundNouns, NamesAndPhraseEdgesInProse) {
       // an adverb is no compound's first part
       {"So I know the anxieties that are out there right now.", {}, {}},
       {"It is beginning to resemble a fledgeling super state.", {"super state"}, {"superstate"}},
+      // a closed form that is an adjective too says something else than the
+      // parts; a closed noun alone is still the compound
+      {"Set the distance between the border lines. It closes the process straight away.", {}, {}},
+      {"Mark the border lines on the bath room plan.", {"bath room"}, {"bathroom"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

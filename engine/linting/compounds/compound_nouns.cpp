@@ -13,6 +13,7 @@
 #include "engine/linting/kit/composite_rules.h"
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/token_searches.h"
+#include "engine/spell/dictionary.h"
 #include "common/utf8.h"
 
 namespace parsel {
@@ -24,10 +25,29 @@ constexpr std::string_view kCompoundNounsDescription =
 
 enum class Place : uint8_t { AfterDeterminerOrAdjective, BeforeAuxiliaryVerb, AfterPossessive };
 
+// A closed form that is an adjective as well ("borderline", "straightaway",
+// "paperback") has moved away from the noun phrase of its parts: "the
+// border lines of a table", "leave straight away" mean the parts, and the
+// closed form would say something else. (A noun that is an adverb too,
+// "meantime", is still the parts' closed spelling.) A plural
+// ("borderlines") asks its singular.
+bool compound_noun_merge(const DictWordMetadata* closed, const DictWordMetadata* open) {
+  if (!merge_predicate(closed, open)) return false;
+  const DictWordMetadata* base = nullptr;
+  if (closed->derived_from) {
+    static const std::shared_ptr<const Dictionary> dictionary = curated_dictionary();
+    if (const std::optional<Chars> word = dictionary->word_from_id(*closed->derived_from))
+      base = dictionary->word_metadata(*word);
+  }
+  const auto moved = [](const DictWordMetadata* m) { return m && m->adjective; };
+  return !moved(closed) && !moved(base);
+}
+
 // One sub-rule: its pattern and the merge record the pattern itself uses.
 class CompoundNounPart final : public ExprLinter {
  public:
-  explicit CompoundNounPart(Place place) : place_(place), merge_(std::make_shared<const MergeableWords>()) {
+  explicit CompoundNounPart(Place place)
+      : place_(place), merge_(std::make_shared<const MergeableWords>(&compound_noun_merge)) {
     ExprList members;
     members.push_back(box(first_member()));
     members.push_back(box(second_member()));
