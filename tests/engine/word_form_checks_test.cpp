@@ -254,6 +254,9 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
        {"## Thanks to All"}},
       {"## Single Stars\n\n## Further Reading\n\n## Fair Use\n\n## Thanks To all", {"## Thanks To all"}, {}},
       {"I use nasa data.", {"nasa"}, {"NASA"}},
+      // a unit's symbol in small letters is the unit's spelling
+      {"Set the grid to 0.5 px, the px unit; the rulers use mm and 0.05 pt lines, 5 ms apart.", {}, {}},
+      {"Set the grid to 0.5 px for nasa data.", {"nasa"}, {"NASA"}},
       // a word cut short by an apostrophe ("with"), not the initialism
       {"He jigged oot the room wi' a spool; I use nasa data.", {"nasa"}, {"NASA"}},
       {"I use NASA data.", {}, {}},

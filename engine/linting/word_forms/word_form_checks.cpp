@@ -695,6 +695,15 @@ bool calendar_name(Chars word) {
   return names.has_folded(word);
 }
 
+// Symbols of units written in small letters by their standards (SI's
+// "mm", "kg", "ms"; the screen's and the printer's "px", "pt", "dpi"):
+// written so, they are the unit, whatever initialism their letters spell.
+bool unit_symbol(Chars word) {
+  static const WordList symbols{"mm", "cm", "km", "mg", "kg", "ml", "ms", "px", "pt", "dpi", "ppi", "fps"};
+  return std::all_of(word.begin(), word.end(), [](char32_t c) { return c >= U'a' && c <= U'z'; }) &&
+         symbols.has_folded(word);
+}
+
 // A name the text writes in small letters again and again, and its
 // dictionary's form hardly ever mid-sentence ("britney", a program, beside
 // the name "Britney"), is written so on purpose. A small form once among
@@ -1430,7 +1439,8 @@ std::optional<Lint> orthographic_finding(const Match& m) {
     return std::nullopt;
   // "wi'", "o'": a word cut short ("with", "of"), not the initialism or
   // the name its letters spell.
-  if (written_as_named(m.source, m[0].span) || clipped_by_apostrophe(m.source, m[0].span)) return std::nullopt;
+  if (written_as_named(m.source, m[0].span) || clipped_by_apostrophe(m.source, m[0].span) || unit_symbol(word))
+    return std::nullopt;
   // "THE ABC'S OF UNIX": a word in capitals among words in capitals is
   // written as its line is, whatever letter case the word has alone.
   if (in_run_of_capitals(m)) return std::nullopt;
