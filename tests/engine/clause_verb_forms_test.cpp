@@ -5,6 +5,7 @@
 
 #include "engine/linting/verbs/clause_verb_forms.h"
 #include "engine/support/pattern_fixture.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/rule_cases.h"
 
 using namespace parsel;
@@ -58,6 +59,17 @@ Document clause_document(const std::string& text) {
                                        m.determiner->is_quantifier = true;
                                        return m;
                                      }()}});
+}
+
+// On prose as the grammar check reads it: opening a sentence that asks
+// nothing, "where" opens a clause of place; in a question it is "were".
+TEST(ClauseVerbForms, WhereOpeningAClauseOfPlace) {
+  LintGroup group = group_of_rows(clause_verb_forms_rows());
+  const RuleCase cases[] = {
+      {"Where you die, I will die. Where you go, I will go.", {}, {}},
+      {"Where you happy there? They where late.", {"Where", "where"}, {}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 TEST(ClauseVerbForms, TheExamplesOfEachRule) {

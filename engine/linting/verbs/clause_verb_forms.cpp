@@ -184,6 +184,12 @@ std::optional<Lint> were_where_body(const Match& m) {
   const Tokens before = m.before();
   const bool opens_sentence = before.empty() || (before.size() == 1 && before[0].kind.is_whitespace());
   if (!opens_sentence) return std::nullopt;
+  // "Where you die, I will die.": a sentence that asks nothing opens with a
+  // clause of place; "Where you there?" asks with a slipped "were".
+  const Tokens after = m.after();
+  const auto end = std::find_if(after.begin(), after.end(), [](const Token& t) { return is_sentence_terminator(t); });
+  if (*where == 0 && (end == after.end() || !end->kind.is_punctuation_kind(PunctuationKind::Question)))
+    return std::nullopt;
   return lint_of(m[*where].span, LintKind::Typo, kDefaultLintPriority,
                  "It looks like this is a typo, did you mean `were`?", {case_copied("were", m.text(*where))});
 }
