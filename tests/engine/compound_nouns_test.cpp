@@ -112,6 +112,9 @@ TEST(CompoundNouns, NamesAndPhraseEdgesInProse) {
       // an adverb, or a word after an auxiliary, modifies the verb after it
       {"To get there, we can't just stand still.", {}, {}},
       {"We cannot just stand still in the bath room.", {"bath room"}, {"bathroom"}},
+      // an opener read as a verb takes the words after it as its complement
+      {"And am I never to live here again?", {}, {}},
+      {"I want to live in the bath room.", {"bath room"}, {"bathroom"}},
       // an adverb is no compound's first part
       {"So I know the anxieties that are out there right now.", {}, {}},
       {"It is beginning to resemble a fledgeling super state.", {"super state"}, {"superstate"}},

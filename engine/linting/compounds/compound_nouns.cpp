@@ -154,6 +154,10 @@ std::optional<Lint> CompoundNounPart::match_to_lint_with_context(Tokens m, Chars
     const DictWordMetadata* opener = meta(m[0]);
     const Token* before = preceding_word(context);
     const DictWordMetadata* b = before ? meta(*before) : nullptr;
+    // "never to live here again": after an opener the tagger read as a
+    // verb ("live" after "to"), a first part read as an adverb modifies it.
+    const DictWordMetadata* part = meta(m[2]);
+    if (opener && opener->pos_tag == UPOS::VERB && part && part->pos_tag == UPOS::ADV) return std::nullopt;
     if ((opener && opener->pos_tag == UPOS::ADV) ||
         (b && (b->pos_tag == UPOS::AUX || (b->verb && b->verb->is_auxiliary.value_or(false)))))
       return std::nullopt;
