@@ -219,6 +219,9 @@ TEST(NounFormRules, DisjointPrefixes) {
       {"It is preferred over using the old form, as mastery over clouds is.", {}, {}},
       {"Do not over estimate the over load.", {"over estimate", "over load"}, {"overestimate"}},
       {"I went up stairs.", {"up stairs"}, {"upstairs"}},
+      // opening its clause, the adverb before the verb its subject follows
+      {"When it hatches, out comes a creature.", {}, {}},
+      {"They under estimated the cost, and the out comes were bad.", {"under estimated", "out comes"}, {}},
       // the noun opens an idiom of the noun, "by" and the noun again
       {"Bodies were laid out side by side.", {}, {}},
       {"Walk out side by the door.", {"out side"}, {"outside"}},

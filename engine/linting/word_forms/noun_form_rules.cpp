@@ -350,6 +350,15 @@ std::optional<Lint> disjoint_prefixes_body(const Match& m) {
         before.size() >= 2 && before.back().kind.is_whitespace() ? meta(before[before.size() - 2]) : nullptr;
     const bool after_noun = head && head->pos_tag && (*head->pos_tag == UPOS::NOUN || *head->pos_tag == UPOS::PROPN);
     if (gerund || (plural && after_noun)) return std::nullopt;
+    // "When it hatches, out comes a creature", "Up went the flag": opening
+    // its clause, the adverb goes before the verb its subject follows.
+    size_t k = before.size();
+    while (k > 0 && before[k - 1].kind.is_whitespace()) --k;
+    const bool opens_clause = k == 0 || before[k - 1].kind.is_punctuation();
+    const bool finite = d && d->pos_tag == UPOS::VERB && d->verb && d->verb->verb_form &&
+                        (flag_bits(*d->verb->verb_form) &
+                         flag_bits(VerbFormFlags::THIRD_PERSON_SINGULAR | VerbFormFlags::PRETERITE)) != 0;
+    if (opens_clause && finite) return std::nullopt;
   }
   // "laid out side by side", "worked out step by step": the noun opens an
   // idiom of the noun, "by" and the noun again, which the prefix's spelling
