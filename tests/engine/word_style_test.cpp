@@ -183,6 +183,8 @@ TEST(WordStyle, DiscourseMarkersBeforeAPhrase) {
       {"Thus the plaster is wide. Thus it is done. Therefore do not go. Therefore is it sound? Therefore hath he mercy.",
        {"Thus", "Thus", "Therefore", "Therefore", "Therefore"},
        {","}},
+      // a cleft sentence's set order, and a pause marked after the marker
+      {"Thus it was that Rincewind came. Therefore ... in the old days it rained. Thus it was late.", {"Thus"}, {","}},
       // a bracketed aside right after the marker sets it off already
       {"Alternatively (and likely) the stars moved. Alternatively the stars moved.", {"Alternatively"}, {","}},
   };

@@ -68,6 +68,16 @@ bool opens_inversion(Tokens sentence, size_t verb, Chars source) {
   return d->determiner || (d->pronoun && flag_true(d->pronoun->is_subject) && !flag_true(d->pronoun->is_object));
 }
 
+// "Thus it was that Rincewind came": the marker opens a cleft sentence,
+// "it" and a form of be before "that", whose set order takes no comma.
+bool opens_cleft(Tokens sentence, size_t it, Chars source) {
+  if (it + 4 >= sentence.size() || !sentence[it + 1].kind.is_whitespace() || !sentence[it + 3].kind.is_whitespace())
+    return false;
+  return chars_eq_ignore_ascii_case(span_content(sentence[it].span, source), std::string_view("it")) &&
+         chars_eq_any_str(span_content(sentence[it + 2].span, source), {"is", "was"}) &&
+         chars_eq_str(span_content(sentence[it + 4].span, source), "that");
+}
+
 }  // namespace
 
 std::optional<Lint> discourse_marker_check(const Expr& marker_pattern, Tokens sentence, Chars source) {
@@ -87,6 +97,13 @@ std::optional<Lint> discourse_marker_check(const Expr& marker_pattern, Tokens se
   // "Alternatively (and likely) the ...": a bracketed aside right after the
   // marker sets it off already; a comma before the bracket would be wrong.
   if (sentence[m->end - 1].kind.is_punctuation_kind(PunctuationKind::OpenRound)) return std::nullopt;
+  // "Therefore ... in the Old Silurian Period": a pause marked after the
+  // marker (an ellipsis, a dash) sets it off already.
+  if (sentence[m->end - 1].kind.is_punctuation_kind(PunctuationKind::Ellipsis) ||
+      sentence[m->end - 1].kind.is_punctuation_kind(PunctuationKind::Period) ||
+      sentence[m->end - 1].kind.is_punctuation_kind(PunctuationKind::EmDash) ||
+      sentence[m->end - 1].kind.is_punctuation_kind(PunctuationKind::EnDash))
+    return std::nullopt;
   const TokenSpan marker{m->start, m->end - 2};
   // "Notwithstanding any other provision": the preposition before its object;
   // before a subject pronoun ("Notwithstanding we have well done") a clause
@@ -111,6 +128,8 @@ std::optional<Lint> discourse_marker_check(const Expr& marker_pattern, Tokens se
   if ((chars_eq_str(last, "hence") || chars_eq_str(last, "thus")) && !clause_follows(sentence, m->end - 1, source))
     return std::nullopt;
   if ((chars_eq_str(last, "thus") || chars_eq_str(last, "therefore")) && opens_inversion(sentence, m->end - 1, source))
+    return std::nullopt;
+  if (chars_eq_any_str(last, {"thus", "hence", "therefore"}) && opens_cleft(sentence, m->end - 1, source))
     return std::nullopt;
   if (marker.start >= marker.end) return std::nullopt;
   const auto bounds = token_span_bounds(span_tokens(marker, sentence));
