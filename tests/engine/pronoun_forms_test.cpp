@@ -199,6 +199,11 @@ TEST(PronounForms, ItsPossessiveInProse) {
       {"It’s family that first instills the love of learning.", {}, {}},
       {"It’s tail was long.", {"It’s"}, {"Its"}},
       {"The dog wagged it’s tail the whole time.", {"it’s"}, {"its"}},
+      // the same after a conjunction joining clauses, and before a comma
+      // and the next clause's conjunction
+      {"War isn't a good life, but it's life. It's war, and it's hell.", {}, {}},
+      {"It was war, but it's color is red.", {"it's"}, {"its"}},
+      {"It was war, and it's color is red.", {"it's"}, {"its"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -46,11 +46,31 @@ std::optional<Lint> its_possessive_body(const Match& m, size_t at) {
     return std::nullopt;
   // "If it stinks, it's chemistry.", "It's today!": opening its clause with
   // one noun that ends the sentence, "its" would leave the clause no verb.
-  if (at == 0 && at + 2 < m.size()) {
+  // "but it's life.", "It's war, and it's hell.": after a conjunction that
+  // joins clauses ("but", "so", "yet", or "and" after a comma) the same
+  // holds.
+  const bool joins_clauses = [&] {
+    if (at != 2 || !m[0].kind.is_word()) return false;
+    if (chars_eq_any_str(m.text(0), {"but", "But", "so", "So", "yet", "Yet"})) return true;
+    if (!chars_eq_any_str(m.text(0), {"and", "And", "or", "Or"})) return false;
+    size_t k = m[0].span.start;
+    while (k > 0 && (m.source[k - 1] == U' ' || m.source[k - 1] == U'\t')) --k;
+    return k > 0 && (m.source[k - 1] == U',' || m.source[k - 1] == U';');
+  }();
+  if ((at == 0 || joins_clauses) && at + 2 < m.size()) {
     const Tokens after = m.after();
     const Token* next = at + 3 < m.size() ? &m[at + 3] : (after.empty() ? nullptr : &after[0]);
     if (next && next->kind.is_punctuation() && is_sentence_terminator(*next) && !next->kind.is_paragraph_break())
       return std::nullopt;
+    // "It's war, and it's hell.": a comma, then a conjunction opening the
+    // next clause.
+    if (next && next->kind.is_punctuation_kind(PunctuationKind::Comma) && at + 2 < m.size()) {
+      size_t k = m[at + 2].span.end;
+      while (k < m.source.size() && (m.source[k] == U',' || m.source[k] == U' ')) ++k;
+      size_t e = k;
+      while (e < m.source.size() && is_alphabetic(m.source[e])) ++e;
+      if (chars_eq_any_str(Chars(m.source.data() + k, e - k), {"and", "but", "so", "yet", "or"})) return std::nullopt;
+    }
   }
   // "I think it's mostly mutation": a word that is only an adverb stands in
   // no owned noun's phrase, so "it's" opens a clause there.
