@@ -283,6 +283,9 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // nor a past form after a verb that is nothing else
       {"Soluble in solicitate of gold.", {}, {}},
       {"I shouldgo now.", {"shouldgo"}, {"should go"}},
+      // a modal before a half that is no verb, a determiner before a subject
+      // pronoun: an old or a made-up spelling, no two words
+      {"\"Specialitay de lar mayson,\" he said; there by nowe. I mayjump, so thatwe go.", {"mayjump", "thatwe"}, {}},
       // a quoted phrase of another language
       {"Nemo me impune lacessit.", {}, {}},
       {"The thecat sat on a frobz.", {"thecat"}, {"the cat"}},

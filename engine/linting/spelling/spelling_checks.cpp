@@ -798,6 +798,11 @@ bool halves_can_meet(const DictWordMetadata& pd, const DictWordMetadata& sd) {
   // name, not "I bun"; "Ithink" is "I think".
   if (pd.pronoun && flag_true(pd.pronoun->is_subject) && !flag_true(pd.pronoun->is_object) && !pd.determiner)
     return sd.verb || sd.adverb;
+  // A determiner takes no subject pronoun after it: "nowe" is no "no we";
+  // "thatwe" is "that we", the conjunction.
+  if (pd.determiner && !pd.conjunction && !pd.pronoun && sd.pronoun && flag_true(sd.pronoun->is_subject) &&
+      !flag_true(sd.pronoun->is_object))
+    return false;
   return true;
 }
 
@@ -1000,6 +1005,10 @@ std::optional<Lint> split_words_body(const Match& m) {
     if (closed_compound(m, dictionary, p, s, *pd, *sd)) return std::nullopt;
     if (phrasal_verb_noun(m, dictionary, p, s, *pd)) return std::nullopt;
     if (!halves_can_meet(*pd, *sd)) continue;
+    // A modal wants its verb, an adverb or its subject after it: "mayson" is
+    // no "may son"; "shouldgo" is "should go".
+    static const WordList modals{"can", "could", "may", "might", "must", "shall", "should", "will", "would"};
+    if (modals.has_folded(p) && !sd->verb && !sd->adverb && !sd->pronoun) continue;
     // "everday" is no "ever day": a word that is only an adverb modifies no
     // bare noun, so the split makes a worse text than the slip it mends.
     const bool adverb_only = pd->adverb && !pd->noun && !pd->adjective && !pd->verb && !pd->determiner &&
