@@ -123,6 +123,9 @@ TEST(WordFormChecks, ParticipleAfterPrepositionTo) {
   const RuleCase cases[] = {
       {"This section will refer you to related topics.", {}, {}},
       {"You can send it to connected devices.", {}, {}},
+      // a noun of its own in -s, read as a noun, is the preposition's object
+      {"Follow me to headquarters and we can do some paperwork.", {}, {}},
+      {"He wants to teaches us.", {"to teaches"}, {"to teach"}},
       {"Files are sent to connected external drives.", {}, {}},
       {"The change applies to related settings and to connected accounts.", {}, {}},
       {"It will bring earnings to Consolidated TVX, the company said.", {}, {}},
