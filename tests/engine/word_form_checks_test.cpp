@@ -125,7 +125,7 @@ TEST(WordFormChecks, ParticipleAfterPrepositionTo) {
       {"You can send it to connected devices.", {}, {}},
       // a noun of its own in -s, read as a noun, is the preposition's object
       {"Follow me to headquarters and we can do some paperwork.", {}, {}},
-      {"He wants to teaches us.", {"to teaches"}, {"to teach"}},
+      {"He wants to teaches us. She wants to goes home.", {"to teaches", "to goes"}, {"to teach"}},
       {"Files are sent to connected external drives.", {}, {}},
       {"The change applies to related settings and to connected accounts.", {}, {}},
       {"It will bring earnings to Consolidated TVX, the company said.", {}, {}},

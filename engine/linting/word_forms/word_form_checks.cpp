@@ -143,10 +143,12 @@ class InflectedVerbAfterTo final : public Linter {
         if (verb_like(stem_d)) report(stem_d);
       }
       // "Follow me to headquarters": a word in -s the dictionary lists as a
-      // noun, though its stem is only a verb, is a noun of its own and the
-      // preposition's object, not that verb's third person.
+      // noun of its own, not as the plural of a noun ("goes"), while its
+      // stem is only a verb, is the preposition's object, not that verb's
+      // third person.
       const DictWordMetadata* as_written = dictionary_->word_metadata(verb);
-      if (as_written && as_written->noun && text_ends_with_exact(verb, U"s")) continue;
+      if (as_written && as_written->noun && !flag_true(as_written->noun->is_plural) && text_ends_with_exact(verb, U"s"))
+        continue;
       if (text_ends_with_exact(verb, U"es")) {
         const Chars stem = verb.first(verb.size() - 2);
         if (verb_like(stem)) report(stem);
