@@ -237,6 +237,12 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
        {},
        {}},
       {"The gifts of gold, silver and bronze shone.", {"silver"}, {}},
+      // a copula's complement closes its clause too
+      {"He was to be their constant friend, their pleasures and schemes were many.", {}, {}},
+      {"It was a dog, a cat and a bird.", {"cat"}, {}},
+      // every item with its own determiner but the last: the last two share one
+      {"Everything. My situation, my foolishness and awkwardness.", {}, {}},
+      {"The tools are the wand, chalice and pentacle; my cup, my bowl and my plate.", {"chalice", "bowl"}, {}},
       // the first item cannot share the later ones' role: a preposition's
       // object or a reflexive pronoun before a subject
       {"What we do in obedience to God, we and our families are likely to share.", {}, {}},

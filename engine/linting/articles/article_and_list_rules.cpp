@@ -309,6 +309,7 @@ class OxfordComma final : public Linter {
             serial_comma_after(searched, m->end, source))
           continue;
         if (spliced_clauses(searched, *m) || roles_differ(searched, *m) || joined_clauses(searched, *m)) continue;
+        if (last_pair_shares_determiner(searched, *m, source)) continue;
         if (items_in(searched, *m) - int(announced_by_number(searched, m->start, source)) -
                 int(closes_opening_phrase(searched, *m, source)) - int(opens_with_interjection(searched, m->start)) <
             3)
@@ -493,7 +494,7 @@ class OxfordComma final : public Linter {
               has_verb_form(*d, VerbFormFlags::THIRD_PERSON_SINGULAR));
     };
     size_t k = m.start;
-    bool preposition = false;
+    bool preposition = false, copula = false;
     while (k > 0) {
       const Token& t = searched[k - 1];
       --k;
@@ -504,10 +505,16 @@ class OxfordComma final : public Linter {
         preposition = true;
         break;
       }
+      // "to be their constant associate, their pleasures and schemes were
+      // ...": a copula's complement closes its clause too.
+      if (d->verb && flag_true(d->verb->is_linking) && d->pos_tag == UPOS::AUX) {
+        copula = true;
+        break;
+      }
       if (!(d->determiner || d->adjective || d->noun)) return false;
     }
-    if (!preposition) return false;
-    bool verb_before = false;
+    if (!preposition && !copula) return false;
+    bool verb_before = copula;
     for (size_t i = 0; i < k && !verb_before; ++i) verb_before = finite(searched[i]);
     if (!verb_before) return false;
     // The verb comes next, or after the items' own infinitive ("to help").
@@ -523,6 +530,35 @@ class OxfordComma final : public Linter {
       ++words;
     }
     return false;
+  }
+
+  // "My situation, my foolishness and awkwardness": every item before the
+  // conjunction opens with the same determiner and the noun after it has
+  // none, so the last two nouns share it ("my foolishness and
+  // awkwardness"), a pair that is the list's second item, not its end.
+  static bool last_pair_shares_determiner(Tokens searched, TokenSpan m, Chars source) {
+    const auto word_at = [&](size_t i) -> const Token* {
+      while (i < m.end && searched[i].kind.is_whitespace()) ++i;
+      return i < m.end && searched[i].kind.is_word() ? &searched[i] : nullptr;
+    };
+    const Token* first = word_at(m.start);
+    const DictWordMetadata* fd = first ? first->kind.word_metadata() : nullptr;
+    if (!fd || !fd->determiner) return false;
+    const Chars determiner = token_chars(*first, source);
+    size_t conjunction = m.end;
+    for (size_t i = m.start; i < m.end; ++i) {
+      if (searched[i].kind.is_punctuation_kind(PunctuationKind::Comma)) {
+        const Token* opener = word_at(i + 1);
+        if (!opener || !chars_eq_ignore_ascii_case(token_chars(*opener, source), determiner)) return false;
+      }
+      if (searched[i].kind.is_word() &&
+          (word_reads(searched[i], source, "and") || word_reads(searched[i], source, "or") ||
+           word_reads(searched[i], source, "nor")))
+        conjunction = i;
+    }
+    const Token* last = conjunction < m.end ? word_at(conjunction + 1) : nullptr;
+    const DictWordMetadata* ld = last ? last->kind.word_metadata() : nullptr;
+    return ld && !ld->determiner && ld->pos_tag == UPOS::NOUN;
   }
 
   // "a comfort or a cross, a blessing or a curse": the next item may have
