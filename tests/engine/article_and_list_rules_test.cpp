@@ -250,6 +250,14 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
       // a participle's opening phrase ends at its comma
       {"According to military practice, the bread or biscuit of the Romans was baked twice.", {}, {}},
       {"According to the cook, the bread, the cake or the biscuit was baked.", {"cake"}, {}},
+      // a comma after the main clause's verb is no comma of the opening phrase
+      {"When you reopen the document in Writer, the headers and footers are displayed correctly, including any "
+       "fields.",
+       {},
+       {}},
+      {"When you reopen the document, the headers, footers and fields are displayed correctly, including any notes.",
+       {"footers"},
+       {}},
       {"They praised themselves, Adam and Eve.", {"Adam"}, {}},
       {"It was sent to God, his people and their families.", {"people"}, {}},
       // pairs, each with its determiners, inside a longer run

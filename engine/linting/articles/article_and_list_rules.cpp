@@ -404,11 +404,19 @@ class OxfordComma final : public Linter {
   // and checking ...": a sentence opening with a preposition or subordinator
   // whose first comma ends that opening phrase; its last word is no item. A
   // list inside the opening phrase would need a comma of its own after it.
+  // A comma after the main clause's verb ("..., the headers and footers are
+  // displayed correctly, including ...") is the main clause's own.
   static bool closes_opening_phrase(Tokens searched, TokenSpan m, Chars source) {
     const Token* opening = nullptr;
+    bool main_verb = false;
     for (size_t i = 0; i < searched.size(); ++i) {
       if (searched[i].kind.is_punctuation_kind(PunctuationKind::Comma) && i < m.start) return false;
-      if (i >= m.end && searched[i].kind.is_punctuation_kind(PunctuationKind::Comma)) return false;
+      if (i >= m.end && !main_verb) {
+        const DictWordMetadata* d = searched[i].kind.word_metadata();
+        main_verb =
+            searched[i].kind.is_word() && d && d->pos_tag && (*d->pos_tag == UPOS::VERB || *d->pos_tag == UPOS::AUX);
+        if (searched[i].kind.is_punctuation_kind(PunctuationKind::Comma)) return false;
+      }
       if (!opening && searched[i].kind.is_word()) opening = &searched[i];
     }
     const DictWordMetadata* data = opening ? opening->kind.word_metadata() : nullptr;
