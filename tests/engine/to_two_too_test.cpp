@@ -180,6 +180,12 @@ TEST(ToTwoToo, SpansLabelsAndValuesInProse) {
       // after "more" or "less" the adjective that takes "to" is left out
       {"You become more resistant to fire but less to cold, and more to hot.", {}, {}},
       {"You become less cold, and much to hot.", {"to"}, {"too"}},
+      // a capitalised adverb inside the sentence is a setting's name
+      {"Set Ambiguous-width characters to Wide.", {}, {}},
+      {"Set the characters, then move to far.", {"to"}, {"too"}},
+      // "too" answering a "too" before it across "or" is the degree adverb
+      {"If your scans come out too dark or too light, adjust these settings.", {}, {}},
+      {"If your scans come out dark, try too light the lamp.", {"too"}, {"to"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -140,6 +140,9 @@ std::optional<Lint> to_adverb_body(const Match& m) {
     const DictWordMetadata* data = meta(m[2]);
     if (data && data->verb && verb_form_is_lemma_like(*data)) return std::nullopt;
     if (named_in_the_text(m.source, m.text(2))) return std::nullopt;
+    // "Set the characters to Wide.": capitalised inside the sentence, the
+    // adverb is a setting's or a label's name, as an adjective is.
+    if (title_capitalised(m.text(2))) return std::nullopt;
     if (preposition_by_context(m, 0)) return std::nullopt;
   }
   return to_too_body(m);
@@ -375,13 +378,27 @@ std::optional<Lint> too_to_body(const Match& m) {
     }
     // A word that can be an adjective or adverb makes "too" the degree
     // adverb when the tagger took it for a noun or the like ("too kind"), or
-    // when an article follows it ("too short a time"); one it reads as a verb
-    // is otherwise judged by its form ("too go", "too obliging").
+    // when an article follows it ("too short a time"), or when it answers a
+    // "too" before it across "or" or "and" ("too dark or too light"); one it
+    // reads as a verb is otherwise judged by its form ("too go", "too
+    // obliging").
     if (data && (data->adjective || data->adverb)) {
       const Tokens after = m.after();
       const bool article_after = after.size() >= 2 && after[0].kind.is_whitespace() &&
                                  (word_reads(after[1], m.source, "a") || word_reads(after[1], m.source, "an"));
-      if (data->pos_tag != UPOS::VERB || article_after) return std::nullopt;
+      const Tokens before = m.before();
+      const auto word_back = [&](size_t k) -> const Token* {
+        return before.size() >= 2 * k && before[before.size() - 2 * k + 1].kind.is_whitespace() &&
+                       before[before.size() - 2 * k].kind.is_word()
+                   ? &before[before.size() - 2 * k]
+                   : nullptr;
+      };
+      const Token* joining = word_back(1);
+      const Token* degree = word_back(3);
+      const bool answers_too = joining && degree &&
+                               (word_reads(*joining, m.source, "or") || word_reads(*joining, m.source, "and")) &&
+                               word_reads(*degree, m.source, "too");
+      if (data->pos_tag != UPOS::VERB || article_after || answers_too) return std::nullopt;
     }
     if (data && data->pos_tag == UPOS::VERB) {
       if (!data->verb) return std::nullopt;
