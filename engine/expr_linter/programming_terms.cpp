@@ -25,4 +25,21 @@ bool in_capitals(Tokens matched, Chars source) {
   return letters >= 2;
 }
 
+bool in_capitalised_title(Tokens matched, Chars source, Tokens before) {
+  const auto capitalised = [&](const Token& t) {
+    const Chars w = token_chars(t, source);
+    return t.kind.is_word() && !w.empty() && is_uppercase(w[0]);
+  };
+  if (matched.empty() || !capitalised(matched.front()) || before.size() < 2 || !before.back().kind.is_space() ||
+      !capitalised(before[before.size() - 2]))
+    return false;
+  // "Each Dep is listed": a capital that opens the sentence is no title's.
+  for (size_t i = before.size() - 2; i-- > 0;) {
+    const Token& t = before[i];
+    if (t.kind.is_whitespace()) continue;
+    return !(is_sentence_terminator(t) || t.kind.is_newline());
+  }
+  return false;
+}
+
 }  // namespace parsel

@@ -18,4 +18,9 @@ bool text_has_code(Chars source);
 // ("DIR", "ARG"): a code or a constant's name.
 bool in_capitals(Tokens matched, Chars source);
 
+// Whether the matched shorthand opens with a capital right after another
+// capitalised word inside a sentence ("Intl Conf", "Natl Conf"): a word of
+// a name or of a cited title, abbreviated as the citation has it.
+bool in_capitalised_title(Tokens matched, Chars source, Tokens before);
+
 }  // namespace parsel

@@ -164,7 +164,9 @@ std::optional<Lint> WendleLinter::match_to_lint_with_context(Tokens matched, Cha
   if (kind_ == LintKind::Typo && context && inside_capitalised_run(matched, source, *context)) return std::nullopt;
   if (capital_letters_by_slash(matched, source) || (context && capitalised_label(matched, source, *context)))
     return std::nullopt;
-  if (programming_term_ && (text_has_code(source) || in_capitals(matched, source))) return std::nullopt;
+  if (programming_term_ && (text_has_code(source) || in_capitals(matched, source) ||
+                            (context && in_capitalised_title(matched, source, context->before))))
+    return std::nullopt;
   if (not_after_ && context) {
     // The words before the match, white space at their end left out; the
     // pattern is tried from each of the last few tokens to end right there.

@@ -92,6 +92,7 @@ std::optional<Lint> MapPhraseLinter::match_to_lint_with_context(Tokens matched, 
   // "ARG, LYS and HIS", "the DIR variable": a shorthand in capitals is a
   // code or a constant's name, not the writer's abbreviation.
   if (keep_with_code_ && in_capitals(matched, source)) return std::nullopt;
+  if (keep_with_code_ && context && in_capitalised_title(matched, source, context->before)) return std::nullopt;
   // "hard, if not impossible", "whether or not unusual": a "not" right after
   // "if" or "or" negates a clause left out, not the words after it.
   if (context && context->before.size() >= 2 && !matched.empty() && token_reads(matched[0], source, "not") &&
