@@ -272,6 +272,9 @@ TEST(AgreementRules, ThereIsAgreementBeforeAPluralInIngs) {
   const RuleCase cases[] = {
       {"There are children's drawings in that book. There are cat paintings and cat buildings.", {}, {}},
       {"There are cat in that book.", {"are cat"}, {}},
+      // an adverb of time before the subject's determiner
+      {"Even if there are today some hooks, there is today no way to use them.", {}, {}},
+      {"There are today in that book.", {"are today"}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

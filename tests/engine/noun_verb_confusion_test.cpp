@@ -118,6 +118,9 @@ TEST(NounVerbConfusion, NamesAndLabelsInProse) {
       // after a possessive, the noun
       {"Use it again in order to cancel its effects because the two options override each other.", {}, {}},
       {"The drug and its effects because of the dose.", {}, {}},
+      // after a form of "have", which no plain verb follows, the noun
+      {"This option has effect if two sources are equal; it had effect on both.", {}, {}},
+      {"This option will effect both sources.", {"effect"}, {"affect"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -65,6 +65,9 @@ TEST(PreferencesAndShorthands, TheExamplesOfEachRule) {
       {"the hrs", {"hrs"}, {"hour"}},
       {"many hrs", {"hrs"}, {"hours"}},
       {"5 HRS", {}, {}},
+      // the unit's symbol after a numeral; the shorthand after a word
+      {"It waits 100ms, then 250 ms.", {}, {}},
+      {"It waits many ms and 5 msecs.", {"ms", "msecs"}, {"milliseconds"}},
       // ThenThan
       {"bigger then me", {"then"}, {"than"}},
       {"bigger then that", {}, {}},

@@ -131,6 +131,8 @@ TEST(WordFormChecks, ParticipleAfterPrepositionTo) {
       {"It will bring earnings to Consolidated TVX, the company said.", {}, {}},
       {"She has borne a husband to outstretched, longing arms.", {}, {}},
       {"I want to decided, now.", {"to decided"}, {"to decide"}},
+      // a verb's plain form that ends as an inflection would
+      {"It lets you use the tool to seed the cache and to speed it up.", {}, {}},
       {"I want to decided now.", {"to decided"}, {"to decide"}},
       {"We plan to decided it today.", {"to decided"}, {"to decide"}},
       {"They chose to related the story.", {"to related"}, {"to relate"}},

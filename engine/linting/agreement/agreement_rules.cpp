@@ -651,6 +651,13 @@ std::optional<Lint> there_is_agreement_body(const Match& m) {
   if (after.size() >= 2 && after[0].kind.is_whitespace() && chars_eq_str(token_chars(after[1], m.source), "of") &&
       quantities.has_folded(m.text(m.size() - 1)))
     return std::nullopt;
+  // "there are today some hooks", "there is now a way": a noun that is an
+  // adverb too, before a determiner that opens the subject, is the adverb.
+  if (const DictWordMetadata* d = meta(m[m.size() - 1]);
+      d && d->adverb && after.size() >= 2 && after[0].kind.is_whitespace()) {
+    const DictWordMetadata* next = meta(after[1]);
+    if (next && next->determiner && !next->noun) return std::nullopt;
+  }
   const Chars verb = m.text(verb_at);
   const bool plural = chars_eq_str(verb, "are") || chars_eq_str(verb, "were");
   std::string flipped = chars_to_utf8(verb);

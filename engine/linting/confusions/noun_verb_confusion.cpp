@@ -112,9 +112,11 @@ std::optional<Lint> effect_for_affect(Tokens m, Chars source, const Anchored& li
   if (p && chars_eq_any_str(token_chars(*p, source), {"taking", "takes", "taken", "take", "took", "side"}) &&
       full_lower(token_chars(*p, source)) == chars_to_utf8(token_chars(*p, source)))
     return std::nullopt;
+  // "This has effect if ...", "it had effect on them": no verb's plain form
+  // follows a form of "have"; after one, as after "take", it is the noun.
   if (p) {
     const std::string pl = full_lower(token_chars(*p, source));
-    for (std::string_view w : {"taking", "takes", "taken", "take", "took", "side"})
+    for (std::string_view w : {"taking", "takes", "taken", "take", "took", "side", "has", "have", "had", "having"})
       if (pl == w) return std::nullopt;
   }
   const DictWordMetadata* nm = n.kind.word_metadata();

@@ -134,6 +134,10 @@ std::optional<Lint> expand_time_shorthands_body(const Match& m) {
   if (names_a_value(m)) return std::nullopt;
   const Chars abbreviation = m.text(last);
   const std::u32string_view text(abbreviation.data(), abbreviation.size());
+  // "100ms", "a 250 ms delay": after a numeral "ms" is the unit's standard
+  // symbol, as technical prose writes it; only the informal shorthands
+  // ("5 hrs", "many msecs") are expanded there.
+  if (m[0].kind.is_number() && text == U"ms") return std::nullopt;
   for (const TimeShorthand& s : kTimeShorthands) {
     if (text != s.abbreviation) continue;
     std::string_view full = s.unknown;

@@ -130,6 +130,11 @@ class InflectedVerbAfterTo final : public Linter {
       // name.
       const Chars to_text = token_chars(tokens[i], source);
       if (title_capitalised(verb) && !to_text.empty() && is_lowercase(to_text[0])) continue;
+      // "to seed the cache", "to embed it": a word that is a verb's plain
+      // form itself is no inflection of a shorter verb ("see", "emb").
+      if (const DictWordMetadata* self = dictionary_->word_metadata(verb);
+          self && self->verb && has_verb_form(*self, VerbFormFlags::LEMMA))
+        continue;
       const auto report = [&](Chars stem) {
         const CharVec text = joined({token_chars(tokens[i], source), Chars(U" ", 1), stem});
         lints.push_back(lint_of(Span{tokens[i].span.start, tokens[i + 2].span.end}, LintKind::WordChoice,
