@@ -167,6 +167,8 @@ TEST(ContractionRules, LetsConfusion) {
       {"let's go", {}, {}},
       {"let go him", {}, {}},
       {"Let go him", {"Let"}, {"Let's", "Let us"}},
+      {"Let go of him", {}, {}},
+      {"Let go!", {}, {}},
       {"let see the map", {"let"}, {"let's", "let us"}},
   };
   expect_rule_cases(group, cases, &lets_document);
@@ -179,6 +181,8 @@ TEST(ContractionRules, LetsConfusion) {
       {"They will let us know.", {}, {}},
       {"Come on, lets see the map.", {"lets"}, {"let's", "let us"}},
       {"Lets make a deal.", {"Lets"}, {"Let's", "Let us"}},
+      // releasing: "let go" before "of" or the sentence's end
+      {"Xander: Let go! Let go of me, he said.", {}, {}},
   };
   expect_rule_cases(group, in_prose, [](const std::string& text) { return engine_document(text); });
   const LintShapeCase shapes[] = {

@@ -282,6 +282,17 @@ std::optional<Lint> no_contraction_with_verb_body(const Match& m) {
     return std::u32string_view(text.data(), text.size()) == word;
   };
   if (exactly(let, U"let") && exactly(m.text(2), U"go")) return std::nullopt;
+  // "Let go of me!", "Let go!": opening the sentence too, "let go" before
+  // "of" or the sentence's end is the verb of releasing; "Let go to the
+  // park" still suggests going.
+  if (chars_eq_ignore_ascii_case(let, std::string_view("let")) &&
+      chars_eq_ignore_ascii_case(m.text(2), std::string_view("go"))) {
+    std::vector<Token> next(m.tokens.begin() + 3, m.tokens.end());
+    for (const Token& t : m.after()) next.push_back(t);
+    if (next.empty() || is_sentence_terminator(next[0]) || next[0].kind.is_punctuation_kind(PunctuationKind::Comma) ||
+        (next.size() >= 2 && next[0].kind.is_whitespace() && word_reads(next[1], m.source, "of")))
+      return std::nullopt;
+  }
   // "let out a sigh", "let down the team", "lets in the cold": "let" with
   // its particle is a phrasal verb; "let's" takes no particle after it.
   if (chars_eq_any_str(m.text(2), {"out", "in", "down", "off", "up", "on", "through"})) return std::nullopt;
