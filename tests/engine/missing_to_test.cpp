@@ -135,6 +135,10 @@ TEST(MissingTo, ModalAfterTheTrigger) {
       // "you mean" says what was meant; an intention still wants its "to"
       {"Unless you mean leave the planet, stay. Do you mean go home?", {}, {}},
       {"I didn't mean hurt you.", {"mean"}, {" to"}},
+      // "all" opening a noun phrase is its determiner; after its pronoun it
+      // floats
+      {"All hope abandon ye who enter here. Catherine was all eager delight.", {}, {}},
+      {"We all hope go home soon.", {"hope"}, {" to"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

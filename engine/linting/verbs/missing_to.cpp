@@ -112,6 +112,13 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
   // long-expected ball", "in eager gaze": an adjective or a noun.
   if (previous && one_of(p, {"my", "your", "his", "her", "its", "our", "their", "some", "no", "any", "every", "each"}))
     return std::nullopt;
+  // "All hope abandon ye", "Catherine was all eager delight": "all" opening
+  // a noun phrase is its determiner too; after its pronoun it floats ("we
+  // all hope go" still wants its "to").
+  if (previous && p == "all") {
+    const std::optional<PreviousWord> head = previous_word_lowercase(m.source, previous->start);
+    if (!head || !one_of(head->text, {"we", "you", "they", "these", "those", "i", "us", "them"})) return std::nullopt;
+  }
   if (start > 0 && m.source[start - 1] == U'-') return std::nullopt;
   if (one_of(t, {"eager", "ready", "inclined"}) && previous && one_of(p, {"in", "with", "of", "by", "for"}))
     return std::nullopt;
