@@ -161,6 +161,8 @@ TEST(NounFormRules, MassNounsOnTheCuratedWords) {
       {"She did a research on it.", {"a research"}, {}},
       // the mass noun modifying a hyphened compound noun
       {"Magic Lantern is a software add-on; she gave me an advice.", {"an advice"}, {}},
+      // the mass noun modifying an initialism
+      {"Write a music CD; she gave me an advice.", {"an advice"}, {}},
       {"The informations are wrong.", {"informations"}, {"information"}},
       // "both" and "each" after an object pronoun belong to the pronoun
       {"It did them both harm.", {}, {}},

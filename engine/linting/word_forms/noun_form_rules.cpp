@@ -187,6 +187,11 @@ std::optional<Lint> mass_noun_after_quantifier_body(const Match& m) {
   if (after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word()) {
     const DictWordMetadata* d = after[1].kind.word_metadata();
     if (!d || d->noun || chars_eq_str(token_chars(after[1], source), "and")) return std::nullopt;
+    // "a music CD", "a software API": an initialism in capitals names a
+    // thing, whatever word its letters spell in small ones ("cd").
+    const Chars next = token_chars(after[1], source);
+    if (next.size() >= 2 && std::all_of(next.begin(), next.end(), [](char32_t c) { return is_upper_letter(c); }))
+      return std::nullopt;
     // "a software add-on", "a furniture make-over": a word hyphened to the
     // next makes a compound noun that the mass noun modifies.
     if (after.size() >= 4 && after[2].kind.is_punctuation_kind(PunctuationKind::Hyphen) && after[3].kind.is_word() &&
