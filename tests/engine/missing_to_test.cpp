@@ -94,6 +94,9 @@ TEST(MissingTo, Cases) {
       {"she looked up in eager gaze", {}, {}},
       {"They intended visit him.", {"intended"}, {" to"}},
       {"She is eager visit him.", {"eager"}, {" to"}},
+      // after a subordinator the adjective is a clause with its "be" left out
+      {"Change the size. When ready click Select.", {}, {}},
+      {"When ready click Select; she is ready leave.", {"ready"}, {" to"}},
   };
   expect_rule_cases(group, cases, with_word_data);
   // The group keeps a chunk's lints by its text, and this chunk's text is

@@ -122,6 +122,12 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
   if (start > 0 && m.source[start - 1] == U'-') return std::nullopt;
   if (one_of(t, {"eager", "ready", "inclined"}) && previous && one_of(p, {"in", "with", "of", "by", "for"}))
     return std::nullopt;
+  // "When ready click Select": after a subordinator the adjective is a
+  // clause of its own with its subject and "be" left out; the verb after it
+  // opens the main clause.
+  if (one_of(t, {"eager", "ready", "inclined"}) && previous &&
+      one_of(p, {"when", "whenever", "if", "once", "until", "unless", "while"}))
+    return std::nullopt;
   if ((t.ends_with("d") || t.ends_with("en")) && previous && (p == "of" || p.ends_with("ly"))) return std::nullopt;
   if (t.size() > 3 && t.starts_with("hope") && previous && p == "of") return std::nullopt;
   // "focuses on preparing print", "by trying harder": a trigger in -ing after
