@@ -26,6 +26,9 @@ TEST(SpacingRules, TheExamplesOfEachRule) {
       {"the package has a .deb ending", {}, {}},
       {"Pages of a section end with .<section>. Others end with .[ch] too.", {}, {}},
       {"Press B or . to show a black screen.", {}, {}},
+      // or joined to other symbols: a row of characters, a grawlix
+      {"The characters !\"#$%&'() sit there. This !@%$% box; it is written !; or so.", {}, {}},
+      {"Stop it !\" she said. Go home !", {" ", " "}, {""}},
       // A spaced ellipsis's dots are no sentence's end.
       {"Lampoons . . . were handed about.", {}, {}},
       {"It has . . . adjectived all three.", {}, {}},

@@ -107,6 +107,10 @@ TEST(WordStyle, TheExamplesOfEachRule) {
       // the low opening mark of German and Polish, closed by a high one
       {"- „Ruf der Wildnis“ (von Jack London); „Pan Tadeusz” (by Mickiewicz)", {}, {}},
       {"He wrote „Ruf der Wildnis and left.", {"„"}, {}},
+      // a straight quote among symbols, joined to them or in a row of lone
+      // symbols, or after a backslash, is a character listed or escaped
+      {"The characters !\"#$%&'() and the row 010 ! \" # $ % and S\\\"arkk\\\"a (1993).", {}, {}},
+      {"He wrote , \" and left.", {"\""}, {}},
       // a mark named between typographic quotation marks
       {"Single quotes (\u201C'\u201D) and double quotes (\u201C\"\u201D) quote; \u201C\\\u201D escapes, as in "
        "\u201CPreventing the output\u201D, (e.g.\u201C'\u201D, \u201C#\u201D).",

@@ -33,9 +33,14 @@ std::vector<Lint> spaces_scan(const Document& document) {
   };
   // "Press B or . to show": a mark between spaces before a small letter is
   // a character named in the text (a key), not a sentence's end.
+  // So is one joined to other symbols after it ("the characters !\"#$%",
+  // "this !@%$% box", "written !;"): a row of characters or a grawlix.
   const auto named_mark = [&](const Token& mark) {
     const uint64_t e = mark.span.end;
-    return e + 1 < source.size() && source[e] == U' ' && is_lowercase(source[e + 1]);
+    if (e + 1 < source.size() && source[e] == U' ' && is_lowercase(source[e + 1])) return true;
+    static constexpr std::u32string_view kSymbols = U"@#$%^&*;:.,~|\\<>=+_\"";
+    return e + 1 < source.size() && kSymbols.find(source[e]) != std::u32string_view::npos &&
+           (source[e] != U'"' || !is_white_space(source[e + 1]));
   };
   // "Moderated   : yes", "Name:     Ann": spaces between a line's opening
   // label of a few words and its colon, or after that colon, line a field up

@@ -199,7 +199,8 @@ class UnclosedQuotes final : public Linter {
     const Tokens tokens = document.token_slice();
     for (size_t i = 0; i < tokens.size(); ++i) {
       if (is_unmatched_quote(tokens[i]) && !continued_quotation(tokens, i) && !diaeresis(tokens, i, document.chars()) &&
-          !inch_mark(tokens[i], document.chars()) && !named_mark(tokens[i], document.chars()))
+          !inch_mark(tokens[i], document.chars()) && !named_mark(tokens[i], document.chars()) &&
+          !among_symbols(tokens[i], document.chars()))
         lints.push_back(lint_of(tokens[i].span, LintKind::Formatting, 255, "This quote has no termination."));
     }
     return lints;
@@ -236,6 +237,24 @@ class UnclosedQuotes final : public Linter {
     if (span.start == 0 || span.end >= source.size()) return false;
     return (single(source[span.start - 1]) && single(source[span.end])) ||
            (source[span.start - 1] == U'\u201C' && source[span.end] == U'\u201D');
+  }
+  // The characters !"#$%&'() of a keyboard's row, a table's "010 ! " # $",
+  // TeX's S\"arkk\"a: a straight double quote between other symbols, joined
+  // to them or in a row of symbols standing alone, is a character listed;
+  // after a backslash it is escaped (TeX writes a diaeresis so). Neither
+  // quotes anything.
+  static bool among_symbols(const Token& token, Chars source) {
+    const Span span = token.span;
+    if (source[span.start] != U'"' || span.start == 0 || span.end >= source.size()) return false;
+    if (source[span.start - 1] == U'\\') return true;
+    const auto symbol = [](char32_t c) { return !is_alphanumeric(c) && !is_white_space(c) && c != U'"'; };
+    const char32_t before = source[span.start - 1], after = source[span.end];
+    if (symbol(before) && symbol(after)) return true;
+    if (before != U' ' || after != U' ' || span.start < 2 || span.end + 1 >= source.size()) return false;
+    // A symbol standing alone on each side: a space or the text's edge beyond it.
+    const size_t left = span.start - 2, right = span.end + 1;
+    return symbol(source[left]) && (left == 0 || is_white_space(source[left - 1])) && symbol(source[right]) &&
+           (right + 1 == source.size() || is_white_space(source[right + 1]));
   }
   static bool is_unmatched_quote(const Token& token) {
     return is_quote(token) && !token.kind.punctuation()->quote.twin;
