@@ -145,6 +145,17 @@ TEST(ArticleAndListRules, AnANamesTheLetterBeforeAnAuxiliary) {
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
+// On prose as the grammar check reads it: a common word is said as the
+// word beside words of its letters; a code of no word is one of a series.
+TEST(ArticleAndListRules, AnAWordBesideWordsOfItsLetters) {
+  LintGroup group = group_of_rows(rows_named({"AnA"}));
+  const RuleCase cases[] = {
+      {"For a day a Fox sat in the Fog by the Fop.", {}, {}},
+      {"A Sa galaxy has a large bulge; a Sb has a smaller one, and Sc less.", {"A", "a"}, {"An"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}
+
 TEST(ArticleAndListRules, OxfordCommas) {
   LintGroup oxford = group_of_rows(rows_named({"OxfordComma"}));
   const RuleCase with_comma[] = {

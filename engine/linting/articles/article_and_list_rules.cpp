@@ -237,8 +237,12 @@ class AnA final : public Linter {
       return;
     }
     const bool by_word = finds(word.first(run));
-    if (by_word == by_letter ? !by_word : !(in_lettered_series(source, word.first(run), 2) ? by_letter : by_word))
-      return;
+    // "a Fox was strolling" beside "For" and "Fog": a common word is said as
+    // the word, whatever words of its letters the text holds; only a code
+    // of no word ("Sb" beside "Sa" and "Sc") is one of a lettered series.
+    const DictWordMetadata* known = chunk[second].kind.word_metadata();
+    const bool series = !(known && known->common) && in_lettered_series(source, word.first(run), 2);
+    if (by_word == by_letter ? !by_word : !(series ? by_letter : by_word)) return;
     lints.push_back(lint_of(chunk[first].span, LintKind::Miscellaneous, kFirstLintPriority,
                             "Incorrect indefinite article.", {article_suggestion(text_an, article)}));
   }
