@@ -112,6 +112,9 @@ TEST(NounVerbConfusion, NamesAndLabelsInProse) {
       // an adjective capitalised after "the" names a people, the verb's subject
       {"That might explain why the Unfettered believe they have a right to it.", {}, {}},
       {"I need good advise.", {"advise"}, {"advice"}},
+      // "more" and "longer" after "no" or "any" are the verb's adverb
+      {"I no more believe Topper was blind than you do; we no longer intend to.", {}, {}},
+      {"He wanted more advise.", {"advise"}, {"advice"}},
       // after "to" the infinitive of the verb
       {"They are using this influence to affect American minds.", {}, {}},
       {"It had a great affect on American minds.", {"affect"}, {"effect"}},

@@ -205,6 +205,16 @@ std::optional<Lint> verb_for_noun(Tokens m, Chars source) {
       chars_eq_ignore_ascii_case(source.subspan(at - 4, 3), std::string_view("the")) &&
       (at == 4 || !is_alphabetic(source[at - 5])))
     return std::nullopt;
+  // "I no more believe it", "we no longer intend to": "more" and "longer"
+  // after "no" or "any" are an adverb of the verb, no adjective of a noun.
+  if (chars_eq_any_str(token_chars(m[0], source), {"more", "longer"}) && at >= 3 && source[at - 1] == U' ') {
+    size_t k = at - 1;
+    while (k > 0 && is_alphabetic(source[k - 1])) --k;
+    const Chars before = source.subspan(k, at - 1 - k);
+    if (chars_eq_ignore_ascii_case(before, std::string_view("no")) ||
+        chars_eq_ignore_ascii_case(before, std::string_view("any")))
+      return std::nullopt;
+  }
   for (const auto& [n, v] : kPairs) {
     if (lower != v) continue;
     if (first == "best" || first == "better" || (first == "sound" && as_written == "affect")) return std::nullopt;
