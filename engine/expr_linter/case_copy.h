@@ -3,6 +3,10 @@
 // keep the case of the last cased letter; no cased letter gives lower case.
 // A letter after a small letter of its own word takes no capital unless the
 // replacement has one there ("Along Side" + "alongside" gives "Alongside").
+// A capital opening a word of the match that would open a word of the
+// replacement standing for another ("a Music" + "a piece of music") makes
+// the copy go word by word: a word of the match keeps its case, the first
+// word takes the match's first word's ("a piece of Music").
 // Full Unicode mappings are used ("ß" upper-cases to "SS").
 #pragma once
 

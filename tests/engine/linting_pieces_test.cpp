@@ -141,7 +141,12 @@ TEST(CaseCopy, FollowsTheMatchLetterByLetter) {
       {"HELLO", "hello there", "HELLO THERE"},
       // The match's capitals land inside a word of the replacement: none there.
       {"Along Side", "alongside", "Alongside"},
+      // A capital opening a word of the match stays on that word, where it
+      // would open another word of the replacement.
       {"a Music", "some music", "some music"},
+      {"a Music", "a piece of music", "a piece of Music"},
+      {"A music", "a piece of music", "A piece of music"},
+      {"the Bath Room", "the bathroom", "the Bathroom"},
       {"ALONG SIDE", "alongside", "ALONGSIDE"},
       {"Mac Book", "MacBook", "MacBook"},
       {"eagle Eyed", "eagle-eyed", "eagle-Eyed"},

@@ -40,7 +40,7 @@ TEST(WrongWordForms, Cases) {
       {"Miss spellings", {"Miss spellings"}, {"Misspellings"}},
       {"miss spelt", {}, {}},
       {"over 100 plus", {"over 100 plus"}, {"over 100", "100 plus"}},
-      {"Over 100 plus", {"Over 100 plus"}, {"Over 100", "100 Plus"}},
+      {"Over 100 plus", {"Over 100 plus"}, {"Over 100", "100 plus"}},
       {"over 100+", {"over 100+"}, {"over 100", "100+"}},
       {"over 5 million plus", {"over 5 million plus"}, {"over 5 million", "5 million plus"}},
       {"over twenty-five plus", {"over twenty-five plus"}, {"over twenty-five", "twenty-five plus"}},
