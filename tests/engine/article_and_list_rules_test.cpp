@@ -269,6 +269,9 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
       {"When you reopen the document, the headers, footers and fields are displayed correctly, including any notes.",
        {"footers"},
        {}},
+      // after a label and its colon the opening phrase starts anew
+      {"Note: if you give a URL on the command line, the username and password are shown.", {}, {}},
+      {"Note: if you give a URL, the username, password and host are shown.", {"password"}, {}},
       {"They praised themselves, Adam and Eve.", {"Adam"}, {}},
       {"It was sent to God, his people and their families.", {"people"}, {}},
       // pairs, each with its determiners, inside a longer run

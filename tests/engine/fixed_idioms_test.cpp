@@ -126,4 +126,15 @@ TEST(CapitalizePersonalPronouns, Cases) {
   expect_lint_shapes(group, shapes);
 }
 
+// With the check's own tagging: the letter closing a noun's phrase at a mark
+// names it; the pronoun after a verb or a conjunction is still one.
+TEST(CapitalizePersonalPronouns, LetterAfterANoun) {
+  LintGroup group = group_of_rows(parsel::capitalize_personal_pronouns_rows());
+  const RuleCase cases[] = {
+      {"It makes a bold A with an italic subscript i, all in one font; it uses the counter i.", {}, {}},
+      {"It was more than i knew; the car i drove was red.", {"i", "i"}, {"I"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}
+
 }  // namespace

@@ -409,11 +409,17 @@ class OxfordComma final : public Linter {
   // whose first comma ends that opening phrase; its last word is no item. A
   // list inside the opening phrase would need a comma of its own after it.
   // A comma after the main clause's verb ("..., the headers and footers are
-  // displayed correctly, including ...") is the main clause's own.
+  // displayed correctly, including ...") is the main clause's own. After a
+  // label and its colon ("Note: if you ..., the name and password are
+  // shown") the sentence opens on the word after the colon.
   static bool closes_opening_phrase(Tokens searched, TokenSpan m, Chars source) {
     const Token* opening = nullptr;
     bool main_verb = false;
     for (size_t i = 0; i < searched.size(); ++i) {
+      if (searched[i].kind.is_punctuation_kind(PunctuationKind::Colon) && i < m.start) {
+        opening = nullptr;
+        continue;
+      }
       if (searched[i].kind.is_punctuation_kind(PunctuationKind::Comma) && i < m.start) return false;
       if (i >= m.end && !main_verb) {
         const DictWordMetadata* d = searched[i].kind.word_metadata();

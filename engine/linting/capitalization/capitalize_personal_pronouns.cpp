@@ -92,6 +92,21 @@ class CapitalizePersonalPronouns final : public Linter {
       for (std::u32string_view noun : kCounted)
         if (view == noun) return true;
     }
+    // "an italic subscript i, all in bold", "with the loop counter i.": after
+    // a noun that a determiner or an adjective opens, closing the phrase at
+    // a mark, the letter names the noun's thing; the pronoun is never the
+    // last word of a noun's phrase.
+    if (i >= 4 && tokens[i - 1].kind.is_whitespace() && tokens[i - 2].kind.is_word() &&
+        tokens[i - 3].kind.is_whitespace() && tokens[i - 4].kind.is_word()) {
+      const DictWordMetadata* noun = tokens[i - 2].kind.word_metadata();
+      const DictWordMetadata* opener = tokens[i - 4].kind.word_metadata();
+      const Punctuation* mark = i + 1 < tokens.size() ? tokens[i + 1].kind.punctuation() : nullptr;
+      if (noun && noun->noun && !noun->pronoun && opener && (opener->determiner || opener->adjective) &&
+          !opener->pronoun && mark &&
+          (mark->kind == PunctuationKind::Comma || mark->kind == PunctuationKind::Period ||
+           mark->kind == PunctuationKind::Semicolon || mark->kind == PunctuationKind::CloseRound))
+        return true;
+    }
     // "for i = 1, 2", "while i < n": a sign after a space compares or
     // assigns the letter, as no sentence does the pronoun.
     if (i + 2 < tokens.size() && tokens[i + 1].kind.is_whitespace()) {
