@@ -201,6 +201,7 @@ TEST(DocumentScans, RepeatedWordsEnglishMakes) {
       {"It was for for the best.", {"for for"}, {"for"}},
       // a word of degree said twice, and a cry said twice and set off
       {"Oh, many many thanks! It was very very good. Now now, don't guess. No no!", {}, {}},
+      {"Heh heh, just messing with you. Mmm mmm! The frobz frobz was here.", {"frobz frobz"}, {"frobz"}},
       {"We went to to the shop and then then left.", {"to to", "then then"}, {"to"}},
       // an adjective said twice before its noun is stressed; "you" the
       // object, then "you" the subject of the clause the verb reports

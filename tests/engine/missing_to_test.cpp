@@ -142,6 +142,10 @@ TEST(MissingTo, ModalAfterTheTrigger) {
       // floats
       {"All hope abandon ye who enter here. Catherine was all eager delight.", {}, {}},
       {"We all hope go home soon.", {"hope"}, {" to"}},
+      // a noun wanted, before a preposition or the question's end; an
+      // infinitive with its own object still wants its "to"
+      {"Want help with something else? I want advice on this. Need help?", {}, {}},
+      {"You want help him now.", {"want"}, {" to"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

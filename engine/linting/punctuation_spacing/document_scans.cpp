@@ -549,6 +549,11 @@ bool in_run_of_three(Tokens chunk, size_t a, size_t b, Chars source) {
 bool emphatic_doubling(Tokens all, size_t a, size_t b) {
   const DictWordMetadata* d = all[a].kind.word_metadata();
   const DictWordMetadata* e = all[b].kind.word_metadata();
+  const bool set_off = b + 1 < all.size() && (all[b + 1].kind.is_punctuation_kind(PunctuationKind::Comma) ||
+                                              all[b + 1].kind.is_punctuation_kind(PunctuationKind::Exclamation));
+  // "Heh heh, just messing", "Mmm mmm!": a sound the word list does not
+  // know, said twice and set off, is a cry too.
+  if (!d && !e && set_off) return true;
   if (!d || !e || d->preposition || d->conjunction) return false;
   const bool degree = d->adverb && flag_true(d->adverb->is_degree) && d->pos_tag == UPOS::ADV;
   // "many", "much": quantifiers the word list also keeps as pronouns.
@@ -563,8 +568,6 @@ bool emphatic_doubling(Tokens all, size_t a, size_t b) {
   }
   if (d->pronoun) return false;
   const auto cry = [](const DictWordMetadata* m) { return m->pos_tag == UPOS::ADV || m->pos_tag == UPOS::INTJ; };
-  const bool set_off = b + 1 < all.size() && (all[b + 1].kind.is_punctuation_kind(PunctuationKind::Comma) ||
-                                              all[b + 1].kind.is_punctuation_kind(PunctuationKind::Exclamation));
   return set_off && (cry(d) || cry(e));
 }
 

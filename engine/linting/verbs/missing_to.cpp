@@ -223,6 +223,19 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
   if (noun_v && vi + 1 == m.size() && m.after().size() >= 2 && m.after()[0].kind.is_whitespace() &&
       tagged(m.after()[1], UPOS::NOUN))
     return std::nullopt;
+  // "Want help with something?", "I need advice on this.": a word that is
+  // also a noun, then a preposition or the sentence's end, is the object
+  // wanted; an infinitive goes on to its own object or "to".
+  if (one_of(t, {"want", "wants", "wanted", "wanting", "need", "needs", "needed", "needing"}) && vm && vm->noun) {
+    const Tokens ahead = vi + 1 == m.size() ? m.after() : m.tokens.subspan(vi + 1);
+    size_t k = 0;
+    while (k < ahead.size() && ahead[k].kind.is_whitespace()) ++k;
+    const bool ends = k == ahead.size() || ahead[k].kind.is_punctuation_kind(PunctuationKind::Question) ||
+                      ahead[k].kind.is_punctuation_kind(PunctuationKind::Period);
+    const DictWordMetadata* next = k < ahead.size() ? meta_of(ahead[k]) : nullptr;
+    const bool preposition = next && next->preposition && !next->verb && !word_reads(ahead[k], m.source, "to");
+    if (ends || preposition) return std::nullopt;
+  }
   if (one_of(t, {"need", "needs", "needed", "needing"})) {
     if (noun_v) return std::nullopt;
     if (next_non_whitespace_char(m.source, verb.span.end) == U'-' || v == "help") return std::nullopt;
