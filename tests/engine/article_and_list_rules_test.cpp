@@ -269,6 +269,9 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
       {"When you reopen the document, the headers, footers and fields are displayed correctly, including any notes.",
        {"footers"},
        {}},
+      // a title set in emphasis after the comma; items each in emphasis
+      {"Here is the melody to a nursery rhyme, *Girls and boys come out to play*.", {}, {}},
+      {"Pick *red*, *green* or *blue* and we bought apples, _pears_ and plums.", {"green", "pears"}, {}},
       // after a label and its colon the opening phrase starts anew
       {"Note: if you give a URL on the command line, the username and password are shown.", {}, {}},
       {"Note: if you give a URL, the username, password and host are shown.", {"password"}, {}},

@@ -70,6 +70,8 @@ TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {
       // the values of an option, or a command's list of short names
       {"Use arch=amd64,armel or defaults,auto_da_alloc, then add ca,c,n,o and phe,tyr,trp.", {}, {}},
       {"Add the tiny ones (GLY,ALA and SER), or apples,pears,plums.", {",", ",", ","}, {" "}},
+      // names of letters and digits, as an axis's or a variable's
+      {"It uses the x2,y2 axes and ARG1,ARG2, but x2,the axis.", {","}, {" "}},
       // a command embedded in square brackets that open with a mark of code
       {"Now d6 [%draw full,d6,red] is weak; write [%draw marker,square,color] then [pears,plums].", {","}, {" "}},
       // EllipsisLength and UseEllipsisCharacter

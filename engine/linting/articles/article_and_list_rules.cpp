@@ -313,7 +313,7 @@ class OxfordComma final : public Linter {
             serial_comma_after(searched, m->end, source))
           continue;
         if (spliced_clauses(searched, *m) || roles_differ(searched, *m) || joined_clauses(searched, *m)) continue;
-        if (last_pair_shares_determiner(searched, *m, source)) continue;
+        if (last_pair_shares_determiner(searched, *m, source) || crosses_emphasis(searched, *m, source)) continue;
         if (items_in(searched, *m) - int(announced_by_number(searched, m->start, source)) -
                 int(closes_opening_phrase(searched, *m, source)) - int(opens_with_interjection(searched, m->start)) <
             3)
@@ -335,6 +335,23 @@ class OxfordComma final : public Linter {
   bool paragraph_local() const override { return true; }
 
  private:
+  // "a nursery rhyme, *Girls and boys come out to play*": emphasis that
+  // opens inside the run and is still open at its end sets a title apart,
+  // whose words are no items of a list begun before it; items each set in
+  // emphasis ("*red*, *green* and *blue*") close theirs.
+  static bool crosses_emphasis(Tokens searched, TokenSpan m, Chars source) {
+    if (m.is_empty()) return false;
+    size_t stars = 0, underscores = 0;
+    for (size_t k = searched[m.start].span.start; k < searched[m.end - 1].span.end; ++k) {
+      if (source[k] == U'*') ++stars;
+      // An underscore inside a name ("snake_case") is no emphasis mark.
+      if (source[k] == U'_' &&
+          (k == 0 || !is_alphanumeric(source[k - 1]) || k + 1 >= source.size() || !is_alphanumeric(source[k + 1])))
+        ++underscores;
+    }
+    return stars % 2 == 1 || underscores % 2 == 1;
+  }
+
   // "phone and fax numbers": the last item modifies the noun after it, so
   // the two joined by the conjunction are one item.
   static bool modifies_next_noun(Tokens searched, size_t end) {

@@ -117,23 +117,35 @@ std::vector<Lint> comma_fixes_scan(const Document& document) {
   };
   // "arch=amd64,armel", "defaults,auto_da_alloc", "exc ca,c,n,o": a comma in
   // a piece with no space that holds a mark of code, or that lists short
-  // names, parts the values of an option or a command's argument.
+  // names, parts the values of an option or a command's argument. So does
+  // one between names each made of letters and digits ("the x2,y2 axes",
+  // "ARG1,ARG2"), as an axis's or a variable's are.
   const auto in_code_piece = [&source](const Token& comma) {
     size_t b = comma.span.start, e = comma.span.end;
     while (b > 0 && !is_white_space(source[b - 1])) --b;
     while (e < source.size() && !is_white_space(source[e])) ++e;
+    // The piece's closing stop, comma or bracket is the sentence's, no name's.
+    while (e > comma.span.end && (source[e - 1] == U'.' || source[e - 1] == U')' || source[e - 1] == U';' ||
+                                  source[e - 1] == U',' || source[e - 1] == U':'))
+      --e;
     size_t commas = 0, item = 0, longest = 0;
-    for (size_t k = b; k < e; ++k) {
-      const char32_t c = source[k];
+    bool letter = false, digit = false, all_mixed = true;
+    for (size_t k = b; k <= e; ++k) {
+      const char32_t c = k < e ? source[k] : U',';
       if (c == U'=' || c == U'_' || c == U'/' || c == U'*' || c == U'<' || c == U'>') return true;
       if (c == U',') {
-        ++commas;
+        if (k < e) ++commas;
+        all_mixed = all_mixed && letter && digit;
+        letter = digit = false;
         item = 0;
       } else if (is_alphanumeric(c)) {
         longest = std::max(longest, ++item);
+        (c >= U'0' && c <= U'9' ? digit : letter) = true;
+      } else {
+        all_mixed = false;
       }
     }
-    return commas >= 2 && longest <= 3;
+    return (commas >= 2 && longest <= 3) || (commas >= 1 && all_mixed);
   };
   // "[%draw full,d6,red]", "[%arrow c3 d5 red]": square brackets that open
   // with a mark of code hold a command embedded in the text, whose
