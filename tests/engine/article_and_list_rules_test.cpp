@@ -151,6 +151,8 @@ TEST(ArticleAndListRules, AnAWordBesideWordsOfItsLetters) {
   LintGroup group = group_of_rows(rows_named({"AnA"}));
   const RuleCase cases[] = {
       {"For a day a Fox sat in the Fog by the Fop.", {}, {}},
+      // a title's short form is said as the word it shortens
+      {"Yes, Sir, a Mr Elliot came, and a Dr Brown; an FBI agent, a FBI man.", {"a"}, {"an"}},
       {"A Sa galaxy has a large bulge; a Sb has a smaller one, and Sc less.", {"A", "a"}, {"An"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
@@ -306,6 +308,7 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
       {"Well, apples, pears and plums are ripe.", {"pears"}, {}},
       // adverbs bound as one phrase
       {"I hold that a little rebellion, now and then, is a good thing.", {}, {}},
+      {"Black mud, more or less dry, made a path. It would, in the end, more or less, turn out right.", {}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -203,6 +203,18 @@ class AnA final : public Linter {
     // to say it by is read as the writer reads it, spelt out or as the word
     // it shortens ("source").
     if (vowelless_short_word(word.first(run))) return;
+    // "a Mr Elliot", "a Dr Brown", "a St Bernard": a short form the
+    // dictionary knows as an abbreviation, a capital and small letters with
+    // no vowel, is said as the word it shortens, not by its letters' names.
+    if (const Chars w = word.first(run); w.size() >= 2 && w.size() <= 3 && w[0] >= U'A' && w[0] <= U'Z') {
+      CharVec lower(w.begin(), w.end());
+      lower[0] = ascii_lower(lower[0]);
+      const DictWordMetadata* data = chunk[second].kind.word_metadata();
+      if (data && flag_true(data->abbreviation) &&
+          std::all_of(w.begin() + 1, w.end(), [](char32_t c) { return c >= U'a' && c <= U'z'; }) &&
+          vowelless_short_word(Chars(lower.data(), lower.size())))
+        return;
+    }
     // "an Sa galaxy ... an Sb, Sc": a class of a lettered series, whose
     // text writes two others of the series, is said by its first letter's
     // name ("New" beside "Net" is a word).
@@ -732,9 +744,11 @@ class OxfordComma final : public Linter {
       if (word_reads(searched[item], source, pairing)) return true;
     const Chars a = token_chars(before, source), b = token_chars(after, source);
     if (std::equal(a.begin(), a.end(), b.begin(), b.end())) return true;
-    // "a little rebellion, now and then, is": adverbs bound as one phrase.
+    // "a little rebellion, now and then, is", "Black mud, more or less dry":
+    // adverbs bound as one phrase.
     static constexpr std::pair<std::string_view, std::string_view> kBound[] = {
-        {"now", "then"}, {"here", "there"}, {"back", "forth"}, {"to", "fro"}, {"on", "off"}, {"by", "large"}};
+        {"now", "then"}, {"here", "there"}, {"back", "forth"}, {"to", "fro"},
+        {"on", "off"},   {"by", "large"},   {"more", "less"}};
     for (const auto& [first, second] : kBound)
       if (word_reads(before, source, first) && word_reads(after, source, second)) return true;
     if (!word_reads(searched[conjunction], source, "or")) return false;
