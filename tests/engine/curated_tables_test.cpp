@@ -309,6 +309,7 @@ TEST(ClosedCompounds, MatchesAndSuggestions) {
       {"Christ, who is over all, God blessed; he reigns over all.", {}, {}},
       {"Import the re module.", {}, {}},
       {"Look the re is", {"the re"}, {"there"}},
+      {"longing for the re-entrance of her cousin", {}, {}},
       {"The suffix causes the RE of the last search to be used.", {}, {}},
       {"that some one of their friends", {}, {}},
       {"the admirer of some one else", {"some one"}, {"someone"}},

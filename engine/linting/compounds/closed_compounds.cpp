@@ -121,6 +121,9 @@ bool the_re_apart(const LintContext& around, Tokens matched, Chars source) {
     const Chars re = token_chars(matched.back(), source);
     if (re.size() == 2 && re[0] >= U'A' && re[0] <= U'Z' && re[1] >= U'A' && re[1] <= U'Z') return true;
   }
+  // "the re-entrance of her cousin": joined by a hyphen to the word after
+  // it, "re" is the prefix of that word.
+  if (!around.after.empty() && around.after[0].kind.is_punctuation_kind(PunctuationKind::Hyphen)) return true;
   const Token* next = next_word(around);
   const DictWordMetadata* m = next ? next->kind.word_metadata() : nullptr;
   return m && m->noun;
