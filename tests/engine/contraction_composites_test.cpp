@@ -77,6 +77,8 @@ TEST(ContractionComposites, TheExamplesOfEachRule) {
       {"they were the best", {}, {}},
       {"Such were the best", {}, {}},
       {"the poor and others, were the best", {}, {}},
+      // after a closing quotation the quoted words are the subject
+      {"\"Is there no one to help me?\" were the first words.", {}, {}},
       {"your some best", {}, {}},
       {"your the car", {}, {}},
       // ... and the possessive where "you're" is written

@@ -49,6 +49,11 @@ std::optional<Lint> should_contract_body(const Match& m) {
     uint64_t at = m[0].span.start;
     while (at > 0 && (m.source[at - 1] == U' ' || m.source[at - 1] == U'\n' || m.source[at - 1] == U'\t')) --at;
     if (at > 0 && (m.source[at - 1] == U',' || m.source[at - 1] == U';')) return std::nullopt;
+    // '"Is there no one to help me?" were the first words': after a closing
+    // quotation mark the quoted words are the subject of "were".
+    if (at > 1 && (m.source[at - 1] == U'"' || m.source[at - 1] == U'\u201D') &&
+        (m.source[at - 2] == U'?' || m.source[at - 2] == U'!' || m.source[at - 2] == U'.' || m.source[at - 2] == U','))
+      return std::nullopt;
   }
   const Chars text = m.text(0);
   return lint_of(m[0].span, LintKind::WordChoice, kFirstLintPriority,
