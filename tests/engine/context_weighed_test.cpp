@@ -71,6 +71,7 @@ TEST(ContextWeighed, TheExamplesOfEachRule) {
       {"I speak to you Gentiles, not of you roads", {"you"}, {"your", "you're a", "you're an"}},
       // a noun and a plural of persons beside "you" name them
       {"I do no business with you car folks.", {}, {}},
+      {"We could do well without you; but you men think yourselves of such consequence.", {}, {}},
       // "you" and a noun called out, set off by commas or cried; the same
       // words owned in a sentence are still found
       {"Right, you roads, go.", {}, {}},

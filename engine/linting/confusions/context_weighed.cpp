@@ -67,11 +67,13 @@ std::optional<Lint> possessive_your_body(const Match& m) {
     const DictWordMetadata* adverb = meta(before[n - 2]);
     if (adverb && adverb->pos_tag && *adverb->pos_tag == UPOS::ADV) return std::nullopt;
   }
+  // "with you Remnant folks", "you city people", "you men think": a plural
+  // of persons after "you", or after the noun that follows it, heads a
+  // phrase beside "you" that names them.
+  static const WordList persons{"folks", "people", "guys",    "men",    "women",    "boys",     "girls",
+                                "kids",  "lads",   "fellows", "ladies", "children", "gentlemen"};
+  if (persons.has_folded(noun)) return std::nullopt;
   if (after.size() >= 2 && after[0].kind.is_whitespace()) {
-    // "with you Remnant folks", "you city people": a plural of persons after
-    // the noun heads a phrase beside "you" that names them.
-    static const WordList persons{"folks", "people", "guys",    "men",    "women",    "boys",     "girls",
-                                  "kids",  "lads",   "fellows", "ladies", "children", "gentlemen"};
     if (persons.has_folded(token_chars(after[1], m.source))) return std::nullopt;
     // "You login to a remote machine": a word that a preposition follows is
     // the verb of "you", not a thing it owns.
