@@ -141,6 +141,7 @@ TEST(PhraseStructure, TheExamplesOfEachRule) {
       // ModalBeAdjective
       {"you should careful", {"should"}, {" be"}},
       {"should careful drivers", {}, {}},
+      {"the good-should careful", {}, {}},
       {"could likely", {}, {}},
       {"you can later install it", {}, {}},
       // AllowTo

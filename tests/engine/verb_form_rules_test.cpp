@@ -174,6 +174,8 @@ TEST(VerbFormRules, TheExamplesOfEachRule) {
       {"will is", {"will is"}, {}},
       // the noun after an adjective, the verb after "to"
       {"for to will is present, with good will doing service", {}, {}},
+      // the end of a compound noun joined by a hyphen
+      {"The good-will shown was great.", {}, {}},
       {"will runs", {}, {}},
       {"they will makes", {"will makes"}, {"will make", "makes", "make"}},
       {"Will makes tea", {}, {}},  // the name

@@ -290,6 +290,11 @@ bool gerund_subject_of_question(const Match& m) {
 
 std::optional<Lint> modal_be_adjective_body(const Match& m) {
   if (after_possessive(m.before(), m.source)) return std::nullopt;
+  // "good-will excited": joined by a hyphen to the word before it, the
+  // modal's spelling is the end of a compound noun.
+  if (const Tokens before = m.before();
+      !before.empty() && before.back().kind.is_punctuation_kind(PunctuationKind::Hyphen))
+    return std::nullopt;
   if (gerund_subject_of_question(m)) return std::nullopt;
   const Tokens after = m.after();
   if (after.size() >= 2 && after[0].kind.is_whitespace()) {

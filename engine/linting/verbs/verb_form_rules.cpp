@@ -203,6 +203,9 @@ constexpr std::string_view kWillNonLemmaDescription = "Flags wrong verb forms af
 std::optional<Lint> will_non_lemma_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
   const Tokens before = m.before();
+  // "The sympathy and good-will excited": joined by a hyphen to the word
+  // before it, the modal's spelling is the end of a compound noun.
+  if (!before.empty() && before.back().kind.is_punctuation_kind(PunctuationKind::Hyphen)) return std::nullopt;
   // A form that is also a noun is taken only after the modal written in
   // lower case ("they will makes"), not after the name ("Will runs").
   const DictWordMetadata* form = meta(m[m.size() - 1]);
