@@ -117,6 +117,13 @@ TEST(WordStyle, TheExamplesOfEachRule) {
        {},
        {}},
       {"Single quotes (\u201C'\u201D) and \u201Cdouble quotes", {"\u201C"}, {}},
+      // a mark named in brackets; a formula's or a call's strings, paired in
+      // their run of characters
+      {"Enclose it by double quotes (\"). Enter =&+STYLE(IF(CURRENT()>3;\"Red\";\"Green\")) or "
+       "=COUNTIF(A1:A10;\"Chi*\"); set onclick to window.open(\"https://a.org\",\"_blank\");",
+       {},
+       {}},
+      {"Enter =COUNTIF(A1:A10;\"Chi*) and he said \"go", {"\"", "\""}, {}},
       // QuiteQuiet
       {"It is quite loud", {}, {}},
       {"It is really quite loud", {}, {}},

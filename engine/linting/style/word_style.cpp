@@ -200,7 +200,7 @@ class UnclosedQuotes final : public Linter {
     for (size_t i = 0; i < tokens.size(); ++i) {
       if (is_unmatched_quote(tokens[i]) && !continued_quotation(tokens, i) && !diaeresis(tokens, i, document.chars()) &&
           !inch_mark(tokens[i], document.chars()) && !named_mark(tokens[i], document.chars()) &&
-          !among_symbols(tokens[i], document.chars()))
+          !among_symbols(tokens[i], document.chars()) && !in_formula(tokens[i], document.chars()))
         lints.push_back(lint_of(tokens[i].span, LintKind::Formatting, 255, "This quote has no termination."));
     }
     return lints;
@@ -237,6 +237,25 @@ class UnclosedQuotes final : public Linter {
     if (span.start == 0 || span.end >= source.size()) return false;
     return (single(source[span.start - 1]) && single(source[span.end])) ||
            (source[span.start - 1] == U'\u201C' && source[span.end] == U'\u201D');
+  }
+  // "=COUNTIF(A1:A10;"Chi*")", "window.open("a","_blank");": straight quotes
+  // in a formula or a call written without spaces delimit its strings, in
+  // pairs within that run of characters, whatever prose pairing makes of
+  // them. The run shows a formula's marks ("=", brackets, ";").
+  static bool in_formula(const Token& token, Chars source) {
+    const Span span = token.span;
+    if (span.start >= source.size() || source[span.start] != U'"') return false;
+    size_t start = span.start, end = span.end;
+    while (start > 0 && !is_white_space(source[start - 1])) --start;
+    while (end < source.size() && !is_white_space(source[end])) ++end;
+    size_t quotes = 0;
+    bool marks = false;
+    for (size_t k = start; k < end; ++k) {
+      const char32_t c = source[k];
+      quotes += c == U'"';
+      marks = marks || c == U'=' || c == U'(' || c == U';' || c == U'<' || c == U'>';
+    }
+    return marks && quotes % 2 == 0;
   }
   // The characters !"#$%&'() of a keyboard's row, a table's "010 ! " # $",
   // TeX's S\"arkk\"a: a straight double quote between other symbols, joined
