@@ -81,7 +81,7 @@ class CapitalizePersonalPronouns final : public Linter {
   }
 
   // "serial number i", "atoms i-1 and i+1": the letter names a number,
-  // after a noun that counts or with a sign glued to it and a number.
+  // after a noun that counts, with a sign beside it, or with its value.
   static bool variable_letter(Tokens tokens, size_t i, Chars source) {
     if (tokens[i].span.len() != 1) return false;
     static constexpr std::u32string_view kCounted[] = {U"number", U"index",  U"variable", U"element",
@@ -114,6 +114,24 @@ class CapitalizePersonalPronouns final : public Linter {
       if (sign && (sign->kind == PunctuationKind::Equals || sign->kind == PunctuationKind::LessThan ||
                    sign->kind == PunctuationKind::GreaterThan))
         return true;
+      // "the interest rate i (7.5%)": its value in brackets after it.
+      if (sign && sign->kind == PunctuationKind::OpenRound && i + 3 < tokens.size() && tokens[i + 3].kind.is_number())
+        return true;
+    }
+    // "I = C * n* i": a sign of arithmetic before it, glued or a space away,
+    // makes it a term of a formula.
+    const auto arithmetic = [&](size_t k) {
+      const Punctuation* sign = tokens[k].kind.punctuation();
+      return sign && (sign->kind == PunctuationKind::Equals || sign->kind == PunctuationKind::Asterisk ||
+                      sign->kind == PunctuationKind::Plus || sign->kind == PunctuationKind::ForwardSlash);
+    };
+    if (i >= 1 && arithmetic(i - 1)) return true;
+    if (i >= 2 && tokens[i - 1].kind.is_whitespace() && arithmetic(i - 2)) return true;
+    // "running i, ii, iii": the first of a run of roman numerals.
+    if (i + 3 < tokens.size() && tokens[i + 1].kind.is_punctuation_kind(PunctuationKind::Comma) &&
+        tokens[i + 2].kind.is_whitespace() && tokens[i + 3].kind.is_word()) {
+      const Chars next = token_chars(tokens[i + 3], source);
+      if (next.size() == 2 && next[0] == U'i' && next[1] == U'i') return true;
     }
     if (i + 2 >= tokens.size() || tokens[i + 1].span.start != tokens[i].span.end ||
         tokens[i + 2].span.start != tokens[i + 1].span.end || !tokens[i + 2].kind.is_number())
