@@ -151,6 +151,9 @@ TEST(ModifierForms, TheExamplesOfEachRule) {
       {"Shares shot up 11-5/8 to 29-3/8, up 4-1/8.", {}, {}},
       {"if you enter the page numbers \"1,3,5-7,9\", then only", {}, {}},
       {"pages 5-7, 9 and 11-12, half of 1/2", {"-", "-"}, {"\u2013"}},
+      // a formula's minus; a pair typed after a verb of typing
+      {"The cell contains the formula =+50-8. To print them, enter 5-6 here.", {}, {}},
+      {"To print pages 5-6, enter them here.", {"-"}, {"\u2013"}},
       // Addicting
       {"an addicting game", {"addicting"}, {"addictive"}},
       {"it is addicting.", {"addicting"}, {"addictive"}},

@@ -443,6 +443,17 @@ std::optional<Lint> numeric_range_body(const Match& m) {
   if ((start >= 2 && m.source[start - 1] == U',' && digit_at(start - 2)) ||
       (stop + 1 < m.source.size() && m.source[stop] == U',' && digit_at(stop + 1)))
     return std::nullopt;
+  // "=+50-8", "=A1*3-2": a number glued after a sign of arithmetic is a
+  // formula's term, and its hyphen the minus.
+  if (start >= 1 && (m.source[start - 1] == U'=' || m.source[start - 1] == U'+' || m.source[start - 1] == U'*' ||
+                     m.source[start - 1] == U'/'))
+    return std::nullopt;
+  // "enter 5-6 here", "type 1-4": after a verb of typing the pair is what
+  // is typed, hyphen and all.
+  if (before.size() >= 2 && before.back().kind.is_whitespace() && before[before.size() - 2].kind.is_word()) {
+    static const WordList typing{"enter", "enters", "entered", "type", "types", "typed", "input", "inputs"};
+    if (typing.has_folded(token_chars(before[before.size() - 2], m.source))) return std::nullopt;
+  }
   // "555-0142", "4-07": a number written with a leading zero is a code or a
   // phone number's part, never the end of a range.
   const Chars end = m.text(2);
