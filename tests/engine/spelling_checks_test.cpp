@@ -171,6 +171,11 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // speller's to mend
       {"The powerfull way, a powerfull tool.", {}, {}},
       {"I said thankyou.", {"thankyou"}, {"thank you"}},
+      // after a noun, "full" is a measure's suffix spelt long; after a
+      // function word it is the adjective
+      {"More than one screenfull or cachefull of data, and the box isfull.", {"isfull"}, {"is full"}},
+      // after an adjective, "most" is the suffix of the farthest place
+      {"- southwesternmost part of Argo\n- themost remote part", {"themost"}, {"the most"}},
       {"It was asuccessful run with alot of work.", {"asuccessful", "alot"}, {"a successful"}},
       // the article before a plural noun; a word alone in quotes, straight or
       // curly, names a symbol or a word; quotes around more words do not

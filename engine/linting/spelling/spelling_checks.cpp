@@ -1015,6 +1015,14 @@ std::optional<Lint> split_words_body(const Match& m) {
                              !pd->preposition && !pd->pronoun && !pd->conjunction;
     const bool noun_only = sd->noun && !sd->adjective && !sd->verb && !sd->adverb && !sd->pronoun && !sd->determiner;
     if (adverb_only && noun_only) continue;
+    // "screenfull", "cachefull": after a noun, "full" is the suffix of a
+    // measure ("screenful") spelt with the adjective's letters, no "screen
+    // full"; after a function word ("isfull") it is the adjective.
+    if (chars_eq_ignore_ascii_case(s, std::string_view("full")) && pd->noun && !function_word(*pd, p.size())) continue;
+    // "southwesternmost", "outermost": after an adjective "most" is the
+    // suffix of the farthest place; after "the" ("themost") the adverb.
+    if (chars_eq_ignore_ascii_case(s, std::string_view("most")) && pd->adjective && !function_word(*pd, p.size()))
+      continue;
     // "alists" is no "a lists": the article takes no plural noun.
     if (chars_eq_ignore_ascii_case(p, std::string_view("a")) && sd->noun && flag_true(sd->noun->is_plural) &&
         !flag_true(sd->noun->is_singular) && !sd->adjective)
