@@ -156,6 +156,18 @@ TEST(WordFormChecks, RegularIrregularsAfterANoun) {
 }
 
 // Title case and the stored letter case come from the curated dictionary.
+// An apostrophe standing for a dropped "h" makes the speaker's word ("'ave"
+// for "have"), no abbreviation to capitalise; one before no such word
+// leaves the finding.
+TEST(WordFormChecks, OrthographicConsistencyAfterADroppedH) {
+  LintGroup group = group_of_rows(word_form_checks_rows(), RuleInputs{curated_dictionary(), DialectFlags::AMERICAN});
+  const RuleCase cases[] = {
+      {"NPC: Wha', nevah been ta Boston 'ave ya? Hope you're not 'avin a hahd time keepin' up.", {}, {}},
+      {"Been ta Boston 'ave ya? I use nasa data.", {"nasa"}, {"NASA"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}
+
 TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
   LintGroup group = group_of_rows(word_form_checks_rows(), RuleInputs{curated_dictionary(), DialectFlags::AMERICAN});
   const RuleCase cases[] = {

@@ -17,6 +17,7 @@
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/name_neighbours.h"
 #include "engine/linting/kit/token_searches.h"
+#include "engine/spell/dictionary.h"
 #include "engine/spell/irregular_forms.h"
 #include "engine/spell/orthography.h"
 #include "engine/text/word_id.h"
@@ -1530,8 +1531,22 @@ std::optional<Lint> orthographic_finding(const Match& m) {
 
 // A word the text also writes as code, in this very form (`sid`, a release;
 // `bo`), is the name of a thing, written as it is named.
+// "'ave ya", "'ello": an apostrophe glued before the word stands for a
+// dropped "h" when the word with it is an English word; the speaker's
+// "have" is no abbreviation ("Ave") or name to capitalise.
+bool drops_its_h(const Match& m) {
+  const size_t start = m[0].span.start;
+  if (start == 0 || (m.source[start - 1] != U'\'' && m.source[start - 1] != U'\u2019')) return false;
+  if (start >= 2 && is_alphabetic(m.source[start - 2])) return false;
+  static const DictionaryHandle dictionary = curated_dictionary();
+  const CharVec with_h = joined({Chars(U"h", 1), m.text(0)});
+  const DictWordMetadata* word = dictionary->word_metadata(Chars(with_h.data(), with_h.size()));
+  return word && word->common;
+}
+
 std::optional<Lint> orthographic_consistency_body(const Match& m) {
   std::optional<Lint> found = orthographic_finding(m);
+  if (found && drops_its_h(m)) return std::nullopt;
   if (found && !calendar_name(m.text(0)) && written_as_code(m.source, m.text(0))) return std::nullopt;
   // "Sa, Sb, Sc": one of a lettered series is written as the series is.
   // Asked only of a finding, as the search reads the whole text.
