@@ -183,6 +183,9 @@ TEST(ToTwoToo, SpansLabelsAndValuesInProse) {
       // a capitalised adverb inside the sentence is a setting's name
       {"Set Ambiguous-width characters to Wide.", {}, {}},
       {"Set the characters, then move to far.", {"to"}, {"too"}},
+      // after a verb that sets a value and its object
+      {"## Notes on setting a root CA key to trusted\n\nChange the mode to visible.", {}, {}},
+      {"Set the key and it is to big. We set it to trusted. I was to tired.", {"to", "to"}, {"too"}},
       // "too" answering a "too" before it across "or" is the degree adverb
       {"If your scans come out too dark or too light, adjust these settings.", {}, {}},
       {"If your scans come out dark, try too light the lamp.", {"too"}, {"to"}},

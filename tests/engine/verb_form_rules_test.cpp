@@ -197,6 +197,17 @@ TEST(VerbFormRules, TheExamplesOfEachRule) {
 
 // Over the full word data: after a pronoun or a plural, "each" and "both"
 // count them, and the number after counts something else.
+// Over the full word data: a noun that is a past form too, before a past
+// participle, modifies it; before anything else it is the wrong form.
+TEST(VerbFormRules, PastFormModifyingAParticiple) {
+  LintGroup group = group_of_rows(verb_form_rules_rows());
+  const RuleCase cases[] = {
+      {"The FLAGS are bit encoded and may be given in C syntax.", {}, {}},
+      {"The dog has bit the man.", {"bit"}, {"bitten"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}
+
 TEST(VerbFormRules, QuantifierFloatingAfterWhatItCounts) {
   LintGroup group = group_of_rows(verb_form_rules_rows());
   const RuleCase cases[] = {

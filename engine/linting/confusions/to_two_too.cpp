@@ -106,6 +106,31 @@ bool range_of_likes(const Match& m, size_t to) {
   return false;
 }
 
+// "setting a root CA key to trusted", "change the mode to visible": a verb
+// that sets a value, then its object's noun phrase, before "to": the
+// preposition of the value taken. A comma, a verb or a conjunction between
+// ends the look back ("Set the characters, then move to far").
+bool after_setting_verb_and_object(Tokens unit, size_t before, Chars source) {
+  static const WordSet kSetting{"set",       "sets",     "setting",  "change",    "changes",
+                                "changed",   "changing", "switch",   "switches",  "switched",
+                                "switching", "default",  "defaults", "defaulted", "defaulting"};
+  constexpr size_t kWords = 6;
+  size_t words = 0;
+  for (size_t k = before + 1; k-- > 0;) {
+    const Token& t = unit[k];
+    if (t.kind.is_whitespace()) continue;
+    if (!t.kind.is_word() || ++words > kWords) return false;
+    if (word_set_matches(kSetting, t, source)) return words > 1;
+    const DictWordMetadata* d = meta(t);
+    if (!d) continue;
+    // By the word data, not the tags: the "to" read as "too" may have made
+    // the tagger read the object's words as verbs.
+    const bool only_verb = d->verb && !d->noun && !d->adjective && !d->pronoun && !d->determiner;
+    if (d->conjunction || (d->preposition && !d->noun) || only_verb) return false;
+  }
+  return false;
+}
+
 // "to" after a word that takes it ("set to false,"), joining the two ends
 // of a span ("from left to right", "from bad to good") or inside a label's
 // name ("select Right to left"): the preposition.
@@ -120,7 +145,7 @@ bool preposition_by_context(const Match& m, size_t to) {
   const Tokens ahead = m.before();
   const Tokens unit(ahead.data() ? ahead.data() : m.tokens.data(), ahead.size() + m.size() + m.after().size());
   const size_t index = size_t(before - unit.data());
-  if (label_word_in_prose(unit, index, m.source)) return true;
+  if (label_word_in_prose(unit, index, m.source) || after_setting_verb_and_object(unit, index, m.source)) return true;
   return index >= 2 && unit[index - 1].kind.is_whitespace() && word_reads(unit[index - 2], m.source, "from");
 }
 
@@ -241,6 +266,13 @@ std::optional<Lint> to_too_adjective(const Match& m, bool sentence_end) {
     }
   }
   return too_lint(m[to], m.source);
+}
+
+// "to" before a participle that ends the sentence (sub-rule 4); after a
+// verb that sets a value ("set the key to trusted.") the preposition.
+std::optional<Lint> to_too_participle_body(const Match& m) {
+  if (preposition_by_context(m, 0)) return std::nullopt;
+  return to_too_body(m);
 }
 
 std::optional<Lint> to_too_clause_end_body(const Match& m) { return to_too_adjective(m, false); }
@@ -494,7 +526,7 @@ class ToTwoToo final : public Linter {
     // 4: "to" before an -ed participle that ends the sentence.
     before_.add(body_rule(
         box(SequenceExpr().then_word("to").then_whitespace().then_token_fn(&ed_participle).then(sentence_end_step())),
-        &to_too_body, kToTwoTooDescription));
+        &to_too_participle_body, kToTwoTooDescription));
     // 5: "to" and a comma opening a chunk.
     before_.add(look_back_rule(
         box(SequenceExpr().then_word("to")),

@@ -35,6 +35,16 @@ std::optional<Lint> simple_past_body(const Match& m) {
   if (const Tokens after = m.after(); !after.empty() && after[0].kind.is_punctuation_kind(PunctuationKind::Hyphen) &&
                                       after[0].span.start == m[2].span.end)
     return std::nullopt;
+  // "FLAGS are bit encoded", "the walls were shot blasted": a noun that is a
+  // past form too, right before a past participle, modifies the participle
+  // (bit-encoded); the participle is the verb.
+  if (const Tokens after = m.after(); verb->noun && after.size() >= 2 && after[0].kind.is_whitespace()) {
+    const DictWordMetadata* next = meta(after[1]);
+    if (next && next->verb &&
+        (has_verb_form(*next, VerbFormFlags::PAST_PARTICIPLE) || has_verb_form(*next, VerbFormFlags::PAST)) &&
+        !has_verb_form(*next, VerbFormFlags::LEMMA))
+      return std::nullopt;
+  }
   const std::string w = chars_to_utf8(m.text(2));
   // "how we'd beat them": a 'd before a form that is also the bare verb is
   // "would", not "had" ("we'd took" is still "had").
