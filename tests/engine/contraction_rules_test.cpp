@@ -278,6 +278,10 @@ TEST(ContractionRules, PhrasalVerbAsCompoundNounInNounPhrases) {
       // the participle, whatever comes beside it
       {"This includes arguments to builtin commands; the `unset` builtin also acts.", {}, {}},
       {"This helps us to setup commands.", {"setup"}, {"set up"}},
+      // after an initialism the noun it is of; in capitals among names in
+      // capitals, a name
+      {"It allows password-free SSH login. Lookup functions: HLOOKUP, LOOKUP and VLOOKUP.", {}, {}},
+      {"You may login to the SSH server. I want to LOGIN now.", {"login", "LOGIN"}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

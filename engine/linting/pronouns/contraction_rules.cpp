@@ -470,6 +470,16 @@ class PhrasalVerbAsCompoundNoun final : public Linter {
     // "Robin Trower", "- Robin Getz": a capitalised word before another is
     // a name's first part.
     if (n && title_capitalised(g) && title_capitalised(token_chars(*n, source))) return std::nullopt;
+    // "password-free SSH login": an initialism before it names what the noun
+    // is of; "HLOOKUP, LOOKUP and VLOOKUP": in capitals after one, the word
+    // is a name in capitals too (a function's, a command's).
+    const auto capitals = [](Chars w) {
+      return w.size() >= 2 && std::all_of(w.begin(), w.end(), [](char32_t c) { return is_upper_letter(c); });
+    };
+    if (p && capitals(token_chars(*p, source))) return std::nullopt;
+    if (capitals(g) && i >= 2 && tokens[i - 1].kind.is_whitespace() && tokens[i - 2].kind.is_punctuation() && i >= 3 &&
+        tokens[i - 3].kind.is_word() && capitals(token_chars(tokens[i - 3], source)))
+      return std::nullopt;
     if (p && heads_noun_phrase(tokens, i, source)) return std::nullopt;
     if (p) {
       const DictWordMetadata* d = p->kind.word_metadata();
