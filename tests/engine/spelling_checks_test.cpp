@@ -197,6 +197,9 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"Create the branch `mywork` first, then rebase mywork on the new base.", {}, {}},
       {"```\ngit switch -c mywork\n```\n\nYou have made no merges into mywork.", {}, {}},
       {"I finished mywork today.\n\n```\ngit switch -c myworks\n```", {"mywork"}, {"my work"}},
+      // the entry a bracketed reference points to
+      {"The sequence is yours to set (see colorsequence), or (See also newhistogram).", {}, {}},
+      {"The sequence is yours to set (see thecat first).", {"thecat"}, {"the cat"}},
       // the name of a keyword the text writes as code in capitals
       {"Define a savepoint with `SAVEPOINT`, then roll back to the savepoint; savepoints nest.", {}, {}},
       {"Define a savepoint with `SAVEPOINTS`, then run `ROLLBACK`.", {"savepoint"}, {"save point"}},

@@ -370,6 +370,18 @@ bool written_as_mention(const Match& m) {
   const char32_t after = end < source.size() ? source[end] : U'\n';
   if (before == U'(' && after == U')') return true;
   if ((before == U'*' || before == U'_') && after == before) return true;
+  // "(see colorsequence)", "(see also newhistogram)": the word a bracketed
+  // reference points to names a section or an entry of the text.
+  if (after == U')') {
+    const auto preceded_by = [&](std::u32string_view words) {
+      if (start < words.size() + 1) return false;
+      const size_t at = start - words.size();
+      for (size_t k = 0; k < words.size(); ++k)
+        if (ascii_lower(source[at + k]) != words[k]) return false;
+      return source[at - 1] == U'(';
+    };
+    if (preceded_by(U"see ") || preceded_by(U"see also ")) return true;
+  }
   // "$crypt_confirmhook", "my_hdr": joined by an underscore to letters, a
   // part of a name in code.
   if ((before == U'_' && start >= 2 && is_alphanumeric(source[start - 2])) ||
