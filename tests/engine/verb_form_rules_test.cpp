@@ -218,6 +218,17 @@ TEST(VerbFormRules, QuantifierFloatingAfterWhatItCounts) {
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
+// On prose as the grammar check reads it: a contraction's spelling without
+// its apostrophe after a determiner is the noun it spells.
+TEST(VerbFormRules, SimplePastAfterANounSpeltAsAContraction) {
+  LintGroup group = group_of_rows(verb_form_rules_rows());
+  const RuleCase cases[] = {
+      {"The shed shook with the ensuing laughter.", {}, {}},
+      {"He said shed broke the record.", {"broke"}, {"broken"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}
+
 TEST(VerbFormRules, Messages) {
   LintGroup group = group_of_rows(verb_form_rules_rows(), RuleInputs{forms_dictionary(), DialectFlags::AMERICAN});
   const LintShapeCase rows[] = {

@@ -45,6 +45,17 @@ std::optional<Lint> simple_past_body(const Match& m) {
         !has_verb_form(*next, VerbFormFlags::LEMMA))
       return std::nullopt;
   }
+  // "The shed shook with laughter": a spelling of a contraction without its
+  // apostrophe ("shed", "wed") after a determiner is the noun it spells.
+  if (const Tokens before = m.before(); before.size() >= 2 && before.back().kind.is_whitespace()) {
+    const Chars aux = m.text(0);
+    const bool apostrophe =
+        std::any_of(aux.begin(), aux.end(), [](char32_t c) { return c == U'\'' || c == U'\u2019'; });
+    const DictWordMetadata* d = meta(before[before.size() - 2]);
+    static const WordList bare{"shed", "wed", "hed",  "id",    "its",  "itd",    "shes",
+                               "hes",  "ive", "weve", "youve", "youd", "theyve", "theyd"};
+    if (!apostrophe && bare.has_folded(aux) && d && d->determiner) return std::nullopt;
+  }
   const std::string w = chars_to_utf8(m.text(2));
   // "how we'd beat them": a 'd before a form that is also the bare verb is
   // "would", not "had" ("we'd took" is still "had").
