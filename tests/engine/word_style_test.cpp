@@ -210,6 +210,7 @@ TEST(WordStyle, QuiteBeforeADescribingWord) {
   const RuleCase cases[] = {
       {"Lock files are usually quite different from the device lock files.", {}, {}},
       {"Lock files are usually quite a mess.", {}, {}},
+      {"He was welcomed thither quite as gladly, and usually quite so.", {}, {}},
       {"It is very quite loud here.", {"quite"}, {"quiet"}},
       {"Keep it very quite.", {"quite"}, {"quiet"}},
   };

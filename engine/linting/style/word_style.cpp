@@ -375,7 +375,9 @@ std::optional<Lint> quite_quiet_body(const Match& m) {
     // article is the intensifier. A degree word never stands before the
     // intensifier, so "very quite loud" still reads as "quiet".
     static constexpr std::string_view kDegree[] = {"very", "so", "too", "extremely", "rather", "pretty", "fairly"};
-    static constexpr std::string_view kArticles[] = {"a", "an"};
+    // "quite as gladly", "quite so far": the intensifier before the degree
+    // words of a comparison too.
+    static constexpr std::string_view kArticles[] = {"a", "an", "as", "so"};
     const Tokens after = m.after();
     size_t i = 0;
     while (i < after.size() && after[i].kind.is_whitespace()) ++i;
