@@ -175,6 +175,8 @@ TEST(PhraseStructure, TheExamplesOfEachRule) {
       // ReasonForDoing
       {"the reason of leaving", {"of"}, {"for"}},
       {"for reasons of leaving", {}, {}},
+      {"disqualified by reason of being mad", {}, {}},
+      {"by the reason of leaving", {"of"}, {"for"}},
       {"FOR reasons of leaving", {}, {}},
       {"for REASONS OF LEAVING", {"OF"}, {"FOR"}},
       {"the reason \nof leaving", {}, {}},

@@ -580,9 +580,13 @@ std::optional<Lint> reason_for_doing_body(const Match& m) {
   if (reason.empty()) return std::nullopt;
   const Tokens before = m.before();
   const size_t n = before.size();
-  // "for reasons of saving space" is a set phrase.
+  // "for reasons of saving space" is a set phrase, and so is "by reason of"
+  // (because of): "disqualified by reason of being mad".
   if (reason.back() == U's' && n >= 2 && before[n - 1].kind.is_whitespace() &&
       token_reads(before[n - 2], m.source, "for"))
+    return std::nullopt;
+  if (reason.back() != U's' && n >= 2 && before[n - 1].kind.is_whitespace() &&
+      token_reads(before[n - 2], m.source, "by"))
     return std::nullopt;
   return lint_of(m[2].span, LintKind::Usage, kDefaultLintPriority,
                  "Use 'for' instead of 'of' with 'reason' and progressive verbs.", {case_copied_from("for", m, 2)});
