@@ -68,6 +68,9 @@ TEST(ClauseVerbForms, WhereOpeningAClauseOfPlace) {
   const RuleCase cases[] = {
       {"Where you die, I will die. Where you go, I will go.", {}, {}},
       {"Where you happy there? They where late.", {"Where", "where"}, {}},
+      // a floating quantifier and a participle after "were": the verb
+      {"Listening and wondering were all suspended for a time, for he was in the room.", {}, {}},
+      {"I was wondering were all the keys are.", {"were"}, {"where"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -177,6 +177,20 @@ std::optional<Lint> were_where_body(const Match& m) {
     const bool verb_follows = m.size() == 7 || std::any_of(after.begin(), after.end(), verb);
     if (!verb_follows) return std::nullopt;
   }
+  // "Listening and wondering were all suspended": a floating quantifier
+  // after "were" and a participle or an adjective after it make "were" the
+  // clause's verb; "wondering were all the keys are" still asks "where".
+  if (were && !where && *were + 2 < m.size()) {
+    const Chars quantifier = m.text(*were + 2);
+    const Tokens after = m.after();
+    const DictWordMetadata* next = after.size() >= 2 && after[0].kind.is_whitespace() ? meta(after[1]) : nullptr;
+    // The participle is read from the word data: the tagger may take it for
+    // a noun after "all".
+    if (chars_eq_any_str(quantifier, {"all", "both", "each"}) && next && !next->determiner &&
+        ((next->pos_tag && *next->pos_tag == UPOS::ADJ) ||
+         (next->verb && has_verb_form(*next, VerbFormFlags::PAST_PARTICIPLE | VerbFormFlags::PAST))))
+      return std::nullopt;
+  }
   if (were && !where)
     return lint_of(m[*were].span, LintKind::Typo, kDefaultLintPriority,
                    "It looks like this is a typo, did you mean `where`?", {case_copied("where", m.text(*were))});
