@@ -106,6 +106,9 @@ TEST(SpellingChecks, OneRuleAtATime) {
       {"WrongNegative", {"The answer was noncorrect.", {"noncorrect"}, {"incorrect"}}},
       {"WrongNegative", {"A nonrepeatable read of a nonwritable file.", {}, {}}},
       {"WrongNegative", {"It works with nonfree tools.", {}, {}}},
+      // and before a verb's -ing form, the doing's negative
+      {"WrongNegative", {"Nonprinting areas have a gray background; nonvoting members sit.", {}, {}}},
+      {"WrongNegative", {"The nonprinting area was noncorrect.", {"noncorrect"}, {"incorrect"}}},
   };
   for (const Row& row : rows) {
     LintGroup group = only_rule(row.rule);

@@ -1150,6 +1150,9 @@ std::optional<Lint> wrong_negative_body(const Match& m) {
       if (stem && p == "non" && stem->adjective && rest.size() > 6 &&
           (text_ends_with_folded(rest, "able") || text_ends_with_folded(rest, "ible")))
         continue;
+      // Before a verb's -ing form ("nonprinting areas", "nonvoting members")
+      // it negates the doing, a word of its own.
+      if (stem && p == "non" && has_verb_form(*stem, VerbFormFlags::PROGRESSIVE)) continue;
     }
     for (std::string_view q : kNegativePrefixes) {
       if (q == p) continue;
