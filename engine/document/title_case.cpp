@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/base/char_string.h"
 #include "engine/base/fatal_error.h"
 #include "engine/lexing/char_class.h"
 
@@ -67,6 +68,15 @@ bool particle_word(Chars w) {
   return false;
 }
 
+// "The Painter's Data of de Piles", "Rossi et al.'s Data": a name's
+// particle written small before the name, and the Latin "et al.", keep
+// their small letters in title case.
+bool small_particle(Chars w) {
+  for (const char* p : {"da", "de", "del", "della", "di", "du", "van", "von", "der", "dos", "das"})
+    if (chars_eq_str(w, p)) return true;
+  return false;
+}
+
 bool has_letter(Chars w) {
   for (char32_t c : w)
     if (is_ascii_letter(c) || is_alphabetic(c)) return true;
@@ -93,6 +103,16 @@ bool title_case_word_rule(const Token& token, Chars source) {
     if (chars_eq_ignore_ascii_case(w, small)) return false;
   if (w.size() == 1) return w[0] != U'x';
   return true;
+}
+
+bool kept_small_particle(Tokens tokens, size_t i, Chars source) {
+  const Chars w = token_chars(tokens[i], source);
+  // The lexer keeps "et al." whole, as the word list writes it.
+  if (chars_eq_str(w, "et al.")) return true;
+  if (!small_particle(w) || i + 2 >= tokens.size() || !tokens[i + 1].kind.is_space() || !tokens[i + 2].kind.is_word())
+    return false;
+  const Chars after = token_chars(tokens[i + 2], source);
+  return !after.empty() && is_uppercase(after[0]);
 }
 
 bool is_code_token(const Token& token, Chars source) {
@@ -201,6 +221,7 @@ std::optional<std::vector<char32_t>> make_title_case(Tokens tokens, Chars source
           is_uppercase(next[0]))
         keep_form = true;
     }
+    if (!keep_form && seen_alpha && kept_small_particle(tokens, i, source)) keep_form = true;
     // "Inserting a Graphic From a File": a preposition of four letters takes a
     // capital in some guides' title case and not in others'; as written, it
     // follows one of them.

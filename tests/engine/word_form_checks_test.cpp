@@ -251,6 +251,12 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"## The Art of War\n\n## Inserting Graphics From a File\n\n## Adding a Background To Text",
        {"## Adding a Background To Text"},
        {"## Adding a Background to Text"}},
+      // a name's particle written small before the name, and "et al.", keep
+      // their small letters
+      {"## The Art of War\n\n## A Tale of Two Cities\n\n## The Painter's Data of de Piles\n\n"
+       "## Rossi et al.'s Recidivism data",
+       {"## Rossi et al.'s Recidivism data"},
+       {"## Rossi et al.'s Recidivism Data"}},
       // a section's number labels a heading of one word, which shows no style
       {"# Viewer\n\n## 1. Introduction to GerbView\n\n## 2. Interface\n\n## 3. Commands in menu bar", {}, {}},
       {"# Viewer\n\n## 1. Introduction to GerbView\n\n## 2. Interface Basics\n\n## 3. Commands in menu bar",

@@ -602,7 +602,7 @@ class UseTitleCase final : public Linter {
         first = false;
         continue;
       }
-      if (!title_case_word_rule(t, source) && &t != last) continue;
+      if ((!title_case_word_rule(t, source) || kept_small_particle(heading, i, source)) && &t != last) continue;
       lowered = lowered || is_lowercase(w[0]);
       capped = capped || is_uppercase(w[0]);
     }
