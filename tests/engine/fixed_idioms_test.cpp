@@ -102,7 +102,8 @@ TEST(CapitalizePersonalPronouns, Cases) {
       {"between \"m\" and \"n\", \"i\" and \"n\", \u201Ci\u201D, 'i' and `i`", {}, {}},
       {"\"i think so\"", {"i"}, {"I"}},
       // a list item's numeral; the pronoun in brackets still is one
-      {"means (i) the power, or i) the right", {}, {}},
+      {"means (i) the power, or i) the right, or the pair (i,j) and (j,i)", {}, {}},
+      {"(i, for one, think so)", {"i"}, {"I"}},
       {"(i think so)", {"i"}, {"I"}},
       // a command after the address it is glued to
       {"'(.)i' inserts text; (so) i think", {"i"}, {"I"}},

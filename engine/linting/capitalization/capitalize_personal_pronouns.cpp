@@ -153,11 +153,18 @@ class CapitalizePersonalPronouns final : public Linter {
   }
 
   // "(i) the power", "i) Your": a list item's roman numeral, closed by a
-  // bracket glued to it.
+  // bracket glued to it. "numbers (i,j)", "(j,i)": a letter in a bracketed
+  // list of letters with no space, as a pair of indices is written.
   static bool item_numeral(Tokens tokens, size_t i) {
     if (tokens[i].span.len() != 1 || i + 1 >= tokens.size()) return false;
-    const Punctuation* p = tokens[i + 1].kind.punctuation();
-    return p && p->kind == PunctuationKind::CloseRound && tokens[i + 1].span.start == tokens[i].span.end;
+    const auto glued = [&](size_t a, size_t b, PunctuationKind kind, size_t mark) {
+      const Punctuation* p = tokens[mark].kind.punctuation();
+      return p && p->kind == kind && tokens[a].span.end == tokens[b].span.start;
+    };
+    if (glued(i, i + 1, PunctuationKind::CloseRound, i + 1)) return true;
+    return i >= 1 && i + 2 < tokens.size() && glued(i - 1, i, PunctuationKind::OpenRound, i - 1) &&
+           glued(i, i + 1, PunctuationKind::Comma, i + 1) && tokens[i + 2].kind.is_word() &&
+           tokens[i + 2].span.start == tokens[i + 1].span.end;
   }
 
   // "i-Connect.Net", "i-mode": a letter hyphened to the word after it opens
