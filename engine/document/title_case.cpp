@@ -77,6 +77,14 @@ bool small_particle(Chars w) {
   return false;
 }
 
+// Prefixes written with a hyphen before a word ("non-printing", "multi-line",
+// "re-worked"), which stand alone as no word.
+bool prefix_word(Chars w) {
+  for (const char* p : {"non", "multi", "pre", "re", "anti", "co", "sub", "semi", "un", "mid", "inter", "post"})
+    if (chars_eq_ignore_ascii_case(w, p)) return true;
+  return false;
+}
+
 bool has_letter(Chars w) {
   for (char32_t c : w)
     if (is_ascii_letter(c) || is_alphabetic(c)) return true;
@@ -222,6 +230,16 @@ std::optional<std::vector<char32_t>> make_title_case(Tokens tokens, Chars source
         keep_form = true;
     }
     if (!keep_form && seen_alpha && kept_small_particle(tokens, i, source)) keep_form = true;
+    // "19xx/20xx Years", "the 3rd Edition": letters glued to the digits
+    // before them are the number's own, kept as written.
+    if (i > 0 && tokens[i - 1].kind.is_number() && tokens[i - 1].span.end == t.span.start) keep_form = true;
+    // "Non-printing Text", "Multi-line Text": after a prefix and its hyphen
+    // the word keeps its small letter in some guides' title case and takes
+    // a capital in others'; as written, it follows one of them.
+    if (i >= 2 && tokens[i - 1].kind.is_punctuation_kind(PunctuationKind::Hyphen) &&
+        tokens[i - 1].span.start == tokens[i - 2].span.end && tokens[i - 1].span.end == t.span.start &&
+        tokens[i - 2].kind.is_word() && prefix_word(token_chars(tokens[i - 2], source)))
+      keep_form = true;
     // "Inserting a Graphic From a File": a preposition of four letters takes a
     // capital in some guides' title case and not in others'; as written, it
     // follows one of them.

@@ -86,6 +86,13 @@ TEST_F(FullServices, TitleCaseWithTheCuratedDictionary) {
   EXPECT_EQ(title("Files On the Desktop"), "Files on the Desktop");
   EXPECT_EQ(title("Getting Copies To Print In The Correct Order"), "Getting Copies to Print in the Correct Order");
   EXPECT_EQ(title("Reversing The Order Of Objects"), "Reversing the Order of Objects");
+  // After a prefix's hyphen the word keeps its case; letters glued to a
+  // number are the number's.
+  EXPECT_EQ(title("Creating Non-printing Text"), "<none>");
+  EXPECT_EQ(title("Writing Multi-Line Text"), "<none>");
+  EXPECT_EQ(title("19xx/20xx Years"), "<none>");
+  EXPECT_EQ(title("writing multi-line text in the 3rd edition"), "Writing Multi-line Text in the 3rd Edition");
+  EXPECT_EQ(title("Drag-And-Drop a Range"), "Drag-and-Drop a Range");
 }
 
 // A title's period joins the name after it, and ends the sentence before a

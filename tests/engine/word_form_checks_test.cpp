@@ -269,7 +269,7 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
        {}},
       {"# Top\n\n### Single Stars\n\n### Further Reading\n\n### mul.apin constellations re-worked",
        {"### mul.apin constellations re-worked"},
-       {"### mul.apin Constellations Re-Worked"}},
+       {"### mul.apin Constellations Re-worked"}},
       // a last word title case keeps small elsewhere is the guides' choice
       {"## Single Stars\n\n## Further Reading\n\n## Fair Use\n\n## Thanks to", {}, {}},
       {"## Single Stars\n\n## Further Reading\n\n## Fair Use\n\n## Thanks to all",
