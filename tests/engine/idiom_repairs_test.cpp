@@ -5,6 +5,7 @@
 
 #include "engine/linting/idioms/idiom_repairs.h"
 #include "engine/support/pattern_fixture.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/rule_cases.h"
 
 using namespace parsel;
@@ -29,6 +30,17 @@ Document idiom_document(const std::string& text) {
                                     {"a", determiner_meta()},
                                     {"chicken", noun_meta()},
                                     {"egg", noun_meta()}});
+}
+
+// On prose as the grammar check reads it: after a passive participle "by"
+// names the doer, and "her own" stands for a noun said before it.
+TEST(IdiomRepairs, ByOnesOwnAfterAPassiveParticiple) {
+  LintGroup group = group_of_rows(idiom_repairs_rows());
+  const RuleCase cases[] = {
+      {"He owed a wife of superior character to any thing deserved by his own.", {}, {}},
+      {"She walked home by her own. He walked by his own.", {"by her own", "by his own"}, {}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 TEST(IdiomRepairs, TheExamplesOfEachRule) {

@@ -35,6 +35,21 @@ std::optional<Lint> by_ones_own_body(const Match& m) {
   // "by my own hand": the phrase goes on.
   const Tokens after = m.after();
   if (after.size() >= 2 && after[0].kind.is_whitespace()) return std::nullopt;
+  // "any thing deserved by his own", "more than equalled by her own": after
+  // a passive participle "by" names the doer, and "his own" stands for a
+  // noun said before it (his own character), not for "alone".
+  // A past right after its subject pronoun is active ("He walked by his
+  // own"), and "by his own" is still the slip.
+  if (const Tokens before = m.before(); before.size() >= 2 && before.back().kind.is_whitespace()) {
+    const size_t p = before.size() - 2;
+    const DictWordMetadata* participle = meta(before[p]);
+    const DictWordMetadata* subject = p >= 2 && before[p - 1].kind.is_whitespace() ? meta(before[p - 2]) : nullptr;
+    const bool after_subject = subject && subject->pronoun && flag_true(subject->pronoun->is_subject);
+    if (participle && participle->verb &&
+        has_verb_form(*participle, VerbFormFlags::PAST_PARTICIPLE | VerbFormFlags::PAST) &&
+        !has_verb_form(*participle, VerbFormFlags::LEMMA) && !after_subject)
+      return std::nullopt;
+  }
   const ReflexiveForms* forms = nullptr;
   for (const ReflexiveForms& f : kReflexives)
     if (text_equals_word(m.text(2), f.determiner)) forms = &f;
