@@ -309,6 +309,10 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
       // adverbs bound as one phrase
       {"I hold that a little rebellion, now and then, is a good thing.", {}, {}},
       {"Black mud, more or less dry, made a path. It would, in the end, more or less, turn out right.", {}, {}},
+      // items each joined by a conjunction take no comma before the last
+      {"Its eyes glowed, its muzzle and hackles and dewlap were outlined in flame.", {}, {}},
+      {"It is beside the fire, the pot, the table and the knife and fork.", {"table"}, {}},
+      {"Now, you and I and Dr. Grant will just do. We bought apples, pears and plums and left.", {"pears"}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -325,7 +325,9 @@ class OxfordComma final : public Linter {
             serial_comma_after(searched, m->end, source))
           continue;
         if (spliced_clauses(searched, *m) || roles_differ(searched, *m) || joined_clauses(searched, *m)) continue;
-        if (last_pair_shares_determiner(searched, *m, source) || crosses_emphasis(searched, *m, source)) continue;
+        if (last_pair_shares_determiner(searched, *m, source) || crosses_emphasis(searched, *m, source) ||
+            polysyndeton(searched, *m, source))
+          continue;
         if (items_in(searched, *m) - int(announced_by_number(searched, m->start, source)) -
                 int(closes_opening_phrase(searched, *m, source)) - int(opens_with_interjection(searched, m->start)) <
             3)
@@ -577,6 +579,38 @@ class OxfordComma final : public Linter {
       ++words;
     }
     return false;
+  }
+
+  // "its muzzle and hackles and dewlap", "you and I and Dr. Grant": items
+  // joined by a conjunction each, which another one goes on after the
+  // match, take no comma before their last.
+  // What follows that conjunction is another item, a noun or a
+  // determiner's phrase; a subject pronoun or a verb opens a clause of its
+  // own ("... and we bought", "... and left").
+  // "the table and the knife and fork": a determiner on the match's last
+  // item that the word after the next conjunction lacks makes that a pair
+  // sharing it, the list's last item, which wants the comma.
+  static bool polysyndeton(Tokens searched, TokenSpan m, Chars source) {
+    const size_t end = m.end;
+    for (size_t i = m.end; i-- > m.start;) {
+      if (!searched[i].kind.is_word() ||
+          !(word_reads(searched[i], source, "and") || word_reads(searched[i], source, "or") ||
+            word_reads(searched[i], source, "nor")))
+        continue;
+      const DictWordMetadata* last = i + 2 < m.end ? searched[i + 2].kind.word_metadata() : nullptr;
+      if (last && last->determiner) return false;
+      break;
+    }
+    if (end + 3 >= searched.size() || !searched[end].kind.is_whitespace() || !searched[end + 2].kind.is_whitespace())
+      return false;
+    const Token& next = searched[end + 1];
+    if (!next.kind.is_word() ||
+        !(word_reads(next, source, "and") || word_reads(next, source, "or") || word_reads(next, source, "nor")))
+      return false;
+    const DictWordMetadata* item = searched[end + 3].kind.word_metadata();
+    if (!item || !item->pos_tag) return false;
+    const UPOS tag = *item->pos_tag;
+    return tag == UPOS::NOUN || tag == UPOS::PROPN || (tag == UPOS::DET && !item->pronoun);
   }
 
   // "My situation, my foolishness and awkwardness": every item before the
