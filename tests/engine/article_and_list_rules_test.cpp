@@ -274,6 +274,10 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
       // a title set in emphasis after the comma; items each in emphasis
       {"Here is the melody to a nursery rhyme, *Girls and boys come out to play*.", {}, {}},
       {"Pick *red*, *green* or *blue* and we bought apples, _pears_ and plums.", {"green", "pears"}, {}},
+      // a subordinator's clause whose subject is the list: its first comma
+      // is the list's; a whole opening without a verb still ends at its comma
+      {"If whitespace, comments or semicolons are found, they are kept.", {"comments"}, {}},
+      {"If so, apples and pears are cheap. If needed, the cat and dog eat.", {}, {}},
       // after a label and its colon the opening phrase starts anew
       {"Note: if you give a URL on the command line, the username and password are shown.", {}, {}},
       {"Note: if you give a URL, the username, password and host are shown.", {"password"}, {}},

@@ -464,6 +464,21 @@ class OxfordComma final : public Linter {
     if (!data || opening == &searched[m.start]) return false;
     for (const char* joining : {"and", "or", "nor", "but", "so", "yet"})
       if (word_reads(*opening, source, joining)) return false;
+    // "If whitespace, comments or semicolons are found, they ...": a
+    // subordinator whose clause has no verb yet when the list's first noun
+    // comes has the list for its subject; its first comma is the list's.
+    // "If so, ..." and "When ready, ..." are whole openings without one.
+    if (data->conjunction && !data->preposition) {
+      const DictWordMetadata* first = searched[m.start].kind.word_metadata();
+      const bool noun_first =
+          first && first->pos_tag && (*first->pos_tag == UPOS::NOUN || *first->pos_tag == UPOS::PROPN);
+      bool verb_before = false;
+      for (const Token* t = opening + 1; t < &searched[m.start]; ++t) {
+        const DictWordMetadata* d = t->kind.is_word() ? t->kind.word_metadata() : nullptr;
+        verb_before = verb_before || (d && d->pos_tag && (*d->pos_tag == UPOS::VERB || *d->pos_tag == UPOS::AUX));
+      }
+      if (noun_first && !verb_before) return false;
+    }
     // "According to military practice, the bread or biscuit ...": a
     // participle opens such a phrase too.
     return data->preposition || data->conjunction.has_value() || has_verb_form(*data, VerbFormFlags::PROGRESSIVE);
