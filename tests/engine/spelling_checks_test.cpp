@@ -566,6 +566,7 @@ TEST(SpellingChecks, SentenceCapitalization) {
       // a cry opening a quotation or an aside stands alone there
       {"\"It is true,\" he said, and \"Oh! certainly,\" said she. I rode it (oh! how I trembled) daily.", {}, {}},
       {"Good heaven! what could I do? Bless me! what was his name?", {}, {}},
+      {"\"There! you see!\" cried Mary. It is over there! the crowd cheered.", {"the"}, {"The"}},
       {"He said, \"It rained! the crowd left.\" Bless them! they left.", {"the", "they"}, {"The"}},
       {"Ah Love! could you and I with Him conspire? Ah well! come in.", {}, {}},
       {"Good night, good night! parting is such sweet sorrow. Good luck! you did it.", {"you"}, {"You"}},

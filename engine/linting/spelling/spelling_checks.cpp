@@ -1710,7 +1710,8 @@ class SentenceCapitalization final : public Linter {
     // "Hark! the numbers", "Well! breathe awhile": words that old prose and
     // verse cry out as interjections, which the word data and the tagger
     // read as a verb or an adverb.
-    static const WordList cries{"hark", "lo", "hist", "fie", "alack", "alas", "marry", "zounds", "well"};
+    // "There! you see!": "there" cried alone points, as an interjection.
+    static const WordList cries{"hark", "lo", "hist", "fie", "alack", "alas", "marry", "zounds", "well", "there"};
     const DictWordMetadata* data = meta(word);
     return (data && data->pos_tag == UPOS::INTJ) || wh.has_folded(text) || cries.has_folded(text);
   }
