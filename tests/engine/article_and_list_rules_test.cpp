@@ -250,6 +250,7 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
        {},
        {}},
       {"The gifts of gold, silver and bronze shone.", {"silver"}, {}},
+      {"He was found sitting with some large books before him, Mr and Mrs Musgrove were sure of it.", {}, {}},
       // a copula's complement closes its clause too
       {"He was to be their constant friend, their pleasures and schemes were many.", {}, {}},
       {"It was a dog, a cat and a bird.", {"cat"}, {}},

@@ -324,7 +324,8 @@ class OxfordComma final : public Linter {
         if (!nominal_items(searched, *m, source) || list_goes_on(searched, m->end) ||
             serial_comma_after(searched, m->end, source))
           continue;
-        if (spliced_clauses(searched, *m) || roles_differ(searched, *m) || joined_clauses(searched, *m)) continue;
+        if (spliced_clauses(searched, *m, source) || roles_differ(searched, *m) || joined_clauses(searched, *m))
+          continue;
         if (last_pair_shares_determiner(searched, *m, source) || crosses_emphasis(searched, *m, source) ||
             polysyndeton(searched, *m, source))
           continue;
@@ -549,7 +550,7 @@ class OxfordComma final : public Linter {
   // willingness to help fostered a spirit": the first "item" closes a clause
   // as a preposition's object, and the words after the comma are the subject
   // of a verb of their own. A comma joins two clauses there, not a list.
-  static bool spliced_clauses(Tokens searched, TokenSpan m) {
+  static bool spliced_clauses(Tokens searched, TokenSpan m, Chars source) {
     const auto finite = [](const Token& t) {
       const DictWordMetadata* d = t.kind.word_metadata();
       return t.kind.is_word() && d && d->verb &&
@@ -581,16 +582,24 @@ class OxfordComma final : public Linter {
     bool verb_before = copula;
     for (size_t i = 0; i < k && !verb_before; ++i) verb_before = finite(searched[i]);
     if (!verb_before) return false;
-    // The verb comes next, or after the items' own infinitive ("to help").
+    // The verb comes next, or after the items' own infinitive ("to help"),
+    // or after the rest of the last item's name ("before him, Mr and Mrs
+    // Musgrove were sure").
+    bool infinitive_seen = false;
     for (size_t i = m.end, words = 0; i < searched.size() && words < 3; ++i) {
       const Token& t = searched[i];
       if (t.kind.is_whitespace()) continue;
       if (!t.kind.is_word()) return false;
       if (finite(t)) return true;
       const DictWordMetadata* d = t.kind.word_metadata();
-      const bool infinitive = d && ((words == 0 && d->pos_tag && *d->pos_tag == UPOS::PART) ||
-                                    (words == 1 && d->verb && has_verb_form(*d, VerbFormFlags::LEMMA)));
-      if (!infinitive) return false;
+      const bool infinitive =
+          d && ((words == 0 && d->pos_tag && *d->pos_tag == UPOS::PART) ||
+                (infinitive_seen && words == 1 && d->verb && has_verb_form(*d, VerbFormFlags::LEMMA)));
+      const Chars text = token_chars(t, source);
+      const bool name = !infinitive_seen && !text.empty() && is_uppercase(text[0]) &&
+                        (!d || (d->pos_tag && *d->pos_tag == UPOS::PROPN));
+      if (!infinitive && !name) return false;
+      infinitive_seen = infinitive_seen || infinitive;
       ++words;
     }
     return false;
