@@ -200,6 +200,9 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"Create the branch `mywork` first, then rebase mywork on the new base.", {}, {}},
       {"```\ngit switch -c mywork\n```\n\nYou have made no merges into mywork.", {}, {}},
       {"I finished mywork today.\n\n```\ngit switch -c myworks\n```", {"mywork"}, {"my work"}},
+      // a part of a command quoted with a mark of code; a quotation of prose
+      {"Toggle it with \"set termoption [no]enhanced\" or \"set label `x_2` noenhanced\".", {}, {}},
+      {"He said \"thecat sat there\" twice.", {"thecat"}, {"the cat"}},
       // the entry a bracketed reference points to
       {"The sequence is yours to set (see colorsequence), or (See also newhistogram).", {}, {}},
       {"The sequence is yours to set (see thecat first).", {"thecat"}, {"the cat"}},

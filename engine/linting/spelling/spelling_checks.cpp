@@ -415,6 +415,26 @@ bool written_as_mention(const Match& m) {
   return i == 0 || source[i - 1] == U'\n';
 }
 
+// "using "set termoption [no]enhanced"", "as in "set label `x_2`
+// noenhanced"": a word inside straight double quotes that hold a mark of
+// code too is a part of the command quoted, typed as the program reads it.
+bool in_quoted_command(const Match& m) {
+  const Chars source = m.source;
+  constexpr size_t kReach = 80;
+  size_t b = m[0].span.start;
+  for (size_t n = 0; b > 0 && source[b - 1] != U'"' && source[b - 1] != U'\n'; ++n, --b)
+    if (n >= kReach) return false;
+  if (b == 0 || source[b - 1] != U'"') return false;
+  size_t e = m[0].span.end;
+  for (size_t n = 0; e < source.size() && source[e] != U'"' && source[e] != U'\n'; ++n, ++e)
+    if (n >= kReach) return false;
+  if (e >= source.size() || source[e] != U'"') return false;
+  static constexpr std::u32string_view kMarks = U"[]{}`$=<>|";
+  for (size_t k = b; k < e; ++k)
+    if (kMarks.find(source[k]) != std::u32string_view::npos) return true;
+  return false;
+}
+
 // A part of a path or of a pair written with a slash ("somedirectory/myfile").
 bool slashed_part(const Match& m) {
   const auto slash = [](const Token& t) { return t.kind.is_punctuation_kind(PunctuationKind::ForwardSlash); };
@@ -959,7 +979,8 @@ bool written_as_code_in_capitals(Chars source, Chars w) {
 
 std::optional<Lint> split_words_body(const Match& m) {
   if (m.size() != 1 || meta(m[0])) return std::nullopt;
-  if (hyphenated_part(m) || slashed_part(m) || joined_to_code(m) || written_as_mention(m)) return std::nullopt;
+  if (hyphenated_part(m) || slashed_part(m) || joined_to_code(m) || written_as_mention(m) || in_quoted_command(m))
+    return std::nullopt;
   const Chars w = m.text(0);
   const size_t n = w.size();
   if (is_laughter(w)) return std::nullopt;
