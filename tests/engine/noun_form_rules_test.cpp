@@ -164,6 +164,8 @@ TEST(NounFormRules, MassNounsOnTheCuratedWords) {
       // the mass noun modifying an initialism
       {"Write a music CD; she gave me an advice.", {"an advice"}, {}},
       {"The informations are wrong.", {"informations"}, {"information"}},
+      // capitals and a small "s" are an initialism's plural
+      {"Fans of MUDs, and IRC; the informations are wrong.", {"informations"}, {"information"}},
       // "both" and "each" after an object pronoun belong to the pronoun
       {"It did them both harm.", {}, {}},
       {"He gave us each advice.", {}, {}},

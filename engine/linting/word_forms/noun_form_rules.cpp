@@ -35,6 +35,11 @@ std::optional<Lint> mass_plurals_body(const Match& m) {
     kind = "word";
     const Chars w = m.text(0);
     const size_t n = w.size();
+    // "MUDs", "CDs": capitals and a small "s" are an initialism's plural,
+    // not a mass noun of the same letters ("mud").
+    if (n >= 3 && w[n - 1] == U's' &&
+        std::all_of(w.begin(), w.end() - 1, [](char32_t c) { return is_upper_letter(c); }))
+      return std::nullopt;
     const auto test = [&](CharVec form) {
       const std::string text = chars_to_utf8(Chars(form.data(), form.size()));
       if (is_mass_noun(m.state.dictionary->word_metadata(Chars(form.data(), form.size()))) &&
