@@ -133,12 +133,15 @@ TEST(VerbGroupPhrases, Cases) {
 // On prose as the grammar check reads it: a subject, "use to" and a verb
 // is the past habit; a subject inside a clause whose object went ahead is
 // not.
-// With the word data: a wh-word after the preposition "to" opens its own
-// clause, whose infinitive follows; an adverb between two "to"s repeats one.
+// With the word data: a wh-word or "enough" after the preposition "to"
+// opens its own clause or takes its own infinitive; an adverb between two
+// "to"s repeats one.
 TEST(VerbGroupPhrases, ToAdverbBeforeAWhWord) {
   LintGroup group = group_of_rows(verb_group_phrases_rows());
   const RuleCase cases[] = {
       {"It gave suggestions as to how to get started, and a guide to when to plant.", {}, {}},
+      // "enough" after the preposition takes its own infinitive
+      {"A few tins of food. Not even close to enough to go around.", {}, {}},
       {"We hope to just to see it.", {"to just to"}, {"to just", "just to"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });

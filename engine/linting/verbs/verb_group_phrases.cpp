@@ -328,6 +328,9 @@ std::optional<Lint> to_adverb_body(const Match& m) {
   // infinitive follows; no "to" is said twice.
   static constexpr std::string_view kWh[] = {"how", "when", "where", "why", "whether"};
   if (text_equals_one_of(m.text(2), kWh)) return std::nullopt;
+  // "not even close to enough to go around": "enough" is the preposition's
+  // object, a quantity that takes its own infinitive.
+  if (text_equals_word(m.text(2), "enough")) return std::nullopt;
   const Chars first = m.text_between(0, 2);
   const Chars second = m.text_between(2, 4);
   if (first.empty() || second.empty()) return std::nullopt;
