@@ -125,14 +125,20 @@ std::span<const RuleRow> row_named(std::string_view name) {
 }
 
 // Over the full word data: a noun called out at the end of the sentence,
-// after a pause or an adverb, names whom the speaker addresses; a noun owned
-// after a preposition, or before a verb, is still found.
+// after a pause or an adverb, names whom the speaker addresses, and a verb in
+// its plain form after a singular agrees with "you"; a noun owned after a
+// preposition, or before a verb that agrees with it, is still found.
 TEST(ContextWeighed, PossessiveYourLeavesANounCalledOut) {
   LintGroup group = group_of_rows(row_named("PossessiveYour"));
   const RuleCase cases[] = {
-      {"Yes, yes I would\u2026 you monster.", {}, {}},   {"Well... you monster.", {}, {}},
-      {"That's right, run away you cowards.", {}, {}},   {"I would\u2026 you car is red.", {"you"}, {}},
-      {"I left the keys away in you car.", {"you"}, {}}, {"Is that you car?", {"you"}, {}},
+      {"Yes, yes I would\u2026 you monster.", {}, {}},
+      {"Well... you monster.", {}, {}},
+      {"That's right, run away you cowards.", {}, {}},
+      {"I would\u2026 you car is red.", {"you"}, {}},
+      {"I left the keys away in you car.", {"you"}, {}},
+      {"Is that you car?", {"you"}, {}},
+      {"You canna change the laws of physics, Captain!", {}, {}},
+      {"You car needs a wash.", {"You"}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

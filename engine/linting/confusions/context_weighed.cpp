@@ -83,6 +83,14 @@ std::optional<Lint> possessive_your_body(const Match& m) {
     if (object && object->pronoun && flag_true(object->pronoun->is_object) && !flag_true(object->pronoun->is_subject) &&
         !(object->determiner))
       return std::nullopt;
+    // "You canna change the laws": a verb in its plain form agrees with
+    // "you", not with a singular noun that "your" would make its subject
+    // ("your car changes"), so the word between is no thing owned.
+    const bool singular = next && next->noun && !flag_true(next->noun->is_plural);
+    if (singular && following && following->verb && following->pos_tag && *following->pos_tag == UPOS::VERB &&
+        has_verb_form(*following, VerbFormFlags::LEMMA) &&
+        !has_verb_form(*following, VerbFormFlags::THIRD_PERSON_SINGULAR) && opens)
+      return std::nullopt;
   }
   const Chars you = m.text(0);
   return lint_of(m[0].span, LintKind::WordChoice, kDefaultLintPriority,
