@@ -203,6 +203,10 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // a part of a command quoted with a mark of code; a quotation of prose
       {"Toggle it with \"set termoption [no]enhanced\" or \"set label `x_2` noenhanced\".", {}, {}},
       {"He said \"thecat sat there\" twice.", {"thecat"}, {"the cat"}},
+      // a numbered kind's name before its number, a command before an
+      // option's name in capitals; a function word's join is still split
+      {"It is a comment character (catcode 14), turned off with unsetopt RESTRICTED.", {}, {}},
+      {"He bought alot 14 times, and thecat RESTRICTED it.", {"alot", "thecat"}, {"a lot"}},
       // the entry a bracketed reference points to
       {"The sequence is yours to set (see colorsequence), or (See also newhistogram).", {}, {}},
       {"The sequence is yours to set (see thecat first).", {"thecat"}, {"the cat"}},

@@ -435,6 +435,19 @@ bool in_quoted_command(const Match& m) {
   return false;
 }
 
+// "catcode 14", "runlevel 3": a joined word right before a number names a
+// numbered kind of thing; "unsetopt RESTRICTED", "setenv PATH": one right
+// before a word in capitals, an option's or a variable's name, is the
+// command given it.
+bool names_before_number_or_option(const Match& m) {
+  const Tokens after = m.after();
+  if (after.size() < 2 || !after[0].kind.is_whitespace()) return false;
+  if (after[1].kind.is_number()) return true;
+  if (!after[1].kind.is_word()) return false;
+  const Chars next = token_chars(after[1], m.source);
+  return next.size() >= 3 && all_capitals(next);
+}
+
 // A part of a path or of a pair written with a slash ("somedirectory/myfile").
 bool slashed_part(const Match& m) {
   const auto slash = [](const Token& t) { return t.kind.is_punctuation_kind(PunctuationKind::ForwardSlash); };
@@ -1088,6 +1101,7 @@ std::optional<Lint> split_words_body(const Match& m) {
   // content words run together name its program.
   if (!function_words && after_capitals_name(m)) return std::nullopt;
   if (m.context && (in_list_of_file_names(m) || term_of_item(m) || alone_on_line(m))) return std::nullopt;
+  if (!function_words && names_before_number_or_option(m)) return std::nullopt;
   if (!function_words && term_of_glossary(m)) return std::nullopt;
   // "the Scid database mybase": a named program's thing is named so even
   // where a half is a function word ("my base"); after a bare "the value" a
