@@ -164,6 +164,8 @@ TEST(WordFormChecks, OrthographicConsistencyAfterADroppedH) {
   const RuleCase cases[] = {
       {"NPC: Wha', nevah been ta Boston 'ave ya? Hope you're not 'avin a hahd time keepin' up.", {}, {}},
       {"Been ta Boston 'ave ya? I use nasa data.", {"nasa"}, {"NASA"}},
+      // an abbreviation in small letters before a small word; a cry said again
+      {"It is very heavy (sp. gr., 19.3). 'Mary, mary!' he cried. I saw mary there.", {"mary"}, {"Mary"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

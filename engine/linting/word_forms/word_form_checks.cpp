@@ -1544,6 +1544,29 @@ bool drops_its_h(const Match& m) {
   return word && word->common;
 }
 
+// "(sp. gr., 19.3)": small letters with a point after them and a word in
+// small letters after that are an abbreviation; a sentence ending there
+// would open the next with a capital.
+bool abbreviated_in_small_letters(Chars source, Span span) {
+  const size_t e = span.end;
+  return e + 2 < source.size() && source[e] == U'.' && source[e + 1] == U' ' && source[e + 2] >= U'a' &&
+         source[e + 2] <= U'z' && all_small_letters(source, span);
+}
+
+// "'Ai, ai!' wailed Legolas": the same word said again right after itself,
+// its first capital the sentence's, is a cry repeated, not a name or an
+// initialism.
+bool said_again(Chars source, Span span) {
+  size_t i = span.start;
+  while (i > 0 && (source[i - 1] == U' ' || source[i - 1] == U',')) --i;
+  const size_t len = span.end - span.start;
+  if (i == span.start || i < len) return false;
+  const size_t start = i - len;
+  if (start > 0 && is_alphanumeric(source[start - 1])) return false;
+  return is_upper_letter(source[start]) && opens_sentence_at(source, start) &&
+         chars_eq_ignore_ascii_case(source.subspan(start, len), source.subspan(span.start, len));
+}
+
 std::optional<Lint> orthographic_consistency_body(const Match& m) {
   std::optional<Lint> found = orthographic_finding(m);
   if (found && drops_its_h(m)) return std::nullopt;
@@ -1556,6 +1579,8 @@ std::optional<Lint> orthographic_consistency_body(const Match& m) {
   // "Lance, Lan Tian, lincoln auster": a name among people's names.
   if (found && in_list_of_names(m.source, m[0].span)) return std::nullopt;
   if (found && in_series_of_small_names(m)) return std::nullopt;
+  if (found && (abbreviated_in_small_letters(m.source, m[0].span) || said_again(m.source, m[0].span)))
+    return std::nullopt;
   return found;
 }
 
