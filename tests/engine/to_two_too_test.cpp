@@ -148,6 +148,9 @@ TEST(ToTwoToo, SpansLabelsAndValuesInProse) {
       // after a verb of pressing someone to act, the infinitive left out
       {"They refused when the Dvaereds pressured you to. I dare you to.", {}, {}},
       {"They pressured you, to.", {"to"}, {"too"}},
+      // a clause with no "which" after its noun leaves its preposition last
+      {"That is the sort of project I can put them to. It is the house we sold it to.", {}, {}},
+      {"The kids love them to.", {"to"}, {"too"}},
       {"The soup is to hot.", {"to"}, {"too"}},
       // a capitalised adjective inside the sentence is a name
       {"The same obviously applies to Unstable.", {}, {}},

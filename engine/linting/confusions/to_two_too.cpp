@@ -353,6 +353,17 @@ std::optional<Lint> to_after_pronoun_body(const Match& m) {
   static const WordList fronted{"what", "which", "whom", "whatever"};
   for (size_t i = before.size(); i-- > 0;)
     if (before[i].kind.is_word() && fronted.has_folded(token_chars(before[i], m.source))) return std::nullopt;
+  // "the sort of project I can put them to.": a noun, then the subject of a
+  // clause that says more of it with no "which", leaves the preposition at
+  // the clause's end.
+  for (size_t i = 2; i < before.size(); ++i) {
+    if (!before[i].kind.is_word() || !before[i - 1].kind.is_whitespace()) continue;
+    const DictWordMetadata* subject = meta(before[i]);
+    const DictWordMetadata* noun = meta(before[i - 2]);
+    if (subject && subject->pronoun && flag_true(subject->pronoun->is_subject) &&
+        !flag_true(subject->pronoun->is_object) && noun && noun->noun && noun->pos_tag && *noun->pos_tag == UPOS::NOUN)
+      return std::nullopt;
+  }
   return to_too_body(m);
 }
 
