@@ -121,6 +121,9 @@ TEST(CapitalizePersonalPronouns, Cases) {
       // an apostrophe glued after the letter cuts "in" short
       {"ribbons of all the colors i' the rainbow; i' faith, i think", {"i"}, {"I"}},
       {"said 'i' twice", {}, {}},
+      // an index in square brackets or assigned with its sign glued; the
+      // letter closing a word after its inner mark (the okina)
+      {"the values[i] for i= 0 to 9 on Makali\u2018i and Hawai'i; so i think", {"i"}, {"I"}},
   };
   expect_rule_cases(group, cases);
   const LintShapeCase shapes[] = {

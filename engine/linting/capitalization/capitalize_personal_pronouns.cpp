@@ -37,7 +37,8 @@ class CapitalizePersonalPronouns final : public Linter {
       const bool inside_word = (token.span.start > 0 && is_alphabetic(source[token.span.start - 1])) ||
                                (token.span.end < source.size() && is_alphabetic(source[token.span.end]));
       if (!listed || inside_word || quoted_letter(tokens, i) || item_numeral(tokens, i) || name_prefix(tokens, i) ||
-          named_after_article(tokens, i, source) || variable_letter(tokens, i, source) || elided_word(tokens, i))
+          named_after_article(tokens, i, source) || variable_letter(tokens, i, source) || elided_word(tokens, i) ||
+          index_letter(tokens, i) || after_inner_mark(tokens, i, source))
         continue;
       std::vector<char32_t> fixed(text.begin(), text.end());
       fixed[0] = U'I';
@@ -140,6 +141,30 @@ class CapitalizePersonalPronouns final : public Linter {
     return p && (p->kind == PunctuationKind::Hyphen || p->kind == PunctuationKind::Plus ||
                  p->kind == PunctuationKind::Equals || p->kind == PunctuationKind::Asterisk ||
                  p->kind == PunctuationKind::ForwardSlash);
+  }
+
+  // "values[i]", "i= 0": the letter in square brackets glued to it, or
+  // with a sign glued after it, indexes or is assigned.
+  static bool index_letter(Tokens tokens, size_t i) {
+    if (tokens[i].span.len() != 1 || i + 1 >= tokens.size() || tokens[i + 1].span.start != tokens[i].span.end)
+      return false;
+    const Punctuation* after = tokens[i + 1].kind.punctuation();
+    if (after && (after->kind == PunctuationKind::Equals || after->kind == PunctuationKind::LessThan ||
+                  after->kind == PunctuationKind::GreaterThan))
+      return true;
+    const Punctuation* before = i > 0 ? tokens[i - 1].kind.punctuation() : nullptr;
+    return before && after && before->kind == PunctuationKind::OpenSquare &&
+           after->kind == PunctuationKind::CloseSquare && tokens[i - 1].span.end == tokens[i].span.start;
+  }
+
+  // "Hawai\u2018i", "Makali\u2019i": after a letter and a glued mark
+  // (the okina, written as a quotation mark), the letter ends the word.
+  static bool after_inner_mark(Tokens tokens, size_t i, Chars source) {
+    if (tokens[i].span.len() != 1 || i < 2 || tokens[i - 1].span.end != tokens[i].span.start) return false;
+    const Punctuation* p = tokens[i - 1].kind.punctuation();
+    const size_t mark = tokens[i - 1].span.start;
+    return p && tokens[i - 1].span.len() == 1 && mark > 0 && is_alphabetic(source[mark - 1]) &&
+           (p->kind == PunctuationKind::Apostrophe || p->kind == PunctuationKind::LeftSingleQuote);
   }
 
   // "all the colors i' the rainbow", "i' faith": an apostrophe glued after
