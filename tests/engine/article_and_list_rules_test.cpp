@@ -136,6 +136,8 @@ TEST(ArticleAndListRules, AnANamesTheLetterBeforeAnAuxiliary) {
       {"Hawkeye, M*A*S*H, and a *apple*", {"a"}, {"an"}},
       // nor before a conjunction
       {"It has three values: L, a and b; a or b may be zero; a egg.", {"a"}, {"an"}},
+      // a size of capitals joined by "x" is said by the first letter's name
+      {"It creates an NxNxN grid, an MxN matrix and a NxN table.", {"a"}, {"an"}},
       // a letter joined by an underscore is a name's part
       {"The arguments a_1, ..., a_n are unbound; a egg.", {"a"}, {"an"}},
       // a common word in capitals, a placeholder, is read as the word; an

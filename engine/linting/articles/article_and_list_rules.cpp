@@ -239,10 +239,18 @@ class AnA final : public Linter {
       return;
     }
     const bool by_letter = finds(word.first(1));
+    // "an NxNxN grid", "an MxN matrix": capitals joined by a small "x" give
+    // a size, said "en by en", from the first letter's name.
+    const auto dimensions = [](Chars w) {
+      if (w.size() < 3 || w.size() % 2 == 0) return false;
+      for (size_t k = 0; k < w.size(); ++k)
+        if (k % 2 == 0 ? !(w[k] >= U'A' && w[k] <= U'Z') : w[k] != U'x') return false;
+      return true;
+    };
     // "an rpath", "an mkdir", "an fstab": a word in small letters whose
     // first two letters open no English word is read from its letters'
     // names.
-    if (unsayable_opening(word.first(run))) {
+    if (dimensions(word.first(run)) || unsayable_opening(word.first(run))) {
       if (!by_letter) return;
       lints.push_back(lint_of(chunk[first].span, LintKind::Miscellaneous, kFirstLintPriority,
                               "Incorrect indefinite article.", {article_suggestion(text_an, article)}));
