@@ -578,6 +578,9 @@ class OxfordComma final : public Linter {
         preposition = true;
         break;
       }
+      // "It was just that the ears, nose and eyeballs wired": a conjunction
+      // opens the clause whose subjects the items are.
+      if (d->conjunction) return false;
       // "to be their constant associate, their pleasures and schemes were
       // ...": a copula's complement closes its clause too.
       if (d->verb && flag_true(d->verb->is_linking) && d->pos_tag == UPOS::AUX) {
