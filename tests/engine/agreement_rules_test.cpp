@@ -194,6 +194,9 @@ TEST(AgreementRules, PronounVerbAgreement) {
       {"They is late.", {"is"}, {"are"}},
       {"I insisted that he go", {}, {}},
       {"She suggested he go", {}, {}},
+      // the subjunctive after any form of a verb of demanding or proposing
+      {"I would suggest he go shopping. She insists he be told. They ask she leave.", {}, {}},
+      {"I think he go shopping.", {"go"}, {"goes"}},
       {"Can he run", {}, {}},
       // inverted questions, a past form spelt as the base, a noun in apposition
       {"Why would not she run?", {}, {}},

@@ -191,9 +191,17 @@ std::optional<Lint> pronoun_verb_body(const Match& m) {
       if (vm && vm->pos_tag == UPOS::NOUN) return std::nullopt;
     }
     if (third_singular) {
-      if (chars_eq_any_str(prev_text, {"that", "demanded", "demanding", "insisted", "insisting", "recommended",
-                                       "recommending", "requested", "requesting", "suggested", "suggesting"}))
-        return std::nullopt;
+      // "I would suggest he go", "she insists he be told": after "that" or a
+      // verb of demanding or proposing, in any of its forms, the base form
+      // is the subjunctive.
+      static const WordList mandative{
+          "that",      "demand",    "demands",    "demanded",   "demanding",   "insist",       "insists",
+          "insisted",  "insisting", "recommend",  "recommends", "recommended", "recommending", "request",
+          "requests",  "requested", "requesting", "suggest",    "suggests",    "suggested",    "suggesting",
+          "require",   "requires",  "required",   "requiring",  "propose",     "proposes",     "proposed",
+          "proposing", "urge",      "urges",      "urged",      "urging",      "advise",       "advises",
+          "advised",   "advising",  "ask",        "asks",       "asked",       "asking"};
+      if (mandative.has_folded(prev_text)) return std::nullopt;
     } else if (pronoun && pronoun->pronoun && flag_true(pronoun->pronoun->is_subject)) {
       if (pm && pm->preposition && !chars_eq_str(prev_text, "up")) return std::nullopt;
       const DictWordMetadata* vm = meta(m[last]);
