@@ -122,6 +122,9 @@ TEST(CompoundNouns, NamesAndPhraseEdgesInProse) {
       // parts; a closed noun alone is still the compound
       {"Set the distance between the border lines. It closes the process straight away.", {}, {}},
       {"Mark the border lines on the bath room plan.", {"bath room"}, {"bathroom"}},
+      // a number word counts the noun after it
+      {"Drag it down to get the twelve months in the first column.", {}, {}},
+      {"Drag it to the bath room in twelve months.", {"bath room"}, {"bathroom"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

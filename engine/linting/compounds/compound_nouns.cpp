@@ -13,6 +13,7 @@
 #include "engine/linting/kit/composite_rules.h"
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/token_searches.h"
+#include "engine/linting/kit/word_lists.h"
 #include "engine/spell/dictionary.h"
 #include "common/utf8.h"
 
@@ -206,6 +207,12 @@ std::optional<Lint> CompoundNounPart::match_to_lint_with_context(Tokens m, Chars
   // A first part used as an adjective describes the noun: "a short list of
   // changes" is no "shortlist".
   if (first_part && first_part->pos_tag == UPOS::ADJ) return std::nullopt;
+  // "the twelve months", "two pages": a number word counts the noun after
+  // it; it is never a compound's first part.
+  {
+    static const WordSet numbers = WordSet::from_range(number_words_list());
+    if (word_set_matches(numbers, m[a], source)) return std::nullopt;
+  }
   const std::optional<CharString> joined = mergeable_words_check(*merge_, m[a], m[a + 2], source);
   if (!joined) return std::nullopt;
   const Span span{m[a].span.start, m[a + 2].span.end};
