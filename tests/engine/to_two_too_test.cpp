@@ -191,6 +191,9 @@ TEST(ToTwoToo, SpansLabelsAndValuesInProse) {
       {"Set the key and it is to big. We set it to trusted. I was to tired.", {"to", "to"}, {"too"}},
       // "too" answering a "too" before it across "or" is the degree adverb
       {"If your scans come out too dark or too light, adjust these settings.", {}, {}},
+      // a preposition after an adjective makes "too" its degree adverb
+      {"She must know herself too secure of the regard of all.", {}, {}},
+      {"They want too secure the door.", {"too"}, {"to"}},
       {"If your scans come out dark, try too light the lamp.", {"too"}, {"to"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });

@@ -441,7 +441,11 @@ std::optional<Lint> too_to_body(const Match& m) {
       const bool answers_too = joining && degree &&
                                (word_reads(*joining, m.source, "or") || word_reads(*joining, m.source, "and")) &&
                                word_reads(*degree, m.source, "too");
-      if (data->pos_tag != UPOS::VERB || article_after || answers_too) return std::nullopt;
+      // "know herself too secure of the regard", "too close to the fire": a
+      // preposition after the word makes it the adjective it governs.
+      const DictWordMetadata* next = after.size() >= 2 && after[0].kind.is_whitespace() ? meta(after[1]) : nullptr;
+      const bool preposition_after = next && next->preposition && !next->determiner && data->adjective;
+      if (data->pos_tag != UPOS::VERB || article_after || answers_too || preposition_after) return std::nullopt;
     }
     if (data && data->pos_tag == UPOS::VERB) {
       if (!data->verb) return std::nullopt;
