@@ -142,6 +142,8 @@ TEST(AgreementIdioms, TheExamplesOfEachRule) {
       {"he it went to", {"he it"}, {"he", "it"}},
       // a subject after an auxiliary or an old imperative, then a possessive or an object
       {"Am I my brother's keeper? redeem thou my right; why call ye me Naomi", {}, {}},
+      // the imperative's subject after it in a set phrase
+      {"You need all the prayers you can get, believe you me. Believe you me.", {}, {}},
       {"I my brother's keeper", {"I my"}, {"I", "my"}},
       // after an old second person in "-est" ("lobbest", a doubled stem)
       {"then lobbest thou thy grenade, as knowest thou thy foe", {}, {}},

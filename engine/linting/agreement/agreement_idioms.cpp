@@ -224,6 +224,14 @@ std::optional<Lint> sequential_pronouns_body(const Match& m) {
       if (inside && !name.empty() && is_upper_letter(name[0])) return std::nullopt;
     }
   }
+  // "believe you me": the imperative's subject said after it, then its
+  // object, a set phrase.
+  if (m.size() == 3 && exactly(m.text(0), U"you") && text_equals_word(m.text(2), "me")) {
+    const Tokens before = m.before();
+    if (before.size() >= 2 && before.back().kind.is_whitespace() &&
+        chars_eq_ignore_ascii_case(token_chars(before[before.size() - 2], m.source), std::string_view("believe")))
+      return std::nullopt;
+  }
   std::vector<Suggestion> suggestions;
   if (m.size() == 3) {
     const Token& first = m[0];
