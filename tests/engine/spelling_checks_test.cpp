@@ -532,6 +532,9 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"Oh! the sail-needles are in the green locker!", {}, {}},
       {"Hark! the numbers soft and clear steal upon the ear. Well! breathe awhile.", {}, {}},
       {"It went well! the crowd cheered.", {"the"}, {"The"}},
+      // a conjunction before the cry sets it off inside the clause
+      {"I waited, and alas! he never came. Out and alas! but with break of day I went.", {}, {}},
+      {"They ran and won! the crowd cheered.", {"the"}, {"The"}},
       // a mark inside square brackets, an editor's aside, ends no sentence
       {"\"Rek was your [designated contact? cultural guide? species companion?], yes?\" he asks.", {}, {}},
       {"It was [sic]. the crowd cheered.", {"the"}, {"The"}},

@@ -1732,8 +1732,12 @@ class SentenceCapitalization final : public Linter {
     if (end < 2 || !sentence[end - 1].kind.is_punctuation_kind(PunctuationKind::Exclamation)) return false;
     const Token& word = sentence[end - 2];
     if (!word.kind.is_word()) return false;
+    // "I waited, and alas! he never came": a conjunction before the cry
+    // sets it off as a comma would; the clause it opened goes on after it.
+    static const WordList joining{"and", "but", "or", "nor", "yet"};
     for (size_t k = end - 2; k-- > 0;) {
       const Token& t = sentence[k];
+      if (t.kind.is_word() && joining.has_folded(token_chars(t, source))) break;
       if (t.kind.is_word()) return oath(sentence, k, end - 2, source);
       if (sets_off(t)) break;
     }
