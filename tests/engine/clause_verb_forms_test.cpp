@@ -71,6 +71,9 @@ TEST(ClauseVerbForms, WhereOpeningAClauseOfPlace) {
       // a floating quantifier and a participle after "were": the verb
       {"Listening and wondering were all suspended for a time, for he was in the room.", {}, {}},
       {"I was wondering were all the keys are.", {"were"}, {"where"}},
+      // a noun and a clause of its own before "were": its subject
+      {"Since the sands they measured were the living seconds of a life, all the eggs were in one basket.", {}, {}},
+      {"I know were the keys are.", {"were"}, {"where"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

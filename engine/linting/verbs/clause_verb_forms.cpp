@@ -177,6 +177,22 @@ std::optional<Lint> were_where_body(const Match& m) {
     const bool verb_follows = m.size() == 7 || std::any_of(after.begin(), after.end(), verb);
     if (!verb_follows) return std::nullopt;
   }
+  // "since the sands they measured were the living seconds": a noun, then a
+  // clause of its own with its subject pronoun and verb, is the subject of
+  // "were"; "I know were the keys are" has no noun before its pronoun.
+  if (were && !where && *were == 2) {
+    const Tokens before = m.before();
+    const auto word_back = [&](size_t k) -> const DictWordMetadata* {
+      return before.size() >= 2 * k && before[before.size() - 2 * k + 1].kind.is_whitespace()
+                 ? meta(before[before.size() - 2 * k])
+                 : nullptr;
+    };
+    const DictWordMetadata* subject = word_back(1);
+    const DictWordMetadata* noun = word_back(2);
+    if (subject && subject->pronoun && flag_true(subject->pronoun->is_subject) && noun && noun->pos_tag &&
+        (*noun->pos_tag == UPOS::NOUN || *noun->pos_tag == UPOS::PROPN))
+      return std::nullopt;
+  }
   // "Listening and wondering were all suspended": a floating quantifier
   // after "were" and a participle or an adjective after it make "were" the
   // clause's verb; "wondering were all the keys are" still asks "where".
