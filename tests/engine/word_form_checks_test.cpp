@@ -279,6 +279,8 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
        {"## Thanks to All"}},
       {"## Single Stars\n\n## Further Reading\n\n## Fair Use\n\n## Thanks To all", {"## Thanks To all"}, {}},
       {"I use nasa data.", {"nasa"}, {"NASA"}},
+      // a package's name before the noun, as the system types it
+      {"The gnupg package now provides GnuPG; I use nasa data.", {"nasa"}, {"NASA"}},
       // a unit's symbol in small letters is the unit's spelling
       {"Set the grid to 0.5 px, the px unit; the rulers use mm and 0.05 pt lines, 5 ms apart.", {}, {}},
       {"Set the grid to 0.5 px for nasa data.", {"nasa"}, {"NASA"}},

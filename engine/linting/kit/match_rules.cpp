@@ -206,13 +206,14 @@ bool is_plural_noun_token(const Token& token) {
 
 bool typed_thing_head(Chars word) {
   // The settings and parts a program names as they are typed ("the ids
-  // parameter", "the cpu controller") are such things too.
+  // parameter", "the cpu controller") are such things too, and so is a
+  // system's package ("the gnupg package").
   static const WordList heads{"argument", "arguments", "command",   "commands",   "controller", "controllers",
                               "database", "databases", "extension", "extensions", "flag",       "flags",
                               "keyword",  "keywords",  "method",    "methods",    "module",     "modules",
-                              "option",   "options",   "parameter", "parameters", "program",    "programs",
-                              "scheme",   "schemes",   "setting",   "settings",   "utility",    "value",
-                              "values",   "variable",  "variables"};
+                              "option",   "options",   "package",   "packages",   "parameter",  "parameters",
+                              "program",  "programs",  "scheme",    "schemes",    "setting",    "settings",
+                              "utility",  "value",     "values",    "variable",   "variables"};
   return heads.has_folded(word);
 }
 
