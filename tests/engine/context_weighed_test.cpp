@@ -126,7 +126,8 @@ std::span<const RuleRow> row_named(std::string_view name) {
 
 // Over the full word data: a noun called out at the end of the sentence,
 // after a pause or an adverb, names whom the speaker addresses, and a verb in
-// its plain form after a singular agrees with "you"; a noun owned after a
+// its plain form after a singular agrees with "you", as "you" and a plural
+// before "and your" cry out at them; a noun owned after a
 // preposition, or before a verb that agrees with it, is still found.
 TEST(ContextWeighed, PossessiveYourLeavesANounCalledOut) {
   LintGroup group = group_of_rows(row_named("PossessiveYour"));
@@ -139,6 +140,9 @@ TEST(ContextWeighed, PossessiveYourLeavesANounCalledOut) {
       {"Is that you car?", {"you"}, {}},
       {"You canna change the laws of physics, Captain!", {}, {}},
       {"You car needs a wash.", {"You"}, {}},
+      {"You youngsters and your newfangled plasma shunts.", {}, {}},
+      {"It is in you cars and your house.", {"you"}, {}},
+      {"You car and your house are red.", {"You"}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -83,6 +83,12 @@ std::optional<Lint> possessive_your_body(const Match& m) {
     if (object && object->pronoun && flag_true(object->pronoun->is_object) && !flag_true(object->pronoun->is_subject) &&
         !(object->determiner))
       return std::nullopt;
+    // "You youngsters and your newfangled shunts!": "you" and a plural
+    // opening the sentence, then "and your", is the cry of speech that
+    // names the ones spoken to beside what is theirs.
+    if (opens && plural && after.size() >= 4 && token_reads(after[1], m.source, "and") &&
+        after[2].kind.is_whitespace() && token_reads(after[3], m.source, "your"))
+      return std::nullopt;
     // "You canna change the laws": a verb in its plain form agrees with
     // "you", not with a singular noun that "your" would make its subject
     // ("your car changes"), so the word between is no thing owned.
