@@ -136,6 +136,17 @@ TEST(VerbGroupPhrases, Cases) {
 // With the word data: a wh-word or "enough" after the preposition "to"
 // opens its own clause or takes its own infinitive; an adverb between two
 // "to"s repeats one.
+// On prose as the grammar check reads it: after a noun or a relative
+// pronoun, its subject, "fell" is the past of "fall".
+TEST(VerbGroupPhrases, FellAfterItsSubject) {
+  LintGroup group = group_of_rows(verb_group_phrases_rows());
+  const RuleCase cases[] = {
+      {"The syllables of the song fell like jewels, and all who fell that day were mourned.", {}, {}},
+      {"I fell like crying.", {"fell"}, {"feel"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}
+
 TEST(VerbGroupPhrases, ToAdverbBeforeAWhWord) {
   LintGroup group = group_of_rows(verb_group_phrases_rows());
   const RuleCase cases[] = {

@@ -416,6 +416,19 @@ std::unique_ptr<Linter> best_of_all_time_new(const RuleInputs&) {
 }
 
 std::optional<Lint> feel_fell_body(const Match& m) {
+  // "the song fell like clear jewels", "all who fell that day": after a
+  // noun or a relative pronoun, its subject, "fell" is the past of "fall".
+  if (word_reads(m[0], m.source, "fell")) {
+    const Tokens before = m.before();
+    if (before.size() >= 2 && before.back().kind.is_whitespace()) {
+      const Token& subject = before[before.size() - 2];
+      const DictWordMetadata* d = meta(subject);
+      static const WordList relatives{"who", "which", "that"};
+      if ((d && d->pos_tag && (*d->pos_tag == UPOS::NOUN || *d->pos_tag == UPOS::PROPN)) ||
+          relatives.has_folded(token_chars(subject, m.source)))
+        return std::nullopt;
+    }
+  }
   for (size_t i = 0; i < m.size(); ++i)
     if (word_reads(m[i], m.source, "fell"))
       return lint_of(m[i].span, LintKind::Typo, kDefaultLintPriority,
