@@ -564,6 +564,7 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"He looked up; and there, good heavens! there sat the captain.", {}, {}},
       {"Those ships are old. But flukes! man, what makes you want to go?", {}, {}},
       {"And then the ship left the harbour! the crew cheered as it went.", {"the"}, {"The"}},
+      {"He lived alone. Till lo! one night he tracked a bear. When the ship left! the crew cheered.", {"the"}, {"The"}},
       {"Fiery pit! fiery pit! you insult me, man.", {"fiery", "you"}, {"Fiery"}},
       // a cry of one word said again, and a call with "O", go on after them;
       // cries that differ end their own

@@ -1792,7 +1792,9 @@ class SentenceCapitalization final : public Linter {
            !sentence[begin - 1].kind.is_punctuation_kind(PunctuationKind::Colon))
       --begin;
     while (begin < end && sentence[begin].kind.is_whitespace()) ++begin;
-    static const WordList conjunctions{"and", "but", "or", "nor"};
+    // "Till lo! one night he tracked a bear": a clause of time opened the
+    // same way goes on after its cry.
+    static const WordList conjunctions{"and", "but", "or", "nor", "till", "until", "when", "while"};
     if (begin >= end || !sentence[begin].kind.is_word() ||
         !conjunctions.has_folded(token_chars(sentence[begin], source)))
       return false;
