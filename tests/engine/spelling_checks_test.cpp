@@ -180,6 +180,9 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // after an adjective, "most" is the suffix of the farthest place
       {"- southwesternmost part of Argo\n- themost remote part", {"themost"}, {"the most"}},
       {"It was asuccessful run with alot of work.", {"asuccessful", "alot"}, {"a successful"}},
+      // the article chosen again for the noun half; a fitting one kept
+      {"It was aelephant in the room.", {"aelephant"}, {"an elephant"}},
+      {"He read anbook, anhour late.", {"anbook", "anhour"}, {"a book"}},
       // the article before a plural noun; a word alone in quotes, straight or
       // curly, names a symbol or a word; quotes around more words do not
       {"It writes alists of pairs with 'thecat', not thecat.", {"thecat"}, {"the cat"}},

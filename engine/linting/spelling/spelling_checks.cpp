@@ -14,6 +14,7 @@
 #include "engine/expr/sequence_expr.h"
 #include "engine/expr/steps.h"
 #include "engine/lexing/char_class.h"
+#include "engine/linting/kit/indefinite_article.h"
 #include "engine/linting/kit/match_rules.h"
 #include "engine/linting/kit/name_neighbours.h"
 #include "engine/linting/kit/old_register.h"
@@ -778,6 +779,20 @@ bool phrasal_verb_noun(const Match& m, const Dictionary& dictionary, Chars p, Ch
   return after_noun_phrase_opening(m) || written_times(m.source, m.text(0), 2) >= 2;
 }
 
+// The indefinite article `word` takes in place of the article `article`
+// ("a" before "elephant" is "an"), its first letter's case kept; empty when
+// `article` is no indefinite article or already the right one.
+CharVec article_for(Chars article, Chars word, DialectFlags dialect) {
+  const bool a = chars_eq_ignore_ascii_case(article, std::string_view("a"));
+  const bool an = chars_eq_ignore_ascii_case(article, std::string_view("an"));
+  if (!a && !an) return {};
+  const std::optional<InitialSound> sound = indefinite_article_for(word, dialect);
+  if (!sound || *sound == InitialSound::Either || (*sound == InitialSound::Vowel) == an) return {};
+  CharVec out{article[0]};
+  if (a) out.push_back(U'n');
+  return out;
+}
+
 // "craft addons", "a few logins": a phrasal verb the dictionary lists ("add
 // on", "log in") closed into its noun and given the plural's "-s" is that
 // noun, whatever other words its letters spell ("ad dons"). After "to", an
@@ -1085,11 +1100,15 @@ std::optional<Lint> split_words_body(const Match& m) {
     if (particle_compound(p, *sd, s.size()) || !split_fits_context(m, p, s, *pd, *sd)) continue;
     const std::u32string_view gap = compound_modifier(p, s, *pd, *sd) ? U"-" : U" ";
     const Chars between(gap.data(), gap.size());
-    suggestions.push_back(Suggestion::replace_with(joined({p, between, s})));
+    // "aelephant", "anbook": the article the noun half takes, chosen again,
+    // so the split makes no slip of its own ("a elephant").
+    const CharVec article = article_for(p, s, m.state.dialect);
+    const Chars first = article.empty() ? p : Chars(article.data(), article.size());
+    suggestions.push_back(Suggestion::replace_with(joined({first, between, s})));
     function_words = function_words || function_word(*pd, p.size()) || function_word(*sd, s.size());
     if (message.empty())
       message = "`" + chars_to_utf8(w) + "` should " + (p.size() == 1 || s.size() == 1 ? "possibly" : "probably") +
-                " be written as `" + chars_to_utf8(p) + chars_to_utf8(between) + chars_to_utf8(s) + "`.";
+                " be written as `" + chars_to_utf8(first) + chars_to_utf8(between) + chars_to_utf8(s) + "`.";
   }
   if (suggestions.empty()) return std::nullopt;
   if (m.context && (in_foreign_phrase(m.before(), m.after()) || in_foreign_passage(m))) return std::nullopt;
@@ -1124,11 +1143,12 @@ std::optional<Lint> split_words_body(const Match& m) {
 
 bool word_without_data(const Token& token, Chars) { return token.kind.is_word() && !meta(token); }
 
-std::shared_ptr<const ExprLinter> split_words_new(const RuleInputs&) {
+std::shared_ptr<const ExprLinter> split_words_new(const RuleInputs& inputs) {
   // One dictionary for every rule set: the curated one, whose spellings the
   // prefix search walks.
   BodyRuleState state;
   state.dictionary = curated_dictionary();
+  state.dialect = inputs.dialect;
   // Only a word the dictionary does not know can be two run together.
   // It reads the code of the whole text (written_as_code).
   return reading_beyond_unit(body_rule(box(SequenceExpr().then_token_fn(&word_without_data)), &split_words_body,
