@@ -226,6 +226,9 @@ TEST(NounFormRules, DisjointPrefixes) {
       // opening its clause, the adverb before the verb its subject follows
       {"When it hatches, out comes a creature.", {}, {}},
       {"They under estimated the cost, and the out comes were bad.", {"under estimated", "out comes"}, {}},
+      // an adverb that stresses the adverb after it leaves the particle
+      {"We managed to get out right away, but he was out right now.", {}, {}},
+      {"He refused it out right.", {"out right"}, {"outright"}},
       // the noun opens an idiom of the noun, "by" and the noun again
       {"Bodies were laid out side by side.", {}, {}},
       {"Walk out side by the door.", {"out side"}, {"outside"}},

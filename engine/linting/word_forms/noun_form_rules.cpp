@@ -369,6 +369,14 @@ std::optional<Lint> disjoint_prefixes_body(const Match& m) {
                         (flag_bits(*d->verb->verb_form) &
                          flag_bits(VerbFormFlags::THIRD_PERSON_SINGULAR | VerbFormFlags::PRETERITE)) != 0;
     if (opens_clause && finite) return std::nullopt;
+    // "get out right away", "up right now": an adverb before another adverb
+    // or a preposition stresses that one ("right away"), and the particle
+    // before it stays the verb's.
+    const Tokens after = m.after();
+    if (d && d->pos_tag == UPOS::ADV && after.size() >= 2 && after[0].kind.is_whitespace()) {
+      const DictWordMetadata* next = meta(after[1]);
+      if (next && next->pos_tag && (*next->pos_tag == UPOS::ADV || *next->pos_tag == UPOS::ADP)) return std::nullopt;
+    }
   }
   // "laid out side by side", "worked out step by step": the noun opens an
   // idiom of the noun, "by" and the noun again, which the prefix's spelling
