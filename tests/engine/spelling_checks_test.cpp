@@ -304,6 +304,8 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // nor a past form after a verb that is nothing else
       {"Soluble in solicitate of gold.", {}, {}},
       {"I shouldgo now.", {"shouldgo"}, {"should go"}},
+      // a verb's last consonant doubled before "-ed" is a slip no space mends
+      {"He took the paper his clerk profferred. The thecat sat.", {"thecat"}, {"the cat"}},
       // a modal before a half that is no verb, a determiner before a subject
       // pronoun: an old or a made-up spelling, no two words
       {"\"Specialitay de lar mayson,\" he said; there by nowe. I mayjump, so thatwe go.", {"mayjump", "thatwe"}, {}},

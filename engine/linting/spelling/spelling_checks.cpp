@@ -302,6 +302,18 @@ bool bound_suffix(Chars part) {
   return suffixes.has_folded(part);
 }
 
+// Whether the second half is the first's last consonant and "ed" or
+// "ing" ("proffer" + "red").
+bool doubled_before_ending(Chars p, Chars s) {
+  if (p.empty() || s.size() < 3) return false;
+  const char32_t last = ascii_lower(p.back());
+  if (last == U'a' || last == U'e' || last == U'i' || last == U'o' || last == U'u' || ascii_lower(s[0]) != last)
+    return false;
+  const Chars ending = s.subspan(1);
+  return chars_eq_ignore_ascii_case(ending, std::string_view("ed")) ||
+         chars_eq_ignore_ascii_case(ending, std::string_view("ing"));
+}
+
 // A letter alone is a word only as "a" or "I": "mis" is no "m is".
 bool stray_letter(Chars part) { return part.size() == 1 && part[0] != U'a' && part[0] != U'A' && part[0] != U'I'; }
 
@@ -1057,6 +1069,10 @@ std::optional<Lint> split_words_body(const Match& m) {
     if (c < 1 || c >= n || c > longest || n - c > longest || !is_prefix_length(c)) continue;
     const Chars p = w.subspan(0, c), s = w.subspan(c);
     if (bound_prefix(p) || bound_suffix(s) || stray_letter(p) || stray_letter(s)) continue;
+    // "profferred", "offerring": a verb's last consonant doubled before
+    // "-ed" or "-ing" is a slip in the inflection, which no space mends
+    // ("proffer red").
+    if (doubled_before_ending(p, s)) continue;
     const DictWordMetadata* pd = common_word(dictionary, p);
     if (!pd) continue;
     const DictWordMetadata* sd = common_word(dictionary, s);
