@@ -179,6 +179,8 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"More than one screenfull or cachefull of data, and the box isfull.", {"isfull"}, {"is full"}},
       // after an adjective, "most" is the suffix of the farthest place
       {"- southwesternmost part of Argo\n- themost remote part", {"themost"}, {"the most"}},
+      // a unit's multiple is one word
+      {"It ran a kilobaud line.\n\nIknew it.", {"Iknew"}, {"I knew"}},
       {"It was asuccessful run with alot of work.", {"asuccessful", "alot"}, {"a successful"}},
       // the article chosen again for the noun half; a fitting one kept
       {"It was aelephant in the room.", {"aelephant"}, {"an elephant"}},

@@ -285,12 +285,14 @@ size_t longest_curated_spelling() {
 }
 
 // Word beginnings that are no words of their own although the dictionary
-// lists their spelling: "reimplementation" is no "re implementation".
+// lists their spelling: "reimplementation" is no "re implementation", nor is
+// "kilobaud" (a unit's multiple) a "kilo baud".
 bool bound_prefix(Chars part) {
-  static const WordList prefixes{"anti",  "auto",  "bi",    "co",   "con",   "counter", "de",    "dis", "hyper",
-                                 "inter", "intra", "macro", "mega", "meta",  "micro",   "mid",   "mis", "mono",
-                                 "multi", "non",   "poly",  "pre",  "pro",   "pseudo",  "quasi", "re",  "semi",
-                                 "sub",   "super", "trans", "tri",  "ultra", "un"};
+  static const WordList prefixes{"anti", "auto",  "bi",    "centi", "co",    "con",    "counter", "de",
+                                 "dis",  "giga",  "hyper", "inter", "intra", "kilo",   "macro",   "mega",
+                                 "meta", "micro", "mid",   "milli", "mis",   "mono",   "multi",   "nano",
+                                 "non",  "pico",  "poly",  "pre",   "pro",   "pseudo", "quasi",   "re",
+                                 "semi", "sub",   "super", "tera",  "trans", "tri",    "ultra",   "un"};
   return prefixes.has_folded(part);
 }
 
