@@ -217,6 +217,16 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"# Alpha\n\n## Introduction\n\n## External links\n\n# Beta\n\n## The Art of War\n\n### The art of peace",
        {"### The art of peace"},
        {"### The Art of Peace"}},
+      // A parent in title case over one heading is a name where the text's
+      // other headings are nearly all in sentence case.
+      {"# Disk Usage Analyzer\n\n## Common problems and questions\n\n# Different chart views\n\n"
+       "# Error when scanning\n\n# Scanning is slow\n\n# Scan a remote folder",
+       {},
+       {}},
+      {"# Disk Usage Analyzer\n\n## Common problems and questions\n\n# Different chart views\n\n"
+       "# Error When Scanning\n\n# Scanning Is Slow",
+       {"## Common problems and questions", "# Different chart views"},
+       {}},
       // The other headings of its level across the text show the house
       // style, over a few siblings in title case.
       {"# Chapter One\n\n## 1.1. /var/lock : Lock files\n\n## 1.2. /var/log : Log files\n\n"

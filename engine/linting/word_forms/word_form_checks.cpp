@@ -407,6 +407,12 @@ class UseTitleCase final : public Linter {
       if (sentence_at_level > title_at_level) return true;
       const auto [title_siblings, sentence_siblings] = group_counts[group_of[h]];
       if (title_siblings + sentence_siblings >= 2) return sentence_siblings >= title_siblings;
+      // "# Disk Usage Analyzer" over "## Common problems and questions", in
+      // a text whose other headings are nearly all in sentence case: the
+      // parent in title case is a name, the text's style sentence case.
+      const size_t title_elsewhere = in_title_case - (styles[h] == Style::Title);
+      const size_t sentence_elsewhere = in_sentence_case - (styles[h] == Style::Sentence);
+      if (sentence_elsewhere >= 4 && sentence_elsewhere >= 3 * title_elsewhere) return true;
       if (parent_of[h] && styles[*parent_of[h]] != Style::Other) return styles[*parent_of[h]] == Style::Sentence;
       const auto [title_in_part, sentence_in_part] = part_counts[part_of[h]];
       if (part_of[h] > 0 && title_in_part + sentence_in_part > 0) return sentence_in_part >= title_in_part;
