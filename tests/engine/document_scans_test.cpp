@@ -100,6 +100,9 @@ TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {
       {"Use codecs.open(..., encoding=...) for files.", {}, {}},
       // the options of a command line left out before one that is written
       {"Run *v.clean ... tool=break,rmdupl* first; it reads SQLite, MySQL, ... = many.", {"..."}, {"\u2026"}},
+      // a path's hops left out before a bang, an option's value, the
+      // arguments before an option
+      {"Mail ...!bigsite!me; use find -perm +... or find ... -perm /MODE; wait... -- then go.", {"..."}, {"\u2026"}},
       {"After 14... P3e and 18...Nx4e he won; he counted 1, 2, 3... and (...) then.", {"...", "..."}, {"\u2026"}},
       // before the next sentence's capital: a full stop doubled
       {"It is run by SPI, Inc.. Originally it was small.", {".."}, {".", "..."}},

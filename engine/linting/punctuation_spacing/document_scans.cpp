@@ -338,6 +338,14 @@ bool dots_of_code(const Token& token, Chars source) {
     while (k < source.size() && is_alphanumeric(source[k])) ++k;
     if (k > end + 1 && k + 1 < source.size() && source[k] == U'=' && !is_white_space(source[k + 1])) return true;
   }
+  // "...!bigsite!me", "find -perm +...", "find ... -perm /MODE": a path's
+  // hops left out before a bang, an option's value after its sign, the
+  // arguments left out before an option.
+  if (end + 1 < source.size() && source[end] == U'!' && is_alphanumeric(source[end + 1])) return true;
+  if (start > 0 && source[start - 1] == U'+') return true;
+  if (start > 0 && source[start - 1] == U' ' && end + 2 < source.size() && source[end] == U' ' &&
+      source[end + 1] == U'-' && is_alphabetic(source[end + 2]))
+    return true;
   // "\cite...", "\NAT@...": the rest of a command's name, as TeX's are written.
   size_t b = start;
   while (b > 0 && (is_alphabetic(source[b - 1]) || source[b - 1] == U'@')) --b;
