@@ -238,6 +238,7 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
       {"It is fueled by its flesh, which bubbles and melts as it grows.", {}, {}},
       {"They had beds, sauce-pans, knives and forks, shovels and tongs, napkins.", {}, {}},
       {"It will burn anything that ventures too close, friend or foe.", {}, {}},
+      {"And down he goes, horse and man, over his horse-tail. The other goes down, horse and man.", {}, {}},
       // a quantifier heads both words the conjunction joins
       {"A strange mechanical contraption, all hisses and pops.", {}, {}},
       {"This is given without limitation, any warranties or conditions of title.", {}, {}},

@@ -548,6 +548,14 @@ class OxfordComma final : public Linter {
                               searched[m.end + 1].kind.word_metadata()->determiner;
     if (z.verb && object_after && !earlier(&Head::verb) && !earlier(&Head::participle)) return false;
     if (modifiers_before && !y.modifier && !z.modifier && (y.verb || z.verb)) return false;
+    // "down he goes, horse and man, over his horse-tail", "the other goes
+    // down, horse and man": a verb (and its particle) before the comma and
+    // two nouns after it, the pair set beside the clause's
+    // subject, not a list's last items.
+    const bool verbs_before =
+        std::all_of(heads.begin(), heads.end() - 2, [](const Head& h) { return h.verb || h.modifier; }) &&
+        std::any_of(heads.begin(), heads.end() - 2, [](const Head& h) { return h.verb; });
+    if (verbs_before && y.noun && z.noun) return false;
     return true;
   }
 
