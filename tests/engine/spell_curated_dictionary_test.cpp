@@ -160,6 +160,11 @@ TEST(CuratedDictionary, NamesAlsoWrittenSmallAsWords) {
   }
   // Its inflections carry it too.
   EXPECT_TRUE(meta(d, "Thanksgivings").also_lowercase);
+  // It keeps the parts of speech of the word written small ("a leeward
+  // course"); a name that is not one gains none ("japan" the verb).
+  EXPECT_TRUE(meta(d, "Leeward").adjective.has_value());
+  EXPECT_TRUE(meta(d, "Leeward").adverb.has_value());
+  EXPECT_FALSE(meta(d, "Japan").verb.has_value());
 }
 
 // Parts of speech as writers use the words: inflections the word lists give

@@ -451,6 +451,14 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // whose letters prose does not write small is still a slip.
       {"The squall's gone off to leeward. Pray with thanksgiving, and a cyclops shepherd sleeps.", {}, {}},
       {"Then the reverend Father Jape smiles.", {"reverend"}, {"Reverend"}},
+      // where the text capitalises the name too, the word after "a" or a
+      // possessive; right before a noun, a word that is only a noun is the
+      // name's, and so is one without a determiner
+      {"We passed the Leeward Islands on a leeward course. The city is a mecca for artists, as Mecca is for "
+       "pilgrims; his java at the Java Cafe.",
+       {},
+       {}},
+      {"Install a java compiler and the Java runtime; we flew to mecca, then to Mecca.", {"java", "mecca"}, {"Java"}},
       // after a sentence's first word, capitalised as such, still the word
       {"They shanghai sailors. Just google it.", {}, {}},
       {"John bullock sailed.", {"bullock"}, {"Bullock"}},

@@ -920,8 +920,21 @@ def build_entries():
     small_stems = {stem for dic in dics.values() for stem in dic if stem.islower()}
     small, capitalised = running_text.letter_case_counts()
     cases = running_text.wordnet_letter_cases(WORDNET)
+    # Such a name keeps the parts of speech WordNet gives its small letters
+    # ("leeward": noun, adjective and adverb; "java": the noun), as a
+    # lower-case stem would: prose writes it so as that word.
     for word in running_text.also_written_small(sorted(general), small_stems, small, capitalised, cases):
-        general[word] = general[word] | {ALSO_SMALL_FLAG}
+        lower = word.lower()
+        common_pos = set()
+        if lower in nouns:
+            common_pos.add("N")
+        if lower in verbs:
+            common_pos.update("Vb")
+        if lower in adjectives:
+            common_pos.add("J")
+        if lower in adverbs:
+            common_pos.add("R")
+        general[word] = general[word] | {ALSO_SMALL_FLAG} | common_pos
 
     # Phrasal verbs from WordNet: a verb and one particle. The verb may be a
     # word of the core ("turn on", "get up") as well as a general one.

@@ -1127,9 +1127,26 @@ bool common_noun_use(const Match& m, Chars canonical) {
 // "with thanksgiving", "a cyclops shepherd"), written small in a text that
 // never capitalises it inside a sentence, is that word. Beside a
 // capitalised word ("the reverend Father Jape") it is a part of a name.
+// Where the text capitalises the name as well ("the Leeward Islands"), the
+// word after "a" or a possessive, which a name does not take, is still the
+// word ("a mecca for artists", "his java", "a leeward course", the
+// adjective before its noun); right before another noun, a word that is
+// only a noun is the name's ("a java compiler"), and after "the" it may be
+// the name ("Colonel Bullock ... the bullock").
 bool small_word_of_a_name(const Match& m, const DictWordMetadata& data, Chars canonical) {
   if (!data.also_lowercase || calendar_name(m.text(0)) || part_of_capitalised_name(m)) return false;
-  return whole_word_count(m.source, canonical, 1, true) == 0;
+  if (whole_word_count(m.source, canonical, 1, true) == 0) return true;
+  const Tokens before = m.before(), after = m.after();
+  if (before.size() < 2 || !before.back().kind.is_whitespace()) return false;
+  const Token& opener = before[before.size() - 2];
+  const DictWordMetadata* d = meta(opener);
+  const bool article = word_reads(opener, m.source, "a") || word_reads(opener, m.source, "an");
+  const bool possessive = d && ((d->pronoun && flag_true(d->pronoun->is_possessive)) ||
+                                (d->determiner && flag_true(d->determiner->is_possessive)));
+  if (!article && !possessive) return false;
+  const DictWordMetadata* next =
+      after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word() ? meta(after[1]) : nullptr;
+  return !(next && next->noun && next->pos_tag != UPOS::ADJ) || data.adjective;
 }
 
 // A short word the text writes in small letters right after a number
