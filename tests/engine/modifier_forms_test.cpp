@@ -134,6 +134,8 @@ TEST(ModifierForms, TheExamplesOfEachRule) {
       {"pages 0-9", {"-"}, {"\u2013"}},
       {"ISO - 8859-1", {"-"}, {"\u2013"}},
       {"certified to FIPS 151-2, ISO 8859-1 and IEEE Standard 1003.1-1990, in Copyright 1996-2021", {"-"}, {"\u2013"}},
+      // a version's number and its revision; versions in the plural range
+      {"corrected for MASS version 7.3-30, as in versions 2-4", {"-"}, {"\u2013"}},
       // a label or a name before the pair numbers one item, alone or in a
       // list of them; years, a plural noun or a month before it still make
       // a range, as does a capital that opens the sentence

@@ -474,6 +474,9 @@ std::optional<Lint> numeric_range_body(const Match& m) {
       if (name.size() >= 2 && std::all_of(name.begin(), name.end(), [](char32_t c) { return c >= U'A' && c <= U'Z'; }))
         return std::nullopt;
       if (word_reads(b2, m.source, "standard") || word_reads(b2, m.source, "std")) return std::nullopt;
+      // "version 7.3-30": a version's number and its revision; "versions
+      // 2-4" is still a range.
+      if (word_reads(b2, m.source, "version")) return std::nullopt;
     }
   }
   return lint_of(m[1].span, LintKind::Formatting, kSecondLintPriority,
