@@ -214,6 +214,8 @@ TEST(DocumentScans, RepeatedWordsEnglishMakes) {
       {"Some even tell you you did a fine job.", {}, {}},
       {"The knowledge is sweet sweet.", {"sweet sweet"}, {"sweet"}},
       {"I gave it to you you know.", {"you you"}, {"you"}},
+      {"I told you you were right, and I bet you you can't.", {}, {}},
+      {"I know you you did it. I think you you should go.", {"you you", "you you"}, {"you"}},
       // a word named as a word: a logical operator listed beside another,
       // or a word after a noun that names words; in prose a slip
       {"Use boolean and and or to join terms; the or or not keywords too.", {}, {}},

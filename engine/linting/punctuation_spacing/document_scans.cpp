@@ -1,6 +1,9 @@
 #include "engine/linting/punctuation_spacing/document_scans.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "common/case_mapping.h"
 #include "engine/document/document.h"
@@ -592,7 +595,9 @@ bool emphatic_doubling(Tokens all, size_t a, size_t b) {
 }
 
 // "some tell you you did well", "I promise you you will": "you" the
-// object of a verb, then "you" the subject of the clause it reports.
+// object of a verb, then "you" the subject of the clause it reports. Only
+// a verb that takes a person and then a clause does so; after "know" or
+// "think" the clause follows the verb at once ("I think you you should").
 bool object_then_subject(Tokens all, size_t a, size_t b, Chars source) {
   if (!lower_full_equals(token_chars(all[a], source), "you") || a < 2 || !all[a - 1].kind.is_whitespace() ||
       b + 2 >= all.size() || !all[b + 1].kind.is_whitespace())
@@ -602,7 +607,20 @@ bool object_then_subject(Tokens all, size_t a, size_t b, Chars source) {
   const auto verb_tag = [](const DictWordMetadata* m) {
     return m && m->verb && m->pos_tag && (*m->pos_tag == UPOS::VERB || *m->pos_tag == UPOS::AUX);
   };
-  return verb_tag(verb) && verb_tag(next);
+  if (!verb_tag(verb) || !verb_tag(next)) return false;
+  // The irregular pasts are listed too: the word data links only some of
+  // them to their verb.
+  static constexpr std::array<std::string_view, 19> kPersonThenClause = {
+      "tell", "told",  "promise", "assure", "warn",   "remind", "show",     "shown",     "convince", "inform",
+      "bet",  "teach", "taught",  "ask",    "notify", "advise", "persuade", "guarantee", "satisfy"};
+  const auto takes_person_then_clause = [](Chars word) {
+    return std::any_of(kPersonThenClause.begin(), kPersonThenClause.end(),
+                       [&](std::string_view v) { return lower_full_equals(word, v); });
+  };
+  if (takes_person_then_clause(token_chars(all[a - 2], source))) return true;
+  return verb->derived_from && std::any_of(kPersonThenClause.begin(), kPersonThenClause.end(), [&](std::string_view v) {
+           return *verb->derived_from == word_id_of_str(v);
+         });
 }
 
 // "Walla Walla", "Antonio Antonio", "Double Double Bucky": a word of content
