@@ -52,6 +52,8 @@ TEST(WrongSmallWord, TheExamplesOfEachRule) {
       // be right; a word of degree wants the noun phrase
       {"Come away and rest awhile.", {}, {}},
       {"It was quite awhile ago", {"awhile"}, {"a while"}},
+      // the complement of be, and the span ago counts back, are the noun phrase
+      {"It has been awhile. We met awhile ago.", {"awhile", "awhile"}, {"a while"}},
       // CureFor
       {"a cure against cancer", {"against"}, {"for"}},
       {"cured against it", {"against"}, {"for"}},

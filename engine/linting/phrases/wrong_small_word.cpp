@@ -51,9 +51,16 @@ std::optional<Lint> a_while_body(const Match& m) {
     // word of degree wants the noun phrase. After another word the adverb
     // may well be right ("and rest awhile", the tagger reading "rest" as a
     // noun), so it is left alone.
+    // "It has been awhile", "That was awhile ago": the copula's complement
+    // and the span that "ago" counts back are the noun phrase too.
     const DictWordMetadata* prev = meta(*before_match(m, 2));
+    const Chars prev_text = token_chars(*before_match(m, 2), m.source);
     static const WordList degree{"quite", "such", "little"};
-    if (!(prev && prev->preposition && !prev->verb) && !degree.has_folded(token_chars(*before_match(m, 2), m.source)))
+    static const WordList copula{"be", "been", "being", "is", "was", "were", "are"};
+    const Tokens after = m.after();
+    const bool ago = after.size() >= 2 && after[0].kind.is_whitespace() && token_reads(after[1], m.source, "ago");
+    if (!(prev && prev->preposition && !prev->verb) && !degree.has_folded(prev_text) && !copula.has_folded(prev_text) &&
+        !ago)
       return std::nullopt;
     replacement = "a while";
     message = "When not used after a verb, spell this duration as `a while`.";
