@@ -184,6 +184,7 @@ TEST(DocumentScans, RepeatedWordsEnglishMakes) {
       // the "do" of stress before the verb "do", after its subject
       {"If you do do experiments, we do do them too.", {}, {}},
       {"They want to do do the work.", {"do do"}, {"do"}},
+      {"Did you do do your homework? What can we do do now?", {"do do", "do do"}, {"do"}},
       // a term in small letters before the name it stands for in capitals
       {"One of: gnu GNU tar format; posix POSIX format (see SEE ALSO).", {}, {}},
       {"the THE cat", {"the THE"}, {"the"}},

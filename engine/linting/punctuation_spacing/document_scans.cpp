@@ -471,7 +471,19 @@ bool emphatic_do(Tokens chunk, size_t a, Chars source) {
   if (!lower_full_equals(token_chars(chunk[a], source), "do") || a < 2 || !chunk[a - 1].kind.is_whitespace())
     return false;
   const DictWordMetadata* subject = chunk[a - 2].kind.word_metadata();
-  return chunk[a - 2].kind.is_word() && subject && subject->pronoun && flag_true(subject->pronoun->is_subject);
+  if (!chunk[a - 2].kind.is_word() || !subject || !subject->pronoun || !flag_true(subject->pronoun->is_subject))
+    return false;
+  // "Did you do do it?": an auxiliary before the subject has asked already,
+  // so the first "do" is the verb and the second a slip.
+  if (a >= 4 && chunk[a - 3].kind.is_whitespace() && chunk[a - 4].kind.is_word()) {
+    static constexpr std::array<std::string_view, 12> kInverted = {"do",    "does",  "did",    "can", "could", "will",
+                                                                   "would", "shall", "should", "may", "might", "must"};
+    const Chars before = token_chars(chunk[a - 4], source);
+    if (std::any_of(kInverted.begin(), kInverted.end(),
+                    [&](std::string_view v) { return lower_full_equals(before, v); }))
+      return false;
+  }
+  return true;
 }
 
 // "turned on on the device", "log in in the corner": the first is the
