@@ -322,6 +322,8 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
       {"Its eyes glowed, its muzzle and hackles and dewlap were outlined in flame.", {}, {}},
       {"It is beside the fire, the pot, the table and the knife and fork.", {"table"}, {}},
       {"Now, you and I and Dr. Grant will just do. We bought apples, pears and plums and left.", {"pears"}, {}},
+      // a verb with its object after the next conjunction goes on the clause
+      {"You can navigate among music genres, artists and albums and display tracks.", {"artists"}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

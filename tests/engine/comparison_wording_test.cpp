@@ -98,6 +98,8 @@ TEST(ComparisonWording, AdjectiveOfAAfterANounOrANumber) {
   const RuleCase cases[] = {
       {"It is named as one of a pair. He wants this kind of a home, that one of a kind ring.", {}, {}},
       {"It was as big of a deal as that, and not that close of a call.", {"big of a", "close of a"}, {}},
+      // a tag the word list does not allow is the tagger's slip
+      {"It was this late of an arrival.", {"late of an"}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -652,6 +652,13 @@ class OxfordComma final : public Linter {
       return false;
     const DictWordMetadata* item = searched[end + 3].kind.word_metadata();
     if (!item || !item->pos_tag) return false;
+    // "... albums and display tracks": a word that can be a verb, with a
+    // noun or a determiner's phrase after it for its object, is the
+    // clause's next verb, whatever its tag; the list before it ended.
+    if (item->verb && end + 5 < searched.size() && searched[end + 4].kind.is_whitespace()) {
+      const DictWordMetadata* object = searched[end + 5].kind.word_metadata();
+      if (object && (object->noun || object->determiner) && !object->conjunction && !object->preposition) return false;
+    }
     const UPOS tag = *item->pos_tag;
     return tag == UPOS::NOUN || tag == UPOS::PROPN || (tag == UPOS::DET && !item->pronoun);
   }

@@ -147,8 +147,12 @@ std::vector<Lint> adjective_of_a_lint(const Document& document) {
       if (a == "part" || a == "much") continue;
       // "as one of a pair", "this kind of a home": a number, a pronoun or a
       // noun there heads its own phrase, which "of a" goes on; only a
-      // degree of an adjective ("as big of a deal") drops the "of".
-      if (m->pos_tag && (*m->pos_tag == UPOS::NOUN || *m->pos_tag == UPOS::NUM || *m->pos_tag == UPOS::PRON)) continue;
+      // degree of an adjective ("as big of a deal") drops the "of". The tag
+      // counts only where the word list allows it: "late" read as a noun
+      // after "this" is still the adjective ("this late of an arrival").
+      if (m->pos_tag && ((*m->pos_tag == UPOS::NOUN && m->noun) || *m->pos_tag == UPOS::NUM ||
+                         (*m->pos_tag == UPOS::PRON && m->pronoun)))
+        continue;
       check_ending = a.size() != 1;
     }
     if (check_ending) {
