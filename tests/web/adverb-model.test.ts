@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { describe, expect, it, vi } from 'vitest';
-import { MODEL_MODULE, writeAdverbModel } from '../../web/tools/adverb-model';
+import { MODEL_GLOBAL, MODEL_MODULE, writeAdverbModel } from '../../web/tools/adverb-model';
 
 vi.setConfig({ testTimeout: 60_000 });
 
@@ -41,12 +41,14 @@ function difference(a: unknown, b: unknown, path = 'model', seenA = new Map<obje
   return '';
 }
 
-// Loads a written module, its imports pointed at the library's own modules.
-async function loadWritten(source: string): Promise<Model> {
+// Loads a written module, its imports pointed at the library's own modules,
+// its data parsed from the written file's text where the page puts it.
+async function loadWritten({ source, data }: { source: string; data: string }): Promise<Model> {
   const dir = mkdtempSync(join(tmpdir(), 'adverb-model-'));
   try {
     const file = join(dir, 'model.mjs');
     writeFileSync(file, source.replace(/from '\.\//g, `from '${pathToFileURL(dirname(original)).href}/`));
+    (globalThis as Record<string, unknown>)[MODEL_GLOBAL] = JSON.parse(data);
     return ((await import(/* @vite-ignore */ pathToFileURL(file).href)) as { default: Model }).default;
   } finally {
     rmSync(dir, { recursive: true, force: true });
@@ -58,6 +60,8 @@ describe('the part-of-speech model written at build time', () => {
     const built = ((await import(/* @vite-ignore */ pathToFileURL(original).href)) as { default: Model }).default;
     const written = await loadWritten(writeAdverbModel(built));
     expect(difference(built, written)).toBe('');
+    // The library takes the parts; the global holds nothing for the session.
+    expect(MODEL_GLOBAL in globalThis).toBe(false);
     // The comparison itself tells a changed word and a lost sharing apart.
     const lexicon = written.one.lexicon as Record<string, unknown>;
     expect(lexicon.often).toBe('Adverb');

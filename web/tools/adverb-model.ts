@@ -3,21 +3,28 @@
  * the adverb worker. The library unpacks its word list and expands every
  * verb's and adjective's forms when its model module first runs; in a worker
  * that work leaves tens of megabytes of the engine's memory behind for the
- * session, while the model itself is a few. The module written here holds
- * the unpacked parts as one JSON text and takes the rest (patterns, regular
- * expressions, clues) from the library's own modules, as the original does.
+ * session, while the model itself is a few. The unpacked parts are written
+ * as a JSON file of the page (MODEL_DATA), which the page fetches and parses
+ * before it loads the library (checks/adverb-library.ts): held in a script,
+ * the engine would keep that text twice for the session, in the script's
+ * source and as the string parsed. The module written here takes those parts
+ * from where the page put them and the rest (patterns, regular expressions,
+ * clues) from the library's own modules, as the original does.
  *
  * Exported API
  *   MODEL_MODULE                   the library's model module, relative to its package
- *   UNPACKED_PARTS                 the parts of the model the module carries as JSON
- *   writeAdverbModel(model)        the module's source for the model the original built
+ *   MODEL_DATA, MODEL_GLOBAL       the page's file of the unpacked parts; where the page puts them
+ *   UNPACKED_PARTS                 the parts of the model the file carries
+ *   writeAdverbModel(model)        the module's source and the file's text for the model the original built
  *   adverbModelPlugin(packageDir)  a Vite plugin putting that module in the original's place
  */
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import type { Plugin } from 'vite';
+import { MODEL_DATA, MODEL_GLOBAL } from '../src/checks/adverb-model-data';
 
 export const MODEL_MODULE = 'src/2-two/preTagger/model/index.js';
+export { MODEL_DATA, MODEL_GLOBAL } from '../src/checks/adverb-model-data';
 
 type Json = null | boolean | number | string | Json[] | { [key: string]: Json };
 type Part = readonly ['one' | 'two', string];
@@ -88,7 +95,7 @@ function plainParts(model: Model): { data: Record<string, Json>; shared: [string
   return { data, shared };
 }
 
-export function writeAdverbModel(model: Model): string {
+export function writeAdverbModel(model: Model): { source: string; data: string } {
   const keys = (side: 'one' | 'two') => Object.keys(model[side]).join(' ');
   if (keys('one') !== ONE_KEYS.join(' ') || keys('two') !== TWO_KEYS.join(' ')) {
     throw new Error(`the library's model has other parts than ${MODEL_MODULE}'s replacement knows: ${keys('one')}; ${keys('two')}`);
@@ -97,8 +104,10 @@ export function writeAdverbModel(model: Model): string {
   const unpacked = new Set(UNPACKED_PARTS.map(([side, key]) => `${side}.${key}`));
   const entry = (side: string, key: string) =>
     unpacked.has(`${side}.${key}`) ? `${JSON.stringify(key)}: data[${JSON.stringify(`${side}.${key}`)}]` : key;
-  return `${KEPT}
-const data = JSON.parse(${JSON.stringify(JSON.stringify(data))})
+  const source = `${KEPT}
+const data = globalThis[${JSON.stringify(MODEL_GLOBAL)}]
+if (!data) throw new Error('the part-of-speech model was not loaded before the library')
+delete globalThis[${JSON.stringify(MODEL_GLOBAL)}]
 const at = (path) => path.reduce((value, key) => value[key], data)
 for (const [path, first] of ${JSON.stringify(shared)}) at(path.slice(0, -1))[path[path.length - 1]] = at(first)
 export default {
@@ -106,6 +115,7 @@ export default {
   two: { ${TWO_KEYS.map((key) => entry('two', key)).join(', ')} },
 }
 `;
+  return { source, data: JSON.stringify(data) };
 }
 
 // The model as the library builds it, in this Node process.
@@ -116,14 +126,20 @@ async function libraryModel(packageDir: string): Promise<Model> {
 
 export function adverbModelPlugin(packageDir: string): Plugin {
   const target = resolve(packageDir, MODEL_MODULE);
-  let source: Promise<string> | null = null;
+  let written: Promise<{ source: string; data: string }> | null = null;
   return {
     name: 'mossquill-adverb-model',
     apply: 'build',
     async load(id) {
       if (id.split('?')[0] !== target) return null;
-      source ??= libraryModel(packageDir).then(writeAdverbModel);
-      return source;
+      written ??= libraryModel(packageDir).then(writeAdverbModel);
+      return (await written).source;
+    },
+    // Both builds that load the module (the worker's and the page's) write
+    // the file: one name, one text.
+    async generateBundle() {
+      if (!written || this.meta.watchMode) return;
+      this.emitFile({ type: 'asset', fileName: MODEL_DATA.slice(1), source: (await written).data });
     },
   };
 }

@@ -1,8 +1,10 @@
 /*
  * The adverb worker: runs the part-of-speech library over the texts the
- * adverb marks send, so that it does not block the page's main thread.
+ * adverb marks send, so that it does not block the page's main thread. The
+ * library loads after its model is fetched; requests that come meanwhile
+ * wait for it, in order.
  */
-import { findAdverbs } from './adverb-finder';
+import { loadAdverbFinder } from './adverb-library';
 
 export interface AdverbRequest {
   id: number;
@@ -21,14 +23,10 @@ interface WorkerScope {
 }
 
 const scope = self as unknown as WorkerScope;
+const finder = loadAdverbFinder();
 
 scope.addEventListener('message', (event) => {
   const { id, texts } = event.data;
-  let ranges: [number, number][][] | null;
-  try {
-    ranges = texts.map(findAdverbs);
-  } catch {
-    ranges = null;
-  }
-  scope.postMessage({ id, ranges });
+  void finder.then(({ findAdverbs }) => texts.map(findAdverbs)).catch(() => null)
+    .then((ranges) => scope.postMessage({ id, ranges }));
 });

@@ -22,6 +22,7 @@ import { pausedMarks } from './paused-marks';
 import { afterShellShown } from '../foundation/first-frame';
 import { widenToLines } from './line-reach';
 import type { AdverbReply, AdverbRequest } from './adverb-worker';
+import { loadAdverbFinder } from './adverb-library';
 
 type Ranges = [number, number][][];
 
@@ -34,7 +35,7 @@ let finderModule: Promise<typeof import('./adverb-finder')> | null = null;
 
 const inPage: AdverbFinder = {
   find(texts) {
-    finderModule ??= import('./adverb-finder');
+    finderModule ??= loadAdverbFinder();
     return finderModule.then(({ findAdverbs }) => texts.map(findAdverbs));
   },
 };
