@@ -279,6 +279,7 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
       // a title set in emphasis after the comma; items each in emphasis
       {"Here is the melody to a nursery rhyme, *Girls and boys come out to play*.", {}, {}},
       {"Pick *red*, *green* or *blue* and we bought apples, _pears_ and plums.", {"green", "pears"}, {}},
+      {"It tells of the Sun, eclipses and *Hun Tavan Od* in the myths.", {"eclipses"}, {}},
       // a subordinator's clause whose subject is the list: its first comma
       // is the list's; a whole opening without a verb still ends at its comma
       {"If whitespace, comments or semicolons are found, they are kept.", {"comments"}, {}},

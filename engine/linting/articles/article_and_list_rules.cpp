@@ -364,15 +364,32 @@ class OxfordComma final : public Linter {
   // emphasis ("*red*, *green* and *blue*") close theirs.
   static bool crosses_emphasis(Tokens searched, TokenSpan m, Chars source) {
     if (m.is_empty()) return false;
-    size_t stars = 0, underscores = 0;
+    // The run's last conjunction: an emphasis left open that opened after
+    // it sets the last item apart ("eclipses and *Hun Tavan Od*"), which is
+    // still an item.
+    size_t conjunction = searched[m.end - 1].span.end;
+    for (size_t i = m.end; i-- > m.start;) {
+      if (searched[i].kind.is_word() &&
+          (word_reads(searched[i], source, "and") || word_reads(searched[i], source, "or") ||
+           word_reads(searched[i], source, "nor"))) {
+        conjunction = searched[i].span.start;
+        break;
+      }
+    }
+    size_t stars = 0, underscores = 0, last_star = 0, last_underscore = 0;
     for (size_t k = searched[m.start].span.start; k < searched[m.end - 1].span.end; ++k) {
-      if (source[k] == U'*') ++stars;
+      if (source[k] == U'*') {
+        ++stars;
+        last_star = k;
+      }
       // An underscore inside a name ("snake_case") is no emphasis mark.
       if (source[k] == U'_' &&
-          (k == 0 || !is_alphanumeric(source[k - 1]) || k + 1 >= source.size() || !is_alphanumeric(source[k + 1])))
+          (k == 0 || !is_alphanumeric(source[k - 1]) || k + 1 >= source.size() || !is_alphanumeric(source[k + 1]))) {
         ++underscores;
+        last_underscore = k;
+      }
     }
-    return stars % 2 == 1 || underscores % 2 == 1;
+    return (stars % 2 == 1 && last_star < conjunction) || (underscores % 2 == 1 && last_underscore < conjunction);
   }
 
   // "phone and fax numbers": the last item modifies the noun after it, so
