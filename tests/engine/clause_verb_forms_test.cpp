@@ -74,6 +74,7 @@ TEST(ClauseVerbForms, WhereOpeningAClauseOfPlace) {
       // a noun and a clause of its own before "were": its subject
       {"Since the sands they measured were the living seconds of a life, all the eggs were in one basket.", {}, {}},
       {"I know were the keys are.", {"were"}, {"where"}},
+      {"The people we met were kind. I know the spot they said were the gold is.", {"were"}, {"where"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -179,7 +179,9 @@ std::optional<Lint> were_where_body(const Match& m) {
   }
   // "since the sands they measured were the living seconds": a noun, then a
   // clause of its own with its subject pronoun and verb, is the subject of
-  // "were"; "I know were the keys are" has no noun before its pronoun.
+  // "were"; "I know were the keys are" has no noun before its pronoun. A
+  // singular noun takes "was", so after "the spot they said" the word is
+  // still "where".
   if (were && !where && *were == 2) {
     const Tokens before = m.before();
     const auto word_back = [&](size_t k) -> const DictWordMetadata* {
@@ -190,7 +192,8 @@ std::optional<Lint> were_where_body(const Match& m) {
     const DictWordMetadata* subject = word_back(1);
     const DictWordMetadata* noun = word_back(2);
     if (subject && subject->pronoun && flag_true(subject->pronoun->is_subject) && noun && noun->pos_tag &&
-        (*noun->pos_tag == UPOS::NOUN || *noun->pos_tag == UPOS::PROPN))
+        (*noun->pos_tag == UPOS::NOUN || *noun->pos_tag == UPOS::PROPN) && noun->noun &&
+        flag_true(noun->noun->is_plural))
       return std::nullopt;
   }
   // "Listening and wondering were all suspended": a floating quantifier
