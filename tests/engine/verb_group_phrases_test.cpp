@@ -143,6 +143,7 @@ TEST(VerbGroupPhrases, FellAfterItsSubject) {
   const RuleCase cases[] = {
       {"The syllables of the song fell like jewels, and all who fell that day were mourned.", {}, {}},
       {"I fell like crying.", {"fell"}, {"feel"}},
+      {"The man fell that he was right, and the voters fell that the tax was too high.", {"fell", "fell"}, {"felt"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -425,8 +425,18 @@ std::optional<Lint> feel_fell_body(const Match& m) {
       const DictWordMetadata* d = meta(subject);
       static const WordList relatives{"who", "which", "that"};
       if ((d && d->pos_tag && (*d->pos_tag == UPOS::NOUN || *d->pos_tag == UPOS::PROPN)) ||
-          relatives.has_folded(token_chars(subject, m.source)))
-        return std::nullopt;
+          relatives.has_folded(token_chars(subject, m.source))) {
+        // "The man fell that he was right": "fall" takes no clause, so a
+        // "that" opening one (a pronoun or a determiner after it) wants the
+        // past of "feel"; "that day" is the time of the fall.
+        const Tokens after = m.after();
+        const DictWordMetadata* opener = after.size() >= 2 && after[0].kind.is_whitespace() ? meta(after[1]) : nullptr;
+        const bool clause = word_reads(m[m.size() - 1], m.source, "that") && opener &&
+                            ((opener->pronoun && flag_true(opener->pronoun->is_subject)) || opener->determiner);
+        if (!clause) return std::nullopt;
+        return lint_of(m[0].span, LintKind::Typo, kDefaultLintPriority,
+                       "It looks like this is a typo, did you mean `felt`?", {case_copied("felt", m.text(0))});
+      }
     }
   }
   for (size_t i = 0; i < m.size(); ++i)
