@@ -155,6 +155,7 @@ TEST(ArticleAndListRules, AnAWordBesideWordsOfItsLetters) {
       {"For a day a Fox sat in the Fog by the Fop.", {}, {}},
       // a title's short form is said as the word it shortens
       {"Yes, Sir, a Mr Elliot came, and a Dr Brown; an FBI agent, a FBI man.", {"a"}, {"an"}},
+      {"We met an Mr Elliot and an Dr Brown.", {"an", "an"}, {"a"}},
       {"A Sa galaxy has a large bulge; a Sb has a smaller one, and Sc less.", {"A", "a"}, {"An"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });

@@ -212,8 +212,14 @@ class AnA final : public Linter {
       const DictWordMetadata* data = chunk[second].kind.word_metadata();
       if (data && flag_true(data->abbreviation) &&
           std::all_of(w.begin() + 1, w.end(), [](char32_t c) { return c >= U'a' && c <= U'z'; }) &&
-          vowelless_short_word(Chars(lower.data(), lower.size())))
+          vowelless_short_word(Chars(lower.data(), lower.size()))) {
+        // The word it shortens opens on its consonant ("mister", "doctor",
+        // "saint"), so "an Mr" is still wrong.
+        if (text_an)
+          lints.push_back(lint_of(chunk[first].span, LintKind::Miscellaneous, kFirstLintPriority,
+                                  "Incorrect indefinite article.", {article_suggestion(text_an, article)}));
         return;
+      }
     }
     // "an Sa galaxy ... an Sb, Sc": a class of a lettered series, whose
     // text writes two others of the series, is said by its first letter's
