@@ -320,6 +320,8 @@ TEST(ClosedCompounds, MatchesAndSuggestions) {
       {"every one wants it", {"every one"}, {"everyone"}},
       {"some sixty times, and some one hundred times", {}, {}},
       {"some one wants it", {"some one"}, {"someone"}},
+      // a past form the tagger may read as a noun is the pronoun's verb
+      {"Some one called.", {"Some one"}, {"Someone"}},
       // a direction after a noun or a verb; the adjective after a determiner
       // or a linking verb
       {"A pawn moves one square straight forward, and reigns straight forward.", {}, {}},

@@ -141,7 +141,10 @@ bool one_counts_apart(const LintContext& around, Tokens, Chars source) {
   const DictWordMetadata* m = next->kind.word_metadata();
   constexpr size_t kShortForm = 3;
   if (!m) return next->span.len() <= kShortForm;
-  return m->pos_tag && (*m->pos_tag == UPOS::NOUN || *m->pos_tag == UPOS::PROPN || *m->pos_tag == UPOS::NUM);
+  // The tagger may read a past form after "one" as a noun ("Some one
+  // called."); only a word the data knows as a noun or a number counts.
+  if (m->pos_tag == UPOS::NUM) return true;
+  return m->pos_tag == UPOS::PROPN || (m->pos_tag == UPOS::NOUN && m->noun);
 }
 
 // "move one square straight forward", "go straight forward": after a
