@@ -148,9 +148,23 @@ TEST(CuratedDictionary, NamesAlsoWrittenSmallAsWords) {
     const char* word;
     bool also_lowercase;
   } rows[] = {
-      {"Leeward", true},  {"Thanksgiving", true}, {"Liege", true},      {"Cyclops", true}, {"Windward", true},
-      {"Japan", false},   {"John", false},        {"Oxford", false},    {"Paris", false},  {"Monday", false},
-      {"English", false}, {"Reverend", false},    {"Christian", false},
+      {"Leeward", true},
+      {"Thanksgiving", true},
+      {"Liege", true},
+      {"Cyclops", true},
+      {"Windward", true},
+      {"Japan", false},
+      {"John", false},
+      {"Oxford", false},
+      {"Paris", false},
+      {"Monday", false},
+      {"English", false},
+      {"Reverend", false},
+      {"Christian", false},
+      // a person's name whose letters WordNet writes small in every sense
+      {"Jasper", true},
+      {"Carmine", true},
+      {"Dale", true},
   };
   for (const auto& row : rows) {
     const DictWordMetadata& m = meta(d, row.word);

@@ -450,6 +450,8 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // word. Beside a capitalised word it is a part of a name, and a name
       // whose letters prose does not write small is still a slip.
       {"The squall's gone off to leeward. Pray with thanksgiving, and a cyclops shepherd sleeps.", {}, {}},
+      {"The jasper stone shone under the carmine sky of the dale.", {}, {}},
+      {"She smiled at Jasper, and then jasper left the room.", {"jasper"}, {"Jasper"}},
       {"Then the reverend Father Jape smiles.", {"reverend"}, {"Reverend"}},
       // where the text capitalises the name too, the word after "a" or a
       // possessive; right before a noun, a word that is only a noun is the

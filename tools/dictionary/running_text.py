@@ -135,9 +135,9 @@ def also_written_small(names, small_stems, small, capitalised, cases):
     are also a common word: the word lists hold the lower-case spelling as
     a stem of its own ("leeward" beside "Leeward", "japan" beside "Japan"),
     and running text writes it small inside sentences often enough beside
-    its capitalised uses; where the corpora have neither, WordNet writes it
-    small in at least as many senses as capitalised ("leeward" 4 to 0,
-    "liege" 3 to 1). Running text keeps the names it capitalises: "Japan"
+    its capitalised uses; where WordNet writes it small in every sense
+    ("jasper" 1 to 0), or the corpora have neither and WordNet writes it
+    small in at least as many senses as capitalised ("liege" 3 to 1). Running text keeps the names it capitalises: "Japan"
     (0 small, 48 capitalised), "Oxford" (0 to 18), "John" (2 to 337).
     `small` and `capitalised` are letter_case_counts(), `cases`
     wordnet_letter_cases()."""
@@ -147,7 +147,13 @@ def also_written_small(names, small_stems, small, capitalised, cases):
         if name[:1] == lower[:1] or name[1:] != lower[1:] or lower not in small_stems:
             continue
         s, c = small[lower], capitalised[lower]
-        if s or c:
+        # WordNet writes it small in every sense it has ("jasper", "carmine",
+        # "dale"): the capitals are only a person's name, which WordNet does
+        # not list and running text often prints ("Jasper"), so its counts
+        # say nothing of the word.
+        if cases[lower][0] and not cases[lower][1]:
+            chosen.add(name)
+        elif s or c:
             if s and s * SMALL_SHARE >= c:
                 chosen.add(name)
         elif cases[lower][0] and cases[lower][0] >= cases[lower][1]:
