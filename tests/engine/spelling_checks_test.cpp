@@ -105,6 +105,7 @@ TEST(SpellingChecks, OneRuleAtATime) {
       {"WrongNegative", {"Logarithm of nonlabor income.", {}, {}}},
       {"WrongNegative", {"The answer was noncorrect.", {"noncorrect"}, {"incorrect"}}},
       {"WrongNegative", {"A nonrepeatable read of a nonwritable file.", {}, {}}},
+      {"WrongNegative", {"It was a nonpossible task.", {"nonpossible"}, {"impossible"}}},
       {"WrongNegative", {"It works with nonfree tools.", {}, {}}},
       // and before a verb's -ing form, the doing's negative
       {"WrongNegative", {"Nonprinting areas have a gray background; nonvoting members sit.", {}, {}}},

@@ -1221,8 +1221,17 @@ std::optional<Lint> wrong_negative_body(const Match& m) {
       const DictWordMetadata* stem = m.state.dictionary->word_metadata(rest);
       if (stem && (p == "non" ? stem->noun && !stem->adjective : stem->verb.has_value())) continue;
       if (stem && p == "non" && stem->adjective && rest.size() > 6 &&
-          (text_ends_with_folded(rest, "able") || text_ends_with_folded(rest, "ible")))
-        continue;
+          (text_ends_with_folded(rest, "able") || text_ends_with_folded(rest, "ible"))) {
+        // Only where the adjective says what a verb can do to the thing
+        // ("repeat", "write"): "nonpossible" is no such word but a slip
+        // for "impossible".
+        const Chars base = rest.first(rest.size() - 4);
+        CharVec with_e(base.begin(), base.end());
+        with_e.push_back(U'e');
+        const DictWordMetadata* verb = m.state.dictionary->word_metadata(base);
+        const DictWordMetadata* verb_e = m.state.dictionary->word_metadata(Chars(with_e.data(), with_e.size()));
+        if ((verb && verb->verb) || (verb_e && verb_e->verb)) continue;
+      }
       // Before a verb's -ing form ("nonprinting areas", "nonvoting members")
       // it negates the doing, a word of its own.
       if (stem && p == "non" && has_verb_form(*stem, VerbFormFlags::PROGRESSIVE)) continue;
