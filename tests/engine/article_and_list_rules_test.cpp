@@ -284,6 +284,9 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
       // a subordinator's clause whose subject is the list: its first comma
       // is the list's; a whole opening without a verb still ends at its comma
       {"If whitespace, comments or semicolons are found, they are kept.", {"comments"}, {}},
+      {"If red, green and blue are mixed, you get white. When needed, eggs and milk are mixed, then baked.",
+       {"green"},
+       {}},
       {"If so, apples and pears are cheap. If needed, the cat and dog eat.", {}, {}},
       // after a label and its colon the opening phrase starts anew
       {"Note: if you give a URL on the command line, the username and password are shown.", {}, {}},

@@ -477,7 +477,7 @@ class OxfordComma final : public Linter {
   // shown") the sentence opens on the word after the colon.
   static bool closes_opening_phrase(Tokens searched, TokenSpan m, Chars source) {
     const Token* opening = nullptr;
-    bool main_verb = false;
+    bool main_verb = false, comma_after_verb = false;
     for (size_t i = 0; i < searched.size(); ++i) {
       if (searched[i].kind.is_punctuation_kind(PunctuationKind::Colon) && i < m.start) {
         opening = nullptr;
@@ -489,6 +489,8 @@ class OxfordComma final : public Linter {
         main_verb =
             searched[i].kind.is_word() && d && d->pos_tag && (*d->pos_tag == UPOS::VERB || *d->pos_tag == UPOS::AUX);
         if (searched[i].kind.is_punctuation_kind(PunctuationKind::Comma)) return false;
+      } else if (i >= m.end && searched[i].kind.is_punctuation_kind(PunctuationKind::Comma)) {
+        comma_after_verb = true;
       }
       if (!opening && searched[i].kind.is_word()) opening = &searched[i];
     }
@@ -496,6 +498,18 @@ class OxfordComma final : public Linter {
     if (!data || opening == &searched[m.start]) return false;
     for (const char* joining : {"and", "or", "nor", "but", "so", "yet"})
       if (word_reads(*opening, source, joining)) return false;
+    // "If red, green and blue are mixed, you get white": a subordinator with
+    // no verb before the list has the verb after it for its own, so the
+    // comma after that verb ends the opening clause, whose subject the list
+    // is.
+    if (comma_after_verb && data->conjunction && !data->preposition) {
+      bool verb_between = false;
+      for (const Token* t = opening + 1; t < &searched[m.start]; ++t) {
+        const DictWordMetadata* d = t->kind.is_word() ? t->kind.word_metadata() : nullptr;
+        verb_between = verb_between || (d && d->pos_tag && (*d->pos_tag == UPOS::VERB || *d->pos_tag == UPOS::AUX));
+      }
+      if (!verb_between) return false;
+    }
     // "If whitespace, comments or semicolons are found, they ...": a
     // subordinator whose clause has no verb yet when the list's first noun
     // comes has the list for its subject; its first comma is the list's.
