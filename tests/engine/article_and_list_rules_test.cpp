@@ -259,6 +259,7 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
       {"He was to be their constant friend, their pleasures and schemes were many.", {}, {}},
       {"It was a dog, a cat and a bird.", {"cat"}, {}},
       {"It was just that the ears, nose and eyeballs wired themselves to it.", {"nose"}, {}},
+      {"It was true that apples, pears and plums ripened early.", {"pears"}, {}},
       // every item with its own determiner but the last: the last two share one
       {"Everything. My situation, my foolishness and awkwardness.", {}, {}},
       {"The tools are the wand, chalice and pentacle; my cup, my bowl and my plate.", {"chalice", "bowl"}, {}},

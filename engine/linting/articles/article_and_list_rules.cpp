@@ -611,6 +611,12 @@ class OxfordComma final : public Linter {
              (has_verb_form(*d, VerbFormFlags::PRETERITE) || has_verb_form(*d, VerbFormFlags::PAST) ||
               has_verb_form(*d, VerbFormFlags::THIRD_PERSON_SINGULAR));
     };
+    // "It was just that apples, pears and plums ripened": the match may
+    // open on "that", read as a determiner; the conjunction it also is
+    // opens the clause whose subjects the items are, as before "the ears".
+    if (const DictWordMetadata* first = searched[m.start].kind.word_metadata();
+        searched[m.start].kind.is_word() && first && first->conjunction)
+      return false;
     size_t k = m.start;
     bool preposition = false, copula = false;
     while (k > 0) {
