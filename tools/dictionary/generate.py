@@ -593,6 +593,20 @@ def open_spelling(word, phrase, compounds, nouns, adjectives, listed):
     return None
 
 
+def wordnet_pos_flags(lower, nouns, verbs, adjectives, adverbs):
+    """The part-of-speech flags of the lemmas WordNet lists for `lower`."""
+    flags = set()
+    if lower in nouns:
+        flags.add("N")
+    if lower in verbs:
+        flags.update("Vb")
+    if lower in adjectives:
+        flags.add("J")
+    if lower in adverbs:
+        flags.add("R")
+    return flags
+
+
 def order_flags(flags):
     """Properties first, then affixes, each in a fixed order, so the output
     never depends on set iteration."""
@@ -668,14 +682,7 @@ def build_entries():
         if stem[:1].isupper() and stem != "I":
             flags.add("O")
         elif stem not in closed and stem not in PURE_FUNCTION_WORDS:
-            if lower in nouns:
-                flags.add("N")
-            if lower in verbs:
-                flags.update("Vb")
-            if lower in adjectives:
-                flags.add("J")
-            if lower in adverbs:
-                flags.add("R")
+            flags |= wordnet_pos_flags(lower, nouns, verbs, adjectives, adverbs)
             if not flags & set("NVJR"):
                 # No WordNet sense: the inflections the stem takes tell.
                 if affix_flags & set("dG"):
@@ -925,16 +932,7 @@ def build_entries():
     # lower-case stem would: prose writes it so as that word.
     for word in running_text.also_written_small(sorted(general), small_stems, small, capitalised, cases):
         lower = word.lower()
-        common_pos = set()
-        if lower in nouns:
-            common_pos.add("N")
-        if lower in verbs:
-            common_pos.update("Vb")
-        if lower in adjectives:
-            common_pos.add("J")
-        if lower in adverbs:
-            common_pos.add("R")
-        general[word] = general[word] | {ALSO_SMALL_FLAG} | common_pos
+        general[word] = general[word] | {ALSO_SMALL_FLAG} | wordnet_pos_flags(lower, nouns, verbs, adjectives, adverbs)
 
     # Phrasal verbs from WordNet: a verb and one particle. The verb may be a
     # word of the core ("turn on", "get up") as well as a general one.

@@ -771,6 +771,18 @@ bool closed_compound(const Match& m, const Dictionary& dictionary, Chars p, Char
   return written_times(m.source, m.text(0), 2) >= 2;
 }
 
+// After "to", an auxiliary or a subject pronoun a word is read as the verb
+// ("to addons", "he addons it"): the slip of a verb, no noun.
+bool after_verb_opener(const Match& m) {
+  const Tokens before = m.before();
+  if (before.size() < 2 || !before.back().kind.is_whitespace()) return false;
+  const Token& previous = before[before.size() - 2];
+  const DictWordMetadata* d = meta(previous);
+  return word_reads(previous, m.source, "to") ||
+         (d && ((d->verb && flag_true(d->verb->is_auxiliary)) ||
+                (d->pronoun && flag_true(d->pronoun->is_subject) && !d->determiner)));
+}
+
 // "a full rollout", "the cooldown", "bearoff databases" written again and
 // again: a verb closed onto its particle is the noun of the phrasal verb the
 // dictionary lists ("roll out"), as "setup" and "checkout" are, inside a
@@ -781,15 +793,7 @@ bool phrasal_verb_noun(const Match& m, const Dictionary& dictionary, Chars p, Ch
   const CharVec open = joined({p, Chars(U" ", 1), s});
   const DictWordMetadata* phrasal = dictionary.word_metadata(Chars(open.data(), open.size()));
   if (!phrasal || !phrasal->verb) return false;
-  const Tokens before = m.before();
-  if (before.size() >= 2 && before.back().kind.is_whitespace()) {
-    const Token& previous = before[before.size() - 2];
-    const DictWordMetadata* d = meta(previous);
-    if (word_reads(previous, m.source, "to") ||
-        (d && ((d->verb && flag_true(d->verb->is_auxiliary)) ||
-               (d->pronoun && flag_true(d->pronoun->is_subject) && !d->determiner))))
-      return false;
-  }
+  if (after_verb_opener(m)) return false;
   return after_noun_phrase_opening(m) || written_times(m.source, m.text(0), 2) >= 2;
 }
 
@@ -814,15 +818,7 @@ CharVec article_for(Chars article, Chars word, DialectFlags dialect) {
 bool phrasal_verb_noun_plural(const Match& m, const Dictionary& dictionary, Chars w) {
   if (w.size() < 5 || ascii_lower(w.back()) != U's') return false;
   const Chars stem = w.first(w.size() - 1);
-  const Tokens before = m.before();
-  if (before.size() >= 2 && before.back().kind.is_whitespace()) {
-    const Token& previous = before[before.size() - 2];
-    const DictWordMetadata* d = meta(previous);
-    if (word_reads(previous, m.source, "to") ||
-        (d && ((d->verb && flag_true(d->verb->is_auxiliary)) ||
-               (d->pronoun && flag_true(d->pronoun->is_subject) && !d->determiner))))
-      return false;
-  }
+  if (after_verb_opener(m)) return false;
   for (size_t c = 2; c + 2 <= stem.size(); ++c) {
     const CharVec open = joined({stem.first(c), Chars(U" ", 1), stem.subspan(c)});
     const DictWordMetadata* phrasal = dictionary.word_metadata(Chars(open.data(), open.size()));
