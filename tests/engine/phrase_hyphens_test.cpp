@@ -80,6 +80,9 @@ TEST(PhraseHyphens, Cases) {
       {"in demand skills", {}, {}},
       {"work in demand", {}, {}},
       {"cost in demand", {}, {}},
+      // before a preposition the phrase is adverbial or a predicate, open
+      {"It went very in depth with the data.", {}, {}},
+      {"It was very in depth with very in depth analysis.", {" "}, {"-"}},
   };
   expect_rule_cases(group, cases, with_word_data);
 }

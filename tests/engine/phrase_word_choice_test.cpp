@@ -77,6 +77,8 @@ TEST(PhraseWordChoice, TheExamplesOfEachRule) {
       {"to-to", {"to-to"}, {"to", "to-do"}},
       {"according to to do lists", {}, {}},
       {"need to to learn", {}, {}},
+      // a "to" opening a hyphenated word (a label) is that word's
+      {"If the Status field was set to To-Create, it runs; I want to to go.", {"to to"}, {"to", "to do"}},
       // Months
       {"in may", {"may"}, {"May"}},
       {"may 2024", {"may"}, {"May"}},

@@ -91,6 +91,11 @@ bool base_form_verb(const Token& t) { return is_base_form_verb(t); }
 
 std::optional<Lint> in_demand_in_depth_body(const Match& m) {
   if (m.size() < 4) return std::nullopt;
+  // "goes more in depth on how", "is in demand by employers": a preposition
+  // after the phrase makes it the adverbial or predicate phrase, written
+  // open; the adjective stands before its noun or alone.
+  const Tokens after = m.after();
+  if (after.size() >= 2 && after[0].kind.is_whitespace() && is_preposition(after[1])) return std::nullopt;
   return lint_of(m[3].span, LintKind::Punctuation, kDefaultLintPriority,
                  "When used as adjectives, `in-demand` and `in-depth` should be hyphenated.",
                  {Suggestion::replace_with_str("-")});

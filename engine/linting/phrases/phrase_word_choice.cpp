@@ -299,6 +299,11 @@ std::optional<Lint> to_to_body(const Match& m) {
            U"pray",      U"prayed",   U"praying",  U"prays",     U"refer",      U"referred", U"referring",
            U"refers",    U"resort",   U"resorted", U"resorting", U"resorts"}))
     return std::nullopt;
+  // "set to To-Create", "add it to to-do": a "to" that opens a hyphenated
+  // word is that word's part, no second "to".
+  if (m[1].kind.is_whitespace() && after.size() >= 2 && after[0].kind.is_punctuation_kind(PunctuationKind::Hyphen) &&
+      after[1].kind.is_word())
+    return std::nullopt;
   const Chars whole = m.whole_text();
   const CharVec to_do = joined({m.text_between(0, 1), Chars(U"do", 2)});
   return lint_of(m.whole_span(), LintKind::Typo, kDefaultLintPriority,
