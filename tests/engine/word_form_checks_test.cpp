@@ -244,11 +244,11 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // headwords opening small, in a group with no more headings in title
       // case, are terms as written, as are those in sentence case among
       // them; one or two opening small are slips
-      {"## Language Of Temporal Ordering Specification\n\n## Lambda Calculus Notes\n\n## label edge router\n\n"
+      {"## Language Of Temporal Ordering Semantics\n\n## Lambda Calculus Notes\n\n## label edge router\n\n"
        "## lambda lifting\n\n## Batman factor\n\n## bells and whistles",
-       {"## Language Of Temporal Ordering Specification"},
-       {"## Language of Temporal Ordering Specification"}},
-      {"## Language of Temporal Ordering Specification\n\n## Lambda Calculus Notes\n\n## label edge router\n\n"
+       {"## Language Of Temporal Ordering Semantics"},
+       {"## Language of Temporal Ordering Semantics"}},
+      {"## Language of Temporal Ordering Semantics\n\n## Lambda Calculus Notes\n\n## label edge router\n\n"
        "## lambda lifting\n\n## Batman Factor",
        {"## label edge router", "## lambda lifting"},
        {}},
