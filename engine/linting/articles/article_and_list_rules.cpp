@@ -289,13 +289,17 @@ constexpr std::string_view kNoOxfordCommaDescription =
 
 WordSet list_conjunctions() { return WordSet{"and", "or", "nor"}; }
 
+// Whether the token is "and", "or" or "nor", the words that join a list.
+bool is_list_conjunction(const Token& t, Chars source) {
+  return t.kind.is_word() &&
+         (word_reads(t, source, "and") || word_reads(t, source, "or") || word_reads(t, source, "nor"));
+}
+
 // A list needs its conjunction; a sentence without one is passed over
 // before any pattern runs.
 bool has_list_conjunction(Tokens sentence, Chars source) {
   for (const Token& t : sentence)
-    if (t.kind.is_word() &&
-        (word_reads(t, source, "and") || word_reads(t, source, "or") || word_reads(t, source, "nor")))
-      return true;
+    if (is_list_conjunction(t, source)) return true;
   return false;
 }
 
@@ -375,9 +379,7 @@ class OxfordComma final : public Linter {
     // still an item.
     size_t conjunction = searched[m.end - 1].span.end;
     for (size_t i = m.end; i-- > m.start;) {
-      if (searched[i].kind.is_word() &&
-          (word_reads(searched[i], source, "and") || word_reads(searched[i], source, "or") ||
-           word_reads(searched[i], source, "nor"))) {
+      if (is_list_conjunction(searched[i], source)) {
         conjunction = searched[i].span.start;
         break;
       }
@@ -502,28 +504,20 @@ class OxfordComma final : public Linter {
     // no verb before the list has the verb after it for its own, so the
     // comma after that verb ends the opening clause, whose subject the list
     // is.
-    if (comma_after_verb && data->conjunction && !data->preposition) {
-      bool verb_between = false;
-      for (const Token* t = opening + 1; t < &searched[m.start]; ++t) {
-        const DictWordMetadata* d = t->kind.is_word() ? t->kind.word_metadata() : nullptr;
-        verb_between = verb_between || (d && d->pos_tag && (*d->pos_tag == UPOS::VERB || *d->pos_tag == UPOS::AUX));
-      }
-      if (!verb_between) return false;
+    bool verb_before = false;
+    for (const Token* t = opening + 1; t < &searched[m.start] && !verb_before; ++t) {
+      const DictWordMetadata* d = t->kind.is_word() ? t->kind.word_metadata() : nullptr;
+      verb_before = d && d->pos_tag && (*d->pos_tag == UPOS::VERB || *d->pos_tag == UPOS::AUX);
     }
+    const bool subordinator = data->conjunction && !data->preposition;
+    if (comma_after_verb && subordinator && !verb_before) return false;
     // "If whitespace, comments or semicolons are found, they ...": a
     // subordinator whose clause has no verb yet when the list's first noun
     // comes has the list for its subject; its first comma is the list's.
     // "If so, ..." and "When ready, ..." are whole openings without one.
-    if (data->conjunction && !data->preposition) {
+    if (subordinator && !verb_before) {
       const DictWordMetadata* first = searched[m.start].kind.word_metadata();
-      const bool noun_first =
-          first && first->pos_tag && (*first->pos_tag == UPOS::NOUN || *first->pos_tag == UPOS::PROPN);
-      bool verb_before = false;
-      for (const Token* t = opening + 1; t < &searched[m.start]; ++t) {
-        const DictWordMetadata* d = t->kind.is_word() ? t->kind.word_metadata() : nullptr;
-        verb_before = verb_before || (d && d->pos_tag && (*d->pos_tag == UPOS::VERB || *d->pos_tag == UPOS::AUX));
-      }
-      if (noun_first && !verb_before) return false;
+      if (first && first->pos_tag && (*first->pos_tag == UPOS::NOUN || *first->pos_tag == UPOS::PROPN)) return false;
     }
     // "According to military practice, the bread or biscuit ...": a
     // participle opens such a phrase too.
@@ -535,8 +529,7 @@ class OxfordComma final : public Linter {
   static bool second_of_a_pair(Tokens searched, size_t start, Chars source) {
     if (start < 2 || !searched[start - 1].kind.is_whitespace()) return false;
     const Token& before = searched[start - 2];
-    return before.kind.is_word() &&
-           (word_reads(before, source, "and") || word_reads(before, source, "or") || word_reads(before, source, "nor"));
+    return is_list_conjunction(before, source);
   }
 
   // "a demon, pulsing and shifting", "society, light and swift": the two
@@ -679,10 +672,7 @@ class OxfordComma final : public Linter {
   static bool polysyndeton(Tokens searched, TokenSpan m, Chars source) {
     const size_t end = m.end;
     for (size_t i = m.end; i-- > m.start;) {
-      if (!searched[i].kind.is_word() ||
-          !(word_reads(searched[i], source, "and") || word_reads(searched[i], source, "or") ||
-            word_reads(searched[i], source, "nor")))
-        continue;
+      if (!is_list_conjunction(searched[i], source)) continue;
       const DictWordMetadata* last = i + 2 < m.end ? searched[i + 2].kind.word_metadata() : nullptr;
       if (last && last->determiner) return false;
       break;
@@ -690,9 +680,7 @@ class OxfordComma final : public Linter {
     if (end + 3 >= searched.size() || !searched[end].kind.is_whitespace() || !searched[end + 2].kind.is_whitespace())
       return false;
     const Token& next = searched[end + 1];
-    if (!next.kind.is_word() ||
-        !(word_reads(next, source, "and") || word_reads(next, source, "or") || word_reads(next, source, "nor")))
-      return false;
+    if (!is_list_conjunction(next, source)) return false;
     const DictWordMetadata* item = searched[end + 3].kind.word_metadata();
     if (!item || !item->pos_tag) return false;
     // "... albums and display tracks": a word that can be a verb, with a
@@ -725,10 +713,7 @@ class OxfordComma final : public Linter {
         const Token* opener = word_at(i + 1);
         if (!opener || !chars_eq_ignore_ascii_case(token_chars(*opener, source), determiner)) return false;
       }
-      if (searched[i].kind.is_word() &&
-          (word_reads(searched[i], source, "and") || word_reads(searched[i], source, "or") ||
-           word_reads(searched[i], source, "nor")))
-        conjunction = i;
+      if (is_list_conjunction(searched[i], source)) conjunction = i;
     }
     const Token* last = conjunction < m.end ? word_at(conjunction + 1) : nullptr;
     const DictWordMetadata* ld = last ? last->kind.word_metadata() : nullptr;
@@ -781,8 +766,7 @@ class OxfordComma final : public Linter {
           !searched[k + 1].kind.is_whitespace())
         return false;
       const Token& next = searched[k + 2];
-      return next.kind.is_word() &&
-             (word_reads(next, source, "and") || word_reads(next, source, "or") || word_reads(next, source, "nor"));
+      return is_list_conjunction(next, source);
     };
     if (conjunction_at(end)) return true;
     // Items after the match, each closed by a comma, then the list's end.
