@@ -1069,6 +1069,265 @@ def dictd_entries(argument):
     return out
 
 
+# --- FreeOrion's encyclopedia: the English stringtable's descriptions ---
+
+def stringtable(path):
+    """A FreeOrion stringtable's entries in the file's order: (key, value,
+    the heading of the section it is in). A key is a line of its own, its
+    value the next line or a span between triple quotes; "#" starts a
+    comment line, "## " a section's heading."""
+    with open(path, encoding="utf-8-sig") as f:
+        lines = f.read().split("\n")
+    entries, section, i = [], None, 1  # the first line names the language
+    while i < len(lines):
+        line = lines[i]
+        i += 1
+        if line.startswith("## "):
+            section = line[3:].strip()
+        if not line.strip() or line.startswith("#"):
+            continue
+        key, value = line.strip(), lines[i] if i < len(lines) else ""
+        i += 1
+        if value.startswith("\'\'\'"):
+            value = value[3:]
+            parts = []
+            while not (value.endswith("\'\'\'") and (parts or len(value) >= 3)):
+                parts.append(value)
+                value = lines[i]
+                i += 1
+            parts.append(value[:-3])
+            value = "\n".join(parts)
+        entries.append((key, value, section))
+    return entries
+
+
+def pedia_text(value, table, depth=0):
+    """An entry's text as the game shows it: "[[KEY]]" is the text of
+    another entry, a link "[[type KEY]]" the linked entry's name; tags for
+    style and colour are dropped, a picture with its line, and the game's
+    placeholders (%1%, %planet%) are set as code."""
+    if depth > 8:
+        sys.exit("pedia: substitutions nest too deep")
+
+    def entry(m):
+        if m.group(1) not in table:
+            sys.exit("pedia: no entry %s" % m.group(1))
+        return pedia_text(table[m.group(1)], table, depth + 1)
+
+    value = re.sub(r"\[\[(?:[a-z]+ )?([A-Z0-9_]+)\]\]", entry, value)
+    value = re.sub(r"(?m)^\s*<img[^>]*>.*?</img>\s*$\n?", "", value)
+    value = re.sub(r"</?(?:i|b|u|s|rgba|encyclopedia|url)\b[^>]*>", "", value)
+    return re.sub(r"%[A-Za-z0-9_:]+%", lambda m: "`" + m.group(0) + "`", value)
+
+
+def freeorion_pedia(argument):
+    """The first N entries of each section named (the heading of its part
+    of the stringtable, spaces written as underscores), in the file's order:
+    entries whose key ends in _DESC or _TEXT and whose text has at least 20
+    words. Each entry's name, when the table has it (KEY for KEY_DESC,
+    KEY_TITLE for KEY_TEXT, or KEY_LABEL), is its heading; each line of its
+    text a paragraph, a line marked with a bullet a list item."""
+    path, count, sections = argument[0], int(argument[1]), [s.replace("_", " ") for s in argument[2:]]
+    entries = stringtable(path)
+    table = {key: value for key, value, _ in entries}
+    taken = {s: 0 for s in sections}
+    out = []
+    for key, value, section in entries:
+        if section not in taken or taken[section] >= count or not re.search(r"_(DESC|TEXT)$", key):
+            continue
+        text = pedia_text(value, table)
+        if len(text.split()) < 20:
+            continue
+        taken[section] += 1
+        base = key[:-5]
+        for name in (base, base + "_TITLE", base + "_LABEL"):
+            if name in table:
+                title = squash(pedia_text(table[name], table))
+                if title:
+                    out.append("## " + title)
+                break
+        for line in text.split("\n"):
+            item = re.match(r"\s*[\u2022*-]\s+", line)
+            line = squash(line[item.end():] if item else line)
+            if line:
+                out.append(("- " if item else "") + line)
+    missing = [s for s in sections if not taken[s]]
+    if missing:
+        sys.exit("pedia: no entries in %s" % ", ".join(missing))
+    return out
+
+
+# --- R Markdown vignettes: the Markdown a writer keeps, less knitr's setup ---
+
+FENCE = re.compile(r"^(\s*)(`{3,}|~{3,})\s*(.*?)\s*$")
+LIST_ITEM = re.compile(r"^(\s*)([-*+]|\d+[.)])(\s+)(.*)$")
+# Block-level HTML a vignette sets around its text (a closing link, an
+# embedded video); its tags go, its text stays.
+HTML_BLOCK = re.compile(r"^\s*</?(div|p|iframe|span|center|br)\b[^>]*>")
+
+
+def rmd_inline(text):
+    """A paragraph's Markdown with links (and bracketed spans) as their
+    text: pictures, footnote marks, HTML tags and comments go; code spans,
+    emphasis and math stay as they are."""
+    parts = re.split(r"(`+[^`]*?`+)", text)
+    for i in range(0, len(parts), 2):
+        part = parts[i]
+        part = re.sub(r"<!--.*?-->", "", part)
+        part = re.sub(r"!\[[^\]]*\]\([^)]*\)", "", part)
+        part = re.sub(r"\[\^\w+\]", "", part)
+        part = re.sub(r"<(https?://[^>\s]+)>", r"\1", part)
+        part = re.sub(r"</?[A-Za-z][A-Za-z0-9]*\b[^<>]*>", "", part)
+        parts[i] = part
+    text = "".join(parts)
+    # A link's text may hold code; its target never is prose.
+    text = re.sub(r"(?<!!)\[((?:`[^`]*`|[^\]`])*)\](?:\([^)\s]*(?:\s+\"[^\"]*\")?\)|\[[^\]]*\]|\{[^}]*\})", r"\1", text)
+    return squash(text)
+
+
+def fence_info(info):
+    """```{r label, echo = FALSE} is R code; ``` {.sh} is shell."""
+    m = re.match(r"^\{\s*\.?([A-Za-z0-9_+-]+)", info)
+    return m.group(1) if m else info.split()[0] if info.split() else ""
+
+
+def fenced(code, info):
+    """Code fenced by more backticks than any line of it starts with (a
+    vignette may show a fence inside its code)."""
+    runs = [len(m.group(1)) for m in re.finditer(r"(?m)^[ \t]*(`{3,})", code)]
+    mark = "`" * max([3] + [n + 1 for n in runs])
+    return "%s%s\n%s\n%s" % (mark, info, code.strip("\n"), mark)
+
+
+def rmarkdown_blocks(text):
+    lines = text.split("\n")
+    if lines and lines[0].strip() == "---":
+        end = next(i for i in range(1, len(lines)) if lines[i].strip() in ("---", "..."))
+        lines = lines[end + 1:]
+    out, para, prefix = [], [], [""]
+    container = [0]  # where the text of the open list item or definition starts
+
+    def flush():
+        if para:
+            words = rmd_inline(" ".join(para))
+            if words:
+                out.append(prefix[0] + words)
+        del para[:]
+        prefix[0] = ""
+
+    def start(text, mark, column):
+        flush()
+        prefix[0] = mark
+        container[0] = column
+        para.append(text)
+
+    i, blank = 0, True
+    while i < len(lines):
+        line = lines[i]
+        indent = len(line) - len(line.lstrip(" "))
+        fence = FENCE.match(line)
+        if fence:
+            flush()
+            mark, code = fence.group(2), []
+            i += 1
+            while i < len(lines) and not re.match(r"^\s*%s%s*\s*$" % (re.escape(mark[0]) * 3, re.escape(mark[0])), lines[i]):
+                code.append(lines[i])
+                i += 1
+            i += 1
+            # knitr's options inside a chunk are no part of its code.
+            lead = len(fence.group(1))
+            code = [c[lead:] if c[:lead].strip() == "" else c.lstrip() for c in code if not c.lstrip().startswith("#|")]
+            out.append(fenced("\n".join(code), fence_info(fence.group(3))))
+            blank = True
+            continue
+        if line.lstrip().startswith("<!--"):
+            flush()
+            while "-->" not in lines[i]:
+                i += 1
+            rest = lines[i].split("-->", 1)[1]
+            i += 1
+            if rest.strip():
+                lines.insert(i, rest)
+            continue
+        if re.match(r"^\s*<style\b", line):
+            flush()
+            while "</style>" not in lines[i]:
+                i += 1
+            i += 1
+            continue
+        i += 1
+        if not line.strip():
+            flush()
+            blank = True
+            continue
+        if indent < container[0] and blank:
+            container[0] = 0
+        if blank and indent >= container[0] + 4:
+            # An indented code block, its lines up to the first line less indented.
+            flush()
+            code, cut = [line], container[0] + 4
+            while i < len(lines) and (not lines[i].strip() or len(lines[i]) - len(lines[i].lstrip(" ")) >= cut):
+                code.append(lines[i])
+                i += 1
+            out.append(fenced("\n".join(c[cut:] for c in code), ""))
+            continue
+        blank = False
+        body = line.strip()
+        heading = re.match(r"^(#{1,6})\s+(.*?)\s*(\{[^}]*\})?\s*#*\s*$", body) if indent < 4 else None
+        item = LIST_ITEM.match(line)
+        if heading:
+            flush()
+            container[0] = 0
+            out.append(heading.group(1) + " " + rmd_inline(heading.group(2)))
+        elif item:
+            number = re.match(r"\d+", item.group(2))
+            start(item.group(4), (number.group(0) + ". ") if number else "- ", indent + len(item.group(2)) + len(item.group(3)))
+        elif re.match(r"^:\s+", body):
+            # A definition: the paragraph before it is its term.
+            term = rmd_inline(" ".join(para))
+            del para[:]
+            prefix[0] = ""
+            if term:
+                out.append("- " + term)
+            elif out and not re.match(r"```|#|- |  |\d+\. ", out[-1]):
+                out[-1] = "- " + out[-1]
+            m = re.match(r"^(\s*:\s+)(.*)$", line)
+            start(m.group(2), "  ", len(m.group(1)))
+        elif re.match(r"^\[\^\w+\]:\s*", body):
+            # A footnote follows the text as a paragraph of its own.
+            start(re.sub(r"^\[\^\w+\]:\s*", "", body), "", 4)
+        elif re.match(r"^\[[^\]^]+\]:\s*\S+\s*$", body):
+            continue
+        elif HTML_BLOCK.match(line):
+            text = rmd_inline(body)
+            if text:
+                para.append(text)
+        else:
+            # A quotation reads as a paragraph of its own.
+            if body.startswith(">"):
+                body = re.sub(r"^(>\s?)+", "", body)
+                if not body:
+                    flush()
+                    continue
+            if not para and container[0] and indent >= container[0]:
+                prefix[0] = "  "
+            para.append(body)
+    flush()
+    return out
+
+
+def rmarkdown(argument):
+    """Each R Markdown file in turn, as the Markdown its writer wrote: the
+    YAML header, HTML comments and knitr's chunk options left out, a chunk
+    fenced as code of its language, inline code and math as they are; a
+    link is its text, a list item or a definition's term a list item."""
+    out = []
+    for path in argument:
+        with open(path, encoding="utf-8") as f:
+            out.extend(rmarkdown_blocks(f.read().replace("\r\n", "\n")))
+    return out
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit("usage: extract.py OUTDIR [KIND...]")
