@@ -576,19 +576,14 @@ class Walker {
     return b < math_done_ && math_i_ < math_.size() && b >= math_[math_i_].start;
   }
 
-  void inline_code(cmark_node* n) {
-    uint64_t open = cursor_;
-    uint64_t hint = hint_of(n);
-    if (hint > cursor_ && hint <= limit_ && src_[hint - 1] == '`') {
-      open = hint - 1;
-      while (open > cursor_ && src_[open - 1] == '`') --open;
-    } else {
-      while (open < limit_ && src_[open] != '`') ++open;
-    }
+  // The span of a code node whose backtick run opens at `open`: the run, the
+  // content and the closing run of the same length; nullopt when no run
+  // opens there or none closes it within the block.
+  std::optional<AlignedRange> code_span_at(uint64_t open) const {
     uint64_t run_end = open;
     while (run_end < limit_ && src_[run_end] == '`') ++run_end;
     const uint64_t run = run_end - open;
-    uint64_t close_end = 0;
+    if (run == 0) return std::nullopt;
     for (uint64_t p = run_end; p < limit_;) {
       if (src_[p] != '`') {
         ++p;
@@ -596,15 +591,61 @@ class Walker {
       }
       uint64_t q = p;
       while (q < limit_ && src_[q] == '`') ++q;
-      if (q - p == run) {
-        close_end = q;
-        break;
-      }
+      if (q - p == run) return AlignedRange{open, q};
       p = q;
     }
-    if (run == 0 || close_end == 0) {
-      const char* lit = cmark_node_get_literal(n);
-      close_end = std::min<uint64_t>(limit_, open + run * 2 + (lit ? std::char_traits<char>::length(lit) : 0));
+    return std::nullopt;
+  }
+
+  // Whether the span's content is the node's literal. The parser folds line
+  // ends into spaces, trims a space at each end and drops the indentation
+  // and quote markers of continuation lines, so only the other characters
+  // are compared.
+  bool code_span_holds(AlignedRange span, std::string_view lit) const {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    uint64_t s = span.start, e = span.end;
+    while (s < e && src_[s] == '`') ++s;
+    while (e > s && src_[e - 1] == '`') --e;
+    size_t l = 0;
+    bool line_start = false;
+    for (; s < e; ++s) {
+      const char c = src_[s];
+      if (c == '\n' || c == '\r') line_start = true;
+      if (blank(c)) continue;
+      while (l < lit.size() && blank(lit[l])) ++l;
+      if (l < lit.size() && lit[l] == c) {
+        ++l;
+        line_start = false;
+        continue;
+      }
+      if (!(line_start && c == '>')) return false;
+    }
+    while (l < lit.size() && blank(lit[l])) ++l;
+    return l == lit.size();
+  }
+
+  void inline_code(cmark_node* n) {
+    const char* lit_c = cmark_node_get_literal(n);
+    const std::string_view lit = lit_c ? lit_c : "";
+    // The first backtick run after the text before it, unless its content
+    // is not this code's; then the run the node's column points at. Columns
+    // drift on continuation lines (lazy ones, or indented past the item's
+    // content), so a column alone can land on the run that closes the code.
+    uint64_t first = cursor_;
+    while (first < limit_ && src_[first] != '`') ++first;
+    uint64_t open = first;
+    const uint64_t hint = hint_of(n);
+    const std::optional<AlignedRange> scanned = code_span_at(first);
+    if (!(scanned && code_span_holds(*scanned, lit)) && hint > cursor_ && hint <= limit_ && src_[hint - 1] == '`') {
+      open = hint - 1;
+      while (open > cursor_ && src_[open - 1] == '`') --open;
+    }
+    const std::optional<AlignedRange> span = code_span_at(open);
+    uint64_t close_end = span ? span->end : 0;
+    if (!span) {
+      uint64_t run = 0;
+      while (open + run < limit_ && src_[open + run] == '`') ++run;
+      close_end = std::min<uint64_t>(limit_, open + run * 2 + lit.size());
       // Drifting columns on lazy quote lines can leave the cursor past the
       // block's end; the span then shrinks to nothing instead of running
       // backwards.

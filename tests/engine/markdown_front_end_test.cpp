@@ -41,6 +41,15 @@ TEST(MarkdownFrontEnd, Table) {
       {"fenced code", "```\nlet x;\ny\n```\n", {"Unlintable:let x;\n", "Unlintable:y\n", "ParagraphBreak@13"}},
       {"inline code", "`x = 1`", {"Unlintable:`x = 1`"}},
       {"double backtick code", "a ``b ` c`` d", {"Word:a", "Unlintable:``b ` c``", "Word:d"}},
+      // A lazy line under a nested item: the code's column drifts onto the
+      // closing backtick; the code and the words after it stay as typed.
+      {"code on a lazy line of a nested item",
+       "8. See:\n    * If not\n    you supply the `-g` flag\n",
+       {"Newline(2)@0", "Word:See", "Punctuation.Colon::", "Newline(2)@12", "Word:If", "Word:not", "Word:you",
+        "Word:supply", "Word:the", "Unlintable:`-g`", "Word:flag", "ParagraphBreak@49", "ParagraphBreak@49"}},
+      {"code across quoted lines",
+       "> a `b\n> c` d\n",
+       {"Word:a", "Unlintable:`b\n> c`", "Word:d", "ParagraphBreak@13"}},
       {"link text is prose", "[see this](http://x.com/a) ok", {"Word:see", "Word:this", "Word:ok"}},
       {"list", "- a\n- b\n", {"Newline(2)@0", "Word:a", "ParagraphBreak@3", "Word:b", "ParagraphBreak@7"}},
       {"front matter", "---\ntitle: X\ntags: [a]\n---\nBody\n", {"Word:Body", "ParagraphBreak@31"}},
