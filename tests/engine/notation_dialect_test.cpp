@@ -57,6 +57,14 @@ TEST(NotationDialect, Cases) {
       {"-- NOTE - this part is a proof of concept", {}, {}},
       {"Move them all.\n\n-- and your stock is empty.", {"--"}, {"\u2013"}},
       {"It ends. -- The rest waits.", {"--"}, {"\u2013"}},
+      // a label framed by two hyphens each side is display text as the
+      // program shows it; an aside between dashes, or a speech broken off
+      // inside its quotation, is prose
+      {"The column will display -- Split Transaction --. The pager shows \"--More--\" and (-- None --).", {}, {}},
+      {"this gesture -- the shrug -- among them; he met -- Captain Ahab -- there.",
+       {"--", "--", "--", "--"},
+       {"\u2013"}},
+      {"\"Wait -- Mara --\" he said, and wrote -- Split transaction --.", {"--", "--", "--"}, {"\u2013"}},
       {"a-b", {}, {}},
       {"5' 10\"", {"' 10\""}, {"\u2032 10\u2033"}},
       {"5\u2032 10\u2033", {}, {}},
@@ -107,6 +115,17 @@ TEST(NotationDialect, DashesInWordContext) {
       {"An old--fashioned man.", {"--"}, {"-", "\u2014"}},
       {"He was old--and tired.", {"--"}, {"\u2014"}},
       {"The man--created by them--left.", {"--", "--"}, {"\u2014"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}
+
+// The idiom goes with verbs of going and throwing, or a copula; after
+// another verb the window is one to look or drag something out of.
+TEST(NotationDialect, OutOfTheWindowAfterItsVerb) {
+  LintGroup group = group_of_rows(parsel::notation_dialect_rows());
+  const RuleCase cases[] = {
+      {"Our plans went out of the window. It's all out of the window.", {" of", " of"}, {""}},
+      {"Just drag its right-hand border out of the window. She looked out of the window.", {}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

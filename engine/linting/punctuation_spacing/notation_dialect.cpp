@@ -77,6 +77,60 @@ bool joins_modifier_to_participle(const Match& m) {
          (flag_bits(*right->verb->verb_form) & flag_bits(F::PAST | F::PAST_PARTICIPLE)) != 0;
 }
 
+constexpr size_t kNoFrame = static_cast<size_t>(-1);
+
+// "-- Split Transaction --", "--More--", "\"-- None --\"": two hyphens each
+// side of a short label in capitals, spaced alike on both sides, frame a
+// program's display text as it shows it. A sentence's dashes do not close
+// right before a full stop or a comma, nor does one both open and close a
+// quotation, so an aside ("-- the shrug -- among") or a broken-off speech
+// ("Wait -- Mara --\"") keeps its finding. `open` is where the first pair
+// starts; the second pair's start is returned, or kNoFrame.
+size_t label_frame_close(Chars source, size_t open) {
+  constexpr size_t kLongest = 40;
+  const size_t npos = kNoFrame;
+  const auto hyphen = [&](size_t i) { return i < source.size() && source[i] == U'-'; };
+  if (!hyphen(open) || !hyphen(open + 1) || hyphen(open + 2) || (open > 0 && source[open - 1] == U'-')) return npos;
+  const char32_t before = open == 0 ? U' ' : source[open - 1];
+  const bool quoted = before == U'"' || before == U'\u201C' || before == U'\u2018' || before == U'\'';
+  if (!quoted && !is_white_space(before) && before != U'(' && before != U'[') return npos;
+  const bool padded = open + 2 < source.size() && source[open + 2] == U' ';
+  size_t i = open + 2 + (padded ? 1 : 0);
+  const size_t label = i;
+  size_t words = 0;
+  while (i < source.size() && i - label < kLongest) {
+    if (!is_upper_letter(source[i]) && !is_ascii_digit(source[i])) return npos;
+    ++words;
+    while (i < source.size() && (is_alphanumeric(source[i]) || source[i] == U'\'' || source[i] == U'\u2019')) ++i;
+    if (i < source.size() && source[i] == U' ' && !hyphen(i + 1)) {
+      ++i;
+      continue;
+    }
+    break;
+  }
+  if (words == 0 || words > 4 || i >= source.size()) return npos;
+  if (padded != (source[i] == U' ')) return npos;
+  const size_t close = i + (padded ? 1 : 0);
+  if (!hyphen(close) || !hyphen(close + 1) || hyphen(close + 2)) return npos;
+  const char32_t after = close + 2 < source.size() ? source[close + 2] : U'\n';
+  if (quoted) {
+    const bool closes = (before == U'\u201C' && after == U'\u201D') || (before == U'\u2018' && after == U'\u2019') ||
+                        ((before == U'"' || before == U'\'') && after == before);
+    return closes ? close : npos;
+  }
+  return after == U'.' || after == U',' || after == U';' || after == U':' || after == U')' || after == U']' ? close
+                                                                                                            : npos;
+}
+
+// Whether the two hyphens at `start` open or close such a label's frame.
+bool frames_display_label(Chars source, size_t start) {
+  if (label_frame_close(source, start) != kNoFrame) return true;
+  constexpr size_t kLongest = 48;
+  for (size_t open = start; open-- > 0 && start - open <= kLongest && source[open] != U'\n';)
+    if (label_frame_close(source, open) == start) return true;
+  return false;
+}
+
 std::optional<Lint> dashes_body(const Match& m) {
   // "stable --> testing", "<--": an arrow drawn with hyphens, not a dash.
   const size_t first = m[0].span.start, last = m[m.size() - 1].span.end;
@@ -120,6 +174,7 @@ std::optional<Lint> dashes_body(const Match& m) {
         is_upper_letter(m.source[end + 1]))
       return std::nullopt;
   }
+  if (m.size() == 2 && frames_display_label(m.source, m[0].span.start)) return std::nullopt;
   if (m.size() == 2) {
     // "Yojo--the name", "eh?--it": two hyphens against a word, not between
     // two numbers nor spaced, are a typewriter's em dash, a break in the
@@ -228,7 +283,34 @@ bool is_dialect(DialectFlags dialect, DialectFlags flag) {
   return (static_cast<uint8_t>(dialect) & static_cast<uint8_t>(flag)) != 0;
 }
 
+// "the plan went out the window", "threw it all out of the window", "that
+// is out the window": the idiom goes with verbs of going and throwing, or
+// with a copula. After any other verb the window is one to look, climb or
+// drag something out of ("looked out of the window", "drag its border out
+// of the window"), and "of" is no regionalism. Without a verb before it in
+// its unit the phrase may still be the idiom.
+bool may_be_the_idiom(const Match& m) {
+  static const WordList idiom_verbs{
+      "go",       "goes",    "going",   "went",   "gone",    "throw",  "throws",   "throwing", "threw",  "thrown",
+      "toss",     "tosses",  "tossing", "tossed", "fling",   "flings", "flinging", "flung",    "chuck",  "chucks",
+      "chucking", "chucked", "hurl",    "hurls",  "hurling", "hurled", "fly",      "flies",    "flying", "flew",
+      "flown",    "be",      "is",      "are",    "was",     "were",   "been",     "being",    "am"};
+  const Tokens before = m.before();
+  for (size_t i = before.size(); i-- > 0;) {
+    if (!before[i].kind.is_word()) continue;
+    const Chars word = token_chars(before[i], m.source);
+    // "it's", "they're": a copula joined to its subject.
+    if (idiom_verbs.has_folded(word) || text_ends_with_folded(word, "'s") || text_ends_with_folded(word, "'re") ||
+        text_ends_with_exact(word, U"\u2019s") || text_ends_with_exact(word, U"\u2019re"))
+      return true;
+    const DictWordMetadata* data = meta(before[i]);
+    if (data && data->verb && (data->pos_tag == UPOS::VERB || data->pos_tag == UPOS::AUX)) return false;
+  }
+  return true;
+}
+
 std::optional<Lint> out_of_the_window_body(const Match& m) {
+  if (!may_be_the_idiom(m)) return std::nullopt;
   const DialectFlags dialect = m.state.dialect;
   if (m.size() == 5 && is_dialect(dialect, DialectFlags::BRITISH))
     return lint_of(m[0].span, LintKind::Regionalism, kDefaultLintPriority,
