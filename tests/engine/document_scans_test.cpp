@@ -88,6 +88,9 @@ TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {
       {"It reads a, b, c, .... and stops.", {"...."}, {"..."}},
       {"Wait.... and then stop.", {"...."}, {"..."}},
       {"Not as expected.... Did it pass?", {"...."}, {"..."}},
+      // a menu item's own three dots, chosen at the sentence's end, and its full stop
+      {"Use File \u2192 Save As.... It copies the file. Then select Actions > New Account....", {}, {}},
+      {"Use File \u2192 save as.... It copies. Open File \u2192 Save As.... and wait.", {"....", "...."}, {"..."}},
       {"Go to ../ or /.. and the \"..\" directory; cd ..", {}, {}},
       {"Wait.. \"No..\"", {"..", ".."}, {"..."}},
       {"Wait...", {"..."}, {"\u2026"}},

@@ -269,6 +269,39 @@ bool ellipsis_and_full_stop(const Token& token, Chars source) {
   return i < source.size() && is_uppercase(source[i]);
 }
 
+// "File \u2192 Save As....", "Actions > New Account....": a menu item whose
+// label ends in three dots (the item opens a dialog), chosen at the
+// sentence's end, keeps its dots before the full stop. The label follows a
+// menu path's arrow and each of its words opens with a capital.
+bool menu_item_and_full_stop(const Token& token, Chars source) {
+  static constexpr std::u32string_view kArrows = U"\u2192\u25B8\u25B6\u25BA>\u00BB";
+  constexpr size_t kLongest = 40;
+  if (token.span.len() != 4) return false;
+  const size_t end = token.span.end;
+  const bool sentence_ends = end == source.size() || source[end] == U'\n' ||
+                             (end + 1 < source.size() && source[end] == U' ' && is_uppercase(source[end + 1]));
+  if (!sentence_ends) return false;
+  size_t b = token.span.start;
+  while (b > 0 && token.span.start - b < kLongest && kArrows.find(source[b - 1]) == std::u32string_view::npos) {
+    const char32_t c = source[b - 1];
+    if (!is_alphanumeric(c) && c != U' ' && c != U'-' && c != U'\'' && c != U'\u2019') return false;
+    --b;
+  }
+  if (b == 0 || kArrows.find(source[b - 1]) == std::u32string_view::npos || b >= token.span.start || source[b] != U' ')
+    return false;
+  bool word_start = true, letters = false;
+  for (size_t i = b + 1; i < token.span.start; ++i) {
+    if (source[i] == U' ') {
+      word_start = true;
+      continue;
+    }
+    if (word_start && !is_uppercase(source[i]) && !(source[i] >= U'0' && source[i] <= U'9')) return false;
+    word_start = false;
+    letters = true;
+  }
+  return letters;
+}
+
 // "LCK.." beside "LCK..ttyS0": two dots after a word the text also writes
 // joined to a name after them are part of a name's pattern, quoted alone.
 // Asked only of a finding, as it reads the whole text.
@@ -294,7 +327,7 @@ std::vector<Lint> ellipsis_length_scan(const Document& document) {
     const Chars text = token_chars(token, document.chars());
     if (text.size() != 3 && all_full_stops(text) && !parent_directory(token, document.chars()) &&
         !range_dots(token, document.chars()) && !ellipsis_and_full_stop(token, document.chars()) &&
-        !prefix_of_a_name(token, document.chars())) {
+        !menu_item_and_full_stop(token, document.chars()) && !prefix_of_a_name(token, document.chars())) {
       if (doubled_full_stop(token, document.chars())) {
         lints.push_back(lint_of(token.span, LintKind::Formatting, kFirstLintPriority,
                                 "Two dots end this sentence: one full stop, or an ellipsis of three.",
