@@ -296,6 +296,10 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"Set the grid to 0.5 px for nasa data.", {"nasa"}, {"NASA"}},
       // a word cut short by an apostrophe ("with"), not the initialism
       {"He jigged oot the room wi' a spool; I use nasa data.", {"nasa"}, {"NASA"}},
+      // a setting's value as the program lists it; the Latin word after
+      // "per", "ad" or "pro" in a borrowed phrase
+      {"The default selection is xml, and the format defaults to sqlite; it pays 300 credits per diem.", {}, {}},
+      {"The default selection is xml files per nasa data.", {"nasa"}, {"NASA"}},
       {"I use NASA data.", {}, {}},
       // a name among people's names is written as its owner writes it
       {"By Khem Raj, Lance, Lan Tian, Laura Barcziova, lincoln auster, Lubomir Rintel and Luca Boccassi.", {}, {}},

@@ -1590,6 +1590,50 @@ bool said_again(Chars source, Span span) {
          chars_eq_ignore_ascii_case(source.subspan(start, len), source.subspan(span.start, len));
 }
 
+// The word before the match's, one space before it, if any.
+const Token* word_just_before(Tokens before, size_t back = 1) {
+  size_t i = before.size();
+  for (size_t n = 0; n < back; ++n) {
+    if (i < 2 || !before[i - 1].kind.is_whitespace() || !before[i - 2].kind.is_word()) return nullptr;
+    i -= 2;
+  }
+  return &before[i];
+}
+
+// "The default selection is xml", "the format defaults to xml": a word in
+// small letters given as a setting's value is the value as the program
+// lists it, not a name to write in capitals.
+bool value_of_a_setting(const Match& m) {
+  static const WordList settings{"default", "selection", "choice"};
+  static const WordList copulas{"is", "was"};
+  static const WordList setting_verbs{"default", "defaults", "defaulted", "set", "sets"};
+  if (!all_small_letters(m.source, m[0].span)) return false;
+  const Token* first = word_just_before(m.before(), 1);
+  const Token* second = word_just_before(m.before(), 2);
+  if (!first || !second) return false;
+  const Chars verb = token_chars(*first, m.source), noun = token_chars(*second, m.source);
+  if (word_reads(*first, m.source, "to")) return setting_verbs.has_folded(noun);
+  return copulas.has_folded(verb) && (settings.has_folded(noun) || typed_thing_head(noun));
+}
+
+// "per diem", "ad hoc", "pro bono": after a Latin preposition, a word in
+// small letters that the dictionary holds only as a name is the Latin
+// word of a borrowed phrase; a name would take a capital, or its
+// possessive ("per john's note").
+bool after_latin_preposition(const Match& m) {
+  static const WordList prepositions{"per", "ad", "pro"};
+  const DictWordMetadata* data = meta(m[0]);
+  if (!data || !all_small_letters(m.source, m[0].span) || !intersects(data->orth_info, OrthographyFlags::TITLECASE) ||
+      intersects(data->orth_info, OrthographyFlags::ALLCAPS))
+    return false;
+  const Token* previous = word_just_before(m.before());
+  if (!previous || !all_small_letters(m.source, previous->span) ||
+      !prepositions.has_folded(token_chars(*previous, m.source)))
+    return false;
+  const Tokens after = m.after();
+  return after.empty() || !after[0].kind.is_punctuation_kind(PunctuationKind::Apostrophe);
+}
+
 std::optional<Lint> orthographic_consistency_body(const Match& m) {
   std::optional<Lint> found = orthographic_finding(m);
   if (found && drops_its_h(m)) return std::nullopt;
@@ -1604,6 +1648,7 @@ std::optional<Lint> orthographic_consistency_body(const Match& m) {
   if (found && in_series_of_small_names(m)) return std::nullopt;
   if (found && (abbreviated_in_small_letters(m.source, m[0].span) || said_again(m.source, m[0].span)))
     return std::nullopt;
+  if (found && m.context && (value_of_a_setting(m) || after_latin_preposition(m))) return std::nullopt;
   return found;
 }
 
