@@ -151,6 +151,9 @@ TEST(ToTwoToo, SpansLabelsAndValuesInProse) {
       // a clause with no "which" after its noun leaves its preposition last
       {"That is the sort of project I can put them to. It is the house we sold it to.", {}, {}},
       {"The kids love them to.", {"to"}, {"too"}},
+      // "one" standing for a noun; "you" is the subject before a verb
+      {"I'm not the one you need to say that to. He is the person you should give it to.", {}, {}},
+      {"You love them to.", {"to"}, {"too"}},
       {"The soup is to hot.", {"to"}, {"too"}},
       // a capitalised adjective inside the sentence is a name
       {"The same obviously applies to Unstable.", {}, {}},

@@ -355,13 +355,27 @@ std::optional<Lint> to_after_pronoun_body(const Match& m) {
     if (before[i].kind.is_word() && fronted.has_folded(token_chars(before[i], m.source))) return std::nullopt;
   // "the sort of project I can put them to.": a noun, then the subject of a
   // clause that says more of it with no "which", leaves the preposition at
-  // the clause's end.
+  // the clause's end. So does "one" standing for a noun after a determiner
+  // or an adjective ("the one you need to say that to."). "you" and "it",
+  // object pronouns too, are the subject when a verb follows.
+  const auto one_for_a_noun = [&](size_t k) {
+    if (!word_reads(before[k], m.source, "one") && !word_reads(before[k], m.source, "ones")) return false;
+    if (k < 2 || !before[k - 1].kind.is_whitespace()) return false;
+    const DictWordMetadata* d = meta(before[k - 2]);
+    return d && (d->determiner || d->pos_tag == UPOS::ADJ);
+  };
   for (size_t i = 2; i < before.size(); ++i) {
     if (!before[i].kind.is_word() || !before[i - 1].kind.is_whitespace()) continue;
     const DictWordMetadata* subject = meta(before[i]);
     const DictWordMetadata* noun = meta(before[i - 2]);
+    const auto verb_after = [&] {
+      if (i + 2 >= before.size() || !before[i + 1].kind.is_whitespace()) return false;
+      const DictWordMetadata* d = meta(before[i + 2]);
+      return d && d->verb && (d->pos_tag == UPOS::VERB || d->pos_tag == UPOS::AUX);
+    };
     if (subject && subject->pronoun && flag_true(subject->pronoun->is_subject) &&
-        !flag_true(subject->pronoun->is_object) && noun && noun->noun && noun->pos_tag && *noun->pos_tag == UPOS::NOUN)
+        (!flag_true(subject->pronoun->is_object) || verb_after()) &&
+        ((noun && noun->noun && noun->pos_tag && *noun->pos_tag == UPOS::NOUN) || one_for_a_noun(i - 2)))
       return std::nullopt;
   }
   return to_too_body(m);
