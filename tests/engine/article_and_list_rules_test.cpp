@@ -246,6 +246,9 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
       {"A strange contraption, the hisses and pops.", {"hisses"}, {}},
       {"They are superior to other mortals, pagans and what not, because of it.", {}, {}},
       {"We bought apples, pears and plums.", {"pears"}, {}},
+      // a meal's noun glossed by the pair that made it; a list with it
+      {"They ate a simple but delicious dinner, soup and salad from the garden.", {}, {}},
+      {"They had a meal, a bed and a bath. We bought a lamp, paper and ink.", {"bed", "paper"}, {}},
       {"The terms for copying, distributing or modifying the Library apply.", {"distributing"}, {}},
       {"Its form keeps shifting, growing and pulsing.", {"growing"}, {}},
       // a comma that joins two clauses: a preposition's object, then the

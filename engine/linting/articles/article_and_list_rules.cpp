@@ -345,7 +345,7 @@ class OxfordComma final : public Linter {
         if (spliced_clauses(searched, *m, source) || roles_differ(searched, *m) || joined_clauses(searched, *m))
           continue;
         if (last_pair_shares_determiner(searched, *m, source) || crosses_emphasis(searched, *m, source) ||
-            polysyndeton(searched, *m, source))
+            polysyndeton(searched, *m, source) || pair_spells_out_whole(searched, *m, source))
           continue;
         if (items_in(searched, *m) - int(announced_by_number(searched, m->start, source)) -
                 int(closes_opening_phrase(searched, *m, source)) - int(opens_with_interjection(searched, m->start)) <
@@ -398,6 +398,33 @@ class OxfordComma final : public Linter {
       }
     }
     return (stars % 2 == 1 && last_star < conjunction) || (underscores % 2 == 1 && last_underscore < conjunction);
+  }
+
+  // "a simple but delicious dinner, soup and salad", "a hearty meal, bread
+  // and cheese": a noun that names a meal or a mixture, with "a" or an
+  // adjective before it, then two bare nouns joined by the conjunction: the
+  // pair says what the whole was, an apposition, not the list's last items.
+  // "the crew, passengers and cargo" and "a meal, a bed and a bath" list.
+  static bool pair_spells_out_whole(Tokens searched, TokenSpan m, Chars source) {
+    static const WordList wholes{"meal",    "meals", "dinner", "supper", "lunch",  "breakfast",
+                                 "brunch",  "feast", "snack",  "dish",   "menu",   "combination",
+                                 "mixture", "mix",   "blend",  "pair",   "couple", "duo"};
+    if (items_in(searched, m) != 3) return false;
+    size_t head = m.start;
+    while (head < m.end && !searched[head].kind.is_word()) ++head;
+    if (head >= m.end || !wholes.has_folded(token_chars(searched[head], source))) return false;
+    if (head + 1 >= m.end || !searched[head + 1].kind.is_punctuation_kind(PunctuationKind::Comma)) return false;
+    if (head < 2 || !searched[head - 1].kind.is_whitespace()) return false;
+    const Token& before = searched[head - 2];
+    const DictWordMetadata* b = before.kind.word_metadata();
+    if (!before.kind.is_word() || !b ||
+        !(word_reads(before, source, "a") || word_reads(before, source, "an") || b->pos_tag == UPOS::ADJ))
+      return false;
+    for (size_t i = head + 2; i < m.end; ++i)
+      if (const DictWordMetadata* d = searched[i].kind.word_metadata();
+          searched[i].kind.is_word() && d && d->determiner)
+        return false;
+    return true;
   }
 
   // "phone and fax numbers": the last item modifies the noun after it, so
