@@ -12,6 +12,7 @@
 #include "engine/spell/dictionary.h"
 #include "engine/spell/flag_text.h"
 #include "engine/spell/fst_dictionary.h"
+#include "engine/spell/irregular_forms.h"
 
 using namespace parsel;
 
@@ -239,6 +240,43 @@ TEST(CuratedDictionary, PartsOfSpeechOfCommonWords) {
   EXPECT_TRUE(meta(d, "go").verb.has_value());
   EXPECT_TRUE(meta(d, "best").noun.has_value());
   EXPECT_TRUE(meta(d, "number").noun.has_value());
+}
+
+// Word data of classes the sources hold: an initialism that gives its
+// letters to a small word keeps its noun ("a CD" beside "cd into"); an
+// abbreviation no other entry spells is one ("prob.", "dept."); the public
+// list's irregular verbs join the table ("grind", "ground").
+TEST(CuratedDictionary, InitialismsAbbreviationsAndIrregularPasts) {
+  DictionaryHandle d = curated_dictionary();
+  const DictWordMetadata& cd = meta(d, "CD");
+  EXPECT_TRUE(cd.noun.has_value());
+  EXPECT_TRUE(cd.verb.has_value());
+  ASSERT_TRUE(d->word_metadata_str("CDs"));
+  EXPECT_TRUE(d->word_metadata_str("CDs")->noun.has_value());
+  for (const char* word : {"prob", "dept", "conj"}) {
+    const DictWordMetadata& m = meta(d, word);
+    EXPECT_EQ(m.abbreviation, true) << word;
+    EXPECT_FALSE(m.noun || m.verb || m.adjective) << word;
+  }
+  // a short one stays unknown, as a slip for an everyday word
+  EXPECT_EQ(d->word_metadata_str("ans"), nullptr);
+  const struct {
+    const char* lemma;
+    const char* preterite;
+    const char* participle;
+  } verbs[] = {{"grind", "ground", "ground"},
+               {"seek", "sought", "sought"},
+               {"withdraw", "withdrew", "withdrawn"},
+               {"say", "said", "said"}};
+  for (const auto& v : verbs) {
+    const IrregularVerb* entry = irregular_verb_of_lemma(*irregular_verbs(), v.lemma);
+    ASSERT_NE(entry, nullptr) << v.lemma;
+    EXPECT_EQ(entry->preterite, v.preterite);
+    EXPECT_EQ(entry->past_participle, v.participle);
+  }
+  // a verb whose regular past is right too stays out ("hanged", "burned")
+  for (const char* lemma : {"hang", "burn", "relay"})
+    EXPECT_EQ(irregular_verb_of_lemma(*irregular_verbs(), lemma), nullptr) << lemma;
 }
 
 TEST(CuratedDictionary, DialectSpellings) {

@@ -14,7 +14,7 @@ TEST(IrregularForms, EmbeddedTables) {
   auto nouns = irregular_nouns();
   auto verbs = irregular_verbs();
   EXPECT_EQ(nouns->size(), 182u);
-  EXPECT_EQ(verbs->size(), 142u);
+  EXPECT_EQ(verbs->size(), 234u);
   EXPECT_EQ(irregular_nouns().get(), nouns.get());
   EXPECT_EQ(irregular_plural_of(*nouns, "child"), "children");
   EXPECT_EQ(irregular_plural_of(*nouns, "prosthesis"), "prostheses");

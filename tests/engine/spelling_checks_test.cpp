@@ -610,6 +610,9 @@ TEST(SpellingChecks, SentenceCapitalization) {
       {"Justice Dept. drops IBM suit. Georgia Tech. beats them.", {}, {}},
       {"Stores carry new 12 and 22 oz. bottles.", {}, {}},
       {"He met the Dept. he drops in.", {"he"}, {"He"}},
+      // an abbreviation the word list holds without its stop goes on into
+      // the word after it
+      {"It will prob. rain tomorrow. The Dept. budget grew.", {}, {}},
       {"He bought 12 cats. bottles broke.", {"bottles"}, {"Bottles"}},
       {"He met Robertson. drops fell.", {"drops"}, {"Drops"}},
       // letters the word list holds only as an initialism, with a stop

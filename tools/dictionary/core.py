@@ -119,8 +119,8 @@ MASS_NOUNS = [
 ]
 MASS_AND_COUNTABLE_NOUNS = [
     # "a knowledge of French", "an employment", "a happiness that", "an aid
-    # to memory".
-    "aid", "employment", "happiness", "knowledge",
+    # to memory", "you were a great help".
+    "aid", "employment", "happiness", "knowledge", "help",
     "art", "beauty", "beer", "bread", "business", "cake", "cheese", "chicken", "chocolate", "coffee",
     "cloth", "competition", "crime", "culture", "damage", "death", "education", "energy", "experience",
     "failure", "fear", "fire", "fish", "food", "fruit", "glass", "gold", "grass", "hair", "history",

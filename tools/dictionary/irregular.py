@@ -370,9 +370,14 @@ def _dump(items):
     return "[\n" + body + "\n]\n"
 
 
-def write_tables(folder, _write_json):
+def write_tables(folder, _write_json, verbs=None):
+    """Writes both tables; `verbs` is the verb table with the public list's
+    entries after ours (generate.py), VERBS alone when not given."""
     import os
+    verb_comments = dict(VERB_COMMENTS)
+    if verbs and len(verbs) > len(VERBS):
+        verb_comments[len(VERBS)] = "// from here on, the public list's verbs that the entries above lack"
     for name, entries, comments in (("irregular_nouns.json", NOUNS, NOUN_COMMENTS),
-                                    ("irregular_verbs.json", VERBS, VERB_COMMENTS)):
+                                    ("irregular_verbs.json", verbs or VERBS, verb_comments)):
         with open(os.path.join(folder, name), "w", encoding="utf-8", newline="\n") as f:
             f.write(_dump(_with_comments(entries, comments)))

@@ -1657,6 +1657,15 @@ class SentenceCapitalization final : public Linter {
     }
   }
 
+  static bool opens_with_subject_pronoun(Tokens sentence, Chars source) {
+    static const WordList subjects{"i", "he", "she", "we", "they"};
+    for (const Token& t : sentence) {
+      if (t.kind.is_whitespace()) continue;
+      return t.kind.is_word() && subjects.has_folded(token_chars(t, source));
+    }
+    return false;
+  }
+
   static bool abbreviation_only(const DictWordMetadata& data) {
     return data.abbreviation.value_or(false) && !data.noun && !data.pronoun && !data.verb && !data.adjective &&
            !data.adverb && !data.conjunction && !data.determiner && !data.preposition;
@@ -1880,7 +1889,7 @@ class SentenceCapitalization final : public Linter {
   // "(cf. section 9.10)", "Clifford L. Alexander Jr. has resigned": the
   // full stop of an abbreviation the dictionary knows, with a small letter
   // after it, ends no sentence.
-  bool ends_with_abbreviation(Tokens sentence, Chars source) const {
+  bool ends_with_abbreviation(Tokens sentence, Chars source, Tokens next = {}) const {
     size_t end = sentence.size();
     while (end > 0 && sentence[end - 1].kind.is_whitespace()) --end;
     if (end < 2 || !sentence[end - 1].kind.is_punctuation_kind(PunctuationKind::Period)) return false;
@@ -1897,6 +1906,11 @@ class SentenceCapitalization final : public Linter {
     // abbreviation, capitalised at the end of its name, is one with its
     // stop, though the word list also keeps it as a name.
     if (bare && is_upper_letter(letters[0]) && abbreviation_of_a_name(*bare)) return true;
+    // "prob. rain", "the Dept. budget": an abbreviation the word list holds
+    // without its stop goes on into the small word after it, but not into a
+    // subject pronoun, which opens a sentence of its own ("He met the Dept.
+    // he drops in.").
+    if (bare && abbreviation_only(*bare) && opens_with_subject_pronoun(next, source)) return false;
     // "ie. in", "Abs. filter graph": letters the dictionary holds only in
     // another case, as an initialism ("IE", "ABS"), written with a stop are
     // an abbreviation of the writer's.
@@ -2153,7 +2167,7 @@ class SentenceCapitalization final : public Linter {
       if (!in_brackets && !(continues && start == 0) &&
           !(start > 0 &&
             (ends_with_interjection(previous, source) || exclaims_inside_a_clause(previous, source) ||
-             ends_with_abbreviation(previous, source) || ends_with_unit_after_number(previous, source) ||
+             ends_with_abbreviation(previous, source, sentence) || ends_with_unit_after_number(previous, source) ||
              ends_with_short_name_part(previous, sentence, source) || ends_with_lone_mark(previous) ||
              ends_with_enumerator(previous, paragraph, source) || ends_with_named_mark(previous, source) ||
              opens_with_speech_tag(previous, sentence, source) ||
