@@ -147,6 +147,28 @@ TEST(ContextWeighed, PossessiveYourLeavesANounCalledOut) {
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
+// Over the full word data: a noun that is a verb too, after "you" opening
+// the sentence and before a verb that agrees with a singular noun alone, is
+// the thing "your" owns; "you" with its verb inside another clause, or
+// before an object, stays.
+TEST(ContextWeighed, PossessiveYourFindsANounThatIsAVerbToo) {
+  LintGroup group = group_of_rows(row_named("PossessiveYour"));
+  const RuleCase cases[] = {
+      {"You name is on the list.", {"You"}, {"Your"}},
+      {"You dog has fleas.", {"You"}, {"Your"}},
+      {"You father was angry.", {"You"}, {"Your"}},
+      {"You book seems long.", {"You"}, {"Your"}},
+      {"You sister sings well.", {"You"}, {}},
+      {"What you need is rest.", {}, {}},
+      {"All you want is love.", {}, {}},
+      {"You water plants every day.", {}, {}},
+      {"You mean it is over?", {}, {}},
+      {"You dog barks all night.", {}, {}},
+      {"You Name is a tool.", {}, {}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}
+
 // Over the full word data: after "they're" a word that can be an adjective,
 // a preposition or a participle is what they are unless a noun follows it.
 TEST(ContextWeighed, TheyreConfusionsLeavesAPredicate) {

@@ -16,7 +16,43 @@ namespace {
 
 constexpr std::string_view kPossessiveYourDescription = "The possessive form of `you` is more likely before nouns.";
 
+// The character before the match, spaces skipped; a line's start reads as
+// a line break.
+char32_t mark_before(const Match& m) {
+  size_t k = m[0].span.start;
+  while (k > 0 && (m.source[k - 1] == U' ' || m.source[k - 1] == U'\t')) --k;
+  return k > 0 ? m.source[k - 1] : U'\n';
+}
+
+// "You name is on the list", "You dog has fleas": a word that is a noun as
+// well as a verb, then a verb that agrees with a singular noun and never
+// with "you", is the thing "your" owns. Only where "you" opens the
+// sentence: "What you need is rest" has its clause inside another.
+std::optional<Lint> possessive_your_homograph(const Match& m) {
+  const char32_t mark = mark_before(m);
+  if (!(mark == U'\n' || mark == U'.' || mark == U'!' || mark == U'?' || mark == U'"' || mark == U'\u201c'))
+    return std::nullopt;
+  const DictWordMetadata* noun = meta(m[2]);
+  const DictWordMetadata* verb = meta(m[4]);
+  const Chars word = m.text(2);
+  if (!noun || !noun->noun || noun->pronoun || flag_true(noun->noun->is_plural) || word.empty() ||
+      is_upper_letter(word[0]))
+    return std::nullopt;
+  // The auxiliaries' singular forms, which no noun shares, by their words.
+  static const WordList singular_auxiliaries{"is",     "was",    "has",     "does", "isn't",
+                                             "wasn't", "hasn't", "doesn't", "isnt", "wasnt"};
+  const bool agrees = singular_auxiliaries.has_folded(m.text(4)) ||
+                      (verb && verb->verb && has_verb_form(*verb, VerbFormFlags::THIRD_PERSON_SINGULAR) &&
+                       !has_verb_form(*verb, VerbFormFlags::PRETERITE) && !flag_true(verb->verb->is_auxiliary) &&
+                       !(verb->noun && flag_true(verb->noun->is_plural)));
+  if (!agrees) return std::nullopt;
+  const Chars you = m.text(0);
+  return lint_of(m[0].span, LintKind::WordChoice, kDefaultLintPriority,
+                 "The possessive version of this word is more common in this context.", {case_copied("your", you)});
+}
+
 std::optional<Lint> possessive_your_body(const Match& m) {
+  if (m.size() == 5) return possessive_your_homograph(m);
   const Tokens before = m.before();
   const size_t n = before.size();
   // "give you money": you is the object of the verb before it.
@@ -105,9 +141,16 @@ std::optional<Lint> possessive_your_body(const Match& m) {
 }
 
 std::shared_ptr<const ExprLinter> possessive_your_new(const RuleInputs&) {
-  return body_rule(box(SequenceExpr().then_word("you").then_whitespace().then_single_class_nominal_except(
-                       WordList{"guys", "what's", "how"})),
-                   &possessive_your_body, kPossessiveYourDescription);
+  ExprList forms;
+  forms.push_back(box(SequenceExpr().then_word("you").then_whitespace().then_single_class_nominal_except(
+      WordList{"guys", "what's", "how"})));
+  forms.push_back(box(SequenceExpr()
+                          .then_word("you")
+                          .then_whitespace()
+                          .then(noun_and_verb_step())
+                          .then_whitespace()
+                          .then(any_word_step())));
+  return body_rule(box(FirstOfExpr(std::move(forms))), &possessive_your_body, kPossessiveYourDescription);
 }
 
 // NotOnlyInversion
