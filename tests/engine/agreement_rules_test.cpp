@@ -293,6 +293,22 @@ TEST(AgreementRules, BookNumeralBeforeItsChapter) {
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
+// "suggest" after "it", "this" or "which" says what a thing points to, and
+// the clause after it keeps the indicative; a person's suggestion takes the
+// subjunctive.
+TEST(AgreementRules, SuggestOfAThingTakesTheIndicative) {
+  LintGroup group = group_of_rows(agreement_rules_rows());
+  const RuleCase cases[] = {
+      {"It suggests he have a plan.", {"have"}, {"has"}},
+      {"This suggests that she have left.", {"have"}, {"has"}},
+      {"The tracks stop here, which suggests he go north.", {"go"}, {"goes"}},
+      {"I suggest he have a look.", {}, {}},
+      {"She suggested that he go home.", {}, {}},
+      {"It was suggested he have a rest.", {}, {}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
+}
+
 // On prose as the grammar check reads it: a third-person form after "he"
 // agrees; a base form is still given its third-person form.
 TEST(AgreementRules, PronounVerbAgreementThirdPersonForms) {

@@ -130,6 +130,26 @@ bool wh_word_with_auxiliary(Chars word) {
   return false;
 }
 
+// "It suggests he has a plan", "this suggests that she left": "suggest"
+// after a subject that is no person ("it", "this", "which") says what a
+// thing points to, and the clause after it keeps its indicative; only a
+// person suggests what someone should do ("I suggest he have a look").
+bool evidential_suggest(Tokens before, Chars source) {
+  size_t k = before.size();
+  const auto word_back = [&]() -> const Token* {
+    if (k < 2 || !before[k - 1].kind.is_whitespace() || !before[k - 2].kind.is_word()) return nullptr;
+    k -= 2;
+    return &before[k];
+  };
+  const Token* verb = word_back();
+  if (verb && word_reads(*verb, source, "that")) verb = word_back();
+  static const WordList suggest{"suggest", "suggests", "suggested"};
+  if (!verb || !suggest.has_folded(token_chars(*verb, source))) return false;
+  const Token* subject = word_back();
+  static const WordList things{"it", "this", "which"};
+  return subject && things.has_folded(token_chars(*subject, source));
+}
+
 std::optional<Lint> pronoun_verb_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
   // The pronoun comes first, or after a conjunction ("if it rain") when it
@@ -201,7 +221,7 @@ std::optional<Lint> pronoun_verb_body(const Match& m) {
           "require",   "requires",  "required",   "requiring",  "propose",     "proposes",     "proposed",
           "proposing", "urge",      "urges",      "urged",      "urging",      "advise",       "advises",
           "advised",   "advising",  "ask",        "asks",       "asked",       "asking"};
-      if (mandative.has_folded(prev_text)) return std::nullopt;
+      if (mandative.has_folded(prev_text) && !evidential_suggest(before, m.source)) return std::nullopt;
     } else if (pronoun && pronoun->pronoun && flag_true(pronoun->pronoun->is_subject)) {
       if (pm && pm->preposition && !chars_eq_str(prev_text, "up")) return std::nullopt;
       const DictWordMetadata* vm = meta(m[last]);
