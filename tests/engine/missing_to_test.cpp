@@ -146,6 +146,14 @@ TEST(MissingTo, ModalAfterTheTrigger) {
       // infinitive with its own object still wants its "to"
       {"Want help with something else? I want advice on this. Need help?", {}, {}},
       {"You want help him now.", {"want"}, {" to"}},
+      // only a noun that names a mass stands bare as what is wanted
+      {"I want play with you.", {"want"}, {" to"}},
+      {"We need work on the roof.", {}, {}},
+      // "like" as the verb of a subject or of "would"; the preposition and
+      // a noun liked stay
+      {"I like swim in the sea. We would like go home.", {"like", "like"}, {" to"}},
+      {"It looks like rain. People like me come here. I'd like coffee. I like fish.", {}, {}},
+      {"The things I like do not change. The people you like make it fun. What we like is tea.", {}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -101,10 +101,31 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
   const Token& trigger = m[at];
   const std::string t = chars_to_utf8(unicode_lowercase_chars(m.text(at)));
   if (adjective_use(trigger, m.before(), m.after())) return std::nullopt;
-  if (!one_of(t, {"eager", "ready", "inclined"}) && !tagged(trigger, UPOS::VERB)) return std::nullopt;
   const size_t start = trigger.span.start;
   const std::optional<PreviousWord> previous = previous_word_lowercase(m.source, start);
   const std::string p = previous ? previous->text : std::string();
+  // "I like swim", "we would like go": "like" wants its "to" (or "-ing")
+  // only as the verb of a subject pronoun or of "would", whatever the tagger
+  // made of it; elsewhere it is the preposition ("looks like rain", "people
+  // like me").
+  const bool like = one_of(t, {"like", "likes", "liked"});
+  if (like && !(previous && one_of(p, {"i", "you", "we", "they", "he", "she", "would", "i'd", "you'd", "we'd", "they'd",
+                                       "he'd", "she'd"})))
+    return std::nullopt;
+  // "The things I like do not change", "the people you like make it": a
+  // subject pronoun after a noun or "that", "what", "all" opens a relative
+  // clause, and the verb after "like" is the main clause's.
+  if (like && p != "would" && previous) {
+    const std::optional<PreviousWord> head = previous_word_lowercase(m.source, previous->start);
+    const Tokens ahead = m.before();
+    const DictWordMetadata* h =
+        ahead.size() >= 4 && ahead[ahead.size() - 3].kind.is_whitespace() ? meta_of(ahead[ahead.size() - 4]) : nullptr;
+    if (head && (one_of(head->text, {"that", "which", "what", "whatever", "all", "everything", "anything", "something",
+                                     "nothing", "ones", "one"}) ||
+                 (h && (h->noun || tagged(ahead[ahead.size() - 4], UPOS::NOUN)) && !h->pronoun && !h->determiner)))
+      return std::nullopt;
+  }
+  if (!like && !one_of(t, {"eager", "ready", "inclined"}) && !tagged(trigger, UPOS::VERB)) return std::nullopt;
   if (previous &&
       one_of(p, {"a", "an", "so", "the", "too", "this", "that", "very", "these", "those", "quite", "rather"}))
     return std::nullopt;
@@ -202,9 +223,10 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
     return std::nullopt;
   const bool noun_v = vm && (vtag == UPOS::NOUN || vtag == UPOS::PROPN);
   if (one_of(t, {"mean", "means", "meant", "want", "wants", "wanted", "wanting", "learn", "learns", "learnt", "learned",
-                 "learning"}) &&
+                 "learning", "like", "likes", "liked"}) &&
       noun_v)
     return std::nullopt;
+  if (one_of(t, {"like", "likes", "liked"}) && !tagged_verb) return std::nullopt;
   if (one_of(t, {"hope", "hoped", "hopes", "hoping"}) && (vtag == UPOS::AUX || noun_v)) return std::nullopt;
   // "when you forgot rule (1)": after a verb that takes a noun object as
   // readily as an infinitive, a noun is its object, unless a determiner or
@@ -226,7 +248,12 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
   // "Want help with something?", "I need advice on this.": a word that is
   // also a noun, then a preposition or the sentence's end, is the object
   // wanted; an infinitive goes on to its own object or "to".
-  if (one_of(t, {"want", "wants", "wanted", "wanting", "need", "needs", "needed", "needing"}) && vm && vm->noun) {
+  // Only a noun that stands bare as an object, one that names a mass
+  // ("help", "advice", "work"), is read so: "I want play with you" wants
+  // its "to", as a countable noun would want "a".
+  if (one_of(t,
+             {"want", "wants", "wanted", "wanting", "need", "needs", "needed", "needing", "like", "likes", "liked"}) &&
+      vm && vm->noun && flag_true(vm->noun->is_mass)) {
     const Tokens ahead = vi + 1 == m.size() ? m.after() : m.tokens.subspan(vi + 1);
     size_t k = 0;
     while (k < ahead.size() && ahead[k].kind.is_whitespace()) ++k;
@@ -281,13 +308,13 @@ std::shared_ptr<const ExprLinter> missing_to_new(const RuleInputs&) {
                "endeavour", "endeavoured", "endeavouring", "endeavours", "eager",      "expect",      "expected",
                "expecting", "expects",     "forget",       "forgot",     "forgotten",  "forgetting",  "forgets",
                "hope",      "hoped",       "hopes",        "hoping",     "intend",     "intended",    "intending",
-               "intends",   "learn",       "learned",      "learning",   "learns",     "learnt",      "long",
-               "longed",    "longing",     "longs",        "mean",       "means",      "meant",       "need",
-               "needed",    "needing",     "needs",        "neglect",    "neglected",  "neglecting",  "neglects",
-               "prepare",   "prepared",    "prepares",     "preparing",  "refuse",     "refused",     "refuses",
-               "refusing",  "resolve",     "resolved",     "resolves",   "resolving",  "struggle",    "struggled",
-               "struggles", "struggling",  "try",          "tried",      "trying",     "tries",       "want",
-               "wanted",    "wanting",     "wants"})
+               "intends",   "learn",       "learned",      "learning",   "learns",     "learnt",      "like",
+               "liked",     "likes",       "long",         "longed",     "longing",    "longs",       "mean",
+               "means",     "meant",       "need",         "needed",     "needing",    "needs",       "neglect",
+               "neglected", "neglecting",  "neglects",     "prepare",    "prepared",   "prepares",    "preparing",
+               "refuse",    "refused",     "refuses",      "refusing",   "resolve",    "resolved",    "resolves",
+               "resolving", "struggle",    "struggled",    "struggles",  "struggling", "try",         "tried",
+               "trying",    "tries",       "want",         "wanted",     "wanting",    "wants"})
           .then_whitespace()
           .then_verb_lemma(),
       0);
