@@ -265,6 +265,10 @@ TEST(DocumentScans, MergeWords) {
   const RuleCase letter_cases[] = {
       {"POS sets the origin; Jehan de Murs added notes.", {}, {}},
       {"It was tomor row.", {"tomor row"}, {"tomorrow"}},
+      // the plural of a noun spelt as a closed-class word ("mine") is a
+      // word, so that no half of a split word is unknown
+      {"Marble and gold mines need wine.", {}, {}},
+      {"The gold mi nes need wine.", {"mi nes"}, {"mines"}},
       // a capital inside a sentence before a word: a name's or another
       // language's word, unless the join is a name itself
       {"Returns of Deutsche mark against the dollar.", {}, {}},

@@ -865,7 +865,11 @@ def build_entries():
         bases = [word]
         if word.endswith("s"):
             bases += [word[:-1], word[:-2]] + ([word[:-3] + "y"] if word.endswith("ies") else [])
-        if word not in PREFER_LOWER and any(len(b) > 1 and b[:1].upper() + b[1:] in known for b in bases):
+        # The plural of a closed-class word that is a noun too ("mines")
+        # is that noun's, whatever name its letters begin.
+        noun_of_closed = word.endswith("s") and len(word) > 4 and word[:-1] in closed and word[:-1] in nouns
+        if (word not in PREFER_LOWER and not noun_of_closed
+                and any(len(b) > 1 and b[:1].upper() + b[1:] in known for b in bases)):
             continue
         open_form = rare_compound(word, plain_common, function_words)
         if level > EXTRA_LEVEL and not open_form:
