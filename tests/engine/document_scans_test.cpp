@@ -72,6 +72,9 @@ TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {
       {"Add the tiny ones (GLY,ALA and SER), or apples,pears,plums.", {",", ",", ","}, {" "}},
       // names of letters and digits, as an axis's or a variable's
       {"It uses the x2,y2 axes and ARG1,ARG2, but x2,the axis.", {","}, {" "}},
+      // a series of short names that an ellipsis closes goes on past its
+      // last; two words a comma joins before the ellipsis stay a slip
+      {"Units are KB,MB,... or KB,MB,\u2026 for powers of 1000, not apples,pears...", {",", "...", "..."}, {" "}},
       // a command embedded in square brackets that open with a mark of code
       {"Now d6 [%draw full,d6,red] is weak; write [%draw marker,square,color] then [pears,plums].", {","}, {" "}},
       // EllipsisLength and UseEllipsisCharacter

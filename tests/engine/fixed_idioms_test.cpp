@@ -124,6 +124,10 @@ TEST(CapitalizePersonalPronouns, Cases) {
       // an index in square brackets or assigned with its sign glued; the
       // letter closing a word after its inner mark (the okina)
       {"the values[i] for i= 0 to 9 on Makali\u2018i and Hawai'i; so i think", {"i"}, {"I"}},
+      // the letter alone in emphasis (a variable, as manuals set it) or an
+      // abbreviation's glued to a slash; the pronoun after either still is one
+      {"Skip *i* lines; if _i_ is given, no i/o or i/p", {}, {}},
+      {"so i/ think", {"i"}, {"I"}},
   };
   expect_rule_cases(group, cases);
   const LintShapeCase shapes[] = {

@@ -497,6 +497,10 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
        {"NASA"}},
       // a unit's prefix in small letters before its symbol's capital
       {"The value in nanofarads (nF) of a 4700 pF part, 2 nF or 1 mA, as nasa says.", {"nasa"}, {"NASA"}},
+      // the same before a name the dictionary writes with one capital ("Kb")
+      {"Suffixes: b 512, kB 1000, K 1024, as nasa says.", {"nasa"}, {"NASA"}},
+      // a command before its option, as typed; before a spaced dash a slip
+      {"Same as id -un, or id `--user`; the nasa - the agency.", {"nasa"}, {"NASA"}},
       {"It closes at 1630 EST/2130 gmt, on March 30.", {"gmt"}, {"GMT"}},
       {"AFFIANCED, pp. Fitted. ARRAYED, pp. Drawn up.", {}, {}},
       {"I called nasa. Then NASA called, pp. 3 and pp. 4.", {"nasa"}, {"NASA"}},

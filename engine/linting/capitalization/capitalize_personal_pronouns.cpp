@@ -38,7 +38,7 @@ class CapitalizePersonalPronouns final : public Linter {
                                (token.span.end < source.size() && is_alphabetic(source[token.span.end]));
       if (!listed || inside_word || quoted_letter(tokens, i) || item_numeral(tokens, i) || name_prefix(tokens, i) ||
           named_after_article(tokens, i, source) || variable_letter(tokens, i, source) || elided_word(tokens, i) ||
-          index_letter(tokens, i) || after_inner_mark(tokens, i, source))
+          index_letter(tokens, i) || after_inner_mark(tokens, i, source) || set_apart(source, token.span))
         continue;
       std::vector<char32_t> fixed(text.begin(), text.end());
       fixed[0] = U'I';
@@ -66,6 +66,19 @@ class CapitalizePersonalPronouns final : public Linter {
     };
     return mark(tokens[i - 1]) && tokens[i - 1].span.end == tokens[i].span.start && mark(tokens[i + 1]) &&
            tokens[i + 1].span.start == tokens[i].span.end;
+  }
+
+  // "skip *i* lines", "the _i_th one": the letter alone in emphasis is a
+  // variable or a letter named, as manuals set them; "i/o", "i/p": the
+  // letter glued to a slash and a word is an abbreviation's.
+  static bool set_apart(Chars source, Span span) {
+    if (span.len() != 1) return false;
+    const size_t s = span.start, e = span.end;
+    const auto mark = [](char32_t c) { return c == U'*' || c == U'_'; };
+    if (s > 0 && e < source.size() && mark(source[s - 1]) && source[e] == source[s - 1] &&
+        (s < 2 || !is_alphanumeric(source[s - 2])))
+      return true;
+    return e + 1 < source.size() && source[e] == U'/' && is_alphabetic(source[e + 1]);
   }
 
   // "with the i long", "an i and a j": the letter, named as a noun after an

@@ -127,11 +127,18 @@ std::vector<Lint> comma_fixes_scan(const Document& document) {
     size_t b = comma.span.start, e = comma.span.end;
     while (b > 0 && !is_white_space(source[b - 1])) --b;
     while (e < source.size() && !is_white_space(source[e])) ++e;
+    // "KB,MB,...": a series the piece closes with an ellipsis after a comma
+    // goes on past its last item, as one more.
+    size_t closed_by = e, dots = 0;
+    for (; closed_by > comma.span.end && (source[closed_by - 1] == U'.' || source[closed_by - 1] == U'\u2026');
+         --closed_by)
+      dots += source[closed_by - 1] == U'.' ? 1 : 3;
+    const bool goes_on = dots >= 3 && closed_by > comma.span.end && source[closed_by - 1] == U',';
     // The piece's closing stop, comma or bracket is the sentence's, no name's.
     while (e > comma.span.end && (source[e - 1] == U'.' || source[e - 1] == U')' || source[e - 1] == U';' ||
                                   source[e - 1] == U',' || source[e - 1] == U':'))
       --e;
-    size_t commas = 0, item = 0, longest = 0;
+    size_t commas = goes_on ? 1 : 0, item = 0, longest = 0;
     bool letter = false, digit = false, all_mixed = true;
     for (size_t k = b; k <= e; ++k) {
       const char32_t c = k < e ? source[k] : U',';

@@ -1321,12 +1321,26 @@ bool opens_quoted_before_head(const Match& m, const Head& head) {
   return e > i + 2 && head(source.subspan(i + 2, e - i - 2));
 }
 
+// "Same as id -un", "run ps `--forest`": a word in small letters before a
+// command line's option (a dash or two glued to a letter, perhaps as code)
+// is the command, as it is typed; a dash with a space after it is no option.
+bool option_follows(Chars source, size_t end) {
+  size_t i = end;
+  if (i >= source.size() || source[i] != U' ') return false;
+  ++i;
+  if (i < source.size() && source[i] == U'`') ++i;
+  size_t dashes = 0;
+  while (i < source.size() && source[i] == U'-' && dashes < 3) ++i, ++dashes;
+  return (dashes == 1 || dashes == 2) && i < source.size() && is_alphabetic(source[i]);
+}
+
 // "the http scheme", "the find and dd commands", "the extension html": a
 // word in small letters named by a noun beside it as a command, a scheme or
 // an option is that name, written as it is typed.
 bool names_typed_thing(const Match& m) {
   if (!all_small_letters(m.source, m[0].span)) return false;
-  return named_by_typed_thing(m.before(), m.after(), m.source) || opens_quoted_before_head(m, &typed_thing_head);
+  return named_by_typed_thing(m.before(), m.after(), m.source) || opens_quoted_before_head(m, &typed_thing_head) ||
+         option_follows(m.source, m[0].span.end);
 }
 
 // "the powerpc architecture", "the arm64 port": a brand's name with inner
@@ -1533,8 +1547,11 @@ std::optional<Lint> orthographic_finding(const Match& m) {
   };
   const bool capitals_for_camel =
       intersects(written, F::ALLCAPS) && intersects(stored, F::LOWER_CAMEL) && !after_number();
+  // "kB" beside the dictionary's "Kb": a short word written small, then in
+  // capitals, is a unit's symbol with its prefix, not a slip for a name.
+  const bool prefixed_symbol = small_then_capital && word.size() <= 3 && !intersects(stored, F::LOWER_CAMEL);
   if (count == 1 && !inner_capitals && !capitals_for_camel && !(small_then_capital && intersects(stored, F::ALLCAPS)) &&
-      !names_port(m) && !names_typed_thing(m) && !listed_as_typed_things(m)) {
+      !prefixed_symbol && !names_port(m) && !names_typed_thing(m) && !listed_as_typed_things(m)) {
     if (const std::optional<Chars> canonical = stored_spelling(); canonical && letters_differ(word, *canonical))
       return lint_of(m[0].span, LintKind::Capitalization, kFirstLintPriority,
                      "The canonical dictionary spelling is `" + chars_to_utf8(*canonical) + "`.",
