@@ -204,6 +204,11 @@ TEST(PronounForms, ItsPossessiveInProse) {
       {"War isn't a good life, but it's life. It's war, and it's hell.", {}, {}},
       {"It was war, but it's color is red.", {"it's"}, {"its"}},
       {"It was war, and it's color is red.", {"it's"}, {"its"}},
+      // no verb before the clause ends: "its" would head a phrase no verb
+      // goes with; after "think" the same
+      {"It's typical Republic weaponry: far better. It's hard being the only woman here.", {}, {}},
+      {"Anyway, I think it's time for the last leg of my journey.", {}, {}},
+      {"I think it's color is red. It's owner is away.", {"it's", "It's"}, {"its"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

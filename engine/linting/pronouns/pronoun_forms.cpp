@@ -39,6 +39,44 @@ ExprBox clause_start_exclusion() {
   return box(NotExpr(box(SequenceExpr().then_whitespace().then_upos_set(clause_tags()))));
 }
 
+// Whether the words after "it's" (at `at`) run to their sentence's end, a
+// colon or a semicolon with no finite verb: "its" would then head a noun
+// phrase that no verb goes with ("It's typical weaponry: far better",
+// "It's hard being the only one."), so "it's" is "it is". A comma, a unit
+// that ends before any of those marks, or one word alone ("well it's
+// various") leaves it open.
+bool no_verb_to_clause_end(const Match& m, size_t at) {
+  std::vector<const Token*> rest;
+  for (size_t i = at + 1; i < m.size(); ++i) rest.push_back(&m[i]);
+  for (const Token& t : m.after()) rest.push_back(&t);
+  const Token* previous_word = nullptr;
+  size_t words = 0;
+  for (const Token* t : rest) {
+    if (t->kind.is_whitespace()) continue;
+    if (t->kind.is_punctuation()) {
+      if (t->kind.is_punctuation_kind(PunctuationKind::Colon) ||
+          t->kind.is_punctuation_kind(PunctuationKind::Semicolon) || is_sentence_terminator(*t))
+        return words >= 2;
+      if (t->kind.is_punctuation_kind(PunctuationKind::Comma)) return false;
+      continue;
+    }
+    if (!t->kind.is_word()) return false;
+    const DictWordMetadata* d = meta(*t);
+    const bool infinitive = previous_word && word_reads(*previous_word, m.source, "to");
+    if (d && d->verb && (d->pos_tag == UPOS::VERB || d->pos_tag == UPOS::AUX) && !is_progressive_verb(*t) &&
+        !infinitive)
+      return false;
+    previous_word = t;
+    ++words;
+  }
+  if (words < 2) return false;
+  size_t k = rest.empty() ? m[at].span.end : rest.back()->span.end;
+  while (k < m.source.size() && m.source[k] == U' ') ++k;
+  if (k >= m.source.size()) return true;
+  const char32_t c = m.source[k];
+  return c == U'.' || c == U'!' || c == U'?' || c == U':' || c == U';' || c == U'\n';
+}
+
 std::optional<Lint> its_possessive_body(const Match& m, size_t at) {
   // "It's half past nine", "it's half empty": a part of a measure, not a
   // thing the "it" owns.
@@ -115,6 +153,13 @@ std::optional<Lint> its_possessive_body(const Match& m, size_t at) {
         return std::nullopt;
     }
   }
+  // Opening its clause, or after a verb that takes only a clause ("I think
+  // it's time for the last leg."), "its" needs a verb after its noun.
+  static const WordList clause_only_verbs{"think",  "thought",  "suppose", "supposed",
+                                          "reckon", "reckoned", "hope",    "hoped"};
+  if ((at == 0 || joins_clauses || (at == 2 && clause_only_verbs.has_folded(m.text(0)))) &&
+      no_verb_to_clause_end(m, at))
+    return std::nullopt;
   // "It's Death, sir.", "it's Rincewind": a name after it is what "it" is;
   // "its" owns no name.
   if (at + 2 < m.size() && m[at + 1].kind.is_whitespace() && m[at + 2].kind.is_word() &&
