@@ -29,6 +29,7 @@ TEST(SpacingRules, TheExamplesOfEachRule) {
       // or joined to other symbols: a row of characters, a grawlix
       {"The characters !\"#$%&'() sit there. This !@%$% box; it is written !; or so.", {}, {}},
       {"Stop it !\" she said. Go home !", {" ", " "}, {""}},
+      {"if a ?/B1/x case exists. Hello world .", {" "}, {""}},
       // A spaced ellipsis's dots are no sentence's end.
       {"Lampoons . . . were handed about.", {}, {}},
       {"It has . . . adjectived all three.", {}, {}},
@@ -38,6 +39,15 @@ TEST(SpacingRules, TheExamplesOfEachRule) {
       {"Name:     Ann\nCity:     Oslo", {}, {}},
       {"He said  : no", {"  "}, {" "}},
       {"Hello world. Moderated   : no", {"   "}, {" "}},
+      // Spaces that carry a legend's mark or a column of words under the
+      // same column of the line before or after; a stray pair beside a line
+      // with nothing there, or another letter, is still flagged.
+      {"- B1,B2 - blobs\n- Bi    - ignored blob\n- x     - nothing", {}, {}},
+      {"* SAFE   == safe\n* SAFE+M == safe but missing", {}, {}},
+      {"Bi    ignored\nTi    tree", {}, {}},
+      {"for slide  usage and\ntopping the recent surveys.", {"  "}, {" "}},
+      {"Bi    ignored\nTi is a tree", {"    "}, {" "}},
+      {"- Bi    - ignored\n- x - nothing", {"    "}, {" "}},
       // A tab is one character: no run of spaces.
       {"Hello\tworld.", {}, {}},
       // tabs that line up a table's columns, typed as text

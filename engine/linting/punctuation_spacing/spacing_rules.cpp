@@ -34,11 +34,12 @@ std::vector<Lint> spaces_scan(const Document& document) {
   // "Press B or . to show": a mark between spaces before a small letter is
   // a character named in the text (a key), not a sentence's end.
   // So is one joined to other symbols after it ("the characters !\"#$%",
-  // "this !@%$% box", "written !;"): a row of characters or a grawlix.
+  // "this !@%$% box", "written !;", "a ?/B1/x case"): a row of characters,
+  // a grawlix or a pattern's part.
   const auto named_mark = [&](const Token& mark) {
     const uint64_t e = mark.span.end;
     if (e + 1 < source.size() && source[e] == U' ' && is_lowercase(source[e + 1])) return true;
-    static constexpr std::u32string_view kSymbols = U"@#$%^&*;:.,~|\\<>=+_\"";
+    static constexpr std::u32string_view kSymbols = U"@#$%^&*;:.,~|\\/<>=+_\"";
     return e + 1 < source.size() && kSymbols.find(source[e]) != std::u32string_view::npos &&
            (source[e] != U'"' || !is_white_space(source[e + 1]));
   };
@@ -75,6 +76,34 @@ std::vector<Lint> spaces_scan(const Document& document) {
     while (previous > 0 && source[previous - 1] != U'\n') --previous;
     return label_colon(previous);
   };
+  // "- Bi       - ignored blob" under "- B1,B2,B3 - blobs", "Bi       ignored"
+  // over "Ti       tree": spaces that carry the text after them to a column
+  // the line before or after also starts there, with the same mark, or
+  // after a run of spaces of its own, line up a legend or a table typed as
+  // text.
+  const auto lines_up_a_column = [&](const Token& run) {
+    const uint64_t end = run.span.end;
+    if (end >= source.size() || is_white_space(source[end])) return false;
+    uint64_t line_start = run.span.start;
+    while (line_start > 0 && source[line_start - 1] != U'\n') --line_start;
+    const uint64_t column = end - line_start;
+    const auto starts_there = [&](uint64_t other_start) {
+      uint64_t p = other_start;
+      while (p < source.size() && source[p] != U'\n' && p - other_start < column) ++p;
+      if (p - other_start != column || p >= source.size() || is_white_space(source[p]) || p == other_start ||
+          source[p - 1] != U' ')
+        return false;
+      if (source[p] == source[end] && !is_alphanumeric(source[p])) return true;
+      return p - other_start >= 2 && source[p - 2] == U' ';
+    };
+    uint64_t next = end;
+    while (next < source.size() && source[next] != U'\n') ++next;
+    if (next + 1 < source.size() && starts_there(next + 1)) return true;
+    if (line_start < 2) return false;
+    uint64_t previous = line_start - 1;
+    while (previous > 0 && source[previous - 1] != U'\n') --previous;
+    return starts_there(previous);
+  };
   // "Lampoons . . . were handed about": the first dot of a spaced ellipsis
   // ends no sentence; its spaces are the ellipsis's own.
   const auto spaced_ellipsis = [&](const Token& mark) {
@@ -105,7 +134,8 @@ std::vector<Lint> spaces_scan(const Document& document) {
   for (Tokens sentence : sentences_of(document.token_slice())) {
     for (size_t i = 1; i < sentence.size(); ++i) {
       const Token& t = sentence[i];
-      if (!t.kind.is_space() || span_chars(t) <= 1 || aligns_a_field(t) || holds_tab(t)) continue;
+      if (!t.kind.is_space() || span_chars(t) <= 1 || aligns_a_field(t) || holds_tab(t) || lines_up_a_column(t))
+        continue;
       lints.push_back(lint_of(t.span, LintKind::Formatting, 15,
                               "There are " + std::to_string(span_chars(t)) + " spaces where there should be only one.",
                               {Suggestion::replace_with_str(" ")}));
