@@ -236,7 +236,7 @@ TEST(DocumentScans, RepeatedWordsEnglishMakes) {
 TEST(DocumentScans, MergeWords) {
   auto dictionary = std::make_shared<SmallDictionary>();
   for (const char* word : {"tomorrow", "row", "isn't", "isnt", "note", "book", "notebook", "lot", "alot", "sunnis",
-                           "posrow", "NoteBook", "A.M."})
+                           "posrow", "NoteBook", "A.M.", "the", "here"})
     dictionary->add(word, noun_meta());
   LintGroup group = group_of_rows(document_scans_rows(), RuleInputs{dictionary, DialectFlags::AMERICAN});
   const RuleCase cases[] = {
@@ -272,6 +272,9 @@ TEST(DocumentScans, MergeWords) {
       // word, so that no half of a split word is unknown
       {"Marble and gold mines need wine.", {}, {}},
       {"The gold mi nes need wine.", {"mi nes"}, {"mines"}},
+      // between two words of another language, a pair of that language
+      {"Geist: Ich bin der Geist, der stets verneint.", {}, {}},
+      {"She said the bin der was full.", {"bin der"}, {"binder"}},
       // a capital inside a sentence before a word: a name's or another
       // language's word, unless the join is a name itself
       {"Returns of Deutsche mark against the dollar.", {}, {}},

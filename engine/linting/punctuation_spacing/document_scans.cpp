@@ -824,6 +824,15 @@ class MergeWords final : public Linter {
       if (i + 4 < t.size() && t[i + 3].kind.is_punctuation_kind(PunctuationKind::Hyphen) && t[i + 4].kind.is_word() &&
           t[i + 2].span.end == t[i + 3].span.start && t[i + 3].span.end == t[i + 4].span.start)
         continue;
+      // "Ich bin der Geist": between two words the word data does not know,
+      // the pair is of their language, whatever English word it spells.
+      const auto unknown_beside = [&](size_t space, size_t word) {
+        return t[space].kind.is_whitespace() && t[word].kind.is_word() &&
+               !dictionary_->contains_word(token_chars(t[word], source));
+      };
+      const auto among_unknown = [&] {
+        return i >= 2 && i + 4 < t.size() && unknown_beside(i - 1, i - 2) && unknown_beside(i + 3, i + 4);
+      };
       const Span span{t[i].span.start, t[i + 2].span.end};
       std::optional<bool> a_known, b_known;
       // The parts are looked up only once a join is known.
@@ -842,13 +851,14 @@ class MergeWords final : public Linter {
       const bool name_before_word = title_capitalised(a) && !opens_sentence_at(source, t[i].span.start) &&
                                     !dictionary_->contains_exact_word(joined);
       if (dictionary_->contains_word(joined) && !name_before_word &&
-          (!odd_letter_case(joined) || dictionary_->contains_exact_word(joined)) && a_part_unknown())
+          (!odd_letter_case(joined) || dictionary_->contains_exact_word(joined)) && a_part_unknown() &&
+          !among_unknown())
         lints.push_back(lint_of(span, LintKind::WordChoice, kSecondLintPriority,
                                 "It seems these words would go better together.", {Suggestion::replace_with(work_)}));
       work_.assign(a.begin(), a.end());
       work_.push_back(U'\'');
       work_.insert(work_.end(), b.begin(), b.end());
-      if (dictionary_->contains_word(Chars(work_.data(), work_.size())) && a_part_unknown())
+      if (dictionary_->contains_word(Chars(work_.data(), work_.size())) && a_part_unknown() && !among_unknown())
         lints.push_back(lint_of(span, LintKind::WordChoice, kSecondLintPriority,
                                 "It seems you intended to make this a contraction.",
                                 {Suggestion::replace_with(work_)}));
