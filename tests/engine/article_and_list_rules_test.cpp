@@ -249,6 +249,9 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
       // a meal's noun glossed by the pair that made it; a list with it
       {"They ate a simple but delicious dinner, soup and salad from the garden.", {}, {}},
       {"They had a meal, a bed and a bath. We bought a lamp, paper and ink.", {"bed", "paper"}, {}},
+      {"We ate a big breakfast, lunch and dinner. It offers a free breakfast, parking and wifi.",
+       {"lunch", "parking"},
+       {}},
       {"The terms for copying, distributing or modifying the Library apply.", {"distributing"}, {}},
       {"Its form keeps shifting, growing and pulsing.", {"growing"}, {}},
       // a comma that joins two clauses: a preposition's object, then the

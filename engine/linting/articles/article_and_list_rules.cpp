@@ -420,10 +420,17 @@ class OxfordComma final : public Linter {
     if (!before.kind.is_word() || !b ||
         !(word_reads(before, source, "a") || word_reads(before, source, "an") || b->pos_tag == UPOS::ADJ))
       return false;
-    for (size_t i = head + 2; i < m.end; ++i)
-      if (const DictWordMetadata* d = searched[i].kind.word_metadata();
-          searched[i].kind.is_word() && d && d->determiner)
+    // "a big breakfast, lunch and dinner", "a free breakfast, parking and
+    // wifi": a pair that holds another meal, or a verb's -ing form that
+    // names a doing, lists things beside the first; what made the meal is
+    // neither ("pudding" may be).
+    for (size_t i = head + 2; i < m.end; ++i) {
+      if (!searched[i].kind.is_word()) continue;
+      const Chars word = token_chars(searched[i], source);
+      const DictWordMetadata* d = searched[i].kind.word_metadata();
+      if (wholes.has_folded(word) || (d && (d->determiner || (d->verb && text_ends_with_folded(word, "ing")))))
         return false;
+    }
     return true;
   }
 
