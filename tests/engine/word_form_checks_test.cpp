@@ -300,6 +300,8 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // "per", "ad" or "pro" in a borrowed phrase
       {"The default selection is xml, and the format defaults to sqlite; it pays 300 credits per diem.", {}, {}},
       {"The default selection is xml files per nasa data.", {"nasa"}, {"NASA"}},
+      {"The meeting is set to monday; our first choice was paris.", {"monday", "paris"}, {}},
+      {"As per john, it moved. I saw a new ad microsoft made.", {"john", "microsoft"}, {}},
       {"I use NASA data.", {}, {}},
       // a name among people's names is written as its owner writes it
       {"By Khem Raj, Lance, Lan Tian, Laura Barcziova, lincoln auster, Lubomir Rintel and Luca Boccassi.", {}, {}},

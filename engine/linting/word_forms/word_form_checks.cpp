@@ -1625,6 +1625,11 @@ bool value_of_a_setting(const Match& m) {
   static const WordList copulas{"is", "was"};
   static const WordList setting_verbs{"default", "defaults", "defaulted", "set", "sets"};
   if (!all_small_letters(m.source, m[0].span)) return false;
+  // Values are a program's names, which the word list writes with capitals
+  // inside ("XML", "SQLite"); a plain name ("set to monday", "the first
+  // choice was paris") keeps its capital.
+  const DictWordMetadata* data = meta(m[0]);
+  if (!data || !intersects(data->orth_info, OrthographyFlags::ALLCAPS | OrthographyFlags::UPPER_CAMEL)) return false;
   const Token* first = word_just_before(m.before(), 1);
   const Token* second = word_just_before(m.before(), 2);
   if (!first || !second) return false;
@@ -1647,6 +1652,14 @@ bool after_latin_preposition(const Match& m) {
   if (!previous || !all_small_letters(m.source, previous->span) ||
       !prepositions.has_folded(token_chars(*previous, m.source)))
     return false;
+  // "as per john", "a new ad microsoft made": "per" after "as" is the
+  // English preposition, and "ad" after a determiner or an adjective the
+  // English noun; the name after either keeps its capital.
+  if (const Token* earlier = word_just_before(m.before(), 2)) {
+    const DictWordMetadata* e = meta(*earlier);
+    if (word_reads(*previous, m.source, "per") && word_reads(*earlier, m.source, "as")) return false;
+    if (word_reads(*previous, m.source, "ad") && e && (e->determiner || e->pos_tag == UPOS::ADJ)) return false;
+  }
   const Tokens after = m.after();
   return after.empty() || !after[0].kind.is_punctuation_kind(PunctuationKind::Apostrophe);
 }
