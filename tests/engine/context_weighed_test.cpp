@@ -165,6 +165,8 @@ TEST(ContextWeighed, PossessiveYourFindsANounThatIsAVerbToo) {
       {"You mean it is over?", {}, {}},
       {"You dog barks all night.", {}, {}},
       {"You Name is a tool.", {}, {}},
+      {"then the patent license\nyou grant is extended.", {}, {}},
+      {"It was late.\nYou name is on the list.", {"You"}, {"Your"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

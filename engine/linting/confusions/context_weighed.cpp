@@ -16,12 +16,18 @@ namespace {
 
 constexpr std::string_view kPossessiveYourDescription = "The possessive form of `you` is more likely before nouns.";
 
-// The character before the match, spaces skipped; a line's start reads as
-// a line break.
+// The character before the match, white space skipped, a paragraph's start
+// reading as a line break. A line break inside a paragraph is only where
+// the text was wrapped ("then the patent license\nyou grant is"), so the
+// mark before it counts.
 char32_t mark_before(const Match& m) {
   size_t k = m[0].span.start;
   while (k > 0 && (m.source[k - 1] == U' ' || m.source[k - 1] == U'\t')) --k;
-  return k > 0 ? m.source[k - 1] : U'\n';
+  if (k == 0) return U'\n';
+  if (m.source[k - 1] != U'\n') return m.source[k - 1];
+  size_t j = k - 1;
+  while (j > 0 && (m.source[j - 1] == U' ' || m.source[j - 1] == U'\t' || m.source[j - 1] == U'\r')) --j;
+  return j == 0 || m.source[j - 1] == U'\n' ? U'\n' : m.source[j - 1];
 }
 
 // "You name is on the list", "You dog has fleas": a word that is a noun as
