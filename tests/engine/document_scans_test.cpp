@@ -194,6 +194,7 @@ TEST(DocumentScans, RepeatedWordsEnglishMakes) {
       // a term in small letters before the name it stands for in capitals
       {"One of: gnu GNU tar format; posix POSIX format (see SEE ALSO).", {}, {}},
       {"the THE cat", {"the THE"}, {"the"}},
+      {"Read up to BYTES bytes at a time; THE the cat.", {"THE the"}, {"THE"}},
       {"I sat on on the chair.", {"on on"}, {"on"}},
       {"We went to to the shop.", {"to to"}, {"to"}},
       {"The the cat slept.", {"The the"}, {"The"}},

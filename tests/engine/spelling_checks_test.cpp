@@ -603,6 +603,10 @@ TEST(SpellingChecks, SentenceCapitalization) {
       // function word there is still a slip
       {"Usage:\n\n```\nscore pattern value\n```\n\nIt scores. *pattern* is a string. value is a number.", {}, {}},
       {"Usage:\n\n```\nthe cat sat\n```\n\nHe left. the cat sat down.", {"the"}, {"The"}},
+      // so does a word the text sets alone in emphasis inside a sentence;
+      // one emphasised only where it opens a sentence is still a slip
+      {"It searches for each *keyword*. *keyword* is a regular expression.", {}, {}},
+      {"He was tired. *very* few came. It was *very late* then.", {"very"}, {"Very"}},
       {"Japan Stationery Co. sells pens; Tandy Corp. acquires Radio Shack, and Acme Ltd. follows.", {}, {}},
       {"He sold it to Acme. then he left.", {"then"}, {"Then"}},
       // a short capitalised word inside a name before a verb that agrees

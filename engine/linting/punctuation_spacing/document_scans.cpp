@@ -592,7 +592,9 @@ bool only_whitespace_between(Tokens tokens, size_t a, size_t b) {
 
 // "gnu GNU tar 1.13.x format", "(see SEE ALSO)": a word in small letters
 // beside its own capitals is a term and the name it stands for, not a
-// slip; a function word so doubled ("the THE") still is one.
+// slip; so is one in capitals before its small letters ("up to BYTES
+// bytes", a placeholder and the noun it counts). A function word so
+// doubled ("the THE", "THE the") still is one.
 bool small_then_capitals(const Token& token, Chars first, Chars second) {
   if (const DictWordMetadata* d = token.kind.word_metadata();
       d && (d->determiner || d->preposition || d->conjunction || d->pronoun))
@@ -602,7 +604,7 @@ bool small_then_capitals(const Token& token, Chars first, Chars second) {
              return upper ? (c >= U'A' && c <= U'Z') : (c >= U'a' && c <= U'z');
            });
   };
-  return all(first, false) && all(second, true);
+  return (all(first, false) && all(second, true)) || (all(first, true) && all(second, false));
 }
 
 // "Fa la la la la", "Ho ho ho": a word said three times or more in a row is

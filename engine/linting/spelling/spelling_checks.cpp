@@ -1319,6 +1319,18 @@ class CodeSpansAndTerms {
       }
       line = end + 1;
     }
+    // "instances of *keyword*": a word alone in emphasis inside a sentence,
+    // as manuals set a placeholder or a term.
+    for (size_t i = 0; i + 2 < source.size(); ++i) {
+      const char32_t mark = source[i];
+      if ((mark != U'*' && mark != U'_') || (i > 0 && (source[i - 1] == mark || is_alphanumeric(source[i - 1]))))
+        continue;
+      size_t k = i + 1;
+      while (k < source.size() && (is_alphanumeric(source[k]) || source[k] == U'-')) ++k;
+      if (k == i + 1 || k >= source.size() || source[k] != mark || (k + 1 < source.size() && source[k + 1] == mark))
+        continue;
+      if (!opens_sentence_at(source, i)) emphasised_.insert(text(i + 1, k));
+    }
     for (size_t i = 0; i + 2 < source.size(); ++i) {
       if ((i > 0 && source[i - 1] != U'\n') || source[i] != U'-' || source[i + 1] != U' ') continue;
       size_t k = i + 2;
@@ -1338,9 +1350,10 @@ class CodeSpansAndTerms {
     return terms_.contains(std::u32string_view(word.data(), word.size()));
   }
   bool block_word(Chars word) const { return block_words_.contains(std::u32string_view(word.data(), word.size())); }
+  bool emphasised(Chars word) const { return emphasised_.contains(std::u32string_view(word.data(), word.size())); }
 
  private:
-  std::unordered_set<std::u32string_view> spans_, terms_, block_words_;
+  std::unordered_set<std::u32string_view> spans_, terms_, block_words_, emphasised_;
 };
 
 // "For developing pip, ...", "unlike bash.", "in pip": words a text writes
@@ -2256,6 +2269,14 @@ class SentenceCapitalization final : public Linter {
     // release) or as a list item's term ("- words: ...") is a name.
     if (!terms_) terms_.emplace(source);
     if (terms_->code_span(source, w) || terms_->list_term(source, w)) return std::nullopt;
+    // "*keyword* is usually a regular expression" after "instances of
+    // *keyword*": a word that opens its sentence alone in emphasis, and that
+    // the text sets so inside a sentence too, is a placeholder or a term
+    // written as named.
+    if (const size_t at = first->span.start, end = first->span.end;
+        at > 0 && (source[at - 1] == U'*' || source[at - 1] == U'_') && end < source.size() &&
+        source[end] == source[at - 1] && terms_->emphasised(w))
+      return std::nullopt;
     // "*pattern* is a string", "map specifies the menu": a content word a
     // code block of the text holds (a synopsis's placeholder) opens its
     // sentence as it is typed there.
