@@ -110,6 +110,14 @@ TEST(SpellingChecks, OneRuleAtATime) {
       // and before a verb's -ing form, the doing's negative
       {"WrongNegative", {"Nonprinting areas have a gray background; nonvoting members sit.", {}, {}}},
       {"WrongNegative", {"The nonprinting area was noncorrect.", {"noncorrect"}, {"incorrect"}}},
+      // a known word made a verb of has no prefix to swap; a slip beside it
+      // still does
+      {"WrongNegative", {"All inlined functions; inlining them. It was unpossible.", {"unpossible"}, {"impossible"}}},
+      // "un" before an adjective stands for no "de" or rare "non" word, but
+      // for a Latin or "dis" negative
+      {"WrongNegative", {"Requests that are unconstructive may be dismissed.", {}, {}}},
+      {"WrongNegative", {"It was undestructible.", {"undestructible"}, {"indestructible"}}},
+      {"WrongNegative", {"He was unhonest.", {"unhonest"}, {"dishonest"}}},
   };
   for (const Row& row : rows) {
     LintGroup group = only_rule(row.rule);

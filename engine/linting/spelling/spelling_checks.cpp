@@ -1191,6 +1191,20 @@ std::optional<Lint> wrong_negative_body(const Match& m) {
   if (w.size() > 2 && (w[w.size() - 2] == U'\'' || w[w.size() - 2] == U'\u2019') &&
       (w.back() == U's' || w.back() == U'S') && m.state.dictionary->contains_word(w.first(w.size() - 2)))
     return std::nullopt;
+  // "inlined", "inlining": a known word ("inline") made a verb of, whose
+  // first letters only look like a prefix; there is none to swap.
+  const auto verb_ending_on_known = [&](std::string_view prefix) {
+    for (std::string_view ending : {"d", "ed", "ing"}) {
+      if (w.size() < prefix.size() + ending.size() + 3 || !text_ends_with_folded(w, ending)) continue;
+      const Chars base = w.first(w.size() - ending.size());
+      CharVec with_e(base.begin(), base.end());
+      with_e.push_back(U'e');
+      if (m.state.dictionary->contains_word(base) ||
+          (ending == "ing" && m.state.dictionary->contains_word(Chars(with_e.data(), with_e.size()))))
+        return true;
+    }
+    return false;
+  };
   std::vector<CharVec> candidates;
   for (std::string_view p : kNegativePrefixes) {
     // A stem of a letter or two is no word the prefix was put before ("build-dep").
@@ -1198,7 +1212,7 @@ std::optional<Lint> wrong_negative_body(const Match& m) {
     // The prefix stands before a word ("unpossible", "disinstall"); a word
     // that only begins with its letters ("destructors", "Inc's") has none to
     // swap.
-    if (!m.state.dictionary->contains_word(w.subspan(p.size()))) continue;
+    if (!m.state.dictionary->contains_word(w.subspan(p.size())) || verb_ending_on_known(p)) continue;
     // "Inanna": a stem the dictionary knows only as a name ("Anna") takes no
     // negative prefix; the word is a name of its own.
     if (const DictWordMetadata* stem = m.state.dictionary->word_metadata(w.subspan(p.size()));
@@ -1232,6 +1246,8 @@ std::optional<Lint> wrong_negative_body(const Match& m) {
       // it negates the doing, a word of its own.
       if (stem && p == "non" && has_verb_form(*stem, VerbFormFlags::PROGRESSIVE)) continue;
     }
+    const DictWordMetadata* stem_data = m.state.dictionary->word_metadata(w.subspan(p.size()));
+    const bool un_before_adjective = stem_data && stem_data->adjective && !stem_data->noun;
     for (std::string_view q : kNegativePrefixes) {
       if (q == p) continue;
       CharVec candidate = chars_of(q);
@@ -1242,6 +1258,14 @@ std::optional<Lint> wrong_negative_body(const Match& m) {
       // it stands for another prefix only where that one makes the word's
       // usual negative ("noncorrect", "incorrect"), not a rare one ("unfree").
       if (p == "non" && !common_word(*m.state.dictionary, written)) continue;
+      // "un" is the everyday negative of an adjective ("unconstructive");
+      // it is a slip for a Latin or "dis" negative ("undestructible",
+      // "unhonest") or an adjective of "non" ("unexistent"), not for "de",
+      // "anti" or "dys", which negate no adjective.
+      if (p == "un" && un_before_adjective) {
+        const DictWordMetadata* other = m.state.dictionary->word_metadata(written);
+        if (q == "de" || q == "anti" || q == "dys" || (q == "non" && !(other && other->adjective))) continue;
+      }
       candidates.push_back(std::move(candidate));
     }
   }
