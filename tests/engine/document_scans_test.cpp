@@ -90,6 +90,10 @@ TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {
       {"It reads each symbol a, b, c, .... If one is bound, it stops.\n\nEach of a, b, c, ....", {}, {}},
       {"It reads a, b, c, .... and stops.", {"...."}, {"..."}},
       {"Wait.... and then stop.", {"...."}, {"..."}},
+      // leaders from a label to its value; dots joined to a word are still
+      // an ellipsis
+      {"ping gate ....... FAILURE\n\nChapter 1 ........ 5", {}, {}},
+      {"Please wait a while..... then go.", {"....."}, {"..."}},
       {"Not as expected.... Did it pass?", {"...."}, {"..."}},
       // a menu item's own three dots, chosen at the sentence's end, and its full stop
       {"Use File \u2192 Save As.... It copies the file. Then select Actions > New Account....", {}, {}},

@@ -327,6 +327,14 @@ bool prefix_of_a_name(const Token& token, Chars source) {
   return false;
 }
 
+// "ping gate ....... FAILURE", "Chapter 1 ........ 5": five dots or more
+// with a space on either side lead from a label to its value, as in a
+// table of contents or a program's report; no ellipsis is shortened there.
+bool leader_dots(const Token& token, Chars source) {
+  const size_t start = token.span.start, end = token.span.end;
+  return token.span.len() >= 5 && start > 0 && source[start - 1] == U' ' && end < source.size() && source[end] == U' ';
+}
+
 std::vector<Lint> ellipsis_length_scan(const Document& document) {
   std::vector<Lint> lints;
   for (const Token& token : document.token_slice()) {
@@ -334,7 +342,8 @@ std::vector<Lint> ellipsis_length_scan(const Document& document) {
     const Chars text = token_chars(token, document.chars());
     if (text.size() != 3 && all_full_stops(text) && !parent_directory(token, document.chars()) &&
         !range_dots(token, document.chars()) && !ellipsis_and_full_stop(token, document.chars()) &&
-        !menu_item_and_full_stop(token, document.chars()) && !prefix_of_a_name(token, document.chars())) {
+        !menu_item_and_full_stop(token, document.chars()) && !leader_dots(token, document.chars()) &&
+        !prefix_of_a_name(token, document.chars())) {
       if (doubled_full_stop(token, document.chars())) {
         lints.push_back(lint_of(token.span, LintKind::Formatting, kFirstLintPriority,
                                 "Two dots end this sentence: one full stop, or an ellipsis of three.",
