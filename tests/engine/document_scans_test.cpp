@@ -94,6 +94,7 @@ TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {
       // an ellipsis
       {"ping gate ....... FAILURE\n\nChapter 1 ........ 5", {}, {}},
       {"Please wait a while..... then go.", {"....."}, {"..."}},
+      {"I waited ..... and then I left.", {"....."}, {"..."}},
       {"Not as expected.... Did it pass?", {"...."}, {"..."}},
       // a menu item's own three dots, chosen at the sentence's end, and its full stop
       {"Use File \u2192 Save As.... It copies the file. Then select Actions > New Account....", {}, {}},

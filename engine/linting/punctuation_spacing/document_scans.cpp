@@ -330,9 +330,12 @@ bool prefix_of_a_name(const Token& token, Chars source) {
 // "ping gate ....... FAILURE", "Chapter 1 ........ 5": five dots or more
 // with a space on either side lead from a label to its value, as in a
 // table of contents or a program's report; no ellipsis is shortened there.
+// The value opens with a digit or a capital: before a small word ("I
+// waited ..... and then") the dots are a sentence's long ellipsis.
 bool leader_dots(const Token& token, Chars source) {
   const size_t start = token.span.start, end = token.span.end;
-  return token.span.len() >= 5 && start > 0 && source[start - 1] == U' ' && end < source.size() && source[end] == U' ';
+  return token.span.len() >= 5 && start > 0 && source[start - 1] == U' ' && end + 1 < source.size() &&
+         source[end] == U' ' && (is_uppercase(source[end + 1]) || (source[end + 1] >= U'0' && source[end + 1] <= U'9'));
 }
 
 std::vector<Lint> ellipsis_length_scan(const Document& document) {
