@@ -163,6 +163,8 @@ TEST(NounFormRules, MassNounsOnTheCuratedWords) {
       {"Magic Lantern is a software add-on; she gave me an advice.", {"an advice"}, {}},
       // the mass noun modifying an initialism
       {"Write a music CD; she gave me an advice.", {"an advice"}, {}},
+      // the mass noun before a noun made from a verb's bare form
+      {"Export it for use in a mail merge; she gave me an advice to wait.", {"an advice"}, {}},
       {"The informations are wrong.", {"informations"}, {"information"}},
       // capitals and a small "s" are an initialism's plural
       {"Fans of MUDs, and IRC; the informations are wrong.", {"informations"}, {"information"}},

@@ -192,6 +192,12 @@ std::optional<Lint> mass_noun_after_quantifier_body(const Match& m) {
   if (after.size() >= 2 && after[0].kind.is_whitespace() && after[1].kind.is_word()) {
     const DictWordMetadata* d = after[1].kind.word_metadata();
     if (!d || d->noun || chars_eq_str(token_chars(after[1], source), "and")) return std::nullopt;
+    // "a mail merge", "a software install": a verb's bare form after the
+    // mass noun is a noun made from the verb, the compound's head, which the
+    // article counts.
+    if (d->verb && has_verb_form(*d, VerbFormFlags::LEMMA) && !d->preposition && !d->determiner && !d->pronoun &&
+        d->pos_tag != UPOS::AUX)
+      return std::nullopt;
     // "a music CD", "a software API": an initialism in capitals names a
     // thing, whatever word its letters spell in small ones ("cd").
     const Chars next = token_chars(after[1], source);
