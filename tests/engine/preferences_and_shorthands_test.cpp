@@ -68,6 +68,8 @@ TEST(PreferencesAndShorthands, TheExamplesOfEachRule) {
       // the unit's symbol after a numeral; the shorthand after a word
       {"It waits 100ms, then 250 ms.", {}, {}},
       {"It waits many ms and 5 msecs.", {"ms", "msecs"}, {"milliseconds"}},
+      // a table's cell after a cell, not after a sentence
+      {"Australia\n\n.AX\n\n20 min\n\nIt waits.\n\n30 min", {"min"}, {"minutes"}},
       // ThenThan
       {"bigger then me", {"then"}, {"than"}},
       {"bigger then that", {}, {}},

@@ -129,9 +129,27 @@ bool names_a_value(const Match& m) {
   return next && next->noun && !next->preposition && (!next->verb || next->pos_tag == UPOS::NOUN);
 }
 
+// "30 min" alone on its line after a line that is no sentence (".BA"): a
+// table's cell, where the shorthand is the unit's label as tables set it.
+bool value_in_table_cell(const Match& m) {
+  const Chars source = m.source;
+  size_t b = m[0].span.start;
+  while (b > 0 && source[b - 1] == U' ') --b;
+  if (b == 0 || source[b - 1] != U'\n') return false;
+  size_t e = m[m.size() - 1].span.end;
+  while (e < source.size() && source[e] == U' ') ++e;
+  if (e < source.size() && source[e] != U'\n') return false;
+  // The line before, past blank ones, ends in no sentence's mark.
+  size_t p = b - 1;
+  while (p > 0 && (source[p - 1] == U'\n' || source[p - 1] == U' ')) --p;
+  if (p == 0) return false;
+  const char32_t last = source[p - 1];
+  return last != U'.' && last != U'!' && last != U'?' && last != U':' && last != U';' && last != U',';
+}
+
 std::optional<Lint> expand_time_shorthands_body(const Match& m) {
   const size_t last = m.size() - 1;
-  if (names_a_value(m)) return std::nullopt;
+  if (names_a_value(m) || value_in_table_cell(m)) return std::nullopt;
   const Chars abbreviation = m.text(last);
   const std::u32string_view text(abbreviation.data(), abbreviation.size());
   // "100ms", "a 250 ms delay": after a numeral "ms" is the unit's standard
