@@ -118,6 +118,8 @@ TEST(CapitalizePersonalPronouns, Cases) {
       {"Use '%i' or '%02i' for 3i; for i = 1, 2 while i < n; so i think", {"i"}, {"I"}},
       // a term of a formula, a quantity given its value, a run of numerals
       {"I = C * n* i, with the interest rate i (7.5%); pages run i, ii, iii; and so i (think) it is", {"i"}, {"I"}},
+      // after a preposition that opens no clause the pronoun would be "me"
+      {"functions which convert from i to ieff, and from ieff to i. But then i think", {"i"}, {"I"}},
       // an apostrophe glued after the letter cuts "in" short
       {"ribbons of all the colors i' the rainbow; i' faith, i think", {"i"}, {"I"}},
       {"said 'i' twice", {}, {}},

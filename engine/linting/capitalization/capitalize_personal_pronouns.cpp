@@ -121,6 +121,18 @@ class CapitalizePersonalPronouns final : public Linter {
            mark->kind == PunctuationKind::Semicolon || mark->kind == PunctuationKind::CloseRound))
         return true;
     }
+    // "convert from i to ieff", "the rate of i": after a preposition that
+    // opens no clause the pronoun would be "me", so the letter is a name.
+    if (i >= 2 && tokens[i - 1].kind.is_whitespace() && tokens[i - 2].kind.is_word()) {
+      static constexpr std::u32string_view kPrepositions[] = {
+          U"of",      U"from", U"to",    U"in",      U"on",      U"at",    U"by",      U"with",
+          U"into",    U"onto", U"upon",  U"about",   U"between", U"among", U"through", U"toward",
+          U"towards", U"over", U"under", U"without", U"within",  U"per",   U"via"};
+      const Chars before = token_chars(tokens[i - 2], source);
+      const std::u32string_view view(before.data(), before.size());
+      for (std::u32string_view p : kPrepositions)
+        if (view == p) return true;
+    }
     // "for i = 1, 2", "while i < n": a sign after a space compares or
     // assigns the letter, as no sentence does the pronoun.
     if (i + 2 < tokens.size() && tokens[i + 1].kind.is_whitespace()) {
