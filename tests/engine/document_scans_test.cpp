@@ -221,6 +221,9 @@ TEST(DocumentScans, RepeatedWordsEnglishMakes) {
       {"Oh, many many thanks! It was very very good. Now now, don't guess. No no!", {}, {}},
       {"Heh heh, just messing with you. Mmm mmm! The frobz frobz was here.", {"frobz frobz"}, {"frobz"}},
       {"We went to to the shop and then then left.", {"to to", "then then"}, {"to"}},
+      // or as the whole of its sentence or line of speech
+      {"Karol: Bye bye.\n\nWell well. \"There there.\"", {}, {}},
+      {"We went there there. Then then he left.", {"there there", "Then then"}, {"there"}},
       // an adjective said twice before its noun is stressed; "you" the
       // object, then "you" the subject of the clause the verb reports
       {"They want my sweet sweet knowledge of mold. It was a long long time ago.", {}, {}},

@@ -635,6 +635,24 @@ bool in_run_of_three(Tokens chunk, size_t a, size_t b, Chars source) {
 // stresses the word after it; "Now now, don't", "No no!": an adverb or an
 // interjection said twice and set off by a comma or an exclamation mark
 // is a cry. Either is said on purpose.
+// Whether the words from `a` to `b` make a sentence of their own: after the
+// text's or a line's start, a sentence's end, a speaker's colon or a quote,
+// and before a full stop, a question mark or the end.
+bool whole_sentence(Tokens all, size_t a, size_t b) {
+  const auto mark = [&](size_t i, std::initializer_list<PunctuationKind> kinds) {
+    return std::any_of(kinds.begin(), kinds.end(),
+                       [&](PunctuationKind k) { return all[i].kind.is_punctuation_kind(k); });
+  };
+  size_t before = a;
+  if (before > 0 && all[before - 1].kind.is_space()) --before;
+  const bool opens =
+      before == 0 || all[before - 1].kind.is_newline() || all[before - 1].kind.is_paragraph_break() ||
+      mark(before - 1, {PunctuationKind::Period, PunctuationKind::Exclamation, PunctuationKind::Question,
+                        PunctuationKind::Colon, PunctuationKind::Quote, PunctuationKind::LeftSingleQuote});
+  const bool ends = b + 1 == all.size() || mark(b + 1, {PunctuationKind::Period, PunctuationKind::Question});
+  return opens && ends;
+}
+
 bool emphatic_doubling(Tokens all, size_t a, size_t b) {
   const DictWordMetadata* d = all[a].kind.word_metadata();
   const DictWordMetadata* e = all[b].kind.word_metadata();
@@ -655,8 +673,12 @@ bool emphatic_doubling(Tokens all, size_t a, size_t b) {
     const DictWordMetadata* head = all[b + 2].kind.word_metadata();
     if (head && head->noun && head->pos_tag == UPOS::NOUN) return true;
   }
-  if (d->pronoun) return false;
   const auto cry = [](const DictWordMetadata* m) { return m->pos_tag == UPOS::ADV || m->pos_tag == UPOS::INTJ; };
+  // "Bye bye.", "Tux: No no.": a cry said twice as the whole of its
+  // sentence or line of speech is a spoken doubling; "we went there there."
+  // is not.
+  if ((cry(d) || cry(e)) && whole_sentence(all, a, b)) return true;
+  if (d->pronoun) return false;
   return set_off && (cry(d) || cry(e));
 }
 
