@@ -228,6 +228,10 @@ TEST(NounFormRules, DisjointPrefixes) {
       // opening its clause, the adverb before the verb its subject follows
       {"When it hatches, out comes a creature.", {}, {}},
       {"They under estimated the cost, and the out comes were bad.", {"under estimated", "out comes"}, {}},
+      // a bare noun with its own "of" after "over" or "under" is the
+      // preposition's object; inside a noun phrase the prefix's
+      {"They fled under cover of darkness and fought over control of the town.", {}, {}},
+      {"It gives an over view of the town.", {"over view"}, {"overview"}},
       // an adverb that stresses the adverb after it leaves the particle
       {"We managed to get out right away, but he was out right now.", {}, {}},
       {"He refused it out right.", {"out right"}, {"outright"}},

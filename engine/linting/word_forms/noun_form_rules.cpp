@@ -375,6 +375,16 @@ std::optional<Lint> disjoint_prefixes_body(const Match& m) {
                         (flag_bits(*d->verb->verb_form) &
                          flag_bits(VerbFormFlags::THIRD_PERSON_SINGULAR | VerbFormFlags::PRETERITE)) != 0;
     if (opens_clause && finite) return std::nullopt;
+    // "under cover of darkness", "fought over control of the city": a bare
+    // noun with its own "of" after "over" or "under" is the preposition's
+    // object; inside a noun phrase ("an over view of it") the prefix's.
+    const Tokens rest = m.after();
+    const DictWordMetadata* previous =
+        before.size() >= 2 && before.back().kind.is_whitespace() ? meta(before[before.size() - 2]) : nullptr;
+    const bool in_noun_phrase = previous && (previous->determiner || previous->adjective);
+    if (chars_eq_any_str(p, {"over", "under"}) && d && d->noun && !in_noun_phrase && rest.size() >= 2 &&
+        rest[0].kind.is_whitespace() && word_reads(rest[1], m.source, "of"))
+      return std::nullopt;
     // "get out right away", "up right now": an adverb before another adverb
     // or a preposition stresses that one ("right away"), and the particle
     // before it stays the verb's.
