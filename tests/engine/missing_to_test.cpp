@@ -131,6 +131,12 @@ TEST(MissingTo, ModalAfterTheTrigger) {
       {"It issues a prompt when it expects input commands.", {}, {}},
       {"This manual focuses on preparing print for publication.", {}, {}},
       {"They are preparing go home now.", {"preparing"}, {" to"}},
+      {"They were ridiculed for even trying run counter to it. Stop trying run.", {"trying"}, {" to"}},
+      // after a determiner that counts or picks out, or right after a noun,
+      // the trigger modifies a noun; after "be" or "get" it wants its "to"
+      {"It will result in another failed build. I failed pass the test.", {"failed"}, {" to"}},
+      {"Author ready pull requests", {}, {}},
+      {"He is ready go home. Get ready go now.", {"ready", "ready"}, {" to"}},
       // a past form that is no lemma is a clause's verb; a noun after a verb
       // that takes one is its object
       {"The people you manage had better know. Learn to apologize when you forgot rule (1).", {}, {}},

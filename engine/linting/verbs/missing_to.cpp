@@ -133,6 +133,24 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
   // long-expected ball", "in eager gaze": an adjective or a noun.
   if (previous && one_of(p, {"my", "your", "his", "her", "its", "our", "their", "some", "no", "any", "every", "each"}))
     return std::nullopt;
+  // "another failed build", "several failed attempts", "such eager hope":
+  // after a determiner that counts or picks out, the trigger modifies a noun.
+  if (previous && one_of(p, {"another", "such", "either", "neither", "several", "many", "few", "whose"}))
+    return std::nullopt;
+  // "Author ready pull requests", "production ready code": an adjective
+  // trigger right after a noun makes a compound modifier of the two
+  // ("author-ready"). After a verb of being or becoming ("is ready leave",
+  // "get ready go") it still wants its "to", whatever else the verb names.
+  if (one_of(t, {"eager", "ready", "inclined"}) && previous &&
+      !one_of(
+          p, {"get",    "gets",  "got",    "getting", "gotten", "be",    "been", "being", "become", "becomes", "became",
+              "seem",   "seems", "seemed", "feel",    "feels",  "felt",  "look", "looks", "looked", "stay",    "stays",
+              "stayed", "keep",  "keeps",  "kept",    "make",   "makes", "made", "stand", "stands", "stood"})) {
+    const Tokens ahead = m.before();
+    const DictWordMetadata* b =
+        ahead.size() >= 2 && ahead.back().kind.is_whitespace() ? meta_of(ahead[ahead.size() - 2]) : nullptr;
+    if (b && b->noun && !b->pronoun && !b->adjective && !b->adverb && !b->determiner) return std::nullopt;
+  }
   // "All hope abandon ye", "Catherine was all eager delight": "all" opening
   // a noun phrase is its determiner too; after its pronoun it floats ("we
   // all hope go" still wants its "to").
@@ -153,9 +171,17 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
   if (t.size() > 3 && t.starts_with("hope") && previous && p == "of") return std::nullopt;
   // "focuses on preparing print", "by trying harder": a trigger in -ing after
   // a preposition is a gerund, and takes an object.
-  if (t.ends_with("ing") && previous &&
-      one_of(p, {"on", "in", "of", "for", "by", "about", "without", "before", "after", "from", "at", "with"}))
-    return std::nullopt;
+  // So is one after a preposition and an adverb of degree ("for even
+  // trying", "without really trying").
+  if (t.ends_with("ing") && previous) {
+    std::string head = p;
+    if (one_of(p, {"even", "just", "really", "ever", "never", "not", "only", "always", "simply", "merely"})) {
+      const std::optional<PreviousWord> before_adverb = previous_word_lowercase(m.source, previous->start);
+      head = before_adverb ? before_adverb->text : std::string();
+    }
+    if (one_of(head, {"on", "in", "of", "for", "by", "about", "without", "before", "after", "from", "at", "with"}))
+      return std::nullopt;
+  }
   if (t == "needs" && previous && p == "must") return std::nullopt;
   // "Unless you mean leave the planet", "Do you mean go home?": "you mean"
   // asks or says what the other meant, and the words after it are what was
