@@ -72,6 +72,9 @@ TEST(PhraseHyphens, Cases) {
       {"soon to be", {}, {}},
       {"soon to be near", {}, {}},
       {"my soon-to-be wife", {}, {}},
+      // after a form of "be", the predicate
+      {"the cause was soon to be found", {}, {}},
+      {"he met his soon to be wife", {"soon to be"}, {"soon-to-be"}},
       // in demand, in depth before a noun
       {"many in demand skills", {" "}, {"-"}},
       {"very in depth analysis", {" "}, {"-"}},

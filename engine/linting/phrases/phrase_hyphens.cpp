@@ -4,6 +4,7 @@
 #include "engine/expr/combinators.h"
 #include "engine/expr/metadata_steps.h"
 #include "engine/expr/token_tests.h"
+#include "engine/lexing/char_class.h"
 #include "engine/linting/kit/composite_rules.h"
 #include "engine/linting/kit/rule_pieces.h"
 
@@ -38,6 +39,17 @@ ExprBox soon_to_be_tail() {
   return std::make_unique<FirstOfExpr>(std::move(tails));
 }
 
+// Whether the word before `at`, one space away, is a form of "be".
+bool after_form_of_be(Chars source, size_t at) {
+  if (at < 2 || source[at - 1] != U' ') return false;
+  size_t b = at - 1;
+  while (b > 0 && is_alphabetic(source[b - 1])) --b;
+  const Chars word = source.subspan(b, at - 1 - b);
+  for (std::string_view be : {"is", "was", "were", "are", "am", "be", "been", "being"})
+    if (chars_eq_ignore_ascii_case(word, be)) return true;
+  return false;
+}
+
 class SoonToBeRule final : public ExprLinter {
  public:
   SoonToBeRule() {
@@ -56,6 +68,9 @@ class SoonToBeRule final : public ExprLinter {
                                                  std::optional<LintContext>) const override {
     const TokenRange* range = entries_.payload_for(matched, source);
     if (range == nullptr || range->end <= range->start || range->end >= matched.size()) return std::nullopt;
+    // "the reason was soon to be found", "he is soon to be king": after a
+    // form of "be" the phrase is its predicate, which takes no hyphens.
+    if (range->start == 0 && after_form_of_be(source, matched[0].span.start)) return std::nullopt;
     for (size_t i = range->end; i < matched.size(); ++i) {
       const Token& t = matched[i];
       if (t.kind.is_whitespace() || t.kind.is_punctuation_kind(PunctuationKind::Hyphen)) continue;
