@@ -118,6 +118,10 @@ size_t label_frame_close(Chars source, size_t open) {
                         ((before == U'"' || before == U'\'') && after == before);
     return closes ? close : npos;
   }
+  // "the text --Split Transaction-- and": hyphens against the label, spaced
+  // off from the words outside, frame it wherever it stands; a dash of a
+  // sentence is spaced on both sides or on neither.
+  if (!padded && is_white_space(after)) return close;
   return after == U'.' || after == U',' || after == U';' || after == U':' || after == U')' || after == U']' ? close
                                                                                                             : npos;
 }
