@@ -99,6 +99,7 @@ TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {
       // a menu item's own three dots, chosen at the sentence's end, and its full stop
       {"Use File \u2192 Save As.... It copies the file. Then select Actions > New Account....", {}, {}},
       {"Use File \u2192 save as.... It copies. Open File \u2192 Save As.... and wait.", {"....", "...."}, {"..."}},
+      {"Click the menu Actions+New Account.... It opens. Wait, 1 + 2.... Then go.", {"...."}, {"..."}},
       {"Go to ../ or /.. and the \"..\" directory; cd ..", {}, {}},
       {"Wait.. \"No..\"", {"..", ".."}, {"..."}},
       {"Wait...", {"..."}, {"\u2026"}},

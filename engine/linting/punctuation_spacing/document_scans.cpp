@@ -279,9 +279,10 @@ bool ellipsis_and_full_stop(const Token& token, Chars source) {
 // "File \u2192 Save As....", "Actions > New Account....": a menu item whose
 // label ends in three dots (the item opens a dialog), chosen at the
 // sentence's end, keeps its dots before the full stop. The label follows a
-// menu path's arrow and each of its words opens with a capital.
+// menu path's arrow (or a plus against the menu's name) and each of its
+// words opens with a capital.
 bool menu_item_and_full_stop(const Token& token, Chars source) {
-  static constexpr std::u32string_view kArrows = U"\u2192\u25B8\u25B6\u25BA>\u00BB";
+  static constexpr std::u32string_view kArrows = U"\u2192\u25B8\u25B6\u25BA>\u00BB+";
   constexpr size_t kLongest = 40;
   if (token.span.len() != 4) return false;
   const size_t end = token.span.end;
@@ -294,10 +295,14 @@ bool menu_item_and_full_stop(const Token& token, Chars source) {
     if (!is_alphanumeric(c) && c != U' ' && c != U'-' && c != U'\'' && c != U'\u2019') return false;
     --b;
   }
-  if (b == 0 || kArrows.find(source[b - 1]) == std::u32string_view::npos || b >= token.span.start || source[b] != U' ')
-    return false;
+  if (b == 0 || kArrows.find(source[b - 1]) == std::u32string_view::npos || b >= token.span.start) return false;
+  // "Actions+New Account....": a plus joins a menu to its item, unspaced,
+  // after the menu's name.
+  const bool spaced = source[b] == U' ';
+  if (!spaced && !(source[b - 1] == U'+' && b >= 2 && is_alphabetic(source[b - 2]))) return false;
+  if (spaced && source[b - 1] == U'+') return false;
   bool word_start = true, letters = false;
-  for (size_t i = b + 1; i < token.span.start; ++i) {
+  for (size_t i = b + (spaced ? 1 : 0); i < token.span.start; ++i) {
     if (source[i] == U' ') {
       word_start = true;
       continue;
