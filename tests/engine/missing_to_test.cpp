@@ -136,6 +136,7 @@ TEST(MissingTo, ModalAfterTheTrigger) {
       // the trigger modifies a noun; after "be" or "get" it wants its "to"
       {"It will result in another failed build. I failed pass the test.", {"failed"}, {" to"}},
       {"Author ready pull requests", {}, {}},
+      {"We met students eager learn more; many people ready help you.", {"eager", "ready"}, {" to"}},
       {"He is ready go home. Get ready go now.", {"ready", "ready"}, {" to"}},
       // a past form that is no lemma is a clause's verb; a noun after a verb
       // that takes one is its object

@@ -97,6 +97,23 @@ bool modal_need_clause(Tokens after, Chars source) {
   return one_of(next, {"is", "was", "are", "were"});
 }
 
+// Whether the word after the trigger at `at` can head the noun that a
+// compound modifier ("production ready code", "author ready pull
+// requests") goes with: a noun, with no object of a verb after it.
+// "students eager learn more", "people ready help you" and "a son eager
+// join the army" have a verb there, with its object.
+bool modified_noun_follows(const Match& m, size_t at) {
+  size_t vi = at + 1;
+  while (vi < m.size() && m[vi].kind.is_whitespace()) ++vi;
+  if (vi >= m.size()) return false;
+  const DictWordMetadata* word = meta_of(m[vi]);
+  if (!word || !word->noun) return false;
+  const Tokens ahead = vi + 1 == m.size() ? m.after() : m.tokens.subspan(vi + 1);
+  if (ahead.size() < 2 || !ahead[0].kind.is_whitespace()) return true;
+  const DictWordMetadata* next = meta_of(ahead[1]);
+  return !(next && (next->determiner || next->pronoun));
+}
+
 std::optional<Lint> missing_to_body(const Match& m, size_t at) {
   const Token& trigger = m[at];
   const std::string t = chars_to_utf8(unicode_lowercase_chars(m.text(at)));
@@ -149,7 +166,8 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
     const Tokens ahead = m.before();
     const DictWordMetadata* b =
         ahead.size() >= 2 && ahead.back().kind.is_whitespace() ? meta_of(ahead[ahead.size() - 2]) : nullptr;
-    if (b && b->noun && !b->pronoun && !b->adjective && !b->adverb && !b->determiner) return std::nullopt;
+    if (b && b->noun && !b->pronoun && !b->adjective && !b->adverb && !b->determiner && modified_noun_follows(m, at))
+      return std::nullopt;
   }
   // "All hope abandon ye", "Catherine was all eager delight": "all" opening
   // a noun phrase is its determiner too; after its pronoun it floats ("we
