@@ -110,6 +110,11 @@ TEST(DocumentScans, CommasEllipsesCurrencyAndLongSentences) {
       // of code, a command's name; a move's number in a game's record
       {"Use PIN(...) in it, then `!utf8` ... `!endutf8` and \\cite... commands.", {}, {}},
       {"Use codecs.open(..., encoding=...) for files.", {}, {}},
+      // an argument a synopsis repeats, set apart as one word; the part of a
+      // pipeline joined to its code; words in emphasis before dots are prose
+      {"Give *argument* ... or [*expression*] ..., as in ...`|zless`; he said *not now* ... and left.",
+       {"..."},
+       {"\u2026"}},
       // the options of a command line left out before one that is written
       {"Run *v.clean ... tool=break,rmdupl* first; it reads SQLite, MySQL, ... = many.", {"..."}, {"\u2026"}},
       // a path's hops left out before a bang, an option's value, the

@@ -252,6 +252,12 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
        "## lambda lifting\n\n## Batman Factor",
        {"## label edge router", "## lambda lifting"},
        {}},
+      // a heading that opens with an option labels it; a dash set apart
+      // opens no option
+      {"## The Art of War\n\n## A Tale of Two Cities\n\n### --terse is equivalent to this\n\n### -x usage", {}, {}},
+      {"## The Art of War\n\n## A Tale of Two Cities\n\n## - the art of peace",
+       {"## - the art of peace"},
+       {"## - The Art of Peace"}},
       // a small letter alone names a flag as typed; a word alone is raised
       {"## Flags\n\n## p\n\nPrivate.\n\n## r\n\nReadable.", {}, {}},
       {"## The Art of War\n\n## A Tale of Two Cities\n\n## Flags: the p and r letters",

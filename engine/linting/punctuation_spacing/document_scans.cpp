@@ -372,7 +372,7 @@ constexpr std::string_view kUseEllipsisCharacterDescription =
 // or standing alone before a closing bracket, are a pattern's or a
 // synopsis's, typed as the program reads them.
 bool dots_of_code(const Token& token, Chars source) {
-  static constexpr std::u32string_view kMarks = U"\u2018\u2019[]^$/\\|<>{}";
+  static constexpr std::u32string_view kMarks = U"\u2018\u2019[]^$/\\|<>{}`";
   const size_t start = token.span.start, end = token.span.end;
   // "[...]": an elision marked in a quotation, which is prose.
   if (start > 0 && end < source.size() && source[start - 1] == U'[' && source[end] == U']') return false;
@@ -391,6 +391,19 @@ bool dots_of_code(const Token& token, Chars source) {
   if (start > 1 && end + 1 < source.size() && source[start - 1] == U' ' && source[start - 2] == U'`' &&
       source[end] == U' ' && source[end + 1] == U'`')
     return true;
+  // "*argument* ...", "[*expression*] ...": dots a space after an argument
+  // set apart as one word (in emphasis or in brackets) say it repeats, as a
+  // synopsis writes it.
+  if (start > 2 && source[start - 1] == U' ') {
+    const char32_t close = source[start - 2];
+    const char32_t open = close == U']' ? U'[' : close;
+    if (close == U'*' || close == U'_' || close == U']') {
+      size_t k = start - 2;
+      while (k > 0 && source[k - 1] != open && !is_white_space(source[k - 1])) --k;
+      if (k > 0 && source[k - 1] == open && k + 1 < start - 2 && (k < 2 || !is_alphanumeric(source[k - 2])))
+        return true;
+    }
+  }
   // "v.clean ... tool=break": the options left out of a command line,
   // before one written as the program reads it.
   if (start > 0 && source[start - 1] == U' ' && end < source.size() && source[end] == U' ') {

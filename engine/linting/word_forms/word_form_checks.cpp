@@ -456,7 +456,7 @@ class UseTitleCase final : public Linter {
       if (!span) continue;
       const Chars written = source.subspan(span->start, span->end - span->start);
       if (small_name[h] || named_as_typed(h) || term_as_written(h) || one_small_letter(heading, source) ||
-          only_lowers_sentence_openings(written, *title) ||
+          opens_with_option(heading, source) || only_lowers_sentence_openings(written, *title) ||
           only_raises_last_small_word(heading, source, span->start, written, *title))
         continue;
       lints.push_back(lint_of(*span, LintKind::Capitalization, kDefaultLintPriority,
@@ -493,6 +493,20 @@ class UseTitleCase final : public Linter {
 
   // Whether the heading's first word, or the name the lexer keeps whole
   // that opens it, starts with a small letter.
+  // "### --terse is equivalent to the following FORMAT:", "## -x usage": a
+  // heading that opens with a command line's option (a dash or two glued to
+  // a letter) labels what the option does; title case would raise the
+  // option's own letters.
+  static bool opens_with_option(Tokens heading, Chars source) {
+    for (const Token& t : heading) {
+      if (t.kind.is_heading_start() || t.kind.is_whitespace()) continue;
+      size_t i = t.span.start, dashes = 0;
+      while (i < source.size() && source[i] == U'-' && dashes < 3) ++i, ++dashes;
+      return (dashes == 1 || dashes == 2) && i < source.size() && is_alphabetic(source[i]);
+    }
+    return false;
+  }
+
   static bool opens_with_small_letter(Tokens heading, Chars source) {
     for (const Token& t : heading) {
       if (!t.kind.is_word() && !t.kind.is_unlintable()) continue;
