@@ -85,6 +85,20 @@ bool prefix_word(Chars w) {
   return false;
 }
 
+// Whether tokens[i] lies inside round brackets whose opening one is joined
+// to the word before it, as a call's are ("f(name, args)").
+bool inside_call(Tokens tokens, size_t i) {
+  for (size_t k = i; k-- > 0;) {
+    if (tokens[k].kind.is_punctuation_kind(PunctuationKind::CloseRound)) return false;
+    if (!tokens[k].kind.is_punctuation_kind(PunctuationKind::OpenRound)) continue;
+    if (k == 0 || !tokens[k - 1].kind.is_word() || tokens[k - 1].span.end != tokens[k].span.start) return false;
+    for (size_t j = i + 1; j < tokens.size(); ++j)
+      if (tokens[j].kind.is_punctuation_kind(PunctuationKind::CloseRound)) return true;
+    return false;
+  }
+  return false;
+}
+
 bool has_letter(Chars w) {
   for (char32_t c : w)
     if (is_ascii_letter(c) || is_alphabetic(c)) return true;
@@ -230,6 +244,16 @@ std::optional<std::vector<char32_t>> make_title_case(Tokens tokens, Chars source
         keep_form = true;
     }
     if (!keep_form && seen_alpha && kept_small_particle(tokens, i, source)) keep_form = true;
+    // "Welcome to libgit2", "the nodejs.org Site": a name in small letters
+    // with a digit in it, and a host's name, are spelt as their owners
+    // spell them.
+    if (t.kind.is_hostname() || t.kind.is_email_address()) keep_form = true;
+    if (alpha && std::any_of(w.begin(), w.end(), [](char32_t c) { return is_ascii_digit(c); }) &&
+        std::none_of(w.begin(), w.end(), [](char32_t c) { return is_uppercase(c); }))
+      keep_form = true;
+    // "Using RegisterBenchmark(name, fn, args...)": words in brackets
+    // opened right after a word are a call's parameters, kept as typed.
+    if (inside_call(tokens, i)) keep_form = true;
     // "19xx/20xx Years", "the 3rd Edition": letters glued to the digits
     // before them are the number's own, kept as written.
     if (i > 0 && tokens[i - 1].kind.is_number() && tokens[i - 1].span.end == t.span.start) keep_form = true;

@@ -93,6 +93,13 @@ TEST_F(FullServices, TitleCaseWithTheCuratedDictionary) {
   EXPECT_EQ(title("19xx/20xx Years"), "<none>");
   EXPECT_EQ(title("writing multi-line text in the 3rd edition"), "Writing Multi-line Text in the 3rd Edition");
   EXPECT_EQ(title("Drag-And-Drop a Range"), "Drag-and-Drop a Range");
+  // A name in small letters with a digit, a host's name and a call's
+  // parameters are kept as typed; the words around them still take title
+  // case.
+  EXPECT_EQ(title("welcome to libgit2"), "Welcome to libgit2");
+  EXPECT_EQ(title("access to nodejs.org"), "Access to nodejs.org");
+  EXPECT_EQ(title("using RegisterBenchmark(name, fn, args...)"), "Using RegisterBenchmark(name, fn, args...)");
+  EXPECT_EQ(title("using it (name and args)"), "Using It (Name and Args)");
 }
 
 // A title's period joins the name after it, and ends the sentence before a

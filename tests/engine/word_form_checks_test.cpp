@@ -188,6 +188,12 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       // a name in small letters opens the heading; a sentence inside it opens
       // with a capital
       {"## gedit plugins\n\n## gedit\n\n## \\n", {}, {}},
+      // so does a host's name, among siblings in sentence case; one among
+      // siblings in title case is still raised, the name kept
+      {"### 1. Jenkins release access\n\n### 2. <nodejs.org> access\n\n### 3. A publicly-listed key", {}, {}},
+      {"### 1. Jenkins Release Access\n\n### 2. <nodejs.org> access\n\n### 3. A Publicly-Listed Key",
+       {"### 2. <nodejs.org> access"},
+       {"### 2. <nodejs.org> Access"}},
       {"## Chapter 16. The Ship.", {}, {}},
       {"## Chapter 16. The Ship Of Fools.", {"## Chapter 16. The Ship Of Fools."}, {}},
       {"## The Art of War\n\n## A Tale of Two Cities\n\n## The art of peace",

@@ -598,7 +598,9 @@ class UseTitleCase final : public Linter {
         continue;
       // "# 10-page booklet", "# `apt` and `dpkg`": a number or code opens the
       // heading as a capital would.
-      if (first && (t.kind.is_number() || is_code_token(t, source))) {
+      // So does a host's name ("### <nodejs.org> access"), kept as its
+      // owner spells it.
+      if (first && (t.kind.is_number() || is_code_token(t, source) || t.kind.is_hostname())) {
         opened = true;
         first = false;
       }
