@@ -73,6 +73,13 @@ MODERN_WORDS += [
     ("empath", "NSg"),
 ]
 
+# Closed compounds of video games, as their manuals, help and story texts
+# write them.
+MODERN_WORDS += [
+    ("cutscene", "NS"), ("gameplay", "N"), ("minimap", "NS"), ("savegame", "NS"),
+    ("tileset", "NS"),
+]
+
 # Senses of words the lists hold that modern technical English adds: the
 # flags join the stem's own ("a commit", "two commits").
 MODERN_SENSES = [
