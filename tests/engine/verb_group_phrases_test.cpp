@@ -101,6 +101,9 @@ TEST(VerbGroupPhrases, Cases) {
       // after a determiner, before a noun: the rank of the thing
       {"the first released song; my first invented radio", {}, {}},
       {"the band first invented radio", {"first "}, {""}},
+      // a release placed in a version or a time is the first of several
+      {"These ports were first released in Debian 6.0. It was first released as a beta.", {}, {}},
+      {"The song was first released. It was first introduced in 1990.", {"first ", "first "}, {""}},
       {"released for the first time", {" for the first time"}, {""}},
       {"invented radio for the first time", {" for the first time"}, {""}},
       {"I have working", {"I have"}, {"I'm", " been"}},

@@ -223,6 +223,14 @@ std::optional<Lint> redundant_firsts_body(const Match& m) {
         before.size() >= 2 && before.back().kind.is_whitespace() ? meta(before[before.size() - 2]) : nullptr;
     const DictWordMetadata* head = after.size() >= 2 && after[0].kind.is_whitespace() ? meta(after[1]) : nullptr;
     if (opener && opener->determiner && head && head->noun) return std::nullopt;
+    // "first released in Debian 6.0", "first released as a beta": a release
+    // placed in a version, a time or a form is the first of the releases
+    // that followed it.
+    if (chars_eq_ignore_ascii_case(m.text(2), "released") && after.size() >= 2 && after[0].kind.is_whitespace()) {
+      const Chars next = token_chars(after[1], m.source);
+      for (std::string_view p : {"in", "on", "as", "for", "with", "under", "at", "by"})
+        if (chars_eq_ignore_ascii_case(next, p)) return std::nullopt;
+    }
   } else if (m.size() == 9) {
     span = m.span_between(1, 8);
   } else if (m.size() == 11) {
