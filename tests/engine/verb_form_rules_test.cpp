@@ -176,6 +176,8 @@ TEST(VerbFormRules, TheExamplesOfEachRule) {
       {"for to will is present, with good will doing service", {}, {}},
       // the end of a compound noun joined by a hyphen
       {"The good-will shown was great.", {}, {}},
+      // the first part of a compound verb joined by a hyphen after it
+      {"Negative N will went-align; she shall went home.", {"shall went"}, {"will go", "went"}},
       {"will runs", {}, {}},
       {"they will makes", {"will makes"}, {"will make", "makes", "make"}},
       {"Will makes tea", {}, {}},  // the name

@@ -87,6 +87,9 @@ TEST(VerbGroupPhrases, Cases) {
       {"known as the How, Why, and Where phases", {}, {}},
       {"The why is plain.", {"The "}, {""}},
       {"The Who perform tonight; Keith Moon (The Who) died.", {}, {}},
+      // a placeholder's name in capitals; the word in capitals with its
+      // "THE" is still the phrase
+      {"The WHEN argument defaults to always. THE WHY is plain.", {"THE "}, {""}},
       // The cursor reaches the space before the filler first.
       {"well uh okay", {" uh"}, {""}},
       {"Um, okay", {}, {}},

@@ -87,6 +87,9 @@ TEST(WordStyle, TheExamplesOfEachRule) {
       // left quotation mark glued to the word before it
       {"Holes for \"tight\" (board < 4\") fits; the symbol '\"'; redo recent\u201Cundo\u201Doperations", {}, {}},
       {"He said \"I have 4 now", {"\""}, {}},
+      // an empty string or a space typed in quotes as an argument
+      {"Use -h \"\" for a blank line, or -h\"\"; the separator is -S\" \" then.", {}, {}},
+      {"Use -h \"\" for a blank line. He said \"go", {"\""}, {}},
       {"It's 'fine'", {}, {}},
       // A quotation over several paragraphs: only the last one closes it.
       {"\"One more thing.\n\n\"And another.\"", {}, {}},

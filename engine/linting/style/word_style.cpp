@@ -200,7 +200,8 @@ class UnclosedQuotes final : public Linter {
     for (size_t i = 0; i < tokens.size(); ++i) {
       if (is_unmatched_quote(tokens[i]) && !continued_quotation(tokens, i) && !diaeresis(tokens, i, document.chars()) &&
           !inch_mark(tokens[i], document.chars()) && !named_mark(tokens[i], document.chars()) &&
-          !among_symbols(tokens[i], document.chars()) && !in_formula(tokens[i], document.chars()))
+          !among_symbols(tokens[i], document.chars()) && !in_formula(tokens[i], document.chars()) &&
+          !typed_string(tokens[i], document.chars()))
         lints.push_back(lint_of(tokens[i].span, LintKind::Formatting, 255, "This quote has no termination."));
     }
     return lints;
@@ -274,6 +275,17 @@ class UnclosedQuotes final : public Linter {
     const size_t left = span.start - 2, right = span.end + 1;
     return symbol(source[left]) && (left == 0 || is_white_space(source[left - 1])) && symbol(source[right]) &&
            (right + 1 == source.size() || is_white_space(source[right + 1]));
+  }
+  // "-h \"\" prints a blank line", "the separator \" \"": two straight
+  // quotes glued together, or about one space, type an empty string or a
+  // space as a command's argument; they quote no words.
+  static bool typed_string(const Token& token, Chars source) {
+    const size_t s = token.span.start, e = token.span.end;
+    if (source[s] != U'"') return false;
+    const auto quote_at = [&](size_t k) { return k < source.size() && source[k] == U'"'; };
+    return (s > 0 && quote_at(s - 1)) || quote_at(e) ||
+           (e + 1 < source.size() && source[e] == U' ' && quote_at(e + 1)) ||
+           (s > 1 && source[s - 1] == U' ' && quote_at(s - 2));
   }
   static bool is_unmatched_quote(const Token& token) {
     return is_quote(token) && !token.kind.punctuation()->quote.twin;

@@ -227,6 +227,12 @@ std::optional<Lint> will_non_lemma_body(const Match& m) {
   // "The sympathy and good-will excited": joined by a hyphen to the word
   // before it, the modal's spelling is the end of a compound noun.
   if (!before.empty() && before.back().kind.is_punctuation_kind(PunctuationKind::Hyphen)) return std::nullopt;
+  // "negative N will left-align": a form joined by a hyphen to the word after
+  // it opens a compound verb ("left-align", "double-click"), in its base form.
+  if (const Tokens after = m.after(); after.size() >= 2 && after[0].kind.is_punctuation_kind(PunctuationKind::Hyphen) &&
+                                      after[0].span.start == m[m.size() - 1].span.end && after[1].kind.is_word() &&
+                                      after[1].span.start == after[0].span.end)
+    return std::nullopt;
   // A form that is also a noun is taken only after the modal written in
   // lower case ("they will makes"), not after the name ("Will runs").
   const DictWordMetadata* form = meta(m[m.size() - 1]);
