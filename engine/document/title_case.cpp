@@ -264,6 +264,15 @@ std::optional<std::vector<char32_t>> make_title_case(Tokens tokens, Chars source
         tokens[i - 1].span.start == tokens[i - 2].span.end && tokens[i - 1].span.end == t.span.start &&
         tokens[i - 2].kind.is_word() && prefix_word(token_chars(tokens[i - 2], source)))
       keep_form = true;
+    // "GnuCash On-line Assistance", "Off-site Copies": a small word joined by
+    // a hyphen to the word after it is the first part of a compound
+    // modifier, no preposition, and keeps the capital it is written with.
+    const bool after_hyphen = i > 0 && tokens[i - 1].kind.is_punctuation_kind(PunctuationKind::Hyphen) &&
+                              tokens[i - 1].span.end == t.span.start;
+    if (m && m->preposition && !after_hyphen && is_uppercase(w.empty() ? U' ' : w[0]) && i + 2 < tokens.size() &&
+        tokens[i + 1].kind.is_punctuation_kind(PunctuationKind::Hyphen) && tokens[i + 1].span.start == t.span.end &&
+        tokens[i + 2].kind.is_word() && tokens[i + 2].span.start == tokens[i + 1].span.end)
+      keep_form = true;
     // "Inserting a Graphic From a File": a preposition of four letters takes a
     // capital in some guides' title case and not in others'; as written, it
     // follows one of them.
@@ -279,8 +288,14 @@ std::optional<std::vector<char32_t>> make_title_case(Tokens tokens, Chars source
       // Correct Order").
       const DictWordMetadata* nm =
           i + 2 < tokens.size() && spaced(i + 1) ? tokens[i + 2].kind.word_metadata() : nullptr;
+      // "Writing Off a Bad Debt", "Setting Up the Retrieval": "up", "off",
+      // "out" and "down" after a verb are its particle, before its object
+      // too, far more often than a preposition of place.
+      const bool mostly_particle = chars_eq_ignore_ascii_case(w, "up") || chars_eq_ignore_ascii_case(w, "off") ||
+                                   chars_eq_ignore_ascii_case(w, "out") || chars_eq_ignore_ascii_case(w, "down");
       const bool after_verb = i >= 2 && prev == i - 2 && spaced(i - 1) && word_at(prev) && pm && pm->verb &&
-                              (!pm->pos_tag || *pm->pos_tag == UPOS::VERB) && !(nm && nm->determiner);
+                              (!pm->pos_tag || *pm->pos_tag == UPOS::VERB) &&
+                              (!(nm && nm->determiner) || mostly_particle);
       const auto joins = [&](size_t k) {
         const Chars c = word_at(k) ? token_chars(tokens[k], source) : Chars();
         return chars_eq_ignore_ascii_case(c, "or") || chars_eq_ignore_ascii_case(c, "and");

@@ -83,6 +83,13 @@ TEST_F(FullServices, TitleCaseWithTheCuratedDictionary) {
   EXPECT_EQ(title("Turning Recognition On or Off in Tables"), "<none>");
   EXPECT_EQ(title("To Move a Heading Up or Down in the Document"), "<none>");
   EXPECT_EQ(title("Notes On the Page"), "Notes on the Page");
+  // "up", "off", "out" and "down" after a verb are its particle before its
+  // object too; a preposition opening a hyphened compound is no preposition.
+  EXPECT_EQ(title("Writing Off a Bad Debt"), "<none>");
+  EXPECT_EQ(title("Setting Up the Quote Retrieval"), "<none>");
+  EXPECT_EQ(title("Climbing In the Window"), "Climbing in the Window");
+  EXPECT_EQ(title("GnuCash On-line Assistance"), "GnuCash On-Line Assistance");
+  EXPECT_EQ(title("Notes On Line Three"), "Notes on Line Three");
   EXPECT_EQ(title("Files On the Desktop"), "Files on the Desktop");
   EXPECT_EQ(title("Getting Copies To Print In The Correct Order"), "Getting Copies to Print in the Correct Order");
   EXPECT_EQ(title("Reversing The Order Of Objects"), "Reversing the Order of Objects");
