@@ -262,6 +262,9 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // in a paragraph of old prose, a noun closed onto an agent noun is the
       // old spelling of an open compound
       {"Ye are covenantbreakers, and stormcallers.", {"covenantbreakers", "stormcallers"}, {"covenant breakers"}},
+      // so is one of a verb ending in a silent e ("ride", "rider")
+      {"A windrider and two dragonriders came; thecat fled.", {"thecat"}, {"the cat"}},
+      {"Ye are covenantbreakers, and windriders.", {"covenantbreakers", "windriders"}, {"covenant breakers"}},
       {"I intreat thee, help my fellowlabourers.\n\nThe stormcaller's work.",
        {"fellowlabourers"},
        {"fellow labourers"}},

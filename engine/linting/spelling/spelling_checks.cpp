@@ -599,6 +599,15 @@ bool agent_noun(const Dictionary& dictionary, Chars w) {
       if (single && single->verb) return true;
     }
   }
+  // "rider", "weavers": a verb ending in a silent e takes only the r.
+  for (const std::u32string_view e : {U"rs", U"r"}) {
+    if (w.size() < e.size() + 4 || ascii_lower(w[w.size() - e.size() - 1]) != U'e') continue;
+    const Chars end = w.subspan(w.size() - e.size());
+    if (!std::equal(end.begin(), end.end(), e.begin(), [](char32_t a, char32_t b) { return ascii_lower(a) == b; }))
+      continue;
+    const DictWordMetadata* verb = dictionary.word_metadata(w.first(w.size() - e.size()));
+    if (verb && verb->verb) return true;
+  }
   return false;
 }
 
