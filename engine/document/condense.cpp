@@ -551,8 +551,10 @@ void quote_twins(std::vector<Token>& tokens, Chars source) {
               case K::Apostrophe:
               case K::LessThan:
               case K::LeftSingleQuote:
-              // "0"/"O" and IP="10.0.0.1": values written one after another
+              // "0"/"O" and IP="10.0.0.1": values written one after another;
+              // label:"feature request", a search's field and its value
               case K::ForwardSlash:
+              case K::Colon:
               case K::Equals: open = true; break;
               // "--" typed for a dash: replied Elizabeth--"there are
               case K::Hyphen: open = i >= start + 2 && tokens[i - 2].kind.is_punctuation_kind(K::Hyphen); break;

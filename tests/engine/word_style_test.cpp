@@ -127,6 +127,10 @@ TEST(WordStyle, TheExamplesOfEachRule) {
        {},
        {}},
       {"Enter =COUNTIF(A1:A10;\"Chi*) and he said \"go", {"\"", "\""}, {}},
+      // a quote joined to a colon opens a field's value, as after "="; a
+      // quote closed after a colon still closes
+      {"Search for label:\"feature request\" or the word \"Note:\" in it.", {}, {}},
+      {"Search for label:\"feature request and more.", {"\""}, {}},
       // QuiteQuiet
       {"It is quite loud", {}, {}},
       {"It is really quite loud", {}, {}},
