@@ -235,6 +235,9 @@ TEST(NounFormRules, DisjointPrefixes) {
       // an adverb that stresses the adverb after it leaves the particle
       {"We managed to get out right away, but he was out right now.", {}, {}},
       {"He refused it out right.", {"out right"}, {"outright"}},
+      // a joined word that is only a verb, where a noun phrase stands
+      {"It is due after the post date; web prices are preferred over prices from it.\n\n- Post Date", {}, {}},
+      {"Do not post date it.", {"post date"}, {"postdate"}},
       // the noun opens an idiom of the noun, "by" and the noun again
       {"Bodies were laid out side by side.", {}, {}},
       {"Walk out side by the door.", {"out side"}, {"outside"}},

@@ -416,6 +416,25 @@ std::optional<Lint> disjoint_prefixes_body(const Match& m) {
     const DictWordMetadata* d = dictionary.word_metadata(c);
     return d && d->common;
   };
+  // "after the post date", "preferred over prices", "under state and local
+  // taxes": where the joined word is only a verb ("postdate", "overprice",
+  // "understate"), a determiner's noun phrase, or a preposition before a
+  // noun, is the two words apart.
+  {
+    const CharVec j = joined({p, w});
+    const DictWordMetadata* joined_word = dictionary.word_metadata(Chars(j.data(), j.size()));
+    if (joined_word && joined_word->verb && !joined_word->noun && !joined_word->adjective) {
+      const DictWordMetadata* previous =
+          before.size() >= 2 && before.back().kind.is_whitespace() ? meta(before[before.size() - 2]) : nullptr;
+      const bool after_determiner =
+          previous && (previous->determiner || (previous->pronoun && flag_true(previous->pronoun->is_possessive)));
+      const DictWordMetadata* second = meta(m[2]);
+      const bool object_noun = preposition && second && second->pos_tag == UPOS::NOUN;
+      // "- Post Date - the date of the posting": a field's label in capitals.
+      const bool label = title_capitalised(p) && title_capitalised(w);
+      if (after_determiner || object_noun || label) return std::nullopt;
+    }
+  }
   std::vector<Suggestion> suggestions;
   const CharVec h = joined({p, Chars(U"-", 1), w});
   if (fits(h)) suggestions.push_back(Suggestion::replace_with(joined_as_one_word(p, Chars(U"-", 1), w, dictionary)));
