@@ -26,6 +26,8 @@ TEST(SpacingRules, TheExamplesOfEachRule) {
       {"the package has a .deb ending", {}, {}},
       {"Pages of a section end with .<section>. Others end with .[ch] too.", {}, {}},
       {"Press B or . to show a black screen.", {}, {}},
+      // a mark spaced off after "or" or before a closing bracket is named
+      {"Keys are the help (h or ?) key, status as +, - or ? and the rest. Hello world .", {" "}, {""}},
       // or joined to other symbols: a row of characters, a grawlix
       {"The characters !\"#$%&'() sit there. This !@%$% box; it is written !; or so.", {}, {}},
       {"Stop it !\" she said. Go home !", {" ", " "}, {""}},

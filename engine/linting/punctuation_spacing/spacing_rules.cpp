@@ -131,6 +131,15 @@ std::vector<Lint> spaces_scan(const Document& document) {
       if (source[k] == U'\t') return true;
     return false;
   };
+  // "the help (h or ?) key", "as +, - or ?": a mark spaced off after "or"
+  // or "and", which end no sentence, or before a closing bracket is an item
+  // named, a key's or a character's.
+  const auto listed_mark = [&](Tokens sentence, size_t n) {
+    static const WordList conjunctions{"or", "and", "nor"};
+    const Token& mark = sentence[n - 1];
+    if (mark.span.end < source.size() && (source[mark.span.end] == U')' || source[mark.span.end] == U']')) return true;
+    return conjunctions.has_folded(token_chars(sentence[n - 3], source));
+  };
   for (Tokens sentence : sentences_of(document.token_slice())) {
     for (size_t i = 1; i < sentence.size(); ++i) {
       const Token& t = sentence[i];
@@ -143,7 +152,7 @@ std::vector<Lint> spaces_scan(const Document& document) {
     const size_t n = sentence.size();
     if (n >= 3 && sentence[n - 3].kind.is_word() && sentence[n - 2].kind.is_space() &&
         sentence[n - 1].kind.is_punctuation() && !joined_to_next(sentence[n - 1]) && !named_mark(sentence[n - 1]) &&
-        !spaced_ellipsis(sentence[n - 1]) && !doubt_mark(sentence, sentence[n - 1]))
+        !spaced_ellipsis(sentence[n - 1]) && !doubt_mark(sentence, sentence[n - 1]) && !listed_mark(sentence, n))
       lints.push_back(lint_of(sentence[n - 2].span, LintKind::Formatting, kSecondLintPriority,
                               "Unnecessary space at the end of the sentence.", {Suggestion::remove()}));
   }
