@@ -176,6 +176,8 @@ TEST(PronounForms, TheProperNounPossessiveInProse) {
       // joined to a name that takes the article, as a people's name does
       {"It came of the Flemish and the Walloon's fights.", {}, {}},
       {"It came of Ghent and the London's fights.", {"the "}, {""}},
+      // an initialism read letter by letter keeps its article
+      {"Find the status on the PR's page; the FBI's agents met the London's mayor.", {"the "}, {""}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

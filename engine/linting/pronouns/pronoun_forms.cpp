@@ -375,6 +375,11 @@ bool is_proper_noun_possessive(const Token& t, Chars source) {
   // common noun, and the article is its own.
   const Chars written = token_chars(t, source);
   if (written.empty() || !is_upper_letter(written[0])) return false;
+  // "the PR's page", "the FBI's agents": an initialism in capitals is read
+  // letter by letter and keeps its article, as the phrase it shortens does.
+  size_t capitals = 0;
+  while (capitals < written.size() && is_upper_letter(written[capitals])) ++capitals;
+  if (capitals >= 2 && capitals + 2 == written.size()) return false;
   static const WordSet kInternet{"internet's", "internet\u2019s"};
   return !kInternet.matches(token_chars(t, source));
 }
