@@ -28,6 +28,7 @@ TEST(SpacingRules, TheExamplesOfEachRule) {
       {"Press B or . to show a black screen.", {}, {}},
       // a mark spaced off after "or" or before a closing bracket is named
       {"Keys are the help (h or ?) key, status as +, - or ? and the rest. Hello world .", {" "}, {""}},
+      {"We met at noon (after lunch .) and left.", {" "}, {""}},
       // or joined to other symbols: a row of characters, a grawlix
       {"The characters !\"#$%&'() sit there. This !@%$% box; it is written !; or so.", {}, {}},
       {"Stop it !\" she said. Go home !", {" ", " "}, {""}},

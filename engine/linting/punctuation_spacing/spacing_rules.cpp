@@ -133,11 +133,14 @@ std::vector<Lint> spaces_scan(const Document& document) {
   };
   // "the help (h or ?) key", "as +, - or ?": a mark spaced off after "or"
   // or "and", which end no sentence, or before a closing bracket is an item
-  // named, a key's or a character's.
+  // named, a key's or a character's. A full stop before the bracket ends the
+  // sentence inside it ("(after lunch .)").
   const auto listed_mark = [&](Tokens sentence, size_t n) {
     static const WordList conjunctions{"or", "and", "nor"};
     const Token& mark = sentence[n - 1];
-    if (mark.span.end < source.size() && (source[mark.span.end] == U')' || source[mark.span.end] == U']')) return true;
+    if (mark.span.end < source.size() && (source[mark.span.end] == U')' || source[mark.span.end] == U']') &&
+        !mark.kind.is_punctuation_kind(PunctuationKind::Period))
+      return true;
     return conjunctions.has_folded(token_chars(sentence[n - 3], source));
   };
   for (Tokens sentence : sentences_of(document.token_slice())) {
