@@ -132,6 +132,8 @@ TEST(ModifierForms, TheExamplesOfEachRule) {
       {"for 4.2-10 hours (sic) 455-4080 (or 100-1000)", {"-", "-", "-"}, {"\u2013"}},
       {"a 10-12-inch pipe", {"-"}, {"\u2013"}},
       {"pages 0-9", {"-"}, {"\u2013"}},
+      // numbers that do not rise are a code or a score; a shortened end rises
+      {"colors 10-1 and 10-10, the years 1990-95", {"-"}, {"\u2013"}},
       {"ISO - 8859-1", {"-"}, {"\u2013"}},
       {"certified to FIPS 151-2, ISO 8859-1 and IEEE Standard 1003.1-1990, in Copyright 1996-2021", {"-"}, {"\u2013"}},
       // a version's number and its revision; versions in the plural range

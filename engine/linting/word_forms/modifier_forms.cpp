@@ -458,6 +458,24 @@ std::optional<Lint> numeric_range_body(const Match& m) {
   // phone number's part, never the end of a range.
   const Chars end = m.text(2);
   if (end.size() > 1 && end[0] == U'0' && end[1] >= U'0' && end[1] <= U'9') return std::nullopt;
+  // "10-1", "10-10": whole numbers that do not rise are a code or a score,
+  // no range, which runs from low to high; "1990-95" and "102-5" shorten
+  // their end, which the first number's digits complete.
+  if (const Chars first = m.text(0); first.size() <= 9 && end.size() <= first.size() &&
+                                     std::all_of(first.begin(), first.end(), digit) &&
+                                     std::all_of(end.begin(), end.end(), digit)) {
+    const auto value = [](Chars digits) {
+      uint64_t v = 0;
+      for (char32_t c : digits) v = v * 10 + (c - U'0');
+      return v;
+    };
+    const bool shortened = first.size() >= 3 && end.size() < first.size() &&
+                           value(joined({first.first(first.size() - end.size()), end})) > value(first);
+    // A longer number before a much shorter one ("8859-1") may be a part
+    // number as well; only short pairs are read so.
+    if (value(end) <= value(first) && !shortened && (end.size() == first.size() || first.size() <= 2))
+      return std::nullopt;
+  }
   if (before.size() >= 2) {
     const Token& b1 = before[before.size() - 1];
     const Token& b2 = before[before.size() - 2];
