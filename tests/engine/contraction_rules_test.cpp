@@ -271,6 +271,10 @@ TEST(ContractionRules, PhrasalVerbAsCompoundNounInNounPhrases) {
       // the object of a verb that is nothing else
       {"Evacuees await pickup by a transport.", {}, {}},
       {"Go backup the files.", {"backup"}, {"back up"}},
+      // the object of a finite verb whose letters spell a plural noun too;
+      // a name after "to"
+      {"Fast API supports fallback to slow path. Pass a callback to Setup/Teardown.", {}, {}},
+      {"It helps setup the box. He wants to backup files.", {"setup", "backup"}, {}},
       // a capitalised word before another is a name's part
       {"- Robin Getz\n\nRobin Trower is born in London.", {}, {}},
       {"Backup the files.", {"Backup"}, {"Back up"}},

@@ -504,6 +504,17 @@ class PhrasalVerbAsCompoundNoun final : public Linter {
       if (d->verb && !flag_true(d->verb->is_auxiliary) && !d->noun && !d->adjective && !d->adverb && !d->preposition &&
           !bare_infinitive.has_folded(token_chars(*p, source)))
         return std::nullopt;
+      // "Fast API supports fallback to": a finite verb as the tagger reads
+      // it, in its -s or past form, takes the compound as its object though
+      // its letters spell a plural noun too.
+      if (d->verb && !flag_true(d->verb->is_auxiliary) && d->pos_tag == UPOS::VERB &&
+          (has_verb_form(*d, VerbFormFlags::THIRD_PERSON_SINGULAR) || has_verb_form(*d, VerbFormFlags::PAST) ||
+           has_verb_form(*d, VerbFormFlags::PRETERITE)) &&
+          !bare_infinitive.has_folded(token_chars(*p, source)))
+        return std::nullopt;
+      // "a callback to Setup/Teardown": after "to" inside a sentence a
+      // capitalised word is a name, not an infinitive.
+      if (text_is(token_chars(*p, source), "to") && title_capitalised(g)) return std::nullopt;
     }
     if (n) {
       if (const DictWordMetadata* d = n->kind.word_metadata()) {
