@@ -90,6 +90,7 @@ TEST(VerbGroupPhrases, Cases) {
       // a placeholder's name in capitals; the word in capitals with its
       // "THE" is still the phrase
       {"The WHEN argument defaults to always. THE WHY is plain.", {"THE "}, {""}},
+      {"If the *when* argument is omitted, the why is plain.", {"the "}, {""}},
       // The cursor reaches the space before the filler first.
       {"well uh okay", {" uh"}, {""}},
       {"Um, okay", {}, {}},

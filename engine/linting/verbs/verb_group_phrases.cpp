@@ -168,10 +168,15 @@ std::optional<Lint> the_how_why_body(const Match& m) {
   const Chars the = m.text(0), wh = m.text(2);
   if (!the.empty() && !is_upper_letter(the[0]) && !wh.empty() && is_upper_letter(wh[0])) return std::nullopt;
   if (wh.size() >= 2 && is_upper_letter(wh[0]) && !is_upper_letter(wh[1])) return std::nullopt;
-  // "The WHEN argument defaults to 'always'": a wh-word in capitals after a
-  // "The" that is not is a placeholder's name, as a synopsis writes it.
+  // "The WHEN argument defaults to 'always'", "the *when* argument": a
+  // wh-word in capitals after a "The" that is not, or set alone in
+  // emphasis, is a placeholder's name, as a synopsis writes it.
   const auto capitals = [](Chars w) { return w.size() >= 2 && std::all_of(w.begin(), w.end(), is_upper_letter); };
   if (capitals(wh) && !capitals(the)) return std::nullopt;
+  if (const Span s = m[2].span; s.start > 0 && s.end < m.source.size() &&
+                                (m.source[s.start - 1] == U'*' || m.source[s.start - 1] == U'_') &&
+                                m.source[s.end] == m.source[s.start - 1])
+    return std::nullopt;
   const std::string word = chars_to_utf8(m.text(2));
   return lint_of(m.span_between(0, 1), LintKind::Miscellaneous, kFirstLintPriority,
                  "Remove `the` before `" + word + "`. In most contexts, `" + word + "` alone is clearer.",
