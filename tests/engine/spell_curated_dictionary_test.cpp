@@ -207,6 +207,11 @@ TEST(CuratedDictionary, PartsOfSpeechOfCommonWords) {
       {"customer", NoComparative},
       {"offer", NoComparative},
       {"go", NoAdjective},
+      // a noun's "-ly" form is an adjective of its own, which makes the noun none
+      {"death", NoAdjective},
+      {"brother", NoAdjective},
+      // the plural of a noun spelt as a closed-class word
+      {"mines", PluralNoun},
       {"teach", NoNoun},
       {"say", NoNoun},
       {"in", NoNoun},
@@ -240,6 +245,10 @@ TEST(CuratedDictionary, PartsOfSpeechOfCommonWords) {
   EXPECT_TRUE(meta(d, "go").verb.has_value());
   EXPECT_TRUE(meta(d, "best").noun.has_value());
   EXPECT_TRUE(meta(d, "number").noun.has_value());
+  // "-ly" still makes the adverb of an adjective.
+  EXPECT_TRUE(meta(d, "deathly").adjective.has_value());
+  EXPECT_TRUE(meta(d, "brotherly").adjective.has_value());
+  EXPECT_TRUE(meta(d, "quickly").adverb.has_value());
 }
 
 // Word data of classes the sources hold: an initialism that gives its

@@ -264,6 +264,7 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       {"Ye are covenantbreakers, and stormcallers.", {"covenantbreakers", "stormcallers"}, {"covenant breakers"}},
       // so is one of a verb ending in a silent e ("ride", "rider")
       {"A windrider and two dragonriders came; thecat fled.", {"thecat"}, {"the cat"}},
+      {"The deathbringer and the deathwalker; thecat.", {"thecat"}, {"the cat"}},
       {"Ye are covenantbreakers, and windriders.", {"covenantbreakers", "windriders"}, {"covenant breakers"}},
       {"I intreat thee, help my fellowlabourers.\n\nThe stormcaller's work.",
        {"fellowlabourers"},

@@ -846,6 +846,18 @@ def build_entries():
     # capitals' entry does not take up.
     if "OK" in general and "okay" in general:
         general["OK"] = general["OK"] | (general["okay"] & set("JR"))
+    # "-ly" makes an adverb of an adjective ("quick", "quickly") but an
+    # adjective of a noun ("death", "deathly"; "friend", "friendly"), and the
+    # affix would make its base an adjective too. A noun that is no
+    # adjective lists its "-ly" form as an adjective of its own instead.
+    for stem in sorted(s for s, f in general.items() if "Y" in f and "N" in f and "J" not in f):
+        general[stem].discard("Y")
+        for form in sorted(expand_forms(stem, {"Y"}) - {stem}):
+            if form not in general and form not in core_flags:
+                # WordNet tells the word's classes ("hourly" is both); a
+                # form it lacks keeps the affix's adverb.
+                pos = ({"J"} if form in adjectives else set()) | ({"R"} if form in adverbs else set())
+                general[form] = (pos or {"R"}) | ({"~"} if form in common else set())
     function_words = closed | set(core.PREPOSITIONS) | set(core.CONJUNCTIONS) | PURE_FUNCTION_WORDS | {
         w for w, _ in core.VERBS}
     # The halves of a rare compound that joins: everyday words of SCOWL's
