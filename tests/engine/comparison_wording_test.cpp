@@ -48,6 +48,8 @@ TEST(ComparisonWording, Cases) {
       {"least worst", {"least worst"}, {"least bad"}},
       {"the least worse option", {"least worse"}, {"least worst", "least bad", "less bad"}},
       {"more better", {"more better"}, {"better"}},
+      // "later" after "more" is the adverb of time
+      {"More later. We will talk more later, then more better.", {"more better"}, {"better"}},
       // Letter case is copied letter by letter from the whole match.
       {"MOST tallest", {"MOST tallest"}, {"TALLest"}},
       {"more tall", {}, {}},

@@ -75,6 +75,7 @@ TEST(ModifierForms, TheExamplesOfEachRule) {
   const RuleCase cases[] = {
       // AdjectiveDoubleDegree
       {"more prettier", {"more prettier"}, {"prettier"}},
+      {"More later. We will talk more later, then more prettier.", {"more prettier"}, {"prettier"}},
       {"most prettier", {"most prettier"}, {"prettier", "prettiest"}},
       {"more best", {"more best"}, {"best", "better"}},
       {"most worse", {"most worse"}, {"worse", "worst"}},

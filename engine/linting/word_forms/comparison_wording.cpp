@@ -88,6 +88,8 @@ std::shared_ptr<const ExprLinter> less_worse_new(const RuleInputs&) {
 }
 
 std::optional<Lint> more_better_body(const Match& m) {
+  // "More later.": "later" is the adverb of time, "more" the quantity.
+  if (word_reads(m[0], m.source, "more") && word_reads(m[m.size() - 1], m.source, "later")) return std::nullopt;
   const Chars first = m.text(0);
   const Chars adjective = m.text(m.size() - 1);
   const char* degree = token_reads(m[0], m.source, "more") ? "comparative" : "superlative";

@@ -43,10 +43,18 @@ std::optional<CharVec> other_degree(Chars adjective) {
   return std::nullopt;
 }
 
+// "More later.", "we'll talk more later": "later" after "more" is the
+// adverb of time, afterwards, and "more" the quantity said or done then;
+// no degree of "late" is doubled.
+bool more_then_afterwards(const Match& m) {
+  return m.size() >= 3 && word_reads(m[0], m.source, "more") && word_reads(m[m.size() - 1], m.source, "later");
+}
+
 std::optional<Lint> adjective_double_degree_body(const Match& m) {
   const Token& adjective = m[m.size() - 1];
   const Chars adjective_text = m.text(m.size() - 1);
   const Chars whole = m.whole_text();
+  if (more_then_afterwards(m)) return std::nullopt;
   const DictWordMetadata* data = meta(adjective);
   // "the most number of": a noun that merely looks like a comparative
   // ("number", "numb") is no adjective the degree could double.
