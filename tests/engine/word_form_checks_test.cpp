@@ -136,6 +136,8 @@ TEST(WordFormChecks, ParticipleAfterPrepositionTo) {
       {"I want to decided now.", {"to decided"}, {"to decide"}},
       {"We plan to decided it today.", {"to decided"}, {"to decide"}},
       {"They chose to related the story.", {"to related"}, {"to relate"}},
+      // a stem that is another verb's past form, no plain form
+      {"It splits memory blocks to ranges; she wants to goes home.", {"to goes"}, {"to go"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
@@ -513,6 +515,8 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"The value in nanofarads (nF) of a 4700 pF part, 2 nF or 1 mA, as nasa says.", {"nasa"}, {"NASA"}},
       // the same before a name the dictionary writes with one capital ("Kb")
       {"Suffixes: b 512, kB 1000, K 1024, as nasa says.", {"nasa"}, {"NASA"}},
+      // Latin's "and" before the word of its phrase
+      {"It shows the date, time et cetera, as Smith et al. found and nasa said.", {"nasa"}, {"NASA"}},
       // a command before its option, as typed; before a spaced dash a slip
       {"Same as id -un, or id `--user`; the nasa - the agency.", {"nasa"}, {"NASA"}},
       {"It closes at 1630 EST/2130 gmt, on March 30.", {"gmt"}, {"GMT"}},

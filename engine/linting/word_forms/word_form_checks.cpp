@@ -169,9 +169,11 @@ class InflectedVerbAfterTo final : public Linter {
   std::string_view description() const override { return kInflectedAfterToDescription; }
 
  private:
+  // The stem is a verb's plain form: "ranges" less its "es" is "rang", a
+  // past of "ring", no verb that "ranges" inflects.
   bool verb_like(Chars stem) const {
     const DictWordMetadata* m = dictionary_->word_metadata(stem);
-    return m && m->verb && !m->noun;
+    return m && m->verb && !m->noun && (!m->verb->verb_form || has_verb_form(*m, VerbFormFlags::LEMMA));
   }
   // A participle before a noun describes it, and "to" is then the
   // preposition: "refer you to related topics", "send it to connected
@@ -1288,6 +1290,13 @@ bool latin_abbreviation(const Match& m) {
   static const WordList pointless{"ie", "eg"};
   const Span span = m[0].span;
   if (!all_small_letters(m.source, span) || span.end >= m.source.size()) return false;
+  // "et cetera", "et al.", "et seq.": Latin's "and" before the word it opens.
+  if (chars_eq_str(m.text(0), "et") && m.source[span.end] == U' ') {
+    static const WordList latin{"cetera", "al", "seq", "alii", "alia"};
+    size_t e = span.end + 1;
+    while (e < m.source.size() && is_lowercase(m.source[e])) ++e;
+    if (latin.has_folded(m.source.subspan(span.end + 1, e - span.end - 1))) return true;
+  }
   if (m.source[span.end] == U'.') return abbreviations.has_folded(m.text(0));
   // "spot\" cf June 21", "viz the first": "cf" and "viz" are no other
   // word's letters, with or without their point.
