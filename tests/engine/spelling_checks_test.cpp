@@ -265,6 +265,9 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // so is one of a verb ending in a silent e ("ride", "rider")
       {"A windrider and two dragonriders came; thecat fled.", {"thecat"}, {"the cat"}},
       {"The deathbringer and the deathwalker; thecat.", {"thecat"}, {"the cat"}},
+      // a cut that keeps the first noun whole, not one that leaves a plural
+      // before a noun ("reds tone")
+      {"They built a redstone wall.", {"redstone"}, {"red stone"}},
       {"Ye are covenantbreakers, and windriders.", {"covenantbreakers", "windriders"}, {"covenant breakers"}},
       {"I intreat thee, help my fellowlabourers.\n\nThe stormcaller's work.",
        {"fellowlabourers"},

@@ -1070,7 +1070,9 @@ std::optional<Lint> split_words_body(const Match& m) {
     if (middle + j < n) points.push_back(middle + j);
   }
   std::vector<Suggestion> suggestions;
-  std::string message;
+  std::vector<std::string> messages;
+  // Per suggestion: whether its first half is a plural before a noun.
+  std::vector<bool> plural_before_noun;
   bool function_words = false;
   for (size_t c : points) {
     if (c < 1 || c >= n || c > longest || n - c > longest || !is_prefix_length(c)) continue;
@@ -1129,11 +1131,30 @@ std::optional<Lint> split_words_body(const Match& m) {
     const Chars first = article.empty() ? p : Chars(article.data(), article.size());
     suggestions.push_back(Suggestion::replace_with(joined({first, between, s})));
     function_words = function_words || function_word(*pd, p.size()) || function_word(*sd, s.size());
-    if (message.empty())
-      message = "`" + chars_to_utf8(w) + "` should " + (p.size() == 1 || s.size() == 1 ? "possibly" : "probably") +
-                " be written as `" + chars_to_utf8(first) + chars_to_utf8(between) + chars_to_utf8(s) + "`.";
+    messages.push_back("`" + chars_to_utf8(w) + "` should " +
+                       (p.size() == 1 || s.size() == 1 ? "possibly" : "probably") + " be written as `" +
+                       chars_to_utf8(first) + chars_to_utf8(between) + chars_to_utf8(s) + "`.");
+    const bool plural_only = pd->noun && flag_true(pd->noun->is_plural) && !flag_true(pd->noun->is_singular) &&
+                             !pd->adjective && !pd->pronoun && !pd->determiner;
+    plural_before_noun.push_back(plural_only && sd->noun && !flag_true(sd->noun->is_plural));
   }
   if (suggestions.empty()) return std::nullopt;
+  // "eggspawn" is "egg spawn", not "eggs pawn": where another cut keeps the
+  // first noun whole, a plural before a noun is the letters' accident.
+  if (std::find(plural_before_noun.begin(), plural_before_noun.end(), false) != plural_before_noun.end()) {
+    size_t kept = 0;
+    for (size_t i = 0; i < suggestions.size(); ++i) {
+      if (plural_before_noun[i]) continue;
+      if (kept != i) {
+        suggestions[kept] = std::move(suggestions[i]);
+        messages[kept] = std::move(messages[i]);
+      }
+      ++kept;
+    }
+    suggestions.resize(kept);
+    messages.resize(kept);
+  }
+  std::string message = messages.front();
   if (m.context && (in_foreign_phrase(m.before(), m.after()) || in_foreign_passage(m))) return std::nullopt;
   if (written_as_code(m.source, w) || written_as_code_in_capitals(m.source, w) || affix_derived_word(dictionary, w) ||
       dialect_spelling_of_known(dictionary, w))
