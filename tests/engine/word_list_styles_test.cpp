@@ -96,6 +96,8 @@ TEST(WordListStyles, OldPlaceNamesInTheirTime) {
       // today's place, though the sentence or its paragraph is dated
       {"Bombay has grown since 1990.", {"Bombay"}, {"Mumbai"}},
       {"We moved to Bombay in 2001.", {"Bombay"}, {"Mumbai"}},
+      // the old name opening an institution's own name
+      {"It trades on the Bombay Stock Exchange. In Bombay I met him.", {"Bombay"}, {"Mumbai"}},
       {"In the 21st century we sailed to Malacca.", {"Malacca"}, {"Melaka"}},
       {"They came in 1228 from what is today northeastern Burma.", {"Burma"}, {"Myanmar"}},
       {"Cyprus became a republic in 1960. It is an island country located south of Turkey.", {"Turkey"}, {"Türkiye"}},

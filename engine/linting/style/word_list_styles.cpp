@@ -345,6 +345,13 @@ std::optional<Lint> update_place_names_body(const Match& m) {
       start > 0 && (is_alphanumeric(m.source[start - 1]) || m.source[start - 1] == U'+'))
     return std::nullopt;
   if (authors_initials(m)) return std::nullopt;
+  // "Bombay Stock Exchange", "Bombay High Court": the old name opening a
+  // name of several capitalised words is part of that institution's own
+  // name, which did not change with the place's.
+  if (const Tokens after = m.after(); after.size() >= 2 && after[0].kind.is_space() && after[1].kind.is_word() &&
+                                      title_capitalised(token_chars(after[1], m.source)) &&
+                                      !(meta(after[1]) && meta(after[1])->pronoun))
+    return std::nullopt;
   const std::string matched = chars_to_utf8(m.whole_text());
   for (const PlaceName& row : place_names()) {
     for (std::string_view old : row.old_names) {
