@@ -517,6 +517,8 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"Suffixes: b 512, kB 1000, K 1024, as nasa says.", {"nasa"}, {"NASA"}},
       // Latin's "and" before the word of its phrase
       {"It shows the date, time et cetera, as Smith et al. found and nasa said.", {"nasa"}, {"NASA"}},
+      // a row's one-word value after its label's colon; in a sentence a slip
+      {"- Irix: mips\n- IBM AIX: powerpc\n- Note: it runs on mips", {"mips"}, {"MIPS"}},
       // a command before its option, as typed; before a spaced dash a slip
       {"Same as id -un, or id `--user`; the nasa - the agency.", {"nasa"}, {"NASA"}},
       {"It closes at 1630 EST/2130 gmt, on March 30.", {"gmt"}, {"GMT"}},

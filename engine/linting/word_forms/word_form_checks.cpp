@@ -861,6 +861,15 @@ bool written_as_named(Chars source, Span span) {
   if (after == U'*' && before != U'*') return true;
   if (after == U'(' || before == U')') return true;
   if (after == U':' && opens_its_line(source, span.start)) return true;
+  // "- Irix: mips", "- IBM AIX: powerpc": a list item's label and a value of
+  // one word after its colon, as a table's row pasted as text, types the
+  // value as the system writes it.
+  if (before == U' ' && before2 == U':' && (span.end == source.size() || after == U'\n') && span.start >= 2) {
+    size_t line = span.start - 2;
+    while (line > 0 && source[line - 1] != U'\n') --line;
+    if (line + 2 < span.start && (source[line] == U'-' || source[line] == U'*') && source[line + 1] == U' ')
+      return true;
+  }
   // "- *mips*: SGI's MIPS systems", "**powerpc**: the PowerPC port": set
   // in emphasis, the term that opens its line or item before the colon is
   // the item's label all the same.
