@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/linting/phrases/phrase_word_choice.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 
@@ -92,6 +93,16 @@ TEST(PhraseWordChoice, TheExamplesOfEachRule) {
       {"JANUARY", {}, {}},
   };
   expect_rule_cases(group, cases, &phrase_document);
+}
+
+// On tagged prose: a verb after "a lot" makes "lot" the subject's noun.
+TEST(PhraseWordChoice, QuantifierNeedsOfBeforeAVerb) {
+  LintGroup group = group_of_rows(phrase_word_choice_rows());
+  const RuleCase cases[] = {
+      {"Deleting a lot does not reset the number.", {}, {}},
+      {"We met a lot people there.", {"lot"}, {" of"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 }  // namespace

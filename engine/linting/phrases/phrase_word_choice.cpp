@@ -257,6 +257,12 @@ constexpr std::string_view kQuantifierNeedsOfDescription =
 
 std::optional<Lint> quantifier_needs_of_body(const Match& m) {
   if (m.size() < 3) return std::nullopt;
+  // "Deleting a lot does not reset it": a word the tagger reads as the
+  // clause's verb ("does", not the deer) follows a noun "lot", the
+  // subject; no quantity wants "of" there.
+  if (const DictWordMetadata* next = meta(m[m.size() - 1]);
+      next && next->verb && (next->pos_tag == UPOS::VERB || next->pos_tag == UPOS::AUX))
+    return std::nullopt;
   return lint_of(m[2].span, LintKind::Miscellaneous, kFirstLintPriority, "Add `of` in this quantity phrase.",
                  {Suggestion::insert_after_str(" of")});
 }
