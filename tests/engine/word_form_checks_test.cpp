@@ -519,6 +519,7 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"It shows the date, time et cetera, as Smith et al. found and nasa said.", {"nasa"}, {"NASA"}},
       // a row's one-word value after its label's colon; in a sentence a slip
       {"- Irix: mips\n- IBM AIX: powerpc\n- Note: it runs on mips", {"mips"}, {"MIPS"}},
+      {"- Capital: paris\n- Day: monday", {"paris", "monday"}, {}},
       // a command before its option, as typed; before a spaced dash a slip
       {"Same as id -un, or id `--user`; the nasa - the agency.", {"nasa"}, {"NASA"}},
       {"It closes at 1630 EST/2130 gmt, on March 30.", {"gmt"}, {"GMT"}},

@@ -813,6 +813,23 @@ bool spelled_out_after(Chars source, Span span) {
 // quotes ('italian'), a setting's key (id=2), an optional part of a word
 // ("(un)subscription"), a part of a dotted name ("comp.os.linux"), a term
 // that opens its paragraph before a colon ("mips: the MIPS port").
+// "- Irix: mips", "- IBM AIX: powerpc": a list item's label and a value of
+// one word after its colon, as a table's row pasted as text, type the value
+// as the system writes it. Only a program's name, which the word list
+// writes with capitals inside ("MIPS", "PowerPC"): a plain name ("- Capital:
+// paris", "- Day: monday") keeps its capital there too.
+bool value_of_a_row(const Match& m, const DictWordMetadata& data) {
+  using F = OrthographyFlags;
+  if (!intersects(data.orth_info, F::ALLCAPS | F::UPPER_CAMEL)) return false;
+  const Chars source = m.source;
+  const Span span = m[0].span;
+  if (span.start < 2 || source[span.start - 1] != U' ' || source[span.start - 2] != U':') return false;
+  if (span.end != source.size() && source[span.end] != U'\n') return false;
+  size_t line = span.start - 2;
+  while (line > 0 && source[line - 1] != U'\n') --line;
+  return line + 2 < span.start && (source[line] == U'-' || source[line] == U'*') && source[line + 1] == U' ';
+}
+
 bool written_as_named(Chars source, Span span) {
   const char32_t none = U' ';
   const char32_t before = span.start > 0 ? source[span.start - 1] : U'\n';
@@ -861,15 +878,6 @@ bool written_as_named(Chars source, Span span) {
   if (after == U'*' && before != U'*') return true;
   if (after == U'(' || before == U')') return true;
   if (after == U':' && opens_its_line(source, span.start)) return true;
-  // "- Irix: mips", "- IBM AIX: powerpc": a list item's label and a value of
-  // one word after its colon, as a table's row pasted as text, types the
-  // value as the system writes it.
-  if (before == U' ' && before2 == U':' && (span.end == source.size() || after == U'\n') && span.start >= 2) {
-    size_t line = span.start - 2;
-    while (line > 0 && source[line - 1] != U'\n') --line;
-    if (line + 2 < span.start && (source[line] == U'-' || source[line] == U'*') && source[line + 1] == U' ')
-      return true;
-  }
   // "- *mips*: SGI's MIPS systems", "**powerpc**: the PowerPC port": set
   // in emphasis, the term that opens its line or item before the colon is
   // the item's label all the same.
@@ -1523,7 +1531,8 @@ std::optional<Lint> orthographic_finding(const Match& m) {
     return std::nullopt;
   // "wi'", "o'": a word cut short ("with", "of"), not the initialism or
   // the name its letters spell.
-  if (written_as_named(m.source, m[0].span) || clipped_by_apostrophe(m.source, m[0].span) || unit_symbol(word))
+  if (written_as_named(m.source, m[0].span) || value_of_a_row(m, *data) || clipped_by_apostrophe(m.source, m[0].span) ||
+      unit_symbol(word))
     return std::nullopt;
   // "THE ABC'S OF UNIX": a word in capitals among words in capitals is
   // written as its line is, whatever letter case the word has alone.
