@@ -276,6 +276,7 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // the closed words of video games; a join with an article is a slip
       {"Load the savegame, skip the cutscene; the gameplay on the minimap.", {}, {}},
       {"Load thegame and its tileset.", {"thegame"}, {"the game"}},
+      {"Entering lockdown mode; thelock is shut.", {"thelock"}, {"the lock"}},
       {"He is my bestfriend. Iknew it.", {"bestfriend", "Iknew"}, {"best friend"}},
       // a noun before a head the dictionary closes many compounds with; a
       // particle prefixed to a content word, "be" to a participle; a doubled

@@ -70,7 +70,7 @@ MODERN_WORDS += [
 # Words of everyday modern English, in news and fiction, that the lists
 # lack ("an empath").
 MODERN_WORDS += [
-    ("empath", "NSg"),
+    ("empath", "NSg"), ("lockdown", "NSg"),
 ]
 
 # Closed compounds of video games, as their manuals, help and story texts
