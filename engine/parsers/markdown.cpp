@@ -13,6 +13,7 @@
 
 #include "engine/base/fatal_error.h"
 #include "engine/lexing/lexer.h"
+#include "engine/lexing/char_class.h"
 #include "engine/parsers/markdown_align.h"
 #include "engine/parsers/markdown_arena.h"
 #include "engine/parsers/markdown_extensions.h"
@@ -528,6 +529,17 @@ class Walker {
     }
     flush_run();
     if (j < last_end()) j = last_end();
+    // "`assert`ed", "`#ifdef`s": letters joined to the closing backtick of
+    // code are its ending, code too; no word of their own.
+    if (!out_.empty() && out_.back().kind.is_unlintable() && out_.back().span.end == j && j > 0 &&
+        chars_[j - 1] == U'`') {
+      uint64_t k = j;
+      while (k < kk && is_ascii_letter(chars_[k])) ++k;
+      if (k > j && (k == kk || !is_alphanumeric(chars_[k]))) {
+        out_.back().span.end = k;
+        j = k;
+      }
+    }
     if (j >= kk) return;
     run_open_ = true;
     run_start_ = j;

@@ -47,6 +47,12 @@ TEST(MarkdownFrontEnd, Table) {
        "8. See:\n    * If not\n    you supply the `-g` flag\n",
        {"Newline(2)@0", "Word:See", "Punctuation.Colon::", "Newline(2)@12", "Word:If", "Word:not", "Word:you",
         "Word:supply", "Word:the", "Unlintable:`-g`", "Word:flag", "ParagraphBreak@49", "ParagraphBreak@49"}},
+      // letters joined to code's closing backtick are its ending; a word
+      // after a space, or an apostrophe's ending, stays prose
+      {"code with an ending",
+       "`assert`ed and `#ifdef`s, `dpkg`'s log",
+       {"Unlintable:`assert`ed", "Word:and", "Unlintable:`#ifdef`s", "Punctuation.Comma:,", "Unlintable:`dpkg`",
+        "Punctuation.Apostrophe:'", "Word:s", "Word:log"}},
       {"code across quoted lines",
        "> a `b\n> c` d\n",
        {"Word:a", "Unlintable:`b\n> c`", "Word:d", "ParagraphBreak@13"}},
