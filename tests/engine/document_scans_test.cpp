@@ -290,6 +290,9 @@ TEST(DocumentScans, MergeWords) {
       // between two words of another language, a pair of that language
       {"Geist: Ich bin der Geist, der stets verneint.", {}, {}},
       {"She said the bin der was full.", {"bin der"}, {"binder"}},
+      // among the letters of speech broken up
+      {"Ri ard sa e c nn cti n, bad.", {}, {}},
+      {"I c ould not see.", {"c ould"}, {"could"}},
       // a capital inside a sentence before a word: a name's or another
       // language's word, unless the join is a name itself
       {"Returns of Deutsche mark against the dollar.", {}, {}},

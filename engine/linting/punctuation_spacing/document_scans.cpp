@@ -880,9 +880,12 @@ class MergeWords final : public Linter {
         continue;
       // "Ich bin der Geist": between two words the word data does not know,
       // the pair is of their language, whatever English word it spells.
+      // A lone letter other than "a" and "I" is no word of a sentence either:
+      // "e c nn cti n" is speech broken up, not a word split by a space.
       const auto unknown_beside = [&](size_t space, size_t word) {
-        return t[space].kind.is_whitespace() && t[word].kind.is_word() &&
-               !dictionary_->contains_word(token_chars(t[word], source));
+        if (!t[space].kind.is_whitespace() || !t[word].kind.is_word()) return false;
+        const Chars w = token_chars(t[word], source);
+        return (w.size() == 1 && w[0] != U'a' && w[0] != U'I') || !dictionary_->contains_word(w);
       };
       const auto among_unknown = [&] {
         return i >= 2 && i + 4 < t.size() && unknown_beside(i - 1, i - 2) && unknown_beside(i + 3, i + 4);
