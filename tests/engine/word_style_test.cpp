@@ -218,6 +218,8 @@ TEST(WordStyle, QuiteBeforeADescribingWord) {
       {"Lock files are usually quite different from the device lock files.", {}, {}},
       {"Lock files are usually quite a mess.", {}, {}},
       {"He was welcomed thither quite as gladly, and usually quite so.", {}, {}},
+      // an adjective that is a noun too, read as the adjective
+      {"Thus, stocks are typically quite liquid, and it was usually quite dark.", {}, {}},
       {"It is very quite loud here.", {"quite"}, {"quiet"}},
       {"Keep it very quite.", {"quite"}, {"quiet"}},
   };

@@ -393,8 +393,27 @@ std::optional<Lint> quite_quiet_body(const Match& m) {
     const Tokens after = m.after();
     size_t i = 0;
     while (i < after.size() && after[i].kind.is_whitespace()) ++i;
+    // "quite liquid", "are typically quite dark": an adjective that is a
+    // noun too, read as the adjective where it stands or after a linking
+    // verb as its complement, is what the intensifier raises.
+    const auto linking_before = [&] {
+      const Tokens before = m.before();
+      size_t words = 0;
+      for (size_t k = before.size(); k-- > 0 && words < 2;) {
+        if (!before[k].kind.is_word()) continue;
+        ++words;
+        const DictWordMetadata* d = meta(before[k]);
+        if (d && d->verb && flag_true(d->verb->is_linking)) return true;
+      }
+      return false;
+    };
+    const auto tagged_adjective = [&](const Token& t) {
+      const DictWordMetadata* d = meta(t);
+      return d && d->adjective && (d->pos_tag == UPOS::ADJ || linking_before());
+    };
     if (!text_equals_one_of(m.text(0), kDegree) && i < after.size() &&
-        (describes_not_noun(after[i], m.source) || text_equals_one_of(token_chars(after[i], m.source), kArticles)))
+        (describes_not_noun(after[i], m.source) || tagged_adjective(after[i]) ||
+         text_equals_one_of(token_chars(after[i], m.source), kArticles)))
       return std::nullopt;
     return lint_of(m[last].span, LintKind::Typo, kSecondLintPriority, std::string(kQuiteTypo),
                    {case_copied("quiet", m.text(last))});
