@@ -625,6 +625,11 @@ TEST(SpellingChecks, SentenceCapitalization) {
       // so does a word the text sets alone in emphasis inside a sentence;
       // one emphasised only where it opens a sentence is still a slip
       {"It searches for each *keyword*. *keyword* is a regular expression.", {}, {}},
+      // after a list, "and" or "or" adds its last item; elsewhere it opens
+      // a sentence in small letters
+      {"It takes:\n\n- `%b`: an argument.\n- `%q`: a quoted one.\n\nand all C formats. It ends. and then it stops.",
+       {"and"},
+       {"And"}},
       {"He was tired. *very* few came. It was *very late* then.", {"very"}, {"Very"}},
       {"Japan Stationery Co. sells pens; Tandy Corp. acquires Radio Shack, and Acme Ltd. follows.", {}, {}},
       {"He sold it to Acme. then he left.", {"then"}, {"Then"}},

@@ -1493,7 +1493,7 @@ class SentenceCapitalization final : public Linter {
       return false;
     };
     Tokens previous;
-    bool after_code = false, after_term = false;
+    bool after_code = false, after_term = false, after_item = false;
     for (size_t i = 0; i < paragraphs.size(); ++i) {
       const Tokens paragraph = paragraphs[i];
       const bool list_style =
@@ -1514,6 +1514,7 @@ class SentenceCapitalization final : public Linter {
         check_paragraph(paragraph, source,
                         list_style || goes_on(previous) || (after_code && opens_with_finite_verb(paragraph, source)) ||
                             (after_term && opens_with_verb(paragraph)) ||
+                            (after_item && !list_item(paragraph, source) && opens_with_and_or(paragraph, source)) ||
                             (explains_symbols(paragraph, source) && !has_equals(previous)),
                         lints);
       // A list opens with an empty paragraph of its own, and a code block
@@ -1523,6 +1524,7 @@ class SentenceCapitalization final : public Linter {
       if (!blank(paragraph) && !code) previous = paragraph;
       if (!blank(paragraph)) {
         after_code = code_only(paragraph, true) || sets_an_example_apart(paragraph, source);
+        after_item = list_item(paragraph, source);
         after_term = code_only(paragraph, true) && code_term(paragraph, source);
       }
     }
@@ -1665,6 +1667,17 @@ class SentenceCapitalization final : public Linter {
     if (data && data->preposition && !data->noun && !data->verb && !data->adjective) return true;
     return data && data->verb &&
            has_flags(data->verb->verb_form.value_or(VerbFormFlags{}), VerbFormFlags::THIRD_PERSON_SINGULAR);
+  }
+
+  // "- `%q`: ARGUMENT is printed ..." / "and all C format specifications":
+  // after a list, a paragraph that opens with "and" or "or" in small letters
+  // adds the last of the list's items, inside the sentence that opened it.
+  static bool opens_with_and_or(Tokens paragraph, Chars source) {
+    const auto first = std::find_if(paragraph.begin(), paragraph.end(),
+                                    [](const Token& token) { return !token.kind.is_whitespace(); });
+    if (first == paragraph.end() || !first->kind.is_word()) return false;
+    const Chars w = token_chars(*first, source);
+    return chars_eq_str(w, "and") || chars_eq_str(w, "or");
   }
 
   static bool opens_with_verb(Tokens paragraph) {
