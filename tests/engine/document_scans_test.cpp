@@ -251,11 +251,13 @@ TEST(DocumentScans, RepeatedWordsEnglishMakes) {
 TEST(DocumentScans, MergeWords) {
   auto dictionary = std::make_shared<SmallDictionary>();
   for (const char* word : {"tomorrow", "row", "isn't", "isnt", "note", "book", "notebook", "lot", "alot", "sunnis",
-                           "posrow", "NoteBook", "A.M.", "the", "here"})
+                           "posrow", "NoteBook", "A.M.", "the", "here", "ten", "or", "tensor"})
     dictionary->add(word, noun_meta());
   LintGroup group = group_of_rows(document_scans_rows(), RuleInputs{dictionary, DialectFlags::AMERICAN});
   const RuleCase cases[] = {
       {"tomor row", {"tomor row"}, {"tomorrow"}},
+      // a known word with a plural's "s" is a word too
+      {"it cost tens or more, tomor row", {"tomor row"}, {"tomorrow"}},
       {"Tomor row", {"Tomor row"}, {"Tomorrow"}},
       {"TOMOR ROW", {"TOMOR ROW"}, {"TOMORROW"}},
       {"tomor\nrow", {"tomor\nrow"}, {"tomorrow"}},

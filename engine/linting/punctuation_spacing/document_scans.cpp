@@ -893,9 +893,15 @@ class MergeWords final : public Linter {
       const Span span{t[i].span.start, t[i + 2].span.end};
       std::optional<bool> a_known, b_known;
       // The parts are looked up only once a join is known.
+      // "tens or hundreds": a known word with a plural's "s" the list lacks
+      // is a word as well.
+      const auto known = [&](Chars w) {
+        return dictionary_->contains_word(w) ||
+               (w.size() > 3 && w.back() == U's' && dictionary_->contains_word(w.first(w.size() - 1)));
+      };
       const auto a_part_unknown = [&] {
-        if (!a_known) a_known = dictionary_->contains_word(a);
-        if (!b_known) b_known = dictionary_->contains_word(b);
+        if (!a_known) a_known = known(a);
+        if (!b_known) b_known = known(b);
         return !*a_known || !*b_known;
       };
       work_.assign(a.begin(), a.end());
