@@ -85,6 +85,8 @@ TEST(PhraseCorrections, MatchesAndSuggestions) {
       // A command word hyphenated to the one before it is a name.
       {"Run apt-get build-dep first.", {}, {}},
       {"Check the deps - and build.", {"deps"}, {"dependencies"}},
+      // nor is one joined by a slash to a name: a path's part
+      {"Updates go under deps/llhttp and node/deps; the deps are vendored.", {"deps"}, {"dependencies"}},
       {"BIN-DIR is where the files go; the dir is BIN-DIR.", {"dir"}, {"directory"}},
   };
   expect_rule_cases(group, cases);

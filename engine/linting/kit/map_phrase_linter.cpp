@@ -93,6 +93,14 @@ std::optional<Lint> MapPhraseLinter::match_to_lint_with_context(Tokens matched, 
   // code or a constant's name, not the writer's abbreviation.
   if (keep_with_code_ && in_capitals(matched, source)) return std::nullopt;
   if (keep_with_code_ && context && in_capitalised_title(matched, source, context->before)) return std::nullopt;
+  // "deps/llhttp", "node/deps": a shorthand joined by a slash to a name is
+  // a part of a path, spelt as the file system spells it.
+  if (keep_with_code_ && !matched.empty()) {
+    const size_t start = matched.front().span.start, end = matched.back().span.end;
+    if ((end + 1 < source.size() && source[end] == U'/' && is_alphanumeric(source[end + 1])) ||
+        (start >= 2 && source[start - 1] == U'/' && is_alphanumeric(source[start - 2])))
+      return std::nullopt;
+  }
   // "hard, if not impossible", "whether or not unusual": a "not" right after
   // "if" or "or" negates a clause left out, not the words after it.
   if (context && context->before.size() >= 2 && !matched.empty() && token_reads(matched[0], source, "not") &&
