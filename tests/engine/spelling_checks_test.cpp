@@ -245,6 +245,10 @@ TEST(SpellingChecks, SplitWordsOnTheCuratedWords) {
       // "-s" form after a subject pronoun is the verb's slip
       {"Components are used to craft addons; a limited number of addons.", {}, {}},
       {"Then he addons it.", {"addons"}, {"ad dons"}},
+      // a phrasal verb's words closed before a noun are its modifier
+      {"All are in the Reports pulldown menu, and the greyscale image was asuccessful one.",
+       {"asuccessful"},
+       {"a successful"}},
       // the old verb endings
       {"Thou wantest a ship; he knoweth it and thou lovest her.", {}, {}},
       // the singular of a plural the word list holds ("firstfruits")

@@ -836,6 +836,22 @@ bool phrasal_verb_noun_plural(const Match& m, const Dictionary& dictionary, Char
   return false;
 }
 
+// "the pulldown menu", "a popup window": a phrasal verb's words run
+// together before a noun make the noun's modifier, closed as such; split
+// apart they would be the verb, which no noun follows there.
+bool phrasal_verb_before_noun(const Match& m, const Dictionary& dictionary, Chars w) {
+  const Tokens after = m.after();
+  if (after.size() < 2 || !after[0].kind.is_whitespace()) return false;
+  const DictWordMetadata* next = meta(after[1]);
+  if (!next || !next->noun || next->pos_tag != UPOS::NOUN) return false;
+  for (size_t c = 2; c + 2 <= w.size(); ++c) {
+    const CharVec open = joined({w.first(c), Chars(U" ", 1), w.subspan(c)});
+    const DictWordMetadata* phrasal = dictionary.word_metadata(Chars(open.data(), open.size()));
+    if (phrasal && phrasal->verb) return true;
+  }
+  return false;
+}
+
 // An adjective, an adverb or a number before a participle, or before an
 // adjective made of one ("likeminded", "fourfooted", "wellpleasing",
 // "sweetsmelling"): one modifier, whose open form is hyphenated, not two
@@ -1159,7 +1175,8 @@ std::optional<Lint> split_words_body(const Match& m) {
   if (written_as_code(m.source, w) || written_as_code_in_capitals(m.source, w) || affix_derived_word(dictionary, w) ||
       dialect_spelling_of_known(dictionary, w))
     return std::nullopt;
-  if (m.context && phrasal_verb_noun_plural(m, dictionary, w)) return std::nullopt;
+  if (m.context && (phrasal_verb_noun_plural(m, dictionary, w) || phrasal_verb_before_noun(m, dictionary, w)))
+    return std::nullopt;
   // "GNU gettext", "KDE konsole": after a project's name in capitals, two
   // content words run together name its program.
   if (!function_words && after_capitals_name(m)) return std::nullopt;
