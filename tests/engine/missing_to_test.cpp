@@ -138,6 +138,9 @@ TEST(MissingTo, ModalAfterTheTrigger) {
       {"Author ready pull requests", {}, {}},
       {"We met students eager learn more; many people ready help you.", {"eager", "ready"}, {" to"}},
       {"He is ready go home. Get ready go now.", {"ready", "ready"}, {" to"}},
+      // "needs" with no subject is a status label
+      {"* Fixed, but needs backport.\n\n**needs rebase or merge**", {}, {}},
+      {"It is fixed, but he needs go home.", {"needs"}, {" to"}},
       // a past form that is no lemma is a clause's verb; a noun after a verb
       // that takes one is its object
       {"The people you manage had better know. Learn to apologize when you forgot rule (1).", {}, {}},

@@ -201,6 +201,17 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
       return std::nullopt;
   }
   if (t == "needs" && previous && p == "must") return std::nullopt;
+  // "**needs rebase**", "Fixed, but needs backport": "needs" with no
+  // subject before it, at the opening of its sentence or after a comma's
+  // "but" or "and", is a status label with the noun it names.
+  if (t == "needs") {
+    if (!previous) return std::nullopt;
+    if (one_of(p, {"but", "and", "or", "still", "also"})) {
+      const std::optional<char32_t> mark = char_before(m.source, previous->start);
+      if (!mark || *mark == U',' || *mark == U'.' || *mark == U';' || *mark == U'*' || *mark == U'_')
+        return std::nullopt;
+    }
+  }
   // "Unless you mean leave the planet", "Do you mean go home?": "you mean"
   // asks or says what the other meant, and the words after it are what was
   // meant, not an intention missing its "to" ("I didn't mean hurt you").
