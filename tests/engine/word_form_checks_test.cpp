@@ -131,6 +131,10 @@ TEST(WordFormChecks, ParticipleAfterPrepositionTo) {
       {"It will bring earnings to Consolidated TVX, the company said.", {}, {}},
       {"She has borne a husband to outstretched, longing arms.", {}, {}},
       {"I want to decided, now.", {"to decided"}, {"to decide"}},
+      // after a noun, "to" closing a span "from" opened, or the value a
+      // setting verb gives
+      {"Change from unrealized gain to realized gain. Set the Key Subtotal to enabled, then go.", {}, {}},
+      {"From time to time I want to decided.", {"to decided"}, {"to decide"}},
       // a verb's plain form that ends as an inflection would
       {"It lets you use the tool to seed the cache and to speed it up.", {}, {}},
       {"I want to decided now.", {"to decided"}, {"to decide"}},

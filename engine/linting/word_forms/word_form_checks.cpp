@@ -142,7 +142,8 @@ class InflectedVerbAfterTo final : public Linter {
                                 kDefaultLintPriority, "The base form of the verb is needed here.",
                                 {Suggestion::replace_with(text)}));
       };
-      if (text_ends_with_exact(verb, U"ed") && !modifies_following_noun(tokens, i + 2)) {
+      if (text_ends_with_exact(verb, U"ed") && !modifies_following_noun(tokens, i + 2) &&
+          !preposition_after_noun(tokens, i, source)) {
         const Chars stem = verb.first(verb.size() - 2);
         if (verb_like(stem) && word_before_to_allows(tokens, i, source)) report(stem);
         const Chars stem_d = verb.first(verb.size() - 1);
@@ -200,6 +201,32 @@ class InflectedVerbAfterTo final : public Linter {
     const DictWordMetadata* second = word_at(participle + 2);
     return participle + 1 < tokens.size() && tokens[participle + 1].kind.is_punctuation_kind(PunctuationKind::Comma) &&
            second && second->adjective && noun_like(word_at(participle + 4));
+  }
+  // "change from unrealized gain to realized gain", "set the Subtotal to
+  // enabled,": after a noun as tagged, "to" closes a span that "from"
+  // opened earlier in the sentence, or gives the value a setting verb
+  // sets, where the participle ends the phrase; it is the preposition.
+  static bool preposition_after_noun(Tokens tokens, size_t to, Chars source) {
+    if (to < 2 || !tokens[to - 1].kind.is_whitespace()) return false;
+    const DictWordMetadata* before = tokens[to - 2].kind.word_metadata();
+    if (!tokens[to - 2].kind.is_word() || !before || !before->noun) return false;
+    // A noun as tagged, or a word that is a noun too after a modifier
+    // ("unrealized gain").
+    const DictWordMetadata* modifier =
+        to >= 4 && tokens[to - 3].kind.is_whitespace() ? tokens[to - 4].kind.word_metadata() : nullptr;
+    const bool noun = before->pos_tag == UPOS::NOUN || before->pos_tag == UPOS::PROPN ||
+                      (modifier && (modifier->determiner || modifier->pos_tag == UPOS::ADJ));
+    if (!noun) return false;
+    static const WordList setting_verbs{"set", "sets", "change", "changes", "switch", "switches", "toggle"};
+    const bool closes_phrase = to + 3 < tokens.size() && tokens[to + 3].kind.is_punctuation();
+    for (size_t k = to - 2; k-- > 0;) {
+      const Token& t = tokens[k];
+      if (t.kind.is_paragraph_break() || (t.kind.is_punctuation() && is_sentence_terminator(t))) break;
+      if (!t.kind.is_word()) continue;
+      const Chars w = token_chars(t, source);
+      if (word_reads(t, source, "from") || (closes_phrase && setting_verbs.has_folded(w))) return true;
+    }
+    return false;
   }
   // The word two tokens before "to": an adjective or a verb allows the
   // report ("able to", "want to"); a word the dictionary knows as neither, or
