@@ -141,6 +141,7 @@ TEST(MissingTo, ModalAfterTheTrigger) {
       // "needs" with no subject is a status label
       {"* Fixed, but needs backport.\n\n**needs rebase or merge**", {}, {}},
       {"It is fixed, but he needs go home.", {"needs"}, {" to"}},
+      {"The car is old, but needs go to the garage.", {"needs"}, {" to"}},
       // a past form that is no lemma is a clause's verb; a noun after a verb
       // that takes one is its object
       {"The people you manage had better know. Learn to apologize when you forgot rule (1).", {}, {}},

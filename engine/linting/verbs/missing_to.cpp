@@ -203,8 +203,15 @@ std::optional<Lint> missing_to_body(const Match& m, size_t at) {
   if (t == "needs" && previous && p == "must") return std::nullopt;
   // "**needs rebase**", "Fixed, but needs backport": "needs" with no
   // subject before it, at the opening of its sentence or after a comma's
-  // "but" or "and", is a status label with the noun it names.
-  if (t == "needs") {
+  // "but" or "and", is a status label with the noun it names. A word that
+  // is no noun ("The car is old, but needs go") is the infinitive still.
+  const auto noun_after = [&] {
+    size_t k = at + 1;
+    while (k < m.size() && m[k].kind.is_whitespace()) ++k;
+    const DictWordMetadata* d = k < m.size() ? meta_of(m[k]) : nullptr;
+    return d && d->noun;
+  };
+  if (t == "needs" && noun_after()) {
     if (!previous) return std::nullopt;
     if (one_of(p, {"but", "and", "or", "still", "also"})) {
       const std::optional<char32_t> mark = char_before(m.source, previous->start);
