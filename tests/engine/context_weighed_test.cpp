@@ -143,6 +143,11 @@ TEST(ContextWeighed, PossessiveYourLeavesANounCalledOut) {
       {"You youngsters and your newfangled plasma shunts.", {}, {}},
       {"It is in you cars and your house.", {"you"}, {}},
       {"You car and your house are red.", {"You"}, {}},
+      // a plural opening the sentence before a verb that agrees with it is
+      // a subject with "you"; a noun cried out, in quotes too
+      {"You soldiers think you can win. You idiots never listen.", {}, {}},
+      {"\u201cYou murderer!\u201d she cried. \"You fool!\" he said.", {}, {}},
+      {"You car needs a wash. \u201cYou sister sings well.\u201d", {"You", "You"}, {}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -92,15 +92,17 @@ std::optional<Lint> possessive_your_body(const Match& m) {
   size_t e = m[2].span.end;
   while (e < m.source.size() && (m.source[e] == U' ' || m.source[e] == U'\t')) ++e;
   const char32_t end_mark = e < m.source.size() ? m.source[e] : U'\n';
-  const bool closes = end_mark == U'\n' || end_mark == U'.' || end_mark == U'?' || end_mark == U'\u2026' ||
-                      end_mark == U'"' || end_mark == U'\u201d';
+  // "You murderer!": a noun cried out closes its sentence too.
+  const bool closes = end_mark == U'\n' || end_mark == U'.' || end_mark == U'?' || end_mark == U'!' ||
+                      end_mark == U'\u2026' || end_mark == U'"' || end_mark == U'\u201d';
   // Read from the source, as a comma ends the chunk the match is in.
   size_t k = m[0].span.start;
   while (k > 0 && (m.source[k - 1] == U' ' || m.source[k - 1] == U'\t')) --k;
   const char32_t mark = k > 0 ? m.source[k - 1] : U'\n';
   // A comma or a pause of speech (an ellipsis, a dash) before "you".
   const bool after_comma = mark == U',' || mark == U'\u2026' || mark == U'\u2014' || mark == U'\u2013';
-  const bool opens = mark == U'\n' || mark == U'.' || mark == U'!' || mark == U'?' || mark == U'"';
+  const bool opens = mark == U'\n' || mark == U'.' || mark == U'!' || mark == U'?' || mark == U'"' ||
+                     mark == U'\u201c' || mark == U'\u2018';
   const bool plural = next && next->noun && flag_true(next->noun->is_plural);
   if ((after_comma && (plural || set_off_after || closes)) || (opens && (set_off_after || closes))) return std::nullopt;
   // "Run away you cowards.": a plural closing the sentence after an adverb
@@ -130,6 +132,22 @@ std::optional<Lint> possessive_your_body(const Match& m) {
     // names the ones spoken to beside what is theirs.
     if (opens && plural && after.size() >= 4 && token_reads(after[1], m.source, "and") &&
         after[2].kind.is_whitespace() && token_reads(after[3], m.source, "your"))
+      return std::nullopt;
+    // "You soldiers think you can win", "You rebels are all alike": "you"
+    // and a plural opening the sentence are a subject as they stand, the
+    // plural beside "you"; a verb that agrees with a plural agrees with
+    // that subject just as with "your" and the plural, so nothing shows
+    // the possessive was meant ("will" is one form for every person). A
+    // singular shows it ("You car needs").
+    // An adverb may stand between ("You idiots never listen").
+    size_t v = 1;
+    while (v + 2 < after.size() && after[v + 1].kind.is_whitespace() && meta(after[v]) && meta(after[v])->pos_tag &&
+           *meta(after[v])->pos_tag == UPOS::ADV)
+      v += 2;
+    const DictWordMetadata* verb = meta(after[v]);
+    if (opens && plural && verb && verb->verb && verb->pos_tag &&
+        (*verb->pos_tag == UPOS::VERB || *verb->pos_tag == UPOS::AUX) &&
+        (has_verb_form(*verb, VerbFormFlags::LEMMA) || !has_verb_form(*verb, VerbFormFlags::THIRD_PERSON_SINGULAR)))
       return std::nullopt;
     // "You canna change the laws": a verb in its plain form agrees with
     // "you", not with a singular noun that "your" would make its subject
