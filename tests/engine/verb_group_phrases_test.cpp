@@ -183,6 +183,7 @@ TEST(VerbGroupPhrases, ProgressiveNeedsBeBeforeANoun) {
   LintGroup group = group_of_rows(verb_group_phrases_rows());
   const RuleCase cases[] = {
       {"Captain, we have incoming ships from the far side.", {}, {}},
+      {"Sir, you have incoming! We have working on it all day.", {"We have"}, {"We're", " been"}},
       {"We have working on it all day.", {"We have"}, {"We're", " been"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });

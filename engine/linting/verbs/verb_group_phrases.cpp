@@ -298,6 +298,12 @@ std::optional<Lint> progressive_needs_be_body(const Match& m) {
   if (ing && ing->adjective && object && object->noun && !object->determiner && !object->pronoun &&
       (flag_true(object->noun->is_plural) || flag_true(object->noun->is_mass)))
     return std::nullopt;
+  // "Sir, you have incoming!": an -ing word that is an adjective or a noun,
+  // ending the sentence, is what they have; a progressive goes on ("we have
+  // working on it").
+  if (ing && (ing->adjective || ing->noun) && !after.empty() && after[0].kind.is_punctuation() &&
+      is_sentence_terminator(after[0]))
+    return std::nullopt;
   const Chars first = m.text(words[0]);
   std::string_view contraction = "I'm";
   if (text_starts_with_folded(first, "i"))
