@@ -300,6 +300,8 @@ TEST(DocumentScans, MergeWords) {
       {"Returns of Deutsche mark against the dollar.", {}, {}},
       {"It was Tomor row again.", {}, {}},
       {"We flew to Chi cago. Tomor row we fly back.", {"Chi cago", "Tomor row"}, {"Chicago"}},
+      // an unknown name before a verb's -s form is its subject
+      {"Perf uses a timer. It was tomor row.", {"tomor row"}, {"tomorrow"}},
   };
   expect_rule_cases(curated, letter_cases, [](const std::string& text) { return engine_document(text); });
 }

@@ -913,7 +913,16 @@ class MergeWords final : public Linter {
       // ("in Ger many").
       const bool name_before_word = title_capitalised(a) && !opens_sentence_at(source, t[i].span.start) &&
                                     !dictionary_->contains_exact_word(joined);
-      if (dictionary_->contains_word(joined) && !name_before_word &&
+      // "Perf uses a timer": a capitalised word the dictionary does not
+      // know, before a verb in its -s form, is the name of the verb's
+      // subject; it joins only to a rare word ("perfuses"), not a slip.
+      const auto name_before_verb = [&] {
+        if (!title_capitalised(a) || dictionary_->contains_word(a)) return false;
+        const DictWordMetadata* verb = dictionary_->word_metadata(b);
+        const DictWordMetadata* whole = dictionary_->word_metadata(joined);
+        return verb && has_verb_form(*verb, VerbFormFlags::THIRD_PERSON_SINGULAR) && whole && !whole->common;
+      };
+      if (dictionary_->contains_word(joined) && !name_before_word && !name_before_verb() &&
           (!odd_letter_case(joined) || dictionary_->contains_exact_word(joined)) && a_part_unknown() &&
           !among_unknown())
         lints.push_back(lint_of(span, LintKind::WordChoice, kSecondLintPriority,
