@@ -103,6 +103,26 @@ bool capital_letters_by_slash(Tokens matched, Chars source) {
   return slash;
 }
 
+// "their going to Bath was": a word tagged a verb but capitalised after a
+// word in small letters is a name, as no verb is written so mid-sentence.
+class TaggedWordStep final : public Expr {
+ public:
+  explicit TaggedWordStep(std::vector<UPOS> tags) : set_(std::move(tags)) {}
+  MatchSpan run(size_t cursor, Tokens tokens, Chars source) const override {
+    MatchSpan m = set_.run(cursor, tokens, source);
+    if (!m || *tokens[cursor].kind.word_metadata()->pos_tag != UPOS::VERB || !capitalised_word(tokens[cursor], source))
+      return m;
+    if (cursor >= 2 && tokens[cursor - 1].kind.is_whitespace() && tokens[cursor - 2].kind.is_word() &&
+        is_lowercase(source[tokens[cursor - 2].span.start]))
+      return std::nullopt;
+    return m;
+  }
+  StepWidth width() const override { return StepWidth::OneToken; }
+
+ private:
+  UposSet set_;
+};
+
 }  // namespace
 
 ExprBox wendle_expr_to_pattern(const WendleExprNode& node, const CompileTable& table) {
@@ -110,7 +130,7 @@ ExprBox wendle_expr_to_pattern(const WendleExprNode& node, const CompileTable& t
   switch (node.kind) {
     case K::Whitespace: return whitespace_step();
     case K::Progressive: return progressive_verb_step();
-    case K::PosTags: return box(UposSet(node.tags));
+    case K::PosTags: return box(TaggedWordStep(node.tags));
     case K::Literal: return box(WordExpr(node.text, WordCaseMode::IgnoreAsciiCase));
     case K::DerivedFrom: return box(DerivedFromExpr(word_id_of_char_string(node.text)));
     case K::Punct: return box(PunctuationExpr(node.punct));
