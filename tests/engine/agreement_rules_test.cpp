@@ -258,6 +258,8 @@ TEST(AgreementRules, PronounInflectionBeAfterAPreposition) {
   LintGroup group = group_of_rows(agreement_rules_rows());
   const RuleCase cases[] = {
       {"When it bursts, the gases trapped inside it are released at once.", {}, {}},
+      // "for" after a noun is its phrase's preposition; opening a clause it is not
+      {"The words for it are far removed. We left, for it are late.", {"are"}, {"is"}},
       {"The boxes next to them is empty.", {}, {}},
       // after the verb of a relative clause, the verb's object
       {"The numbers which follow it are encoded in hexadecimal.", {}, {}},

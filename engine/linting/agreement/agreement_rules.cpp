@@ -411,6 +411,12 @@ std::optional<Lint> pronoun_inflection_be_body(const Match& m) {
   if (before.size() >= 2 && before.back().kind.is_whitespace() && before[before.size() - 2].kind.is_word()) {
     const DictWordMetadata* data = before[before.size() - 2].kind.word_metadata();
     if (data && data->preposition && !data->conjunction) return std::nullopt;
+    // "the words for it are": a preposition that is a conjunction too
+    // ("for") right after a noun heads that noun's phrase, not a clause.
+    if (data && data->preposition && before.size() >= 4 && before[before.size() - 3].kind.is_whitespace()) {
+      const DictWordMetadata* head = before[before.size() - 4].kind.word_metadata();
+      if (before[before.size() - 4].kind.is_word() && head && head->pos_tag == UPOS::NOUN) return std::nullopt;
+    }
     // "the numbers which follow it are encoded": after the verb of a
     // relative clause, the pronoun is that verb's object.
     static const WordList relatives{"which", "that", "who"};
