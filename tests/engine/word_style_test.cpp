@@ -205,6 +205,8 @@ TEST(WordStyle, DiscourseMarkersBeforeAPhrase) {
       {"Thus it was that Rincewind came. Therefore ... in the old days it rained. Thus it was late.", {"Thus"}, {","}},
       // a bracketed aside right after the marker sets it off already
       {"Alternatively (and likely) the stars moved. Alternatively the stars moved.", {"Alternatively"}, {","}},
+      // a colon spaced off after the marker sets it off already
+      {"- for example : `ZSTD_createCCtx()`\n\nFor example you may want it.", {"For example"}, {","}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

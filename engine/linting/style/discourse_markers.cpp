@@ -102,7 +102,12 @@ std::optional<Lint> discourse_marker_check(const Expr& marker_pattern, Tokens se
   if (sentence[m->end - 1].kind.is_punctuation_kind(PunctuationKind::Ellipsis) ||
       sentence[m->end - 1].kind.is_punctuation_kind(PunctuationKind::Period) ||
       sentence[m->end - 1].kind.is_punctuation_kind(PunctuationKind::EmDash) ||
-      sentence[m->end - 1].kind.is_punctuation_kind(PunctuationKind::EnDash))
+      sentence[m->end - 1].kind.is_punctuation_kind(PunctuationKind::EnDash) ||
+      // "for example : `f()`", "however ; it": a colon or semicolon spaced
+      // off after the marker sets it off too; a comma before it would be a
+      // second mark.
+      sentence[m->end - 1].kind.is_punctuation_kind(PunctuationKind::Colon) ||
+      sentence[m->end - 1].kind.is_punctuation_kind(PunctuationKind::Semicolon))
     return std::nullopt;
   const TokenSpan marker{m->start, m->end - 2};
   // "Notwithstanding any other provision": the preposition before its object;
