@@ -77,6 +77,9 @@ TEST(ArticleAndListRules, AnA) {
       {"\"A apple\"", {"A"}, {"An"}},
       {"an hour's wait", {}, {}},
       {"a hour's wait", {"a"}, {"an"}},
+      // capitals said as a word only where each consonant run is sayable
+      {"an SACD, a NASA probe, an FBI agent, a NAND gate, a NAFTA deal", {}, {}},
+      {"a SACD and an NASA probe", {"a", "an"}, {"an"}},
       // "and" cut short by an apostrophe; the article quoted is still one
       {"The schemes o' mice an' men, an' a reel. An' Kalamazoo!", {}, {}},
       {"It is an 'pear', a 'apple'.", {"an", "a"}, {"a"}},

@@ -1,6 +1,7 @@
 #include "engine/linting/kit/indefinite_article.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "common/case_mapping.h"
@@ -85,6 +86,41 @@ InitialSound as_word(Chars w, DialectFlags dialect) {
   return is_ascii_vowel(w[0]) ? InitialSound::Vowel : InitialSound::Consonant;
 }
 
+// Whether a word in capitals that opens on a consonant and a vowel can be
+// said as a word: every run of consonants after its first vowel must end
+// an English syllable, or end one and open the next ("NASA", "NAFTA",
+// "SARS", "NAND"). "SACD" ends on "cd", which no word does, so it is spelt
+// out ("ess-ay-see-dee").
+bool sayable(Chars lower) {
+  static constexpr std::u32string_view kEnds[] = {
+      U"ct", U"ft", U"lt", U"mp",  U"nd",  U"nt",  U"nk",  U"ng",  U"pt",  U"rd",  U"rk",  U"rm",  U"rn", U"rt", U"rs",
+      U"sk", U"sp", U"st", U"ts",  U"ps",  U"ks",  U"ls",  U"ms",  U"ns",  U"ds",  U"gs",  U"ck",  U"ch", U"sh", U"th",
+      U"ph", U"gh", U"ll", U"ss",  U"ff",  U"lf",  U"lk",  U"lm",  U"lp",  U"rb",  U"rc",  U"rf",  U"rg", U"rl", U"rp",
+      U"mb", U"nc", U"nz", U"rth", U"rst", U"nds", U"nts", U"nch", U"tch", U"ght", U"sts", U"cts", U"rts"};
+  static constexpr std::u32string_view kOpens[] = {U"bl",  U"br",  U"cl",  U"cr",  U"dr",  U"fl", U"fr", U"gl", U"gr",
+                                                   U"pl",  U"pr",  U"sc",  U"sk",  U"sl",  U"sm", U"sn", U"sp", U"st",
+                                                   U"sw",  U"tr",  U"tw",  U"th",  U"sh",  U"ch", U"wh", U"ph", U"qu",
+                                                   U"str", U"spr", U"scr", U"spl", U"thr", U"shr"};
+  const auto listed = [](std::u32string_view run, auto& list) {
+    return run.size() <= 1 || std::find(std::begin(list), std::end(list), run) != std::end(list);
+  };
+  const auto vowel = [&](size_t i) { return is_ascii_vowel(lower[i]) || (i > 0 && lower[i] == U'y'); };
+  size_t i = 0;
+  while (i < lower.size() && !vowel(i)) ++i;
+  while (i < lower.size()) {
+    while (i < lower.size() && vowel(i)) ++i;
+    const size_t start = i;
+    while (i < lower.size() && !vowel(i)) ++i;
+    const std::u32string_view run(lower.data() + start, i - start);
+    if (i == lower.size()) return listed(run, kEnds);
+    bool splits = false;
+    for (size_t cut = 0; cut <= run.size() && !splits; ++cut)
+      splits = listed(run.substr(0, cut), kEnds) && listed(run.substr(cut), kOpens);
+    if (!splits) return false;
+  }
+  return true;
+}
+
 // Initialisms that some read letter by letter and others as a word.
 bool either_initialism(Chars w) { return is(w, U"URL") || is(w, U"SQL") || is(w, U"LED") || is(w, U"FAQ"); }
 
@@ -119,7 +155,9 @@ std::optional<InitialSound> indefinite_article_for(Chars word, DialectFlags dial
     if (!is_alphabetic(word[0]) || !is_alphabetic(word[1]) || !is_alphabetic(word[2])) return letter_by_letter(word[0]);
     for (size_t i = 0; i + 1 < word.size(); ++i)
       if (word[i] == U'V' && word[i + 1] == U'C') return letter_by_letter(word[0]);
-    if (!is_ascii_vowel(word[0]) && is_ascii_vowel(word[1])) {
+    std::u32string lowered;
+    for (char32_t c : word) lowered.push_back(ascii_lower(c));
+    if (!is_ascii_vowel(word[0]) && is_ascii_vowel(word[1]) && sayable(Chars(lowered.data(), lowered.size()))) {
       // Pronounced as a word: the table reads its lower-case form.
     } else {
       return letter_by_letter(word[0]);
