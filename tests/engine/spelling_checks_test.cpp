@@ -99,6 +99,9 @@ TEST(SpellingChecks, OneRuleAtATime) {
       {"WrongNegative", {"McLean Industries Inc's subsidiary said", {}, {}}},
       // nor one whose stem is only a name
       {"WrongNegative", {"the goddess Inanna, called Ishtar", {}, {}}},
+      // "in" before a verb is no negative; before an adjective it is
+      {"WrongNegative", {"The old law is still inforce.", {}, {}}},
+      {"WrongNegative", {"Climbing it was inpossible.", {"inpossible"}, {"impossible"}}},
       // "non" before a noun is the noun's negative, and before an adjective
       // of what can be done; before another adjective it may still stand
       // for another prefix, one making the usual negative

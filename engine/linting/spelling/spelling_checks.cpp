@@ -1294,6 +1294,11 @@ std::optional<Lint> wrong_negative_body(const Match& m) {
       if (stem && p == "non" && has_verb_form(*stem, VerbFormFlags::PROGRESSIVE)) continue;
     }
     const DictWordMetadata* stem_data = m.state.dictionary->word_metadata(w.subspan(p.size()));
+    // "inforce", "imbed": the Latin negative goes before adjectives alone;
+    // before a verb that is no adjective the letters are the prefix of
+    // "into" ("inflame", "imprint") or a slip for "en-", so there is no
+    // negative to swap ("deforce" would be another word).
+    if ((p == "in" || p == "im" || p == "il") && stem_data && stem_data->verb && !stem_data->adjective) continue;
     const bool un_before_adjective = stem_data && stem_data->adjective && !stem_data->noun;
     for (std::string_view q : kNegativePrefixes) {
       if (q == p) continue;
