@@ -215,6 +215,10 @@ TEST(PhraseStructure, VerbToAdjectiveOnTheCuratedWords) {
       // a past form with an object is a verb wanting "have", not "be"
       {"I may lost this battle, but not the war.", {}, {}},
       {"You should careful this time.", {"should"}, {" be"}},
+      // a name and a verb in its -s form after "how" make a clause too; a
+      // plural noun that spells a verb's -s form is still the object
+      {"It's not clear how core git distinguishes this case from 39.", {}, {}},
+      {"Learn how use git commands.", {"how"}, {" to"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

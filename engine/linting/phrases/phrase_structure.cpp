@@ -417,7 +417,11 @@ std::optional<Lint> how_to_body(const Match& m) {
     if (!after[i].kind.is_word()) break;
     ++words;
     if (be_or_auxiliary(after[i], m.source)) return std::nullopt;
-    if (!noun_proper_or_progressive(after[i], m.source)) break;
+    // "how core git distinguishes": so does a verb in its -s or past form
+    // that is no noun as well, after a name the dictionary does not know.
+    const DictWordMetadata* data = meta(after[i]);
+    if (finite_verb(after[i], m.source) && data && !data->noun) return std::nullopt;
+    if (data && !noun_proper_or_progressive(after[i], m.source)) break;
   }
   return lint_of(m[2].span, LintKind::WordChoice, kSecondLintPriority,
                  "Insert `to` after `how` (e.g., `how to clone`).", {Suggestion::insert_after_str(" to")});
