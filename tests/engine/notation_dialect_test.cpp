@@ -68,6 +68,10 @@ TEST(NotationDialect, Cases) {
       {"The split shows the text --Split Transaction-- and a button; he came--Captain Ahab--and went.",
        {"--", "--"},
        {"\u2014"}},
+      // three hyphens frame a label as two do, alone on its line too; a
+      // spaced aside of three is still a dash
+      {"--- Begin Text Message ---\n\n-- Split Transaction --\n\nIt says --- Begin Text Message ---.", {}, {}},
+      {"The answer --- if there is one --- is here.", {"---", "---"}, {"\u2014"}},
       {"a-b", {}, {}},
       {"5' 10\"", {"' 10\""}, {"\u2032 10\u2033"}},
       {"5\u2032 10\u2033", {}, {}},

@@ -79,8 +79,8 @@ bool joins_modifier_to_participle(const Match& m) {
 
 constexpr size_t kNoFrame = static_cast<size_t>(-1);
 
-// "-- Split Transaction --", "--More--", "\"-- None --\"": two hyphens each
-// side of a short label in capitals, spaced alike on both sides, frame a
+// "-- Split Transaction --", "--More--", "\"-- None --\"": two hyphens (or
+// three) each side of a short label in capitals, spaced alike on both sides, frame a
 // program's display text as it shows it. A sentence's dashes do not close
 // right before a full stop or a comma, nor does one both open and close a
 // quotation, so an aside ("-- the shrug -- among") or a broken-off speech
@@ -90,12 +90,15 @@ size_t label_frame_close(Chars source, size_t open) {
   constexpr size_t kLongest = 40;
   const size_t npos = kNoFrame;
   const auto hyphen = [&](size_t i) { return i < source.size() && source[i] == U'-'; };
-  if (!hyphen(open) || !hyphen(open + 1) || hyphen(open + 2) || (open > 0 && source[open - 1] == U'-')) return npos;
+  // Two hyphens or three ("--- Begin Text Message ---"), as many each side.
+  if (!hyphen(open) || !hyphen(open + 1) || (open > 0 && source[open - 1] == U'-')) return npos;
+  const size_t n = hyphen(open + 2) ? 3 : 2;
+  if (hyphen(open + n)) return npos;
   const char32_t before = open == 0 ? U' ' : source[open - 1];
   const bool quoted = before == U'"' || before == U'\u201C' || before == U'\u2018' || before == U'\'';
   if (!quoted && !is_white_space(before) && before != U'(' && before != U'[') return npos;
-  const bool padded = open + 2 < source.size() && source[open + 2] == U' ';
-  size_t i = open + 2 + (padded ? 1 : 0);
+  const bool padded = open + n < source.size() && source[open + n] == U' ';
+  size_t i = open + n + (padded ? 1 : 0);
   const size_t label = i;
   size_t words = 0;
   while (i < source.size() && i - label < kLongest) {
@@ -111,8 +114,10 @@ size_t label_frame_close(Chars source, size_t open) {
   if (words == 0 || words > 4 || i >= source.size()) return npos;
   if (padded != (source[i] == U' ')) return npos;
   const size_t close = i + (padded ? 1 : 0);
-  if (!hyphen(close) || !hyphen(close + 1) || hyphen(close + 2)) return npos;
-  const char32_t after = close + 2 < source.size() ? source[close + 2] : U'\n';
+  for (size_t k = 0; k < n; ++k)
+    if (!hyphen(close + k)) return npos;
+  if (hyphen(close + n)) return npos;
+  const char32_t after = close + n < source.size() ? source[close + n] : U'\n';
   if (quoted) {
     const bool closes = (before == U'\u201C' && after == U'\u201D') || (before == U'\u2018' && after == U'\u2019') ||
                         ((before == U'"' || before == U'\'') && after == before);
@@ -122,6 +127,13 @@ size_t label_frame_close(Chars source, size_t open) {
   // off from the words outside, frame it wherever it stands; a dash of a
   // sentence is spaced on both sides or on neither.
   if (!padded && is_white_space(after)) return close;
+  // "-- Split Transaction --" alone on its line: the whole line is the
+  // label, which no sentence's dash frames.
+  size_t line = open;
+  while (line > 0 && (source[line - 1] == U' ' || source[line - 1] == U'\t')) --line;
+  size_t end = close + n;
+  while (end < source.size() && (source[end] == U' ' || source[end] == U'\t' || source[end] == U'\r')) ++end;
+  if ((line == 0 || source[line - 1] == U'\n') && (end == source.size() || source[end] == U'\n')) return close;
   return after == U'.' || after == U',' || after == U';' || after == U':' || after == U')' || after == U']' ? close
                                                                                                             : npos;
 }
@@ -198,6 +210,7 @@ std::optional<Lint> dashes_body(const Match& m) {
     return lint_of(m.whole_span(), LintKind::Formatting, kSecondLintPriority,
                    "Replace these two hyphens with an en dash (\u2013).", {Suggestion::replace_with_str("\u2013")});
   }
+  if (m.size() == 3 && frames_display_label(m.source, m[0].span.start)) return std::nullopt;
   // "---amsclass.dtx 2.06": three hyphens opening a line against a name
   // mark an entry of a plain-text change list, no dash.
   if (m.size() == 3) {
