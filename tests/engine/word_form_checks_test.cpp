@@ -229,6 +229,16 @@ TEST(WordFormChecks, HeadingsAndStoredLetterCase) {
       {"# Alpha\n\n## Introduction\n\n## External links\n\n# Beta\n\n## The Art of War\n\n### The art of peace",
        {"### The art of peace"},
        {"### The Art of Peace"}},
+      // A heading alone at its level follows the headings under it before
+      // its parent; under children in title case it is still raised.
+      {"# Security Model Strategy\n\n## High-level approach\n\n### Document the security model\n\n"
+       "### Document threat models\n\n### Support experimentation",
+       {},
+       {}},
+      {"# Security Model Strategy\n\n## High-level approach\n\n### Document the Security Model\n\n"
+       "### Document Threat Models",
+       {"## High-level approach"},
+       {"## High-Level Approach"}},
       // A parent in title case over one heading is a name where the text's
       // other headings are nearly all in sentence case.
       {"# Disk Usage Analyzer\n\n## Common problems and questions\n\n# Different chart views\n\n"

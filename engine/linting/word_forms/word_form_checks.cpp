@@ -429,6 +429,12 @@ class UseTitleCase final : public Linter {
     // sentence case. Where the other headings of its level across the text
     // are mostly in sentence case, so is the house style, whatever a few
     // siblings in title case show.
+    std::vector<std::pair<size_t, size_t>> child_counts(headings.size());  // title, sentence
+    for (size_t h = 0; h < headings.size(); ++h)
+      if (parent_of[h]) {
+        child_counts[*parent_of[h]].first += styles[h] == Style::Title;
+        child_counts[*parent_of[h]].second += styles[h] == Style::Sentence;
+      }
     const auto sentence_case_house_of = [&](size_t h) {
       auto [title_at_level, sentence_at_level] = level_counts[level_of[h]];
       title_at_level -= styles[h] == Style::Title;
@@ -442,6 +448,11 @@ class UseTitleCase final : public Linter {
       const size_t title_elsewhere = in_title_case - (styles[h] == Style::Title);
       const size_t sentence_elsewhere = in_sentence_case - (styles[h] == Style::Sentence);
       if (sentence_elsewhere >= 4 && sentence_elsewhere >= 3 * title_elsewhere) return true;
+      // "## High-level approach" over "### Document the security model" and
+      // more in sentence case: a heading alone at its level shares the
+      // style of the headings under it, before its parent's.
+      const auto [title_children, sentence_children] = child_counts[h];
+      if (sentence_children >= 2 && sentence_children > title_children) return true;
       if (parent_of[h] && styles[*parent_of[h]] != Style::Other) return styles[*parent_of[h]] == Style::Sentence;
       const auto [title_in_part, sentence_in_part] = part_counts[part_of[h]];
       if (part_of[h] > 0 && title_in_part + sentence_in_part > 0) return sentence_in_part >= title_in_part;
