@@ -255,6 +255,9 @@ TEST(ArticleAndListRules, OxfordCommaPhrasesAfterAComma) {
       {"We ate a big breakfast, lunch and dinner. It offers a free breakfast, parking and wifi.",
        {"lunch", "parking"},
        {}},
+      // a pair of persons closing the clause spells out "we" or "they"
+      {"We had a disagreement, Francis and I. They fell out over it, Tom and she.", {}, {}},
+      {"Anna, Tom and I went home. We saw the dog, the cat and I.", {"Tom", "cat"}, {}},
       {"The terms for copying, distributing or modifying the Library apply.", {"distributing"}, {}},
       {"Its form keeps shifting, growing and pulsing.", {"growing"}, {}},
       // a comma that joins two clauses: a preposition's object, then the

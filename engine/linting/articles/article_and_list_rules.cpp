@@ -345,7 +345,8 @@ class OxfordComma final : public Linter {
         if (spliced_clauses(searched, *m, source) || roles_differ(searched, *m) || joined_clauses(searched, *m))
           continue;
         if (last_pair_shares_determiner(searched, *m, source) || crosses_emphasis(searched, *m, source) ||
-            polysyndeton(searched, *m, source) || pair_spells_out_whole(searched, *m, source))
+            polysyndeton(searched, *m, source) || pair_spells_out_whole(searched, *m, source) ||
+            pair_names_subject(searched, *m, source))
           continue;
         if (items_in(searched, *m) - int(announced_by_number(searched, m->start, source)) -
                 int(closes_opening_phrase(searched, *m, source)) - int(opens_with_interjection(searched, m->start)) <
@@ -398,6 +399,41 @@ class OxfordComma final : public Linter {
       }
     }
     return (stars % 2 == 1 && last_star < conjunction) || (underscores % 2 == 1 && last_underscore < conjunction);
+  }
+
+  // "we had a disagreement, Francis and I", "they fell out over it, Tom
+  // and she": a pair closing the clause that ends on the speaker, or on one
+  // of a "they" said before it, spells out the plural pronoun the sentence
+  // has already named: an apposition to it, not the last two of a list
+  // ("Anna, Tom and I went", "we saw Anna, Tom and Bea", "it was Anna,
+  // Tom and I" list).
+  static bool pair_names_subject(Tokens searched, TokenSpan m, Chars source) {
+    if (items_in(searched, m) != 3 || m.is_empty() || !searched[m.end - 1].kind.is_word()) return false;
+    const Token& last = searched[m.end - 1];
+    const bool speaker = word_reads(last, source, "i") || word_reads(last, source, "me");
+    const bool other = word_reads(last, source, "he") || word_reads(last, source, "she") ||
+                       word_reads(last, source, "him") || word_reads(last, source, "her");
+    if (!speaker && !other) return false;
+    // "it would be Anna, Tom and I": a name first lists the persons.
+    size_t first = m.start;
+    while (first < m.end && !searched[first].kind.is_word()) ++first;
+    if (first >= m.end || is_upper_letter(source[searched[first].span.start])) return false;
+    // The pair names persons: a name or a pronoun before the conjunction.
+    size_t second = first;
+    while (second < m.end && !searched[second].kind.is_punctuation_kind(PunctuationKind::Comma)) ++second;
+    while (second < m.end && !searched[second].kind.is_word()) ++second;
+    if (second >= m.end) return false;
+    const DictWordMetadata* person = searched[second].kind.word_metadata();
+    if (!is_upper_letter(source[searched[second].span.start]) && !(person && person->pronoun)) return false;
+    size_t next = m.end;
+    while (next < searched.size() && searched[next].kind.is_whitespace()) ++next;
+    if (next < searched.size() && searched[next].kind.is_word()) return false;
+    for (size_t i = 0; i < m.start; ++i) {
+      const Token& t = searched[i];
+      if (speaker && (word_reads(t, source, "we") || word_reads(t, source, "us"))) return true;
+      if (other && (word_reads(t, source, "they") || word_reads(t, source, "them"))) return true;
+    }
+    return false;
   }
 
   // "a simple but delicious dinner, soup and salad", "a hearty meal, bread
