@@ -3,6 +3,7 @@ import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { writeSpellingList } from './tools/spelling-list';
 import { adverbModelPlugin } from './tools/adverb-model';
+import { adverbProgramPlugin } from './tools/adverb-program';
 
 const here = import.meta.dirname;
 const compromise = resolve(here, '../node_modules/compromise');
@@ -27,13 +28,12 @@ function spellingList(): Plugin {
 export default defineConfig({
   root: here,
   base: '/',
-  // The adverb marks' module worker (web/src/checks/adverb-worker.ts), and
-  // the page's own adverb finder, with the part-of-speech model built here.
+  // The page's own adverb finder (where there is no program to ask) with the
+  // part-of-speech model built here, and the program's finder script.
   // Scripts in ASCII (other characters escaped): the script engine holds a
   // script's whole source for the session, at two bytes a character if one
   // of them is past Latin-1.
-  worker: { format: 'es', plugins: () => [adverbModelPlugin(compromise)], rollupOptions: { output: { charset: 'ascii' } } },
-  plugins: [spellingList(), adverbModelPlugin(compromise)],
+  plugins: [spellingList(), adverbModelPlugin(compromise), adverbProgramPlugin(compromise)],
   build: {
     outDir: resolve(here, 'dist'),
     emptyOutDir: true,

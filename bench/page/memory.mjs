@@ -12,7 +12,7 @@
 //   page_memory_app_direct_pss and page_memory_app_direct_over_minibrowser:
 //     the same app started again on that profile as a writer starts it, with
 //     no WebDriver and no automation session in it, restoring the document;
-//     read once its workers have started and the processes have come to
+//     read once its adverb finder has started and the processes have come to
 //     rest (under 0.15 of a core for two seconds), after the same wait.
 //   Where the app's memory is, as a writer starts it (the same rounds):
 //   page_memory_app_direct_program_heap: the program's anonymous memory (its
@@ -24,12 +24,11 @@
 //     relocated data), most of it the same in MiniBrowser's program;
 //   page_memory_app_direct_web_heap: the web process's anonymous memory (the
 //     page's script, editor, document and workers, WebKit's own);
-//   page_memory_app_direct_web_at_first_worker: the web process when its
-//     first worker (the adverb marks') started: the shell with the restored
-//     document in its editor, before the checks;
-//   page_memory_app_direct_web_since_first_worker: what the web process
-//     gained from then to rest: the adverb worker, the spelling list and the
-//     checks' marks;
+//   page_memory_app_direct_web_at_finder_start: the web process when the
+//     program's adverb finder started (its first request): the shell with
+//     the restored document in its editor, before the checks;
+//   page_memory_app_direct_web_since_finder_start: what the web process
+//     gained from then to rest: the spelling list and the checks' marks;
 //   page_memory_app_direct_workers: the workers the web process runs.
 //   page_memory_app_web_heap_before_scrolling and _after_scrolling: the web
 //     process's anonymous memory under WebDriver with the document open after
@@ -126,6 +125,18 @@ function smapsParts(pid, file) {
   return { anonymous, ofFile, libraries };
 }
 
+// Whether the program's adverb finder has started: the thread that holds its
+// engine is named so while it serves.
+function finderStarted(pid) {
+  return readdirSync(`/proc/${pid}/task`).some((task) => {
+    try {
+      return readFileSync(`/proc/${pid}/task/${task}/comm`, 'utf8').trim() === 'mq-adverbs';
+    } catch {
+      return false; // ended meanwhile
+    }
+  });
+}
+
 // The workers a web process runs (WebKit names their threads so).
 function workerThreads(pid) {
   let count = 0;
@@ -154,26 +165,25 @@ function treeTicks(root) {
 }
 
 // The program started on `profile` without WebDriver restores the document
-// and checks it: its adverb worker has started, and the processes have then
+// and checks it: its adverb finder has started, and the processes have then
 // used under 0.15 of a core for two seconds.
 async function directRound(profile) {
   const program = spawn(appBinary, [], { env: { ...process.env, ...profile.env }, stdio: 'ignore' });
   try {
-    // The web process as it was just before its first worker started.
-    let atFirstWorker = null;
+    // The web process as it was just before the adverb finder started.
+    let atFinderStart = null;
     let last = null;
-    let workers = 0;
     await h.waitFor('the restored app\'s checks', () => {
+      const started = finderStarted(program.pid);
       for (const pid of webProcesses(program.pid)) {
         try {
-          workers = workerThreads(pid);
-          if (workers === 0) last = pssKiB(pid) / 1024;
-          else atFirstWorker ??= last;
+          if (!started) last = pssKiB(pid) / 1024;
+          else atFinderStart ??= last;
         } catch {
           // ended meanwhile
         }
       }
-      return workers >= 1;
+      return started;
     }, 60000, 20);
     let before = treeTicks(program.pid);
     await h.waitFor('the restored app at rest', async () => {
@@ -194,8 +204,8 @@ async function directRound(profile) {
       program_embedded_data: programParts.ofFile,
       program_libraries: programParts.libraries,
       web_heap: web ? smapsParts(web).anonymous : 0,
-      web_at_first_worker: atFirstWorker ?? 0,
-      web_since_first_worker: atFirstWorker === null ? 0 : figures.web - atFirstWorker,
+      web_at_finder_start: atFinderStart ?? 0,
+      web_since_finder_start: atFinderStart === null ? 0 : figures.web - atFinderStart,
       workers: web ? workerThreads(web) : 0,
     };
   } finally {
@@ -315,7 +325,7 @@ try {
   console.log(`page_memory_app_over_minibrowser_without_compositing: ${(app / flatTotal).toFixed(2)} x`);
   const direct = printPss('page_memory_app_direct_pss', ours.map((f) => f.direct));
   console.log(`page_memory_app_direct_over_minibrowser: ${(direct / peer).toFixed(2)} x`);
-  for (const part of ['program_heap', 'program_embedded_data', 'program_libraries', 'web_heap', 'web_at_first_worker', 'web_since_first_worker']) {
+  for (const part of ['program_heap', 'program_embedded_data', 'program_libraries', 'web_heap', 'web_at_finder_start', 'web_since_finder_start']) {
     console.log(`page_memory_app_direct_${part}: ${median(ours.map((f) => f.direct[part])).toFixed(0)} MiB`);
   }
   console.log(`page_memory_app_direct_workers: ${median(ours.map((f) => f.direct.workers))}`);

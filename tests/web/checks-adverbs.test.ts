@@ -1,38 +1,39 @@
-// Adverb marks found by a worker: the marks of its answer, an answer that
-// comes after a newer change is dropped, a worker that fails hands the work
-// to the page, and no worker while the writer has the marks turned off.
+// Adverb marks found by the program: the marks of its answer, an answer that
+// comes after a newer change is dropped, a refused or unreadable answer keeps
+// the marks as they are, the page finds them itself where there is no
+// program, and nothing is asked while the writer has the marks turned off.
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { EditorView } from '@codemirror/view';
-import { adverbExtensions, adverbMarks, type AdverbWorkerPort, setAdverbWorkerForTests } from '../../web/src/checks/adverbs';
+import { adverbExtensions, adverbMarks } from '../../web/src/checks/adverbs';
 import { findAdverbs } from '../../web/src/checks/adverb-finder';
-import type { AdverbReply, AdverbRequest } from '../../web/src/checks/adverb-worker';
+import { installBackend } from '../../web/src/native/transport';
 import { destroyViews, markedTexts, mountView, tick } from './checks-views';
 
 // The first finder call loads the language model, which is slow on a busy machine.
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
-// A worker in this thread that answers with the real finder when released.
-function heldWorker() {
-  const requests: AdverbRequest[] = [];
-  let onMessage: (event: MessageEvent<AdverbReply>) => void = () => undefined;
-  let onError: (event: Event) => void = () => undefined;
-  const port: AdverbWorkerPort = {
-    postMessage: (request) => requests.push(request),
-    addEventListener(type: 'message' | 'error', listener: (event: MessageEvent<AdverbReply>) => void) {
-      if (type === 'message') onMessage = listener;
-      else onError = listener as (event: Event) => void;
+// A program that answers `find_adverbs` with the real finder when released,
+// or with `answer`'s reply instead.
+function heldProgram() {
+  const requests: { texts: string[]; settle(reply: unknown, refused?: boolean): void }[] = [];
+  const asked: string[][] = [];
+  installBackend({
+    invoke(command, args) {
+      if (command !== 'find_adverbs') throw new Error(`unexpected ${command}`);
+      const { texts } = args as { texts: string[] };
+      asked.push(texts);
+      return new Promise((resolve, reject) => {
+        requests.push({ texts, settle: (reply, refused) => (refused ? reject(reply) : resolve(reply)) });
+      });
     },
-  };
+  });
   return {
-    port,
-    requests,
+    asked,
     release() {
-      for (const { id, texts } of requests.splice(0)) {
-        onMessage({ data: { id, ranges: texts.map(findAdverbs) } } as MessageEvent<AdverbReply>);
-      }
+      for (const request of requests.splice(0)) request.settle(request.texts.map(findAdverbs));
     },
-    fail() {
-      onError(new Event('error'));
+    answer(reply: unknown, refused = false) {
+      for (const request of requests.splice(0)) request.settle(reply, refused);
     },
   };
 }
@@ -42,62 +43,73 @@ const marked = (v: EditorView) => markedTexts(v, adverbMarks);
 
 afterEach(() => {
   destroyViews();
-  setAdverbWorkerForTests(null);
+  installBackend(null);
   document.body.classList.remove('pref-adverb-off', 'pref-adverb-line');
 });
 
 describe('adverb marks turned off', () => {
-  it('start no worker while off, and mark the text once they are turned on', async () => {
-    const worker = heldWorker();
-    let started = 0;
-    setAdverbWorkerForTests(() => {
-      started += 1;
-      return worker.port;
-    });
+  it('ask nothing while off, and mark the text once they are turned on', async () => {
+    const program = heldProgram();
     document.body.classList.add('pref-adverb-off');
     const v = view('She walked quickly.');
     await tick(400);
     v.dispatch({ changes: { from: 0, insert: 'Anna: ' } });
     await tick(400);
-    expect(started).toBe(0);
+    expect(program.asked).toEqual([]);
     expect(marked(v)).toEqual([]);
     document.body.classList.replace('pref-adverb-off', 'pref-adverb-line');
     await tick(50);
-    expect(worker.requests.map((r) => r.texts)).toEqual([['Anna: She walked quickly.']]);
-    worker.release();
+    expect(program.asked).toEqual([['Anna: She walked quickly.']]);
+    program.release();
     await tick();
     expect(marked(v)).toEqual(['quickly']);
   });
 });
 
-describe('adverb marks from a worker', () => {
-  it('mark what the worker found and drop an answer to an older text', async () => {
-    const worker = heldWorker();
-    setAdverbWorkerForTests(() => worker.port);
+describe('adverb marks from the program', () => {
+  it('mark what the program found and drop an answer to an older text', async () => {
+    const program = heldProgram();
     const v = view('She walked quickly.');
     await tick();
-    expect(worker.requests.map((r) => r.texts)).toEqual([['She walked quickly.']]);
+    expect(program.asked).toEqual([['She walked quickly.']]);
     v.dispatch({ changes: { from: 0, insert: 'Really? ' } });
-    worker.release();
+    program.release();
     await tick();
     expect(marked(v)).toEqual([]);
     await tick(320);
-    worker.release();
+    program.release();
     await tick();
     expect(marked(v)).toEqual(['Really', 'quickly']);
   });
 
-  it('find them in the page once the worker fails, for the waiting request too', async () => {
-    const worker = heldWorker();
-    setAdverbWorkerForTests(() => worker.port);
-    const v = view('He slowly smiled.');
-    await tick();
-    worker.fail();
-    await tick();
-    expect(marked(v)).toEqual(['slowly']);
-    const w = view('They ran quickly.');
-    await tick();
-    expect(marked(w)).toEqual(['quickly']);
-    expect(worker.requests).toHaveLength(1);
+  const kept: [string, unknown, boolean][] = [
+    ['a refusal', 'The adverb finder could not load: its model could not be read.', true],
+    ['an answer that is not ranges', [[['a', 3]]], false],
+    ['a range that ends before it starts', [[[5, 2]]], false],
+  ];
+  for (const [name, reply, refused] of kept) {
+    it(`keep the marks as they are after ${name}, and ask again after the next change`, async () => {
+      const program = heldProgram();
+      const v = view('He slowly smiled.');
+      await tick();
+      program.release();
+      await tick();
+      expect(marked(v)).toEqual(['slowly']);
+      v.dispatch({ changes: { from: v.state.doc.length, insert: ' He left.' } });
+      await tick(320);
+      program.answer(reply, refused);
+      await tick();
+      expect(marked(v)).toEqual(['slowly']);
+      v.dispatch({ changes: { from: v.state.doc.length, insert: ' Quietly.' } });
+      await tick(320);
+      program.release();
+      await tick();
+      expect(marked(v)).toEqual(['slowly', 'Quietly']);
+    });
+  }
+
+  it('are found in the page where there is no program', async () => {
+    const v = view('They ran quickly.');
+    await vi.waitFor(() => expect(marked(v)).toEqual(['quickly']), { timeout: 30_000 });
   });
 });

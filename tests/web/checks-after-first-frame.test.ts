@@ -1,5 +1,5 @@
 // The checks' heavy start (the spelling list, the adverb
-// worker) waits while the shell restores its documents, and the marks come
+// finder) waits while the shell restores its documents, and the marks come
 // once it has shown them; a restore that fails does not keep them away.
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { EditorView } from '@codemirror/view';
@@ -10,8 +10,8 @@ import {
   writingCheckHookSlots,
 } from '../../web/src/checks/spelling';
 import { rewireAll } from './rewire';
-import { adverbExtensions, adverbMarks, type AdverbWorkerPort, setAdverbWorkerForTests } from '../../web/src/checks/adverbs';
-import type { AdverbReply, AdverbRequest } from '../../web/src/checks/adverb-worker';
+import { adverbExtensions, adverbMarks } from '../../web/src/checks/adverbs';
+import { installBackend } from '../../web/src/native/transport';
 import { SMALL_LIST } from './checks-spelling-list-fixture';
 import { destroyViews, markedTexts, mountView, tick } from './checks-views';
 
@@ -59,19 +59,16 @@ function spellingCase(): Started {
 }
 
 function adverbCase(): Started {
-  const requests: AdverbRequest[] = [];
-  let answer: (event: MessageEvent<AdverbReply>) => void = () => undefined;
-  setAdverbWorkerForTests(() => ({
-    postMessage: (request) => {
-      requests.push(request);
+  const requests: string[][] = [];
+  installBackend({
+    async invoke(command, args) {
+      if (command !== 'find_adverbs') throw new Error(`unexpected ${command}`);
+      const { texts } = args as { texts: string[] };
+      requests.push(texts);
       // 'quickly' is the adverb of the sentence.
-      const ranges = request.texts.map((text) => [[text.indexOf('quickly'), text.indexOf('quickly') + 7]] as [number, number][]);
-      queueMicrotask(() => answer({ data: { id: request.id, ranges } } as MessageEvent<AdverbReply>));
+      return texts.map((text) => [[text.indexOf('quickly'), text.indexOf('quickly') + 7]]);
     },
-    addEventListener(type: 'message' | 'error', listener: (event: MessageEvent<AdverbReply>) => void) {
-      if (type === 'message') answer = listener;
-    },
-  }) as AdverbWorkerPort);
+  });
   return {
     begin: () => mountView('She walked quickly.', [adverbExtensions()]),
     started: () => requests.length > 0,
@@ -86,7 +83,7 @@ afterEach(() => {
   destroyViews();
   vi.unstubAllGlobals();
   setSpellCheckerForTests(null);
-  setAdverbWorkerForTests(null);
+  installBackend(null);
   holdUntilShown(Promise.resolve());
 });
 

@@ -15,8 +15,8 @@ import { MutationBlockedError } from '../../web/src/foundation/gate';
 afterEach(() => clearDiagnosticsForTests());
 
 describe('diagnostic ring', () => {
-  it('defines 27 codes, each with a description', () => {
-    expect(DIAGNOSTIC_CODES).toHaveLength(27);
+  it('defines 28 codes, each with a description', () => {
+    expect(DIAGNOSTIC_CODES).toHaveLength(28);
     for (const code of DIAGNOSTIC_CODES) expect(DIAGNOSTIC_DESCRIPTIONS[code]).toBeTruthy();
   });
 

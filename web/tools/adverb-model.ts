@@ -1,11 +1,12 @@
 /*
  * The part-of-speech library's tagging model, built once here instead of in
- * the adverb worker. The library unpacks its word list and expands every
- * verb's and adjective's forms when its model module first runs; in a worker
- * that work leaves tens of megabytes of the engine's memory behind for the
+ * the adverb finder. The library unpacks its word list and expands every
+ * verb's and adjective's forms when its model module first runs; in a script
+ * engine that work leaves tens of megabytes of the engine's memory behind for the
  * session, while the model itself is a few. The unpacked parts are written
  * as a JSON file of the page (MODEL_DATA), which the page fetches and parses
- * before it loads the library (checks/adverb-library.ts): held in a script,
+ * before it loads the library (checks/adverb-library.ts), as the program
+ * does for its own finder (src/adverbs): held in a script,
  * the engine would keep that text twice for the session, in the script's
  * source and as the string parsed. The module written here takes those parts
  * from where the page put them and the rest (patterns, regular expressions,
@@ -135,8 +136,8 @@ export function adverbModelPlugin(packageDir: string): Plugin {
       written ??= libraryModel(packageDir).then(writeAdverbModel);
       return (await written).source;
     },
-    // Both builds that load the module (the worker's and the page's) write
-    // the file: one name, one text.
+    // The page's build writes the file; the program's finder's build
+    // (./adverb-program.ts) keeps only its script.
     async generateBundle() {
       if (!written || this.meta.watchMode) return;
       this.emitFile({ type: 'asset', fileName: MODEL_DATA.slice(1), source: (await written).data });

@@ -1,5 +1,6 @@
 // src/lib/commands: the one list of every area's command table, the only place
 // that knows all the areas. The dispatcher (src/lib) takes it from here.
+#include "adverbs/adverb_commands.h"
 #include "ai_transport/ai_commands.h"
 #include "assets/asset_commands.h"
 #include "compilation/commands.h"
@@ -24,6 +25,7 @@ std::span<const std::span<const CommandEntry>> command_tables() {
       storage::storage_commands(),
       assets::asset_commands(),
       grammar_commands(),
+      adverb_commands(),
       compilation::compilation_commands(),
       ai::ai_commands(),
       local_ai::local_ai_commands(),

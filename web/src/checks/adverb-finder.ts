@@ -1,6 +1,6 @@
 /*
- * Adverbs of a text, found by an English part-of-speech library. Run in the
- * adverb worker, and in the page where it has no workers.
+ * Adverbs of a text, found by an English part-of-speech library. Run by the
+ * program (adverb-program.ts), and in the page where there is no program.
  *
  * Exported API
  *   findAdverbs(text)       [start, end) ranges in UTF-16 units of the text

@@ -1,8 +1,8 @@
 /*
  * Loads the adverb finder and, in the built page, the part-of-speech model's
  * parts it reads at load (adverb-model-data.ts): fetched and parsed here, so
- * that the engine keeps no text of them. Used by the adverb worker, and by
- * the page where it finds adverbs itself. Outside the built page the library
+ * that the engine keeps no text of them. Used by the page where it finds
+ * adverbs itself (the program's finder is given the model by the program). Outside the built page the library
  * builds its own model.
  *
  * Exported API

@@ -2,111 +2,45 @@
  * Adverb marks of the visible lines, found by an English part-of-speech
  * library, recomputed 300 ms after changes.
  *
- * The library takes tens of milliseconds for a screenful of prose, so it runs
- * in a module worker shared by all panes (in the page where there are no
- * workers); a result that arrives after a newer change is not applied. The
- * library and its model (built with the page, web/tools/adverb-model.ts) take
- * a while to load when their module first runs, so the page loads them only
- * when it must find adverbs itself, never at start-up. While the
+ * The library takes tens of milliseconds for a screenful of prose, so in the
+ * app the program runs it (`find_adverbs`, off the page's thread and off the
+ * web process, in a script engine of its own); where there is no program to
+ * ask (tests, a browser) the page finds them itself. A result that arrives
+ * after a newer change is not applied, and a request the program refuses
+ * keeps the marks as they are. The library and its model (built with the
+ * page, web/tools/adverb-model.ts) take a while to load when they first run,
+ * so nothing is asked before the restored shell is on screen. While the
  * writer has the marks turned off (Review Adverbs: Off) nothing is found, so
- * the worker and its model, tens of megabytes, are not started; turning them
+ * the finder and its model, tens of megabytes, are not loaded; turning them
  * on finds them at once.
  *
  * Exported API
  *   adverbExtensions()      state field + plugin
- *   setAdverbWorkerForTests(start)   how the worker starts; null finds them in the page
  */
 import { StateEffect, type Extension } from '@codemirror/state';
 import { Decoration, type DecorationSet, type EditorView } from '@codemirror/view';
 import { pausedMarks } from './paused-marks';
 import { afterShellShown } from '../foundation/first-frame';
+import { recordDiagnostic } from '../foundation/diagnostics';
+import { call, nativeAvailable } from '../native/api';
 import { widenToLines } from './line-reach';
-import type { AdverbReply, AdverbRequest } from './adverb-worker';
 import { loadAdverbFinder } from './adverb-library';
 
 type Ranges = [number, number][][];
 
-/** Where the adverbs of texts are found: in the page, or in the worker. */
-interface AdverbFinder {
-  find(texts: string[]): Promise<Ranges | null>;
-}
-
 let finderModule: Promise<typeof import('./adverb-finder')> | null = null;
 
-const inPage: AdverbFinder = {
-  find(texts) {
-    finderModule ??= loadAdverbFinder();
-    return finderModule.then(({ findAdverbs }) => texts.map(findAdverbs));
-  },
-};
-
-/** What the page needs of a worker. */
-export interface AdverbWorkerPort {
-  postMessage(request: AdverbRequest): void;
-  addEventListener(type: 'message', listener: (event: MessageEvent<AdverbReply>) => void): void;
-  addEventListener(type: 'error', listener: (event: Event) => void): void;
+function findInPage(texts: string[]): Promise<Ranges> {
+  finderModule ??= loadAdverbFinder();
+  return finderModule.then(({ findAdverbs }) => texts.map(findAdverbs));
 }
 
-function startAdverbWorker(): AdverbWorkerPort {
-  return new Worker(new URL('./adverb-worker.ts', import.meta.url), { type: 'module', name: 'adverbs' });
-}
-
-let startWorker: (() => AdverbWorkerPort) | null = startAdverbWorker;
-let finder: AdverbFinder | null = null;
-
-export function setAdverbWorkerForTests(start: (() => AdverbWorkerPort) | null): void {
-  startWorker = start;
-  finder = null;
-}
-
-// A worker that cannot start or fails hands its requests, and all later
-// ones, to the page.
-function workerFinder(port: AdverbWorkerPort): AdverbFinder {
-  const pending = new Map<number, { texts: string[]; resolve(ranges: Ranges | null): void }>();
-  let nextId = 1;
-  let failed = false;
-  const fallBack = () => {
-    if (failed) return;
-    failed = true;
-    if (finder === workerBacked) finder = inPage;
-    for (const request of pending.values()) {
-      void inPage.find(request.texts).then(request.resolve, () => request.resolve(null));
-    }
-    pending.clear();
-  };
-  port.addEventListener('message', (event) => {
-    const request = pending.get(event.data.id);
-    if (!request) return;
-    pending.delete(event.data.id);
-    request.resolve(event.data.ranges);
+function findAdverbRanges(texts: string[]): Promise<Ranges | null> {
+  if (!nativeAvailable()) return findInPage(texts);
+  return call('find_adverbs', { texts }).catch(() => {
+    recordDiagnostic('adverbs_failed');
+    return null;
   });
-  port.addEventListener('error', (event) => {
-    event.preventDefault();
-    fallBack();
-  });
-  const workerBacked: AdverbFinder = {
-    find(texts) {
-      if (failed) return inPage.find(texts);
-      const id = nextId++;
-      return new Promise((resolve) => {
-        pending.set(id, { texts, resolve });
-        port.postMessage({ id, texts });
-      });
-    },
-  };
-  return workerBacked;
-}
-
-function currentFinder(): AdverbFinder {
-  if (finder) return finder;
-  const start = startWorker;
-  if (!start || (start === startAdverbWorker && typeof Worker !== 'function')) return (finder = inPage);
-  try {
-    finder = workerFinder(start());
-  } catch {
-    finder = inPage;
-  }
-  return finder;
 }
 
 const adverbMark = Decoration.mark({ class: 'cm-adverb' });
@@ -154,7 +88,7 @@ function refreshWhenOn(view: EditorView): void {
 const adverbs = pausedMarks({
   pauseMs: 300,
   refreshNow: (update) => update.transactions.some((tr) => tr.effects.some((e) => e.is(refreshAdverbs))),
-  // The worker and its model start only once the restored shell is on screen.
+  // The finder and its model load only once the restored shell is on screen.
   async compute(view) {
     await afterShellShown();
     if (marksOff()) {
@@ -162,7 +96,7 @@ const adverbs = pausedMarks({
       return Decoration.none;
     }
     const chunks = visibleLines(view);
-    const ranges = await currentFinder().find(chunks.map((chunk) => chunk.text));
+    const ranges = await findAdverbRanges(chunks.map((chunk) => chunk.text));
     return ranges ? adverbDecorations(chunks, ranges) : null;
   },
 });

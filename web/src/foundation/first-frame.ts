@@ -1,7 +1,7 @@
 /*
  * The restored shell's first frame. Work the writer cannot see until the restored
  * documents are on screen (the spelling dictionary and its workers, the adverb
- * worker) waits for it, so that it does not take the cores that frame needs; with no
+ * finder) waits for it, so that it does not take the cores that frame needs; with no
  * shell being restored nothing waits.
  *
  * Exported API

@@ -11,6 +11,7 @@
  *                                    record such as AssetError) or the guard's Error
  *   listen(event, handler)           handler gets the payload; -> Promise<unlisten>
  *   emitTo(label, event, payload?)   an event to another window
+ *   nativeAvailable()                whether the page runs in the app (or a test installed a backend)
  *   (the plain sentence of a rejection is reasonOf in ./failure.ts)
  *   and one function for each platform call of the desktop shell below.
  */
@@ -49,6 +50,10 @@ export async function call<K extends CommandName>(command: K, ...[args, options]
   } finally {
     if (keyring) keyringCallsChanged(-1);
   }
+}
+
+export function nativeAvailable(): boolean {
+  return transport.bridgeAvailable();
 }
 
 export function listen(event: string, handler: (payload: unknown) => void): Promise<Unlisten> {

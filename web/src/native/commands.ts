@@ -293,6 +293,7 @@ export interface NativeCommands {
   >;
   export_settings: Command<{ content: string }, { cancelled: boolean; path: string }>;
   grammar_check: Command<{ text: string; dialect: string }, unknown[]>;
+  find_adverbs: Command<{ texts: string[] }, [number, number][][]>;
   sondrel_inbox_scan: Command<{ registered: string[] }, InboxScan>;
   sondrel_inbox_resolve: Command<{ id: string; status: string; expectedRevision: string }, { conflict: boolean }>;
   sondrel_inbox_discard: Command<{ id: string; expectedRevision: string }, unknown>;
@@ -513,6 +514,14 @@ export const replyGuards: { [K in CommandName]: ReplyGuard<ReplyOf<K>> } = {
     return { cancelled: r.cancelled === true, path: String(r.path ?? '') };
   },
   grammar_check: (reply) => (Array.isArray(reply) ? reply : []),
+  find_adverbs: (reply) => {
+    const isRange = (r: unknown): r is [number, number] =>
+      Array.isArray(r) && r.length === 2 && Number.isInteger(r[0]) && Number.isInteger(r[1]) && r[0] >= 0 && r[0] < r[1];
+    if (!Array.isArray(reply) || !reply.every((ranges) => Array.isArray(ranges) && ranges.every(isRange))) {
+      throw new Error('The adverb finder sent an unreadable answer');
+    }
+    return reply as [number, number][][];
+  },
   sondrel_inbox_scan: (reply) => {
     const r = fields(reply);
     if (!isRecord(r.registered) || !Array.isArray(r.requests)) throw new Error('The inbox sent an unreadable answer');
