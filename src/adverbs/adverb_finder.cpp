@@ -1,10 +1,10 @@
 #include "adverbs/adverb_finder.h"
 
 #include <JavaScriptCore/JavaScript.h>
+#include <glib.h>
 #include <jsc/jsc.h>
 #include <pthread.h>
 
-#include <condition_variable>
 #include <deque>
 #include <future>
 #include <memory>
@@ -134,7 +134,10 @@ struct Request {
 
 // The requests, and the loop that serves them on one thread of the blocking
 // pool while there are any to come: it ends as the runtime's shutdown
-// begins, its engine with it, and a later request starts it again.
+// begins, its engine with it, and a later request starts it again. Between
+// requests the thread runs its own GLib context, on which the engine's
+// timers run its collections: without them the garbage of the last request
+// stays in the engine's heap for the session.
 class FinderQueue {
  public:
   std::string find(Runtime& runtime, std::string texts_json) {
@@ -144,7 +147,10 @@ class FinderQueue {
     {
       std::lock_guard lock(mutex_);
       queue_.push_back(request);
-      if (!serving_) {
+      if (serving_) {
+        // Before its loop has begun the thread will find the request itself.
+        if (context_) g_main_context_wakeup(context_);
+      } else {
         const std::stop_token stop = runtime.stop_token();
         serving_ = runtime.post_blocking([this, stop] { serve(stop); });
         if (!serving_) {
@@ -153,7 +159,6 @@ class FinderQueue {
         }
       }
     }
-    wake_.notify_one();
     return answer.get();
   }
 
@@ -164,19 +169,36 @@ class FinderQueue {
     char pool_name[16] = {};
     pthread_getname_np(pthread_self(), pool_name, sizeof pool_name);
     pthread_setname_np(pthread_self(), "mq-adverbs");
+    GMainContext* context = g_main_context_new();
+    // The engine takes the thread's default context for its timers when it
+    // is made.
+    g_main_context_push_thread_default(context);
+    {
+      std::lock_guard lock(mutex_);
+      context_ = context;
+    }
     {
       // Loaded here: the engine is this thread's alone.
       AdverbEngine engine;
+      const std::stop_callback wake_on_stop(stop, [context] { g_main_context_wakeup(context); });
       for (;;) {
         std::shared_ptr<Request> request;
         {
-          std::unique_lock lock(mutex_);
-          if (!wake_.wait(lock, stop, [this] { return !queue_.empty(); })) {
+          std::lock_guard lock(mutex_);
+          if (!queue_.empty()) {
+            request = std::move(queue_.front());
+            queue_.pop_front();
+          } else if (stop.stop_requested()) {
             serving_ = false;
+            context_ = nullptr;
             break;
           }
-          request = std::move(queue_.front());
-          queue_.pop_front();
+        }
+        if (!request) {
+          // Until a request or the stop wakes it (a wake-up given before
+          // the wait is kept for it).
+          g_main_context_iteration(context, TRUE);
+          continue;
         }
         try {
           request->answer.set_value(engine.find(request->texts_json));
@@ -185,13 +207,15 @@ class FinderQueue {
         }
       }
     }
+    g_main_context_pop_thread_default(context);
+    g_main_context_unref(context);
     pthread_setname_np(pthread_self(), pool_name);
   }
 
   std::mutex mutex_;
-  std::condition_variable_any wake_;
   std::deque<std::shared_ptr<Request>> queue_;
   bool serving_ = false;
+  GMainContext* context_ = nullptr;  // the serving thread's, while it serves
 };
 
 FinderQueue& finder_queue() {
