@@ -16,9 +16,23 @@
 
 namespace {
 
+// The sanitizer tree cannot run the script engine: the leak check does not
+// scan the engine's own heap, so all it holds reads as leaked, and the
+// engine, built without the sanitizers, hands its objects to the C++
+// library's code it shares with the program, whose vptr check does not know
+// their types. The tests run in the ordinary build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#define SKIP_WHERE_SANITIZED() \
+  if (kSanitized) GTEST_SKIP() << "the script engine runs outside the sanitizers' reach"
+
 std::string texts_args(const std::vector<std::string>& texts) { return nlohmann::json{{"texts", texts}}.dump(); }
 
 TEST(FindAdverbs, RangesInUtf16UnitsOfEachText) {
+  SKIP_WHERE_SANITIZED();
   mq::testing::CommandHarness harness;
   const std::vector<std::string> texts = {
       "She walked quickly.",
@@ -34,6 +48,7 @@ TEST(FindAdverbs, RangesInUtf16UnitsOfEachText) {
   EXPECT_EQ(harness.outcome("find_adverbs", texts_args({})), "OK []");
 }
 
+// Refused before the engine: run in the sanitizer tree too.
 TEST(FindAdverbs, RefusesArgumentsThatAreNoListOfTextsAndOtherWindows) {
   mq::testing::CommandHarness harness;
   const struct {
@@ -53,6 +68,7 @@ TEST(FindAdverbs, RefusesArgumentsThatAreNoListOfTextsAndOtherWindows) {
 }
 
 TEST(FindAdverbs, RequestsFromManyThreadsEachGetTheirOwnAnswer) {
+  SKIP_WHERE_SANITIZED();
   mq::Runtime& runtime = mq::Runtime::shared();
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"She walked quickly.", "[[[11,18]]]"},
@@ -77,6 +93,7 @@ TEST(FindAdverbs, RequestsFromManyThreadsEachGetTheirOwnAnswer) {
 // A suite of its own, so that (in a process of its own) the loop starts on
 // this runtime's pool: its shutdown waits for the loop, which must end on it.
 TEST(AdverbFinderShutdown, EndsWithItsRuntimeAndRefusesAfterIt) {
+  SKIP_WHERE_SANITIZED();
   mq::Runtime runtime;
   EXPECT_EQ(mq::find_adverbs(runtime, {"She walked quickly."}), "[[[11,18]]]");
   runtime.shutdown();
@@ -93,6 +110,7 @@ constexpr const char* kStandIn = R"(
 )";
 
 TEST(AdverbEngine, SaysWhyItCouldNotLoadAndWhatFailedOnTheTexts) {
+  SKIP_WHERE_SANITIZED();
   const struct {
     const char* script;
     const char* model;
@@ -121,7 +139,9 @@ TEST(AdverbEngine, SaysWhyItCouldNotLoadAndWhatFailedOnTheTexts) {
       }
       EXPECT_EQ(got, c.outcome) << c.script << " with " << c.model << " on " << c.texts;
     }
-    if (std::string(c.texts) == R"(["fail"])") EXPECT_EQ(engine.find(R"(["Come soon."])"), "[[[5,9]]]");
+    if (std::string(c.texts) == R"(["fail"])") {
+      EXPECT_EQ(engine.find(R"(["Come soon."])"), "[[[5,9]]]");
+    }
   }
 }
 
