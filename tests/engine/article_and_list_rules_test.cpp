@@ -79,6 +79,7 @@ TEST(ArticleAndListRules, AnA) {
       {"a hour's wait", {"a"}, {"an"}},
       // capitals said as a word only where each consonant run is sayable
       {"an SACD, a NASA probe, an FBI agent, a NAND gate, a NAFTA deal", {}, {}},
+      {"a SAML token, a XAML file, a LINQ query, an MOTD, an SATB choir", {}, {}},
       {"a SACD and an NASA probe", {"a", "an"}, {"an"}},
       // "and" cut short by an apostrophe; the article quoted is still one
       {"The schemes o' mice an' men, an' a reel. An' Kalamazoo!", {}, {}},

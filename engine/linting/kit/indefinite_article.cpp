@@ -112,6 +112,10 @@ bool sayable(Chars lower) {
     const size_t start = i;
     while (i < lower.size() && !vowel(i)) ++i;
     const std::u32string_view run(lower.data() + start, i - start);
+    // An l or an m after a consonant at the end is a syllable of its own
+    // ("SAML", "XAML", "NASM"); q is said as k ("LINQ").
+    if (i == lower.size() && run.size() == 2 && (run[1] == U'l' || (run[1] == U'm' && run[0] == U's'))) return true;
+    if (i == lower.size() && run.size() == 2 && run[1] == U'q') return listed(std::u32string(1, run[0]) + U"k", kEnds);
     if (i == lower.size()) return listed(run, kEnds);
     bool splits = false;
     for (size_t cut = 0; cut <= run.size() && !splits; ++cut)
