@@ -125,6 +125,11 @@ TEST(CompoundNouns, NamesAndPhraseEdgesInProse) {
       // a number word counts the noun after it
       {"Drag it down to get the twelve months in the first column.", {}, {}},
       {"Drag it to the bath room in twelve months.", {"bath room"}, {"bathroom"}},
+      // a head read as an adverb; a plural head whose closed form is a word
+      // of its own, not the closed noun's plural
+      {"Now here is your sword. The bee stings hurt.", {}, {}},
+      {"The finger prints are here.", {"finger prints"}, {"fingerprints"}},
+      {"Now the sky lights were open.", {"sky lights"}, {"skylights"}},
   };
   expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }

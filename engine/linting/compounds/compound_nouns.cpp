@@ -213,8 +213,20 @@ std::optional<Lint> CompoundNounPart::match_to_lint_with_context(Tokens m, Chars
     static const WordSet numbers = WordSet::from_range(number_words_list());
     if (word_set_matches(numbers, m[a], source)) return std::nullopt;
   }
+  // A compound's head is a noun: a second part read as an adverb ("Now here
+  // is your sword") ends no compound.
+  if (const DictWordMetadata* head = meta(m[a + 2]); head && head->pos_tag == UPOS::ADV) return std::nullopt;
   const std::optional<CharString> joined = mergeable_words_check(*merge_, m[a], m[a + 2], source);
   if (!joined) return std::nullopt;
+  // A plural head closes up into the plural of the closed noun ("finger
+  // prints", "fingerprints"); a closed word that is no such plural is a
+  // word of its own ("bee stings" are no "beestings", the first milk).
+  if (const DictWordMetadata* head = meta(m[a + 2]);
+      head && head->noun && head->noun->is_plural.value_or(false) && !head->noun->is_singular.value_or(false)) {
+    static const std::shared_ptr<const Dictionary> dictionary = curated_dictionary();
+    const DictWordMetadata* closed_meta = dictionary->word_metadata(joined->view());
+    if (closed_meta && !closed_meta->derived_from) return std::nullopt;
+  }
   const Span span{m[a].span.start, m[a + 2].span.end};
   const Chars written = source.subspan(span.start, span.end - span.start);
   const std::string closed = joined->to_utf8();
