@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/linting/confusions/word_class_slips.h"
+#include "engine/support/engine_document.h"
 #include "engine/support/pattern_fixture.h"
 #include "engine/support/rule_cases.h"
 #include "engine/support/rule_shapes.h"
@@ -104,6 +105,18 @@ TEST(WordClassSlips, Cases) {
       {"kept it from the naked eye", {"from"}, {"to", "with", "by"}},
   };
   expect_rule_cases(group, cases, with_word_data);
+}
+
+// With the full word lists: a verb's prefix hyphened to the verb is the
+// verb after "need to"; a noun hyphened to a noun is still a noun.
+TEST(WordClassSlips, NeedToBeforeAHyphenedVerb) {
+  LintGroup group = group_of_rows(parsel::word_class_slips_rows());
+  const RuleCase cases[] = {
+      {"We will need to re-evaluate it. You need to co-sign the form.", {}, {}},
+      {"I need to car.", {"to"}, {"the"}},
+      {"I need to car-park.", {"to"}, {"the"}},
+  };
+  expect_rule_cases(group, cases, [](const std::string& text) { return engine_document(text); });
 }
 
 TEST(WordClassSlips, MessagesKindsAndPriorities) {

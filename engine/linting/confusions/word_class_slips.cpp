@@ -92,11 +92,22 @@ bool joined_phrasal_verb(Chars noun) {
   return false;
 }
 
+// "need to re-evaluate", "need to co-sign": a verb's prefix hyphened to
+// its plain form is that verb, not a noun the words lists hold ("re").
+bool prefix_of_hyphened_verb(Chars word, Tokens after, Chars source) {
+  static const WordList prefixes{"re",    "pre",  "co",    "de",  "un",    "mis",  "dis",  "non",  "sub",
+                                 "inter", "over", "under", "out", "cross", "self", "auto", "multi"};
+  if (!prefixes.has_folded(word) || after.size() < 2 || !after[1].kind.is_word()) return false;
+  if (token_chars(after[0], source).size() != 1 || token_chars(after[0], source)[0] != U'-') return false;
+  return is_base_form_verb(after[1]);
+}
+
 std::optional<Lint> need_to_noun_body(const Match& m) {
   if (m.size() < 5) return std::nullopt;
   if (joined_phrasal_verb(m.text(4))) return std::nullopt;
   // The bare-noun alternative matches where the longer one was turned away.
   const Tokens after = m.after();
+  if (prefix_of_hyphened_verb(m.text(4), after, m.source)) return std::nullopt;
   if (m.size() == 5 && after.size() >= 2 && after[0].kind.is_whitespace() && starts_something_else(after[1], m.source))
     return std::nullopt;
   const std::string noun = chars_to_utf8(m.text(4));
