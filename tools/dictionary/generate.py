@@ -447,21 +447,13 @@ def guessed_flags(word, known, nouns, verbs, adjectives, adverbs):
     """Parts of speech of a word that comes as a bare spelling (SCOWL lists
     inflected forms one by one): WordNet's when it has the word, else what
     its ending says of a known base, else a noun."""
-    flags = set()
-    if word in nouns:
-        flags.add("N")
-        # A plural that WordNet lists as a lemma of its own ("things",
-        # belongings) is still the plural of its singular.
-        if word.endswith("s") and not word.endswith(("ss", "us", "ics")) and any(
-                len(b) >= 4 and b in nouns for b in (word[:-1], word[:-2] if word.endswith("es") else "",
-                                                     word[:-3] + "y" if word.endswith("ies") else "")):
-            flags.add("9")
-    if word in verbs:
-        flags.update("Vb")
-    if word in adjectives:
-        flags.add("J")
-    if word in adverbs:
-        flags.add("R")
+    flags = wordnet_pos_flags(word, nouns, verbs, adjectives, adverbs)
+    # A plural that WordNet lists as a lemma of its own ("things",
+    # belongings) is still the plural of its singular.
+    if "N" in flags and word.endswith("s") and not word.endswith(("ss", "us", "ics")) and any(
+            len(b) >= 4 and b in nouns for b in (word[:-1], word[:-2] if word.endswith("es") else "",
+                                                 word[:-3] + "y" if word.endswith("ies") else "")):
+        flags.add("9")
     if flags:
         return flags
     # "checkable", "taskless", "bloodlike", "bismuthous": adjectives by

@@ -12,6 +12,19 @@ namespace parsel {
 
 namespace {
 
+// Whether `test` holds for the start of the line after the one ending at or
+// after `end`, or of the line before the one starting at `line_start`.
+template <class Test>
+bool next_or_previous_line(Chars source, uint64_t end, uint64_t line_start, const Test& test) {
+  uint64_t next = end;
+  while (next < source.size() && source[next] != U'\n') ++next;
+  if (next + 1 < source.size() && test(next + 1)) return true;
+  if (line_start < 2) return false;
+  uint64_t previous = line_start - 1;
+  while (previous > 0 && source[previous - 1] != U'\n') --previous;
+  return test(previous);
+}
+
 uint64_t span_chars(const Token& token) { return token.span.end - token.span.start; }
 
 // Spaces
@@ -68,13 +81,7 @@ std::vector<Lint> spaces_scan(const Document& document) {
         if (source[k] == U':') return true;
       return false;
     };
-    uint64_t next = end;
-    while (next < source.size() && source[next] != U'\n') ++next;
-    if (next + 1 < source.size() && label_colon(next + 1)) return true;
-    if (line_start < 2) return false;
-    uint64_t previous = line_start - 1;
-    while (previous > 0 && source[previous - 1] != U'\n') --previous;
-    return label_colon(previous);
+    return next_or_previous_line(source, end, line_start, label_colon);
   };
   // "- Bi       - ignored blob" under "- B1,B2,B3 - blobs", "Bi       ignored"
   // over "Ti       tree": spaces that carry the text after them to a column
@@ -96,13 +103,7 @@ std::vector<Lint> spaces_scan(const Document& document) {
       if (source[p] == source[end] && !is_alphanumeric(source[p])) return true;
       return p - other_start >= 2 && source[p - 2] == U' ';
     };
-    uint64_t next = end;
-    while (next < source.size() && source[next] != U'\n') ++next;
-    if (next + 1 < source.size() && starts_there(next + 1)) return true;
-    if (line_start < 2) return false;
-    uint64_t previous = line_start - 1;
-    while (previous > 0 && source[previous - 1] != U'\n') --previous;
-    return starts_there(previous);
+    return next_or_previous_line(source, end, line_start, starts_there);
   };
   // "Lampoons . . . were handed about": the first dot of a spaced ellipsis
   // ends no sentence; its spaces are the ellipsis's own.
